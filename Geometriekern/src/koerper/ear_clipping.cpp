@@ -20,7 +20,11 @@ struct Node {
 
 class Clipper {
  public:
-  explicit Clipper(std::size_t reserve) { nodes_.reserve(reserve); }
+  // The nodes go into `arena`, emptied first.
+  Clipper(std::vector<Node>& arena, std::size_t reserve) : nodes_(arena) {
+    nodes_.clear();
+    nodes_.reserve(reserve);
+  }
 
   int linked_list(std::span<const double> c, std::size_t first, std::size_t end, bool ccw) {
     double sum = 0;
@@ -105,7 +109,7 @@ class Clipper {
   Node& N(int k) { return nodes_[std::size_t(k)]; }
 
  private:
-  std::vector<Node> nodes_;
+  std::vector<Node>& nodes_;
   bool tracking_ = false;
   std::size_t reflex_count_ = 0;
 
@@ -350,21 +354,30 @@ class Clipper {
 
 }  // namespace
 
-std::optional<Triangles> ear_clip(std::span<const double> coords,
-                                  std::span<const std::uint32_t> hole_starts) {
+bool ear_clip_into(std::span<const double> coords, std::span<const std::uint32_t> hole_starts,
+                   Triangles& out) {
+  out.clear();
   const std::size_t count = coords.size() / 2;
   const std::size_t outer_end = hole_starts.empty() ? count : std::min<std::size_t>(hole_starts[0], count);
-  Triangles out;
-  if (outer_end < 3) return out;
+  if (outer_end < 3) return true;
   for (std::size_t h = 0; h < hole_starts.size(); ++h)
-    if (hole_starts[h] > count || (h > 0 && hole_starts[h] < hole_starts[h - 1])) return std::nullopt;
-  Clipper clip(count + 4 * hole_starts.size() + 16);
+    if (hole_starts[h] > count || (h > 0 && hole_starts[h] < hole_starts[h - 1])) return false;
+  // The node arena is kept per thread: a cap is clipped for every prism of every Boolean.
+  thread_local std::vector<Node> arena;
+  Clipper clip(arena, count + 4 * hole_starts.size() + 16);
   int outer = clip.linked_list(coords, 0, outer_end, true);
-  if (outer < 0 || clip.N(outer).next == clip.N(outer).prev) return out;
-  if (!hole_starts.empty() && !clip.eliminate_holes(coords, hole_starts, count, outer)) return std::nullopt;
+  if (outer < 0 || clip.N(outer).next == clip.N(outer).prev) return true;
+  if (!hole_starts.empty() && !clip.eliminate_holes(coords, hole_starts, count, outer)) return false;
   out.reserve(count + 2 * hole_starts.size());
   clip.track_reflex(outer);
   clip.earcut_linked(outer, out, 0);
+  return true;
+}
+
+std::optional<Triangles> ear_clip(std::span<const double> coords,
+                                  std::span<const std::uint32_t> hole_starts) {
+  Triangles out;
+  if (!ear_clip_into(coords, hole_starts, out)) return std::nullopt;
   return out;
 }
 

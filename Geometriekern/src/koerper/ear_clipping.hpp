@@ -13,5 +13,8 @@ namespace geometriekern::koerper {
 // be left out of every triangle (T-junctions), and a polygon that defeats the clipper gives fewer triangles.
 std::optional<std::vector<std::array<std::uint32_t, 3>>> ear_clip(std::span<const double> coords,
                                                                   std::span<const std::uint32_t> hole_starts);
+// The same into `out`, in the storage it holds; false when a hole cannot be bridged.
+bool ear_clip_into(std::span<const double> coords, std::span<const std::uint32_t> hole_starts,
+                   std::vector<std::array<std::uint32_t, 3>>& out);
 
 }  // namespace geometriekern::koerper

@@ -1,7 +1,6 @@
 #include "Geometriekern/src/profil/kreuzung.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace geometriekern::profil {
 namespace {
@@ -33,6 +32,11 @@ bool opposite(double a, double b) {
   return (a > 0 && b < 0) || (a < 0 && b > 0);
 }
 
+// An element over all of a line piece: its chord is the line, its tangent the chord.
+bool whole_line(const SweepElement& e) {
+  return e.piece->edge.index() == 0 && e.t0 <= 0 && e.t1 >= 1;
+}
+
 }  // namespace
 
 SweepElement make_sweep_element(const CurvePiece& piece, std::uint32_t ring, std::uint32_t edge, double t0,
@@ -43,9 +47,16 @@ SweepElement make_sweep_element(const CurvePiece& piece, std::uint32_t ring, std
   e.edge = edge;
   e.t0 = t0;
   e.t1 = t1;
-  e.chord_start = segment_point_at(piece, t0);
-  e.chord_end = segment_point_at(piece, t1);
-  e.deviation = segment_deviation(piece, t0, t1);
+  if (const Line* line = std::get_if<Line>(&piece.edge); line && t0 <= 0 && t1 >= 1) {
+    // A whole line: its ends, and no deviation from its chord.
+    e.chord_start = piece.start;
+    e.chord_end = line->end;
+    e.deviation = 0;
+  } else {
+    e.chord_start = segment_point_at(piece, t0);
+    e.chord_end = segment_point_at(piece, t1);
+    e.deviation = segment_deviation(piece, t0, t1);
+  }
   const double w = e.deviation + kGap;
   e.box = {std::min(e.chord_start.x, e.chord_end.x) - w,
            std::min(e.chord_start.y, e.chord_end.y) - w,
@@ -76,6 +87,15 @@ ProfileResult<void> split_monotone(const SweepElement& e, std::vector<SweepEleme
                                    WorkBudget& budget) {
   if (!take(budget)) return profile_fail(C::TooLarge);
   if (depth > 36 || list.size() > kMaxSweepElements) return profile_fail(C::TooLarge, e.place());
+  if (whole_line(e)) {
+    // A chord of length beyond 1e-12 is a direction it runs along monotonically, without the root.
+    const double c2 = norm2(e.chord_end - e.chord_start);
+    if (c2 >= 1e-24 && c2 <= 1e300) {
+      list.push_back(e);
+      list.back().index = list.size() - 1;
+      return {};
+    }
+  }
   const Point chord = e.chord_end - e.chord_start;
   const double c = norm(chord);
   if (e.deviation <= 0.0002 && std::isfinite(c) && c > 1e-14 && is_monotone_along(e, chord * (1 / c))) {
@@ -123,6 +143,13 @@ ProfileResult<void> check_element_pair(const SweepElement& a, const SweepElement
 ProfileResult<void> check_adjacent_elements(const SweepElement& p, const SweepElement& q, int depth,
                                             WorkBudget& budget) {
   if (!take(budget)) return profile_fail(C::TooLarge);
+  if (whole_line(p) && whole_line(q)) {
+    // Two lines that turn by at most a right angle: both run along their bisector by far more than the
+    // bound below, whatever the rounding of the roots and quotients.
+    const Point tp = p.chord_end - p.chord_start, tq = q.chord_end - q.chord_start;
+    const double lp2 = norm2(tp), lq2 = norm2(tq);
+    if (lp2 >= 1e-20 && lp2 <= 1e300 && lq2 >= 1e-20 && lq2 <= 1e300 && dot(tp, tq) >= 0) return {};
+  }
   const Point tp = segment_derivative_at(*p.piece, p.t1);
   const double lp = norm(tp);
   if (!(lp > 1e-14) || !std::isfinite(lp)) return profile_fail(C::Reversal, p.place());
@@ -146,12 +173,18 @@ ProfileResult<void> check_adjacent_elements(const SweepElement& p, const SweepEl
 }
 
 ProfileResult<void> check_crossings(std::span<const std::vector<CurvePiece>> rings, WorkBudget& budget) {
-  std::vector<SweepElement> elements;
   struct Span {
     std::size_t first, last;
   };
-  std::vector<Span> spans;
-  spans.reserve(rings.size());
+  // The working lists are kept per thread: every body and every Boolean checks its profile.
+  thread_local std::vector<SweepElement> elements;
+  thread_local std::vector<Span> spans;
+  thread_local std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+  elements.clear();
+  spans.clear();
+  std::size_t pieces = 0;
+  for (const auto& ring : rings) pieces += ring.size();
+  elements.reserve(pieces);
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const std::size_t before = elements.size();
     for (std::size_t i = 0; i < rings[r].size(); ++i) {
@@ -162,19 +195,16 @@ ProfileResult<void> check_crossings(std::span<const std::vector<CurvePiece>> rin
     spans.push_back({before, elements.size() - 1});
   }
 
-  std::vector<std::size_t> order(elements.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-    const double a = elements[i].box.min_x, b = elements[j].box.min_x;
-    if (kurve::total_less(a, b)) return true;
-    if (kurve::total_less(b, a)) return false;
-    return i < j;
-  });
+  // By the total order of the boxes' left ends, equal ends by element.
+  keyed.resize(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    keyed[i] = {kurve::total_order_key(elements[i].box.min_x), i};
+  std::sort(keyed.begin(), keyed.end());
 
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const SweepElement& a = elements[order[i]];
-    for (std::size_t j = i + 1; j < order.size(); ++j) {
-      const SweepElement& b = elements[order[j]];
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    const SweepElement& a = elements[keyed[i].second];
+    for (std::size_t j = i + 1; j < keyed.size(); ++j) {
+      const SweepElement& b = elements[keyed[j].second];
       if (b.box.min_x > a.box.max_x) break;
       if (!take(budget)) return profile_fail(C::TooLarge);
       if (!overlap(a.box, b.box)) continue;

@@ -16,6 +16,19 @@ using B = BodyErrorCode;
 // The corner blocks of the faces a smaller prism left over, for the next larger one.
 thread_local std::vector<std::vector<Point3>> spare_polygons;
 
+// The cap's working lists, kept per thread from prism to prism.
+struct CapScratch {
+  std::vector<double> coords;
+  std::vector<std::uint32_t> hole_starts;
+  // Per cap corner its successor in its ring; cap corner k and side k both belong to the ring's edge k.
+  std::vector<std::uint32_t> next_corner, prev_corner;
+  std::vector<std::uint8_t> walked_back;
+  std::vector<Point> starts;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> diagonals;
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+};
+thread_local CapScratch cap_scratch;
+
 }  // namespace
 
 BodyResult<Prism> build_prism(const ProfileForm& body, bool tool, Point3 reference) {
@@ -64,11 +77,16 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
   };
   const Point shift{reference.x, reference.y};
 
-  std::vector<double> coords;
-  std::vector<std::uint32_t> hole_starts;
-  // Per cap corner its successor in its ring; cap corner k and side k both belong to the ring's edge k.
-  std::vector<std::uint32_t> next_corner, prev_corner;
-  std::vector<bool> walked_back;
+  CapScratch& work = cap_scratch;
+  std::vector<double>& coords = work.coords;
+  std::vector<std::uint32_t>& hole_starts = work.hole_starts;
+  std::vector<std::uint32_t>&next_corner = work.next_corner, &prev_corner = work.prev_corner;
+  std::vector<std::uint8_t>& walked_back = work.walked_back;
+  coords.clear();
+  hole_starts.clear();
+  next_corner.clear();
+  prev_corner.clear();
+  walked_back.clear();
   const profil::ProfileRings rings = profil::iterate_profile_rings(body.profile);
   // A side per ring corner, and per cap triangle (fewer than one per corner and two per ring) its top and
   // its bottom.
@@ -87,7 +105,8 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
     const Path& path = rings[r];
     const std::size_t n = path.edges.size();
     if (r > 0) hole_starts.push_back(std::uint32_t(coords.size() / 2));
-    std::vector<Point> starts(n);
+    std::vector<Point>& starts = work.starts;
+    starts.resize(n);
     for (std::size_t i = 0; i < n; ++i)
       starts[i] = (i == 0 ? path.start : edge_end(path.edges[i - 1])) - shift;
     double twice_area = 0;
@@ -127,13 +146,14 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
     prism.face_planes.push_back(side_plane(k));
     prism.edge_planes.push_back({0, side_plane(at_q), 1, side_plane(at_p)});
   }
-  auto cap = koerper::ear_clip(coords, hole_starts);
-  if (!cap) return body_fail(B::NotJoined);
+  std::vector<std::array<std::uint32_t, 3>>& cap = work.triangles;
+  if (!koerper::ear_clip_into(coords, hole_starts, cap)) return body_fail(B::NotJoined);
   // Per inner diagonal its number, in the order the triangles first name them: a table probed linearly,
   // with room for every diagonal (a triangulation of c corners has fewer than c).
   const std::size_t table = std::bit_ceil(std::max<std::size_t>(4 * next_corner.size(), 16));
   constexpr std::uint64_t kFree = ~std::uint64_t{0};
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> diagonals(table, {kFree, 0});
+  std::vector<std::pair<std::uint64_t, std::uint32_t>>& diagonals = work.diagonals;
+  diagonals.assign(table, {kFree, 0});
   std::uint32_t diagonal_count = 0;
   const auto boundary = [&](std::uint32_t a, std::uint32_t b) {
     if (next_corner[a] == b) return side_plane(a);
@@ -149,7 +169,7 @@ BodyResult<void> build_prism_into(const ProfileForm& body, bool tool, Point3 ref
     }
   };
   double sum = 0;
-  for (auto t : *cap) {
+  for (const auto& t : cap) {
     const auto corner = [&](std::uint32_t k) { return Point3{coords[2 * k], coords[2 * k + 1], prism.base}; };
     Point3 a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
     const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);

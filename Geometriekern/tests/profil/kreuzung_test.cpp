@@ -178,6 +178,36 @@ TEST(CheckAdjacentElements, TurnBackAndFold) {
   EXPECT_TRUE(check_adjacent_elements(p, q0, 0, budget));  // tangent 3e-9 is still a direction
 }
 
+// Lines of any length turning by up to a right angle and beyond: each check is one step of the budget. A
+// turn a hair short of turning back is a fold as much as the turn back itself.
+TEST(CheckAdjacentElements, LineTurnsUpToAHairShortOfTurningBack) {
+  const double pi = std::numbers::pi;
+  const struct {
+    double turn, first, second;
+    bool ok;
+  } cases[] = {
+      {0, 1, 1, true},
+      {pi / 4, 2e-6, 1e3, true},
+      {pi / 2, 1, 2e-6, true},
+      {pi / 2 + 1e-12, 1, 1, true},
+      {3 * pi / 4, 1e3, 2e-6, true},
+      {pi - 0.02, 1, 1, true},
+      {-(pi - 0.02), 1, 1, true},
+      {pi - 1e-9, 1, 1, false},
+      {pi, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    const Point s{3, -2}, m{s.x + c.first, s.y};
+    const Point e{m.x + c.second * std::cos(c.turn), m.y + c.second * std::sin(c.turn)};
+    const CurvePiece a = testing_support::piece(s, Line{m}), b = testing_support::piece(m, Line{e});
+    WorkBudget budget{10};
+    const auto r = check_adjacent_elements(
+        make_sweep_element(a, 0, 0, 0, 1), make_sweep_element(b, 0, 1, 0, 1), 0, budget);
+    EXPECT_EQ(bool(r), c.ok) << c.turn;
+    if (c.ok) EXPECT_EQ(budget.remaining, 9u) << c.turn;
+  }
+}
+
 TEST(PointInRing, ClassifiesAndRefusesBoundaryPoints) {
   const Profile square{rectangle(0, 0, 1, 1), {}};
   const Profile disc{testing_support::circle(0, 0, 1), {}};
