@@ -144,6 +144,51 @@ void sort_by_key(std::vector<KeyedNumber>& items, std::vector<KeyedNumber>& spar
   }
 }
 
+// The same order for the numbers of `values` keyed by their total-order keys, when the values are finite
+// and not all equal: binned by value into about one bin per item (a bin's values are never below an
+// earlier bin's), each bin then sorted by key, equal keys in the order they came. Otherwise by bytes.
+void sort_by_value(std::span<const double> values, std::vector<KeyedNumber>& items,
+                   std::vector<KeyedNumber>& spare, std::vector<std::uint32_t>& bins) {
+  const std::size_t n = items.size();
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  bool finite = true;
+  for (const double v : values) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    finite = finite && std::isfinite(v);
+  }
+  const double scale = double(n) / (hi - lo);
+  if (n < 64 || !finite || !(hi > lo) || !std::isfinite(hi - lo) || !std::isfinite(scale)) {
+    sort_by_key(items, spare);
+    return;
+  }
+  const auto bin_of = [&](double v) { return std::min(n - 1, std::size_t((v - lo) * scale)); };
+  bins.assign(n + 1, 0);
+  for (const double v : values) ++bins[bin_of(v) + 1];
+  for (std::size_t b = 1; b <= n; ++b) bins[b] += bins[b - 1];
+  spare.resize(n);
+  for (const KeyedNumber& item : items) spare[bins[bin_of(values[item.second])]++] = item;
+  // bins[b] is now the end of bin b.
+  std::size_t from = 0;
+  for (std::size_t b = 0; b < n; from = bins[b++]) {
+    const std::size_t to = bins[b];
+    if (to - from < 2) continue;
+    if (to - from > 32) {
+      std::stable_sort(spare.begin() + std::ptrdiff_t(from),
+                       spare.begin() + std::ptrdiff_t(to),
+                       [](const auto& p, const auto& q) { return p.first < q.first; });
+      continue;
+    }
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const KeyedNumber item = spare[i];
+      std::size_t j = i;
+      for (; j > from && item.first < spare[j - 1].first; --j) spare[j] = spare[j - 1];
+      spare[j] = item;
+    }
+  }
+  items.swap(spare);
+}
+
 // Union-find with path halving; the smaller root wins, so a class's root is its smallest member.
 class UnionFind {
  public:
@@ -372,6 +417,8 @@ struct Scratch {
   std::array<std::vector<std::uint32_t>, 3> sorted;
   std::array<std::vector<std::int64_t>, 3> keys;
   std::vector<KeyedNumber> order, spare_order;
+  std::vector<double> values;
+  std::vector<std::uint32_t> bins;
   // Per axis the vertices' other two coordinates in that axis order.
   std::array<std::vector<std::array<double, 2>>, 3> sorted_points;
   std::vector<std::uint32_t> in_box;  // the places of a slab's vertices in an edge's box
@@ -501,11 +548,15 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   auto& order = work.order;
   // A slab's scan reads its points in order from a copy, not gathered from the vertices.
   auto& sorted_points = work.sorted_points;
+  auto& values = work.values;
+  values.resize(verts.size());
   for (int a = 0; a < 3; ++a) {
     order.resize(verts.size());
-    for (std::uint32_t i = 0; i < verts.size(); ++i)
-      order[i] = {kurve::total_order_key(axis(verts[i], a)), i};
-    sort_by_key(order, work.spare_order);
+    for (std::uint32_t i = 0; i < verts.size(); ++i) {
+      values[i] = axis(verts[i], a);
+      order[i] = {kurve::total_order_key(values[i]), i};
+    }
+    sort_by_value(values, order, work.spare_order, work.bins);
     sorted[a].resize(verts.size());
     keys[a].resize(verts.size());
     sorted_points[a].resize(verts.size());
