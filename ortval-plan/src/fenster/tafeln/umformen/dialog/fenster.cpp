@@ -500,12 +500,12 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
 
 void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
   if (w.confirm_discard) {
-    if (ImGui::Button("Weiterarbeiten", ImVec2(155, 0))) w.confirm_discard = false;
+    if (studio::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
     align_right(right, 190);
     if (ImGui::Button("Entwurf verwerfen", ImVec2(190, 0))) w.close_requested = true;
     return;
   }
-  if (ImGui::Button(transform_back_label(w), ImVec2(130, 0))) step_back_transform_window(w);
+  if (studio::semi_choice_button(130, transform_back_label(w), false).clicked) step_back_transform_window(w);
   if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
     ImGui::SameLine();
     if (ImGui::Button("Zurücksetzen")) clear_transform_inputs(w);
