@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/central_panel.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -43,8 +44,11 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   if (p.toggle) {
     const ImVec2 keep = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(p.toggle->min);
+    ImFont* semi = plattform::gui::fonts().semi;
+    if (semi) ImGui::PushFont(semi);
     if (ImGui::Button(enlarged ? "Verkleinern###vergroessern" : "Vergrößern###vergroessern", {97, 28}))
       enlarged = !enlarged;
+    if (semi) ImGui::PopFont();
     ImGui::SetCursorScreenPos(keep);
   }
 }
