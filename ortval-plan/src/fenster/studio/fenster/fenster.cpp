@@ -1109,9 +1109,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       write_site_package(s, *folder);
     if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
       take_site_reply(s, *file);
-    // The window follows the screen every frame.
-    ImGui::SetNextWindowSize(
-        ImVec2(std::clamp(screen.x - 90, 785.0f, 1140.0f), std::clamp(screen.y - 224, 260.0f, 588.0f)));
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (dialog_frames::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_pieces::SiteHandover row;

@@ -968,8 +968,7 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
 }
 
-// The room book, the cost list and the site handover take their size from the screen in every frame,
-// within their limits.
+// The room book and the cost list take their size from the screen in every frame, within their limits.
 TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -981,7 +980,6 @@ TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   const Case cases[] = {
       {einstieg::Command::room_book, "Raumbuch###raumbuch", {640, 300}, {976, 570}},
       {einstieg::Command::quantities, "Mengen und Kosten###kosten", {790, 284}, {1170, 580}},
-      {einstieg::Command::site, "Baustelle##fenster", {785, 276}, {1140, 588}},
   };
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   for (const Case& c : cases) {
