@@ -670,6 +670,11 @@ bool select_tool_keys(app::EditorState& s) {
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
   if (handle_selection_keys(s, keys)) return true;
   if (!keys.escape || io.WantTextInput || s.view.three_d_mode) return false;
+  // Escape closes the detail editor only; a tool key of the same frame still switches the tool.
+  if (s.project_view.detail_focus.open && !s.view.views.section_view) {
+    s.project_view.detail_focus.open = false;
+    return false;
+  }
   return_to_default_tool(s);
   return true;
 }

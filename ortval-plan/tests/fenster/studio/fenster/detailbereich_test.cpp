@@ -148,6 +148,17 @@ TEST(DetailWorkspace, PosOneResetsTheDrawingAndThePlanKeysWait) {
   EXPECT_EQ(e.state->document.items, before);
   EXPECT_EQ(e.state->view.ortho_enabled, ortho);
   EXPECT_TRUE(e.state->project_view.detail_focus.open);
+
+  // Escape closes the editor, and a tool key of the same frame still switches the tool.
+  e.state->project_view.selection = {};
+  e.gui.hold_key(ImGuiKey_Escape);
+  e.gui.io().KeysDown['W'] = true;
+  e.step();
+  e.gui.hold_key(ImGuiKey_Escape, false);
+  e.gui.io().KeysDown['W'] = false;
+  e.step();
+  EXPECT_FALSE(e.state->project_view.detail_focus.open);
+  EXPECT_EQ(e.state->view.tool, std::uint8_t(gebaeude::Kind::wall));
 }
 
 // The central panel holds the construction drawing: a dimension clicked there and typed over becomes the
