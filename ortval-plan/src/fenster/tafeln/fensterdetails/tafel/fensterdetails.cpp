@@ -123,7 +123,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   const float width = window_details_width(screen_width);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   draw(bodies.filter_row);
   draw(bodies.comparison_row);
   ImGui::Dummy(ImVec2(0, 5));
@@ -146,7 +146,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   ImGui::Dummy(ImVec2(0, 6));
   if (!state.message.empty()) pieces::coloured_text(state.message, 12, pieces::kWarning);
   if (!state.queue_view) {
-    dialog_pieces::spaced_separator(3);
+    dialog_pieces::spaced_separator(6);
     draw(bodies.input_row);
     if (state.direct_input) draw(bodies.direct_dimension_row);
     draw(bodies.order_options_row);
@@ -162,7 +162,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
       keep_characters(state.order_text, max_order_text);
     }
   }
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   draw(bodies.footer);
   // A change shows in the next frame, and the window's scroll bar, which follows the content of the frame
   // before, in the one after it: two frames are asked for so that the picture does not rest in between.
@@ -200,7 +200,7 @@ void show_parallel_offset_window(float screen_width, float screen_height, std::u
   ImGui::BeginGroup();
   if (bodies.preview) bodies.preview(width, preview_height);
   ImGui::EndGroup();
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   draw(bodies.footer);
 }
 

@@ -95,7 +95,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::EndChild();
   switch (account_settings_footer(state)) {
     case SettingsFooter::cancel_row:
-      dialog_pieces::spaced_separator(3);
+      dialog_pieces::spaced_separator(6);
       close = account_task_cancel_row(state) || close;
       break;
     case SettingsFooter::planning_order:
@@ -124,7 +124,7 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
     dialog_frames::show_transmission_payload({t.payload, t.tool_instruction, t.model});
   }
   ImGui::EndChild();
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   account_usage_notice();
   ImGui::Dummy(ImVec2(0, 6));
   bool back = false;

@@ -137,7 +137,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     return;
   }
   Alignment& al = source->alignment;
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   dialog_pieces::heading("Projektnullpunkt · m", 13);
   show_xyz_row(al.origin);
   raeume::felder::show_north_rotation(al.north_deg);
@@ -201,7 +201,7 @@ void show_comparison_page(ReferenceDialogState& w) {
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }
   ImGui::EndChild();
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   auto selected = std::find_if(
       w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
@@ -238,7 +238,7 @@ void show_scope_page(ReferenceDialogState& w) {
     std::string label = name + "##eigenschaft";
     if (ImGui::Checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
   }
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   for (std::size_t side = 0; side < 2; ++side) {
     if (!w.models[side]) continue;
     dialog_pieces::coloured_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
@@ -335,7 +335,7 @@ void show_ids_page(ReferenceDialogState& w) {
     ImGui::TextColored(grey, "%s   ·   Länge in %s", model->schema.c_str(), model->length_unit.c_str());
     if (!rules.empty()) show_ids_findings(w, *model, rules);
   }
-  dialog_pieces::spaced_separator(3);
+  dialog_pieces::spaced_separator(6);
   dialog_pieces::heading("Fremdimport · manuelle Gegenprobe", 13);
   const char* names[] = {"Revit", "Allplan"};
   for (std::size_t i = 0; i < 2; ++i)
