@@ -159,7 +159,8 @@ grundlage::Result<LocalModelService> start_local_model_service() {
 }
 
 grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& clock) {
-  if (auto port_text = env("ORTVAL_LLM_PORT"); port_text && grundlage::text::valid_utf8(*port_text)) {
+  // A set port is used or refused, never passed over for a server of the program's own.
+  if (auto port_text = env("ORTVAL_LLM_PORT")) {
     auto port = parse_local_port(*port_text);
     if (!port) return std::unexpected(port.error());
     return LocalModelService(*port);

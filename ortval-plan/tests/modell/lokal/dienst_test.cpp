@@ -116,8 +116,12 @@ TEST(LocalService, ExternalPortStartsNothingAndNamesTheConfiguredModel) {
   EXPECT_EQ(local_model_name(*s), (LocalModelEndpoint{8080, ""}));
   env.set("ORTVAL_LLM_MODEL", "qwen");
   EXPECT_EQ(local_model_name(*s).model, "qwen");
-  env.set("ORTVAL_LLM_PORT", "65536");
-  EXPECT_EQ(start_local_model_service().error().text, "Ungültiger lokaler KI-Port");
+  for (const char* refused : {"65536",
+                              "\xff"
+                              "80"}) {
+    env.set("ORTVAL_LLM_PORT", refused);
+    EXPECT_EQ(start_local_model_service().error().text, "Ungültiger lokaler KI-Port") << refused;
+  }
 }
 
 TEST_F(StandIn, MissingOrFolderModelFileIsRefused) {
