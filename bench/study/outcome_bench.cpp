@@ -18,6 +18,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/records/results.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/tests/support/canonical_text.hpp"
@@ -134,7 +135,7 @@ void BM_OutcomeRecords(benchmark::State& state) {
 void BM_HygroReadAndCheck(benchmark::State& state) {
   in_child(state, [](Clock::time_point&) {
     auto o = studie::engine::read_result_file(outcome_file());
-    return o.has_value() && studie::engine::check_hygro_outcome(*o).has_value();
+    return o.has_value() && studie::model::check_hygro_outcome(*o).has_value();
   });
 }
 
