@@ -8,6 +8,10 @@
 #include <optional>
 #include <tuple>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Geometriekern/src/integral/integral.hpp"
 
 namespace geometriekern::verschneiden {
@@ -740,7 +744,23 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
           std::vector<std::uint32_t>& in = work.in_box;
           if (in.size() < count) in.resize(count);
           std::size_t found = 0;
-          for (std::size_t k = slabs[narrow].first; k < slabs[narrow].second; ++k) {
+          std::size_t k = slabs[narrow].first;
+#ifdef __SSE2__
+          // Both coordinates of a vertex at once: the box's low and high corner compared with one pair each.
+          const __m128d box_low = _mm_set_pd(lo2, lo1), box_high = _mm_set_pd(hi2, hi1);
+          const auto inside = [&](std::size_t at) {
+            const __m128d p = _mm_loadu_pd(points[at].data());
+            return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, box_low), _mm_cmple_pd(p, box_high))) == 3;
+          };
+          for (; k + 1 < slabs[narrow].second; k += 2) {
+            const bool first = inside(k), second = inside(k + 1);
+            in[found] = std::uint32_t(k);
+            found += first;
+            in[found] = std::uint32_t(k + 1);
+            found += second;
+          }
+#endif
+          for (; k < slabs[narrow].second; ++k) {
             const auto [u, v] = points[k];
             const bool inside = (u >= lo1) & (u <= hi1) & (v >= lo2) & (v <= hi2);
             in[found] = std::uint32_t(k);
