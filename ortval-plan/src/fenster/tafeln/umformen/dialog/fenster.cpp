@@ -768,14 +768,16 @@ void poll_transform_order(TransformWindowState& w, app::Session& editor) {
   w.pending_request.reset();
   if (!got) {
     w.message = "Der lokale Auftrag wurde unterbrochen.";
+    return;
+  }
+  // The service stays for the next order even when this answer is dropped: starting it again takes long.
+  if (*got) editor.local_model = (*got)->service;
+  if (changed) {
+    w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
   } else if (!*got) {
     w.message = got->error().text;
-  } else if (changed) {
-    w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
-  } else {
-    editor.local_model = (*got)->service;
-    if (auto stored = apply_transform_order_measures(w, std::move((*got)->order)); !stored)
-      w.message = stored.error().text;
+  } else if (auto stored = apply_transform_order_measures(w, std::move((*got)->order)); !stored) {
+    w.message = stored.error().text;
   }
 }
 

@@ -291,6 +291,8 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   EXPECT_FALSE(w.pending_request);
   EXPECT_FALSE(w.order_proposal);
   EXPECT_EQ(w.message, "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.");
+  EXPECT_EQ(f.s.session.local_model, service);  // the dropped answer's service is kept all the same
+  f.s.session.local_model.reset();
 
   answered(w, std::nullopt);
   f.step();
