@@ -9,7 +9,8 @@
 namespace ortval::treppen_ui {
 
 void start_stair_design(app::EditorState& s, std::size_t storey) {
-  if (s.project_view.open_proposal) {
+  // A floor-plan order of the assistant blocks the step while it runs as well as while its result waits.
+  if (s.project_view.open_proposal || s.project_view.assistant_order) {
     app::show_status_notice(s, "Zuerst den Planauftrag abschließen.", 1);
     return;
   }

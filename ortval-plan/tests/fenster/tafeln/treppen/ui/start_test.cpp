@@ -52,6 +52,23 @@ TEST(StartStairDesign, KeptReplacedOrRefused) {
   EXPECT_EQ(s.project_view.assistant_fields.stair_order, "Nur 17 Steigungen.");
 }
 
+TEST(StartStairDesign, AFloorPlanOrderRunningOrAwaitingReviewRefuses) {
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "running" : "awaiting review");
+    app::EditorState s = editor(3);
+    if (running)
+      s.project_view.assistant_order.emplace();
+    else
+      s.project_view.open_proposal = app::PlanProposal{};
+    treppen_ui::start_stair_design(s, 0);
+    EXPECT_FALSE(s.project_view.stair_design);
+    EXPECT_FALSE(s.view.views.stair_design_view);
+    ASSERT_TRUE(s.project_view.status_notice);
+    EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Planauftrag abschließen.");
+    EXPECT_EQ(s.project_view.status_notice->kind, 1);
+  }
+}
+
 TEST(OpenStairWindow, StoreyOfTheCommand) {
   app::EditorState one = editor(1);
   treppen_ui::open_stair_window(one);
