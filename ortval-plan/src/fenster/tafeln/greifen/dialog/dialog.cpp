@@ -341,7 +341,7 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
                          std::uint32_t opening_id) {
   auto edit = open_opening_edit(editor, opening_id);
   if (!edit) {
-    app::show_status_notice(editor, edit.error().text, 2);
+    app::show_status_notice(editor, edit.error().text, 1);
     return;
   }
   slot = std::make_shared<OpeningEdit>(std::move(*edit));
@@ -351,7 +351,7 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
 void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
                          const std::string& order_text) {
   if (auto free = check_no_pending_change(editor); !free) {
-    app::show_status_notice(editor, free.error().text, 2);
+    app::show_status_notice(editor, free.error().text, 1);
     return;
   }
   const auto is_opening = [](const gebaeude::Item& i) {
@@ -364,12 +364,12 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
   const bool selected = target != items.end();
   if (!selected) target = std::find_if(items.begin(), items.end(), is_opening);
   if (target == items.end()) {
-    app::show_status_notice(editor, "In diesem Geschoss zuerst ein Fenster oder eine Tür zeichnen.", 2);
+    app::show_status_notice(editor, "In diesem Geschoss zuerst ein Fenster oder eine Tür zeichnen.", 1);
     return;
   }
   auto edit = open_opening_edit(editor, target->id);
   if (!edit) {
-    app::show_status_notice(editor, edit.error().text, 2);
+    app::show_status_notice(editor, edit.error().text, 1);
     return;
   }
   select_opening(editor, edit->context.original.id);
