@@ -359,7 +359,9 @@ void show_element_identity_list(const gebaeude::Items& working, const projekt::B
   const float width = std::min(screen_width - 60, 730.0f);
   ImGui::PushItemWidth(width);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  hint("Aktueller Modellstand  ·  " + model.meta.uid + "  ·  Format 1");
+  // The model state line is a 12-point caption; the note below stays at the body size.
+  studio::show_rich_text(
+      {"Aktueller Modellstand  ·  " + model.meta.uid + "  ·  Format 1", "", 12, studio::muted});
   hint(
       "Die lokale Nummer kann wieder vergeben werden. Die GlobalId bleibt bei Änderungen erhalten. Zum "
       "Kopieren "
