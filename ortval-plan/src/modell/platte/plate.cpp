@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
 namespace ortval::platte {
@@ -19,11 +20,6 @@ double cross(Pt o, Pt p, Pt q) {
 
 bool lies_on(Pt p, Pt a, Pt b) {
   return point_on_segment(p, a, b, tol);
-}
-
-// Millimetres to 0.01 mm, halves away from zero.
-float to_hundredth_mm(double metres) {
-  return static_cast<float>(std::round(metres * 100000.0) / 100.0);
 }
 
 }  // namespace
@@ -124,10 +120,7 @@ grundlage::Result<void> check_plate(const Plate& plate, bool is_roof) {
     return {};
   }
   detail::Spec spec;  // the fixed values of a build-up made from scratch lie inside their ranges
-  spec.slab = to_hundredth_mm(plate.slab);
-  spec.screed = to_hundredth_mm(plate.screed);
-  spec.impact = to_hundredth_mm(plate.finish - plate.top - plate.screed);
-  spec.finish = to_hundredth_mm(plate.top);
+  detail::take_plate_values(plate, spec);
   return detail::check_detail_dimensions(spec);
 }
 
