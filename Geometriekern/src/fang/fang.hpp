@@ -41,5 +41,7 @@ struct CanvasView {
 // is formed in 64 bits and rounded to 32 bits before the 32-bit centre of `rect` is added; no clamping,
 // a NaN stays in its own coordinate. The input list is consumed.
 std::vector<ScreenPoint> to_canvas_points(const CanvasView& view, std::vector<Point>&& points);
+// One point by the same rule, for the places the canvas maps a single point.
+ScreenPoint to_canvas_point(const CanvasView& view, Point point);
 
 }  // namespace geometriekern::fang

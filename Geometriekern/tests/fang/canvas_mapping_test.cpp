@@ -44,6 +44,7 @@ TEST(CanvasMapping, OffsetIsRoundedToSinglePrecisionBeforeTheCentreIsAdded) {
   EXPECT_EQ(out[0].x, 1.0f);
   EXPECT_NE(static_cast<float>(offset + 1.0), 1.0f);
   EXPECT_EQ(out[0].y, 2.0f);
+  EXPECT_EQ(to_canvas_point(view, {offset, 1}), out[0]);  // a single point by the same rule
 }
 
 }  // namespace

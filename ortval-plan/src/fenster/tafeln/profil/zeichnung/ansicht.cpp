@@ -39,9 +39,22 @@ ScreenPoint ViewMap::rect_center() const {
   return {float((double(rect.min_x) + rect.max_x) / 2), float((double(rect.min_y) + rect.max_y) / 2)};
 }
 
+geometriekern::fang::CanvasView ViewMap::canvas_view() const {
+  return {center, {rect.min_x, rect.min_y, rect.max_x, rect.max_y}, scale};
+}
+
 ScreenPoint ViewMap::to_screen(Point p) const {
-  const double cx = (double(rect.min_x) + rect.max_x) / 2, cy = (double(rect.min_y) + rect.max_y) / 2;
-  return {float((p.x - center.x) * scale + cx), float((p.y - center.y) * scale + cy)};
+  const geometriekern::fang::ScreenPoint s = geometriekern::fang::to_canvas_point(canvas_view(), p);
+  return {s.x, s.y};
+}
+
+std::vector<ScreenPoint> ViewMap::polyline_to_screen(std::vector<Point>&& points) const {
+  const std::vector<geometriekern::fang::ScreenPoint> mapped =
+      geometriekern::fang::to_canvas_points(canvas_view(), std::move(points));
+  std::vector<ScreenPoint> out;
+  out.reserve(mapped.size());
+  for (const auto& s : mapped) out.push_back({s.x, s.y});
+  return out;
 }
 
 Point ViewMap::to_world(float px, float py) const {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "Geometriekern/src/fang/fang.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -31,7 +33,11 @@ struct ViewMap {
   Point center;
   double scale = 60;  // pixels per metre
   CanvasRect rect;
+  geometriekern::fang::CanvasView canvas_view() const;
+  // The kernel's canvas mapping: the offset rounded to 32 bits before the 32-bit centre is added.
   ScreenPoint to_screen(Point p) const;
+  // A sketch polyline mapped as one list by the same rule.
+  std::vector<ScreenPoint> polyline_to_screen(std::vector<Point>&& points) const;
   Point to_world(float px, float py) const;
   ScreenPoint rect_center() const;
   skizze::RingView ring_view() const;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
@@ -43,13 +45,13 @@ double flatten_tolerance(double px, double scale) {
   return std::max(px / scale, 1e-8);
 }
 
-// The piece flattened into screen points after its start; false when the kernel cannot make it.
-bool append_piece(const ViewMap& view, const geometriekern::CurvePiece& piece, double tolerance,
-                  std::vector<ScreenPoint>& out) {
-  std::vector<Point> pts;
-  if (!geometriekern::kurve::flatten_segment(piece, tolerance, kEdgePointLimit, pts)) return false;
-  for (Point p : pts) out.push_back(view.to_screen(p));
-  return true;
+// The piece from its start to its end as screen points, flattened to 0.2 screen points; none when the
+// kernel cannot make it.
+std::optional<std::vector<ScreenPoint>> piece_polyline(const ViewMap& view,
+                                                       const geometriekern::CurvePiece& piece) {
+  auto pts = geometriekern::profil::piece_points(piece, flatten_tolerance(0.2, view.scale), kEdgePointLimit);
+  if (!pts) return std::nullopt;
+  return view.polyline_to_screen(std::move(*pts));
 }
 
 void stroke(ImDrawList* painter, const std::vector<ScreenPoint>& line, std::uint32_t colour, float width) {
@@ -62,15 +64,10 @@ void stroke(ImDrawList* painter, const std::vector<ScreenPoint>& line, std::uint
 
 // The edge's piece as a highlight polyline, or its chord when the piece cannot be made.
 std::vector<ScreenPoint> edge_polyline(const ViewMap& view, const Path& path, std::uint32_t edge) {
-  std::vector<ScreenPoint> line;
-  auto piece = geometriekern::profil::path_segment_at(path, edge);
+  if (auto piece = geometriekern::profil::path_segment_at(path, edge))
+    if (auto line = piece_polyline(view, *piece)) return std::move(*line);
   const Point start = edge == 0 ? path.start : geometriekern::edge_end(path.edges[edge - 1]);
-  line.push_back(view.to_screen(start));
-  if (!piece || !append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line)) {
-    line.resize(1);
-    line.push_back(view.to_screen(geometriekern::edge_end(path.edges[edge])));
-  }
-  return line;
+  return view.polyline_to_screen({start, geometriekern::edge_end(path.edges[edge])});
 }
 
 const Path* contour_of(const Profile& profile, std::uint32_t contour) {
@@ -277,11 +274,8 @@ void paint_next_edge(ImDrawList* painter, const ViewMap& view, const ProfileEdit
       else if (d.tool == SketchTool::Spline && d.pending_points.size() == 2)
         edge = geometriekern::Cubic{d.pending_points[0], d.pending_points[1], p};
       if (edge)
-        if (auto piece = geometriekern::kurve::make_segment(*end, *edge)) {
-          std::vector<ScreenPoint> line{view.to_screen(*end)};
-          if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line))
-            stroke(painter, line, kTeal, 1.8f);
-        }
+        if (auto piece = geometriekern::kurve::make_segment(*end, *edge))
+          if (auto line = piece_polyline(view, *piece)) stroke(painter, *line, kTeal, 1.8f);
     }
   } else if (d.tool == SketchTool::Circle && !d.pending_points.empty()) {
     const ScreenPoint c = view.to_screen(d.pending_points[0]);
@@ -315,11 +309,8 @@ void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const Profi
   if (const auto* round = std::get_if<skizze::RoundCorner>(&op.kind)) {
     if (!prepared->fillet) return;
     const auto& f = *prepared->fillet;
-    if (auto piece = geometriekern::kurve::make_segment(f.t1, geometriekern::Arc{f.arc.through, f.t2})) {
-      std::vector<ScreenPoint> line{view.to_screen(f.t1)};
-      if (append_piece(view, *piece, flatten_tolerance(0.2, view.scale), line))
-        stroke(painter, line, kShaping, 3.2f);
-    }
+    if (auto piece = geometriekern::kurve::make_segment(f.t1, geometriekern::Arc{f.arc.through, f.t2}))
+      if (auto line = piece_polyline(view, *piece)) stroke(painter, *line, kShaping, 3.2f);
     const ScreenPoint c = view.to_screen(f.center);
     painter->AddLine(iv(c), iv(view.to_screen(f.t1)), kShaping, 1.1f);
     painter->AddLine(iv(c), iv(view.to_screen(f.t2)), kShaping, 1.1f);

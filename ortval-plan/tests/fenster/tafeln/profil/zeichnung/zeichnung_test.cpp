@@ -95,6 +95,18 @@ TEST(ProfileCanvasView, ZoomKeepsThePointUnderThePointer) {
   EXPECT_EQ(e.view_scale, kMinScale);
 }
 
+// The canvas maps with the kernel's rule: the offset is rounded to 32 bits before the 32-bit centre is
+// added, for a single point and for a stroked list alike.
+TEST(ProfileCanvasView, PointsMapByTheKernelsCanvasRule) {
+  const double offset = 0x1.0p-24 + 0x1.0p-50;  // rounding the exact sum would give the float above 1
+  const ViewMap view{{0, 0}, 1, CanvasRect{0, 0, 2, 2}};
+  EXPECT_EQ(view.to_screen({offset, 1}), (ScreenPoint{1.0f, 2.0f}));
+  const auto line = view.polyline_to_screen({{offset, 1}, {1, -1}});
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[0], (ScreenPoint{1.0f, 2.0f}));
+  EXPECT_EQ(line[1], (ScreenPoint{2.0f, 0.0f}));
+}
+
 TEST(ProfileCanvasView, HandleHitTest) {
   // Screen points (400, 300), (415, 300) and (400, 400).
   ProfileEditor e = editor_with(Path{{0, 0}, {Line{{0.15, 0}}, Line{{0, 1}}, Line{{0, 0}}}});
