@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Grundlage/text/order_words.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/gelaende/order.hpp"
@@ -64,7 +65,8 @@ std::vector<std::string> letter_words(std::string_view text) {
   std::string current;
   for (std::size_t i = 0; i < lower.size();) {
     auto [c, n] = greifen::decode(lower, i);
-    if (greifen::is_letter(c)) {
+    // Unicode's alphabetic property: a symbol, emoji or digit of another script separates words.
+    if (grundlage::text::is_order_letter(c)) {
       current.append(lower, i, n);
     } else if (!current.empty()) {
       words.push_back(std::move(current));

@@ -22,6 +22,9 @@ TEST(OrderClassifiers, LetterWords) {
   EXPECT_EQ(letter_words("ÖFFNUNG-Höhe:2,1m;Brüstung"),
             (std::vector<std::string>{"öffnung", "höhe", "m", "brüstung"}));
   EXPECT_TRUE(letter_words(" 12,5 + 3 ").empty());
+  // Only what Unicode calls alphabetic is a letter: an emoji, a full-width digit and an Arabic comma part.
+  EXPECT_EQ(letter_words("Tür\U0001F600breite\uFF19\uFF10cm\u060Chöhe"),
+            (std::vector<std::string>{"tür", "breite", "cm", "höhe"}));
 }
 
 TEST(OrderClassifiers, OpeningMeasure) {
