@@ -64,8 +64,14 @@ Point ViewMap::to_world(float px, float py) const {
 
 skizze::RingView ViewMap::ring_view() const {
   const double cx = (double(rect.min_x) + rect.max_x) / 2, cy = (double(rect.min_y) + rect.max_y) / 2;
-  return {
-      cx - center.x * scale, cy - center.y * scale, scale, rect.min_x, rect.min_y, rect.max_x, rect.max_y};
+  return {cx - center.x * scale,
+          cy - center.y * scale,
+          scale,
+          rect.min_x,
+          rect.min_y,
+          rect.max_x,
+          rect.max_y,
+          canvas_view()};
 }
 
 ViewMap view_of(const ProfileEditor& e) {

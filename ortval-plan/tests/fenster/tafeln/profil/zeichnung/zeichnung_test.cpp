@@ -96,7 +96,7 @@ TEST(ProfileCanvasView, ZoomKeepsThePointUnderThePointer) {
 }
 
 // The canvas maps with the kernel's rule: the offset is rounded to 32 bits before the 32-bit centre is
-// added, for a single point and for a stroked list alike.
+// added, for a single point, a stroked list and the outlines alike.
 TEST(ProfileCanvasView, PointsMapByTheKernelsCanvasRule) {
   const double offset = 0x1.0p-24 + 0x1.0p-50;  // rounding the exact sum would give the float above 1
   const ViewMap view{{0, 0}, 1, CanvasRect{0, 0, 2, 2}};
@@ -105,6 +105,11 @@ TEST(ProfileCanvasView, PointsMapByTheKernelsCanvasRule) {
   ASSERT_EQ(line.size(), 2u);
   EXPECT_EQ(line[0], (ScreenPoint{1.0f, 2.0f}));
   EXPECT_EQ(line[1], (ScreenPoint{2.0f, 0.0f}));
+  const Path triangle{{offset, 1}, {Line{{1, -1}}, Line{{1, 1}}, Line{{offset, 1}}}};
+  const auto rings = ring_polylines(view, geometriekern::Profile{triangle, {}});
+  ASSERT_EQ(rings.size(), 1u);
+  ASSERT_EQ(rings[0].size(), 4u);
+  EXPECT_EQ(rings[0][0], (ScreenPoint{1.0f, 2.0f}));  // the outlines too
 }
 
 TEST(ProfileCanvasView, HandleHitTest) {
