@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
@@ -59,7 +60,8 @@ grundlage::Result<void> create_parent(const std::string& path) {
   if (parent.empty()) return {};
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) return fail(ec.message() + ": " + parent.string());
+  // The same German sentence and path as the window's save.
+  if (ec) return fail(grundlage::folder_error_text(ec) + " · " + parent.string());
   return {};
 }
 

@@ -137,6 +137,11 @@ TEST_F(Program, HeadlessSaveOpensAgain) {
   EXPECT_EQ(error_file(), "Datei vorhanden / File esistente");
   EXPECT_EQ(read(dir + "/Studien/Haus.ortvalbp"), before);
   ASSERT_EQ(run("Studien/Haus.ortvalbp --save Kopie.ortvalbp").code, 0);
+  // A parent folder that cannot be made: the German sentence with the folder, nothing written.
+  Outcome blocked = run("Studien/Haus.ortvalbp --save Kopie.ortvalbp/Neu/Haus.ortvalbp");
+  EXPECT_EQ(blocked.code, 1);
+  EXPECT_TRUE(error_file().starts_with("Ein Teil des Pfades ist kein Ordner.")) << error_file();
+  EXPECT_TRUE(error_file().ends_with("Kopie.ortvalbp/Neu")) << error_file();
   EXPECT_EQ(read(dir + "/Kopie.ortvalbp"), before);
 
   Outcome wrong = run("Haus.json --save Haus2.json");
