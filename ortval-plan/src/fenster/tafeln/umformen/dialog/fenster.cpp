@@ -842,7 +842,7 @@ void start_transform_order(app::EditorState& editor,
                            const std::string& order_text) {
   // A running edit is named before the empty plan: finishing it may be what fills the plan.
   if (auto idle = no_edit_in_progress(editor); !idle) {
-    app::show_status_notice(editor, idle.error().text, 2);
+    app::show_status_notice(editor, idle.error().text, 1);
     return;
   }
   if (editor.document.items.empty()) {
@@ -851,7 +851,7 @@ void start_transform_order(app::EditorState& editor,
   }
   auto snapshot = start_transform(editor);
   if (!snapshot) {
-    app::show_status_notice(editor, snapshot.error().text, 2);
+    app::show_status_notice(editor, snapshot.error().text, 1);
     return;
   }
   auto window =
