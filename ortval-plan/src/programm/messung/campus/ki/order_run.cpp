@@ -139,7 +139,8 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
 
   std::vector<double> frames;
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
-  while (Clock::now() - t0 < wait_limit) {
+  // Waits while no more than 439 whole seconds have passed.
+  while (std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - t0) <= wait_limit) {
     app::receive_assistant_reply(s);
     if (!s.project_view.assistant_order) break;
     if (frames.size() < 40) {
