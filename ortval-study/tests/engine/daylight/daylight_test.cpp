@@ -117,6 +117,8 @@ TEST(Daylight, Refusals) {
   EXPECT_EQ(message([](records::Case& c) { c.optics.rays = 7; }), "Licht / Luce");
   EXPECT_EQ(message([](records::Case& c) { c.optics.rays = 8193; }), "Licht / Luce");
   EXPECT_EQ(message([](records::Case& c) { c.optics.resolution = 65; }), "Licht / Luce");
+  EXPECT_EQ(message([](records::Case& c) { c.optics.resolution = 1; }), "Licht / Luce");
+  EXPECT_EQ(message([](records::Case& c) { c.optics.day = 0; }), "Licht / Luce");
   EXPECT_EQ(message([](records::Case& c) { c.optics.bounces = 17; }), "Licht / Luce");
   EXPECT_EQ(message([](records::Case& c) { c.optics.day = 367; }), "Licht / Luce");
   EXPECT_EQ(message([](records::Case& c) { c.optics.hour = 24.5; }), "Licht / Luce");
@@ -124,6 +126,16 @@ TEST(Daylight, Refusals) {
   EXPECT_EQ(message([](records::Case& c) { c.optics.hour = 24, c.optics.rays = 8; }), "ok");
   EXPECT_EQ(message([](records::Case& c) { c.optics.floor = 1.2; }), "Reflexion / Riflessione");
   EXPECT_EQ(message([](records::Case& c) { c.usage.shade = -0.1; }), "Reflexion / Riflessione");
+  // The innermost layer's finish sets the wall value, and must name its source.
+  ASSERT_FALSE(p.cases[0].fabric.layers.empty());
+  EXPECT_EQ(message([](records::Case& c) {
+              c.fabric.layers.back().finish = records::Finish{0.5, {}, " "};
+            }),
+            "Quelle der Oberfläche fehlt / Manca la fonte della finitura");
+  EXPECT_EQ(message([](records::Case& c) {
+              c.fabric.layers.back().finish = records::Finish{1.5, {}, "Putz"};
+            }),
+            "Reflexion / Riflessione");
   p.site.oriented = false;
   EXPECT_EQ(message([](records::Case&) {}), "Norden / Nord");
 }
