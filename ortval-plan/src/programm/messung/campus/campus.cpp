@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -70,27 +71,27 @@ double expected_inner_area(const bueropark::OfficeParkSize& size) {
   return double(micro) / 1'000'000;
 }
 
-std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& items, const projekt::Book& model,
-                             const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode) {
+std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState& editor, const Items& items,
+                             const projekt::Book& model, const bueropark::OfficeParkSize& size, int k,
+                             PlanFrameMode mode) {
   gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(1440, 900));
-  ImGui::Begin(
-      "Zeichenfeld",
-      nullptr,
-      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
-  // Frame k paints the plan k points further right.
-  app::Rect rect;
-  rect.min_x = float(k), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
-  flaeche::paint_office_park_plan(
-      ImGui::GetWindowDrawList(), rect, items, model, mode != PlanFrameMode::overview, size.rows, size.bays);
-  ImGui::End();
+  // The editor's own central panel lays out the frame, so the run pays what the editor pays.
+  const ImDrawList* panel = nullptr;
+  studio::show_central_panel(editor, [&] {
+    panel = ImGui::GetWindowDrawList();
+    // Frame k paints the plan k points further right.
+    app::Rect rect;
+    rect.min_x = float(k), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
+    flaeche::paint_office_park_plan(ImGui::GetWindowDrawList(),
+                                    rect,
+                                    items,
+                                    model,
+                                    mode != PlanFrameMode::overview,
+                                    size.rows,
+                                    size.bays);
+  });
   gui.end_frame();
-  std::uint64_t triangles = 0;
-  if (const ImDrawData* data = ImGui::GetDrawData())
-    for (int i = 0; i < data->CmdListsCount; ++i)
-      triangles += std::uint64_t(data->CmdLists[i]->IdxBuffer.Size) / 3;
-  return triangles;
+  return panel ? std::uint64_t(panel->IdxBuffer.Size) / 3 : 0;
 }
 
 grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, std::string_view name,
@@ -171,7 +172,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
                              std::pair{"Übersicht", PlanFrameMode::overview}}) {
     TimedStep frames{title, {}, {}};
     run_step(frames, 20, [&](int k) {
-      if (run_plan_frame(gui, items, model, size, k, mode) >= 5) return true;
+      if (run_plan_frame(gui, *state, items, model, size, k, mode) >= 5) return true;
       frames.error = "Leeres Bild";
       return false;
     });

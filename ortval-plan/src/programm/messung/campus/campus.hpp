@@ -13,6 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/messung/leistung/leistung.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace plattform::gui {
 class HeadlessGui;
@@ -90,11 +91,11 @@ double expected_inner_area(const bueropark::OfficeParkSize& size);
 
 // "Planausschnitt" at 36 points per metre, or "Übersicht" scaled so that the whole park fits 1380 × 840.
 enum class PlanFrameMode : std::uint8_t { detail, overview };
-// One GUI pass of `gui` that paints the plan at (16 + k, 18); the number of triangles it
-// produced.
-std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const gebaeude::Items& items,
-                             const projekt::Book& model, const bueropark::OfficeParkSize& size, int k,
-                             PlanFrameMode mode);
+// One GUI pass of `gui` that lays out the editor's central panel of `editor` and paints the plan inside it
+// at (16 + k, 18); the number of triangles the panel holds, so that the header does not hide an empty plan.
+std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState& editor,
+                             const gebaeude::Items& items, const projekt::Book& model,
+                             const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode);
 
 // "Test/Campus" below the base folder: the campus runs' reports, pictures and project copies.
 std::filesystem::path campus_test_folder(const std::filesystem::path& base);

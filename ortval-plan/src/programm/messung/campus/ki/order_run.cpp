@@ -147,7 +147,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
       const auto f0 = Clock::now();
       (void)kern::pick_item(s.document.items, 4.5, 6.0, 0.1);
       (void)run_plan_frame(
-          gui, s.document.items, s.document.model, size, int(frames.size()), PlanFrameMode::detail);
+          gui, s, s.document.items, s.document.model, size, int(frames.size()), PlanFrameMode::detail);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
     }
     if (s.project_view.assistant_order) std::this_thread::sleep_for(std::chrono::milliseconds(80));
