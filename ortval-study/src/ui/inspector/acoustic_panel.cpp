@@ -178,6 +178,7 @@ std::optional<AcousticBandView> acoustic_band_view(const records::Sound& sound, 
         const double schroeder = 2000 * std::sqrt(*sound.bands[3].rt / sound.volume);
         v.low_band = B.hz < schroeder;
       }
+      v.rows_before_note = v.rows.size();
       if (B.rt)
         row("Abweichung vom Ziel", "Scarto dall’obiettivo", format_quantity(*B.rt - target_s, 3, "s"));
       break;
@@ -242,7 +243,8 @@ bool acoustics_section(StudyState& s) {
         secondary_label(*v->heading);
         big_value(v->big_value);
       }
-      for (const auto& [label, value] : v->rows) value_row(label, value);
+      const std::size_t before = std::min(v->rows_before_note, v->rows.size());
+      for (std::size_t i = 0; i < before; ++i) value_row(v->rows[i].first, v->rows[i].second);
       if (v->low_band)
         note_card(
             tr(it,
@@ -251,6 +253,7 @@ bool acoustics_section(StudyState& s) {
                "nicht ab.",
                "Banda bassa nel campo dei modi. L’acustica geometrica non rappresenta modi e interferenze."),
             true);
+      for (std::size_t i = before; i < v->rows.size(); ++i) value_row(v->rows[i].first, v->rows[i].second);
       if (v->flank_note)
         secondary_label(tr(it,
                            "Größte gemeinsame Wand und vier angesetzte Flankenwege.",

@@ -36,7 +36,9 @@ struct AcousticBandView {
   std::optional<std::string> heading;  // room acoustics: "T₃₀ · 500 Hz" and its big value below
   std::string big_value;
   std::vector<std::pair<std::string, std::string>> rows;
-  bool low_band{};    // below the Schroeder frequency
+  bool low_band{};  // below the Schroeder frequency
+  // The low-band warning stands after this many rows: before the room acoustics' deviation from its target.
+  std::size_t rows_before_note = SIZE_MAX;
   bool flank_note{};  // the note on the common wall and the four flanking paths
 };
 // None when the band is not in the result.

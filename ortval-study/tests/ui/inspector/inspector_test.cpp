@@ -1215,6 +1215,9 @@ TEST(AcousticsSection, BandViewByTopic) {
   EXPECT_EQ(b1->heading, "T₃₀ · 125 Hz");
   EXPECT_EQ(b1->big_value, "0,620 s");
   EXPECT_EQ(row(*b1, "Abweichung vom Ziel"), "0,120 s");
+  // The low-band warning comes after the four figures and before the deviation from the target.
+  ASSERT_EQ(b1->rows_before_note, 4u);
+  EXPECT_EQ(b1->rows[4].first, "Abweichung vom Ziel");
   const auto b2 = acoustic_band_view(sound, 2, 0, 0.5, zones, false);
   EXPECT_EQ(b2->big_value, "–");
   EXPECT_EQ(row(*b2, "Abweichung vom Ziel"), "(none)");
