@@ -562,6 +562,14 @@ bool route_shell_keys(app::EditorState& s) {
   return false;
 }
 
+DetailEditReader detail_edit_reader = nullptr;
+
+// A value dragged or typed in the open detail editor holds its keys back: Escape would close the editor
+// under the edit, Pos1 move the drawing under the pointer, a tool key leave the edit half done.
+bool detail_edit_in_progress(const app::EditorState& s) {
+  return s.project_view.detail_focus.open && detail_edit_reader && detail_edit_reader(s);
+}
+
 // Entf: the selected element and the doors and windows it hosts leave the plan as one change.
 void delete_selected_element(app::EditorState& s) {
   if (!s.project_view.selection.item || s.project_view.open_proposal) return;
@@ -622,6 +630,7 @@ void route_editor_keys(app::EditorState& s) {
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
   // The detail editor keeps Pos1 for its drawing (its workspace resets the view) and has no Entf or F8.
   if (!s.view.views.section_view && pressed('D')) return run(s, Command::detail);
+  if (!s.view.views.section_view && detail_edit_in_progress(s)) return;
   if (!s.view.views.section_view && !s.project_view.detail_focus.open) {
     if (s.view.three_d_mode) {
       if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
@@ -670,8 +679,10 @@ bool select_tool_keys(app::EditorState& s) {
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
   if (handle_selection_keys(s, keys)) return true;
   if (!keys.escape || io.WantTextInput || s.view.three_d_mode) return false;
-  // Escape closes the detail editor only; a tool key of the same frame still switches the tool.
+  // Escape closes the detail editor only; a tool key of the same frame still switches the tool. During an
+  // edit in the editor Escape is the edit's.
   if (s.project_view.detail_focus.open && !s.view.views.section_view) {
+    if (detail_edit_in_progress(s)) return true;
     s.project_view.detail_focus.open = false;
     return false;
   }
@@ -979,6 +990,9 @@ bool side_panel_wanted(const app::EditorState& s) {
 void install_detail_strip_reader(DetailStripReader reader) {
   detail_strip_reader = reader;
 }
+void install_detail_edit_reader(DetailEditReader reader) {
+  detail_edit_reader = reader;
+}
 void install_detail_orders_panel(DetailOrdersPanel panel) {
   detail_orders_panel = panel;
 }
@@ -1026,9 +1040,7 @@ void run_editor_frame(app::EditorState& s) {
   grundlage::job_runner().take_finished();
   take_background_results(s);
   dialog_frames::keep_windows_inside();
-  end_frame_phase("Ereignisse");
-  draw_header(s);
-  end_frame_phase("Kopfzeile");
+  // The keys come before the header, so that the header of this frame already shows what they did.
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.
   const ShellState& shell = shell_state();
@@ -1044,6 +1056,9 @@ void run_editor_frame(app::EditorState& s) {
   } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
     route_editor_keys(s);
   }
+  end_frame_phase("Ereignisse");
+  draw_header(s);
+  end_frame_phase("Kopfzeile");
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);
   draw_rail(s, left);

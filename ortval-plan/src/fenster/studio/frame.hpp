@@ -28,6 +28,11 @@ using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::Ed
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
 
+// Whether a value is being dragged or typed in the open detail editor, from the module that holds its
+// drawing; while one is, the editor's keys wait. Without a reader no edit is in progress.
+using DetailEditReader = bool (*)(const app::EditorState&);
+void install_detail_edit_reader(DetailEditReader reader);
+
 // While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
 // and the storey panel's place; the module that holds the orders draws it, or `body` when it is off.
 // `own_scroll` is false where the body scrolls itself.

@@ -208,6 +208,7 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   // Pos1 sets the drawing back to its whole view, as in the section; the plan's fit waits for the plan.
   const ImGuiIO& io = ImGui::GetIO();
   if (!io.WantTextInput && !io.KeyCtrl && !io.KeyAlt && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup) &&
+      !detail_ui::detail_edit_in_progress(work) &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home), false))
     work.pane.view = {};
   detail_ui::choose_detail_junction(work, s.project_view.detail_focus.junction);

@@ -1109,7 +1109,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       write_site_package(s, *folder);
     if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
       take_site_reply(s, *file);
-    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    // The window follows the screen every frame.
+    ImGui::SetNextWindowSize(
+        ImVec2(std::clamp(screen.x - 90, 785.0f, 1140.0f), std::clamp(screen.y - 224, 260.0f, 588.0f)));
     bool open = true;
     if (dialog_frames::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_pieces::SiteHandover row;
@@ -1678,6 +1680,10 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
   studio::install_detail_strip_reader(held_detail_strip_readings);
+  studio::install_detail_edit_reader([](const app::EditorState&) {
+    const HeldWindows& w = held_windows();
+    return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
+  });
   // The inspector's element is the selection: the sources window opens for it.
   inspektor::install_inspector_starters({[](app::EditorState& s, std::uint32_t) {
                                            open_sources_window_for_selection(s, held_windows().survey);

@@ -73,6 +73,11 @@ struct DetailWork {
   JunctionSelection junctions;
 };
 
+// A value is being dragged or typed in the drawing pane.
+inline bool detail_edit_in_progress(const DetailWork& work) {
+  return work.pane.drag.has_value() || work.pane.popup.has_value();
+}
+
 // After the storeys changed: drops the orders, prepared drafts and start counts of elements that no storey
 // of the model holds any more. True when no order is left open.
 bool prune_open_details(DetailWork& work, const projekt::Book& model, const gebaeude::Items& items);

@@ -378,6 +378,20 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   EXPECT_EQ(s.view.tool, app::EditorTool(std::uint8_t(gebaeude::Kind::line)));
 }
 
+// The keys come before the header: in the frame in which Escape discards a proposal, the header row
+// already offers "Eigenschaften" again, which it leaves out while the proposal holds the side panel open.
+TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
+  Editor e;
+  e.state->project_view.open_proposal = app::PlanProposal{};
+  e.step();
+  const ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
+  ASSERT_TRUE(header);
+  const float row_end_with_proposal = header->DC.CursorPosPrevLine.x;
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(e.state->project_view.open_proposal);
+  EXPECT_GT(header->DC.CursorPosPrevLine.x, row_end_with_proposal);
+}
+
 // The network draft works on copies of the plan: not while a proposal is open or a plan order is about to
 // bring one; a second opening keeps the draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
@@ -968,7 +982,8 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
 }
 
-// The room book and the cost list take their size from the screen in every frame, within their limits.
+// The room book, the cost list and the site handover take their size from the screen in every frame,
+// within their limits.
 TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -980,6 +995,7 @@ TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   const Case cases[] = {
       {einstieg::Command::room_book, "Raumbuch###raumbuch", {640, 300}, {976, 570}},
       {einstieg::Command::quantities, "Mengen und Kosten###kosten", {790, 284}, {1170, 580}},
+      {einstieg::Command::site, "Baustelle##fenster", {785, 276}, {1140, 588}},
   };
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   for (const Case& c : cases) {

@@ -161,6 +161,44 @@ TEST(DetailWorkspace, PosOneResetsTheDrawingAndThePlanKeysWait) {
   EXPECT_EQ(e.state->view.tool, std::uint8_t(gebaeude::Kind::wall));
 }
 
+// While a value is dragged or its typing popup is open, the editor's keys wait: Escape, Pos1 and a tool key
+// leave the editor, its drawing and the tool as they are.
+TEST(DetailWorkspace, AValueEditInTheDrawingHoldsTheEditorKeys) {
+  using Pane = detail_ui::DetailPaneState;
+  const std::pair<const char*, void (*)(Pane&)> edits[] = {
+      {"value drag",
+       [](Pane& p) {
+         p.drag = Pane::Drag{1, 120};
+       }},
+      {"typing popup",
+       [](Pane& p) {
+         p.popup = Pane::Popup{"120", 1, {400, 300}, false, false};
+       }},
+  };
+  for (const auto& [name, start_edit] : edits) {
+    SCOPED_TRACE(name);
+    Editor e;
+    e.open_detail(1);
+    ASSERT_TRUE(held_windows().detail);
+    detail_ui::DetailWork& work = *held_windows().detail;
+    work.pane.view = {2.5f, 30, -20};
+    start_edit(work.pane);
+    for (ImGuiKey key : {ImGuiKey_Home, ImGuiKey_Escape}) {
+      e.gui.hold_key(key);
+      e.gui.io().KeysDown['W'] = true;
+      e.step();
+      e.gui.hold_key(key, false);
+      e.gui.io().KeysDown['W'] = false;
+      e.step();
+      EXPECT_TRUE(e.state->project_view.detail_focus.open) << key;
+      EXPECT_EQ(e.state->view.tool, app::EditorTool::Select) << key;
+      EXPECT_EQ(work.pane.view.zoom, 2.5f) << key;
+      // The popup takes Escape itself; the drag stays until the button is let go.
+      if (!work.pane.drag && !work.pane.popup) break;
+    }
+  }
+}
+
 // The central panel holds the construction drawing: a dimension clicked there and typed over becomes the
 // element's hand edit.
 TEST(DetailWorkspace, CentralPanelTakesTypedDimensions) {

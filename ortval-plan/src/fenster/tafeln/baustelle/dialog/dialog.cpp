@@ -311,7 +311,15 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
     show_site_locality_note(locality);
   });
   ImGui::Dummy(ImVec2(0, 6));
-  if (ImGui::BeginChild("bau.spalten", ImVec2(0, dialog_frames::handover_list_height(width)))) {
+  // The rows below the columns keep their place in a window lower than the columns' own height: the
+  // columns then share what is left, and their lists scroll inside. The rows' height is measured in the
+  // frame before; the first frame assumes two rows.
+  ImGuiStorage& kept = *ImGui::GetStateStorage();
+  const ImGuiID footer_id = ImGui::GetID("bau.fuss");
+  const float footer = kept.GetFloat(footer_id, 2 * ImGui::GetFrameHeightWithSpacing() + 6);
+  const float columns = std::min(dialog_frames::handover_list_height(width),
+                                 std::max(ImGui::GetContentRegionAvail().y - footer, 60.0f));
+  if (ImGui::BeginChild("bau.spalten", ImVec2(0, columns))) {
     const ImVec2 area = ImGui::GetContentRegionAvail();
     // Each tab and issue keeps its own scroll position in the detail column.
     const std::uint64_t shown =
@@ -324,10 +332,12 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
                                          [&] { show_site_handover_dialog(state, working, model); });
   }
   ImGui::EndChild();
+  const float footer_top = ImGui::GetCursorPosY();
   ImGui::Dummy(ImVec2(0, 6));
   dialog_frames::show_frame_status_line(dialog_frames::site_handover_status_line(state.error, state.status),
                                         width);
   if (bottom_row) bottom_row();
+  kept.SetFloat(footer_id, ImGui::GetCursorPosY() - footer_top);
 }
 
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working,

@@ -57,8 +57,9 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
                              const projekt::Book& model);
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working,
                                const projekt::Book& model);
-// The header, the tabs, the package and feedback columns (clamp(0.36 × width, 290, 412) high), the message
-// line (the error, else the note, else that nothing is transferred) and the host's bottom row.
+// The header, the tabs, the package and feedback columns (clamp(0.36 × width, 290, 412) high, less where the
+// window leaves less room above the rows below), the message line (the error, else the note, else that
+// nothing is transferred) and the host's bottom row.
 void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const projekt::Book& model,
                      std::string_view locality, const std::function<void()>& bottom_row = {});
 
