@@ -10,6 +10,7 @@
 #include "ortval-study/src/ui/inspector/element_section.hpp"
 #include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/inspector/rooms_panel.hpp"
+#include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
@@ -41,12 +42,15 @@ std::string utc_hour_heading(const grundlage::dates::UtcTime& t) {
 void show_energy_step_choice(bool editable, std::uint64_t& steps, bool it, bool& dirty) {
   if (!editable) ImGui::BeginDisabled();
   std::size_t shown = steps == 2 ? 1 : steps == 4 ? 2 : steps == 8 ? 3 : 0;
-  const std::size_t before = shown;
-  if (choice_field("substeps",
-                   tr(it, "Rechenschritt", "Passo di calcolo"),
-                   {"60 min", "30 min", "15 min", "7,5 min"},
-                   shown) &&
-      shown != before && editable) {
+  const bool listed = steps == 1 || steps == 2 || steps == 4 || steps == 8;
+  const std::vector<std::string> options{"60 min", "30 min", "15 min", "7,5 min"};
+  bool picked = false;
+  // A stored count without an option shows as 60 min, and picking 60 min then sets it too.
+  choice_field("substeps", tr(it, "Rechenschritt", "Passo di calcolo"), options, shown, [&](std::size_t& at) {
+    std::size_t choice = listed ? at : options.size();
+    if (text_picker_entries(choice, options)) at = choice, picked = true;
+  });
+  if (picked && editable) {
     constexpr std::uint64_t values[] = {1, 2, 4, 8};
     steps = values[shown];
     dirty = true;

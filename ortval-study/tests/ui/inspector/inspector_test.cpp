@@ -976,6 +976,12 @@ TEST(ZoneSections, DaylightPointAndSubSteps) {
   Panel p([&] { show_energy_step_choice(editable, steps, false, dirty); });
   EXPECT_EQ(steps, 3u);
   EXPECT_FALSE(dirty);
+  // Picking the 60 min it shows is a pick as well.
+  p.click("substeps");
+  p.click("60 min");
+  EXPECT_EQ(steps, 1u);
+  EXPECT_TRUE(dirty);
+  dirty = false;
   p.click("substeps");
   p.click("15 min");
   EXPECT_EQ(steps, 4u);
