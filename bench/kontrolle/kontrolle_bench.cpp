@@ -63,11 +63,13 @@ void BM_SampleSnapAndPick(benchmark::State& state) {
 
 void BM_SamplePlanPass(benchmark::State& state) {
   plattform::gui::HeadlessGui gui(1440, 900);
+  auto editor = studio::new_editor_state(gui.context());
+  app::install_project(*editor, sample().working, gebaeude::clone_model(sample().model), "Zeichenprobe");
   const bueropark::OfficeParkSize size{24, 1, 1};
   int k = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(kontrolle::run_plan_frame(
-        gui, sample().working, sample().model, size, k++ % 30, kontrolle::PlanFrameMode::detail));
+        gui, *editor, sample().working, sample().model, size, k++ % 30, kontrolle::PlanFrameMode::detail));
 }
 
 // The performance run's third step: the whole drawing painted one point further right each frame.

@@ -31,7 +31,7 @@ inline constexpr Rgb frame_backdrop{247, 250, 252}, room_table_fill{248, 250, 25
     preview_background{248, 251, 253};
 // Canvases behind images and drawings.
 inline constexpr Rgb scan_canvas{242, 247, 249}, check_canvas{238, 241, 244}, cloud_canvas{239, 245, 248},
-    sheet_board{225, 233, 238};
+    sheet_board{225, 233, 238}, output_sheet_ground{227, 234, 240};
 // Warnings, removals and the destructive button.
 inline constexpr Rgb warning_fill{252, 237, 230}, pale_red{253, 236, 232}, warning_banner_fill{255, 235, 229},
     removal_fill{255, 230, 224}, danger_hover{150, 44, 28}, danger_active{130, 38, 24};

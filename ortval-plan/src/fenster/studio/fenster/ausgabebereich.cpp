@@ -244,8 +244,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   // The sheet's page stands on a darker ground than the check and list pages.
-  ImGui::PushStyleColor(ImGuiCol_WindowBg,
-                        w.view == 0 ? IM_COL32(227, 234, 240, 255) : IM_COL32(248, 250, 252, 255));
+  ImGui::PushStyleColor(
+      ImGuiCol_WindowBg,
+      w.view == 0 ? studio::col32(studio::output_sheet_ground) : studio::col32(studio::pale_grey_blue));
   const bool shown_open = ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImGui::PopStyleColor();
   if (shown_open) {
