@@ -106,21 +106,13 @@ grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string
 }
 
 void run_output_order(OutputOrderJob job) {
+  // Stays the answer when the editor dropped the order before a started service reached it.
   OutputResult result = fail("Auftrag beendet.");
-  if (!job.service) {
-    auto started = lokal::start_local_model_service();
-    if (!started) {
-      result = std::unexpected(started.error());
-    } else {
-      job.service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-      job.service_back.send(job.service);
-    }
-  } else if (auto ok = lokal::confirm_local_model_service(*job.service); !ok) {
-    result = std::unexpected(ok.error());
-    job.service.reset();
-  }
-  if (job.service) {
-    const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*job.service);
+  auto service = lokal::service_for_worker(std::move(job.service), job.service_back);
+  if (!service) {
+    result = std::unexpected(service.error());
+  } else if (*service) {
+    const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(**service);
     result = request_output_settings(endpoint.port, endpoint.model, job.order, job.meta);
   }
   job.result.send(std::move(result));
@@ -155,12 +147,12 @@ bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::M
                         lokal::SharedLocalModelService service, std::function<void()> wake) {
   if (run.running()) return false;
   grundlage::OneShot<OutputResult> result;
-  grundlage::OneShot<lokal::SharedLocalModelService> service_back;
+  auto [service_back, service_taken] = lokal::ServiceHandOver::open();
   OutputOrderJob job{
-      order, meta, std::move(service), service_back.sender(), result.sender(), std::move(wake)};
+      order, meta, std::move(service), std::move(service_back), result.sender(), std::move(wake)};
   std::thread(run_output_order, std::move(job)).detach();
   run.result = std::move(result);
-  run.service_back = std::move(service_back);
+  run.service_back = std::move(service_taken);
   run.order = std::move(order);
   run.snapshot.emplace(gebaeude::clone_model(model), working);
   run.base = meta;
@@ -173,14 +165,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
     const gebaeude::Items& working, const projekt::Book& model,
     const std::function<void(std::chrono::milliseconds)>& repaint_after) {
   // The worker hands its service back before its result, so a late poll still finds it.
-  const auto take_service = [&] {
-    if (!run.service_back) return;
-    std::optional<lokal::SharedLocalModelService> handed;
-    const auto poll = run.service_back->poll(handed);
-    if (poll == grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received)
-      owner = std::move(*handed);
-    if (poll != grundlage::OneShot<lokal::SharedLocalModelService>::Poll::waiting) run.service_back.reset();
-  };
+  const auto take_service = [&] { lokal::take_handed_over_service(owner, run.service_back); };
   take_service();
   if (!run.result) return std::nullopt;
   std::optional<OutputResult> reply;

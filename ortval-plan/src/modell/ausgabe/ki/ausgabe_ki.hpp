@@ -18,6 +18,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 
 namespace ortval::ausgabe_ki {
 
@@ -46,7 +47,7 @@ struct OutputOrderJob {
   std::string order;
   ausgabe::Meta meta;
   lokal::SharedLocalModelService service;  // none: the worker starts one and hands it back
-  grundlage::OneShot<lokal::SharedLocalModelService>::Sender service_back;
+  lokal::ServiceHandOver::Sender service_back;
   grundlage::OneShot<OutputResult>::Sender result;
   std::function<void()> wake;
 };
@@ -63,7 +64,7 @@ grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, con
 // One output order from sending to its proposal, kept by the editor beside the output panel.
 struct OutputOrderRun {
   std::optional<grundlage::OneShot<OutputResult>> result;  // while the worker runs
-  std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> service_back;
+  std::optional<lokal::ServiceHandOver::Receiver> service_back;
   std::string order;
   std::optional<std::pair<projekt::Book, gebaeude::Items>> snapshot;  // the plan when the order was sent
   ausgabe::Meta base;  // the output settings the order was sent with

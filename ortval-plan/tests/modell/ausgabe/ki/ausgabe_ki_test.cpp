@@ -84,13 +84,13 @@ TEST(OutputOrder, TheDryRunPrintsTheSheetsBeforeAProposalIsMade) {
 TEST(OutputOrder, OneOrderThroughTheWorker) {
   fixtures::StandIn standin("ausgabe-ki");
   standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})", "kein JSON"});
-  grundlage::OneShot<lokal::SharedLocalModelService> service_back;
+  auto [service_back, service_taken] = lokal::ServiceHandOver::open();
   grundlage::OneShot<OutputResult> result;
   bool woke = false;
   run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.",
                     ausgabe::Meta{},
                     nullptr,
-                    service_back.sender(),
+                    std::move(service_back),
                     result.sender(),
                     [&] { woke = true; }});
   std::optional<OutputResult> got;
@@ -99,16 +99,27 @@ TEST(OutputOrder, OneOrderThroughTheWorker) {
   EXPECT_EQ((*got)->revision, "B");
   EXPECT_TRUE(woke);
   std::optional<lokal::SharedLocalModelService> service;
-  ASSERT_EQ(service_back.poll(service), grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received);
+  ASSERT_EQ(service_taken.poll(service), lokal::ServiceHandOver::Receiver::Poll::received);
 
   // The handed-back service serves the next order; its answer is refused.
   grundlage::OneShot<OutputResult> second;
-  run_output_order({"Index C", ausgabe::Meta{}, *service, service_back.sender(), second.sender(), {}});
+  run_output_order(
+      {"Index C", ausgabe::Meta{}, *service, lokal::ServiceHandOver::open().first, second.sender(), {}});
   ASSERT_EQ(second.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
   EXPECT_EQ(got->error().text, "Ungültiger Ausgabevorschlag.");
   const auto requests = standin.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(*lokal::json_member(&requests[0], "max_tokens")->get<std::uint64_t>(), 150u);
+
+  // An order the editor dropped before its started service came back asks nothing and says so.
+  grundlage::OneShot<OutputResult> dropped;
+  auto [late, nobody] = lokal::ServiceHandOver::open();
+  { const auto gone = std::move(nobody); }
+  run_output_order({"Index D", ausgabe::Meta{}, nullptr, std::move(late), dropped.sender(), {}});
+  ASSERT_EQ(dropped.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  ASSERT_FALSE(*got);
+  EXPECT_EQ(got->error().text, "Auftrag beendet.");
+  EXPECT_EQ(standin.requests().size(), 2u);
 }
 
 // The editor's side: one order from sending to its proposal, the service kept by the owner for the next.
