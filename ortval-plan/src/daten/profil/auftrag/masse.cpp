@@ -14,17 +14,19 @@ namespace {
 
 using grundlage::fail;
 
+// A length's number is divided by its unit's count per metre (280 cm is 2.8 m exactly, where a factor of
+// 0.01 would give 2.8000000000000003); an angle's number is multiplied by its unit in radians.
 struct Unit {
   std::string_view name;
-  double factor;
+  double scale;
 };
-constexpr Unit kLengthUnits[] = {{"", 0.001},
-                                 {"mm", 0.001},
-                                 {"millimeter", 0.001},
-                                 {"millimetri", 0.001},
-                                 {"cm", 0.01},
-                                 {"zentimeter", 0.01},
-                                 {"centimetri", 0.01},
+constexpr Unit kLengthUnits[] = {{"", 1000},
+                                 {"mm", 1000},
+                                 {"millimeter", 1000},
+                                 {"millimetri", 1000},
+                                 {"cm", 100},
+                                 {"zentimeter", 100},
+                                 {"centimetri", 100},
                                  {"m", 1},
                                  {"meter", 1},
                                  {"metri", 1}};
@@ -70,15 +72,15 @@ grundlage::Result<double> parse_measure(std::string_view text, MeasureMode mode)
   }
   if (!readable || !digits) return fail("Dezimalzahl mit Komma oder Punkt eintragen.");
   const std::string_view unit = grundlage::text::trim_white_space(std::string_view(s).substr(n));
-  const double* factor = nullptr;
+  const double* scale = nullptr;
   const auto& units =
       mode == MeasureMode::length ? std::span<const Unit>(kLengthUnits) : std::span<const Unit>(kAngleUnits);
   for (const Unit& u : units)
-    if (u.name == unit) factor = &u.factor;
-  if (!factor)
+    if (u.name == unit) scale = &u.scale;
+  if (!scale)
     return fail(mode == MeasureMode::length ? "Längen in mm, cm oder m angeben."
                                             : "Winkel in °, gon oder rad angeben.");
-  value *= *factor;
+  value = mode == MeasureMode::length ? value / *scale : value * *scale;
   const double limit = mode == MeasureMode::length ? 1'000'000.0 : 62'831.853071795864;
   if (!(std::abs(value) <= limit)) return fail("Wert außerhalb des Zeichenbereichs.");
   return value;

@@ -94,10 +94,11 @@ TEST(ProfileCommand, TurnedExtension) {
   ASSERT_TRUE(is_extension_command(example));
   auto r = parse_profile_command(example);
   ASSERT_TRUE(r) << r.error().text;
-  EXPECT_DOUBLE_EQ(r->breite, 4250);
-  EXPECT_DOUBLE_EQ(r->tiefe, 2800);
-  EXPECT_DOUBLE_EQ(r->start_x, 200);
-  EXPECT_DOUBLE_EQ(r->start_y, 3800);
+  // The typed millimetres come back whole: the recipe is compared with the text later.
+  EXPECT_EQ(r->breite, 4250);
+  EXPECT_EQ(r->tiefe, 2800);
+  EXPECT_EQ(r->start_x, 200);
+  EXPECT_EQ(r->start_y, 3800);
   ASSERT_TRUE(r->placement);
   EXPECT_DOUBLE_EQ(r->placement->radians, 0.3054326190990077);
   EXPECT_DOUBLE_EQ(r->placement->z, 1.12);

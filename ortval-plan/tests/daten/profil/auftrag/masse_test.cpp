@@ -25,6 +25,7 @@ TEST(TypedMeasure, UnitsAndRefusals) {
       {"4,25 m", MeasureMode::length, 4.25, ""},
       {"280 cm", MeasureMode::length, 2.8, ""},
       {"  1120 ", MeasureMode::length, 1.12, ""},
+      {"3800 mm", MeasureMode::length, 3.8, ""},
       {"\u2212250 MM", MeasureMode::length, -0.25, ""},
       {"+3 Meter", MeasureMode::length, 3, ""},
       {"17,5 Grad", MeasureMode::angle, 17.5 * deg, ""},
@@ -47,7 +48,10 @@ TEST(TypedMeasure, UnitsAndRefusals) {
   for (const Case& c : cases) {
     auto r = parse_measure(c.text, c.mode);
     EXPECT_EQ(error_of(r), c.message) << c.text;
-    if (r) {
+    // A length is its number divided by the unit's count per metre, to the bit.
+    if (r && c.mode == MeasureMode::length) {
+      EXPECT_EQ(*r, c.value) << c.text;
+    } else if (r) {
       EXPECT_DOUBLE_EQ(*r, c.value) << c.text;
     }
   }
