@@ -228,6 +228,11 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
+    // A click beside the window closes it too; not the click that opened it, nor one in a pop-up of its own.
+    if (!ImGui::IsWindowAppearing() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+        !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) &&
+        !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+      r.close = true;
     storage->SetInt(language_key, r.close || r.search ? -1 : int(language));
     if (shown_language) *shown_language = language;
   }

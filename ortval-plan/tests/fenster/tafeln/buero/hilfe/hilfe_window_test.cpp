@@ -163,6 +163,21 @@ TEST(KeyHelp, CloseSearchAndEscape) {
   io.KeysDown[300] = false;
   EXPECT_FALSE(open);
   EXPECT_TRUE(last.close);
+
+  // A click inside keeps the window, one beside it closes it.
+  open = true;
+  f(body);
+  f(body);
+  win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
+  ASSERT_NE(win, nullptr);
+  const ImVec2 inside(win->Pos.x + win->Size.x / 2, win->Pos.y + 4);
+  for (const ImVec2 at : {inside, ImVec2(2, 2)}) {
+    for (bool down : {false, true, false}) {
+      f.headless.pointer(at, down);
+      f(body);
+    }
+    EXPECT_EQ(open, at.x != 2) << at.x;
+  }
 }
 
 }  // namespace
