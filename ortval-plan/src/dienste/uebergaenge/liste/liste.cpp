@@ -16,11 +16,9 @@ namespace ortval::uebergaenge {
 
 namespace {
 
+// Unicode white space, so a no-break space a spreadsheet put around a cell is no part of it.
 std::string_view trim(std::string_view s) {
-  constexpr std::string_view ws = " \t\r\n\v\f";
-  const auto b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+  return grundlage::text::trim_white_space(s);
 }
 
 std::string line_message(std::size_t count) {

@@ -56,6 +56,11 @@ TEST(TransitionPointList, ReaderAcceptsAndRefuses) {
       {"boms_and_spaces",
        "\xEF\xBB\xBF\xEF\xBB\xBF  Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z \r\n" + lines,
        ""},
+      {"no_break_spaces_around_header_and_cells",
+       "\xC2\xA0"
+       "Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\xE2\x80\x83\n\n" +
+           line2 + "Keller\xC2\xA0;Band;m;T01;Passpunkt;1;1;1\n",
+       ""},
       {"header_case",
        "bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z\n" + lines,
        "Erwartete Kopfzeile   Bereich;Beleg;Einheit;Marke;Rolle;X;Y;Z"},
