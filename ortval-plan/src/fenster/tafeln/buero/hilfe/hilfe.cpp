@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 
@@ -229,8 +230,7 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
     // A click beside the window closes it too; not the click that opened it, nor one in a pop-up of its own.
-    if (!ImGui::IsWindowAppearing() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-        !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows) &&
+    if (!ImGui::IsWindowAppearing() && dialog_frames::clicked_beside_window() &&
         !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
       r.close = true;
     storage->SetInt(language_key, r.close || r.search ? -1 : int(language));
