@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -117,7 +119,12 @@ DetailLevels choose_detail_levels(LevelTable& table, const View& v, float width,
   const float lx = std::sqrt(sx[0] * sx[0] + sx[1] * sx[1] + sx[2] * sx[2]);
   const float ly = std::sqrt(sy[0] * sy[0] + sy[1] * sy[1] + sy[2] * sy[2]);
   const float s = std::isnan(ly) ? lx : std::max(lx, ly);
-  LevelTable::Slot& state = table.slots[slot > 0 ? 1 : 0];
+  if (slot > 1) {
+    // Only the two views that can show a scene at once keep a hysteresis state.
+    std::fputs("Detailstufen: Ansicht außerhalb 0 … 1\n", stderr);
+    std::abort();
+  }
+  LevelTable::Slot& state = table.slots[slot];
   if (full_detail || s == 0 || !std::isfinite(s) || s >= 38.0f) {
     DetailLevels full;
     full.families.fill(3);

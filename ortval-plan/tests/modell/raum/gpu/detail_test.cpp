@@ -50,6 +50,7 @@ TEST(DetailLevels, BoxesAndSymbolsWithHysteresis) {
   // 0.
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 1, false).boxes, 3u);
   EXPECT_EQ(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 0, false).boxes, 2u);
+  EXPECT_DEATH(choose_detail_levels(table, at_zoom(10.0f), 100, 100, 2, false), "Detailstufen");
 }
 
 // One family of a single 10 cm cube part of class 1, its instances facing the given directions.
