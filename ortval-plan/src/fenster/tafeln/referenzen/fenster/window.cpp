@@ -928,8 +928,8 @@ bool finish_reference_load(ReferenceDialogState& w) {
   return false;
 }
 
-void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book& model,
-                                   const gebaeude::Items& items) {
+void reset_reference_dialog(ReferenceDialogState& w, const projekt::Book& model,
+                            const gebaeude::Items& items) {
   w.references = w.project_references;
   w.models = {};
   w.example_mode = false;
@@ -986,7 +986,7 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projek
   if (ImGui::Button("Schließen")) close = true;
   ImGui::SameLine();
   if (w.example_mode) {
-    if (ImGui::Button("Zum Projekt")) return_to_reference_placement(w, model, items);
+    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
   } else {
     // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
     // through a disabled button, so the press is checked again.
@@ -1009,21 +1009,17 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   Snapshot before = snapshot_of(w.references);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   ImGui::TextUnformatted("IFC-Referenzen");
-  ImGui::TextColored(grey, "%s", w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme");
+  dialog_pieces::coloured_text(
+      w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme", 12, studio::muted);
   ImGui::SameLine(std::max(0.f, width - 330));
   show_reference_check_bar(w.close_requested, w, model, items);
   ImGui::Separator();
 
-  float left = std::max(100.f, width - 334 - 16);
-  ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
-  comparison_side_picker(w, left);
-  analyse::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
-  ImGui::TextColored(grey, "%zu Zeilen im Vergleich", w.rows.size());
-  const ImVec2 room = ImGui::GetContentRegionAvail();
-  draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
-  ImGui::EndChild();
-
-  ImGui::SameLine(0, 16);
+  // The step column comes first and the rows are recomputed before the view is drawn, so an edit of this
+  // frame already shows in it; the view still stands on the left.
+  const ImVec2 top = ImGui::GetCursorPos();
+  const float left = std::max(100.f, width - 334 - 16);
+  ImGui::SetCursorPos(ImVec2(top.x + left + 16, top.y));
   ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
   analyse::show_comparison_sections(w.step);
   ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
@@ -1032,6 +1028,15 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   ImGui::EndChild();
 
   if (!(snapshot_of(w.references) == before)) refresh(w);
+
+  ImGui::SetCursorPos(top);
+  ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
+  comparison_side_picker(w, left);
+  analyse::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
+  ImGui::EndChild();
+
   if (w.pending_adoption &&
       (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side || w.step != 3))
     w.pending_adoption.reset();

@@ -98,8 +98,8 @@ bool reference_placement_changed(const ReferenceDialogState& w);
 bool finish_reference_load(ReferenceDialogState& w);
 
 // Back to the project's references ("Zum Projekt").
-void return_to_reference_placement(ReferenceDialogState& w, const projekt::Book& model,
-                                   const gebaeude::Items& items);
+void reset_reference_dialog(ReferenceDialogState& w, const projekt::Book& model,
+                            const gebaeude::Items& items);
 
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceDialogState& w);

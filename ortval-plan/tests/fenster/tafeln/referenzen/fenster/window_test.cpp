@@ -261,7 +261,7 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
     frame(w, s);
   }
 
-  return_to_reference_placement(w, s.document.model, s.document.items);
+  reset_reference_dialog(w, s.document.model, s.document.items);
   EXPECT_FALSE(w.example_mode);
   EXPECT_EQ(w.step, 0u);
   EXPECT_FALSE(w.models[1]);
