@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
@@ -152,6 +153,28 @@ void command_search_card(const Body& search) {
   titled_card({"Befehl oder Bauteil suchen", 19, true}, search);
 }
 
+namespace {
+
+// The order field holds at most 640 characters: what typing or a paste would add beyond them is dropped,
+// the characters just before the cursor being the ones the edit added.
+int cap_order_text(ImGuiInputTextCallbackData* data) {
+  const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  std::size_t excess = grundlage::text::code_points(text);
+  if (excess <= 640) return 0;
+  excess -= 640;
+  const int end = data->CursorPos;
+  int start = end;
+  while (excess > 0 && start > 0) {
+    --start;
+    while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xC0) == 0x80) --start;
+    --excess;
+  }
+  if (start < end) data->DeleteChars(start, end - start);
+  return 0;
+}
+
+}  // namespace
+
 void send_output_order(OutputOrder& order,
                        const std::function<std::optional<std::string>(const std::string&)>& start_order) {
   if (!start_order) return;
@@ -191,7 +214,12 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max((36 - ImGui::GetFontSize()) / 2, 0.0f)));
-  if (ImGui::InputTextWithHint("##auftrag", "Index, Sprache, Papier und Maßstab …", buf.data(), buf.size()))
+  if (ImGui::InputTextWithHint("##auftrag",
+                               "Index, Sprache, Papier und Maßstab …",
+                               buf.data(),
+                               buf.size(),
+                               ImGuiInputTextFlags_CallbackEdit,
+                               cap_order_text))
     order.text = buf.data();
   ImGui::PopStyleVar();
   ImGui::SetWindowFontScale(1);

@@ -1,11 +1,13 @@
 // Pieces of shell, output and assistant dialogs: view rules, chip and series labels as tables; in headless
-// frames the view switcher's width rule and command, the order panel's example and failed start, and the
-// office templates' two-step apply.
+// frames the view switcher's width rule and command, the order panel's example, failed start and
+// 640-character field, and the office templates' two-step apply.
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+
+#include <algorithm>
 
 #include "Plattform/tests/support/headless_window.hpp"
 
@@ -125,6 +127,21 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   order.dictation_running = false;
   send_output_order(order, start);
   EXPECT_EQ(started, "Alter Auftrag");
+
+  // The order field keeps at most 640 characters, counted as characters, not bytes.
+  order.text = std::string(638, 'x');
+  const ImVec2 field(ImGui::GetStyle().WindowPadding.x + 40,
+                     ImGui::GetFrameHeight() + ImGui::GetStyle().WindowPadding.y + 22 +
+                         ImGui::GetStyle().ItemSpacing.y + 18);
+  f.click(field, panel);
+  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xA4\xC3\xB6\xC3\xBC");
+  f.run(panel, field, false);
+  f.run(panel, field, false);
+  // Two of the three typed characters fit; the third is dropped wherever the cursor stood.
+  EXPECT_EQ(std::count(order.text.begin(), order.text.end(), 'x'), 638);
+  std::erase(order.text, 'x');
+  EXPECT_EQ(order.text, "\xC3\xA4\xC3\xB6");
+  order.text = "Alter Auftrag";
 
   OfficeDialog d;
   d.draft_valid = d.draft_differs = true;
