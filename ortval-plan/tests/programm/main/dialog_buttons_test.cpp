@@ -70,7 +70,7 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
         redo_after = s.document.history.redo.size();
         return redo_after > 0;
       }),
-      act([](EditorState&) { ortval::studio_fenster::held_windows().journal->from_redo = true; }),
+      act([](EditorState&) { EXPECT_TRUE(ortval::studio_fenster::held_windows().journal->from_redo); }),
       frames(2),
       press_control("Änderungsverlauf##fenster", "Schritt wiederholen"),
       until([&](EditorState& s) { return s.document.history.redo.empty(); }),

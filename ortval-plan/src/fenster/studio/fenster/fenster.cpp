@@ -1022,7 +1022,13 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
                                          step);
     }
     ImGui::End();
-    if (step) journal::undo_redo_command(s, w.journal->from_redo);
+    if (step) {
+      // The step taken back lies at the head of the redo list now, and the other way round: the button
+      // offers the same step again.
+      const std::size_t applied = s.document.history.undo.size();
+      journal::undo_redo_command(s, w.journal->from_redo);
+      if (s.document.history.undo.size() != applied) w.journal->from_redo = !w.journal->from_redo;
+    }
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     if (!open || to_plan) w.journal.reset();
   }
