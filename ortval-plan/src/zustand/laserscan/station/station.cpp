@@ -47,8 +47,8 @@ Scan scan_of(const LoadedScan& s) {
 
 }  // namespace
 
-Result<void> store_scan_originals(const std::string& plan_path, const aufnahme::Media& media,
-                                  const std::vector<AdoptedOriginal>& originals) {
+Result<void> store_evidence_original(const std::string& plan_path, const aufnahme::Media& media,
+                                     const std::vector<AdoptedOriginal>& originals) {
   if (originals.empty()) return {};
   aufnahme::DepotBatch batch(plan_path);
   auto cancel = grundlage::new_cancel_flag();
@@ -260,7 +260,7 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
   if (!adoption.originals.empty()) {
     if (!adoption.project_path)
       return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
-    if (auto ok = store_scan_originals(*adoption.project_path, changed.media, adoption.originals); !ok)
+    if (auto ok = store_evidence_original(*adoption.project_path, changed.media, adoption.originals); !ok)
       return ok;
   }
   return app::commit_model_change(state, state.document.items, std::move(changed), false);

@@ -59,8 +59,8 @@ std::shared_ptr<const aufnahme::Study> prepare_originals_package(
     const aufnahme::Media& media, const std::string& group, std::uint64_t now_ms);
 
 // Writes the originals into the depot beside the plan file, each under the capture `media` registers for it.
-grundlage::Result<void> store_scan_originals(const std::string& plan_path, const aufnahme::Media& media,
-                                             const std::vector<AdoptedOriginal>& originals);
+grundlage::Result<void> store_evidence_original(const std::string& plan_path, const aufnahme::Media& media,
+                                                const std::vector<AdoptedOriginal>& originals);
 
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals);

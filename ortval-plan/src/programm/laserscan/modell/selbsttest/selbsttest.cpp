@@ -141,7 +141,8 @@ grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std:
     if (!added) return std::unexpected(added.error());
     media = std::move(added->first);
   }
-  if (auto ok = store_scan_originals(path, media, originals); !ok) return std::unexpected(ok.error());
+  if (auto ok = laserscan::store_evidence_original(path, media, originals); !ok)
+    return std::unexpected(ok.error());
   auto link = build_scan_state_record(scan);
   if (!link) return std::unexpected(link.error());
   pending.model.scans = replace_scan_link(state.document.model.scans, *link);
