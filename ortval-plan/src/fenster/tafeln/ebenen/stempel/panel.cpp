@@ -37,6 +37,8 @@ const ImVec4 accent = studio::vec4(studio::teal);
 const ImVec4 text_colour = studio::vec4(studio::text_navy);
 const ImVec4 secondary = studio::vec4(studio::muted);
 const ImVec4 error_red = studio::vec4(studio::warning_red);
+// The storey thumbnail beside the slab column.
+const ImVec2 stamp_size(112, 85);
 
 std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -340,9 +342,8 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   ImGui::Separator();
   show_heading_with_note(slab_heading(active), corner_count_text(working.outline.size()));
   {
-    const float stamp_width = std::max(60.0f, ImGui::GetContentRegionAvail().x * 0.45f);
     ImGui::BeginGroup();
-    ImGui::BeginChild("stempel", ImVec2(stamp_width, 91), false, ImGuiWindowFlags_NoScrollbar);
+    ImGui::BeginChild("stempel", stamp_size, false, ImGuiWindowFlags_NoScrollbar);
     outline_stamp_preview(working.outline, state.document.items, house);
     ImGui::EndChild();
     ImGui::EndGroup();
