@@ -22,6 +22,8 @@
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/ausgleich.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/optik.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/pruefung.hpp"
@@ -716,7 +718,7 @@ void remove_room_depth(SeriesWindow& w) {
 
 // "Bildauswahl verwerfen?": "Weiter prüfen" keeps the draft, "Verwerfen" runs the waiting job or closes.
 void photo_selection_discard_actions(SeriesWindow& w) {
-  text_in(kInk, "Bildauswahl verwerfen?");
+  dialog_pieces::coloured_text("Bildauswahl verwerfen?", 14, kInk);
   ImGui::SameLine();
   if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
     w.confirm_discard = false;
@@ -739,7 +741,9 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
       w.work.has_value(), w.confirm_discard || w.pending_job.has_value(), w.series_notice, w.notice_failure};
   dialog_frames::PhotoSeriesFooterRows rows;
   rows.stop_row = [&] {
-    text_in(kInk, w.work->label);
+    dialog_pieces::spinner(8);
+    ImGui::SameLine();
+    dialog_pieces::coloured_text(w.work->label, 14, kInk);
     const std::uint64_t total = w.work->cancel->total.load(), done = w.work->cancel->done.load();
     if (total != 0) {
       ImGui::SameLine();
