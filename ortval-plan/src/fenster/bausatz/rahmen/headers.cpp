@@ -107,11 +107,9 @@ void show_keyboard_help_window(float width, bool italian, float list_height, boo
                                const Body& header, const Body& table) {
   ImGui::Dummy(ImVec2(width, 0));
   if (header) header();
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   scroll_area({scroll_id("Tastaturhilfe"), list_height, 0, 0}, table);
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   show_keyboard_help_footer(italian, close, search);
 }
 

@@ -1013,7 +1013,7 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
       w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme", 12, studio::muted);
   ImGui::SameLine(std::max(0.f, width - 330));
   show_reference_check_bar(w.close_requested, w, model, items);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
 
   // The step column comes first and the rows are recomputed before the view is drawn, so an edit of this
   // frame already shows in it; the view still stands on the left.
