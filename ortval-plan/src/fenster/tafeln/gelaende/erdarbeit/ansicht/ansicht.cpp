@@ -209,15 +209,19 @@ void show_balance_figures(const Totals& t) {
       "ungeeigneten Boden.");
 }
 
+// A new order starts on the input page with an empty text; the last order's replies go with it.
+void start_order_entry(EarthworksWindow& w) {
+  w.order_open = true;
+  w.check_shown = true;
+  w.order_text.clear();
+  w.error_text.clear();
+  w.notice_text.clear();
+}
+
 void start_row(EarthworksWindow& w, app::Session& state) {
   if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
-  if (button("Auftrag eingeben", w.form.existing && !w.form.target)) {
-    w.order_open = true;
-    w.check_shown = true;
-    w.error_text.clear();
-    w.notice_text.clear();
-  }
+  if (button("Auftrag eingeben", w.form.existing && !w.form.target)) start_order_entry(w);
 }
 
 void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
@@ -793,12 +797,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
     dialog_pieces::heading("Geländeauftrag", 15, teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
-    if (button("Auftrag eingeben", can_order)) {
-      w.check_shown = true;
-      w.order_open = true;
-      w.error_text.clear();
-      w.notice_text.clear();
-    }
+    if (button("Auftrag eingeben", can_order)) start_order_entry(w);
     if (!can_order && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst Bestand und Planum wählen.");
     ImGui::SameLine();

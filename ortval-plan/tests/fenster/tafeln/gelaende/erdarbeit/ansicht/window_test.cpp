@@ -187,8 +187,10 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   ASSERT_TRUE(load_wedge_sample(w));
   frame(w, s);
   EXPECT_EQ(earthworks_status_line(w).text, "Beispiel · 12 × 8 m mit 3 m Höhenunterschied.");
+  w.order_text = "Planum auf 130 m";  // left from an earlier order
   frame.click(w, s, "Auftrag eingeben");
   ASSERT_TRUE(w.order_open);
+  EXPECT_EQ(w.order_text, "") << "a new order starts with an empty text";
   frame.click(w, s, "Beispieltext", "Planum vorschlagen");
   EXPECT_EQ(w.order_text, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
   s.session.dictation_channel.emplace();  // another panel's dictation runs
