@@ -471,6 +471,24 @@ TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
   EXPECT_TRUE(bare.view.frame_timing.empty());
 }
 
+// The thumbnail beside the slab column keeps its 112 × 85 points in a narrow and in a wide panel.
+TEST(StoreyPanel, StampRegionIsFixed) {
+  for (const float width : {260.0f, 600.0f}) {
+    plattform::testing::HeadlessWindow gui(
+        {800, 900}, "Geschosse", {width, 880}, ImGuiWindowFlags_NoTitleBar);
+    app::EditorState s = installed(0);
+    const ImGuiWindow* stamp = nullptr;
+    gui.frame([&] {
+      show_storey_panel(s);
+      for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::string_view(w->Name).find("/stempel_") != std::string_view::npos) stamp = w;
+    });
+    ASSERT_TRUE(stamp) << width;
+    EXPECT_EQ(stamp->Size.x, 112.0f) << width;
+    EXPECT_EQ(stamp->Size.y, 85.0f) << width;
+  }
+}
+
 // The tab row: the storey tab first, with the storey panel and its requests.
 TEST(StoreyPanel, SidePanelOpensOnTheStoreyTab) {
   plattform::testing::HeadlessWindow gui({500, 900}, "Seite", {420, 880}, ImGuiWindowFlags_NoTitleBar);
