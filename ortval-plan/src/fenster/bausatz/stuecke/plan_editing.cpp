@@ -209,11 +209,12 @@ void cut_parts_count(std::uint64_t n) {
 }
 
 void view_panel_reset_button(const std::function<void()>& reset) {
-  ImGui::PushFont(ImGui::GetFont());
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(11 / ImGui::GetFont()->FontSize);
   const bool clicked = ImGui::Button("Alles zurück");
   ImGui::SetWindowFontScale(1);
-  ImGui::PopFont();
+  if (semi) ImGui::PopFont();
   hover_text("Alle Grenzen, Sichtbarkeit und Licht zurücksetzen");
   if (clicked && reset) reset();
 }
