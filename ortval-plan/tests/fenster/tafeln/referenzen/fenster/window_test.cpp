@@ -106,6 +106,13 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   // The comparison's filter chips, each with its count, all inside the 334-point step column: a chip
   // narrows the list and selects its first row.
   frame(w, s);
+  // The step column is drawn before the view but stands 16 points right of it, on the same top line.
+  const ImGuiWindow* view = frame.headless.holding("##referenz-ansicht");
+  const ImGuiWindow* steps = frame.headless.holding("##referenz-schritte");
+  ASSERT_TRUE(view && steps);
+  EXPECT_EQ(view->Pos.y, steps->Pos.y);
+  EXPECT_EQ(steps->Pos.x - (view->Pos.x + view->Size.x), 16);
+  EXPECT_EQ(steps->Size.x, 334);
   std::vector<ChangeFlags> flags;
   for (const ComparisonRow& row : w.rows) flags.push_back(row.changes);
   const ImGuiWindow* page = frame.headless.holding("/05245461");
