@@ -285,9 +285,8 @@ void open_building_body_dialog_plain(app::EditorState& s) {
 }
 
 void open_turn_window(app::EditorState& s) {
-  auto& w = held_windows();
-  if (w.bodies && w.bodies->turn) return;
-  baukoerper::open_building_body_dialog(w.bodies, s, false);  // a refusal is its own status notice
+  // An open landing stair with changes is refused like any body draft; one without is opened afresh.
+  baukoerper::open_building_body_dialog(held_windows().bodies, s, false);  // a refusal is its own notice
 }
 
 void open_opening_series(app::EditorState& s) {
