@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <filesystem>
@@ -286,11 +287,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
       w.control.reset();
       return;
     case ks::ControlResult::Kind::open_field_book:
-      // The control hands back to the field book, at the observation it showed.
-      open_measurement_dialog(s, w);
-      if (!w.workspace) return;
-      if (result.observation) aufmass::select_observation_by_name(*w.workspace, *result.observation);
-      w.control.reset();
+      measure_again_in_field_book(s, w, result.observation);
       return;
     case ks::ControlResult::Kind::show_element:
       // The element may stand on another storey than the active one; once selected, the window has shown it.
@@ -330,6 +327,23 @@ void open_measurement_dialog(app::EditorState& s, SurveyWindows& w) {
   auto d = fresh_field_book(s);
   if (d->observations.empty()) aufmass::open_new_measurement(*d, s);
   w.workspace = std::move(d);
+}
+
+void prefill_measurement(aufmass::MeasureDialog& dialog, std::string_view observation) {
+  const auto it = std::find_if(dialog.observations.begin(),
+                               dialog.observations.end(),
+                               [&](const aufmass::SurveyObservation& o) { return o.id == observation; });
+  if (it == dialog.observations.end()) return;
+  aufmass::select_observation_by_name(dialog, observation);
+  aufmass::open_new_measurement_from(dialog, *it);
+}
+
+void measure_again_in_field_book(app::EditorState& s, SurveyWindows& w,
+                                 const std::optional<std::string>& observation) {
+  open_measurement_dialog(s, w);
+  if (!w.workspace) return;
+  if (observation) prefill_measurement(*w.workspace, *observation);
+  w.control.reset();
 }
 
 void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,

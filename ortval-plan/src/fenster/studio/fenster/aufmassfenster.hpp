@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Plattform/gui/texture.hpp"
@@ -44,6 +45,13 @@ void request_release_output(app::EditorState& state, aufnahme::OutputOrder order
 // empty field book, with the new-measurement form; an open one stays as it is. While a drawing proposal or an
 // order is open only the status line asks to check it first.
 void open_measurement_dialog(app::EditorState& state, SurveyWindows& windows);
+// The field book's new-measurement form filled from `observation` of the working copy, which it selects:
+// the line measured once more. An observation the copy does not hold leaves the form as it is.
+void prefill_measurement(aufmass::MeasureDialog& dialog, std::string_view observation);
+// "Feldbuch" in the measurement control: the field book opens, at `observation` with its measure form
+// filled from it, and takes the control's place; while the field book cannot open, the control stays.
+void measure_again_in_field_book(app::EditorState& state, SurveyWindows& windows,
+                                 const std::optional<std::string>& observation);
 // What the field book's frame asked for: the adoption, which closes the window once it succeeded, or one
 // window it leads to, which only opens while no change waits for adoption and then takes the field book's
 // place (the evidence window opens beside it). `requests.close` closes it.

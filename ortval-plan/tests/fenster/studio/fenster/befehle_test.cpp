@@ -787,6 +787,17 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   const auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.bodies && held.bodies->turn);
   EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
+  // Chosen again, an edited stair draft refuses a fresh one and keeps its own.
+  baukoerper::TurnWindow& turn = *studio_fenster::held_windows().bodies->turn;
+  turn.edited.form =
+      turn.opened.form == baukoerper::TurnForm::U ? baukoerper::TurnForm::L : baukoerper::TurnForm::U;
+  const baukoerper::TurnForm edited = turn.edited.form;
+  s.project_view.status_notice.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  ASSERT_TRUE(held.bodies && held.bodies->turn);
+  EXPECT_EQ(held.bodies->turn->edited.form, edited);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
   studio_fenster::held_windows().bodies.reset();
   EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
   baukoerper::add_body(
@@ -3667,6 +3678,52 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
   EXPECT_TRUE(w.calibration);
   EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
+}
+
+// "Feldbuch" in the measurement control measures the chosen line again: the field book opens at it with a
+// new measurement filled from it, in the control's place; an unknown line leaves the form closed, and a
+// refused field book keeps the control.
+TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  aufmass::SurveyObservation line;
+  line.id = "K-7";
+  line.location = "EG · Flur";
+  line.frame = "Projekt";
+  line.evidence = "Laser · Blatt 3";
+  line.segment = aufmass::Points{{0, 0, 0}, {4.2, 0, 0}, true};
+  line.measured_mm = 4203;
+  line.sigma_mm = 1.5;
+  s.document.model.survey.observations = {line};
+
+  w.workspace.reset();
+  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>();
+  studio_fenster::measure_again_in_field_book(s, w, line.id);
+  ASSERT_TRUE(w.workspace);
+  EXPECT_FALSE(w.control);
+  const aufmass::MeasureDialog& d = *w.workspace;
+  EXPECT_EQ(d.selected, line.id);
+  EXPECT_TRUE(d.open && !d.existing && !d.remeasure) << "a new measurement, not an edit of the old one";
+  EXPECT_EQ(d.form.location, line.location);
+  EXPECT_EQ(d.form.evidence, line.evidence);
+  EXPECT_EQ(d.form.measured_mm, 4203);
+  EXPECT_EQ(d.form.end, (std::array<double, 3>{4.2, 0, 0}));
+  EXPECT_FALSE(aufmass::workspace_pending(d)) << "nothing typed yet";
+
+  w.workspace.reset();
+  studio_fenster::measure_again_in_field_book(s, w, std::string("K-unbekannt"));
+  ASSERT_TRUE(w.workspace);
+  EXPECT_FALSE(w.workspace->open);
+
+  w.workspace.reset();
+  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>();
+  s.project_view.open_proposal = app::PlanProposal{};
+  studio_fenster::measure_again_in_field_book(s, w, line.id);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  EXPECT_FALSE(w.workspace);
+  EXPECT_TRUE(w.control);
+  s.project_view.open_proposal.reset();
 }
 
 // The command starts that open a window on the current plan: each refuses with its own notice while a

@@ -102,6 +102,16 @@ grundlage::Result<void> replace_checked(MeasureDialog& dialog, std::size_t i, Su
   return {};
 }
 
+// The measure form shown afresh with `form`, nothing typed into it yet.
+void show_measure_form(MeasureDialog& dialog, MeasureForm form) {
+  dialog.form = std::move(form);
+  dialog.form_at_open = dialog.form;
+  dialog.open = true;
+  dialog.message.clear();
+  dialog.pending_removal.reset();
+  dialog.discard_pending = false;
+}
+
 }  // namespace
 
 void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor) {
@@ -124,17 +134,13 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
         dialog.form.reference = Segment(element_segment(*it, editor.document));
       }
   }
-  dialog.form_at_open = dialog.form;
-  dialog.open = true;
-  dialog.message.clear();
-  dialog.pending_removal.reset();
-  dialog.discard_pending = false;
+  show_measure_form(dialog, dialog.form);
 }
 
-void open_measurement(MeasureDialog& dialog, std::size_t index) {
-  if (index >= dialog.observations.size()) return;
-  const SurveyObservation& o = dialog.observations[index];
-  dialog.remeasure = false;
+namespace {
+
+// The form's inputs as `o` holds them.
+MeasureForm measure_form_of(const SurveyObservation& o) {
   MeasureForm f;
   f.location = o.location;
   f.group = o.frame;
@@ -151,13 +157,22 @@ void open_measurement(MeasureDialog& dialog, std::size_t index) {
     f.reference = o.segment;
     f.metric = true;
   }
-  dialog.form = f;
-  dialog.form_at_open = f;
-  dialog.open = true;
+  return f;
+}
+
+}  // namespace
+
+void open_measurement(MeasureDialog& dialog, std::size_t index) {
+  if (index >= dialog.observations.size()) return;
+  dialog.remeasure = false;
+  show_measure_form(dialog, measure_form_of(dialog.observations[index]));
   dialog.existing = index;
-  dialog.message.clear();
-  dialog.pending_removal.reset();
-  dialog.discard_pending = false;
+}
+
+void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation) {
+  dialog.existing.reset();
+  dialog.remeasure = false;
+  show_measure_form(dialog, measure_form_of(observation));
 }
 
 SurveyObservation build_observation(const MeasureForm& f) {

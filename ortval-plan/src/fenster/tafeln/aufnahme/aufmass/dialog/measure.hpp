@@ -49,6 +49,8 @@ struct MeasureDialog {
 void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor);
 // An index past the end does nothing.
 void open_measurement(MeasureDialog& dialog, std::size_t index);
+// A new measurement whose inputs start from `observation`: the same line measured once more.
+void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation);
 SurveyObservation build_observation(const MeasureForm& form);
 Element element_segment(const gebaeude::Item& item, const app::Document& editor);
 // "K-<nanoseconds since 1970>-<process id>".
