@@ -11,6 +11,7 @@
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/model/checks.hpp"
@@ -34,7 +35,7 @@ std::string fill(std::string_view pattern, std::string_view item) {
 }
 
 bool is_blank(std::string_view s) {
-  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  return grundlage::text::trim_white_space(s).empty();
 }
 
 bool confirmed(const records::Group& g) {

@@ -97,6 +97,11 @@ TEST(PlanImport, IncompleteInputsLeaveNotes) {
   ASSERT_TRUE(p) << p.error().text;
   EXPECT_FALSE(p->site.oriented);
   EXPECT_EQ(p->site.city, "");
+  // A no-break space names no source: the group stays unconfirmed.
+  auto spaced = build_project_from_snapshot(
+      plan_snapshot(plan_inputs(partial_u, site_group("0", "12", "\u00A0")), "180"));
+  ASSERT_TRUE(spaced) << spaced.error().text;
+  EXPECT_FALSE(spaced->site.oriented);
   EXPECT_EQ(p->site.lat,
             build_project_from_snapshot(plan_snapshot("", "null", "frei", box_model()))->site.lat);
   EXPECT_EQ(p->cases[0].fabric.uw, 1.2);

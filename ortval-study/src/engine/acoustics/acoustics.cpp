@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 
 namespace studie::engine {
@@ -36,8 +37,9 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
+// Unicode white space: a pasted no-break space names no source.
 bool blank(const std::string& s) {
-  return s.find_first_not_of(" \t\r\n") == std::string::npos;
+  return grundlage::text::trim_white_space(s).empty();
 }
 
 double absorption_of(HitSurface s, const records::Acoustics& a, std::size_t b) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Grundlage/text/utf8.hpp"
+
 namespace studie::engine {
 
 namespace {
@@ -72,7 +74,7 @@ grundlage::Result<records::Light> compute_daylight(const records::Project& p, co
   double wall = o.wall;
   if (!c.fabric.layers.empty() && c.fabric.layers.back().finish) {
     const auto& finish = *c.fabric.layers.back().finish;
-    if (finish.source.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (grundlage::text::trim_white_space(finish.source).empty())
       return fail("Quelle der Oberfläche fehlt / Manca la fonte della finitura");
     wall = finish.reflectance;
   }

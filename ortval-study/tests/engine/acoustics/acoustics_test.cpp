@@ -134,6 +134,8 @@ TEST(Acoustics, Refusals) {
   c = shoebox();
   c.sound.provenance = "  ";
   EXPECT_EQ(message(c), "Akustikdaten und Quelle ergänzen / Inserire dati acustici e fonte");
+  c.sound.provenance = "\u00A0\u3000";  // pasted no-break and ideographic spaces name no source either
+  EXPECT_EQ(message(c), "Akustikdaten und Quelle ergänzen / Inserire dati acustici e fonte");
   c = shoebox();
   c.sound.receiver = {0.219, 0.25, 0.4};  // 0.095 m from the source
   EXPECT_EQ(message(c), "Abstand > 0,1 m / Distanza > 0,1 m");

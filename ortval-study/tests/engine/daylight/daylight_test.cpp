@@ -126,10 +126,10 @@ TEST(Daylight, Refusals) {
   EXPECT_EQ(message([](records::Case& c) { c.optics.hour = 24, c.optics.rays = 8; }), "ok");
   EXPECT_EQ(message([](records::Case& c) { c.optics.floor = 1.2; }), "Reflexion / Riflessione");
   EXPECT_EQ(message([](records::Case& c) { c.usage.shade = -0.1; }), "Reflexion / Riflessione");
-  // The innermost layer's finish sets the wall value, and must name its source.
+  // The innermost layer's finish sets the wall value, and must name its source (a no-break space names none).
   ASSERT_FALSE(p.cases[0].fabric.layers.empty());
   EXPECT_EQ(message([](records::Case& c) {
-              c.fabric.layers.back().finish = records::Finish{0.5, {}, " "};
+              c.fabric.layers.back().finish = records::Finish{0.5, {}, " \u00A0"};
             }),
             "Quelle der Oberfläche fehlt / Manca la fonte della finitura");
   EXPECT_EQ(message([](records::Case& c) {
