@@ -43,12 +43,6 @@ bool replaces_series(SeriesJob::Kind k) {
          k == SeriesJob::Kind::verify_evidence;
 }
 
-void text_in(studio::Rgb c, const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
-  ImGui::TextUnformatted(text.c_str());
-  ImGui::PopStyleColor();
-}
-
 void draw_line(const CheckLine& l) {
   show_check_line(l);
 }
