@@ -99,7 +99,7 @@ std::string write_svg_lines(const Picture& picture) {
   return out;
 }
 
-std::string format_dimension_value(double v) {
+std::string format_mm(double v) {
   const double whole = std::round(v);  // halves away from zero
   if (std::abs(v - whole) <= 0.005) {
     char buffer[400];  // room for the widest double written without decimals
@@ -109,8 +109,8 @@ std::string format_dimension_value(double v) {
   return grundlage::text::decimal_comma(v, 1);
 }
 
-void push_detail_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& points, double y,
-                                 bool above, const std::vector<std::int32_t>& links) {
+void draw_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& points, double y, bool above,
+                          const std::vector<std::int32_t>& links) {
   if (points.size() < 2) return;  // a single point measures nothing
   auto line = [&](double x0, double y0, double x1, double y1, float w, std::uint32_t c) {
     pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, w, c});
@@ -123,7 +123,7 @@ void push_detail_dimension_chain(DetailPicture& pic, const std::vector<ChainPoin
   for (std::size_t k = 0; k + 1 < points.size(); ++k) {
     const ChainPoint a = points[k], b = points[k + 1];
     line(a.x, y, b.x, y, 0.78f, 0x455b6b);
-    const std::string text = format_dimension_value(b.value - a.value);
+    const std::string text = format_mm(b.value - a.value);
     const double tw = 9.0 * double(text.size()) + 8;
     double cx = (a.x + b.x) / 2;
     const bool narrow = std::abs(b.x - a.x) < tw;
@@ -154,8 +154,8 @@ CanvasPt DetailFrame::map(double a, double b) const {
   return {float(ox + s * b), float(oy + s * a)};
 }
 
-void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
-                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour) {
+void draw_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                  std::string_view subtitle, double target_a, double target_b, std::uint32_t colour) {
   constexpr std::uint32_t rule = 0x7d919e, leader = 0x455b6b, white = 0xffffff, ink = 0x192631;
   Picture& pic = frame.picture;
   const float rule_start = left ? 28 : 972, rule_end = left ? 207 : 793, leader_start = left ? 218 : 782,
@@ -174,7 +174,7 @@ void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::
   add_picture_text(pic, text_x, y + 12.5f, subtitle, 12.25f, leader, false, -1);
 }
 
-void draw_elevation_mark(Picture& pic, float x, float y, std::string_view name, float level) {
+void draw_level_marker(Picture& pic, float x, float y, std::string_view name, float level) {
   const CanvasPt tri[] = {{x, y}, {x + 5, y - 8}, {x - 5, y - 8}};
   add_picture_polygon(pic, tri, 3, 0x00788c, no_colour, 0);
   add_picture_line(pic, x - 9, y, x + 163, y, 0.78f, 0x00788c);

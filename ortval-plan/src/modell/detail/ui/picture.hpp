@@ -99,7 +99,7 @@ std::string write_svg_lines(const Picture& picture);
 std::string write_svg_document(const Picture& picture, float width, float height);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one; a decimal comma (48, 7,5).
-std::string format_dimension_value(double value);
+std::string format_mm(double value);
 
 // Ticks and slashes at each point (canvas x, value in mm), then per segment its line and the difference of
 // its values, above or below the line, pushed right so that no two texts overlap; links for fields ≤ 16.
@@ -107,8 +107,8 @@ struct ChainPoint {
   double x{}, value{};
 };
 inline constexpr std::int32_t no_link = -1;
-void push_detail_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y,
-                                 bool above, const std::vector<std::int32_t>& links);
+void draw_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y, bool above,
+                          const std::vector<std::int32_t>& links);
 
 // How a junction drawing maps its detail coordinates (a, b) in millimetres onto its picture.
 // orientation 0: (ox + s·a, oy − s·b), heights upward; 1: (ox + s·a, oy + s·b); any other: the axes swapped,
@@ -124,11 +124,11 @@ struct DetailFrame {
 // Labels the detail point (a, b) from the text column at the left (x 28 to 218) or right (x 782 to 972)
 // edge: rule, leader with a 6-unit stub from the column's side, dot, colour swatch, title and subtitle.
 // Always appends exactly eight items.
-void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
-                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour);
+void draw_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                  std::string_view subtitle, double target_a, double target_b, std::uint32_t colour);
 
 // A teal triangle whose tip (x, y) points down onto a level line, the name and the level (mm) as "+0,900 m"
 // or "±0,000 m". Always appends exactly four items.
-void draw_elevation_mark(Picture& picture, float x, float y, std::string_view name, float level);
+void draw_level_marker(Picture& picture, float x, float y, std::string_view name, float level);
 
 }  // namespace ortval::detail_ui

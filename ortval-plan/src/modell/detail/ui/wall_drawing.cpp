@@ -144,7 +144,7 @@ void callout(const View& v, bool left, double y, std::string_view title, std::st
   // The sill draws heights upward, the lintel downward, the reveal with its two axes swapped.
   const std::uint8_t orientation = v.kind == 0 ? 0 : v.kind == 2 ? 1 : 2;
   const DetailFrame frame{v.pic.items, float(v.ox), float(v.oy), float(v.u), orientation};
-  draw_detail_callout(frame, left, float(y), title, detail, point.x, point.y, colour);
+  draw_callout(frame, left, float(y), title, detail, point.x, point.y, colour);
   if (link >= 0) v.pic.links.emplace_back(v.pic.items.size() - 1, std::uint64_t(link));
 }
 
@@ -437,33 +437,33 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     auto model_y = [&](double y) { return double(v.map({0, y}).y); };
     for (double x : {0.0, T}) ext(x, k0 ? 548 : 112, k0 ? 622 : 38);
     for (double x : {x1, x2, x3}) ext(x, k0 ? 548 : 112, k0 ? 579 : 81);
-    push_detail_dimension_chain(pic,
-                                {{cx(0), 0}, {cx(x1), x1}, {cx(x2), x2}, {cx(x3), x3}, {cx(T), T}},
-                                k0 ? 579 : 81,
-                                k0,
-                                {field_outside, field_insulation, field_core, field_inside});
-    push_detail_dimension_chain(pic, {{cx(0), 0}, {cx(T), T}}, k0 ? 622 : 38, k0, {});
+    draw_dimension_chain(pic,
+                         {{cx(0), 0}, {cx(x1), x1}, {cx(x2), x2}, {cx(x3), x3}, {cx(T), T}},
+                         k0 ? 579 : 81,
+                         k0,
+                         {field_outside, field_insulation, field_core, field_inside});
+    draw_dimension_chain(pic, {{cx(0), 0}, {cx(T), T}}, k0 ? 622 : 38, k0, {});
     if (k0) {
       ext(-J, 52, 318);
       for (double x : {0.0, T}) ext(x, 52, model_y(G + 26));
       for (double x : {R, R + F}) ext(x, 52, model_y(G + 70));
-      push_detail_dimension_chain(pic,
-                                  {{cx(-J), -J}, {cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
-                                  52,
-                                  true,
-                                  {field_projection, field_recess, field_frame, no_link});
+      draw_dimension_chain(pic,
+                           {{cx(-J), -J}, {cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
+                           52,
+                           true,
+                           {field_projection, field_recess, field_frame, no_link});
       for (double x : {gl, gr}) ext(x, 104, 120);
-      push_detail_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 104, true, {field_glass});
+      draw_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 104, true, {field_glass});
     } else {
       for (double x : {0.0, T}) ext(x, 608, model_y(Z + 14));
       for (double x : {R, R + F}) ext(x, 608, model_y(G + 70));
-      push_detail_dimension_chain(pic,
-                                  {{cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
-                                  608,
-                                  false,
-                                  {field_recess, field_frame, no_link});
+      draw_dimension_chain(pic,
+                           {{cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
+                           608,
+                           false,
+                           {field_recess, field_frame, no_link});
       for (double x : {gl, gr}) ext(x, 556, 540);
-      push_detail_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 556, false, {field_glass});
+      draw_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 556, false, {field_glass});
     }
     const double dy = k0 ? 60 : 600;
     text(pic, 28, dy, "AUSSEN", 12, teal, true, -1);
@@ -477,19 +477,11 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     const double ty = k0 ? 573 : 87;
     canvas_line(pic, 27, ty, 38, ty, 2.65, 0x008595);
     text(pic, 44, ty, "Band außen", 12, slate, false, -1);
-    text(pic, 202, ty, "Fuge " + format_dimension_value(G), 12, ink, true, 1, field_gap);
+    text(pic, 202, ty, "Fuge " + format_mm(G), 12, ink, true, 1, field_gap);
     if (k0)
-      text(pic,
-           972,
-           570,
-           "Überstand " + format_dimension_value(J) + " mm",
-           12,
-           slate,
-           false,
-           1,
-           field_projection);
+      text(pic, 972, 570, "Überstand " + format_mm(J) + " mm", 12, slate, false, 1, field_projection);
     else
-      text(pic, 972, 90, "Laibung " + format_dimension_value(R) + " mm", 12, slate, false, 1, field_recess);
+      text(pic, 972, 90, "Laibung " + format_mm(R) + " mm", 12, slate, false, 1, field_recess);
 
     const double h = G + 14 - (R + J) * s;
     auto y_of = [&](double y0, double y2) { return k0 ? y0 : y2; };
@@ -497,7 +489,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             true,
             y_of(130, 530),
             "Isolierglas",
-            "Dreifach · " + format_dimension_value(L) + " mm",
+            "Dreifach · " + format_mm(L) + " mm",
             {gl + 1.4, W - v.px(24)},
             0xb8e0e9,
             field_glass);
@@ -508,35 +500,23 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
               true,
               361,
               "Außenfensterbank",
-              "Aluminium · " + format_dimension_value(spec.slope) + "°",
+              "Aluminium · " + format_mm(spec.slope) + "°",
               {-J, h - 11},
               slate,
               field_slope);
     else
-      callout(v,
-              true,
-              300,
-              "Tropfkante",
-              "Überdämmung " + format_dimension_value(V) + " mm",
-              {-4, Z + 6},
-              ink,
-              field_overlap);
+      callout(
+          v, true, 300, "Tropfkante", "Überdämmung " + format_mm(V) + " mm", {-4, Z + 6}, ink, field_overlap);
     callout(v,
             true,
             y_of(437, 223),
             "Dämmung",
-            insulation_name + " · " + format_dimension_value(n) + " mm",
+            insulation_name + " · " + format_mm(n) + " mm",
             {o + 0.4 * n, -0.43 * P},
             0xb59654,
             field_insulation);
-    callout(v,
-            true,
-            y_of(518, 142),
-            "Außenputz",
-            format_dimension_value(o) + " mm",
-            {o / 2, -0.81 * P},
-            grey,
-            field_outside);
+    callout(
+        v, true, y_of(518, 142), "Außenputz", format_mm(o) + " mm", {o / 2, -0.81 * P}, grey, field_outside);
     callout(v,
             false,
             y_of(129, 531),
@@ -550,7 +530,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             false,
             y_of(283, 377),
             "Blendrahmen",
-            "Bautiefe " + format_dimension_value(F) + " mm",
+            "Bautiefe " + format_mm(F) + " mm",
             {R + 0.77 * F, G + 20},
             slate,
             field_frame);
@@ -567,7 +547,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             false,
             y_of(438, 222),
             k0 ? "Tragschicht" : "Sturzbereich",
-            core_text + " · " + format_dimension_value(c) + " mm",
+            core_text + " · " + format_mm(c) + " mm",
             {x2 + 0.71 * c, -0.34 * P},
             ink,
             field_core);
@@ -575,16 +555,16 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             false,
             y_of(518, 142),
             "Innenputz",
-            format_dimension_value(i) + " mm",
+            format_mm(i) + " mm",
             {x3 + i / 2, -0.78 * P},
             grey,
             field_inside);
     if (k0) {
-      draw_elevation_mark(pic.items, 36, 615, "Brüstung", basis.sill);
-      draw_elevation_mark(pic.items, 812, 615, "OK Wand", basis.wall_height);
+      draw_level_marker(pic.items, 36, 615, "Brüstung", basis.sill);
+      draw_level_marker(pic.items, 812, 615, "OK Wand", basis.wall_height);
     } else {
-      draw_elevation_mark(pic.items, 36, 60, "UK Sturz", float(double(basis.sill) + double(basis.height)));
-      draw_elevation_mark(pic.items, 812, 60, "OK Wand", basis.wall_height);
+      draw_level_marker(pic.items, 36, 60, "UK Sturz", float(double(basis.sill) + double(basis.height)));
+      draw_level_marker(pic.items, 812, 60, "OK Wand", basis.wall_height);
     }
     return;
   }
@@ -614,25 +594,23 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       pts.push_back({rx(Z), Z});
       links.push_back(field_overlap);
     }
-    push_detail_dimension_chain(pic, pts, 54, true, links);
+    draw_dimension_chain(pic, pts, 54, true, links);
   }
   text(pic,
        500,
        617,
-       "Rohbauöffnung   " + format_dimension_value(basis.width) + " × " +
-           format_dimension_value(basis.height) + " mm",
+       "Rohbauöffnung   " + format_mm(basis.width) + " × " + format_mm(basis.height) + " mm",
        13,
        ink,
        true,
        0);
   const std::string core_name(core_material_name(code));
-  callout(
-      v, true, 115, "Außenputz", format_dimension_value(o) + " mm", {o / 2, -0.7 * P}, grey, field_outside);
+  callout(v, true, 115, "Außenputz", format_mm(o) + " mm", {o / 2, -0.7 * P}, grey, field_outside);
   callout(v,
           true,
           197,
           insulation_name,
-          format_dimension_value(n) + " mm",
+          format_mm(n) + " mm",
           {o + 0.56 * n, -0.7 * P},
           0xb59654,
           field_insulation);
@@ -641,34 +619,19 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
           true,
           368,
           "Montagefuge",
-          "Gedämmt · " + format_dimension_value(G) + " mm",
+          "Gedämmt · " + format_mm(G) + " mm",
           {R + 0.38 * F, G / 2},
           0xb59654,
           field_gap);
-  callout(
-      v, true, 453, core_name, format_dimension_value(c) + " mm", {x2 + 0.66 * c, -0.7 * P}, ink, field_core);
-  callout(v,
-          true,
-          538,
-          "Innenputz",
-          format_dimension_value(i) + " mm",
-          {x3 + i / 2, -0.7 * P},
-          grey,
-          field_inside);
-  callout(v,
-          false,
-          115,
-          "Überdämmung",
-          format_dimension_value(V) + " mm",
-          {0.52 * R, Z - 1},
-          0xb59654,
-          field_overlap);
+  callout(v, true, 453, core_name, format_mm(c) + " mm", {x2 + 0.66 * c, -0.7 * P}, ink, field_core);
+  callout(v, true, 538, "Innenputz", format_mm(i) + " mm", {x3 + i / 2, -0.7 * P}, grey, field_inside);
+  callout(v, false, 115, "Überdämmung", format_mm(V) + " mm", {0.52 * R, Z - 1}, 0xb59654, field_overlap);
   callout(v, false, 198, "Glasrand", "Abstandhalter", {gc - L / 4, G + 97}, slate, no_link);
   callout(v,
           false,
           284,
           "Isolierglas",
-          "Dreifach · " + format_dimension_value(L) + " mm",
+          "Dreifach · " + format_mm(L) + " mm",
           {gl + 2, W - v.px(37)},
           0xb8e0e9,
           field_glass);
@@ -677,7 +640,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
           false,
           454,
           "Blendrahmen",
-          "Bautiefe " + format_dimension_value(F) + " mm",
+          "Bautiefe " + format_mm(F) + " mm",
           {R + 0.88 * F, G + 31},
           slate,
           field_frame);
@@ -685,7 +648,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   {
     const CanvasPt box[] = {{228, 320}, {260, 320}, {260, 340}, {228, 340}};
     add_picture_polygon(pic, box, 4, white, no_colour, 0);
-    text(pic, 244, 330, format_dimension_value(T), 12.8, ink, true, 0);
+    text(pic, 244, 330, format_mm(T), 12.8, ink, true, 0);
   }
   {
     const double a[] = {0, R, R + F}, b[] = {R, R + F, T};
@@ -696,14 +659,13 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       const CanvasPt box[] = {
           {738, float(ym - 9.5)}, {772, float(ym - 9.5)}, {772, float(ym + 9.5)}, {738, float(ym + 9.5)}};
       add_picture_polygon(pic, box, 4, white, no_colour, 0);
-      text(pic, 755, ym, format_dimension_value(b[k] - a[k]), 12.6, ink, true, 0, links[k]);
+      text(pic, 755, ym, format_mm(b[k] - a[k]), 12.6, ink, true, 0, links[k]);
     }
   }
   text(pic, 30, 46, "AUSSEN", 12, teal, true, -1);
   text(pic, 970, 616, "INNEN", 12, teal, true, 1);
-  draw_elevation_mark(pic.items, 36, 620, "Brüstung", basis.sill);
-  text(
-      pic, 970, 46, "Einrückung   " + format_dimension_value(R) + " mm", 12.5, slate, false, 1, field_recess);
+  draw_level_marker(pic.items, 36, 620, "Brüstung", basis.sill);
+  text(pic, 970, 46, "Einrückung   " + format_mm(R) + " mm", 12.5, slate, false, 1, field_recess);
 }
 
 }  // namespace ortval::detail_ui
