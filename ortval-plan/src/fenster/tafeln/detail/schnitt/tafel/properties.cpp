@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -68,26 +69,6 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   return clicked;
 }
 
-std::string_view core_material_name(std::optional<int> core, bool concrete_when_unknown) {
-  if (!core) return concrete_when_unknown ? "Stahlbeton" : "Mauerwerk";
-  switch (*core) {
-    case 1:
-      return "Stahlbeton";
-    case 2:
-      return "Brettsperrholz";
-    case 3:
-      return "Stahlständer";
-    case 4:
-      return "Holz-Beton-Verbund";
-    default:
-      return "Mauerwerk";
-  }
-}
-
-std::string_view insulation_name(bool wood_fibre) {
-  return wood_fibre ? "Holzfaser" : "Mineralwolle";
-}
-
 grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit) {
   return umformen::update_dependent_geometry(items, {kern::SetOp{edit}}, true);
 }
@@ -102,15 +83,13 @@ std::optional<std::string> head_height_line(const Item& edit, const Item& stored
 }
 
 std::string stored_detail_line(const detail::Spec& spec) {
-  const std::optional<int> core =
-      spec.system ? std::optional<int>(static_cast<int>(*spec.system)) : std::nullopt;
   char buf[160];
   std::snprintf(buf,
                 sizeof buf,
                 "%s %.0f mm   ·   %s %.0f mm",
-                std::string(core_material_name(core, spec.concrete)).c_str(),
+                std::string(detail::core_material_text(spec)).c_str(),
                 double(spec.core),
-                std::string(insulation_name(spec.wood)).c_str(),
+                std::string(detail::insulation_material_name(spec)).c_str(),
                 double(spec.insulation));
   return buf;
 }

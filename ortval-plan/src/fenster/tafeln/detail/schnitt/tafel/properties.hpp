@@ -34,10 +34,6 @@ CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrde
 // One full-width row of 34 points: icon, label and status, teal while selected; true on a click.
 bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status);
 
-// Core material names by the construction's core kind (none, 0…4), and insulation names.
-std::string_view core_material_name(std::optional<int> core, bool concrete_when_unknown);
-std::string_view insulation_name(bool wood_fibre);
-
 // The edit tried on the active list; the rejection's message on failure.
 grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit);
 // "Oberkante   +2,10 m über Fertigfußboden" for an unchanged door or window, none otherwise.

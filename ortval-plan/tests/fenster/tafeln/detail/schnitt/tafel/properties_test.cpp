@@ -51,12 +51,6 @@ TEST(SectionProperties, StatusesAndNames) {
     EXPECT_EQ(got.accent, c.accent) << c.index;
   }
   EXPECT_EQ(cut_part_label(items[4]), "Fenster  05");
-  EXPECT_EQ(core_material_name(std::nullopt, false), "Mauerwerk");
-  EXPECT_EQ(core_material_name(std::nullopt, true), "Stahlbeton");
-  EXPECT_EQ(core_material_name(0, true), "Mauerwerk");
-  EXPECT_EQ(core_material_name(4, false), "Holz-Beton-Verbund");
-  EXPECT_EQ(insulation_name(true), "Holzfaser");
-  EXPECT_EQ(insulation_name(false), "Mineralwolle");
   detail::Spec spec;
   EXPECT_EQ(stored_detail_line(spec), "Mauerwerk 175 mm   ·   Mineralwolle 160 mm");
   spec.concrete = true;
@@ -65,6 +59,9 @@ TEST(SectionProperties, StatusesAndNames) {
   spec.system = detail::CoreSystem::clt;
   spec.core = 120.4f;
   EXPECT_EQ(stored_detail_line(spec), "Brettsperrholz 120 mm   ·   Holzfaser 160 mm");
+  // A set system names the core even over the concrete flag.
+  spec.system = detail::CoreSystem::masonry;
+  EXPECT_EQ(stored_detail_line(spec), "Mauerwerk 120 mm   ·   Holzfaser 160 mm");
 }
 
 TEST(SectionProperties, TryAndHeadLine) {
