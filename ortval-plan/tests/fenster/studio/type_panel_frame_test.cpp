@@ -371,6 +371,21 @@ TEST(TypePanelFrame, StoreyEntriesNarrowTheListAndATypeEntryOpensItsType) {
   f.step();
   EXPECT_FALSE(s.project_view.type_draft && *s.project_view.type_draft);
   EXPECT_EQ(s.document.model.types.definitions.size(), 1u) << "the saved type stays";
+
+  // A click in the window keeps it; a click on the editor behind it closes it as Escape does.
+  open_type_editor(s);
+  f.step(2);
+  const ImGuiWindow* window = ImGui::FindWindowByName("Bauteiltypen###bauteiltypen");
+  ASSERT_TRUE(window && window->Active);
+  const ImVec2 inside(window->Pos.x + window->Size.x / 2, window->Pos.y + window->Size.y - 6);
+  const ImVec2 behind(window->Pos.x / 2, window->Pos.y + window->Size.y / 2);
+  for (const ImVec2 at : {inside, behind}) {
+    for (bool down : {false, true, false}) {
+      f.headless.pointer(at, down);
+      f.step();
+    }
+    EXPECT_EQ(s.project_view.type_draft && *s.project_view.type_draft, at.x == inside.x) << at.x;
+  }
 }
 
 }  // namespace

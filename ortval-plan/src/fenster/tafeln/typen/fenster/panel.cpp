@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -631,6 +632,23 @@ void close_type_draft(app::EditorState& s) {
   if (wall) studio::focus_plan_element(s, *wall);
 }
 
+namespace {
+
+// A click on the editor behind the window, on one of its fixed panels (their names start with "##"), is a
+// close request as Escape is; a click into a window of its own in front, the file chooser among them, is
+// none.
+bool clicked_on_editor_behind() {
+  if (ImGui::IsWindowAppearing() || !dialog_frames::clicked_beside_window() ||
+      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+    return false;
+  const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+  if (!hovered) return true;
+  const std::string_view name = hovered->RootWindow->Name;
+  return name.starts_with("##") && !name.starts_with("###");
+}
+
+}  // namespace
+
 void show_type_window(app::EditorState& s) {
   if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -653,6 +671,7 @@ void show_type_window(app::EditorState& s) {
         !ImGui::GetIO().WantTextInput && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       action = PanelAction::close;
+    if (action == PanelAction::none && clicked_on_editor_behind()) action = PanelAction::close;
   }
   ImGui::End();
   TypeDraft& d = **s.project_view.type_draft;
