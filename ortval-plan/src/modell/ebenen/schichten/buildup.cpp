@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 
@@ -35,10 +36,6 @@ std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const projek
   return w;
 }
 
-std::string_view core_material_name(const detail::Spec& spec) {
-  return typen::aufbau::core_label(detail::core_system(spec));
-}
-
 std::vector<WallLayer> wall_layers(const WallBuildUp& w) {
   if (!w.layered()) return {{"Ungeschichtet", LayerKind::unlayered, w.item->thick}};
   auto m = [](float mm) { return static_cast<double>(mm) / 1000; };
@@ -47,7 +44,7 @@ std::vector<WallLayer> wall_layers(const WallBuildUp& w) {
           {w.layering == Layering::wood_fibre ? "Holzfaser" : "Mineralwolle",
            LayerKind::insulation,
            m(s.insulation)},
-          {core_material_name(s), LayerKind::core, m(s.core)},
+          {detail::core_material_text(s), LayerKind::core, m(s.core)},
           {"Innenputz", LayerKind::inside_plaster, m(s.inside)}};
 }
 

@@ -60,9 +60,6 @@ std::optional<WallBuildUp> evaluate_wall_build_up(const Item& item, const projek
 // plaster.
 std::vector<WallLayer> wall_layers(const WallBuildUp& wall);
 
-// "Mauerwerk", "Stahlbeton", "Brettsperrholz", "Stahlständer" or "Holz-Beton-Verbund".
-std::string_view core_material_name(const detail::Spec& spec);
-
 // Depth of each layer boundary from the outer face: 0, the running sums, and the wall thickness last.
 std::vector<double> boundary_depths(const WallBuildUp& wall, const std::vector<WallLayer>& layers);
 
