@@ -123,14 +123,15 @@ void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, Slot slo
 }
 
 void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel, Slot slot) {
-  auto request = build_test_request();
-  if (!request) return slot.put(TaskError{request.error().text});
-  auto token = refresh_account_tokens(key, cancel);
-  if (!token) return slot.put(TaskError{token.error().text});
-  auto answer = send_text_request(*token, slug, request->instructions, request->data, cancel);
-  wipe(*token);
-  if (!answer) return slot.put(TaskError{answer.error().text});
-  if (auto passed = check_test_answer(*answer); !passed) return slot.put(TaskError{passed.error().text});
+  const auto through_account = [&](const agent::ProposalRequest& request) -> grundlage::Result<std::string> {
+    auto token = refresh_account_tokens(key, cancel);
+    if (!token) return std::unexpected(token.error());
+    auto answer = send_text_request(*token, slug, request.system, request.user, cancel);
+    wipe(*token);
+    return answer;
+  };
+  if (auto passed = beispiel::run_assistant_test_order(through_account); !passed)
+    return slot.put(TaskError{passed.error().text});
   slot.put(TestPassed{std::move(key), std::move(slug)});
 }
 
@@ -138,10 +139,6 @@ grundlage::Result<TestRequest> build_test_request() {
   auto request = beispiel::build_assistant_test_request();
   if (!request) return std::unexpected(request.error());
   return TestRequest{std::move(request->system), std::move(request->user)};
-}
-
-grundlage::Result<void> check_test_answer(std::string_view answer) {
-  return beispiel::check_assistant_test_answer(answer);
 }
 
 }  // namespace ortval::konto

@@ -104,8 +104,6 @@ struct TestRequest {
   std::string instructions, data;
 };
 grundlage::Result<TestRequest> build_test_request();
-// The answer applied to the example plan: window 21 moved by exactly +125 mm in x, all else as it was.
-grundlage::Result<void> check_test_answer(std::string_view answer);
 
 // Clears the models, the model choice, the ChatGPT choice, the passed test, a pending order and the notice.
 void reset_account_panel(AccountState& state);

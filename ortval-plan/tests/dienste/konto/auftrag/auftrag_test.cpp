@@ -231,10 +231,18 @@ namespace {
 TEST(AccountTestOrder, OnlyTheExactMovePasses) {
   const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
   EXPECT_EQ(ortval::beispiel::build_example_plan().size(), 36u);
-  EXPECT_TRUE(check_test_answer(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
-  EXPECT_FALSE(check_test_answer(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
+  // The order as the account task runs it: the account's answer, or its message passed through as it is.
+  const auto through = [](grundlage::Result<std::string> answer) {
+    return ortval::beispiel::run_assistant_test_order(
+        [&](const ortval::agent::ProposalRequest&) { return answer; });
+  };
+  EXPECT_TRUE(through(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
+  EXPECT_FALSE(through(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
   // A move the other way is refused by the order reader already, with its own message.
-  EXPECT_FALSE(check_test_answer(R"({"dir":"left","n":125,"unit":"mm"})"));
+  EXPECT_FALSE(through(R"({"dir":"left","n":125,"unit":"mm"})"));
+  auto offline = through(grundlage::fail("Konto nicht erreichbar."));
+  ASSERT_FALSE(offline);
+  EXPECT_EQ(offline.error().text, "Konto nicht erreichbar.");
 
   // The result check itself.
   const auto changed = [](auto edit) {
