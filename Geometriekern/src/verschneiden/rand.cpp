@@ -178,9 +178,10 @@ void sort_by_value(std::span<const double> values, std::vector<KeyedNumber>& ite
     const std::size_t to = bins[b];
     if (to - from < 2) continue;
     if (to - from > 32) {
-      std::stable_sort(spare.begin() + std::ptrdiff_t(from),
-                       spare.begin() + std::ptrdiff_t(to),
-                       [](const auto& p, const auto& q) { return p.first < q.first; });
+      // A large bin is mostly one value (the levels of the caps and cuts), often in order already.
+      const auto first = spare.begin() + std::ptrdiff_t(from), last = spare.begin() + std::ptrdiff_t(to);
+      const auto by_key = [](const auto& p, const auto& q) { return p.first < q.first; };
+      if (!std::is_sorted(first, last, by_key)) std::stable_sort(first, last, by_key);
       continue;
     }
     for (std::size_t i = from + 1; i < to; ++i) {
