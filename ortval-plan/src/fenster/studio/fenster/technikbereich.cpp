@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/tafeln/gebaeude/technikkarte/summary.hpp"
 #include "ortval-plan/src/fenster/tafeln/technik/dialog/toolbar.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -64,7 +65,7 @@ bool services_preview_matches(const ServicesWorkspace& w, const app::Document& s
 std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::Document& s) {
   if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
-  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
+  n.heading = "Offene Technikvorschau · " + gebaeude::storey_label(s.model, w.storey);
   n.elsewhere = w.storey != projekt::active_storey(s.model);
   n.text = n.elsewhere
                ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
