@@ -20,8 +20,9 @@ constexpr const char* unreadable = "Der Decoder liefert keine lesbare Bildfolge.
 constexpr const char* bad_size = "Ungültige Bildgröße im Video.";
 constexpr const char* incomplete = "Ein Videobild ist unvollständig.";
 
+// The header's separators: space, tab, line feed, form feed and carriage return (no vertical tab).
 bool ascii_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
 std::string_view trimmed(std::string_view s) {

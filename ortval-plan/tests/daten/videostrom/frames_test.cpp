@@ -90,9 +90,9 @@ TEST(FrameStream, LimitsAndMessages) {
 }
 
 TEST(FrameStream, HeaderNumbers) {
-  EXPECT_EQ(parse_header_numbers(" 12\t+7 \r"), (std::vector<std::uint32_t>{12, 7}));
+  EXPECT_EQ(parse_header_numbers(" 12\t+7 \r\f3\n"), (std::vector<std::uint32_t>{12, 7, 3}));
   EXPECT_EQ(parse_header_numbers(""), std::vector<std::uint32_t>{});
-  for (const char* bad : {"-1", "4294967296", "12a", "+", "1 +-2"})
+  for (const char* bad : {"-1", "4294967296", "12a", "+", "1 +-2", "1\v2"})
     EXPECT_FALSE(parse_header_numbers(bad)) << bad;
 }
 
