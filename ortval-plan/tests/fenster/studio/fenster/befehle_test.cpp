@@ -383,7 +383,7 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
 TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   Editor e;
   e.state->project_view.open_proposal = app::PlanProposal{};
-  e.step();
+  e.step(3);  // past the windows' first, auto-fitting frames
   const ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
   ASSERT_TRUE(header);
   const float row_end_with_proposal = header->DC.CursorPosPrevLine.x;
