@@ -6,16 +6,15 @@
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
-#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 
 namespace ortval::detail_ui {
 namespace {
 
-const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal);
+const ImU32 kSlate = studio::col32(studio::muted);
 
 std::string shortest(float v) {
   return grundlage::text::shortest_comma(v);
@@ -56,12 +55,8 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
     const float m = model.*row.member;
     float& w = working.*row.member;
     const bool changed = buildup_value_changed(m, w);
-    ImFont* font = changed ? plattform::gui::fonts().semi : plattform::gui::fonts().small;
-    if (font) ImGui::PushFont(font);
-    ImGui::PushStyleColor(ImGuiCol_Text, changed ? kTeal : kSlate);
-    ImGui::TextUnformatted(row.label.data(), row.label.data() + row.label.size());
-    ImGui::PopStyleColor();
-    if (font) ImGui::PopFont();
+    studio::show_rich_text(
+        {std::string(row.label), changed ? "Semi" : "", 12, changed ? studio::teal : studio::muted});
     const bool slope = index == detail::slope_field;
     double value = w;
     const std::string shown =
@@ -78,12 +73,7 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
 
 void key_value_row(std::string_view key, std::string_view value) {
   ImGui::Dummy({0, 3});
-  ImFont* semi = plattform::gui::fonts().semi;
-  if (semi) ImGui::PushFont(semi);
-  ImGui::PushStyleColor(ImGuiCol_Text, kInk);
-  ImGui::TextUnformatted(key.data(), key.data() + key.size());
-  ImGui::PopStyleColor();
-  if (semi) ImGui::PopFont();
+  studio::show_rich_text({std::string(key), "Semi", 14, studio::text_navy});
   const float width = ImGui::CalcTextSize(value.data(), value.data() + value.size()).x;
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, 0.0f));
   ImGui::PushStyleColor(ImGuiCol_Text, kSlate);
