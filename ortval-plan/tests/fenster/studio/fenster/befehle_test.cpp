@@ -3706,8 +3706,9 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   EXPECT_EQ(d.selected, line.id);
   EXPECT_TRUE(d.open && !d.existing && !d.remeasure) << "a new measurement, not an edit of the old one";
   EXPECT_EQ(d.form.location, line.location);
-  EXPECT_EQ(d.form.evidence, line.evidence);
-  EXPECT_EQ(d.form.measured_mm, 4203);
+  EXPECT_EQ(d.form.sigma_mm, line.sigma_mm);
+  EXPECT_TRUE(d.form.evidence.empty()) << "the new measurement names its own evidence";
+  EXPECT_EQ(d.form.measured_mm, 0) << "and its own value";
   EXPECT_EQ(d.form.end, (std::array<double, 3>{4.2, 0, 0}));
   EXPECT_FALSE(aufmass::workspace_pending(d)) << "nothing typed yet";
 

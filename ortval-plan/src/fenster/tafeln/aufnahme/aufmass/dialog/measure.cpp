@@ -172,7 +172,13 @@ void open_measurement(MeasureDialog& dialog, std::size_t index) {
 void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation) {
   dialog.existing.reset();
   dialog.remeasure = false;
-  show_measure_form(dialog, measure_form_of(observation));
+  // Where and how the line was measured carries over; the value, its evidence and its note are the new
+  // measurement's own, or saving the form unchanged would count the old value twice.
+  MeasureForm form = measure_form_of(observation);
+  form.evidence.clear();
+  form.note.clear();
+  form.measured_mm = 0;
+  show_measure_form(dialog, std::move(form));
 }
 
 SurveyObservation build_observation(const MeasureForm& f) {
