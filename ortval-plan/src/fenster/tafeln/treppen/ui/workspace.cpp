@@ -321,14 +321,15 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
       d.current.covered = treppe::slab_edge_covered(pointer().x, x0, gp, n);
     handle_dot(dl, {xe, yS});
     ImGui::SetCursorScreenPos(cursor);
+    // With the stair marked for removal there is no slab edge to drag, so no hint either.
+    text(dl,
+         ImGui::GetFont(),
+         11,
+         {W + 16, B - 12},
+         Anchor::bottom_left,
+         kGrey,
+         "Deckenkante am türkisen Punkt ziehen");
   }
-  text(dl,
-       ImGui::GetFont(),
-       11,
-       {W + 16, B - 12},
-       Anchor::bottom_left,
-       kGrey,
-       "Deckenkante am türkisen Punkt ziehen");
 }
 
 void stair_dimension_rows(PaneRect r, const gebaeude::House& house, const treppe::StairDesign& d) {
