@@ -192,7 +192,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     const bool changed = technik::services_work_changed(w.work);
     bool export_clicked = false;
     gebaeude::show_services_summary(
-        s.document.model.tech.nodes, s.document.model.house, s.document.items, changed, export_clicked);
+        s.document.model.tech.nodes, s.document.model, s.document.items, changed, export_clicked);
     if (export_clicked) save_services_list(s);
     ImGui::Separator();
     const float half = (width - 8) / 2;

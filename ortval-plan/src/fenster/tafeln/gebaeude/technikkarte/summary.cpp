@@ -5,6 +5,8 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::gebaeude {
 namespace {
@@ -17,26 +19,14 @@ void sized(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(1.0f);
 }
 
-std::size_t count_fixtures(const std::vector<Item>& items) {
-  std::size_t n = 0;
-  for (const Item& it : items) n += it.kind == Kind::light || it.kind == Kind::air;
-  return n;
-}
-
 }  // namespace
 
-ServicesTotals services_totals(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+ServicesTotals services_totals(const std::vector<technik::Node>& entries, const projekt::Book& model,
                                const std::vector<Item>& working) {
   ServicesTotals t;
   for (const technik::Node& e : entries) (e.air ? t.air : t.electric) += e.value;
   t.entries = entries.size();
-  if (!house) {
-    t.fixtures = count_fixtures(working);
-  } else {
-    for (std::size_t n = 0; n < house->levels.size(); ++n)
-      t.fixtures += count_fixtures(
-          n == house->active || !house->levels[n].plan ? working : house->levels[n].plan->items);
-  }
+  t.fixtures = count_fixtures(0, model, working, 0, storey_count(model));
   return t;
 }
 
@@ -61,9 +51,9 @@ void services_export_button(bool& export_clicked, bool draft_open, std::size_t f
                               : "Nur den übernommenen Planstand exportieren.");
 }
 
-void show_services_summary(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+void show_services_summary(const std::vector<technik::Node>& entries, const projekt::Book& model,
                            const std::vector<Item>& working, bool draft_open, bool& export_clicked) {
-  const ServicesTotals t = services_totals(entries, house, working);
+  const ServicesTotals t = services_totals(entries, model, working);
   const float width = ImGui::GetContentRegionAvail().x;
   sized(12, "Alle Ebenen", studio::vec4(studio::text_navy));
   sized(13, "Elektro   " + format_power(t.electric), studio::vec4(studio::teal));

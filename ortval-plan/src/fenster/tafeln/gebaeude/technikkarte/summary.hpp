@@ -9,13 +9,17 @@
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/daten/technik/systems.hpp"
 
+namespace ortval::projekt {
+struct Book;
+}
+
 namespace ortval::gebaeude {
 
 struct ServicesTotals {
   double electric{}, air{};
   std::size_t entries{}, fixtures{};  // assigned entries; lights and air outlets of every storey
 };
-ServicesTotals services_totals(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+ServicesTotals services_totals(const std::vector<technik::Node>& entries, const projekt::Book& model,
                                const std::vector<Item>& working);
 
 // "1500,5 W", "120 m³/h": two decimals at most, trailing zeros and comma dropped.
@@ -25,7 +29,7 @@ std::string format_airflow(double m3h);
 // "CSV-Liste", enabled without an open services draft and with at least one fixture; sets `export_clicked`.
 void services_export_button(bool& export_clicked, bool draft_open, std::size_t fixtures);
 
-void show_services_summary(const std::vector<technik::Node>& entries, const std::optional<House>& house,
+void show_services_summary(const std::vector<technik::Node>& entries, const projekt::Book& model,
                            const std::vector<Item>& working, bool draft_open, bool& export_clicked);
 
 }  // namespace ortval::gebaeude

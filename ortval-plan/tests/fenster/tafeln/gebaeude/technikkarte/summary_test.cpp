@@ -26,13 +26,17 @@ TEST(ServicesSummary, TotalsAndTexts) {
   const std::vector<technik::Node> entries{{.id = 50, .air = false, .value = 1000.25},
                                            {.id = 150, .air = true, .value = 120},
                                            {.id = 151, .air = false, .value = 500.25}};
-  ServicesTotals t = services_totals(entries, f.model.house, f.working);
+  ServicesTotals t = services_totals(entries, f.model, f.working);
   EXPECT_EQ(format_power(t.electric), "1500,5 W");
   EXPECT_EQ(format_airflow(t.air), "120 m³/h");
   EXPECT_EQ(t.entries, 3u);
   EXPECT_EQ(t.fixtures, 3u);
-  ServicesTotals none = services_totals({}, std::nullopt, fixtures::four_walls(1));
+  ServicesTotals none = services_totals({}, projekt::Book{}, fixtures::four_walls(1));
   EXPECT_EQ(none.entries + none.fixtures, 0u);
+  // Without a house the working list is the one storey.
+  Items loose = fixtures::four_walls(1);
+  loose.push_back(fixture(60, Kind::air));
+  EXPECT_EQ(services_totals({}, projekt::Book{}, loose).fixtures, 1u);
   EXPECT_EQ(format_power(0), "0 W");
 }
 
@@ -51,7 +55,7 @@ TEST(ServicesSummary, ExportButton) {
   bool clicked = false;
   auto f = fixtures::house_of(1, 0);
   fixtures::FieldFrames card([&] {
-    show_services_summary({}, f.model.house, f.working, false, clicked);
+    show_services_summary({}, f.model, f.working, false, clicked);
     return false;
   });
   card.frame();
