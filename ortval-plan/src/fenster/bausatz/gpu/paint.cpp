@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -255,6 +257,11 @@ void forget_resources(Resources& res) {
 // Before the picture: the device objects on first use, the scene's buffers once, its pending patches, the
 // id pass of a pick and the camera of the slot. The buffers to draw from, or none.
 SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
+  // Slot 2 is the id pass's own camera; a view writing it, or past it, is a fault of the caller.
+  if (cb.slot > 1) {
+    std::fputs("3D-Ansicht: Kameraplatz außerhalb 0 … 1\n", stderr);
+    std::abort();
+  }
   if (res.owner != plattform::fenster::window_serial()) {
     forget_resources(res);
     res.owner = plattform::fenster::window_serial();
@@ -289,7 +296,7 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
   });
   auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
   if (!buffers) return nullptr;
-  const std::size_t slot = std::min<std::uint64_t>(cb.slot, 2);
+  const std::size_t slot = cb.slot;
   // Patches reach the buffers before this frame's id pass and draws.
   const PatchCounts patched = upload_part_patches(scene, *buffers);
   if (patched.writes && cb.stats) {
@@ -336,7 +343,7 @@ void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const 
 // Inside the GUI's pass: the scene into the pane's rectangle at the frame's detail levels, then the counts.
 void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const SceneCallback& cb,
                      const ImDrawCmd* cmd) {
-  const std::size_t slot = std::min<std::uint64_t>(cb.slot, 2);
+  const std::size_t slot = cb.slot;
   const auto pane =
       enter_pane_viewport(cb.rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
   if (!pane) return;
