@@ -18,8 +18,8 @@ using duzurazoruz::wolke::CloudPoint;
 
 constexpr const char* other_point = "Eine Kante verweist auf einen anderen Messpunkt.";
 constexpr const char* face_differs = "Messfläche und Originalaufnahme weichen voneinander ab.";
-// No derivation holds more points than the surface search takes.
-constexpr std::uint64_t max_rows = 131'072;
+// As many rows as the point-cloud window's plane search gathers.
+constexpr std::uint64_t max_rows = 98'304;
 constexpr std::size_t max_rooms = 12, max_faces = 24, max_room_walls = 24, max_wall_gaps = 200;
 constexpr double min_tolerance = 1e-5, max_tolerance = 0.25;
 constexpr const char* rows_differ = "Die Punktfolge am Bauteil weicht vom geprüften Original ab.";

@@ -89,6 +89,7 @@ TEST(ScanBundleCheck, EveryBrokenPartIsTurnedDown) {
       {"no room", [](Bundle& b) { b.rooms.clear(); }},
       {"tolerance too coarse", [](Bundle& b) { b.tolerance = 0.3; }},
       {"more rows than count", [](Bundle& b) { b.count = 49; }},
+      {"count beyond the plane search", [](Bundle& b) { b.count = 98'305; }},
       {"face repeated", [](Bundle& b) { b.selected[2].face = 2; }},
       {"face 25", [](Bundle& b) { b.selected[2].face = 25; }},
       {"shared row",
