@@ -265,9 +265,9 @@ void open_reference_overlay(app::EditorState& s) {
 }
 
 void open_network_dialog(app::EditorState& s) {
-  // The network is drawn on copies of the plan: a proposal still open, or one a running plan order is
-  // about to bring, would be left out of them.
-  if (s.project_view.open_proposal || s.project_view.assistant_order)
+  // The network is drawn on copies of the plan: a proposal still open, one a running plan order is about
+  // to bring, or changes waiting in the services preview would be left out of them.
+  if (s.project_view.open_proposal || s.project_view.assistant_order || s.project_view.services_preview_open)
     return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows();
   // A draft already open keeps its points: opening again must not drop work that was not adopted.

@@ -392,17 +392,28 @@ TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   EXPECT_GT(header->DC.CursorPosPrevLine.x, row_end_with_proposal);
 }
 
-// The network draft works on copies of the plan: not while a proposal is open or a plan order is about to
-// bring one; a second opening keeps the draft that is already open.
+// The network draft works on copies of the plan: not while a proposal is open, a plan order is about to
+// bring one or the services preview holds changes; a second opening keeps the draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
-  const std::pair<const char*, std::function<void(app::EditorState&)>> busy[] = {
-      {"open proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
-      {"running plan order", [](auto& s) { s.project_view.assistant_order = app::FloorPlanOrder{}; }},
+  const std::pair<const char*, std::function<void(Editor&)>> busy[] = {
+      {"open proposal", [](Editor& e) { e.state->project_view.open_proposal = app::PlanProposal{}; }},
+      {"running plan order",
+       [](Editor& e) { e.state->project_view.assistant_order = app::FloorPlanOrder{}; }},
+      {"changed services preview",
+       [](Editor& e) {
+         e.search("Technik");
+         e.step(2);
+         studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
+         w.view.placing = true;
+         ASSERT_EQ(technik::add_service_point(w.view, w.work, e.state->document.model, {4, 4}), std::nullopt);
+         e.step(1);
+         ASSERT_TRUE(e.state->project_view.services_preview_open);
+       }},
   };
   for (const auto& [name, make_busy] : busy) {
     SCOPED_TRACE(name);
     Editor e;
-    make_busy(*e.state);
+    make_busy(e);
     e.search("Leitungsnetze");
     EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
     EXPECT_FALSE(studio_fenster::held_windows().networks);
