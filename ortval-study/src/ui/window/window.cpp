@@ -1,8 +1,10 @@
 #include "ortval-study/src/ui/window/window.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -25,8 +27,13 @@ namespace {
 
 class StudyApp final : public fenster::App {
  public:
-  StudyApp(study::StudyState state, std::optional<std::string> probe, bool software, const FrameHook& hook)
-      : state_(std::move(state)), probe_(std::move(probe)), software_(software), hook_(hook) {
+  StudyApp(study::StudyState state, std::optional<std::string> probe, bool software, const FrameHook& hook,
+           std::optional<std::string>& probe_error)
+      : state_(std::move(state)),
+        probe_(std::move(probe)),
+        software_(software),
+        hook_(hook),
+        probe_error_(probe_error) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect(entry::app_id, [] { fenster::wake_from_any_thread(); });
   }
@@ -64,9 +71,19 @@ class StudyApp final : public fenster::App {
     if (!probe_ || done_ || (frames_ != 4 && frames_ != 30)) return;
     auto image = fenster::capture_framebuffer();
     if (!image) return;
+    done_ = true;
+    if (software_) {
+      // The software window's failed picture ends its run, and the start fails with it.
+      const std::string name = std::filesystem::path(*probe_).filename().string();
+      if (name.empty() || !grundlage::text::valid_utf8(*probe_)) {
+        probe_error_ = "PNG";
+      } else if (auto ok = ui::probe::capture_probe_screenshot(*image, *probe_); !ok) {
+        probe_error_ = ok.error().text;
+      }
+      return;
+    }
     if (auto ok = ui::probe::capture_probe_screenshot(*image, *probe_); !ok)
       entry::write_startup_error(ok.error().text);
-    done_ = true;
   }
 
   bool allow_close() override { return ui::allow_window_close(state_); }
@@ -76,6 +93,7 @@ class StudyApp final : public fenster::App {
   std::optional<std::string> probe_;
   bool software_;
   const FrameHook& hook_;
+  std::optional<std::string>& probe_error_;
   unsigned frames_ = 0;
   bool done_ = false;
 };
@@ -174,7 +192,8 @@ void show_error_box(const std::string& text, const std::function<void()>& hook) 
 
 grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord start,
                                                                   const fenster::CreationContext& context,
-                                                                  bool software, const FrameHook& hook) {
+                                                                  bool software, const FrameHook& hook,
+                                                                  std::optional<std::string>& probe_error) {
   ui::apply_study_theme(context.gui);
   study::StudyState state = study::new_study_state(
       std::move(start.study), std::move(start.project_path), std::move(start.project_digest));
@@ -196,7 +215,7 @@ grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord st
     state.texture_owner = std::make_shared<std::pair<plattform::gui::Texture, plattform::gui::Texture>>(
         std::move(brand), std::move(mark));
   }
-  return std::make_unique<StudyApp>(std::move(state), std::move(start.probe), software, hook);
+  return std::make_unique<StudyApp>(std::move(state), std::move(start.probe), software, hook, probe_error);
 }
 
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
@@ -223,11 +242,15 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
   std::optional<std::string> digest;
   if (project_path && options.study_file == project_path) digest = options.study_file_digest;
   StartRecord start{std::move(study), std::move(project_path), options.native_probe, std::move(digest)};
-  return fenster::run_native_window(
+  std::optional<std::string> probe_error;
+  auto ran = fenster::run_native_window(
       window,
       [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
-        return create_study_app(std::move(start), context, options.software, hook);
+        return create_study_app(std::move(start), context, options.software, hook, probe_error);
       });
+  if (!ran) return ran;
+  if (probe_error) return grundlage::fail(*probe_error);
+  return {};
 }
 
 }  // namespace studie::software_window

@@ -617,6 +617,17 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   const double channels = double(gl.rgba.size()) * 3 / 4;
   EXPECT_LT(difference / channels, 0.25);
   EXPECT_LT(double(different) / channels, 0.001);
+
+  // A picture the software window cannot write fails the start with its own reason.
+  std::string out;
+  auto refused = studie::entry::start_physics_app(
+      {"--software", "--native-probe", (home.dir / "Fehlt/").string()},
+      out,
+      [](auto study, auto path, const auto& options) {
+        return studie::software_window::open_study_window(std::move(study), std::move(path), options);
+      });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "PNG");
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
