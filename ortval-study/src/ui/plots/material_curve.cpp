@@ -112,8 +112,8 @@ void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view 
     for (int k = 0; k < columns; ++k) {
       const double v = x0 + dx * k / (columns - 1);
       const std::string t = decimals(v, dx > 100 ? 0 : 2);
-      const float w = body->CalcTextSizeA(11, FLT_MAX, 0, t.c_str()).x;
-      painter->AddText(body, 11, ImVec2(sx(v) - w / 2, bottom + 15 - 6), muted, t.c_str());
+      const ImVec2 size = body->CalcTextSizeA(11, FLT_MAX, 0, t.c_str());
+      painter->AddText(body, 11, ImVec2(sx(v) - size.x / 2, bottom + 15 - size.y / 2), muted, t.c_str());
     }
     const float aw = semi->CalcTextSizeA(12, FLT_MAX, 0, x_axis[kind]).x;
     painter->AddText(semi, 12, ImVec2((left + right - aw) / 2, bottom + 36 - 6), ink, x_axis[kind]);
