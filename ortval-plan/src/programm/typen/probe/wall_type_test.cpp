@@ -1,8 +1,11 @@
 #include "ortval-plan/src/programm/typen/probe/wall_type_test.hpp"
 #include "Grundlage/messages/system_error.hpp"
 
+#include <imgui.h>
+
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
@@ -12,6 +15,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/blatt/serie/output.hpp"
 #include "ortval-plan/src/modell/blatt/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
@@ -20,6 +24,7 @@
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/probe.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
@@ -169,8 +174,12 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
 
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::EditorState s;
-  app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
+  // The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  app::EditorState& s = *started;
+  laserscan::modell::open_sample_house_for_test(s, std::move(*sample));
   TRY(check_save_and_reopen(s, run / plan_file));
   TRY(write_ifc(run, "Vorher.ifc", s.document.items, s.document.model));
 
