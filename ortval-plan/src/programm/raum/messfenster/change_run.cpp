@@ -230,7 +230,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
   using K = ChangePhase::Kind;
   if (run.phase.kind == K::finished) return {};
   fenster::SceneWindow* pane = pane_of();
-  if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(280))
+  if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 280)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   switch (run.phase.kind) {
     case K::waiting_for_view: {

@@ -255,11 +255,8 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   if (run.finished) return {};
   fenster::SceneWindow* pane = studio::find_scene_window();
   const auto now = Clock::now();
-  // Whole seconds, as the limits are counted.
-  const auto whole_seconds = [&](Clock::time_point since) {
-    return std::chrono::duration_cast<std::chrono::seconds>(now - since).count();
-  };
-  if ((pane && pane->failed) || whole_seconds(run.run_start) > 400 || whole_seconds(run.step_start) > 90)
+  if ((pane && pane->failed) || whole_seconds_between(run.run_start, now) > 400 ||
+      whole_seconds_between(run.step_start, now) > 90)
     return grundlage::fail("Zeitlimit in Schritt " + std::to_string(run.position) + ", Auswahl " +
                            selection_text(s.project_view) + ".");
   if (model_stamp(s.document) != run.stamp) return grundlage::fail("Ansicht hat das Projekt geändert.");

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ class RunSlots {
 
 inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The runs' time limits count whole seconds, so a limit of 280 still holds at 280.9 s.
+inline std::int64_t whole_seconds_between(std::chrono::steady_clock::time_point a,
+                                          std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration_cast<std::chrono::seconds>(b - a).count();
 }
 
 inline grundlage::json::Value finite_number(double v) {

@@ -139,7 +139,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
                                                GpuRunFolders& folders) {
   if (run.finished) return {};
   fenster::SceneWindow* pane = studio::find_scene_window();
-  if ((pane && pane->failed) || Clock::now() - run.run_started > std::chrono::seconds(360))
+  if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 360)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   if (!window_has_run_size()) return {};
   if (!pane || !fenster::is_3d_view_current(*pane)) return {};
