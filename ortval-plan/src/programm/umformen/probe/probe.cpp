@@ -2,10 +2,13 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
+#include <imgui.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
@@ -20,11 +23,13 @@
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/papier/pdf.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -242,10 +247,14 @@ grundlage::Result<std::string> check_stale_proposal_refused(app::EditorState& ed
 }
 
 grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run, bool use_local_model) {
-  app::EditorState s;
+  // The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  const std::unique_ptr<app::EditorState> editor = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  app::EditorState& s = *editor;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  laserscan::modell::open_sample_house_for_test(s, std::move(*sample));
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
   s.document.model.meta.scale = 100;
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
