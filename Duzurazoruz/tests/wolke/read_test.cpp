@@ -133,6 +133,30 @@ TEST(ReadPointCloud, ResettingProgressFollowsTheAnnouncedCount) {
   EXPECT_EQ(flag->done.load(), 8192u);
 }
 
+TEST(ReadPointCloud, SourcePointsCountOnTopOfTheCallersTotal) {
+  // The caller sets the total it expects before the read; the read only adds the records it counted.
+  std::string file;
+  for (int i = 0; i < 5000; ++i) file += std::to_string(i) + " 0 0\n";
+  auto flag = grundlage::new_cancel_flag();
+  flag->start(5000);
+  const auto r = read_source_points(memory_source(file), PointFormat::xyz, PointUnit::metre, flag);
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->points.size(), 5000u);
+  EXPECT_EQ(flag->total.load(), 5000u);
+  EXPECT_EQ(flag->done.load(), 5000u);
+  // Cancel only: the counters stay as they are, a cancel still ends the read.
+  auto quiet = grundlage::new_cancel_flag();
+  ASSERT_TRUE(read_source_points(
+      memory_source(file), PointFormat::xyz, PointUnit::metre, cancel_only_progress(quiet)));
+  EXPECT_EQ(quiet->done.load(), 0u);
+  quiet->cancel();
+  EXPECT_EQ(
+      read_source_points(memory_source(file), PointFormat::xyz, PointUnit::metre, cancel_only_progress(quiet))
+          .error()
+          .text,
+      "Vorgang abgebrochen. Das Modell ist unverändert.");
+}
+
 TEST(CloudInfo, CheckGroupsInOrder) {
   Info good{PointFormat::e57,
             PointUnit::metre,

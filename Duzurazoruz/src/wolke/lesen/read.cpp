@@ -58,6 +58,11 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, PointFormat fo
 
 Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
                                         PointUnit unit, const grundlage::CancelFlag& flag) {
+  return read_source_points(std::move(source), format, unit, accumulating_progress(flag));
+}
+
+Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
+                                        PointUnit unit, ReadProgress progress) {
   SourcePoints out;
   PointSink sink{[&out](std::span<const CloudPoint> run) -> Result<void> {
                    out.points.insert(out.points.end(), run.begin(), run.end());
@@ -67,8 +72,7 @@ Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, Poin
                    out.points.clear();
                    return {};
                  }};
-  auto info =
-      read_point_cloud(std::move(source), format, unit, resetting_progress(flag, true), std::move(sink));
+  auto info = read_point_cloud(std::move(source), format, unit, std::move(progress), std::move(sink));
   if (!info) return std::unexpected(info.error());
   out.info = std::move(*info);
   return out;

@@ -16,9 +16,12 @@ struct SourcePoints {
   std::vector<CloudPoint> points;  // in reading order
   Info info;
 };
-// Every point of the source kept in memory; the flag's counters follow the records read and its cancel ends
-// the read.
+// Every point of the source kept in memory. The flag's done count grows by the records read on top of what
+// the caller set (the total the caller gave stays), and its cancel ends the read.
 grundlage::Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
                                                    PointUnit unit, const grundlage::CancelFlag& flag);
+// The same with a progress callback of the caller's choice.
+grundlage::Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
+                                                   PointUnit unit, ReadProgress progress);
 
 }  // namespace duzurazoruz::wolke

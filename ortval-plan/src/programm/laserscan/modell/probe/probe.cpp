@@ -19,7 +19,8 @@ grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, doub
   const LoadedScan& a = *scan.a;
   auto opened = open_scan_source_bytes(a.source.descriptor);
   if (!opened) return std::unexpected(opened.error());
-  auto read = wolke::read_source_points(std::move(opened->reader), a.info.format, a.info.unit, cancel);
+  auto read = wolke::read_source_points(
+      std::move(opened->reader), a.info.format, a.info.unit, wolke::cancel_only_progress(cancel));
   if (!read) return std::unexpected(read.error());
   if (!scan_info_equals(read->info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
   const std::uint64_t count = read->info.points;
