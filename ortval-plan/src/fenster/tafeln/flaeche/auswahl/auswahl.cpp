@@ -203,7 +203,13 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
     dx = snapped.x - end.x;
     dy = snapped.y - end.y;
   }
-  if (in.axis_lock) lock_to_axis(dx, dy);
+  // A dragged element keeps dx only when it is strictly the larger; a tie keeps dy.
+  if (in.axis_lock) {
+    if (std::abs(dx) > std::abs(dy))
+      dy = 0;
+    else
+      dx = 0;
+  }
   p.result = drag_result(s.document, kern::MoveOp{it->id, dx, dy}, in.keep_wall_joints);
 }
 

@@ -205,6 +205,11 @@ TEST(ElementDrag, CommitsOnReleaseAsOneStep) {
   EXPECT_EQ(by_id(f.s.document.items, 4).b.x, -1);  // the wall joined at that end follows
   EXPECT_EQ(by_id(f.s.document.items, 4).b.y, 0);
   EXPECT_EQ(f.s.document.history.undo.size(), 2u);
+
+  // The whole line dragged as far across as down under the axis lock: the tie keeps the vertical way.
+  f.drag({3, 3}, {3.5, 3.5}, false, false, true);
+  EXPECT_EQ(by_id(f.s.document.items, 20).a.x, 2.5);
+  EXPECT_EQ(by_id(f.s.document.items, 20).a.y, 3.5);
 }
 
 TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
