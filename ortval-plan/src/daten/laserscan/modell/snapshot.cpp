@@ -32,10 +32,20 @@ grundlage::Result<Receipt> make_receipt(Snapshot snapshot) {
 }
 
 std::string points_fingerprint(const FacePoints& points) {
+  // Hashed block by block: a bundle's points need not be held twice, once more as bytes.
+  constexpr std::size_t block = 1 << 16;
+  grundlage::hashing::Sha256 hash;
   std::string bytes = "Plan/Schnitt/v1";
+  bytes.reserve(block + 64);
+  const auto flush_full = [&] {
+    if (bytes.size() < block) return;
+    hash.update(bytes);
+    bytes.clear();
+  };
+  std::vector<const duzurazoruz::bestand::Witness*> rows;
   for (const auto& [face, list] : points) {
     if (list.empty()) continue;
-    std::vector<const duzurazoruz::bestand::Witness*> rows;
+    rows.clear();
     rows.reserve(list.size());
     for (const auto& w : list) rows.push_back(&w);
     std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) { return a->row < b->row; });
@@ -45,9 +55,11 @@ std::string points_fingerprint(const FacePoints& points) {
       append_le(bytes, w->row, 8);
       append_le(bytes, w->scan, 2);
       for (double c : w->xyz) append_le(bytes, std::bit_cast<std::uint64_t>(c), 8);
+      flush_full();
     }
   }
-  return grundlage::hashing::sha256_hex(bytes);
+  hash.update(bytes);
+  return grundlage::hashing::to_hex(hash.finish());
 }
 
 }  // namespace ortval::laserscan::modell

@@ -231,6 +231,17 @@ TEST(PointsFingerprint, AgreesWithIndependentPackingAndSkipsEmptyFaces) {
   EXPECT_EQ(points_fingerprint(points), fingerprint);
   points[7][0].xyz[2] = std::nextafter(1e-7, 1.0);
   EXPECT_NE(points_fingerprint(points), fingerprint);
+
+  // A face of 3000 points spans several hashing blocks.
+  FacePoints many;
+  for (std::uint64_t i = 0; i < 3000; ++i)
+    many[4].push_back(witness(i + 1, 1, 0.5 * double(i), -double(i), 0.25));
+  const std::string long_script =
+      "import hashlib,struct; b=b'Plan/Schnitt/v1'+struct.pack('<QQ',4,3000); "
+      "b+=b''.join(struct.pack('<QHddd',i+1,1,0.5*i,-float(i),0.25) for i in range(3000)); "
+      "print(hashlib.sha256(b).hexdigest())";
+  EXPECT_EQ(command_output("/usr/bin/python3 -c \"" + long_script + "\"").substr(0, 64),
+            points_fingerprint(many));
 }
 
 }  // namespace
