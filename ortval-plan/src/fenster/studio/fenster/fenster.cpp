@@ -1198,7 +1198,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     // An output command waits while the plan output's proposal is still open for review.
     v.output_proposal_open = w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
     if (dialog_frames::begin_window("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      request = buero::show_voice_window(v, s, w.voice_italian);
+      request = buero::show_voice_control_frame(v, s, w.voice_italian);
     ImGui::End();
     // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
     // checked proposal would be lost.

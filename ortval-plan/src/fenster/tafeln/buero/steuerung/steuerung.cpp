@@ -505,7 +505,8 @@ void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor
   ImGui::EndTable();
 }
 
-VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+VoiceRequest show_voice_control_frame(VoiceCommandState& state, const app::EditorState& editor,
+                                      bool italian) {
   show_voice_header(state, italian);
   show_voice_columns(state, editor, italian, ImGui::GetContentRegionAvail().y);
   return show_voice_buttons(state, italian);

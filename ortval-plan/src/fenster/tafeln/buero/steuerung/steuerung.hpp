@@ -105,6 +105,6 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
 // The window's body: header, both columns and the button row.
-VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+VoiceRequest show_voice_control_frame(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 
 }  // namespace ortval::buero

@@ -208,7 +208,7 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(960, 1060));
         ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        show_voice_window(v, s, false);
+        show_voice_control_frame(v, s, false);
         ImGui::End();
       });
     }
@@ -266,7 +266,7 @@ TEST_F(Voice, DictationLanguageInTheHeading) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(960, 660));
         ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        show_voice_window(v, s, false);
+        show_voice_control_frame(v, s, false);
         ImGui::End();
       });
     }
