@@ -61,7 +61,9 @@ grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorSt
       return {};
     case 60:
       request_preview(w, s);
-      if (!w.preview) return grundlage::fail(w.notice.empty() ? "Vorschau fehlt." : w.notice);
+      // A refused preview leaves the notice and may leave an older preview standing.
+      if (!w.notice.empty()) return grundlage::fail(w.notice);
+      if (!w.preview) return grundlage::fail("Vorschau fehlt.");
       w.confirmed = true;
       return {};
     case 61:

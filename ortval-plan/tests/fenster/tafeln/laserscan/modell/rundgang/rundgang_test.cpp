@@ -47,6 +47,12 @@ TEST(AsBuiltTourStations, PagesAndRefusals) {
     EXPECT_EQ(ran.error().text, c.text) << c.station;
   }
   EXPECT_FALSE(w.confirmed || w.preview);
+  // An older preview still standing does not turn a refused one into success.
+  w.preview = std::make_unique<Preview>();
+  auto stale = run_asbuilt_tour_station(w, s, 60);
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(stale.error().text, "Raum fehlt.");
+  EXPECT_FALSE(w.confirmed);
 }
 
 // The studio window is the first cut over 1.8 m wide with a sill above 0.5 m; exactly 1.8 m is too narrow.
