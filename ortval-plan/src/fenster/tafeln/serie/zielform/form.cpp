@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
@@ -92,10 +92,9 @@ std::vector<const OpeningTemplate*> series_form_templates(const std::vector<Open
 
 namespace {
 
+// Matched as the adoption matches a stored template: Unicode lower case, so "TÜR" finds "tür".
 std::string folded(std::string_view text) {
-  std::string out(grundlage::text::trim_white_space(text));
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return grundlage::text::full_lower(grundlage::text::trim_white_space(text));
 }
 
 ImU32 colour(studio::Rgb c) {

@@ -77,6 +77,7 @@ TEST(SeriesTargetForm, SaveLabelMatchesTrimmedNameOfTheSameKind) {
   for (const Case& c : {Case{&window_series, "  Fenster K ", "Vorlage aktualisieren"},
                         Case{&door_series, "Fenster K", "Als Vorlage speichern"},
                         Case{&door_series, "tür k", "Vorlage aktualisieren"},
+                        Case{&door_series, "TÜR K", "Vorlage aktualisieren"},
                         Case{&window_series, "Fenster", "Als Vorlage speichern"}})
     EXPECT_EQ(series_save_label(series_form_templates(stored, *c.state), c.name), c.want) << c.name;
 }
