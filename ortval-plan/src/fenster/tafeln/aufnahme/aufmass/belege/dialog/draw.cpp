@@ -450,7 +450,9 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
   };
   dialog_frames::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, sources_dialog_panes);
 
-  // The line is drawn before the footer's buttons can change the window.
+  // 6 points of space above the status line; the line is drawn before the footer's buttons can change the
+  // window.
+  ImGui::Dummy({0, 6});
   bool leave = false;
   dialog_frames::sources_status_line(status_of(w), [&] { sources_window_footer(w, editor, leave, host); });
   return leave;
