@@ -144,7 +144,9 @@ void show_offer_bar(ProfileEditor& e) {
 bool show_profile_action_row(ProfileEditor& e) {
   bool review = false;
   if (e.order_mode) {
-    if (button("Zur Zeichnung", !e.proposal && !e.running_order && !e.dictation_running)) {
+    // A model changed meanwhile locks the dialog for good: the preview stays until the user leaves.
+    if (button("Zur Zeichnung",
+               !e.proposal && !e.running_order && !e.dictation_running && !e.model_changed)) {
       e.order_mode = false;
       e.side_panel_shown = false;
     }

@@ -343,6 +343,7 @@ TEST(ProfileDialogActionRow, EachStateOffersItsButton) {
   } const cases[] = {{false, false, "Änderung prüfen", true, false},
                      {false, true, "Änderung prüfen", false, false},  // locked: disabled
                      {true, false, "Zur Zeichnung", false, false},
+                     {true, true, "Zur Zeichnung", false, true},      // locked: the preview stays
                      {true, false, "Änderung prüfen", false, true}};  // not offered in the order entry
   plattform::testing::HeadlessWindow gui({800, 600}, "Zeile", {780, 580});
   for (const Case& c : cases) {
