@@ -57,13 +57,13 @@ std::uint8_t clamp_byte(double v) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-int luminance(const RgbImage& im, std::uint32_t x, std::uint32_t y) {
+std::uint8_t luminance(const RgbImage& im, std::uint32_t x, std::uint32_t y) {
   const std::uint8_t* p = &im.rgb[(std::size_t{y} * im.width + x) * 3];
-  return (77 * p[0] + 150 * p[1] + 29 * p[2] + 128) / 256;
+  return static_cast<std::uint8_t>((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8);
 }
 
 // Candidates along one axis: position and number of lines across in which the brightness jumps.
-std::vector<LineHint> edges_along(const std::vector<int>& lum, std::uint32_t w, std::uint32_t h,
+std::vector<LineHint> edges_along(const std::vector<std::uint8_t>& lum, std::uint32_t w, std::uint32_t h,
                                   bool vertical) {
   // For vertical edges positions run over x (length w) and lines over y (h); horizontal the other way.
   const std::uint32_t length = vertical ? w : h, lines = vertical ? h : w;
@@ -75,7 +75,7 @@ std::vector<LineHint> edges_along(const std::vector<int>& lum, std::uint32_t w, 
   for (std::uint32_t pos = d; pos + d < length; ++pos) {
     std::uint32_t count = 0;
     for (std::uint32_t line = 0; line < lines; ++line)
-      if (std::abs(at(pos - d, line) - at(pos + d, line)) > 37) ++count;
+      if (std::abs(int{at(pos - d, line)} - int{at(pos + d, line)}) > 37) ++count;
     if (std::uint64_t{count} * 100 >= std::uint64_t{lines} * 36) candidates.emplace_back(count, pos);
   }
   std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
@@ -225,14 +225,14 @@ Edges extract_edge_hints(const RgbImage& im) {
   const std::uint32_t w = im.width, h = im.height;
   // A buffer shorter than its stated size gives no hints rather than a read beyond it.
   if (w == 0 || h == 0 || im.rgb.size() / 3 / w < h) return e;
-  std::vector<int> lum(std::size_t{w} * h);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x) lum[std::size_t{y} * w + x] = luminance(im, x, y);
+  // One pass over the pixels gives the luminance plane, the middle and the rim.
+  std::vector<std::uint8_t> lum(std::size_t{w} * h);
   std::uint64_t mid_sum = 0, mid_n = 0, rim_sum = 0, rim_n = 0;
   const std::uint32_t bw = w / 12, bh = h / 12;
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x) {
-      const int l = lum[std::size_t{y} * w + x];
+      const std::uint8_t l = luminance(im, x, y);
+      lum[std::size_t{y} * w + x] = l;
       if (x >= w / 4 && x < 3 * w / 4 && y >= h / 4 && y < 3 * h / 4)
         mid_sum += l, ++mid_n;
       else if (x < bw || x >= w - bw || y < bh || y >= h - bh)
