@@ -94,16 +94,21 @@ std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& 
   return entries;
 }
 
+void gap_pick_list(const std::vector<laserscan::modell::Cut>& cuts, std::size_t& cut) {
+  pick_list(gap_entries(cuts), cut);
+}
+
 void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
                           const std::vector<laserscan::modell::Cut>& wall_cuts) {
   text("Wand " + std::to_string(wall_index + 1), 16, kInk, true);
   if (cuts == 0) return;
   ImGui::SameLine();
-  pick_combo("##Wandlücken",
-             125,
-             laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts),
-             gap_entries(wall_cuts),
-             cut);
+  ImGui::SetNextItemWidth(125);
+  const std::string closed = laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts);
+  if (ImGui::BeginCombo("##Wandlücken", closed.c_str())) {
+    gap_pick_list(wall_cuts, cut);
+    ImGui::EndCombo();
+  }
 }
 
 void show_gap_kind_choice(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {

@@ -40,6 +40,8 @@ void pick_combo(const char* id, float width, std::string_view closed, const std:
 std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choice>& choices);
 // As-built wall view: its cuts as "{n}  ·  {label}".
 std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts);
+// Those entries as a list; a click sets `cut`.
+void gap_pick_list(const std::vector<laserscan::modell::Cut>& cuts, std::size_t& cut);
 // "Wand {n}" and, while the wall has cuts, the drop-down "Lücke {i} / {n}" that sets `cut`.
 void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
                           const std::vector<laserscan::modell::Cut>& wall_cuts);

@@ -421,7 +421,7 @@ bool start_cloud_plane_search(CloudWindowState& w) {
   return panel.job.has_value();
 }
 
-void list_measuring_plane_choices(PlanePanelState& panel) {
+void measuring_plane_list(PlanePanelState& panel) {
   if (!panel.finding) return;
   const ScanFinding& f = *panel.finding;
   for (std::size_t k = 0; k < f.planes.size(); ++k) {
@@ -441,7 +441,7 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
   ImGui::SetNextItemWidth(146);
   const std::string shown = std::to_string(field + 1) + " · " + plane_orientation_label(plane);
   if (ImGui::BeginCombo("##Messflächen", shown.c_str())) {
-    list_measuring_plane_choices(panel);
+    measuring_plane_list(panel);
     ImGui::EndCombo();
   }
   ImGui::SameLine();

@@ -114,7 +114,7 @@ bool take_cloud_import(CloudWindowState& w);
 void show_plane_list(CloudWindowState& w, float width);
 void show_measuring_field_row(PlanePanelState& panel, float width);
 // The entries of the measuring-field box; choosing one makes it the measuring field.
-void list_measuring_plane_choices(PlanePanelState& panel);
+void measuring_plane_list(PlanePanelState& panel);
 std::string plane_mode_status(const CloudWindowState& w, bool& error);
 void show_plane_mode_status(CloudWindowState& w);
 // Decimal comma forms: 87.5 gives "87,50°", 4.2154 gives "4,215".
