@@ -5,6 +5,7 @@
 
 #include "Grundlage/csv/reader.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::catalog {
@@ -91,6 +92,8 @@ grundlage::Result<ProductRow> read_product_row(const std::vector<std::string>& r
 
 grundlage::Result<std::vector<ProductRow>> read_product_rows(std::string_view bytes) {
   if (bytes.size() > max_product_csv_bytes) return fail("CSV > 256 KiB");
+  // The source text goes into the project file, which only holds UTF-8.
+  if (!grundlage::text::valid_utf8(bytes)) return fail("CSV: Text ist kein gültiges UTF-8");
   grundlage::csv::Reader csv(bytes);
   std::vector<std::string> header, record;
   std::vector<ProductRow> rows;

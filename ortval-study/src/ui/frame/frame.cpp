@@ -566,6 +566,10 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       return {};
     }
     case DialogKind::load_acoustics: {
+      // A larger file is refused before anything of it is read.
+      std::error_code size_error;
+      const auto size = fs::file_size(p, size_error);
+      if (!size_error && size > catalog::max_product_csv_bytes) return fail("CSV > 256 KiB");
       auto bytes = store::read_file_limited(p.string(), 1);
       if (!bytes) return std::unexpected(bytes.error());
       // The draft: the active variant, or B while the reference A is active.

@@ -234,6 +234,12 @@ TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text, "63, 125, 250, 500, 1000, 2000, 4000 Hz");
   EXPECT_EQ(state.study.project.cases[1].sound, draft);
+  // Beyond what the file reader takes at all, the size still has its own message.
+  std::ofstream(dir / "Gross.csv") << std::string(2 << 20, ' ');
+  auto large = act(DialogKind::load_acoustics, dir / "Gross.csv");
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error().text, "CSV > 256 KiB");
+  EXPECT_EQ(state.study.project.cases[1].sound, draft);
 
   ASSERT_TRUE(act(DialogKind::load_acoustics, dir / "Akustik.csv"));
   EXPECT_EQ(state.study.project.cases[0].sound, reference);
