@@ -16,7 +16,7 @@ void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply) {
       "Blätter übernehmen", "Applica tavole", "Apply sheets", "Appliquer les feuilles"};
   // A language this program does not know yet shows the last one, as every plan-book label does.
   const char* label = labels[std::min<std::size_t>(meta.lang, labels.size() - 1)];
-  if (studio::semi_choice_button(150, label, true).clicked) apply = true;
+  if (studio::semi_choice_button(174, label, true).clicked) apply = true;
 }
 
 }  // namespace ortval::dialog_pieces

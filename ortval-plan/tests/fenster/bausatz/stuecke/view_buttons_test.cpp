@@ -1,4 +1,5 @@
-// The plan book's apply button: its label follows the output's language, and only a click raises the flag.
+// The plan book's apply button: its label follows the output's language at one width, and only a click
+// raises the flag.
 // (Leaving the details view is pressed in the detail strip's own tests.)
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
 
@@ -47,14 +48,17 @@ TEST(ViewButtons, ApplySheetsLabelFollowsTheLanguage) {
     ausgabe::Meta meta;
     meta.lang = c.lang;
     bool apply = false, same_label = false;
+    float width = 0;
     f.run(
         [&] {
           dialog_pieces::show_apply_sheets_button(meta, apply);
           same_label = ImGui::GetItemID() == ImGui::GetID(c.label);
+          width = ImGui::GetItemRectSize().x;
         },
         ImVec2(-100, -100),
         false);
     EXPECT_TRUE(same_label) << c.lang;
+    EXPECT_FLOAT_EQ(width, 174) << c.lang;  // the same width in every language
     EXPECT_FALSE(apply) << c.lang;
   }
   ausgabe::Meta meta;
