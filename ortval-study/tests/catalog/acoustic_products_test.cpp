@@ -87,7 +87,7 @@ TEST(AcousticProducts, RulesOfAProductFileInTheirOrder) {
     std::string message;
   } cases[] = {
       {std::string(max_product_csv_bytes + 1, ' '), "CSV > 256 KiB"},
-      {with("source", 0, "Pr\xfc" "fbericht"), "CSV: Text ist kein gültiges UTF-8"},
+      {with("source", 0, "Bericht \xff"), "CSV: Text ist kein gültiges UTF-8"},
       {sheet(base_columns, plain, 8), "63, 125, 250, 500, 1000, 2000, 4000 Hz"},
       {sheet(base_columns, plain, 6), "63, 125, 250, 500, 1000, 2000, 4000 Hz"},
       {with("hz", 1, "63"), "63, 125, 250, 500, 1000, 2000, 4000 Hz"},
