@@ -231,6 +231,16 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
   ImGui::EndDisabled();
 }
 
+// The local capture projects as "<name> · R<revision>"; a click takes that project.
+void capture_state_list(CaptureDialogState& dialog, const Media& media) {
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
+      choose_capture_project(dialog, i);
+    ImGui::PopID();
+  }
+}
+
 void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, const CaptureWindowHost& host,
                   std::optional<PendingAssignment>& pending) {
   const Media& media = editor.document.model.media;
@@ -258,12 +268,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     ImGui::SetNextItemWidth(std::min(430.0f, ImGui::GetContentRegionAvail().x));
     if (ImGui::BeginCombo("##Aufnahmestand",
                           capture_project_label(media[dialog.selected_project]->data).c_str())) {
-      for (std::size_t i = 0; i < media.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
-          choose_capture_project(dialog, i);
-        ImGui::PopID();
-      }
+      capture_state_list(dialog, media);
       ImGui::EndCombo();
     }
   }
