@@ -19,6 +19,12 @@ std::string image_name(const raumlage::Solution* path, std::uint64_t position) {
   return "Bild " + std::to_string(n);
 }
 
+// The images of the solved path, "Bild <frame>"; a click makes that image the reference.
+void depth_image_list(const raumlage::Solution* path, std::uint64_t& reference) {
+  for (std::uint64_t p = 0; path && p < path->poses.size(); ++p)
+    if (ImGui::Selectable(image_name(path, p).c_str(), p == reference)) reference = p;
+}
+
 void grey_text(const std::string& text, float size) {
   ImGui::PushTextWrapPos(0);
   studio::show_rich_text({text, "", size, kSlate});
@@ -84,8 +90,7 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   ImGui::SameLine();
   ImGui::SetNextItemWidth(78);
   if (ImGui::BeginCombo("##bildort", image_name(path, state.reference).c_str())) {
-    for (std::uint64_t p = 0; path && p < path->poses.size(); ++p)
-      if (ImGui::Selectable(image_name(path, p).c_str(), p == state.reference)) state.reference = p;
+    depth_image_list(path, state.reference);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
