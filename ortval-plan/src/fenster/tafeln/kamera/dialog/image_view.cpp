@@ -27,6 +27,17 @@ std::string photo_state(const CalibrationPhoto& p) {
   return p.use ? "48 / 48" : "Aus";
 }
 
+// The photos as "<n> · <name> · <state>"; a click picks the photo to show next.
+void calibration_photo_list(const CalibrationDialog& dialog, std::size_t shown, std::size_t& next) {
+  for (std::size_t i = 0; i < dialog.photos.size(); ++i) {
+    const std::string entry =
+        std::to_string(i + 1) + " · " + dialog.photos[i].photo.name + " · " + photo_state(dialog.photos[i]);
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(entry.c_str(), i == shown)) next = i;
+    ImGui::PopID();
+  }
+}
+
 void show_photo_navigation(CalibrationDialog& dialog) {
   const std::size_t n = dialog.photos.size(), shown = dialog.shown_photo;
   std::size_t next = shown;
@@ -40,13 +51,7 @@ void show_photo_navigation(CalibrationDialog& dialog) {
   const std::string closed =
       std::to_string(shown + 1) + " / " + std::to_string(n) + " · " + current.photo.name;
   if (ImGui::BeginCombo("##Feldbild", closed.c_str())) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::string entry =
-          std::to_string(i + 1) + " · " + dialog.photos[i].photo.name + " · " + photo_state(dialog.photos[i]);
-      ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(entry.c_str(), i == shown)) next = i;
-      ImGui::PopID();
-    }
+    calibration_photo_list(dialog, shown, next);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
