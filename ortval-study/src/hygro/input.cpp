@@ -5,6 +5,7 @@
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
+#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::engine {
@@ -14,7 +15,7 @@ using grundlage::fail;
 
 namespace {
 
-constexpr std::uint64_t max_cells = 120000;
+constexpr std::uint64_t max_cells = model::max_hygro_grid_cells;
 constexpr std::uint64_t max_cell_values = 2000000;
 
 // The three sample materials with their scalar values. Their measured curves (retention, liquid and vapour

@@ -7,18 +7,12 @@
 
 #include "Grundlage/dates/date_time.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::model {
 
 namespace json = grundlage::json;
 using grundlage::fail;
-
-namespace {
-
-constexpr std::uint64_t max_grid_cells = 120000;
-constexpr std::uint64_t max_hours = 263520;
-
-}  // namespace
 
 const json::Value* document_member(const json::Value& o, std::string_view key) {
   const auto* obj = o.get<json::Object>();
@@ -57,9 +51,9 @@ grundlage::Result<void> check_hygro_outcome(const records::Outcome& o) {
 
   std::uint64_t product = 1;
   for (std::uint64_t n : dims) {
-    if (n < 1 || n > max_grid_cells) return fail("Netz / griglia");
+    if (n < 1 || n > max_hygro_grid_cells) return fail("Netz / griglia");
     product *= n;  // each at most 120,000 and the running product checked: no overflow
-    if (product > max_grid_cells) return fail("Netz / griglia");
+    if (product > max_hygro_grid_cells) return fail("Netz / griglia");
   }
   const json::Value* is_3d = document_member(d, "is_3d");
   const bool* three_d = is_3d ? is_3d->get<bool>() : nullptr;
@@ -99,8 +93,8 @@ grundlage::Result<void> check_hygro_outcome(const records::Outcome& o) {
   const auto* output = output_value ? output_value->get<std::uint64_t>() : nullptr;
   if (!output) return fail("output_hours");
   const std::uint64_t w = o.weather_hours, out = *output;
-  if (w < 1 || w > max_hours || out < 1 || out > max_hours || o.frames.size() != (w + out - 1) / out + 1 ||
-      o.accepted_steps == 0)
+  if (w < 1 || w > weather::max_hours || out < 1 || out > weather::max_hours ||
+      o.frames.size() != (w + out - 1) / out + 1 || o.accepted_steps == 0)
     return fail("Zeitreihe / sequenza temporale");
 
   const records::UtcTime first = o.frames.front().time;
@@ -145,7 +139,7 @@ bool complete(const records::Bridge& b) {
 }
 
 bool complete(const records::Energy& e) {
-  if (e.hours < 1 || e.hours > max_hours) return false;
+  if (e.hours < 1 || e.hours > weather::max_hours) return false;
   for (const auto& zone : e.zones)
     if (zone.size() != e.hours) return false;
   std::uint64_t hours = 0;

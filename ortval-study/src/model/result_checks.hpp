@@ -15,6 +15,10 @@ namespace studie::model {
 
 inline constexpr const char* text_incomplete = "Ergebnis unvollständig / Risultato incompleto";
 
+// The most cells a hygrothermal grid holds, per axis and in all: what a run may be given and what its outcome
+// may carry.
+inline constexpr std::uint64_t max_hygro_grid_cells = 120000;
+
 // The member of an object value, or none when the value is no object or lacks it.
 const grundlage::json::Value* document_member(const grundlage::json::Value& o, std::string_view key);
 

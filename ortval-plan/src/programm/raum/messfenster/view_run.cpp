@@ -410,7 +410,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
   const auto now = Clock::now();
   if (pane.failed) return grundlage::fail("3D-Aufbau fehlgeschlagen");
   const double since_pass = std::chrono::duration<double>(now - r.pass_start).count();
-  if (std::floor(since_pass) > double(plan.limit_s))
+  if (whole_seconds_between(r.pass_start, now) > std::int64_t(plan.limit_s))
     return grundlage::fail("Zeitlimit für 3D-Aufbau oder Fensteraufnahme erreicht");
   const bool fixed_window = gpu_run_fixes_window(r.mode);
 

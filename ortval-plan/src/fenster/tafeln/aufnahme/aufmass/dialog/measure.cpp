@@ -160,6 +160,16 @@ MeasureForm measure_form_of(const SurveyObservation& o) {
   return f;
 }
 
+// A new measurement of `o`'s line: where and how it was measured carries over; the value, its evidence and
+// its note are the new measurement's own, or saving the form unchanged would count the old value twice.
+MeasureForm fresh_measurement_of(const SurveyObservation& o) {
+  MeasureForm f = measure_form_of(o);
+  f.evidence.clear();
+  f.note.clear();
+  f.measured_mm = 0;
+  return f;
+}
+
 }  // namespace
 
 void open_measurement(MeasureDialog& dialog, std::size_t index) {
@@ -172,13 +182,7 @@ void open_measurement(MeasureDialog& dialog, std::size_t index) {
 void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation) {
   dialog.existing.reset();
   dialog.remeasure = false;
-  // Where and how the line was measured carries over; the value, its evidence and its note are the new
-  // measurement's own, or saving the form unchanged would count the old value twice.
-  MeasureForm form = measure_form_of(observation);
-  form.evidence.clear();
-  form.note.clear();
-  form.measured_mm = 0;
-  show_measure_form(dialog, std::move(form));
+  show_measure_form(dialog, fresh_measurement_of(observation));
 }
 
 SurveyObservation build_observation(const MeasureForm& f) {
@@ -309,13 +313,11 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Docume
     }
     reference = Segment(element_segment(held->item, editor));
   }
-  open_measurement(dialog, index);
+  MeasureForm form = fresh_measurement_of(o);
+  form.reference = reference;
   dialog.remeasure = true;
-  dialog.form.evidence.clear();
-  dialog.form.measured_mm = 0;
-  dialog.form.note.clear();
-  dialog.form.reference = reference;
-  dialog.form_at_open = dialog.form;
+  show_measure_form(dialog, std::move(form));
+  dialog.existing = index;
 }
 
 void remove_pending_measurement(MeasureDialog& dialog) {
