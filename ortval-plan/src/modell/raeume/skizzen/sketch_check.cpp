@@ -1,5 +1,6 @@
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 
+#include "Geometriekern/src/profil/profil.hpp"
 #include "ortval-plan/src/daten/grund/key.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
@@ -23,10 +24,9 @@ grundlage::Result<void> check_profile_sketches(const std::map<std::string, profi
   constexpr const char* limit = "Grenze für Konstruktionen in dieser Projektversion erreicht.";
   if (sketches.size() > max_profile_sketches) return grundlage::fail(limit);
   std::size_t edges = 0;
-  for (const auto& [key, sketch] : sketches) {
-    edges += sketch.shape.outside.edges.size();
-    for (const auto& hole : sketch.shape.holes) edges += hole.edges.size();
-  }
+  for (const auto& [key, sketch] : sketches)
+    for (const auto& ring : geometriekern::profil::iterate_profile_rings(sketch.shape))
+      edges += ring.edges.size();
   if (edges > max_profile_sketch_edges) return grundlage::fail(limit);
   if (auto ok = check_sketch_storey_refs(sketches, model); !ok) return ok;
   // Sketch by sketch: its key, then its own rules (name, height, geometry).
