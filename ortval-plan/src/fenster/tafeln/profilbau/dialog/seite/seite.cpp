@@ -82,7 +82,11 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
       return std::nullopt;
     return current;
   };
-  dialog_frames::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, {}};
+  // The panel returns its view to the start after any choice; the page's camera follows it.
+  const raum::werkstueck::WorkpieceCamera& camera = e.view.camera;
+  const dialog_frames::PreviewView shown{
+      camera.yaw, camera.pitch, camera.zoom, std::hypot(camera.pan_x, camera.pan_y)};
+  dialog_frames::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, shown};
   dialog_frames::show_body_source_row(
       guide ? "Leitweg" : "Querschnitt",
       named,
@@ -90,6 +94,7 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
       panel,
       [](const profil::Body&) { return std::string(kNewBodyName); },
       rows);
+  if (panel.view != shown) e.view.camera = {};
   if (panel.body.sketch != body.sketch || panel.body.guide != body.guide) {
     body = std::move(panel.body);
     clear_lines(e);

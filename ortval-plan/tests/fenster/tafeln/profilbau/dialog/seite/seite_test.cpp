@@ -192,8 +192,10 @@ TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
   };
   pick("K-2", "Weg");
   EXPECT_NE(e.inputs.body.sketch, "K-2") << "an open path is no section";
+  e.view.camera = {0.2f, 0.4f, 2.5f, 10, -4};
   pick("K-1", "Platte");
   EXPECT_EQ(e.inputs.body.sketch, "K-1");
+  EXPECT_EQ(e.view.camera, raum::werkstueck::WorkpieceCamera{}) << "a choice returns the view to its start";
   EXPECT_EQ(e.inputs.body.form.base, 0.5) << "a new body under its default name takes the section's height";
   EXPECT_EQ(e.inputs.body.name, kNewBodyName);
   e.inputs.body.name = "Brüstung";
