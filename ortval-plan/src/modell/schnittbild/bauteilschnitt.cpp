@@ -107,7 +107,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
   const double mid = (left + right) / 2, base = (top + bottom) / 2 * scale + 209;
   const auto X = [&](double t) { return (t - mid) * scale + 500; };
   const auto Y = [&](double z) { return base - z * scale; };
-  const SectionTransform tr{mid, scale, base, Y(top)};
+  const SectionTransform tr{mid, float(scale), float(base), float(Y(top))};
   // 7. Build-up of the featured wall.
   const Item* build_up_wall = featured ? featured : stand_in;
   const detail::Spec spec =

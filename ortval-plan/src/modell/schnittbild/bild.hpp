@@ -39,13 +39,16 @@ struct SectionPicture {
   std::vector<MarkerSpot> markers;
 };
 
-// One storey band: distance t along the section line maps to x = (t − centre) × scale + 500.
+// One storey band: distance t along the section line maps to x = (t − centre) × scale + 500, a height h
+// above the finished floor to y = floor y − h × scale. The difference and the height are narrowed to the
+// picture's 32-bit floats before they are scaled, so every painter of a band lands on the same values.
 struct SectionTransform {
   double centre{};
-  double scale{};  // picture units per metre
-  double floor_y{};
-  double top_y{};
-  double x(double t) const { return (t - centre) * scale + 500; }
+  float scale{};  // picture units per metre
+  float floor_y{};
+  float top_y{};
+  float x(double t) const { return float(t - centre) * scale + 500.f; }
+  float y(double h) const { return floor_y - float(h) * scale; }
 };
 
 // The section painters' drawing calls, in picture units given as doubles.

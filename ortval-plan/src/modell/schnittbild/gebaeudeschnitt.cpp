@@ -220,7 +220,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     const gebaeude::Floor& floor = house.levels[i];
     const bool is_active = i == active;
     const double z = elevation(i);
-    const SectionTransform tr{tc, s, Y(z), Y(z + floor.clear)};
+    const SectionTransform tr{tc, float(s), float(Y(z)), float(Y(z + floor.clear))};
     const ItemsById by_id = index_items(*st.items);
     const OpeningsByHost by_host = index_openings(*st.items);
     const std::vector<Range> soft = draw_view_beyond_cut(p, tr, st.cut, *st.items, by_id, by_host);
@@ -358,7 +358,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
 
   // 4. The roof.
   if (!roof.empty()) {
-    const SectionTransform tr{tc, s, Y(ztop), Y(ztop)};
+    const SectionTransform tr{tc, float(s), float(Y(ztop)), float(Y(ztop))};
     draw_floor_slab(p, tr, house.roof, roof, false);
     levels.push_back({"OK Dach", ztop, Y(ztop), false});
     line(p, xr + 5, Y(ztop), 971, Y(ztop), 0.65, kGrey);
@@ -366,7 +366,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     oblique_tick(p, 964, Y(ztop), 3.6, kInk);
   }
   // 5. Multi-flight stairs, with absolute heights.
-  draw_sloped_bands(p, SectionTransform{tc, s, Y(0), Y(0)}, bands);
+  draw_sloped_bands(p, SectionTransform{tc, float(s), float(Y(0)), float(Y(0))}, bands);
   // 6. Extremes beyond the building.
   if (zmax > ztop + 0.001) levels.push_back({"OK First", zmax, Y(zmax), false});
   if (zmin < zbottom - 0.001) levels.push_back({"UK Platte", zmin, Y(zmin), false});
@@ -397,7 +397,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
   // 8.–10. Markers, dimension chain, rule.
   draw_markers(p, spots, selected);
   picture.markers = spots;
-  draw_dimension_chain(p, SectionTransform{tc, s, 0, 0}, distances, 20);
+  draw_dimension_chain(p, SectionTransform{tc, float(s), 0, 0}, distances, 20);
   line(p, 22, 471, 978, 471, 0.75, 0xb7c7ce);
 
   // 11. Information row.

@@ -34,33 +34,30 @@ void draw_concrete_band(Picture& p, double x, double y, double w, double h) {
 
 void draw_floor_slab(Picture& p, const SectionTransform& tr, const gebaeude::Plate& plate,
                      const std::vector<Interval>& intervals, bool highlighted) {
-  const double s = tr.scale;
   for (const Interval& iv : intervals) {
     const double x0 = tr.x(iv.from), x1 = tr.x(iv.to), w = x1 - x0;
     if (!(w >= 0.01)) continue;
-    draw_concrete_band(p, x0, tr.floor_y + plate.finish * s, w, plate.slab * s);
+    const double slab_top = tr.y(-plate.finish);
+    draw_concrete_band(p, x0, slab_top, w, tr.y(-plate.finish - plate.slab) - slab_top);
     const std::pair<double, std::uint32_t> layers[] = {
         {plate.top, 0xd7b485}, {plate.screed, 0xe9e9e5}, {plate.finish - plate.top - plate.screed, 0xffe6ae}};
-    double y = tr.floor_y;
+    double depth = 0;  // metres below the finished floor
     for (const auto& [thickness, colour] : layers) {
-      const double h = thickness * s;
+      const double y = tr.y(-depth), h = tr.y(-depth - thickness) - y;
       if (!(h >= 0.01)) continue;
       rect(p, x0, y, w, h, colour, h > 1.3 ? kSlate : no_colour, 0.64);
       if (h > 2.8) draw_hatch(p, x0, y, w, h, 2.7, 5.4, 0xa69b8a);
-      y += h;
+      depth += thickness;
     }
     line(p, x0, tr.floor_y, x1, tr.floor_y, highlighted ? 2.1 : 1.4, highlighted ? kTeal : kInk);
   }
 }
 
 void draw_sloped_bands(Picture& p, const SectionTransform& tr, const std::vector<SlopedBand>& bands) {
-  const double s = tr.scale, y = tr.floor_y;
   for (const SlopedBand& b : bands) {
-    const double x0 = tr.x(b.from), x1 = tr.x(b.to);
-    const CanvasPt q[] = {{float(x0), float(y - b.z0 * s)},
-                          {float(x1), float(y - b.z1 * s)},
-                          {float(x1), float(y - (b.z1 - b.thickness) * s)},
-                          {float(x0), float(y - (b.z0 - b.thickness) * s)}};
+    const float x0 = tr.x(b.from), x1 = tr.x(b.to);
+    const CanvasPt q[] = {
+        {x0, tr.y(b.z0)}, {x1, tr.y(b.z1)}, {x1, tr.y(b.z1 - b.thickness)}, {x0, tr.y(b.z0 - b.thickness)}};
     const std::uint32_t fill = b.flag ? 0xb7c9cd : b.kind == 2 ? 0xe8caaa : 0xd6e8ed;
     detail_ui::add_picture_polygon(p, q, 4, fill, kInk, 0.95f);
   }

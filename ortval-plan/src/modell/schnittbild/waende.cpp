@@ -198,7 +198,7 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
                               const ItemsById& items, const projekt::Book& model,
                               std::optional<std::uint32_t> selected) {
   CutWallsResult out;
-  const double s = tr.scale;
+  const double s = tr.scale;  // units per metre
   for (const kontrolle::CutWall& piece : cut.walls) {
     const auto found = items.find(piece.wall);
     if (found == items.end() || found->second->kind != Kind::wall) continue;
@@ -208,7 +208,7 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
     const bool wall_selected = selected && *selected == wall.id;
     const WallBand band{
         tr.x(piece.from), tr.x(piece.to), across_at(wall, cut, piece.from), across_at(wall, cut, piece.to)};
-    const double top = tr.floor_y - wall.height * s, floor = tr.floor_y;
+    const double top = tr.y(wall.height), floor = tr.floor_y;
     std::vector<double> heights{0, wall.height};
     const Item* opening = nullptr;
     if (piece.kind == kontrolle::CutKind::opening) {
@@ -228,7 +228,7 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
       const double sill_h = std::clamp(opening->sill, 0.0, head_h);
       heights.push_back(opening->sill);
       heights.push_back(opening->sill + opening->height);
-      const double head = floor - head_h * s, sill = floor - sill_h * s;
+      const double head = tr.y(head_h), sill = tr.y(sill_h);
       draw_wall_band(p, band, top, head, spec, layered, wall_selected);
       draw_wall_band(p, band, sill, floor, spec, layered, wall_selected);
       const bool open_selected = selected && *selected == opening->id;
@@ -321,7 +321,7 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr,
       }
     }
   }
-  const double band_h = tr.floor_y - tr.top_y, inset = std::clamp(0.065 * tr.scale, 0.8, 3.0);
+  const double inset = std::clamp(0.065 * tr.scale, 0.8, 3.0);
   for (const kontrolle::CutRoom& room : cut.rooms) {
     if (room.net != 1) continue;
     const int from = int(column_of(tr.x(room.from))), to = int(column_of(tr.x(room.to)));
@@ -337,12 +337,12 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr,
       const auto wf = walls.find(first.wall);
       if (wf == walls.end()) continue;
       const Item& wall = *wf->second;
-      const double face_h = std::min(wall.height * tr.scale, band_h);
+      const double face_top = std::max(tr.y(wall.height), tr.top_y);
       rect(p,
            rx0,
-           tr.floor_y - face_h,
+           face_top,
            rx1 - rx0,
-           face_h,
+           tr.floor_y - face_top,
            first.depth < 1.6 ? 0xf0f3f4 : 0xf8fafa,
            0xb7c6cb,
            0.65);
@@ -355,8 +355,8 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr,
         if (ox0 > ox1) std::swap(ox0, ox1);
         ox0 = std::max(ox0, rx0);
         ox1 = std::min(ox1, rx1);
-        const double top = std::max(tr.floor_y - (o->sill + o->height) * tr.scale, tr.floor_y - face_h);
-        const double bottom = std::min(tr.floor_y - o->sill * tr.scale, tr.floor_y);
+        const double top = std::max(double(tr.y(o->sill + o->height)), face_top);
+        const double bottom = std::min(tr.y(o->sill), tr.floor_y);
         const double w = ox1 - ox0, h = bottom - top;
         if (!(w >= 1) || !(h >= 2)) continue;
         const bool door = o->kind == Kind::door;

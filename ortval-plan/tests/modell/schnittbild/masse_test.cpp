@@ -86,7 +86,7 @@ TEST(SectionTexts, RoomLabels) {
   };
   for (const Row& r : rows) {
     Picture p;
-    place_room_labels(p, cut, names, {4, 50, 200, 200 - r.band}, true, {}, {}, {});
+    place_room_labels(p, cut, names, {4, 50, 200, float(200 - r.band)}, true, {}, {}, {});
     EXPECT_EQ(strings(p), r.want) << r.name;
   }
   // A hard range over the whole first room leaves it without a label.
