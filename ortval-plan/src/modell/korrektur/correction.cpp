@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 
 namespace ortval::korrektur {
@@ -182,9 +182,11 @@ grundlage::Result<CorrectionProposal> correct_opening(const Items& working, cons
     now->b = old.b;
   } else {
     if (distance(old.a, now->b) < distance(old.a, now->a)) std::swap(now->a, now->b);
-    for (const Item& w : *updated)
-      if (w.kind == Kind::wall && w.id != now->host && platte::segments_touch(now->a, now->b, w.a, w.b))
-        return grundlage::fail("Die breitere Tür trifft auf Wand W-" + two_digits(w.id) + ".");
+    // A wider door must stay within its host: any other wall body the door line runs into refuses it,
+    // the first one along the line from end a.
+    for (const kontrolle::CutWall& crossed : kontrolle::compute_section_cut(*updated, now->a, now->b).walls)
+      if (crossed.wall != now->host)
+        return grundlage::fail("Die breitere Tür trifft auf Wand W-" + two_digits(crossed.wall) + ".");
   }
   const double old_w = distance(old.a, old.b), new_w = distance(now->a, now->b);
   const double area = old_w * old.height - new_w * now->height;

@@ -89,6 +89,8 @@ TEST(OpeningCorrection, Refusals) {
       {{0, 99, ""}, 1000, "Die Öffnung fehlt auf der angegebenen Ebene."},
       {{0, 5, ""}, 1000, "Nur Türen und Fenster lassen sich hier korrigieren."},
       {{0, 12, ""}, 1300, "Die breitere Tür trifft auf Wand W-05."},
+      // The door's end stops 8 cm short of wall 5's axis, inside its body.
+      {{0, 12, ""}, 1040, "Die breitere Tür trifft auf Wand W-05."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fixtures::message(correct_opening(working, model, c.hint, c.value)), c.text)
