@@ -109,7 +109,7 @@ void draw_illustration(float width, float height) {
   const ImVec2 lo = ImGui::GetCursorScreenPos(), hi(lo.x + width, lo.y + height);
   dl->AddRectFilled(lo, hi, kPanel, 8);
   const float g = std::min(height / 8, width / 15);
-  const ImVec2 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2 - 0.4f * g);
+  const ImVec2 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
   const float scales[3] = {0.95f, 1.15f, 0.95f}, tilts[3] = {-0.51f, 0, 0.51f};
   for (int i = 0; i < 3; ++i) {
     const ImVec2 c(centre.x + (i - 1) * 4.6f * g, centre.y);
