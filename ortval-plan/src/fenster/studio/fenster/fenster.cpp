@@ -1321,14 +1321,9 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), strip));
   constexpr ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {
+  // The order's message stands in red under the stair side panel, not in the strip.
+  if (ImGui::Begin("##treppenauftrag", nullptr, flags))
     treppen_ui::show_stair_order_panel(s, p.orders, p.bar);
-    if (!p.orders.message.empty()) {
-      ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::warning_red));
-      ImGui::TextUnformatted(p.orders.message.c_str());
-      ImGui::PopStyleColor();
-    }
-  }
   ImGui::End();
 }
 

@@ -8,6 +8,8 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -61,11 +63,18 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
   ImGui::PushID("treppen_ki");
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetFrameHeight();
-  ImGui::GetWindowDrawList()->AddCircleFilled({at.x + 4, at.y + line / 2}, 4, kTeal);
-  ImGui::Dummy({10, line});
+  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 15, "ai", kTeal);
+  ImGui::Dummy({24, 30});
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
   ImGui::TextUnformatted("Treppen-KI");
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
+  if (semi) ImGui::PopFont();
   ImGui::SameLine();
   if (bar.running) {
     // A turning arc as the busy indicator.
@@ -108,26 +117,33 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SameLine();
     if (ImGui::Button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
     ImGui::SameLine();
-    if (studio::semi_choice_button(171, "Variante ausarbeiten", false).clicked) bar.variant_requested = true;
+    if (studio::semi_choice_button(171, "Variante ausarbeiten", true).clicked) bar.variant_requested = true;
   } else {
-    std::array<char, 4096> shown{};
-    std::memcpy(shown.data(), bar.result.data(), std::min(bar.result.size(), shown.size() - 1));
     const auto& fonts = plattform::gui::fonts();
-    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 230, 80.0f));
+    const float width = std::max(ImGui::GetContentRegionAvail().x - 230, 80.0f);
     if (fonts.small) ImGui::PushFont(fonts.small);
+    // One line: a longer task is cut with an ellipsis and shown whole under the pointer.
+    const float inner = std::max(width - 2 * ImGui::GetStyle().FramePadding.x, 1.0f);
+    const std::string cut = dialog_frames::cut_to_width(bar.result, inner, [](std::string_view t) {
+      return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x;
+    });
+    std::array<char, 4096> shown{};
+    std::memcpy(shown.data(), cut.data(), std::min(cut.size(), shown.size() - 1));
+    ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(32));
     ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
     ImGui::InputText("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     if (fonts.small) ImGui::PopFont();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", bar.result.c_str());
     ImGui::SameLine();
     if (ImGui::CollapsingHeader("Korrektur")) {
-      if (fonts.notice) ImGui::PushFont(fonts.notice);
+      if (fonts.semi) ImGui::PushFont(fonts.semi);
       ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
       ImGui::TextUnformatted("Maße rechts direkt korrigieren");
       ImGui::PopStyleColor();
-      if (fonts.notice) ImGui::PopFont();
+      if (fonts.semi) ImGui::PopFont();
     }
   }
   ImGui::PopID();
