@@ -37,6 +37,20 @@ LinkWindowLayout link_window_layout(float screen_width, float screen_height) {
   return l;
 }
 
+bool edge_list_contains(const std::vector<geometriekern::Segment>& edges,
+                        const geometriekern::Segment& edge) {
+  return std::ranges::any_of(edges, [&](const geometriekern::Segment& s) {
+    return s.key == edge.key && s.start == edge.start && s.end == edge.end;
+  });
+}
+
+std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
+                                                 const geometriekern::Segment& edge) {
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (edge_list_contains(targets[i].solid.edges, edge)) return i;
+  return std::nullopt;
+}
+
 LinkWindowStage link_window_stage(const LinkEditorState& e) {
   if (e.pending_action) return LinkWindowStage::confirmation;
   if (e.proposal) return LinkWindowStage::review;
@@ -63,9 +77,8 @@ void refresh_link_preview(LinkPreview& p, const projekt::Book& model,
   }
   if (result && !result->targets.empty()) {
     p.selected_target = std::min(p.selected_target, result->targets.size() - 1);
-    if (result->tracked && shown->reference)
-      for (std::size_t i = 0; i < result->targets.size(); ++i)
-        if (result->targets[i].target == shown->reference->target) p.selected_target = i;
+    if (result->tracked)
+      if (auto holder = find_target_with_edge(result->targets, *result->tracked)) p.selected_target = *holder;
   }
   p.evaluation = std::move(result);
   p.link = *shown;

@@ -23,6 +23,12 @@ LinkWindowLayout link_window_layout(float screen_width, float screen_height);
 enum class LinkWindowStage : std::uint8_t { confirmation, review, order, editing };
 LinkWindowStage link_window_stage(const LinkEditorState& editor);
 
+// The first target whose result holds the edge (same key, start and end, compared exactly), or none.
+std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
+                                                 const geometriekern::Segment& edge);
+// The same key and the same end points, compared exactly: a NaN never matches.
+bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge);
+
 // Evaluates only when the shown link differs from the cached one in any field.
 void refresh_link_preview(LinkPreview& preview, const projekt::Book& model,
                           const grundlage::Result<profil::Link>& shown);

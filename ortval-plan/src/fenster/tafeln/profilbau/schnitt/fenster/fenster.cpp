@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Geometriekern/src/koerper/form.hpp"
 #include "Geometriekern/src/verschneiden/prisma.hpp"
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
@@ -459,20 +461,6 @@ void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::P
 
 }  // namespace
 
-bool edge_list_contains(const std::vector<geometriekern::Segment>& edges,
-                        const geometriekern::Segment& edge) {
-  return std::ranges::any_of(edges, [&](const geometriekern::Segment& s) {
-    return s.key == edge.key && s.start == edge.start && s.end == edge.end;
-  });
-}
-
-std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
-                                                 const geometriekern::Segment& edge) {
-  for (std::size_t i = 0; i < targets.size(); ++i)
-    if (edge_list_contains(targets[i].solid.edges, edge)) return i;
-  return std::nullopt;
-}
-
 std::string format_target_storey_prefix(const TargetResult& target) {
   return target.storey + " · ";
 }
@@ -892,6 +880,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
     if (!(e.link == link_before) || e.offset_texts != texts_before) {
       e.status.clear();
       e.hint.clear();
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     }
     ImGui::Separator();
     show_link_status_line(e, s, problem, l.width);

@@ -19,11 +19,6 @@ inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschne
 // account state (none: no outside check is offered).
 void show_body_link_page(LinkEditorState& editor, app::EditorState& state,
                          const konto::AccountState* account);
-// The first target whose result holds the edge (same key, start and end, compared exactly), or none.
-std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>& targets,
-                                                 const geometriekern::Segment& edge);
-// The same key and the same end points, compared exactly: a NaN never matches.
-bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge);
 // The target's storey label followed by " · ".
 std::string format_target_storey_prefix(const TargetResult& target);
 // The entries of "Schnittlage": every target as its storey label, " · " and its name, in target order.
