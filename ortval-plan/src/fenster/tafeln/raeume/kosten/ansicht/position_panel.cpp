@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::kosten {
@@ -36,12 +37,6 @@ void note(const std::string& text, studio::Rgb colour = grey) {
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
-}
-
-void spaced_separator() {
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
 }
 
 // Keeps at most `limit` characters of a one-line field.
@@ -146,7 +141,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   const Quantity& q = v.quantities[selected];
   semibold(gebaeude::storey_label(model, q.storey) + " · Nr. " + std::to_string(q.nr) + " · " + q.label, 16);
   note(q.basis);
-  spaced_separator();
+  dialog_pieces::spaced_separator(6);
 
   auto stored = v.working.rates.find(q.key);
   Rate rate = stored != v.working.rates.end() ? stored->second : default_rate();
@@ -159,7 +154,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
     short_field("##datum", rate.date, 138, 10, "JJJJ-MM-TT");
   }
   if (!q.openings.empty()) {
-    spaced_separator();
+    dialog_pieces::spaced_separator(6);
     semibold("Öffnungen übermessen bis", 14);
     const double lo = 0, hi = 1000;
     ImGui::SetNextItemWidth(160);
