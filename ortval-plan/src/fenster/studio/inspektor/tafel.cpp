@@ -271,8 +271,13 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   ImGui::TextUnformatted(c.title.c_str());
   if (c.structure) {
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    if (ImGui::Selectable(c.structure->c_str())) action = InspectorAction::structure_dialog;
+    const bool clicked = ImGui::Selectable(c.structure->c_str());
     ImGui::PopStyleColor();
+    // The structure window takes over: nothing more of the inspector this frame.
+    if (clicked) {
+      ImGui::PopID();
+      return carry_out_inspector_action(s, windows, InspectorAction::structure_dialog, proposal_mode);
+    }
   }
   if (c.type_line) ImGui::TextColored(muted, "%s", c.type_line->c_str());
   Item copy = *s.project_view.inspected.item;
