@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"
 
@@ -18,11 +20,11 @@ std::optional<grundlage::Result<std::string>> show_link_export_dialog(const prof
   if (!chosen || chosen->empty()) return std::nullopt;
   std::filesystem::path path(*chosen);
   if (!path.has_extension()) path += ".obj";
-  std::string extension = path.extension().string().substr(1);
-  // The four formats have ASCII names; any other extension is refused by the format choice.
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-    return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-  });
+  // Lower case by full Unicode mapping; bytes that are no text give an empty extension, which the format
+  // choice refuses.
+  const std::string raw = path.extension().string().substr(1);
+  const std::string extension =
+      grundlage::text::valid_utf8(raw) ? grundlage::text::full_lower(raw) : std::string();
   auto text = export_link_result(link, result, target, z, extension);
   if (!text) return grundlage::Result<std::string>(std::unexpected(text.error()));
   // An existing file is never replaced, whatever the chooser asked.

@@ -26,8 +26,8 @@ inline constexpr ExportFilter kLinkExportFilters[] = {
 using LinkSaveDialog = std::function<std::optional<std::string>(
     std::string_view title, std::span<const ExportFilter> filters, std::string_view proposed)>;
 
-// None when cancelled; else "Ausgegeben · <path>" or the failure. An existing file, which the dialog asked
-// about, is replaced whole; a failure leaves it as it was.
+// None when cancelled; else "Ausgegeben · <path>" or the failure. An existing file is never replaced; a
+// failure leaves the folder as it was.
 std::optional<grundlage::Result<std::string>> show_link_export_dialog(const profil::Link& link,
                                                                       const LinkResult& result,
                                                                       std::size_t target, double z,
