@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -155,21 +155,9 @@ void command_search_card(const Body& search) {
 
 namespace {
 
-// The order field holds at most 640 characters: what typing or a paste would add beyond them is dropped,
-// the characters just before the cursor being the ones the edit added.
+// The order field holds at most 640 characters.
 int cap_order_text(ImGuiInputTextCallbackData* data) {
-  const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
-  std::size_t excess = grundlage::text::code_points(text);
-  if (excess <= 640) return 0;
-  excess -= 640;
-  const int end = data->CursorPos;
-  int start = end;
-  while (excess > 0 && start > 0) {
-    --start;
-    while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xC0) == 0x80) --start;
-    --excess;
-  }
-  if (start < end) data->DeleteChars(start, end - start);
+  plattform::gui::keep_code_points(data, 640);
   return 0;
 }
 

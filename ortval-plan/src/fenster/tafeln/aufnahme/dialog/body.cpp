@@ -48,15 +48,6 @@ std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int password_resize(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = text->data();
-  }
-  return 0;
-}
-
 void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
   gap(8);
   dialog_pieces::heading("Verschlüsselte Aufnahme öffnen", 19);
@@ -70,12 +61,8 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
     dialog.password_focus_requested = true;
   }
   ImGui::SetNextItemWidth(390);
-  ImGui::InputText("##kennwort",
-                   dialog.password.data(),
-                   dialog.password.capacity() + 1,
-                   ImGuiInputTextFlags_Password | ImGuiInputTextFlags_CallbackResize,
-                   password_resize,
-                   &dialog.password);
+  plattform::gui::text_field(
+      "##kennwort", dialog.password, "", ImGuiInputTextFlags_Password, 0, capture_password_max_chars);
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   gap(10);
   if (ImGui::Button("Abbrechen")) {

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
@@ -72,8 +73,8 @@ bool row_matches_filter(std::string_view folded, bool files, const Manifest& man
     text = m.a + " " + m.b + " " + m.evidence + " " + capture_role_label(m.role);
     area = m.area;
   }
-  return fold_name(text).find(folded) != std::string::npos ||
-         fold_name(place_path(manifest, area)).find(folded) != std::string::npos;
+  return grundlage::text::full_lower(text).find(folded) != std::string::npos ||
+         grundlage::text::full_lower(place_path(manifest, area)).find(folded) != std::string::npos;
 }
 
 std::string capture_side_label(CaptureSide side) {

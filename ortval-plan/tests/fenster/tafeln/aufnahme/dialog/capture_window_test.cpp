@@ -213,7 +213,8 @@ TEST(CaptureWindow, ProjectChoiceStartsTheListsAnew) {
   EXPECT_FALSE(dialog.viewer);
 }
 
-// A plan without a file is saved before a backup is chosen; when that save does not happen, nothing is asked.
+// A plan without a file is saved before a backup is chosen; when that save does not happen, nothing is
+// asked. The password prompt that follows keeps at most 1024 characters.
 TEST(CaptureWindow, UnsavedPlanIsSavedBeforeABackupIsChosen) {
   app::EditorState editor;
   CaptureDialogState dialog;
@@ -239,6 +240,12 @@ TEST(CaptureWindow, UnsavedPlanIsSavedBeforeABackupIsChosen) {
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(capture_panel(dialog), CapturePanel::password);
   EXPECT_EQ(*dialog.pending_file, "/tmp/Haus.oaufnahme");
+
+  // The prompt took the focus; the field keeps 1024 characters of what is typed, counted as characters.
+  ImGui::GetIO().AddInputCharactersUTF8((std::string(1022, 'k') + "äöü").c_str());
+  w.frame(dialog, editor);
+  w.frame(dialog, editor);
+  EXPECT_EQ(dialog.password, std::string(1022, 'k') + "äö");
 }
 
 // The two lines of a list row: name, side and size of a file; the points, the distance with a decimal

@@ -58,7 +58,7 @@ TEST(CaptureFileDetail, RowFilter) {
              {"p2", "Küche", PlaceKind{}, "p1", std::nullopt}};
   Capture c;
   c.area = "p2";
-  c.name = "IMG_0042.jpg";
+  c.name = "IMG_0042  Flur.jpg";
   c.side = CaptureSide::north;
   m.captures = {c};
   Measure r;
@@ -75,6 +75,7 @@ TEST(CaptureFileDetail, RowFilter) {
   };
   const Case cases[] = {{"", true, true},
                         {"img_0042", true, true},
+                        {"img_0042 flur", true, false},
                         {"nord", true, true},
                         {"küche", true, true},
                         {"ecke b", true, false},
