@@ -97,14 +97,20 @@ std::optional<RouteTask> office_task() {
   return t;
 }
 
-void run_route_search(benchmark::State& state, const std::optional<RouteTask>& task) {
+// `again` 0: every search starts from a fresh state, as the first one after opening the tool. `again` 1:
+// one state searched over and over, as the automatic recomputation after each change of the plan does;
+// every search still takes its full snapshot, over the one before.
+void run_route_search(benchmark::State& state, const std::optional<RouteTask>& task, bool again) {
   if (!task) {
     state.SkipWithError("no plan");
     return;
   }
   std::size_t variants = 0;
+  RouteSearchState kept = task->search;
   for (auto _ : state) {
-    RouteSearchState s = task->search;
+    RouteSearchState fresh;
+    if (!again) fresh = task->search;
+    RouteSearchState& s = again ? kept : fresh;
     benchmark::DoNotOptimize(compute_route_variants(s, task->network, task->working, task->model, false));
     variants = s.variants.size();
   }
@@ -175,9 +181,9 @@ void run_boost_dijkstra(benchmark::State& state, const std::optional<RouteTask>&
 
 void BM_RouteSearchSampleHouse(benchmark::State& state) {
   static const auto task = sample_house_task();
-  run_route_search(state, task);
+  run_route_search(state, task, state.range(0) != 0);
 }
-BENCHMARK(BM_RouteSearchSampleHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteSearchSampleHouse)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BoostDijkstraSampleHouseGrid(benchmark::State& state) {
   static const auto task = sample_house_task();
@@ -191,9 +197,9 @@ BENCHMARK(BM_BoostDijkstraSampleHouseGrid)
 
 void BM_RouteSearchOfficeStorey(benchmark::State& state) {
   static const auto task = office_task();
-  run_route_search(state, task);
+  run_route_search(state, task, state.range(0) != 0);
 }
-BENCHMARK(BM_RouteSearchOfficeStorey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteSearchOfficeStorey)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BoostDijkstraOfficeGrid(benchmark::State& state) {
   static const auto task = office_task();

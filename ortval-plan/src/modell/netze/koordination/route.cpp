@@ -361,7 +361,17 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     state.finding = 0;
     state.dragging = false;
     state.set_points = set_points;
-    state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
+    // Taken again, the snapshot is copied over the last one: the maps and lists keep their storage, so a
+    // recomputation after each small change of the plan does not allocate the whole model anew.
+    if (state.snapshot) {
+      RouteSnapshot& kept = *state.snapshot;
+      kept.model = model;
+      kept.items = working;
+      kept.network = network;
+      kept.spec = state.spec;
+    } else {
+      state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
+    }
   };
   if (manual) {
     if (state.snapshot && !route_inputs_changed(state, network, working, model)) {

@@ -159,7 +159,13 @@ TEST(RouteSearch, VariantsRankingAndStaleness) {
   EXPECT_TRUE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
   t.state.spec.reserve_mm = 0;
   EXPECT_FALSE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
+  const double before = t.f.working.back().b.y;
   t.f.working.back().b.y = 5.5;
+  EXPECT_TRUE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
+  // Taken again over the last one, the snapshot holds the changed plan and nothing of the old one.
+  ASSERT_EQ(recompute_route_variants(t.state, t.n, t.f.working, t.f.model), std::nullopt);
+  EXPECT_FALSE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
+  t.f.working.back().b.y = before;
   EXPECT_TRUE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
 
   // An edited A survives a recomputation in place, and the manual variant stays selected.
