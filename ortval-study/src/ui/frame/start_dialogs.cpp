@@ -256,6 +256,8 @@ grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
       s.path_text = path;
       return run_dialog_action(s, DialogKind::load_file);
     }
+  // The separator stands 6 points below the last row and 6 above the caption.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + 6);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
   ImGui::Separator();
   ImGui::PopStyleVar();
