@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/study/results.hpp"
 
@@ -36,13 +37,9 @@ constexpr std::array<const char*, 13> codes{"THERMAL",
                                             "NOISE",
                                             "GLAZING"};
 
+// Unicode white space, so that a text of only no-break spaces counts as blank.
 std::string_view trim(std::string_view t) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  return t;
+  return grundlage::text::trim_white_space(t);
 }
 
 template <class List>

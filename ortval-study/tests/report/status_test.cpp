@@ -49,6 +49,7 @@ TEST(RuleTopicStatus, SiteAndNoteCases) {
   records::Note full{"DIN 4108", "2013", "5.1", "", "", false, ""};
   records::Note only_source{"DIN 4108", "", "", "", "", false, ""};
   records::Note blanks{" ", " ", "\t", "", "", false, ""};
+  records::Note spaced_clause{"DIN 4108", "2013", "\u2003", "", "", false, ""};
   records::Note empty{};
   struct Case {
     const char* name;
@@ -62,11 +63,13 @@ TEST(RuleTopicStatus, SiteAndNoteCases) {
       {"full note", [](records::Site&) {}, &full, 1, 2},
       {"source only", [](records::Site&) {}, &only_source, 1, 1},
       {"blank texts", [](records::Site&) {}, &blanks, 1, 1},
+      {"clause of an em space", [](records::Site&) {}, &spaced_clause, 1, 1},
       {"empty note", [](records::Site&) {}, &empty, 1, 3},
       {"other country", [](records::Site& s) { s.country = "AT"; }, nullptr, 0, 0},
       {"topic past 12", [](records::Site&) {}, nullptr, 13, 0},
       {"bad date", [](records::Site& s) { s.date = "2024-13-01"; }, &full, 4, 1},
       {"blank city", [](records::Site& s) { s.city = "  "; }, nullptr, 0, 1},
+      {"no-break space kind", [](records::Site& s) { s.kind = "\u00A0"; }, nullptr, 0, 1},
       {"empty region", [](records::Site& s) { s.region.clear(); }, nullptr, 0, 1},
       {"region outside", [](records::Site& s) { s.region = "Tirol"; }, nullptr, 0, 0},
       {"capital kind", [](records::Site& s) { s.kind = "New"; }, &full, 0, 0},
