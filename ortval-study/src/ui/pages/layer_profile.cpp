@@ -90,11 +90,9 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     painter->PopClipRect();
 
     const std::string name = pick_language(layer.name, italian);
-    ImGui::SetCursorScreenPos(a);
-    ImGui::PushID(int(j));
-    const bool clicked = w > 0 && ImGui::InvisibleButton("layer", ImVec2(w, hp));
+    // A focusable button named for screen readers; a click or its activation selects the layer.
+    const bool clicked = w > 0 && interact_region_keyed(a, b, "layer", j, name);
     const bool hovered = w > 0 && ImGui::IsItemHovered();
-    ImGui::PopID();
     if (clicked) selected = j;
     if (hovered) hover_card(name + " · " + model::format_decimal(layer.mm, 1) + " mm");
     if (hovered || clicked || selected == j)

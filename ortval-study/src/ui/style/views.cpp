@@ -206,6 +206,11 @@ bool interact_region(ImVec2 min, ImVec2 max, std::string_view id, std::string_vi
   return clicked;
 }
 
+bool interact_region_keyed(ImVec2 min, ImVec2 max, std::string_view key, std::size_t index,
+                           std::string_view label) {
+  return interact_region(min, max, std::string(key) + ":" + std::to_string(index), label);
+}
+
 bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& options,
                        std::size_t& selected) {
   ImDrawList* painter = ImGui::GetWindowDrawList();

@@ -39,6 +39,9 @@ void show_empty_state(ImVec2 min, ImVec2 max, std::string_view icon, std::string
 // A clickable, focusable rect with the pointing hand and a focus ring, reported to assistive technology as a
 // button named `label`; true when clicked, activated from the keyboard or clicked by a screen reader.
 bool interact_region(ImVec2 min, ImVec2 max, std::string_view id, std::string_view label);
+// The same with the widget id made of a key text and a row index, for regions drawn once per row.
+bool interact_region_keyed(ImVec2 min, ImVec2 max, std::string_view key, std::size_t index,
+                           std::string_view label);
 // The regions drawn in the current frame, as entries for the accessibility bus; taken once per frame.
 std::vector<plattform::zugang::Entry> take_region_entries();
 // A screen reader's click on a region's entry: the region answers it as a click the next time it is drawn.

@@ -122,3 +122,37 @@ TEST(LayerPage, MaterialsNodeChoosesTheBuildUpOrACurve) {
 
 }  // namespace
 }  // namespace studie::ui
+
+#include "ortval-study/src/ui/style/views.hpp"
+
+namespace studie::ui {
+namespace {
+
+// Each layer block is a button named by the layer's name in the language, and a screen reader's click on it
+// selects that layer.
+TEST(LayerProfile, BlocksAreNamedButtonsThatAReaderCanClick) {
+  plattform::gui::HeadlessGui gui{1000, 800};
+  const records::Fabric f = testing::box_case("A").fabric;
+  std::uint64_t selected = 0;
+  const auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("profile", nullptr, ImGuiWindowFlags_NoDecoration);
+    show_layer_profile(ImVec2(20, 20), ImVec2(900, 420), f, true, selected, nullptr);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame();
+  const auto entries = take_region_entries();
+  const auto second = std::ranges::find(entries, std::string("layer:1"), &plattform::zugang::Entry::id);
+  ASSERT_NE(second, entries.end());
+  EXPECT_EQ(second->name, "Silicato di calcio");
+  EXPECT_TRUE(second->button);
+  click_region_entry("layer:1");
+  frame();
+  EXPECT_EQ(selected, 1u);
+}
+
+}  // namespace
+}  // namespace studie::ui
