@@ -2,6 +2,8 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
+#include <imgui.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -35,6 +38,16 @@ Result<void> replace_file(const fs::path& path, const std::string& text) {
   if (out) out.close();
   if (!out) return fail(std::string("Datei ") + path.string() + " lässt sich nicht schreiben.");
   return {};
+}
+
+// The editor as the program starts it, each time with a toolkit context of its own; no window opens.
+std::unique_ptr<app::EditorState> fresh_editor_state() {
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGuiContext* gui = ImGui::CreateContext();
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  if (before) ImGui::SetCurrentContext(before);
+  return state;
 }
 
 bool same_model(const app::Document& s, const projekt::Book& m) {
@@ -76,7 +89,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   const fs::path run = *made;
   const std::string plan = (run / "Baugrund.oplan").string();
 
-  auto s = std::make_unique<app::EditorState>();
+  auto s = fresh_editor_state();
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(*s, house->working, house->model, "Wohnhaus mit Anbau");
@@ -106,7 +119,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   journal::undo_redo_command(*s, true);
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Wiederholung verändert."));
-  s = std::make_unique<app::EditorState>();
+  s = fresh_editor_state();
   studio::request_project_open(*s, {app::OpenSource::Kind::project_file, plan});
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0) &&
                           s->document.current_file &&
@@ -132,7 +145,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
 
   // A typed order with equal volumes, and the same plane typed by hand.
   EarthworksWindow d = open_earthworks_window(s->document);
-  (void)submit_earthworks_order(d, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
+  TRY(submit_earthworks_order(d, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent"));
   TRY(check_condition(d.proposal.has_value(), "Keine Höhenlösung."));
   const Trace proposal = *d.proposal;
   TRY(check_condition(std::abs(proposal.request.z - 128.92) <= 1e-8, "Falscher Ausgleich."));
