@@ -34,7 +34,10 @@ ProfileResult<std::pair<Profile, Fillet>> round_profile_corner(const Profile& pr
 Path reverse_path(const Path& path);
 // A checked change applied to every point, then the result validated.
 ProfileResult<Profile> transform_profile(const Change& change, const Profile& profile);
-// Every point mapped, no check.
+// The same kind of edge with every defining point mapped one by one (a line's end; an arc's through and end;
+// a cubic's two control points and end), so a stretch moves only the points inside its frame.
+Edge transform_edge(const Edge& edge, const Change& change);
+// Every point mapped, no check: the start of each path and its edges through `transform_edge`.
 Profile map_profile_points(const Profile& profile, const Change& change);
 // Every point moved by d * t, no check.
 Path translate_path(const Path& path, Point d, double t);

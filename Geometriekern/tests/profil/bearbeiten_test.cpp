@@ -247,6 +247,26 @@ TEST(ApplyChangeToPoint, RotateReflectStretch) {
   EXPECT_EQ(apply_change_to_point(s, {1 + 2e-10, 0.5}), (Point{1 + 2e-10, 0.5}));  // beyond stays
 }
 
+TEST(TransformEdge, MapsEachDefiningPointOfItsKind) {
+  const Reflect mirror{{0, 0}, 0};  // at the x axis
+  const Stretch frame{{1.5, -1}, {3, 1}, {0, 2}};
+  struct Case {
+    const char* name;
+    Edge edge;
+    Change change;
+    Edge expected;
+  };
+  const Case cases[] = {
+      {"line end", Line{{2, 3}}, mirror, Line{{2, -3}}},
+      {"arc through and end", Arc{{1, 1}, {2, 0.5}}, mirror, Arc{{1, -1}, {2, -0.5}}},
+      {"cubic end in the frame, controls outside",
+       Cubic{{0, 0.5}, {1, 0.5}, {2, 0}},
+       frame,
+       Cubic{{0, 0.5}, {1, 0.5}, {2, 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transform_edge(c.edge, c.change), c.expected) << c.name;
+}
+
 TEST(TransformProfile, KeepsMeasuresAndValidates) {
   const Profile p{rectangle(0, 0, 6, 5), {rectangle(1, 1, 1.3, 1.3)}};
   auto before = compute_profile_properties(p);

@@ -1,16 +1,12 @@
 #pragma once
-// Mapping through a transform: profile edges point by point, and the selection onto the ids of its copies.
+// Mapping through a transform: the selection onto the ids of its copies. Profile edges map through the
+// kernel's `transform_edge`, which the profile tools share.
 #include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
 
-#include "Geometriekern/src/profil/aenderung.hpp"
-
 namespace ortval::umformen {
-
-// The same kind of edge with every defining point mapped; a stretch moves only the points in its frame.
-geometriekern::Edge transform_edge(const geometriekern::Edge& edge, const geometriekern::Change& change);
 
 // The copies' ids of the selected ids, in ascending order of the selected ids; ids without an entry are
 // left out.
