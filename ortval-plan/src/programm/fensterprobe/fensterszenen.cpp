@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -295,16 +296,8 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       held.asbuilt.reset();
       held.opening_move.reset();
       TRY(install_house_scene(s));
-      // Three steps: the first three windows each 10 cm lower.
-      std::size_t lowered = 0;
-      for (std::size_t i = 0; i < s.document.items.size() && lowered < 3; ++i) {
-        if (s.document.items[i].kind != gebaeude::Kind::window) continue;
-        app::Items items = s.document.items;
-        items[i].height -= 0.1;
-        TRY(app::apply_checked_change(s, std::move(items)));
-        ++lowered;
-      }
-      if (lowered < 3) return fail("Wand oder Fenster fehlt.");
+      TRY(journal::journal_move_probe(s, 0.175));
+      TRY(studio::end_item_edit(s));
       studio_fenster::open_change_history(s);
       if (!held.journal) return fail("Verlauf fehlt.");
       held.journal->show_fields = true;
@@ -320,16 +313,17 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       held.journal->show_fields = true;
       return {};
     }
-    case 69: {
+    case 69:
+    case 70: {
+      // Both start from the sample house with the sample order read into the rows; 70 then checks them.
       held.asbuilt.reset();
       held.journal.reset();
+      TRY(install_house_scene(s));
+      TRY(studio::end_item_edit(s));
       journal::opening_move_command(
-          s, held.opening_move, held.opening_move_view, "Versetze Fenster 125 um 125 mm zum Wandende.");
+          s, held.opening_move, held.opening_move_view, std::string(journal::move_example_order));
       if (!held.opening_move) return fail("Versatz fehlt.");
-      return {};
-    }
-    case 70: {
-      if (!held.opening_move) return fail("Versatz fehlt.");
+      if (station == 69) return {};
       journal::MoveWindow& w = *held.opening_move;
       if (auto started = journal::start_move_check(w, s); !started) {
         w.message = started.error().text;

@@ -109,9 +109,10 @@ void prepare_survey_tour_station(app::EditorState& state, std::size_t station);
 grundlage::Result<void> prepare_scan_tour_station(app::EditorState& state, std::size_t station,
                                                   const std::filesystem::path& base);
 
-// Stations 63-64, 69-70 ("Verlauf"): 63 the house after three steps with the change history open, 64 the
-// newest step taken back, 69 "Öffnungen versetzen" with the order for window 125 read into its rows, 70 its
-// check run to the preview.
+// Stations 63-64, 69-70 ("Verlauf"): 63 the sample house with window 125 moved 175 mm along its wall in one
+// step and the change history open, 64 that step taken back, 69 "Öffnungen versetzen" on the sample house
+// with the sample order for windows 125 and 57 read into its rows, 70 the same with its check run to the
+// preview.
 grundlage::Result<void> prepare_history_tour_station(app::EditorState& state, std::size_t station);
 
 }  // namespace ortval::fensterprobe

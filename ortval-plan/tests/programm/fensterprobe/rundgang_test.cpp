@@ -368,7 +368,6 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
       {25, "Laserscans fehlt."},
       {26, "Laserscans fehlt."},
       {64, "Verlauf fehlt."},
-      {70, "Versatz fehlt."},
   };
   for (const Case& c : cases) {
     auto prepared = prepare_tour_station(*s, c.station);
@@ -629,8 +628,9 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   d->cloud.reset();  // stops its import before the folder goes
 }
 
-// 63 shows the history after three steps, 64 with the newest taken back; 69 reads the order for window
-// 125 into "Öffnungen versetzen", 70 checks it to the preview without changing the plan.
+// 63 shows the history after window 125 moved 175 mm in one step, 64 with that step taken back; 69 reads
+// the sample order for windows 125 and 57 into "Öffnungen versetzen", 70 checks it to the preview without
+// changing the plan.
 TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
@@ -638,15 +638,15 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   auto steps = prepare_tour_station(*s, 63);
   ASSERT_TRUE(steps) << steps.error().text;
-  EXPECT_EQ(s->document.history.undo.size(), 3u);
+  EXPECT_EQ(s->document.history.undo.size(), 1u);
   ASSERT_TRUE(held.journal);
-  const app::Items after_three = s->document.items;
+  const app::Items after_move = s->document.items;
   ASSERT_TRUE(prepare_tour_station(*s, 64));
-  EXPECT_EQ(s->document.history.undo.size(), 2u);
+  EXPECT_EQ(s->document.history.undo.size(), 0u);
   EXPECT_EQ(s->document.history.redo.size(), 1u);
   ASSERT_TRUE(held.journal);
   EXPECT_TRUE(held.journal->from_redo);
-  EXPECT_NE(s->document.items, after_three);
+  EXPECT_NE(s->document.items, after_move);
   draw_frames(gui, *s);
   EXPECT_TRUE(held.journal);
 
@@ -656,7 +656,8 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   EXPECT_FALSE(held.journal);
   EXPECT_FALSE(held.asbuilt) << "no as-built window behind the move window";
   ASSERT_TRUE(held.opening_move);
-  EXPECT_EQ(held.opening_move->rows, (std::vector<journal::MoveRow>{{"125", "125", true}}))
+  EXPECT_EQ(held.opening_move->rows,
+            (std::vector<journal::MoveRow>{{"125", "125", true}, {"57", "175", true}}))
       << held.opening_move->message;
   const app::Items before = s->document.items;
   auto check = prepare_tour_station(*s, 70);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <system_error>
 
 #include "Grundlage/json/codec.hpp"
@@ -103,23 +104,35 @@ grundlage::Result<void> save_and_verify_plan(app::EditorState& s, const std::str
   return {};
 }
 
-grundlage::Result<void> move_test_openings(app::EditorState& s, double offset) {
+namespace {
+
+// One transaction on the store image moving each opening along its wall, adopted as one journal step.
+grundlage::Result<void> move_openings(app::EditorState& s,
+                                      std::initializer_list<std::pair<std::uint32_t, double>> moves) {
   namespace tx = modellkern::transaktion;
   auto document = modellkern::abbild::roundtrip_model_image(s.document.items, s.document.model);
   if (!document) return std::unexpected(document.error());
   tx::ChangeList list = tx::open_change_list(*document);
-  const auto move = [&](std::uint32_t id, double by) -> grundlage::Result<void> {
+  for (const auto& [id, by] : moves) {
     if (!std::isfinite(by) || std::abs(by) < 1e-8)
       return tx::fail_transaction(list, "Gib einen gültigen Versatz in Metern an.");
     auto ref = tx::make_object_ref(*document, id);
     if (!ref) return tx::fail_transaction(list, ref.error().text);
-    return tx::add_offset_change(list, *ref, by);
-  };
-  TRY(move(125, 0.125));
-  TRY(move(57, offset));
+    TRY(tx::add_offset_change(list, *ref, by));
+  }
   TRY(tx::run_model_transaction(*document, std::move(list)));
   auto [items, model] = tx::take_document_model(std::move(*document));
   return apply_model_change(s, std::move(items), std::move(model), false);
+}
+
+}  // namespace
+
+grundlage::Result<void> move_test_openings(app::EditorState& s, double offset) {
+  return move_openings(s, {{125, 0.125}, {57, offset}});
+}
+
+grundlage::Result<void> journal_move_probe(app::EditorState& s, double distance) {
+  return move_openings(s, {{125, distance}});
 }
 
 json::Value step_object(const JournalStep& step) {

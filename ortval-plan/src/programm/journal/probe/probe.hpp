@@ -27,6 +27,9 @@ grundlage::Result<void> save_and_verify_plan(app::EditorState& state, const std:
 // their walls, applied as one model change.
 grundlage::Result<void> move_test_openings(app::EditorState& state, double offset);
 
+// Opening 125 of the installed sample house moved by `distance` metres along its wall, as one journal step.
+grundlage::Result<void> journal_move_probe(app::EditorState& state, double distance);
+
 // "revisionen", "aenderungen" and "zusaetze" of one step.
 grundlage::json::Value step_object(const JournalStep& step);
 
