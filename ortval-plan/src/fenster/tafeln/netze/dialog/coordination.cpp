@@ -469,13 +469,18 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
     return;
   }
   sized_text(route_summary_line(spec, network, *ends), 12, weak_rgb);
+  // Label and both fields share one row of the side column.
+  ImGui::AlignTextToFramePadding();
   sized_text("Reserve in mm", 12, weak_rgb);
+  ImGui::SameLine();
   const double lo = 0, hi = 2000;
-  ImGui::SetNextItemWidth(120);
+  const float field =
+      std::max((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2, 40.0f);
+  ImGui::SetNextItemWidth(field);
   if (ImGui::DragScalar("##netz", ImGuiDataType_Double, &spec.clearance_mm, 1, &lo, &hi, "Netz %.0f"))
     spec.clearance_mm = std::clamp(spec.clearance_mm, lo, hi);
   ImGui::SameLine();
-  ImGui::SetNextItemWidth(120);
+  ImGui::SetNextItemWidth(field);
   if (ImGui::DragScalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
     spec.reserve_mm = std::clamp(spec.reserve_mm, lo, hi);
   if (ImGui::CollapsingHeader("Freigabezone und Priorität"))
