@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/technik/dialog/toolbar.hpp"
 
 namespace ortval::technik {
@@ -178,8 +179,7 @@ void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
     }
   }
   if (own) {
-    gap(6);
-    ImGui::Separator();
+    dialog_pieces::spaced_separator(6);
     if (ImGui::Button("Zuordnung lösen")) assign_selected(view, work, 0);
   }
 }
@@ -313,7 +313,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   }
   if (auto line = services_comparison_line(view, work)) sized(*line, 12, dark);
   gap(6);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   gap(5);
 
   show_route_heading(air, view.current_group);
