@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 
 #include "Grundlage/json/json.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
@@ -108,7 +109,8 @@ BodyModelResult run_body_model_order(const geometriekern::Form& form, lokal::Sha
 
 void body_order_thread(geometriekern::Form form, lokal::SharedLocalModelService service, std::string text,
                        grundlage::CancelFlag cancel, grundlage::OneShot<BodyModelResult>::Sender result) {
-  result.send(run_body_model_order(form, std::move(service), text, cancel));
+  result.send(run_body_model_order(form, std::move(service), text, cancel));  // a closed channel is fine
+  plattform::fenster::wake_from_any_thread();
 }
 
 }  // namespace ortval::profilbau

@@ -36,7 +36,8 @@ using BodyModelResult = grundlage::Result<BodyModelOutcome>;
 BodyModelResult run_body_model_order(const geometriekern::Form& form, lokal::SharedLocalModelService service,
                                      const std::string& text, const grundlage::CancelFlag& cancel);
 
-// The worker's body: runs the order and sends its outcome; the page polls the channel every frame.
+// The worker's body: runs the order, sends its outcome and wakes the window; the page polls the channel
+// every frame.
 void body_order_thread(geometriekern::Form form, lokal::SharedLocalModelService service, std::string text,
                        grundlage::CancelFlag cancel, grundlage::OneShot<BodyModelResult>::Sender result);
 
