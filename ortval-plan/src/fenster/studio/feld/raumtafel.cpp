@@ -250,7 +250,7 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
 }
 
 bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome, Plan3dPanel* panel,
-                        float screen_width) {
+                        float screen_width, const fenster::ViewKey* in_effect) {
   if (const auto* text = std::get_if<std::string>(&outcome)) {
     app::show_status_notice(s, *text, 0);
     return true;
@@ -264,7 +264,8 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
   }
   const std::size_t active = projekt::active_storey(s.document.model);
   if (hit->storey != active) {
-    app::PlanOrbitView before = s.view.view3d.camera;
+    const std::optional<fenster::ViewKey> before =
+        in_effect && in_effect->mode == 1 ? std::optional(*in_effect) : std::nullopt;
     // The pick replaces the selection anyway, so it must not hold up the storey change; a refusal keeps it.
     const app::Selection kept_selection = s.project_view.selection;
     const app::Inspector kept_inspector = s.project_view.inspected;
@@ -275,9 +276,11 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
       s.project_view.inspected = kept_inspector;
       return true;
     }
-    s.view.view3d.camera.zoom = before.zoom;
-    s.view.view3d.camera.pan_x = before.pan_x;
-    s.view.view3d.camera.pan_y = before.pan_y;
+    if (before) {
+      s.view.view3d.camera.zoom = before->zoom;
+      s.view.view3d.camera.pan_x = before->pan_x;
+      s.view.view3d.camera.pan_y = before->pan_y;
+    }
   }
   s.project_view.plan_interaction.press_pending = false;
   studio::select_plan_element(s, hit->id);
@@ -455,7 +458,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
       outcome = fenster::pick_in_3d_window(pane, s, rect);
     }
   }
-  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x)) {
+  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x, &pane.requested)) {
     fenster::update_scene_uniform(pane, s, interactive);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }

@@ -83,11 +83,13 @@ bool plan_3d_picking_enabled(const app::EditorState& state);
 // element does not have, or the selected element is gone.
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& state);
 // Carries out a pick's outcome: a message as a notice, the background clears the selection, a hit on
-// another storey switches to it first (keeping the zoom and pan in effect before) and selects the element.
-// False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width` sets the
-// panel's `right_panel_visible`.
+// another storey switches to it first and selects the element. When the window's view `in_effect` came
+// from an interactive panel, the camera then takes its zoom and pan (a focus included), so the view does
+// not jump. False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width`
+// sets the panel's `right_panel_visible`.
 bool apply_plan_3d_pick(app::EditorState& state, const raum::fenster::PickOutcome& outcome,
-                        Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width);
+                        Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width,
+                        const raum::fenster::ViewKey* in_effect = nullptr);
 
 // ---- Scene hand-over ----
 

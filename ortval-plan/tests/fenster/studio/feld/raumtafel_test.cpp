@@ -183,15 +183,23 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
     EXPECT_EQ(panel.right_panel_visible, kept) << width;
   }
 
-  // A hit on the upper storey switches to it with the selection held, keeping the zoom and pan of the view.
-  select(s, 50);
-  s.view.view3d.camera.zoom = 3;
-  s.view.view3d.camera.pan_x = 0.4f;
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 1, 101}));
-  EXPECT_EQ(s.document.model.house->active, 1u);
-  EXPECT_EQ(s.project_view.selection.item, 101u);
-  EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, 3);
-  EXPECT_FLOAT_EQ(s.view.view3d.camera.pan_x, 0.4f);
+  // A hit on the upper storey switches to it and selects there. The camera then takes the zoom and pan the
+  // window had in effect, a focus's included, when they came from the interactive panel; a preview's view
+  // leaves the camera as the switch set it.
+  for (const auto& [mode, zoom, pan] :
+       {std::tuple{std::uint8_t(1), 3.0f, 0.4f}, std::tuple{std::uint8_t(0), 1.0f, 0.0f}}) {
+    s = house(2);
+    select(s, 50);
+    s.view.view3d.camera.zoom = 2;
+    s.view.view3d.camera.pan_x = 0.1f;
+    fenster::ViewKey shown;
+    shown.mode = mode, shown.zoom = 3, shown.pan_x = 0.4f;
+    EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 1, 101}, nullptr, narrow_screen_width, &shown));
+    EXPECT_EQ(s.document.model.house->active, 1u);
+    EXPECT_EQ(s.project_view.selection.item, 101u);
+    EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, zoom) << int(mode);
+    EXPECT_FLOAT_EQ(s.view.view3d.camera.pan_x, pan) << int(mode);
+  }
 
   // A storey change refused by a running edit leaves storey and selection as they were.
   s.project_view.storeys_edit_open = true;
