@@ -260,10 +260,9 @@ void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector
     after_picture(s, run, m, base, run.check_stage++);
   } else {
     if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
-    if (run.check_stage == 1 && m.assistant) {
-      check_order_answered(s.project_view, run, m);
-      s.project_view.status_notice.reset();
-    }
+    if (run.check_stage == 1 && m.assistant) check_order_answered(s.project_view, run, m);
+    // Every frame from here on starts without a status notice, in both modes.
+    s.project_view.status_notice.reset();
     if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
       run.check_capture_pending = true;
       plattform::fenster::request_screenshot();
