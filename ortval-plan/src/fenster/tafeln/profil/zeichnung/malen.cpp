@@ -13,6 +13,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
+#include "ortval-plan/src/daten/profil/fang/fang.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
@@ -207,8 +208,8 @@ void paint_reference_overlay(ImDrawList* painter, const ViewMap& view, const Pro
   if (pointer_active && e.last_axis_lock.locked)
     paint_reference_axis(
         painter, view, e.last_axis_lock.origin, e.last_axis_lock.direction, AxisStyle::Guide);
-  if (e.measure_row && e.measure_row->point_entry && !(e.measure_row->frame.origin == Point{}))
-    painter->AddCircle(iv(view.to_screen(e.measure_row->frame.origin)), 7.2f, kTeal, 24, 2.1f);
+  if (const auto ring = measure_frame_ring(e))
+    painter->AddCircle(iv(view.to_screen(*ring)), 7.2f, kTeal, 24, 2.1f);
 }
 
 // The error's places stroked in red along their edges.
@@ -439,6 +440,14 @@ std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const 
 geometriekern::Profile transform_profile_points(const geometriekern::Profile& profile,
                                                 const geometriekern::Change& change) {
   return geometriekern::profil::map_profile_points(profile, change);
+}
+
+std::optional<Point> measure_frame_ring(const ProfileEditor& e) {
+  if (!e.measure_row || !e.measure_row->point_entry) return std::nullopt;
+  // The row's frame is local when it stands on the reference axes or on the last draft point; otherwise it
+  // is the plan's own origin and +X.
+  if (!e.reference_axes.active && !fang::last_draft_point(e.draft)) return std::nullopt;
+  return e.measure_row->frame.origin;
 }
 
 std::string next_edge_label(Point from, Point to, bool circle) {

@@ -64,6 +64,10 @@ std::optional<LabelBox> canvas_label_box(const CanvasRect& rect, ScreenPoint cen
 std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view,
                                                      const geometriekern::Profile& profile);
 
+// Where the open point row's local frame has its origin, which the canvas rings; none for a row without a
+// point or on the plan's own frame.
+std::optional<Point> measure_frame_ring(const ProfileEditor& editor);
+
 // "L 1.200 mm   ·   90°" of the next edge from `from` to `to` (R for the circle's radius); angles clockwise.
 std::string next_edge_label(Point from, Point to, bool circle);
 

@@ -393,6 +393,29 @@ namespace {
 
 // The shaping preview shows where every stored point goes, also for a profile the kernel would refuse
 // (here a hole that crosses the outside).
+TEST(ProfileCanvasPainting, MeasureRowRingsTheOriginOfALocalFrame) {
+  struct Row {
+    const char* name;
+    std::optional<Path> outside;
+    bool axes;
+    std::optional<Point> ring;
+  };
+  const Row rows[] = {
+      {"plan frame: no ring", std::nullopt, false, std::nullopt},
+      {"last draft point at the plan origin", Path{{0, 0}, {}}, false, Point{0, 0}},
+      {"reference axes", std::nullopt, true, Point{1.5, 0.5}},
+  };
+  for (const Row& r : rows) {
+    ProfileEditor e = editor_with(r.outside, SketchTool::Line);
+    e.reference_axes.active = r.axes;
+    e.reference_axes.origin = {1.5, 0.5};
+    ASSERT_TRUE(profil::praezision::open_measure_row(e, false)) << r.name;
+    EXPECT_EQ(measure_frame_ring(e), r.ring) << r.name;
+    e.measure_row->point_entry = false;  // a height-only row has no point to ring
+    EXPECT_FALSE(measure_frame_ring(e)) << r.name;
+  }
+}
+
 TEST(ProfileCanvasPainting, ShapingPreviewCarriesEveryPointUnchecked) {
   using geometriekern::Cubic;
   geometriekern::Profile p{
