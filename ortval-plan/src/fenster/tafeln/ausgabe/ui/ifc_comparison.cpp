@@ -21,7 +21,15 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted), red = studio::vec4(studio::warning_red);
+const ImVec4 muted = studio::vec4(studio::muted);
+
+// The view's captions and messages: 12 points, grey or red.
+void caption(std::string_view text) {
+  dialog_pieces::coloured_text(text, 12, studio::muted);
+}
+void red_note(std::string_view text) {
+  dialog_pieces::coloured_text(text, 12, studio::warning_red);
+}
 
 void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -151,7 +159,8 @@ void reference_mode_row(bool& show_3d, const std::string& name) {
   ImGui::SameLine();
   if (studio::tool_button(118, 30, "", "ID-Vergleich", !show_3d, false).clicked) show_3d = false;
   ImGui::SameLine();
-  ImGui::TextColored(muted, "%s", name.c_str());
+  ImGui::AlignTextToFramePadding();
+  caption(name);
 }
 
 void ifc_comparison_header(const std::function<void()>& commands) {
@@ -164,7 +173,7 @@ void ifc_comparison_header(const std::function<void()>& commands) {
 void reference_loading_row() {
   dialog_pieces::spinner(7);
   ImGui::SameLine();
-  ImGui::TextColored(muted, "IFC-Geometrie und Öffnungen werden berechnet …");
+  caption("IFC-Geometrie und Öffnungen werden berechnet …");
 }
 
 }  // namespace
@@ -180,7 +189,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
   const bool failed_3d = reference.reference_name && reference.reference_3d_mode && !reference.view.load &&
                          !reference.view.error.empty();
   if (failed_3d) {
-    ImGui::TextColored(red, "%s", reference.view.error.c_str());
+    red_note(reference.view.error);
     ImGui::Dummy(ImVec2(0, 4));
   }
   if (reference.reference_name && reference.reference_3d_mode && !failed_3d) {
@@ -190,7 +199,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
       return;
     }
     if (!view.model) {
-      ImGui::TextColored(muted, "Eine lokale IFC-Datei als Referenz öffnen.");
+      caption("Eine lokale IFC-Datei als Referenz öffnen.");
       return;
     }
     draw_ifc_preview(view);
@@ -212,14 +221,14 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
       studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
     if (auto ok = take_model_snapshot(reference, state.document.items, state.document.model); !ok)
       app::show_status_notice(state, ok.error().text, 1);
-  ImGui::TextColored(muted,
-                     "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können "
-                     "trotz gleicher ID abweichen.");
+  caption(
+      "Verglichen werden Objektkennungen und Stückzahlen. Geometrie und Eigenschaften können trotz gleicher "
+      "ID abweichen.");
   ImGui::Dummy(ImVec2(0, 12));
   refresh_comparison_cache(reference.comparison_cache, state.document.items, state.document.model, shown);
   const auto& exported = reference.comparison_cache->exported;
   if (!exported) {
-    ImGui::TextColored(red, "%s", exported.error().text.c_str());
+    red_note(exported.error().text);
     return;
   }
   const ifc::IfcInventory& model = exported->inventory;
@@ -227,8 +236,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     tiles({{"Schema", model.schema},
            {"Produkte mit GlobalId", std::to_string(model.products.size())},
            {"STEP-Einträge", std::to_string(model.entity_count)}});
-    ImGui::TextColored(
-        muted, "Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
+    caption("Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
   } else {
     const ifc::ProductComparison counts = ifc::compare_ifc_products(model, reference.inventory);
     tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
@@ -247,7 +255,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
         *reference.reference_name + "   ·   " + reference.inventory.schema + "   ·   " +
             std::to_string(reference.inventory.entity_count) + " STEP-Einträge",
         13));
-    for (const std::string& w : reference.inventory.warnings) ImGui::TextColored(red, "%s", w.c_str());
+    for (const std::string& w : reference.inventory.warnings) red_note(w);
   }
   ImGui::Dummy(ImVec2(0, 10));
   filtered_table(5, class_table(model, reference.reference_name ? &reference.inventory : nullptr), "");
