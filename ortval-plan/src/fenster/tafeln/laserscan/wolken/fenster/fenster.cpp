@@ -854,6 +854,12 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
       pick_plane_point(w.planes, pick);
     } else {
       choose_measuring_point(w.measuring, pick);
+      // The pick's hint is the window's status text, shown alone in the status line.
+      if (w.measuring.status.empty())
+        w.message.reset();
+      else
+        w.message = w.measuring.status;
+      w.message_is_error = w.measuring.error;
     }
   }
   w.last_tiles = tiles;
@@ -976,7 +982,6 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     ImGui::TextUnformatted(w.measuring.a ? "Zweiten Messpunkt wählen"
                                          : "Zwei Messpunkte für den Abstand wählen");
   }
-  if (!w.measuring.status.empty()) text_in(grey_blue, w.measuring.status);
   if (w.measuring.a)
     show_cloud_points(w, width);
   else if (w.view)

@@ -69,8 +69,12 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   EXPECT_FALSE(w->measuring.b);
   click_at({0.2, 0.2, 0.02});  // the same point again
   EXPECT_EQ(w->measuring.status, "Für B einen anderen Messpunkt wählen.");
+  // The hint stands in the window's status line, not as an error; the next pick clears it.
+  EXPECT_EQ(w->message, "Für B einen anderen Messpunkt wählen.");
+  EXPECT_FALSE(w->message_is_error);
   click_at({3.0, 2.0, 0.25});
   ASSERT_TRUE(w->measuring.b);
+  EXPECT_FALSE(w->message);
   EXPECT_DOUBLE_EQ(w->measuring.b->x, 3.0);
 
   // The measuring-plane mode finds the floor among the overview's points.
