@@ -1,4 +1,5 @@
 #include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/daten/gelaende/site_check.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -183,13 +184,22 @@ grundlage::Result<void> check_work(const Work& w, const Terrain& land) {
 }
 
 grundlage::Result<void> check_site(const Site& s) {
+  return check_site(s, {});
+}
+
+grundlage::Result<void> check_site(const Site& s, const SiteGeometryChecks& geometry) {
   if (!small(s.datum, 10000) || s.variants.size() > 12 ||
       (s.variants.empty() ? s.selected.value != 0 : s.selected.value >= s.variants.size()))
     return fail("Bezugshöhe und Variantenauswahl prüfen.");
   if (s.land) {
     if (auto ok = check_terrain(*s.land); !ok) return ok;
-    if (s.work)
+    if (geometry.land)
+      if (auto ok = geometry.land(*s.land); !ok) return ok;
+    if (s.work) {
       if (auto ok = check_work(*s.work, *s.land); !ok) return ok;
+      if (geometry.earthworks)
+        if (auto ok = geometry.earthworks(*s.work, *s.land); !ok) return ok;
+    }
   } else if (s.work) {
     return fail("Das Ausgangsgelände fehlt.");
   }

@@ -6,6 +6,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/folgen/folgen.hpp"
+#include "ortval-plan/src/daten/gelaende/site_check.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -158,15 +159,18 @@ grundlage::Result<EarthworksResult> check_earthwork_record(const Work& work, con
 }
 
 grundlage::Result<void> validate_site(const Site& site) {
-  // The stored record's own limits first (check_site), so that every site taken over here is one that the
-  // project can read back; then the terrain is triangulated and a stored earthworks record recomputed.
-  if (auto ok = check_site(site); !ok) return ok;
-  if (site.land) {
-    if (auto t = terrain_triangles(*site.land); !t) return std::unexpected(t.error());
-    if (site.work)
-      if (auto w = evaluate_site_earthworks(*site.work, *site.land); !w) return std::unexpected(w.error());
-  }
-  return {};
+  // The stored record's own limits (check_site), with the terrain triangulated right after the terrain
+  // limits and a stored earthworks record recomputed right after its own rules.
+  SiteGeometryChecks geometry;
+  geometry.land = [](const Terrain& land) -> grundlage::Result<void> {
+    if (auto t = terrain_triangles(land); !t) return std::unexpected(t.error());
+    return {};
+  };
+  geometry.earthworks = [](const Work& work, const Terrain& land) -> grundlage::Result<void> {
+    if (auto w = evaluate_site_earthworks(work, land); !w) return std::unexpected(w.error());
+    return {};
+  };
+  return check_site(site, geometry);
 }
 
 }  // namespace ortval::gelaende

@@ -124,6 +124,13 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
          s.work.reset();
        },
        "Bruchlinie P01–P16 kreuzt eine Kante ohne gemeinsamen Höhenpunkt."},
+      // The terrain's triangulation belongs to its limits: it comes before the plan and the variants.
+      {"broken land first",
+       [](Site& s) {
+         s.land->breaks.push_back({0, 15});
+         s.variants = {Variant{"A", {0, 0}, 5, 5, 1, 3, 0}, Variant{"a", {0, 0}, 5, 5, 1, 3, 0}};
+       },
+       "Bruchlinie P01–P16 kreuzt eine Kante ohne gemeinsamen Höhenpunkt."},
       {"names",
        [](Site& s) {
          s.variants = {Variant{"A", {0, 0}, 5, 5, 1, 3, 0}, Variant{" A ", {0, 0}, 5, 5, 1, 3, 0}};
