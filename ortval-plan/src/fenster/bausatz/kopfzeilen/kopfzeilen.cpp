@@ -18,7 +18,10 @@ class FromRight {
   FromRight() : right_(ImGui::GetWindowContentRegionMax().x) {}
   void place(float width) {
     right_ -= width;
-    ImGui::SameLine(std::max(right_, ImGui::GetCursorPosX()));
+    // Set after SameLine, not through its offset: that offset counts from an enclosing group's start, which
+    // would push the piece past the window's edge.
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(std::max(right_, ImGui::GetCursorPosX()));
     right_ -= ImGui::GetStyle().ItemSpacing.x;
   }
   static float button_width(const char* label) {

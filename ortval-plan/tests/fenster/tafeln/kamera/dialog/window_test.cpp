@@ -303,6 +303,15 @@ TEST(CalibrationWindow, PagedOrTwoPanesByWindowSize) {
     EXPECT_EQ(left && left->Active, !c.paged);
     if (!c.paged && left) {
       EXPECT_FLOAT_EQ(left->Size.x, 375);
+      // The source caption of the wide header stands on one line and ends at the content's right edge.
+      const ImGuiWindow* window = ImGui::FindWindowByName("Kameraprofil##kalibrierung");
+      ASSERT_NE(window, nullptr);
+      float x1 = 0, y0 = 1e9f, y1 = 0;
+      for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+        if (v.col == IM_COL32(80, 101, 123, 255) && v.pos.y < window->Pos.y + 40)
+          x1 = std::max(x1, v.pos.x), y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+      EXPECT_LT(y1 - y0, 13) << "one line of 12-point text";
+      EXPECT_NEAR(x1, window->WorkRect.Max.x, 2);
     }
     // The page selector exists only in the paged layout; there it turns to the values.
     w.click(d, editor, "Profil und Kontrolle");
