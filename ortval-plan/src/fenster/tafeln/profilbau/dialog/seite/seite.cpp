@@ -304,14 +304,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
     if (k) ImGui::SameLine();
     if (ImGui::RadioButton(kinds[k], kind == k)) set_profile_body_kind(e, k);
   }
-  for (const MeasureRow& row : measure_rows(body_kind(body.form))) {
-    ImGui::PushID(static_cast<int>(row.key));
-    sized_text(row.label, 13.5f, kGreyU);
-    const float field = std::max(ImGui::GetContentRegionMax().x - std::min(110.0f, width / 3) - 42, 65.0f);
-    dialog_frames::profile_body_row_end(
-        [&] { profile_body_row_content(e.inputs.texts[row.key], measure_unit(row.key), field); });
-    ImGui::PopID();
-  }
+  for (const MeasureRow& row : measure_rows(body_kind(body.form))) show_measure_row(e.inputs, row, width);
   if (!(e.inputs == before)) {
     clear_lines(e);
     e.show_before = false;
@@ -362,6 +355,15 @@ std::optional<std::string> workpiece_message(const ProfileBodyEditor& e) {
 }
 
 }  // namespace
+
+void show_measure_row(BodyInputs& inputs, const MeasureRow& row, float width) {
+  ImGui::PushID(static_cast<int>(row.key));
+  sized_text(row.label, 13.5f, kGreyU);
+  const float field = std::max(ImGui::GetContentRegionMax().x - std::min(110.0f, width / 3) - 42, 65.0f);
+  dialog_frames::profile_body_row_end(
+      [&] { profile_body_row_content(inputs.texts[row.key], measure_unit(row.key), field); });
+  ImGui::PopID();
+}
 
 void show_body_measures(const Form& form) {
   const auto v = display_values(form);

@@ -27,6 +27,9 @@ std::string drawing_title_or_missing(const Sketches& drawings, const std::string
 // The rows of a body: its measures in mm and °; the measures changed from `before` to `after` (all of
 // `after` when the kind changed); "Bauteil", "Querschnitt", "Leitweg"; its volumes, section and way; the
 // order it came from, with what was corrected by hand since.
+// One row of the page: the label, the key's measure text in a field (the row less 42 px, at least 65 px) and
+// the unit; the value changes only when the page next builds the body.
+void show_measure_row(BodyInputs& inputs, const MeasureRow& row, float width);
 void show_body_measures(const geometriekern::Form& form);
 void show_measure_changes(const geometriekern::Form& before, const geometriekern::Form& after);
 void show_body_sources(const profil::Body& body, const Sketches& drawings);
