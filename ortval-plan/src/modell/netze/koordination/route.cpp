@@ -40,12 +40,15 @@ void drop_repeats(std::vector<double>& v) {
   // Few values are new (the storeys repeat each other's walls): the table starts small and grows at half
   // full, so that a search stays in the first-level cache.
   std::size_t size = 256, kept = 0;
+  int shift = 64 - 8;
   std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
-  // False when the value is there already.
+  // False when the value is there already. The slot comes from the product's top bits: its lower bits
+  // depend only on the mantissa's lowest bits, which are zero for every value a short binary fraction
+  // gives (3.5, 0.25), and such values would all queue up behind one slot.
   auto insert = [&](double x) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
     while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
     if (table[slot] == bits) return false;
     table[slot] = bits;
@@ -54,6 +57,7 @@ void drop_repeats(std::vector<double>& v) {
   for (double x : v) {
     if (2 * (kept + 1) > size) {
       size *= 2;
+      --shift;
       table.assign(size, 0);
       for (std::size_t i = 0; i < kept; ++i) insert(v[i]);
     }
