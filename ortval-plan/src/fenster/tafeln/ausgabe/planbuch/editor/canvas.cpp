@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -171,9 +172,12 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
     ImGui::PopID();
     ImGui::PopID();
     const bool hovered = ImGui::IsItemHovered();
-    if (hovered)
-      ImGui::SetMouseCursor(ws.line_mode ? ImGuiMouseCursor_TextInput
-                                         : ImGuiMouseCursor_Hand);  // no crosshair in the toolkit
+    if (hovered) {
+      if (ws.line_mode)
+        plattform::fenster::show_crosshair_cursor();
+      else
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
     if (hovered || j == ws.view)
       draw->AddRect(
           ImVec2(bx0, by0), ImVec2(bx1, by1), studio::col32(studio::teal), 3, 0, j == ws.view ? 1.4f : 0.7f);
