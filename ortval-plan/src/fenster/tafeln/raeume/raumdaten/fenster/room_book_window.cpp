@@ -232,10 +232,21 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
   }
 }
 
-void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
+namespace {
+
+// A fresh state of the book from the plan as it is now.
+void load_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
   RoomDataState d;
   open_room_data(d, s.document.items, s.document.model, selection);
   s.project_view.dialogs.room_data = std::move(d);
+}
+
+}  // namespace
+
+void open_room_book(app::EditorState& s, std::optional<RoomSelection> selection) {
+  // An open book keeps its state, and with it any input not yet taken over.
+  if (s.project_view.dialogs.room_data) return;
+  load_room_book(s, selection);
 }
 
 bool commit_room_data(app::EditorState& s, bool archive) {
@@ -261,7 +272,7 @@ bool commit_room_data(app::EditorState& s, bool archive) {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].key == *chosen_key) next = RoomSelection{SelectionKind::entry, i};
   }
-  open_room_book(s, next);
+  load_room_book(s, next);
   if (!next) s.project_view.dialogs.room_data->selection.reset();
   return true;
 }

@@ -141,6 +141,9 @@ TEST(RoomBookWindow, HeaderCloseButtonAndMessageLine) {
   const ImGuiID close = window->GetID("##toolclose");
 
   state.project_view.dialogs.room_data->edited.name = "Diele";
+  open_room_book(state);  // "Raumbuch" again while the book is open
+  ASSERT_TRUE(state.project_view.dialogs.room_data);
+  EXPECT_EQ(state.project_view.dialogs.room_data->edited.name, "Diele") << "the open book keeps its input";
   gui.activate(close);
   gui.bare(draw);
   gui.bare(draw);
