@@ -283,7 +283,8 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
     if (baustelle_dialog::show_background_job_window(
             static_cast<int>(order.index()), control_report(order), done, total, screen))
       cancel = true;
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) cancel = true;
+    // Escape only while this window is topmost and no pop-up stands over it.
+    if (dialog_frames::escape_steps_back()) cancel = true;
     // A click on the darkened background counts as "Abbrechen".
     if (dialog_frames::clicked_beside_window()) cancel = true;
     ImGui::EndPopup();
