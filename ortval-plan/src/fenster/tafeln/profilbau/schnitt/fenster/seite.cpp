@@ -8,6 +8,7 @@
 #include "Geometriekern/src/koerper/form.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -260,6 +261,7 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
         e.preview.shown_edge.reset();
         e.preview.chosen_edge.reset();
         e.preview.cut_fraction = 0.5;
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
       }
       tooltip(format_target_change_line(t));
       ImGui::PopID();
