@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -289,8 +290,12 @@ void take_account_order_result(app::EditorState& s, konto::AccountState& account
     warn(s, taken.error().text);
 }
 
-const AccountOutputOrder* account_output_order(const app::EditorState&) {
-  return project_windows().account_output_order.get();
+const AccountOutputOrder* account_output_order(const app::EditorState& s) {
+  std::shared_ptr<AccountOutputOrder>& held = project_windows().account_output_order;
+  // Settings made for another state of the plan are stale: a model change drops them.
+  if (held && !app::same_drawing(held->model, held->storey_items, s.document.model, s.document.items))
+    held.reset();
+  return held.get();
 }
 
 AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind) {

@@ -250,6 +250,13 @@ TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   EXPECT_EQ(account_output_order(p.s)->compared_settings, "A2 1:50 it B");
   EXPECT_EQ(take_over_account_answer(a, p.s, a.order_text).error().text,
             "Ausgabe noch offen. / Anteprima già aperta.");
+  // A model change makes the opened settings stale: they are dropped, and the next output answer opens.
+  p.s.document.items[0].b.x += 1;
+  EXPECT_EQ(account_output_order(p.s), nullptr);
+  a = p.answer(OutputSettingsAnswer{"A3 1:100 de A"});
+  ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
+  ASSERT_NE(account_output_order(p.s), nullptr);
+  EXPECT_EQ(account_output_order(p.s)->settings, "A3 1:100 de A");
 }
 
 // The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
