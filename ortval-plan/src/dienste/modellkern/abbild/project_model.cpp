@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/daten/serie/vorlagen.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
@@ -60,9 +61,26 @@ bool section_line_valid(const gebaeude::Axis& line) {
 
 namespace {
 
+// The project data of every plan state: two records each, a third when a suggestion is kept.
+Result<void> check_release_data(const projekt::Book& model) {
+  if (model.releases.size() > 100) return fail("Zu viele Planstände.");
+  for (const auto& release : model.releases) {
+    if (auto r = buero::validate_project_meta(release.prior); !r) return r;
+    if (auto r = buero::validate_project_meta(release.result); !r) return r;
+    if (release.suggested)
+      if (auto r = buero::validate_project_meta(*release.suggested); !r) return r;
+  }
+  return {};
+}
+
+// The record checks in their order: items, project data, services, opening templates, plan states,
+// building, section line, component types.
 Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book& model, bool working_only) {
   if (auto r = kern::check_storey_items(items); !r) return r;
-  if (auto r = check_project_data(model); !r) return r;
+  if (auto r = buero::validate_project_meta(model.meta); !r) return r;
+  if (auto r = technik::validate_technical_nodes(model.tech.nodes); !r) return r;
+  if (auto m = serie::validate_opening_templates(model.profiles)) return fail(*m);
+  if (auto r = check_release_data(model); !r) return r;
   if (model.house)
     if (auto r = working_only ? gebaeude::validate_working_storey(*model.house, items)
                               : gebaeude::validate_house(*model.house, items);
@@ -79,14 +97,7 @@ Result<void> check_model_parts(const gebaeude::Items& items, const projekt::Book
 
 Result<void> check_project_data(const projekt::Book& model) {
   if (auto r = buero::validate_project_meta(model.meta); !r) return r;
-  if (model.releases.size() > 100) return fail("Zu viele Planstände.");
-  for (const auto& release : model.releases) {
-    if (auto r = buero::validate_project_meta(release.prior); !r) return r;
-    if (auto r = buero::validate_project_meta(release.result); !r) return r;
-    if (release.suggested)
-      if (auto r = buero::validate_project_meta(*release.suggested); !r) return r;
-  }
-  return {};
+  return check_release_data(model);
 }
 
 Result<void> check_loaded_model(const gebaeude::Items& items, const projekt::Book& model) {

@@ -389,6 +389,14 @@ TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
          m.releases.assign(101, {m.meta, std::nullopt, m.meta, "Index B"});
        },
        "Zu viele Planstände."},
+      // The opening templates come before the plan states.
+      {[](projekt::Book& m) {
+         m.profiles.push_back(
+             serie::Profile{.name = "", .kind = gebaeude::Kind::door, .width = 900, .height = 2100});
+         m.releases.assign(101, {m.meta, std::nullopt, m.meta, "Index B"});
+       },
+       "Für jede Öffnungsvorlage einen Namen mit 1 bis 40 Zeichen wählen.",
+       false},
       {[](projekt::Book& m) {
          m.section = gebaeude::Axis{{0, 0}, {0.049, 0}};
        },
