@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Duzurazoruz/src/bestand/kontur/spans.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -63,8 +64,8 @@ bool show_measure_row(std::string_view label, double& value, double min, double 
 }
 
 std::string wall_choice_text(std::size_t index, const duzurazoruz::bestand::Wall& wall) {
-  const double length = std::hypot(wall.b[0] - wall.a[0], wall.b[1] - wall.a[1]);
-  return "Wand " + std::to_string(index + 1) + "   ·   " + format_scaled_value(1, length) + " m" +
+  return "Wand " + std::to_string(index + 1) + "   ·   " +
+         format_scaled_value(1, duzurazoruz::bestand::span_length_2d(wall)) + " m" +
          (wall.gaps.empty() ? "" : "   ·   Lücke");
 }
 

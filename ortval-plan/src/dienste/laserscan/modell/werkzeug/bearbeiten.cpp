@@ -79,22 +79,8 @@ double height_offset_mm(const bestand::Room& room, const Transform& t, double el
   return (room.floor + t.z - elevation) * 1000;
 }
 
-double span_length_2d(const bestand::Wall& wall) {
-  return std::hypot(wall.b[0] - wall.a[0], wall.b[1] - wall.a[1]);
-}
-
-double plane_tilt_slope(const bestand::Wall& wall) {
-  const double l = span_length_2d(wall);
-  if (!(l > 0)) return 0;
-  const double dx = (wall.b[0] - wall.a[0]) / l, dy = (wall.b[1] - wall.a[1]) / l;
-  const auto& n = wall.plane.normal;
-  const double across = dx * n[1] - dy * n[0];
-  if (std::abs(across) < 1e-10) return 0;
-  return -n[2] / across;
-}
-
 double plumb_deviation_mm(const bestand::Wall& wall) {
-  return plane_tilt_slope(wall) * wall.height * 1000;
+  return bestand::wall_lean_per_metre(wall) * wall.height * 1000;
 }
 
 std::array<std::string, 4> flank_texts(const std::array<std::optional<bestand::Witness>, 4>& evidence) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Duzurazoruz/src/bestand/kontur/spans.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 
@@ -38,8 +39,6 @@ double height_offset_mm(const duzurazoruz::bestand::Room& room, const Transform&
                         double storey_elevation);
 // How far the wall's measuring plane leans out at the wall's head, millimetres (the model wall is plumb).
 double plumb_deviation_mm(const duzurazoruz::bestand::Wall& wall);
-double plane_tilt_slope(const duzurazoruz::bestand::Wall& wall);
-double span_length_2d(const duzurazoruz::bestand::Wall& wall);
 
 // The row of each flank's witness in the original scan, "Boden" without one: left, right, bottom, top.
 std::array<std::string, 4> flank_texts(

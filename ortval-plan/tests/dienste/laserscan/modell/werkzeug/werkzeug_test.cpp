@@ -282,12 +282,12 @@ TEST(AsBuiltEdits, PlumbDeviationOfTheMeasuringPlane) {
   const double lean = 0.008;  // the plane leans by 8 mm per metre of height
   const double n = std::hypot(1.0, lean);
   wall.plane.normal = {0, -1 / n, lean / n};
-  EXPECT_NEAR(plane_tilt_slope(wall), lean, 1e-12);
+  EXPECT_NEAR(wall_lean_per_metre(wall), lean, 1e-12);
   EXPECT_NEAR(plumb_deviation_mm(wall), 20.0, 1e-9);
   std::swap(wall.a, wall.b);  // seen from the other end the sign turns
   EXPECT_NEAR(plumb_deviation_mm(wall), -20.0, 1e-9);
   wall.plane.normal = {1, 0, 0};  // a plane along the wall gives no slope
-  EXPECT_EQ(plane_tilt_slope(wall), 0);
+  EXPECT_EQ(wall_lean_per_metre(wall), 0);
   EXPECT_EQ(span_length_2d(wall), 2.0);
 }
 
