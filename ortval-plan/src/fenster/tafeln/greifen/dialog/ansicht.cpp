@@ -151,6 +151,24 @@ void hatch_rect(ImDrawList* list, ViewPt lo, ViewPt hi) {
   list->PopClipRect();
 }
 
+}  // namespace
+
+std::array<std::array<double, 2>, 49> plan_door_swing(double inner_start, double inner_end, double off,
+                                                      bool runs_back, bool back_swing) {
+  const double hinge = runs_back ? inner_end : inner_start, other = runs_back ? inner_start : inner_end;
+  // Signed: a door drawn against the wall direction swings to the other side, where the plan's depth
+  // range reserves room for it.
+  const double d = other - hinge, sigma = back_swing ? -1 : 1;
+  std::array<std::array<double, 2>, 49> out;
+  for (int i = 0; i <= 48; ++i) {
+    const double th = i / 48.0 * 3.14159265358979323846 / 2;
+    out[std::size_t(i)] = {hinge + d * std::cos(th), off + sigma * d * std::sin(th)};
+  }
+  return out;
+}
+
+namespace {
+
 void draw_end_marks(ImDrawList* list, const GripProjection& p, double length) {
   const ViewPt a = p.at(0, 0, 0), b = p.at(length, 0, 0);
   const double d = std::hypot(b.x - a.x, b.y - a.y);
@@ -189,14 +207,11 @@ void draw_plan(ImDrawList* list, const GripProjection& p, const GripScene& scene
         list->AddLine(iv(p.at(in0, d, 0)), iv(p.at(in1, d, 0)), k, 1.2f);
       continue;
     }
-    const double hinge = o.runs_back ? in1 : in0, other = o.runs_back ? in0 : in1, d = other - hinge;
-    const double sigma = o.back_swing ? -1 : 1;
-    list->AddLine(iv(p.at(hinge, off, 0)), iv(p.at(hinge, off + sigma * std::abs(d), 0)), k, 2);
+    const double hinge = o.runs_back ? in1 : in0;
+    const auto swing = plan_door_swing(in0, in1, off, o.runs_back, o.back_swing);
+    list->AddLine(iv(p.at(hinge, off, 0)), iv(p.at(swing.back()[0], swing.back()[1], 0)), k, 2);
     std::vector<ImVec2> arc;
-    for (int i = 0; i <= 48; ++i) {
-      const double th = i / 48.0 * 3.14159265358979323846 / 2;
-      arc.push_back(iv(p.at(hinge + d * std::cos(th), off + sigma * std::abs(d) * std::sin(th), 0)));
-    }
+    for (const auto& [along, across] : swing) arc.push_back(iv(p.at(along, across, 0)));
     list->AddPolyline(arc.data(), int(arc.size()), k, 0, 1.1f);
   }
   draw_end_marks(list, p, wall.length);

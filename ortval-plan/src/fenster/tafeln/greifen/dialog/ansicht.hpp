@@ -49,6 +49,12 @@ std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& p
                                    ViewPt offset);
 
 // The handle raster: "Frei" for 0, else millimetres; the combo "Griffraster" with its list and caption.
+// The door's swing arc in plan, along and across the wall in metres, from the other jamb's inner face round
+// to the open leaf's end: the hinge at the start jamb, or at the end jamb for a door drawn against the wall
+// direction; the across side follows the door's direction and turns with `back_swing`.
+std::array<std::array<double, 2>, 49> plan_door_swing(double inner_start, double inner_end, double off,
+                                                      bool runs_back, bool back_swing);
+
 std::string raster_text(double raster);
 void raster_choices(double& raster);
 void raster_combo(double& raster);

@@ -250,6 +250,37 @@ TEST(GripScene, DrawsEveryMode) {
   EXPECT_EQ(s.built->preview.cpu_renders, 1u);
 }
 
+// The plan's door swing lies on the side the depth range reserves for it: the door's own direction along the
+// wall, turned by the back swing.
+TEST(GripScene, PlanDoorSwingsIntoTheReservedDepth) {
+  struct Row {
+    const char* name;
+    gebaeude::Pt a, b;
+    bool back_swing;
+  };
+  const Row rows[] = {
+      {"along the wall", {4, 0}, {5, 0}, false},
+      {"against the wall", {5, 0}, {4, 0}, false},
+      {"along, back swing", {4, 0}, {5, 0}, true},
+      {"against, back swing", {5, 0}, {4, 0}, true},
+  };
+  for (const Row& r : rows) {
+    WallContext wall;
+    wall.wall = fixtures::wall(1, {0, 0}, {6, 0});
+    wall.axis = {1, 0};
+    wall.original = fixtures::door(11, r.a, r.b, 1);
+    wall.original.back_swing = r.back_swing;
+    const auto depth = grip_depth_range(wall, ViewMode::plan);
+    const bool runs_back = r.b.x < r.a.x;
+    const auto swing = plan_door_swing(4.1, 4.9, 0, runs_back, r.back_swing);
+    EXPECT_NEAR(swing.front()[0], runs_back ? 4.1 : 4.9, 1e-12) << r.name;  // from the other jamb
+    const double open = swing.back()[1];                                    // the leaf's end, 0.8 m across
+    EXPECT_NEAR(std::abs(open), 0.8, 1e-12) << r.name;
+    EXPECT_TRUE(open < 0 ? depth[0] <= open : depth[1] >= open) << r.name << " " << open;
+    EXPECT_LT(open < 0 ? depth[0] : -depth[1], -0.5) << r.name;  // the range grew on that side
+  }
+}
+
 // In 3D the width handle sits on the painted wall and a drag reads the pointer along the projected axis.
 TEST(GripScene, DragsTheWidthHandleIn3D) {
   plattform::testing::HeadlessWindow gui({1400, 900}, "##griff", {1000, 700}, 0);
