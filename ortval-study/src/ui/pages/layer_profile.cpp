@@ -113,7 +113,7 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
           body, 11.5f, ImVec2(x + w / 2 - size.x / 2, bottom + 19 - size.y / 2), muted, mm.c_str());
     }
     if (hp > 115 && w > 77)
-      painter->AddText(semi(), 12, ImVec2(x + 8, top + 8), ink, fit_text(semi(), 12, name, w - 16).c_str());
+      paint_text_line(painter, ImVec2(x + 8, top + 8), ImVec2(x + w - 8, top + 33), name, semi(), 12, ink);
     x = edges[j];
   }
 
