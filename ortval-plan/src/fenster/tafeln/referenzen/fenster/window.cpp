@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/referenzen/fenster/window.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <charconv>
@@ -101,8 +102,13 @@ void text_field(const char* id, const char* hint, std::string& text, std::size_t
   std::vector<char> buf(limit * 4 + 1, '\0');
   std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   std::copy(shown.begin(), shown.end(), buf.begin());
-  bool changed = rows > 0 ? ImGui::InputTextMultiline(
-                                id, buf.data(), buf.size(), ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8))
+  // A field of several rows shows its placeholder too, through the toolkit's multi-line form.
+  bool changed = rows > 0 ? ImGui::InputTextEx(id,
+                                               hint,
+                                               buf.data(),
+                                               static_cast<int>(buf.size()),
+                                               ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8),
+                                               ImGuiInputTextFlags_Multiline)
                           : ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
   if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
 }
