@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 
@@ -133,6 +134,10 @@ Result<ControlState> build_control_state(const Selection& selection, const std::
   }
 
   namespace json = grundlage::json;
+  // The value tree would hold a non-finite figure as null; the record writer refuses it.
+  if (auto ok = json::write(state.rows); !ok) return std::unexpected(ok.error());
+  if (auto ok = json::write(state.scales); !ok) return std::unexpected(ok.error());
+  if (auto ok = json::write(state.count); !ok) return std::unexpected(ok.error());
   const json::Value input = json::Array{1,
                                         std::string(state_text),
                                         json::to_value(state.part),

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 
 namespace {
@@ -106,6 +108,13 @@ TEST(ControlState, MovedDuplicateAndRetiredRows) {
   EXPECT_EQ(retired->count.retired, 1u);
   EXPECT_EQ(retired->count.tests, 2u);
   EXPECT_FALSE(is_confirmable(*retired));
+
+  // A figure the fingerprint's JSON cannot hold ends the build instead of being written as null.
+  rows[1].status = ControlStatus::in_target;
+  rows[1].has_difference = true;
+  rows[1].difference_mm = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(build_control_state(
+      {ObservationRole::building, {}}, build_control_entries(obs, rows, lookup, {}), {}, "Hof"));
 }
 
 TEST(ControlState, FingerprintAndConfirmation) {
