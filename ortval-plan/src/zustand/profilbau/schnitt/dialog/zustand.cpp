@@ -263,6 +263,7 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
       // "Verschneidung · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
       ::pthread_setname_np(::pthread_self(), "Verschneidung");
       run_link_order_job(std::move(service), std::move(text), initial, std::move(cancel), std::move(sender));
+      plattform::fenster::wake_from_any_thread();  // the window collects the result in its next frame
     }).detach();
   } catch (const std::system_error& error) {
     return fail(error.code().message());

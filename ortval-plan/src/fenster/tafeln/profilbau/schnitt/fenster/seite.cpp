@@ -12,6 +12,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/release_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
@@ -345,6 +346,8 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
   if (e.order_job) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                           e.order_job->started);
+    dialog_pieces::spinner(7);
+    ImGui::SameLine();
     sized_text("Lokale Zuordnung · " + std::to_string(seconds.count()) + " s", 13.3f, kPetrolU);
     return;
   }
