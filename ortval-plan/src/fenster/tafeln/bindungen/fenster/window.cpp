@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -131,6 +132,8 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
     }
 
   const Item* dim = preview && preview->dim ? find(preview->working, preview->dim) : nullptr;
+  // The pick letters and the caption are set in the semibold family.
+  ImFont* const semibold = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   auto marker = [&](std::uint32_t id, AnchorFeature feature, bool is_a) {
     const Item* it = find(shown, id);
     if (!it || !pickable(it->kind)) return;
@@ -146,7 +149,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
     draw->AddCircleFilled(s, 3, studio::col32(studio::white));
     draw->AddCircle(s, 3, c, 0, 1.6f);
     const float side = is_a ? -1.0f : 1.0f;
-    draw->AddText(ImGui::GetFont(),
+    draw->AddText(semibold,
                   11.5f,
                   ImVec2(s.x + 19 * d.x + 13 * side * -d.y, s.y + 19 * d.y + 13 * side * d.x),
                   c,
@@ -156,7 +159,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
   marker(w.pending.b_item, w.pending.b_feature, false);
 
   const bool next_a = w.next == NextPick::a;
-  draw->AddText(ImGui::GetFont(),
+  draw->AddText(semibold,
                 12,
                 ImVec2(at.x + 12, at.y + 15),
                 next_a ? colour_a : colour_b,
