@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
@@ -216,7 +217,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   show_binding_slot_row({NextPick::b, "B · Folgebauteil", distance_mode(p.mode)}, w, working, model);
   feature_selector("b", p.b_item, p.b_feature, p, working, model);
   analyse::show_binding_swap(p, w.next, working, model);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (distance_mode(p.mode)) {
     if (auto m = measure_pending_binding(p, working, model))
       ImGui::TextColored(secondary, "%s", ("Ist  " + format_length_m(std::abs(m->d))).c_str());
@@ -242,7 +243,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
     ImGui::PopStyleColor();
   }
   if (p.editing) {
-    ImGui::Separator();
+    dialog_pieces::spaced_separator(6);
     if (distance_mode(p.mode) && ImGui::Button("Maßkette ab B fortsetzen")) {
       p = continue_chain_from_b(p, working, model);
       w.next = NextPick::b;
@@ -373,7 +374,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
       model,
       [&] { draw_bindings_header_actions(w.close_requested, working, w.pending, w.next, model); },
       240);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
 
   const auto& preview = frame_binding_preview(w.snapshot, w.cache, w.pending, working, model);
   const BindingPreview* shown = preview ? &*preview : nullptr;
