@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/opening_preview.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/discard_rows.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::korrektur {
@@ -67,9 +67,7 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   const gebaeude::Items* list = hint_list(model, working, d.hint.storey);
   const Item* item = list ? find_item(*list, d.hint.id) : nullptr;
   const bool door = item && item->kind == Kind::door;
-  const std::string label = model.house ? gebaeude::storey_label_for_messages(*model.house, d.hint.storey)
-                                        : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
-  ImGui::TextUnformatted((label + "    /    " + d.hint.text).c_str());
+  ImGui::TextUnformatted((gebaeude::storey_label(model, d.hint.storey) + "    /    " + d.hint.text).c_str());
   ImGui::TextWrapped("%s", correction_rule(door));
   const std::uint32_t target = door ? model.meta.door_mm : model.meta.sill_mm;
   eingabezeilen::show_opening_target_row(door, d.value_mm, format_mm_text(target / 1000.0) + " mm", target);
