@@ -338,17 +338,7 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   if (B * 56 > budget || P * 36 > budget || V * 16 > budget || S * 36 > budget) return std::nullopt;
   if (B * 56 + P * 36 + V * 16 + S * 36 > total_scene_bytes) return std::nullopt;
 
-  PackedScene out;
   const bool large = B > small_model_blocks;
-  if (!source.wall_spans.empty()) {
-    out.block_index.assign(source.blocks.size(), no_instance);
-    out.line_index.assign(source.lines.size(), no_instance);
-  }
-  out.boxes.reserve(B);
-  out.panes.reserve(P);
-  out.vertices.reserve(V);
-  out.symbols.reserve(S);
-
   auto families =
       std::make_shared<FamilySet>(build_opening_families(source, large, opening_families_enabled()));
   std::uint64_t family_blocks = 0;
@@ -357,6 +347,17 @@ std::optional<PackedScene> pack_scene(const SceneSource& source, const Navigatio
   if (family_blocks > B || !check_opening_families(*families, budget)) return std::nullopt;
   const std::vector<std::uint8_t> covered =
       families->empty() ? std::vector<std::uint8_t>{} : families->covered;
+
+  PackedScene out;
+  if (!source.wall_spans.empty()) {
+    out.block_index.assign(source.blocks.size(), no_instance);
+    out.line_index.assign(source.lines.size(), no_instance);
+  }
+  // The box list gets its exact final size: the blocks a family draws are left out of it.
+  out.boxes.reserve(B - std::uint64_t(std::count(covered.begin(), covered.end(), std::uint8_t(1))));
+  out.panes.reserve(P);
+  out.vertices.reserve(V);
+  out.symbols.reserve(S);
   if (!large) {
     for (std::size_t i = 0; i < source.blocks.size(); ++i) {
       if (!covered.empty() && covered[i]) continue;

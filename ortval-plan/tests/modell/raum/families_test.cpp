@@ -91,6 +91,8 @@ TEST(OpeningFamilies, TheProcessSwitchKeepsEveryWindowInBlocks) {
   ASSERT_TRUE(on);
   ASSERT_TRUE(on->families);
   EXPECT_EQ(on->families->families.size(), 1u);
+  // The box list is reserved for the blocks that no family draws, not for every block.
+  EXPECT_EQ(on->boxes.capacity(), on->boxes.size());
   set_opening_families_enabled(false);  // as "--gpu-einzelteile" does at start
   auto off = packed();
   set_opening_families_enabled(true);
