@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
@@ -342,6 +343,12 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     bool choose = false;
     if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
       ausgabe_ui::show_output_package_dialog(w.output_package_dialog_open, shown, deviations.size(), choose);
+      // A modal keeps Escape and clicks beside it to itself: both cancel, as "Abbrechen" does.
+      const bool closing = !choose && !ImGui::IsWindowAppearing() &&
+                           ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
+                           (dialog_frames::clicked_beside_window() ||
+                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
+      if (closing) w.output_package_dialog_open = false;
       if (!w.output_package_dialog_open || choose) ImGui::CloseCurrentPopup();
       ImGui::EndPopup();
     }

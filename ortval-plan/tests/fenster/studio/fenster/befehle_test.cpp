@@ -1232,6 +1232,16 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
     e.step(2);
     EXPECT_FALSE(w.output_package_dialog_open);
   };
+  // Escape cancels like "Abbrechen": the dialog closes and no chooser opens.
+  w.output_package_dialog_open = true;
+  e.step(2);
+  ASSERT_TRUE(ImGui::FindWindowByName("Ausgabepaket speichern")->Active);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step(2);
+  EXPECT_FALSE(w.output_package_dialog_open);
+  EXPECT_FALSE(ImGui::FindWindowByName("Ausgabepaket speichern")->Active);
+  EXPECT_FALSE(s.session.file_chooser.open);
+  EXPECT_TRUE(s.view.views.plan_output_view);
   choose_location();
   ASSERT_TRUE(s.session.file_chooser.open);
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
