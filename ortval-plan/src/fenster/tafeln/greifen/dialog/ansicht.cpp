@@ -323,14 +323,21 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
     const double len = std::hypot(l.offset.x, l.offset.y);
     const ViewPt v = len < 0.1 ? ViewPt{1, 0} : ViewPt{l.offset.x / len, l.offset.y / len};
     auto shifted = [&](ViewPt q) { return ImVec2(float(q.x + 5 * v.x), float(q.y + 5 * v.y)); };
-    list->AddLine(iv(l.handle), shifted(l.end), line, 1);
-    list->AddLine(iv(l.start), shifted(l.start), line, 1);
+    // Extension lines from both measured points (the base is the dimension start less the offset), each
+    // 5 px off its point and 5 px beyond the dimension line.
+    const ViewPt base{l.start.x - l.offset.x, l.start.y - l.offset.y};
+    list->AddLine(shifted(l.handle), shifted(l.end), line, 1);
+    list->AddLine(shifted(base), shifted(l.start), line, 1);
     list->AddLine(iv(l.start), iv(l.end), line, 1);
     for (ViewPt e : {l.start, l.end})
       list->AddLine(ImVec2(float(e.x - 4 * v.x), float(e.y - 4 * v.y)),
                     ImVec2(float(e.x + 4 * v.x), float(e.y + 4 * v.y)),
                     tick,
                     1.5f);
+    // A box pushed aside from its dimension line keeps a leader to it.
+    const ViewPt mid{(l.start.x + l.end.x) / 2, (l.start.y + l.end.y) / 2};
+    const ViewPt centre{(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2};
+    if (std::hypot(centre.x - mid.x, centre.y - mid.y) > 14) list->AddLine(iv(mid), iv(centre), line, 1);
   }
   for (const GripLabel& l : labels) {
     const auto [act, hov] = state_of(l);
@@ -592,6 +599,19 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   }() : no_label;
   auto axis_of = [&](std::uint8_t kind) { return kind <= label_position ? p.a : p.u; };
   const bool handles = interactive && s.message.empty();
+  // The toolkit has no grab hands: the four-way arrow stands for them (open over a dot that can be dragged,
+  // closed while dragging), the pointing hand for a box that can be clicked.
+  if (interactive && s.drag.kind != no_label) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+  } else if (handles && s.hovered != no_label) {
+    if (const GripLabel* hit = hit_grip_label(labels, pointer)) {
+      const ViewPt x = axis_of(hit->kind);
+      const bool in_box = pointer.x >= hit->box_min.x && pointer.x <= hit->box_max.x &&
+                          pointer.y >= hit->box_min.y && pointer.y <= hit->box_max.y;
+      ImGui::SetMouseCursor(!in_box && std::hypot(x.x, x.y) >= 2 ? ImGuiMouseCursor_ResizeAll
+                                                                 : ImGuiMouseCursor_Hand);
+    }
+  }
   if (handles && held && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
     const GripLabel* hit = hit_grip_label(labels, pointer);
     result.kind = hit ? hit->kind : no_label;
