@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "imgui.h"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 
@@ -24,13 +25,14 @@ inline std::string two_digits(std::uint64_t n) {
   return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-// A separator with 5 points above and 4 below, whatever the item spacing.
+// 5 points of space, a separator with 6 points of spacing after its line, then 4 points of space, whatever
+// the item spacing.
 inline void separator_block() {
-  ImGui::Dummy(ImVec2(0, 5 - ImGui::GetStyle().ItemSpacing.y));
+  item_gap(5);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
   ImGui::Separator();
   ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
 }
 
 }  // namespace studie::ui

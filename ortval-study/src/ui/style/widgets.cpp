@@ -277,15 +277,19 @@ void secondary_label(std::string_view text) {
   label(text, body_font(), 13, muted);
 }
 
+void item_gap(float points) {
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + points);
+}
+
 void section_heading(std::string_view text) {
-  ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+  item_gap(4);
   label(text, semi_font() ? semi_font() : body_font(), 14, ink);
-  ImGui::Dummy(ImVec2(0, 2 - ImGui::GetStyle().ItemSpacing.y));
+  item_gap(2);
 }
 
 void section_title(std::string_view text, float size) {
   label(text, title_font() ? title_font() : body_font(), size, ink);
-  ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+  item_gap(6);
 }
 
 void plain_label(std::string_view text) {

@@ -57,6 +57,9 @@ bool segmented_choice(const std::vector<std::string>& options, std::size_t& sele
 
 // The dialogs' notice is the same card with an inner margin of 8 and a corner radius of 12.
 void note_card(std::string_view text, bool warning, float margin = 12, float radius = 8);
+// The next item starts `points` below the last one, whatever the item spacing: a dummy of negative height
+// would not take the spacing back.
+void item_gap(float points);
 void caption_label(std::string_view text);
 void secondary_label(std::string_view text);
 void section_heading(std::string_view text);

@@ -19,6 +19,7 @@
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui/inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/inspector/element_section.hpp"
 #include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/inspector/library_editor.hpp"
@@ -169,6 +170,36 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   EXPECT_GT(wide, 0);
   EXPECT_GT(one, 0);
   EXPECT_GT(many, 2 * one);
+}
+
+// The heading's, the title's and the separator's spaces are the same whatever the item spacing.
+TEST(InspectorWidgets, HeadingTitleAndSeparatorSpacesIgnoreTheItemSpacing) {
+  for (const float spacing : {4.0f, 8.0f, 12.0f}) {
+    float gaps[4]{};
+    Panel p([&] {
+      ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, spacing));
+      ImGui::Button("a");
+      const float a = ImGui::GetItemRectMax().y;
+      section_heading("Abschnitt");
+      gaps[0] = ImGui::GetItemRectMin().y - a;
+      const float heading = ImGui::GetItemRectMax().y;
+      ImGui::Button("b");
+      gaps[1] = ImGui::GetItemRectMin().y - heading;
+      section_title("Titel", 21);
+      const float title = ImGui::GetItemRectMax().y;
+      ImGui::Button("c");
+      gaps[2] = ImGui::GetItemRectMin().y - title;
+      const float c = ImGui::GetItemRectMax().y;
+      separator_block();
+      ImGui::Button("d");
+      gaps[3] = ImGui::GetItemRectMin().y - c;
+      ImGui::PopStyleVar();
+    });
+    EXPECT_FLOAT_EQ(gaps[0], 4) << spacing;
+    EXPECT_FLOAT_EQ(gaps[1], 2) << spacing;
+    EXPECT_FLOAT_EQ(gaps[2], 6) << spacing;
+    EXPECT_FLOAT_EQ(gaps[3], 5 + 6 + 4) << spacing;
+  }
 }
 
 TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
