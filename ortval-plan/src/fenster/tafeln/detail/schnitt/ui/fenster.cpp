@@ -12,6 +12,7 @@
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/tafel/properties.hpp"
@@ -41,16 +42,16 @@ const ImVec4 grey_blue = studio::vec4(studio::muted);
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
 void header(app::Document& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
-  ImGui::TextUnformatted("Schnitt A–A");
+  dialog_frames::text("Schnitt A–A", 18, dialog_frames::kInk);
   ImGui::SameLine();
   const std::string storey =
       state.model.house ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
                         : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
-  ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
+  dialog_frames::text(storey, 12, dialog_frames::kTeal);
   ImGui::SameLine();
   const std::string tail = "  /   " + schnitt::format_length_text(cut.length) + "   ·   " +
                            (state.model.section ? "Eigene Linie" : "Mittelschnitt");
-  ImGui::TextColored(grey_blue, "%s", tail.c_str());
+  dialog_frames::text(tail, 12, dialog_frames::kSlate);
   ImGui::SameLine();
   std::array<float, 2> pan{view.pan_x, view.pan_y};
   dialog_frames::section_zoom_controls(view.zoom, pan);

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/baender.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
@@ -22,7 +23,6 @@ using gebaeude::Axis;
 using gebaeude::Pt;
 
 constexpr ImU32 teal = studio::col32(studio::teal);
-const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 ImVec2 to_screen(const LineFit& f, Pt p) {
   return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
@@ -89,13 +89,13 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
   const char* hint = !view.new_line     ? "Schnittlinie verschieben"
                      : view.first_point ? "Zweiten Punkt setzen"
                                         : "Startpunkt im Grundriss setzen";
-  ImGui::TextUnformatted(hint);
+  dialog_frames::text(hint, 17, dialog_frames::kInk);
   ImGui::SameLine();
   if (studio::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
     end_line_editing(view);
     return;
   }
-  ImGui::TextColored(grey_blue, "Raster 5 cm   ·   Shift für 90°   ·   Esc beendet");
+  dialog_frames::text("Raster 5 cm   ·   Shift für 90°   ·   Esc beendet", 12, dialog_frames::kSlate);
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
