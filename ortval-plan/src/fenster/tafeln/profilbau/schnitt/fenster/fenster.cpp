@@ -282,6 +282,7 @@ void show_link_cut_placeholder(float width) {
 void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   LinkPreview& p = e.preview;
   const bool may_move_tool = !e.proposal && !e.order_stage && !e.model_changed;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
   const char* modes[] = {"3D", "Grundriss", "Schnitt"};
   for (std::uint8_t k = 0; k <= 2; ++k) {
     if (k) ImGui::SameLine();
@@ -308,6 +309,7 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
       p.display = 1;
     }
   }
+  ImGui::PopStyleVar();
   if (!may_move_tool) p.dragging = false;
 }
 
