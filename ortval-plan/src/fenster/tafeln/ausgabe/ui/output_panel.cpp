@@ -135,7 +135,7 @@ void adopted_change_entries(const std::vector<ausgabe::Change>& releases) {
               "   1:" + std::to_string(it->suggested->scale));
     }
     for (const std::string& l : ausgabe::describe_meta_changes(it->prior, it->result)) caption(l);
-    ImGui::Separator();
+    separator();
   }
 }
 
