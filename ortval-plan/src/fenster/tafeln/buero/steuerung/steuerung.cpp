@@ -448,9 +448,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
     dialog_pieces::coloured_text(*state.message, 12, dialog_pieces::kWarning);
     ImGui::PopTextWrapPos();
   }
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
-  ImGui::Separator();
-  ImGui::PopStyleVar();
+  dialog_pieces::spaced_separator(6);
   dialog_pieces::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
   ImGui::BeginDisabled(running);
   ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_grey_blue));
