@@ -564,7 +564,7 @@ void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uin
 }
 
 void show_consequences_heading(ConsequencesView& view, app::EditorState& state, bool narrow) {
-  semi_text(dark, "Änderungsfolgen");
+  semi_text(dark, "Änderungsfolgen", narrow ? 17 : 19);
   ImGui::SameLine();
   std::optional<ConsequenceScope> chosen;
   show_scope_choices(view, chosen);
