@@ -120,12 +120,6 @@ void show_source_page(OfficeDialogState& d, std::size_t i) {
       kSecondary);
 }
 
-void separator_6() {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
-  ImGui::Separator();
-  ImGui::PopStyleVar();
-}
-
 void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   const bool it = d.italian;
   for (std::size_t preset = 0; preset < 2; ++preset) {
@@ -456,12 +450,12 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   dialog_pieces::office_templates_heading(view);
   d.italian = view.italian;
   dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
-  separator_6();
+  dialog_pieces::spaced_separator(6);
   // The confirm view shows only what is to be adopted: no template can be loaded into it meanwhile.
   if (!d.confirming) {
     show_office_template_row(d, dialogs);
     show_office_tab_row(d);
-    separator_6();
+    dialog_pieces::spaced_separator(6);
   }
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
@@ -473,7 +467,7 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   } else {
     show_office_columns(d, dialogs, editor, avail);
   }
-  separator_6();
+  dialog_pieces::spaced_separator(6);
   // The row is drawn from the values the frame began with; edits of this frame show in the next one.
   view.message = office_check_message(d);
   view.draft_valid = !view.message;
