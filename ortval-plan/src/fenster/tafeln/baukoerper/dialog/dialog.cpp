@@ -353,8 +353,9 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
       d.selected_cut = copy.cuts.size() - 1;
       break;
     default: {
+      // The grid's points are binary fractions: 0.1 to 0.15 measures 0.04999… and is still 5 cm.
       if (d.sketch.size() != 2 ||
-          !(std::hypot(d.sketch[1].x - d.sketch[0].x, d.sketch[1].y - d.sketch[0].y) >= 0.05))
+          !(std::hypot(d.sketch[1].x - d.sketch[0].x, d.sketch[1].y - d.sketch[0].y) >= 0.05 - 1e-9))
         return "Die Schnittlinie ist zu kurz.";
       d.section_line = std::pair{d.sketch[0], d.sketch[1]};
       end_sketch(d);

@@ -196,10 +196,16 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
   d.drawing = 3;
   d.sketch = {{0, 0}, {0.04, 0}};
   EXPECT_EQ(apply_body_sketch(d), std::string("Die Schnittlinie ist zu kurz."));
-  d.sketch = {{0, 0}, {0.05, 0}};
+  d.sketch = {{0, 0}, {0.049, 0}};
+  EXPECT_EQ(apply_body_sketch(d), std::string("Die Schnittlinie ist zu kurz."));
+  // Two neighbouring grid points, whose difference in doubles is just below 0.05.
+  d.sketch = {{0.1, 0}, {0.15, 0}};
   ASSERT_EQ(apply_body_sketch(d), std::nullopt);
   ASSERT_TRUE(d.section_line);
   EXPECT_EQ(d.drawing, 0);
+  d.drawing = 3;
+  d.sketch = {{0, 0}, {0.05, 0}};
+  ASSERT_EQ(apply_body_sketch(d), std::nullopt);
 }
 
 TEST(BodyDialog, AdoptedAsOneJournalStep) {
