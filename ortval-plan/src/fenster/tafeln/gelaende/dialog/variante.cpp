@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -150,16 +150,12 @@ void show_variant_panel(TerrainDialogState& state) {
     const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, figures.c_str()).x;
     dl->AddText(font, 12, ImVec2(p.x + width - 9 - tw, p.y + 11), c, figures.c_str());
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (site.selected < site.variants.size()) {
     Variant& v = site.variants[site.selected];
-    char name[161];
-    std::strncpy(name, v.name.c_str(), sizeof name - 1);
-    name[sizeof name - 1] = 0;
+    // Typing stops at 40 characters.
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::InputText("##name", name, sizeof name) && grundlage::text::code_points(name) <= 40)
-      v.name = name;
+    plattform::gui::text_field("##name", v.name, "", 0, 26, 40);
     variant_figure_rows(v);
     if (variant_inside_plot(v, boundary)) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
@@ -173,8 +169,7 @@ void show_variant_panel(TerrainDialogState& state) {
               (v.count == 1 ? " Ebene" : " Ebenen") +
               ". Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   ImGui::Checkbox("Gelände im 3D-Modell", &site.show_land);
   if (site.work) line_text(earthworks_summary_line(*site.work), studio::teal);
   if (state.picked_point < site.land->points.size()) {
