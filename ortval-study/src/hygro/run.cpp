@@ -126,11 +126,13 @@ std::string exit_status_text(int status) {
   return st.text();
 }
 
-// A name the solver wrote that leads nowhere is no weather file of this run.
+// A relative name is taken from the program's current folder; a name that leads nowhere gives the file
+// system's text.
 grundlage::Result<fs::path> resolve(const std::string& text) {
   std::error_code ec;
-  fs::path p = fs::canonical(fs::absolute(fs::path(text), ec), ec);
-  if (ec || text.empty()) return fail(text_source);
+  fs::path p = fs::absolute(fs::path(text), ec);
+  if (!ec) p = fs::canonical(p, ec);
+  if (ec) return fail(grundlage::system_error_text(ec));
   return p;
 }
 

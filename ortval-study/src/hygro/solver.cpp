@@ -85,7 +85,8 @@ grundlage::Result<CheckedSolver> check_hygro_solver(const SolverSettings& s) {
   if (*digest != s.digest) return fail(text_solver_digest);
   std::error_code ec;
   const fs::path canonical = fs::canonical(s.path, ec);
-  solver.path = ec ? s.path : canonical.string();
+  if (ec) return fail(grundlage::system_error_text(ec));
+  solver.path = canonical.string();
   return solver;
 }
 

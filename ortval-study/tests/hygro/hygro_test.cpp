@@ -347,7 +347,7 @@ TEST_F(HygroRun, FaultsOfSolverAndResultEndTheRunWithTheirText) {
       {"rh:100.0002", "Zellwerte / valori di cella · 0"},
       {"csv:input/./weather.csv", ""},
       {"csv:stderr.txt", "Wetterquelle / Fonte meteo"},
-      {"csv:nirgends.csv", "Wetterquelle / Fonte meteo"},
+      {"csv:nirgends.csv", "Die Datei wurde nicht gefunden. (No such file or directory)"},
       {"exit3", "Vapris · exit code: 3 · Kammer: Materialkurve leer"},
       {"big", "Dateigröße / Dimensione file · 384 MiB"},
   };
