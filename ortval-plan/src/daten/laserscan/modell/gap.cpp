@@ -132,7 +132,8 @@ void write_gap_reply_indented(const Reply& reply, std::string& out) {
 grundlage::Result<Reply> parse_gap_reply(std::string_view answer) {
   auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
   if (answer.size() > 4096) return refuse();
-  auto reply = read_gap_reply(answer);
+  // A model may wrap its object in any Unicode white space, which the JSON reader alone would refuse.
+  auto reply = read_gap_reply(grundlage::text::trim_white_space(answer));
   if (!reply || !is_plain_text(reply->hinweis, 8) || !is_plain_text(reply->pruefen, 8)) return refuse();
   return *reply;
 }

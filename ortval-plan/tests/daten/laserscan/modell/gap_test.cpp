@@ -330,6 +330,12 @@ TEST(GapCheck, ModelAnswers) {
   auto example = parse_gap_reply(example_gap_reply);
   ASSERT_TRUE(example);
   EXPECT_EQ(example->klasse, GapClass::verdeckt);
+  // White space of any kind around the object is no part of the answer.
+  for (const char* around : {" \n", "\u00a0", "\u2003\u3000", "\u2028"}) {
+    auto r = parse_gap_reply(around + std::string(example_gap_reply) + around);
+    ASSERT_TRUE(r) << around << ": " << r.error().text;
+    EXPECT_EQ(r->klasse, GapClass::verdeckt);
+  }
   const char* refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
   for (std::string answer :
        {std::string(R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Maß vor Ort prüfen"})"),
@@ -337,6 +343,9 @@ TEST(GapCheck, ModelAnswers) {
         std::string(R"({"klasse":"tuer","hinweis":"   kurz    ","pruefen":"Maß vor Ort prüfen"})"),
         std::string(R"({"klasse":"Tür","hinweis":"Hinweis zur Tür","pruefen":"Maß vor Ort prüfen"})"),
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis zur Tür"})"),
+        std::string(R"({"klasse":"tuer ","hinweis":"Hinweis zur Tür","pruefen":"Maß vor Ort prüfen"})"),
+        std::string(R"({"klasse":"tuer","hinweis":"Hinweis zur Tür","pruefen":"Maß vor Ort prüfen","x":1})"),
+        std::string(example_gap_reply) + " {}",
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis \u2066zur Tür","pruefen":"Maß vor Ort prüfen"})"),
         R"({"klasse":"offen","hinweis":")" + std::string(4100, 'x') + R"(","pruefen":"Maß prüfen"})"}) {
     auto r = parse_gap_reply(answer);
