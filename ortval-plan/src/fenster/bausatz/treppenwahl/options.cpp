@@ -95,7 +95,7 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies
   if (ImGui::BeginCombo("##freier_baukoerper_auswahl", closed.c_str())) {
     for (const auto& e : gebaeude::free_body_pick_list(bodies, model)) {
       ImGui::PushID(static_cast<int>(e.value));
-      if (ImGui::Selectable(e.text.c_str(), e.value == chosen)) picked = e.value;
+      if (ImGui::Selectable(e.text.c_str(), e.value == chosen) && e.value != chosen) picked = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();

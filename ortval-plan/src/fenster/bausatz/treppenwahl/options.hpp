@@ -33,7 +33,7 @@ std::string storey_pair_text(const gebaeude::House& house, std::size_t lower);
 void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower);
 
 // The box "freier_baukoerper_auswahl", 208 points wide: "Körper wählen" while `chosen` lies beyond the
-// list; the chosen index, or none when nothing was picked this frame.
+// list; the index picked this frame, or none when nothing or the chosen body itself was picked.
 std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
                                                  const projekt::Book& model);
 

@@ -170,12 +170,21 @@ TEST(TurnOptions, ChoicesInFrames) {
 
   const auto list = bodies();
   std::size_t chosen = 9;
+  int reported = 0;
   const auto chooser = [&] {
-    if (auto p = show_free_body_choice(list, chosen, house.model)) chosen = *p;
+    if (auto p = show_free_body_choice(list, chosen, house.model)) {
+      chosen = *p;
+      ++reported;
+    }
   };
   const auto entries = gebaeude::free_body_pick_list(list, house.model);
   pick(chooser, "##freier_baukoerper_auswahl", 1, entries[1].text.c_str());
   EXPECT_EQ(chosen, 1u);
+  EXPECT_EQ(reported, 1);
+  // Choosing the body already chosen reports nothing, so the dialog keeps its sketch and view.
+  pick(chooser, "##freier_baukoerper_auswahl", 1, entries[1].text.c_str());
+  EXPECT_EQ(chosen, 1u);
+  EXPECT_EQ(reported, 1);
 }
 
 }  // namespace
