@@ -52,6 +52,8 @@ constexpr auto json_enumeration(const JoinShape*) {
                                             {JoinShape::cross, "cross"},
                                             {JoinShape::unclear, "unclear"}});
 }
+// The junction kind under the name the stair and building records give it.
+using JunctionShape = JoinShape;
 
 // The end point of a drawing item that stays in place.
 enum class KeptEnd : std::uint8_t { a, b };
@@ -59,6 +61,7 @@ constexpr auto json_enumeration(const KeptEnd*) {
   return grundlage::json::names<KeptEnd>("KeptEnd", {{KeptEnd::a, "a"}, {KeptEnd::b, "b"}});
 }
 using JoinEnd = KeptEnd;
+using WallFace = KeptEnd;
 
 // The connection order's answer for one junction; first and second are given by the program and kept in
 // this order.
