@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
@@ -631,9 +633,11 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
       result.changed = true;
       result.size = *next;
       result.kind = s.drag.kind;
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     }
   } else if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2)) {
     drag_grip_background(s, {io.MouseDelta.x, io.MouseDelta.y}, io.KeyShift);
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   }
   draw_labels(list, labels, s, focused, handles);
   if (!s.message.empty()) {
