@@ -19,7 +19,8 @@ body{margin:0;font-family:"Segoe UI",system-ui,sans-serif;background:#eef2f5;col
 header{background:#101b2c;color:#fff;padding:12px 24px;display:flex;gap:16px;align-items:baseline}
 header b{letter-spacing:.12em}header span{color:#9fb3c3}
 main{max-width:1160px;margin:0 auto;padding:20px;display:grid;grid-template-columns:1fr 1.15fr;gap:18px}
-@media(max-width:820px){main{grid-template-columns:1fr}}
+.index{grid-row:span 2}
+@media(max-width:820px){main{grid-template-columns:1fr}.index{grid-row:auto}}
 .head{grid-column:1/-1}.card{background:#fff;border-radius:8px;padding:16px 18px;box-shadow:0 1px 3px #0002}
 h1{margin:4px 0 10px;font-size:26px}h2{font-size:17px;margin:0 0 10px}.meta{color:#526775}
 a,button.primary,.button{color:#fff;background:#007488;border:0;border-radius:6px;padding:8px 14px;text-decoration:none;display:inline-block;cursor:pointer}
@@ -37,7 +38,7 @@ footer{grid-column:1/-1;color:#526775;font-size:13px;text-align:center}
 <main>
 <section class="head"><div class="meta" id="meta"></div><h1 id="label"></h1>
 <a href="Planbuch.pdf" target="_blank" rel="noopener">Planbuch öffnen ↗</a></section>
-<section class="card"><h2>Planindex <span class="tag" id="tag"></span></h2><div class="rows" id="rows"></div>
+<section class="card index"><h2>Planindex <span class="tag" id="tag"></span></h2><div class="rows" id="rows"></div>
 <p class="hint">Für den aktuellen Stand das zuletzt erhaltene Planindex.json auswählen. Das Paket selbst kennt nur seine eigene Ausgabe.</p>
 <label>Index vergleichen<input type="file" id="cmp" accept=".json"></label><div id="cmpState"></div>
 <label>PDF prüfen<input type="file" id="pdf" accept=".pdf"></label><div id="pdfState"></div>
@@ -47,8 +48,8 @@ footer{grid-column:1/-1;color:#526775;font-size:13px;text-align:center}
 <label>Bezug<select id="point"><option value="">Ohne Prüfpunkt</option></select></label>
 <p id="pointNote" class="hint" hidden></p>
 <label id="objectRow" hidden>Bauteilkennung<select id="object"></select></label>
-<p><a id="bcf" href="Pruefpunkte.bcfzip" download hidden>Offene BCF-Themen sichern</a></p>
-<h2>Rückmeldung erstellen</h2>
+<p><a id="bcf" href="Pruefpunkte.bcfzip" download hidden>Offene BCF-Themen sichern</a></p></section>
+<section class="card"><h2>Rückmeldung erstellen</h2>
 <form id="form">
 <label>Eintrag<select id="category"><option>Mangel</option><option>Protokoll</option><option>Bautagebuch</option></select></label>
 <label>Datum<input type="date" id="date" min="1000-01-01" max="9999-12-31" required></label>

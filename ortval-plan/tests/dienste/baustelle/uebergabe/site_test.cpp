@@ -245,7 +245,8 @@ TEST(SiteStartPage, WritesTheIndexSafelyIntoTheScript) {
                            "lang=\"de\"",
                            "connect-src 'none'",
                            "Für das Rückmeldeformular bitte JavaScript lokal aktivieren.",
-                           "Offene BCF-Themen sichern"})
+                           "Offene BCF-Themen sichern",
+                           "</p></section>\n<section class=\"card\"><h2>Rückmeldung erstellen</h2>"})
     EXPECT_NE(page->find(text), std::string::npos) << text;
   // The record between the marker's place and the statement end reads back as the same index.
   const std::size_t at = page->find("const DATA = ") + 13, end = page->find(";\n(function", at);
