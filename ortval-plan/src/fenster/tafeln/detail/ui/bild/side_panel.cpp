@@ -8,6 +8,7 @@
 #include <functional>
 #include "Grundlage/text/decimal.hpp"
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -99,10 +100,13 @@ void restart_button(DetailWork& work, app::EditorState& editor, const detail::Ba
   if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
                      {ImGui::GetContentRegionAvail().x, 0}))
     return;
-  if (auto failed = renew_detail_order(work, editor, target.id))
+  if (auto failed = renew_detail_order(work, editor, target.id)) {
     set_status(work, std::move(*failed));
-  else
-    work.tab = own ? 1 : 0;
+    return;
+  }
+  work.tab = own ? 1 : 0;
+  // The queued order starts in a later frame, which an idle window would not draw by itself.
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
 }
 
 void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
