@@ -200,7 +200,7 @@ Result<void> scenario(const fs::path& run) {
 
   projekt::Book tampered = gebaeude::clone_model(editor.document.model);
   tampered.sources.front().note += "X";
-  if (journal::apply_model_change(editor, editor.document.items, std::move(tampered), false))
+  if (app::commit_model_change(editor, editor.document.items, std::move(tampered), false))
     return fail("Veränderter Nachweis akzeptiert.");
   return model_answer_check(run);
 }
