@@ -1,5 +1,7 @@
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -81,11 +83,6 @@ std::optional<std::size_t> key_of(std::string_view w) {
   return std::nullopt;
 }
 
-bool is_letter(char32_t cp) {
-  return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') ||
-         (cp >= 0xAA && grundlage::text::is_alphanumeric(cp));
-}
-
 bool is_separator(char32_t cp) {
   return cp == ',' || cp == '.' || cp == ':' || cp == ';' || grundlage::text::is_white_space(cp);
 }
@@ -115,6 +112,11 @@ double* field_of(geometriekern::Form& f, std::size_t key) {
 
 }  // namespace
 
+bool is_order_letter(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+  return cp >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC);
+}
+
 grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::string_view raw) {
   namespace text = grundlage::text;
   if (raw.size() > 2048 || text::trim_white_space(raw).empty() || !text::valid_utf8(raw)) return fail(M1);
@@ -138,9 +140,9 @@ grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::stri
       pos += n;
       continue;
     }
-    if (is_letter(cp)) {
+    if (is_order_letter(cp)) {
       const std::size_t begin = pos;
-      while (pos < s.size() && (n = peek(pos, cp)) && is_letter(cp)) pos += n;
+      while (pos < s.size() && (n = peek(pos, cp)) && is_order_letter(cp)) pos += n;
       std::string word = s.substr(begin, pos - begin);
       if (among(kRefused, word)) return fail(M3);
       pending.push_back(std::move(word));

@@ -31,6 +31,9 @@ struct OrderMeasure {
 
 inline constexpr std::size_t kMaxOrderMeasures = 8;
 
+// A letter of an order's words: A–Z, a–z, or an alphabetic character from U+00AA upward (not a digit of
+// another script, which no number reads either).
+bool is_order_letter(char32_t cp);
 grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::string_view text);
 // The motion a lower-case word names ("extrusion", "drehung", "profilführung" and their Italian forms),
 // as in assign_measures_by_keywords.

@@ -1,6 +1,5 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
-#include <unicode/uchar.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -58,11 +57,6 @@ bool among(std::span<const std::string_view> list, std::string_view word) {
   return std::ranges::find(list, word) != list.end();
 }
 
-bool is_word_letter(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
-}
-
 // Lower case, split at everything that is not a letter.
 std::vector<std::string> letter_words(std::string_view text) {
   const std::string lower = grundlage::text::full_lower(text);
@@ -72,7 +66,7 @@ std::vector<std::string> letter_words(std::string_view text) {
     char32_t c{};
     std::size_t n = grundlage::text::decode_utf8(lower, pos, c);
     if (n == 0) n = 1, c = 0xFFFD;
-    if (is_word_letter(c)) {
+    if (is_order_letter(c)) {
       word.append(lower, pos, n);
     } else if (!word.empty()) {
       words.push_back(std::move(word));

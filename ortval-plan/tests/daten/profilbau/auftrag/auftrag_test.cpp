@@ -59,6 +59,7 @@ TEST(BodyOrderMeasures, ReadingTheText) {
       {"Höhe 320 mm lösche", M3},
       {"Höhe 3\x01 mm", M1},
       {"x 1200 mm mit Achse", M1},
+      {"Höhe \u0663\u0662 mm", M1},  // digits of another script are neither a word nor a number
   };
   for (const Case& c : refused) EXPECT_EQ(error_of(extract_numbered_measures(c.text)), c.message) << c.text;
   EXPECT_TRUE(extract_numbered_measures("Höhe 320 mm bitte"));
