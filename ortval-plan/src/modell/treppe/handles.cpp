@@ -5,9 +5,10 @@
 namespace ortval::treppe {
 namespace {
 
+// Grid points are binary fractions: 0.65 to 1.15 measures 0.4999… and is still a run of 0.5 m.
 bool fits(gebaeude::Pt a, gebaeude::Pt b) {
   const double l = std::hypot(b.x - a.x, b.y - a.y);
-  return l >= 0.5 && l <= 24;
+  return l >= 0.5 - 1e-9 && l <= 24 + 1e-9;
 }
 
 }  // namespace

@@ -237,6 +237,13 @@ TEST(StairHandles, SnapDragAndRedraw) {
   EXPECT_EQ(d.current.end.y, 6.1);
   EXPECT_FALSE(d.redraw);
   EXPECT_FALSE(d.redraw_step);
+
+  // Two grid points 0.5 m apart whose difference in doubles is just below 0.5.
+  d.redraw = true;
+  EXPECT_TRUE(treppe::redraw_click(d, {0.65, 0}));
+  EXPECT_TRUE(treppe::redraw_click(d, {1.15, 0}));
+  EXPECT_EQ(d.current.end.x, 1.15);
+  EXPECT_FALSE(treppe::drag_stair_handle(d, treppe::StairHandle::end, {1.1, 0}));
 }
 
 }  // namespace
