@@ -136,8 +136,7 @@ grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
   if (!number) return grundlage::fail("Planrevision");
   auto project = model::build_project_from_snapshot(text);
   if (!project) return std::unexpected(project.error());
-  std::string uid = project->uid;
-  if (!project->plan_inputs || uid.find_first_not_of(" \t\r\n") == std::string::npos)
+  if (!project->plan_inputs || grundlage::text::trim_white_space(project->uid).empty())
     return grundlage::fail("Plan-ID");
   if (auto ok = model::check_model_state(project->cases.front().model); !ok)
     return std::unexpected(ok.error());

@@ -89,6 +89,8 @@ TEST_F(PlanLink, AcceptanceOfSnapshotTexts) {
   };
   records::Model gaps = box_model_y_down();
   gaps.gaps.push_back(grundlage::json::Value("Lücke"));
+  std::string blank_uid = valid_snapshot();
+  blank_uid.replace(blank_uid.find(R"("uid":"P-7")"), 11, R"("uid":"\u00a0\u2003")");
   std::string stale = valid_snapshot();
   stale.replace(stale.find(R"("stale":false)"), 13, R"("stale":true)");
   const std::pair<std::string, std::string> rows[] = {
@@ -96,6 +98,7 @@ TEST_F(PlanLink, AcceptanceOfSnapshotTexts) {
       {with_commit(R"("commit":{"number":1.5})"), "Planrevision"},
       {with_commit(R"("commit":{"digest":"x"})"), "Planrevision"},
       {plan_snapshot(""), "Plan-ID"},
+      {blank_uid, "Plan-ID"},  // only Unicode white space
       // The import stops at a stale model before it takes the inputs over.
       {stale, "Plan-ID"},
       {plan_snapshot(plan_inputs(u_group(), site_group()), "270", "Y unten", gaps),
