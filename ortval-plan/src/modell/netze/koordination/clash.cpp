@@ -365,7 +365,8 @@ struct ClashScene::Impl {
     double elevation{};
     std::string name;
     const gebaeude::Items* items{};
-    std::vector<Wall> walls;
+    std::vector<Wall> walls;  // empty, and `walls_listed` false, where the scene's heights cannot meet them
+    bool walls_listed{};
     double walls_lo{}, walls_hi{};  // the union of the walls' height bands
     // A grid over the walls' boxes for the yes-or-no test.
     BoxGrid grid;
@@ -393,6 +394,7 @@ struct ClashScene::Impl {
   const projekt::Book* model;
   const gebaeude::House* house;
   double hw, hh, r;
+  double reach_z{};  // the most any half height and clearance adds to a height band
   std::vector<Storey> storeys;
   std::vector<Landing> landings;
   std::vector<Link> links;
@@ -400,6 +402,13 @@ struct ClashScene::Impl {
   double body_plan_reach{}, body_z_reach{};      // the most any clearance asked widens a tube
   BoxGrid body_grid;                             // over the bodies' plan bounds widened by that reach
 
+  // A wall with the plan box and height band its tests are skipped outside of.
+  Wall wall_entry(const gebaeude::Item& wall, double elevation) const {
+    return {&wall,
+            plan_box(wall.a, wall.b, 2 * r + std::max(hw, hh) + wall.thick),
+            elevation + std::min(wall.height, 0.0) - reach_z,
+            elevation + std::max(wall.height, 0.0) + reach_z};
+  }
   // Runs the tests in the order of the findings' list; with `out` null, stops at the first finding.
   bool run(const RouteSegment& seg, std::vector<Clash>* out, ClashScene::Hint* hint = nullptr) const;
 };
@@ -428,7 +437,8 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
   sc.hh = spec.height_mm * 0.0005;
   sc.r = (spec.clearance_mm + spec.reserve_mm) * 0.001;
   // Any half height and clearance the tests add to a height band lies within this.
-  const double reach_z = std::max({std::fabs(sc.hh), std::fabs(sc.r), std::fabs(sc.hh + sc.r)}) + band_margin;
+  sc.reach_z = std::max({std::fabs(sc.hh), std::fabs(sc.r), std::fabs(sc.hh + sc.r)}) + band_margin;
+  const double reach_z = sc.reach_z;
   const std::size_t count = gebaeude::storey_count(model);
   static const gebaeude::Items none;
   sc.storeys.resize(count);
@@ -438,24 +448,28 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     st.name = gebaeude::storey_label(model, n);
     st.items = gebaeude::model_storey_items(model, working, n);
     if (!st.items) st.items = &none;
-    for (const gebaeude::Item& wall : *st.items)
-      if (indexed && wall.kind == gebaeude::Kind::wall)
-        st.walls.push_back({&wall,
-                            plan_box(wall.a, wall.b, 2 * sc.r + std::max(sc.hw, sc.hh) + wall.thick),
-                            st.elevation + std::min(wall.height, 0.0) - reach_z,
-                            st.elevation + std::max(wall.height, 0.0) + reach_z});
     st.walls_lo = st.walls_hi = st.elevation;
-    for (const Impl::Wall& w : st.walls) {
-      if (!(w.lo <= w.hi)) {  // an unmeasurable wall keeps its storey in every test
-        st.walls_lo = -std::numeric_limits<double>::infinity();
-        st.walls_hi = std::numeric_limits<double>::infinity();
-        break;
+    if (indexed) {
+      // The bands first: the walls of a storey no height of the scene can meet are listed only when a
+      // test asks for them (see `run`), which the search's tests never do.
+      for (const gebaeude::Item& wall : *st.items) {
+        if (wall.kind != gebaeude::Kind::wall) continue;
+        const Impl::Wall w = sc.wall_entry(wall, st.elevation);
+        if (!(w.lo <= w.hi)) {  // an unmeasurable wall keeps its storey in every test
+          st.walls_lo = -std::numeric_limits<double>::infinity();
+          st.walls_hi = std::numeric_limits<double>::infinity();
+          break;
+        }
+        st.walls_lo = std::min(st.walls_lo, w.lo);
+        st.walls_hi = std::max(st.walls_hi, w.hi);
       }
-      st.walls_lo = std::min(st.walls_lo, w.lo);
-      st.walls_hi = std::max(st.walls_hi, w.hi);
+      if (!(st.walls_hi < z_lo || st.walls_lo > z_hi)) {
+        st.walls_listed = true;
+        for (const gebaeude::Item& wall : *st.items)
+          if (wall.kind == gebaeude::Kind::wall) st.walls.push_back(sc.wall_entry(wall, st.elevation));
+        st.grid.build(st.walls.size(), [&](std::size_t i) { return st.walls[i].box; });
+      }
     }
-    if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi))
-      st.grid.build(st.walls.size(), [&](std::size_t i) { return st.walls[i].box; });
     if (!sc.house) continue;
     const gebaeude::Floor& floor = sc.house->levels[n];
     if (auto b = bezug::stair_opening_rect(*sc.house, n))
@@ -611,9 +625,16 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
               }
       }
     } else if (indexed) {
-      if (!outside_band(seg, st.walls_lo, st.walls_hi))
-        for (const Wall& w : st.walls)
-          if (wall_touched(w)) return true;
+      if (!outside_band(seg, st.walls_lo, st.walls_hi)) {
+        if (st.walls_listed) {
+          for (const Wall& w : st.walls)
+            if (wall_touched(w)) return true;
+        } else {
+          for (const gebaeude::Item& wall : *st.items)
+            if (wall.kind == gebaeude::Kind::wall && wall_touched(wall_entry(wall, st.elevation)))
+              return true;
+        }
+      }
     } else {
       for (const gebaeude::Item& wall : *st.items)
         if (wall.kind == gebaeude::Kind::wall &&

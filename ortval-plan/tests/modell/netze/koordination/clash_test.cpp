@@ -347,25 +347,29 @@ TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   RouteSpec spec = duct(50);
   spec.start = 1;
   spec.end = 2;
-  const ClashScene scene(spec, n, f.working, f.model, true, -1.0, up + 3.0);
-  ClashScene::Hint hint;
-  std::size_t pieces = 0, touched = 0;
-  for (double x = -1; x <= 11; x += 1.5)
-    for (double y = -1; y <= 11; y += 1.5)
-      for (double z : {-0.1, 1.0, 2.45, up - 0.1, up + 1.2})
-        for (const RouteSegment& seg : {RouteSegment{{x, y}, {x + 4, y}, z, z},
-                                        RouteSegment{{x, y}, {x, y + 4}, z, z + 0.6},
-                                        RouteSegment{{x, y}, {x + 3, y + 2}, z, z},
-                                        RouteSegment{{x, y}, {x, y}, z, z + up}}) {
-          const std::vector<Clash> single = detect_network_clashes(seg, spec, n, f.working, f.model);
-          ASSERT_EQ(scene.detect(seg), single) << x << " " << y << " " << z;
-          ASSERT_EQ(scene.touches(seg, &hint), !single.empty()) << x << " " << y << " " << z;
-          ++pieces;
-          touched += !single.empty();
-        }
-  // Both answers occur often enough to mean something.
-  EXPECT_GT(touched, pieces / 5);
-  EXPECT_LT(touched, pieces - pieces / 5);
+  // Built for both storeys' heights, and for the lower storey's alone: the upper storey's walls then have no
+  // grid and are looked at only when a piece at their height asks.
+  for (const double z_hi : {up + 3.0, 0.5}) {
+    const ClashScene scene(spec, n, f.working, f.model, true, -1.0, z_hi);
+    ClashScene::Hint hint;
+    std::size_t pieces = 0, touched = 0;
+    for (double x = -1; x <= 11; x += 1.5)
+      for (double y = -1; y <= 11; y += 1.5)
+        for (double z : {-0.1, 1.0, 2.45, up - 0.1, up + 1.2})
+          for (const RouteSegment& seg : {RouteSegment{{x, y}, {x + 4, y}, z, z},
+                                          RouteSegment{{x, y}, {x, y + 4}, z, z + 0.6},
+                                          RouteSegment{{x, y}, {x + 3, y + 2}, z, z},
+                                          RouteSegment{{x, y}, {x, y}, z, z + up}}) {
+            const std::vector<Clash> single = detect_network_clashes(seg, spec, n, f.working, f.model);
+            ASSERT_EQ(scene.detect(seg), single) << x << " " << y << " " << z << " " << z_hi;
+            ASSERT_EQ(scene.touches(seg, &hint), !single.empty()) << x << " " << y << " " << z << " " << z_hi;
+            ++pieces;
+            touched += !single.empty();
+          }
+    // Both answers occur often enough to mean something.
+    EXPECT_GT(touched, pieces / 5);
+    EXPECT_LT(touched, pieces - pieces / 5);
+  }
 }
 
 namespace {
