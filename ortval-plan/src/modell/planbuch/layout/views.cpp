@@ -193,8 +193,8 @@ grundlage::Result<DrawingList> draw_elevation_view(std::uint8_t d, std::uint32_t
   if (count == 0) return grundlage::fail("Keine projizierbare Fassade.");
   DrawingList out;
   for (std::size_t i = 0; i < count; ++i) {
-    const gebaeude::Items& items =
-        !house || i == house->active || !house->levels[i].plan ? working : house->levels[i].plan->items;
+    // A storey without a stored plan has no items (never the active storey's).
+    const gebaeude::Items& items = *gebaeude::model_storey_items(model, working, i);
     const float z = house ? static_cast<float>(bezug::storey_elevation(*house, i)) : 0.0f;
     std::vector<const gebaeude::Item*> walls;
     for (const gebaeude::Item& it : items)

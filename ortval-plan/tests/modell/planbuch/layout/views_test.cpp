@@ -75,6 +75,12 @@ TEST(ElevationView, PaintsFarWallsFirstAndStoreysAtTheirElevation) {
   ASSERT_EQ(walls.size(), 4u);  // two visible walls per storey, the others are edge-on
   EXPECT_NEAR(walls[0].points[0].y - walls[2].points[0].y, 25.0f + 3.3f, 1e-3f);
   EXPECT_EQ(paths_of(*drawing, 0x172B3B, 0.24f).size(), 1u);  // roof outline
+  // A storey without a stored plan draws its slab band but none of the active storey's walls.
+  const std::size_t other = house.model.house->active == 0 ? 1 : 0;
+  house.model.house->levels[other].plan.reset();
+  auto bare = draw_elevation_view(0, 100, house.working, house.model);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(paths_of(*bare, 0x172B3B, 0.26f).size(), 2u);
 }
 
 TEST(ElevationView, OpeningsGetSymbolsAndAnInsetOnlyOnVisibleWalls) {
