@@ -32,13 +32,6 @@ constexpr const char* no_id = "Keine weitere Objektkennung frei.";
 constexpr const char* changed_basis =
     "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
 
-std::string trimmed(const std::string& s) {
-  const char* space = " \t\r\n\f\v";
-  std::size_t a = s.find_first_not_of(space);
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(space) - a + 1);
-}
-
 std::uint32_t largest_item_id(const projekt::Book& model, const app::Items& working) {
   std::uint32_t largest = 0;
   for (const Item& it : working) largest = std::max(largest, it.id);
@@ -157,7 +150,8 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       for (const bestand::Wall& wall : walls->room.walls)
         ring.push_back(place_scan_point(t, wall.a[0], wall.a[1]));
       baukoerper::Body body = baukoerper::new_body(baukoerper::BodyKind::slab, std::move(ring), model);
-      body.label = std::string(ceiling ? "Decke" : "Boden") + " · " + trimmed(c.name);
+      body.label = std::string(ceiling ? "Decke" : "Boden") + " · " +
+                   std::string(grundlage::text::trim_white_space(c.name));
       body.z = ceiling ? c.height + c.upper : 0.0;
       body.depth = ceiling ? c.upper : c.lower;
       if (auto ok = baukoerper::check_building_body(body); !ok) return std::unexpected(ok.error());

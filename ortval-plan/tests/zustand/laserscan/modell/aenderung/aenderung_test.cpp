@@ -250,6 +250,12 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
 
   c.walls[0].cuts[0].start += 0.001;  // moved by 1 mm against the scan
   EXPECT_EQ(apply_scan_model_changes(w, s.document)->changed, 2u);
+
+  // The slab labels carry the name without the white space of any kind around it.
+  c.name = "\u00a0 Bereich 1\u2003";
+  auto named = apply_scan_model_changes(w, s.document);
+  ASSERT_TRUE(named) << named.error().text;
+  EXPECT_EQ(std::get<2>(named->receipt.snapshot.plates[0]).label, "Boden · Bereich 1");
 }
 
 // The inner faces are those of the plan's walls resolved at their corners. The box's axes stand outside
