@@ -1,10 +1,13 @@
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -67,10 +70,20 @@ std::string three_places(double v) {
 
 grundlage::Result<void> write_text_file(const fs::path& folder, const std::string& name,
                                         const std::string& bytes) {
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return fail("Die Datei " + name + " ließ sich nicht schreiben.");
+  // The file's own descriptor, so that a failure reports the system's error.
+  const int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(grundlage::system_error_text(errno));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return fail(grundlage::system_error_text(error));
+    }
+    done += std::size_t(n);
+  }
+  if (::close(fd) != 0) return fail(grundlage::system_error_text(errno));
   return {};
 }
 

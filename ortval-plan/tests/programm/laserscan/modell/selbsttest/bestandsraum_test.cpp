@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 
@@ -39,7 +42,8 @@ TEST(ScanModelSelfTest, TextFileReplacedOrFailureNamed) {
   EXPECT_EQ(slurp(tmp.dir / "Ablauf.json"), "zweiter");
   auto missing = write_text_file(tmp.dir / "fehlt", "Ablauf.json", "x");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "Die Datei Ablauf.json ließ sich nicht schreiben.");
+  EXPECT_EQ(missing.error().text, grundlage::system_error_text(ENOENT));
+  EXPECT_EQ(missing.error().text.rfind("Die Datei wurde nicht gefunden.", 0), 0u) << missing.error().text;
 }
 
 // The scan's bytes are read again from a copy of its source record, from memory as from a file.
