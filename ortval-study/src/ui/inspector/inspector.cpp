@@ -337,6 +337,16 @@ void show_material_pick_button(const MaterialItem& item, bool it, std::optional<
   if (clicked && !item.disabled) picked = item.layer;
 }
 
+std::string wall_hover_text(const records::Entry& e) {
+  std::string hover;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (k) hover += "\n";
+    // The thicknesses are 32-bit numbers: 10.2 mm shows as 10,2, as on the button.
+    hover += e.materials[k].name + " · " + grundlage::text::shortest_comma(e.wall.mm[k]) + " mm";
+  }
+  return hover;
+}
+
 void show_wall_pick_button(const records::Entry& e, std::string_view key, bool disabled,
                            std::optional<records::Entry>& picked) {
   separator_block();
@@ -347,14 +357,8 @@ void show_wall_pick_button(const records::Entry& e, std::string_view key, bool d
   const bool clicked = ImGui::Button(text.c_str());
   note_item_place(text);
   if (disabled) ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-    std::string hover;
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (k) hover += "\n";
-      hover += e.materials[k].name + " · " + shortest(e.wall.mm[k]) + " mm";
-    }
-    ImGui::SetTooltip("%s", hover.c_str());
-  }
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", wall_hover_text(e).c_str());
   if (clicked && !disabled) picked = e;
 }
 

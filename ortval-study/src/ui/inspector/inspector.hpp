@@ -38,5 +38,7 @@ void show_wall_pick_button(const records::Entry& wall, std::string_view key, boo
                            std::optional<records::Entry>& picked);
 // The hover text of a material button: source, λ and ρ in their shortest form.
 std::string material_hover_text(const bibliothek::Material& m);
+// The hover text of a wall-type button: one line per layer, its material and thickness.
+std::string wall_hover_text(const records::Entry& e);
 
 }  // namespace studie::ui

@@ -12,6 +12,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
+#include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/rules/packages.hpp"
@@ -641,6 +642,17 @@ TEST(Inspector, WindowPerimeterCountsExteriorWindowsOnly) {
   c.model.faces[1].to = 0;  // an interior face
   c.model.faces[1].openings = {w};
   EXPECT_DOUBLE_EQ(window_perimeter(c), 2 * (1.2 + 1.5));
+}
+
+// The stored thicknesses are 32-bit numbers; widened to 64 bits 10.2 would show as 10,199999809265137.
+TEST(LibraryPicks, WallHoverNamesEachLayerWithItsThicknessAsStored) {
+  records::Entry wall = bibliothek::builtin_library().front();
+  wall.wall.mm = {15, 240, 100, 10.2f};
+  const std::string hover = wall_hover_text(wall);
+  EXPECT_EQ(hover,
+            wall.materials[0].name + " · 15 mm\n" + wall.materials[1].name + " · 240 mm\n" +
+                wall.materials[2].name + " · 100 mm\n" + wall.materials[3].name + " · 10,2 mm");
+  EXPECT_TRUE(catalog::wall_type_label(wall).ends_with(" · 365,2 mm")) << catalog::wall_type_label(wall);
 }
 
 TEST(LibraryEditor, BandValuesAreAbsorptionUpToOneOrDecibelsFromMinusTwenty) {
