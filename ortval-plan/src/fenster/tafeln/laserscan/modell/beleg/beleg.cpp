@@ -39,10 +39,12 @@ bool doubtful(const ComparisonLine& line) {
 }
 
 // The evidence of a cut: summary, the answer's texts and the crop.
+// Without the crop line the original-photo check of gap `g` follows the answer's texts.
 void add_proof_lines(std::vector<EvidenceLine>& out, std::string head, const Decision& d, const Cut& cut,
-                     bool crop) {
+                     bool crop, std::optional<std::size_t> g = {}) {
   out.push_back({std::move(head) + image_proof_summary(d, cut), 13, true, teal});
-  out.push_back({d.answer.hinweis + "  " + d.answer.pruefen, 12.5f, false, slate});
+  out.push_back(
+      {d.answer.hinweis + "  " + d.answer.pruefen, 12.5f, false, slate, false, crop ? std::nullopt : g});
   if (!crop) return;
   const auto& b = d.proof.bounds;
   const std::string sha = d.proof.clip.size() < 12 ? std::string("offen") : d.proof.clip.substr(0, 12);
@@ -244,7 +246,7 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
       const Cut& cut = shape->cuts[g];
       if (!cut.picture) continue;
       const std::size_t at = out.size();
-      add_proof_lines(out, "Lücke " + std::to_string(g + 1) + "    ·    ", *cut.picture, cut, false);
+      add_proof_lines(out, "Lücke " + std::to_string(g + 1) + "    ·    ", *cut.picture, cut, false, g);
       if (first) out[at].separator = true;
       first = false;
     }
@@ -292,13 +294,15 @@ std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t
   return out;
 }
 
-void show_evidence_lines(const std::vector<EvidenceLine>& lines) {
+void show_evidence_lines(const std::vector<EvidenceLine>& lines,
+                         const std::function<void(std::size_t)>& photo_check) {
   for (const EvidenceLine& line : lines) {
     if (line.separator) pieces::spaced_separator(6);
     if (line.semi)
       pieces::heading(line.text, line.size, line.colour);
     else
       pieces::coloured_text(line.text, line.size, line.colour);
+    if (line.photo_check && photo_check) photo_check(*line.photo_check);
   }
 }
 

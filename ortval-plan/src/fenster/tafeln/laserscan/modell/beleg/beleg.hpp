@@ -4,6 +4,7 @@
 // shares. Lines are built as records first, so their texts and colours are known before drawing.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ struct EvidenceLine {
   float size{12};
   bool semi{};  // the "Semi" face
   studio::Rgb colour = studio::muted;
-  bool separator{};  // a 6-point separator stands before the line
+  bool separator{};                          // a 6-point separator stands before the line
+  std::optional<std::size_t> photo_check{};  // the gap whose original-photo check follows the line
 };
 
 std::string format_metres3(double x);    // "2,500"; below 0.0005 in magnitude "0,000"
@@ -41,7 +43,9 @@ std::vector<EvidenceLine> adoption_evidence_lines(const PendingAdoption& preview
 std::vector<EvidenceLine> check_detail_lines(const Receipt& receipt, std::size_t selected,
                                              const ScanComparison& comparison);
 
-void show_evidence_lines(const std::vector<EvidenceLine>& lines);
+// `photo_check` draws the original-photo check of a gap where a line names one.
+void show_evidence_lines(const std::vector<EvidenceLine>& lines,
+                         const std::function<void(std::size_t)>& photo_check = {});
 // The adoption page's list in a scroll area 14 points narrower than the page, as tall as the list needs and
 // at most `height`.
 void show_adoption_evidence(float width, float height, const PendingAdoption& preview,

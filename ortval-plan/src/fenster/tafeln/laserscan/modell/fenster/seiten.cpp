@@ -189,23 +189,21 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
   return {};
 }
 
-// The detail of the selected comparison line with the original-photo check of each image finding of the
-// element's wall (its own gap only).
+// The detail of the selected comparison line; each image finding of the element's wall (its own gap only)
+// is followed by its original-photo check.
 void show_check_element_detail(float width, float height, AsBuiltCheck& c, const AsBuiltHost& host) {
   const ComparisonPage& page = c.page;
   const ComparisonLine& line = page.comparison->lines[c.selected];
   if (ImGui::BeginChild("Elementdetail", ImVec2(width, height))) {
-    show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison));
     const auto& rooms = page.receipt->snapshot.recipe.rooms;
-    if (line.area < rooms.size() && line.wall < rooms[line.area].walls.size()) {
+    show_evidence_lines(check_detail_lines(*page.receipt, c.selected, *page.comparison), [&](std::size_t g) {
+      if (line.area >= rooms.size() || line.wall >= rooms[line.area].walls.size()) return;
       const auto& cuts = rooms[line.area].walls[line.wall].cuts;
-      for (std::size_t g = 0; g < cuts.size(); ++g) {
-        if ((line.cut && *line.cut != g) || !cuts[g].picture) continue;
-        ImGui::PushID(int(g));
-        show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
-        ImGui::PopID();
-      }
-    }
+      if (g >= cuts.size() || !cuts[g].picture) return;
+      ImGui::PushID(int(g));
+      show_original_check(c.photo_check, *cuts[g].picture, host.open_photo, host.repaint);
+      ImGui::PopID();
+    });
   }
   ImGui::EndChild();
 }

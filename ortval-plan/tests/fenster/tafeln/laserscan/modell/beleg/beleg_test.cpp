@@ -159,6 +159,27 @@ TEST_F(ScannedRoomEvidence, ElementDetailOfACheck) {
     return l.text.starts_with("Boden   ·   unverändert") || l.text.starts_with("Decke   ·   unverändert");
   });
   EXPECT_EQ(plates, 2);
+
+  // An image finding on the element's wall: its original-photo check follows the answer's texts, before
+  // the lines about the measuring plane.
+  Receipt receipt = preview.receipt;
+  Decision d;
+  d.method = local_method("gemma");
+  d.answer.hinweis = "Rahmen sichtbar";
+  d.answer.pruefen = "Brüstung messen";
+  auto& cuts = receipt.snapshot.recipe.rooms[c.lines[1].area].walls[c.lines[1].wall].cuts;
+  cuts.push_back(Cut{std::nullopt, GapLabel::open, 0.5, 0.9, 0.9, 1.2, std::nullopt});
+  cuts.push_back(Cut{d, GapLabel::open, 1.5, 0.9, 0.9, 1.2, std::nullopt});
+  lines = check_detail_lines(receipt, 1, c);
+  const auto answer = std::find_if(lines.begin(), lines.end(), [](const EvidenceLine& l) {
+    return l.text == "Rahmen sichtbar  Brüstung messen";
+  });
+  ASSERT_NE(answer, lines.end());
+  EXPECT_EQ(answer->photo_check, std::optional<std::size_t>(1));
+  EXPECT_TRUE(std::prev(answer)->text.starts_with("Lücke 2    ·    ")) << std::prev(answer)->text;
+  EXPECT_TRUE(std::next(answer)->text.starts_with("Bereich 1    ·    Fläche ")) << std::next(answer)->text;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const EvidenceLine& l) { return l.photo_check; }),
+            1);
 }
 
 TEST_F(ScannedRoomEvidence, CheckHeaderChoosesARecordedElement) {
