@@ -3,12 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 
 namespace ortval::bildserie {
@@ -225,6 +225,7 @@ std::string image_reason_advice(const std::optional<Rejection>& reason) {
 
 void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>& selected_match,
                      const Selection& s, float width) {
+  const float row_start = ImGui::GetCursorPosX();
   const std::uint64_t n = s.links.size();
   ImGui::BeginDisabled(selected_link == 0);
   if (ImGui::Button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
@@ -237,10 +238,12 @@ void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>&
   if (ImGui::Button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
   ImGui::EndDisabled();
   if (width > 720 && selected_link < n) {
+    // Measured in the face it is drawn in and ending at the row's end; it never wraps at the window's
+    // edge, so a rounding there cannot push its last word onto a second line.
     const std::string summary = link_summary(s.links[selected_link]);
-    const float summary_width = ImGui::GetFont()->CalcTextSizeA(12, FLT_MAX, 0, summary.c_str()).x;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - summary_width));
-    slate(summary, 12);
+    const float summary_width = dialog_frames::text_width(summary, 12);
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), row_start + width - summary_width));
+    dialog_frames::text(summary, 12, dialog_frames::kSlate, false, summary_width + 1);
   }
 }
 

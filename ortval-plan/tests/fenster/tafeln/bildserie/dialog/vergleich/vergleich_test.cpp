@@ -189,4 +189,28 @@ TEST(ImageComparison, PanelsDrawnAndClickedInAFrame) {
   EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
 }
 
+// The link summary stands right-aligned on the navigation row as one line, its end at the row's end.
+TEST(ImageComparison, LinkSummaryIsOneLineAtTheRightEnd) {
+  for (const float display : {1000.f, 1440.f}) {
+    plattform::testing::HeadlessWindow gui({display, 800}, "Vergleich", {}, 0);
+    LoadedSeries s = series();
+    s.selection.links[0].pair.candidates = 669;
+    s.selection.links[0].pair.coverage = 0.96;
+    std::uint64_t link = 0;
+    std::optional<std::uint64_t> match;
+    ImVec2 min{}, max{};
+    float right = 0;
+    for (int frame = 0; frame < 2; ++frame)
+      gui.frame([&] {
+        const float width = ImGui::GetContentRegionAvail().x;
+        right = ImGui::GetCursorScreenPos().x + width;
+        pair_navigation(link, match, s.selection, width);
+        min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+      });
+    EXPECT_LT(max.y - min.y, 20.f) << display;  // one 12-point line
+    EXPECT_LE(max.x, right + 0.5f) << display;
+    EXPECT_GE(max.x, right - 2.f) << display;
+  }
+}
+
 }  // namespace
