@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/baukoerper/treppenfenster/turn_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/stapel/dialog/dialog.hpp"
@@ -297,6 +298,44 @@ TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   EXPECT_FALSE(unticked);
   EXPECT_EQ(height, 1.1);
   EXPECT_EQ(kept, 1.1);
+}
+
+// The landing stair window is modal without a title bar, at least clamp(screen − 72, 790, 1170) wide; a click
+// on the backdrop asks to close it, which a pending stair refuses with its message.
+TEST(DialogButtons, TheLandingStairWindowIsModalAndABackdropClickAsksToClose) {
+  const std::string window = "L- und U-Treppe##fenster";
+  bool modal = false, untitled = false, asked = false;
+  float width = 0, wanted = 0;
+  Script run;
+  run.steps = {
+      frames(3),
+      act([&](EditorState& s) {
+        ortval::studio_fenster::open_turn_window(s);
+        const auto& w = ortval::studio_fenster::held_windows();
+        ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
+      }),
+      frames(3),
+      act([&](EditorState&) {
+        const ImGuiWindow* top = shown_window("");
+        modal = top && top == shown_window(window) && (top->Flags & ImGuiWindowFlags_Modal);
+        untitled = top && (top->Flags & ImGuiWindowFlags_NoTitleBar);
+        width = top ? top->Size.x : 0;
+        wanted = std::clamp(ImGui::GetIO().DisplaySize.x - 72, 790.0f, 1170.0f);
+        click(5, 5);
+      }),
+      until([&](EditorState&) {
+        const auto& w = ortval::studio_fenster::held_windows();
+        const bool open = w.bodies && w.bodies->turn;
+        return asked = !open || (ortval::baukoerper::turn_pending(*w.bodies->turn) &&
+                                 w.bodies->turn->message == ortval::baukoerper::turn_pending_refusal);
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(untitled);
+  EXPECT_GE(width, wanted);
+  EXPECT_TRUE(asked);
 }
 
 // "Körper aus Profil" on its values face: the title row's "Profil zeichnen" leaves for the profile editor,

@@ -1607,15 +1607,26 @@ void show_held_windows(app::EditorState& s) {
     baukoerper::TurnWindow& t = *w.bodies->turn;
     const baukoerper::Turn before = t.edited;
     baukoerper::poll_turn_variant_order(t);
-    ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
-    bool open = true;
-    baukoerper::TurnWindowRequests requests;
-    if (dialog_frames::begin_window("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      requests = baukoerper::show_turn_window(
+    // Modal over a backdrop and without a title bar: the window's header carries its close button.
+    constexpr const char* title = "L- und U-Treppe##fenster";
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float width = baukoerper::turn_window_width(display.x) + 2 * ImGui::GetStyle().WindowPadding.x;
+    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    dialog_frames::open_modal_in_turn(title);
+    if (ImGui::BeginPopupModal(title,
+                               nullptr,
+                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize)) {
+      baukoerper::TurnWindowRequests requests = baukoerper::show_turn_window(
           t, w.bodies->working, s.document.model, s.session.local_model, stair_orders_busy(s, w));
-    ImGui::End();
-    if (!open) requests.close = true;
-    baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);
+      // A click on the backdrop asks to close, as the header's button does.
+      if (!ImGui::IsWindowAppearing() && dialog_frames::clicked_beside_window() &&
+          !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+        requests.close = true;
+      if (!baukoerper::handle_turn_window_requests(w.bodies, s, requests, before)) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
   }
 }
 

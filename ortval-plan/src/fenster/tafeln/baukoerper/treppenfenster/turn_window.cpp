@@ -190,6 +190,10 @@ void poll_turn_variant_order(TurnWindow& w) {
     w.message = make_turn_variants(w, std::get<agent::TurnMeasures>(*outcome)).value_or("");
 }
 
+float turn_window_width(float screen_width) {
+  return std::clamp(screen_width - 72, 790.0f, 1170.0f);
+}
+
 bool turn_pending(const TurnWindow& w) {
   return w.job || w.remove || !w.stored || *w.stored != w.edited;
 }
@@ -330,9 +334,10 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   ImGui::Dummy({0, 6});
 
   const TurnFrame f = derive_turn_frame(w, base, model);
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const float column_h = std::clamp(avail.y - 284, 286.0f, 565.0f);
-  const float left_w = std::max(avail.x - 334 - ImGui::GetStyle().ItemSpacing.x, 100.0f);
+  // The window takes its content's size, which follows the screen.
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float column_h = std::clamp(display.y - 284, 286.0f, 565.0f);
+  const float left_w = turn_window_width(display.x) - 334;
   show_turn_preview_column(w, base, f, left_w, column_h);
   ImGui::SameLine();
   show_turn_options_column(w, base, model, column_h);
@@ -345,7 +350,10 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   const TurnWindowRequests footer = show_turn_window_footer(w, !f.status);
   req.adopt = footer.adopt;
   req.discard = footer.discard;
-  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) req.close = true;
+  // Escape closes an open drop-down list first.
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+    req.close = true;
   // An edit in this frame makes an earlier message stale.
   if (w.edited != at_start && w.message != turn_pending_refusal) w.message.clear();
   return req;

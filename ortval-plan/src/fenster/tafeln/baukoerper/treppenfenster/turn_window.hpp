@@ -70,6 +70,9 @@ std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes&
 // Takes a finished variant order; the answer counts only while the edited stair is the snapshot.
 void poll_turn_variant_order(TurnWindow& window);
 
+// The window's content width on a screen this wide: clamp(screen − 72, 790, 1170).
+float turn_window_width(float screen_width);
+
 // A variant order runs, removal is asked, nothing is stored, or the edited stair differs from the stored.
 bool turn_pending(const TurnWindow& window);
 bool turn_adopt_enabled(const TurnWindow& window, bool status_empty);
