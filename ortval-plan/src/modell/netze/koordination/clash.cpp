@@ -693,7 +693,8 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
       if (record_clash_case(
               test,
               [&] {
-                return identitaet::lookup_identity_key(model->identities, "stair/" + std::to_string(k));
+                // A stair's slot is named by its lower storey, not by its place in the list.
+                return identitaet::lookup_identity_key(model->identities, "stair/" + std::to_string(n));
               },
               [&] { return "Treppe · " + st.name; },
               rise,

@@ -110,9 +110,24 @@ TEST(RouteClash, RiserThroughASlabAndTheStairwell) {
   // The riser at x = 3 climbs right through the treads of that stair.
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found[0].label, "Treppe · EG");
+  EXPECT_EQ(found[0].key, "stair/0");
   f.model.house->stairs[0].rises = 1;
   for (const Clash& c : detect_network_clashes(riser, duct(), Network{}, f.working, f.model))
     EXPECT_NE(c.label, "Treppe · EG");
+
+  // The only stair of a three-storey house rises from storey 1: its slot is stair/1, whatever its place
+  // in the list.
+  auto g = house_of(3);
+  const double first = ortval::bezug::storey_elevation(*g.model.house, 1);
+  const double second = ortval::bezug::storey_elevation(*g.model.house, 2);
+  g.model.house->stairs.push_back(
+      {.lower = 1, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16, .covered = 0, .margin = 0.1});
+  const auto upper = detect_network_clashes(
+      {{3, 5}, {3, 5}, first + 1.0, second + 1.0}, duct(), Network{}, g.working, g.model);
+  auto stair =
+      std::find_if(upper.begin(), upper.end(), [](const Clash& c) { return c.label == "Treppe · 1. OG"; });
+  ASSERT_NE(stair, upper.end());
+  EXPECT_EQ(stair->key, "stair/1");
 }
 
 TEST(RouteClash, OtherLinksAndTheOrder) {
