@@ -150,6 +150,8 @@ void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
 void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
   if (open_details_pruner) open_details_pruner(s);
   studio::switch_editor_tool(s, app::EditorTool::Select);
+  // The default tool leaves the model view; the changed stack is shown there.
+  s.view.three_d_mode = true;
   s.project_view.selection = {};
   s.project_view.inspected = {};
   if (kept.inspected) {

@@ -146,6 +146,7 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_FALSE(s.project_view.inspected.id) << "the removal clears the inspector";
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_TRUE(s.view.three_d_mode) << "the changed stack is shown in the model view";
   EXPECT_EQ(s.view.default_wall_height, s.document.model.house->levels[1].clear);
   EXPECT_EQ(s.document.items.front().id, 101u);
   EXPECT_EQ(s.document.history.undo.size(), 1u);
