@@ -46,6 +46,8 @@ using gebaeude::Pt;
 constexpr double facade_thickness = 0.36;
 constexpr double facade_height = 3.6;
 
+}  // namespace
+
 // A new scene also closes the windows the stations before it left open on the old one.
 void tour_view_preset(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
@@ -61,6 +63,8 @@ void tour_view_preset(app::EditorState& s) {
   s.view.view3d.camera.focus_target.reset();
   app::invalidate_3d_scene(s.view.view3d);
 }
+
+namespace {
 
 struct SceneBuilder {
   std::vector<Item> items;

@@ -12,7 +12,10 @@
 
 namespace ortval::fensterprobe {
 
-// "Wohnhaus mit Anbau" installed as the open project; 3D pane closed, orbit -0.65 / 0.46, scene rebuilt.
+// The tour's fixed view of a new scene: the windows of the stations before closed, 3D pane closed, orbit
+// -0.65 / 0.46, scene rebuilt.
+void tour_view_preset(app::EditorState& state);
+// "Wohnhaus mit Anbau" installed as the open project with the tour's fixed view.
 // With `bodies`, the house carries the slabs, the shaft and the link of the breakthrough checks.
 grundlage::Result<void> install_house_scene(app::EditorState& state, bool bodies = false);
 

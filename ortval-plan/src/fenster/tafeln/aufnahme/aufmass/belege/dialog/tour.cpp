@@ -26,11 +26,13 @@ grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor
 }  // namespace
 
 grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::optional<SourcesWindow>& slot,
-                                                 std::optional<gebaeude::Item>& last_part, int station) {
+                                                 std::optional<gebaeude::Item>& last_part, int station,
+                                                 const std::function<void(app::EditorState&)>& fixed_view) {
   if (station == 44) {
     auto sample = wohnhaus::build_sample_house();
     if (!sample) return std::unexpected(sample.error());
     app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+    if (fixed_view) fixed_view(editor);
     show_sources_for_selection(editor, slot, last_part, true, tour_part);
     if (!slot || !slot->open) return grundlage::fail(inconsistent);
     return {};

@@ -291,7 +291,10 @@ TEST(SourcesWindow, TourStationsOnWall122) {
   app::EditorState editor;
   std::optional<SourcesWindow> slot;
   std::optional<gebaeude::Item> last;
-  ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 44));
+  std::string viewed;  // the project the tour's fixed view was set on
+  ASSERT_TRUE(run_sources_tour_station(
+      editor, slot, last, 44, [&](app::EditorState& e) { viewed = e.document.project_title; }));
+  EXPECT_EQ(viewed, "Wohnhaus mit Anbau");
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->part_id, 122u);
   ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 45));
