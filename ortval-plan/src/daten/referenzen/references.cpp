@@ -95,7 +95,8 @@ Alignment reset_alignment() {
 Point place_in_project(const Alignment& a, const Point& p) {
   double t = a.north_deg * std::numbers::pi / 180.0;
   double c = std::cos(t), s = std::sin(t);
-  return {a.origin[0] + p[0] * c - p[1] * s, a.origin[1] + p[0] * s + p[1] * c, a.origin[2] + p[2]};
+  // Turned first, then shifted: the sums in this order, so every reader places a point to the same bit.
+  return {p[0] * c - p[1] * s + a.origin[0], p[0] * s + p[1] * c + a.origin[1], p[2] + a.origin[2]};
 }
 
 grundlage::Result<void> align_reference_by_two_points(Alignment& a) {
