@@ -386,7 +386,7 @@ void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
 
 void open_survey_system_dialog(app::EditorState& s, SurveyWindows& w) {
   auto opened = vermessung::open_survey_window(s);
-  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 0);
   w.reference = std::move(*opened);
 }
 

@@ -3618,14 +3618,17 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
   struct Case {
     const char* window;
     const char* refusal;
+    std::uint8_t kind;  // of the refusal's notice
     std::function<bool(Held&)> is_open;
   };
   const Case cases[] = {
       {"calibration",
        "Den laufenden Entwurf zuerst prüfen.",
+       1,
        [](Held& h) { return bool(h.survey.calibration); }},
       {"survey_reference",
        "Zuerst den Planungsauftrag abschließen.",
+       0,
        [](Held& h) { return bool(h.survey.reference); }},
   };
   // Changed inputs count as the editor's open work.
@@ -3648,6 +3651,8 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
     EXPECT_FALSE(c.is_open(studio_fenster::held_windows())) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
+    ASSERT_TRUE(refused.state->project_view.status_notice);
+    EXPECT_EQ(refused.state->project_view.status_notice->kind, c.kind) << c.window;
   }
 }
 
