@@ -286,7 +286,7 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   auto snapshot = umformen::start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
   auto w = std::make_shared<umformen::TransformWindowState>(
-      umformen::new_transform_state(s.view, std::move(*snapshot)));
+      umformen::new_transform_window(s.view, std::move(*snapshot)));
   umformen::TransformForm& form = w->form;
   bool check = false;
   switch (station) {

@@ -267,7 +267,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
 
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
-  TransformWindowState w = new_transform_state(s.view, *snapshot);
+  TransformWindowState w = new_transform_window(s.view, *snapshot);
   const auto started = std::chrono::steady_clock::now();
   if (use_local_model) {
     w.order_text =
@@ -279,7 +279,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
     TRY(apply_transform_order_measures(w, std::move(answered->order)));
   } else {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
-    TRY(evaluate_transform_order(w));
+    TRY(evaluate_order(w));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   TRY(require(w.order_proposal.has_value(), "Zuordnung fehlt."));

@@ -490,7 +490,7 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
     else if (w.order_proposal)
       done = take_order_into_form(w);
     else if (w.order_tab)
-      done = evaluate_transform_order(w);
+      done = evaluate_order(w);
     else
       done = check_change(w, editor);
   }
@@ -525,7 +525,7 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
 
 }  // namespace
 
-TransformWindowState new_transform_state(const app::EditorView& editor, TransformSnapshot snapshot) {
+TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot) {
   TransformWindowState w;
   const OperationKind kind = single_line_item(snapshot) ? OperationKind::split : OperationKind::rotate;
   w.form = default_transform_form(snapshot, editor.keep_wall_joints, kind);
@@ -545,7 +545,7 @@ grundlage::Result<void> apply_transform_order_measures(TransformWindowState& w, 
   return {};
 }
 
-grundlage::Result<void> evaluate_transform_order(TransformWindowState& w) {
+grundlage::Result<void> evaluate_order(TransformWindowState& w) {
   auto order = direct_transform_order(w.order_text);
   if (!order) return std::unexpected(order.error());
   return apply_transform_order_measures(w, std::move(*order));
@@ -855,11 +855,11 @@ void start_transform_order(app::EditorState& editor,
     return;
   }
   auto window =
-      std::make_shared<TransformWindowState>(new_transform_state(editor.view, std::move(*snapshot)));
+      std::make_shared<TransformWindowState>(new_transform_window(editor.view, std::move(*snapshot)));
   if (!order_text.empty()) {
     window->order_text = order_text;
     window->order_tab = true;
-    if (auto ok = evaluate_transform_order(*window); !ok) window->message = ok.error().text;
+    if (auto ok = evaluate_order(*window); !ok) window->message = ok.error().text;
   }
   slot = std::move(window);
   editor.project_view.dialogs.transform_open = true;

@@ -73,11 +73,11 @@ void clear_transform_inputs(TransformWindowState& w);
 // The whole window content for one frame.
 void run_transform_window(TransformWindowState& w, app::EditorState& editor);
 
-TransformWindowState new_transform_state(const app::EditorView& editor, TransformSnapshot snapshot);
+TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot);
 // An evaluated order becomes the window's order proposal, shown on the order face with the drawing
 // refitted; refused when the order text changed since it was evaluated.
 grundlage::Result<void> apply_transform_order_measures(TransformWindowState& w, TransformOrder order);
-grundlage::Result<void> evaluate_transform_order(TransformWindowState& w);
+grundlage::Result<void> evaluate_order(TransformWindowState& w);
 grundlage::Result<void> take_order_into_form(TransformWindowState& w);
 grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
 grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);

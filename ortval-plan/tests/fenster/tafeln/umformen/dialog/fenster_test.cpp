@@ -119,7 +119,7 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   f.window().order_text = "Teile 2 m ab A";
   EXPECT_EQ(message(take_order_into_form(f.window())), "Der Auftrag wurde geändert.");
   f.window().view.view_fitted = true;
-  ASSERT_TRUE(evaluate_transform_order(f.window()));
+  ASSERT_TRUE(evaluate_order(f.window()));
   EXPECT_TRUE(f.window().order_tab);  // the order face shows the evaluated order on a refitted drawing
   EXPECT_FALSE(f.window().view.view_fitted);
   ASSERT_TRUE(take_order_into_form(f.window()));
