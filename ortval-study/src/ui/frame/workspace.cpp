@@ -101,25 +101,15 @@ void show_top_bar(StudyState& s, float w) {
       };
   file_button("save", it ? "Salva" : "Speichern", "Download", wide ? 109 : 38, DialogKind::save_project);
   file_button("file", it ? "Apri" : "Öffnen", "Folder", wide ? 92 : 38, DialogKind::open_project);
-  // The language switch: two segments.
+  // The language switch: two segments, 9 points left of the open button.
   right -= 2;
-  ImGui::SetCursorScreenPos(ImVec2(right - 94, 11));
-  ImGui::PushID("lang");
-  int chosen = it ? 1 : 0;
-  for (int i = 0; i < 2; ++i) {
-    if (i) ImGui::SameLine(0, 0);
-    ImGui::PushStyleColor(ImGuiCol_Button,
-                          ImGui::ColorConvertU32ToFloat4(chosen == i ? IM_COL32_WHITE : rgb(235, 241, 245)));
-    if (ImGui::Button(i ? "IT" : "DE", ImVec2(47, 38)) && chosen != i) {
-      const records::Lang next = i ? records::Lang::it : records::Lang::de;
-      // The report follows the window's language unless it was set apart.
-      if (s.report_lang == s.study.lang) s.report_lang = next;
-      s.study.lang = next;
-    }
-    note_item_place(i ? "lang:IT" : "lang:DE");
-    ImGui::PopStyleColor();
+  std::size_t chosen = it ? 1 : 0;
+  if (segmented_control(ImVec2(right - 94, 11), ImVec2(right, 49), "lang", {"DE", "IT"}, chosen)) {
+    const records::Lang next = chosen ? records::Lang::it : records::Lang::de;
+    // The report follows the window's language unless it was set apart.
+    if (s.report_lang == s.study.lang) s.report_lang = next;
+    s.study.lang = next;
   }
-  ImGui::PopID();
 
   // The search box between the brand and the language switch; a click opens the search.
   const float x0 = brand ? 366 : 109,

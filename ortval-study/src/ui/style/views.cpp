@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/zugang/click.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
@@ -211,6 +212,11 @@ bool interact_region_keyed(ImVec2 min, ImVec2 max, std::string_view key, std::si
   return interact_region(min, max, std::string(key) + ":" + std::to_string(index), label);
 }
 
+float segment_text_size(float segment_width, std::string_view text) {
+  const auto chars = float(std::max<std::size_t>(grundlage::text::code_points(text), 1));
+  return std::clamp(segment_width / (chars * 0.57f + 0.6f), 10.f, 12.5f);
+}
+
 bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& options,
                        std::size_t& selected) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
@@ -232,17 +238,17 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
     const bool on = i == before;
     if (on) {
       painter->AddRectFilled(
-          ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), ImGui::GetColorU32(IM_COL32(17, 32, 51, 24)), 7);
-      painter->AddRectFilled(a, b, ImGui::GetColorU32(IM_COL32_WHITE), 7);
+          ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), ImGui::GetColorU32(IM_COL32(0, 0, 0, 20)), 6);
+      painter->AddRectFilled(a, b, ImGui::GetColorU32(IM_COL32_WHITE), 6);
     } else if (ImGui::IsItemHovered()) {
-      painter->AddRectFilled(a, b, ImGui::GetColorU32(track_hover), 7);
+      painter->AddRectFilled(a, b, ImGui::GetColorU32(track_hover), 6);
     }
     const std::string& t = options[i];
-    float size = 12.5f;
-    while (size > 10 && font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x > seg - 8) size -= 0.5f;
-    const std::string shown = fit_text(font, size, t, seg - 8);
-    const float tw = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
-    painter->AddText(font,
+    ImFont* face = on && semi_font() ? semi_font() : font;
+    const float size = segment_text_size(seg, t);
+    const std::string shown = fit_text(face, size, t, seg - 8);
+    const float tw = face->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
+    painter->AddText(face,
                      size,
                      ImVec2(a.x + (seg - tw) / 2, a.y + (h - 6 - size) / 2 - 1),
                      ImGui::GetColorU32(on ? ink : muted),

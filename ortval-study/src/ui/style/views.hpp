@@ -47,6 +47,8 @@ std::vector<plattform::zugang::Entry> take_region_entries();
 // A screen reader's click on a region's entry: the region answers it as a click the next time it is drawn.
 void click_region_entry(std::string_view id);
 
+// The text size of a segment: its width over 0.57 per character plus 0.6, from 10 to 12.5 points.
+float segment_text_size(float segment_width, std::string_view text);
 // Equal segments on a track in the rect; a click stores its index. True when another segment was chosen.
 bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::vector<std::string>& options,
                        std::size_t& selected);

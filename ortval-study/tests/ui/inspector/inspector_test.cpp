@@ -247,6 +247,19 @@ TEST(InspectorWidgets, SegmentedChoiceChangesOnlyForAnotherSegmentAndChoiceField
   Panel q([&] { first = choice_field("c", "", {"x", "y"}, index); });
   EXPECT_EQ(index, 1u);
   EXPECT_TRUE(first);  // the clamp counts as a change in that frame
+
+  // Segment text: width / (0.57 per character + 0.6), from 10 to 12.5 points.
+  const struct {
+    float width;
+    const char* text;
+    float size;
+  } sizes[] = {{100, "Zwanzig Zeichen lang", 10},
+               {245, "Gesamt", 12.5f},
+               {15, "XY", 10},
+               {45, "Gesamt", 45 / 4.02f},
+               {60, "Ä", 12.5f},
+               {8, "", 10}};
+  for (const auto& t : sizes) EXPECT_FLOAT_EQ(segment_text_size(t.width, t.text), t.size) << t.text;
 }
 
 TEST(BoundaryConditions, PerimeterRowReplacesTheLengthInTheSameFrameAndTheLengthStays) {
