@@ -20,13 +20,16 @@ bool has_different_exterior_walls(const records::Project& p) {
   return false;
 }
 
-std::string wall_type_label(const records::Entry& e) {
+std::string wall_type_thickness_text(const records::Entry& e) {
   // The thicknesses are 32-bit numbers and so is their sum: 10.2 mm shows as 10,2, not with the digits that
   // widening it to 64 bits would bring.
   float mm = 0;
   for (float t : e.wall.mm) mm += t;
-  return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + grundlage::text::shortest_comma(mm) +
-         " mm";
+  return grundlage::text::shortest_comma(mm);
+}
+
+std::string wall_type_label(const records::Entry& e) {
+  return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + wall_type_thickness_text(e) + " mm";
 }
 
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e) {

@@ -20,6 +20,8 @@ bool has_different_exterior_walls(const records::Project& p);
 
 // A wall type as messages and lists name it: "<id> · v<revision> · <total> mm".
 std::string wall_type_label(const records::Entry& e);
+// Its total thickness as a text: the sum of the four 32-bit thicknesses, in their own precision.
+std::string wall_type_thickness_text(const records::Entry& e);
 
 // The four layers of a wall type, outside first.
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e);

@@ -217,12 +217,10 @@ bool acoustics_section(StudyState& s) {
   if (s.study.selected >= cases.size()) return false;
   const std::uint64_t topic = std::min<std::uint64_t>(s.acoustic_topic, 5);
   if (const records::Entry* e = catalog::representative_build_up(cases[s.study.selected])) {
-    double mm = 0;
-    for (float t : e->wall.mm) mm += t;
     const std::string r =
         e->wall.r_source ? *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");
-    secondary_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) +
-                    " mm · " + r);
+    secondary_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " +
+                    catalog::wall_type_thickness_text(*e) + " mm · " + r);
   }
   caption_label(tr(it, "Akustik · Oktaven", "Acustica · Ottave"));
   section_title(report::topic_name(7 + topic, it ? records::Lang::it : records::Lang::de));

@@ -53,9 +53,8 @@ void component_notice(StudyState& s) {
 void library_wall_notice(StudyState& s, const records::Case& c) {
   const bool it = study::italian(s);
   if (const records::Entry* e = catalog::representative_build_up(c)) {
-    double mm = 0;
-    for (float t : e->wall.mm) mm += t;
-    caption_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) + " mm");
+    caption_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " +
+                  catalog::wall_type_thickness_text(*e) + " mm");
     secondary_label(e->wall.source);
     const std::size_t at = std::min<std::uint64_t>(s.selected_layer, 3);
     const std::string& note = e->materials[at].source;
