@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -206,8 +207,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("IFC GlobalId");
   secondary_text(std::to_string(body.triangles.size()) + " Dreiecke  ·  " +
                  std::to_string(body.opening_count) + " Öffnungen");
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   semibold("Weltgrenzen in m", 12);
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(13 / 2.0f, 2));
   if (ImGui::BeginTable("##grenzen", 3, ImGuiTableFlags_SizingFixedFit)) {
@@ -227,8 +227,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (ImGui::Button("Zur Bauteilliste")) {
     view.camera.selected.reset();
     view.adoption_confirm = false;
