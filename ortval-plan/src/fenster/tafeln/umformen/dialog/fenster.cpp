@@ -772,10 +772,11 @@ void poll_transform_order(TransformWindowState& w, app::Session& editor) {
   }
   // The service stays for the next order even when this answer is dropped: starting it again takes long.
   if (*got) editor.local_model = (*got)->service;
-  if (changed) {
-    w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
-  } else if (!*got) {
+  // A failure says what went wrong whether or not the form changed meanwhile.
+  if (!*got) {
     w.message = got->error().text;
+  } else if (changed) {
+    w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
   } else if (auto stored = apply_transform_order_measures(w, std::move((*got)->order)); !stored) {
     w.message = stored.error().text;
   }

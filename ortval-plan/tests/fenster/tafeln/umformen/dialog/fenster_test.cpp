@@ -300,6 +300,12 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   answered(w, grundlage::fail("Unvollständige Modellantwort."));
   f.step();
   EXPECT_EQ(w.message, "Unvollständige Modellantwort.");
+  // A failure keeps its own text also when the form changed while the order ran.
+  answered(w, grundlage::fail("Unvollständige Modellantwort."));
+  write_form_value(w.form.texts, 7, 2);
+  f.step();
+  EXPECT_EQ(w.message, "Unvollständige Modellantwort.");
+  write_form_value(w.form.texts, 7, 1);
 
   // An answer to an order text edited meanwhile is not stored.
   w.order_text = "Teile bei 800 mm";
