@@ -1634,8 +1634,9 @@ TEST(EditorShell, SwitchingStoreysKeepsTheView) {
   const auto switch_to = [&](std::size_t n, std::string& label) {
     return std::vector<Step>{
         act([&label, n](EditorState& s) {
-          label = ortval::gebaeude::storey_label_for_messages(*s.document.model.house, n) + "##" +
-                  std::to_string(n);
+          // The pick list runs from the top storey down.
+          const auto list = ortval::gebaeude::storey_pick_list(*s.document.model.house);
+          label = list[list.size() - 1 - n].text + "##" + std::to_string(n);
         }),
         click_control("##statuszeile", "##geschosswahl"),
         frames(2),

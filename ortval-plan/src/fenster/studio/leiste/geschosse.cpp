@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
+#include "ortval-plan/src/fenster/tafeln/ebenen/stempel/panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -70,22 +71,7 @@ void show_storey_menu_entries(app::EditorState& s) {
 }
 
 void storey_picker_ui(app::EditorState& s) {
-  if (!s.document.model.house) {
-    if (ImGui::SmallButton("Gebäude anlegen")) ebenen::storey_picker_create_building(s);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
-    return;
-  }
-  const std::string caption = ebenen::storey_picker_caption(s.document);
-  ImGui::SetNextItemWidth(std::min(180.0f, std::max(80.0f, ImGui::CalcTextSize(caption.c_str()).x + 36)));
-  if (!ImGui::BeginCombo("##geschosswahl", caption.c_str())) return;
-  std::optional<std::size_t> chosen;
-  const gebaeude::House& house = *s.document.model.house;
-  for (std::size_t n = 0; n < house.levels.size(); ++n) {
-    const std::string label = gebaeude::storey_label_for_messages(house, n) + "##" + std::to_string(n);
-    if (ImGui::Selectable(label.c_str(), n == house.active)) chosen = n;
-  }
-  ImGui::EndCombo();
-  if (chosen) ebenen::storey_picker_choose(s, *chosen);
+  ebenen::stempel::show_storey_picker(s);
 }
 
 bool show_storey_strip(app::EditorState& s,

@@ -437,10 +437,9 @@ void show_storey_picker(app::EditorState& state) {
   ImGui::SetNextItemWidth(82);
   if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
     for (const auto& entry : gebaeude::storey_pick_list(*state.document.model.house)) {
-      ImGui::PushID(static_cast<int>(entry.value));
-      if (ImGui::Selectable(entry.text.c_str(), entry.value == state.document.model.house->active))
+      const std::string label = entry.text + "##" + std::to_string(entry.value);
+      if (ImGui::Selectable(label.c_str(), entry.value == state.document.model.house->active))
         chosen = entry.value;
-      ImGui::PopID();
     }
     ImGui::EndCombo();
   }
