@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
@@ -268,18 +269,21 @@ void show_floor_plan_canvas(app::EditorState& s,
   }
 
   if (sensing) {
-    // The toolkit has no crosshair and no grab cursor: the arrow and the move cursor stand for them.
-    ImGuiMouseCursor cursor = ImGuiMouseCursor_Arrow;
-    bool gesture = s.project_view.plan_interaction.window || s.project_view.plan_interaction.offset.active();
-    if (s.view.tool == app::EditorTool::Pan)
-      cursor = ImGuiMouseCursor_ResizeAll;
-    else if (s.view.tool == app::EditorTool::Select && !dragged && !gesture && stair) {
-      cursor = ImGuiMouseCursor_Hand;
-      ImGui::SetTooltip("Doppelklick zum Bearbeiten der Treppe");
-    } else if (s.view.tool == app::EditorTool::Select && !dragged && !gesture && hover_hit) {
-      cursor = ImGuiMouseCursor_ResizeAll;
+    // The crosshair by default; the toolkit has no grab cursor, so the move cursor stands for it.
+    const bool gesture =
+        s.project_view.plan_interaction.window || s.project_view.plan_interaction.offset.active();
+    if (s.view.tool == app::EditorTool::Pan) {
+      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    } else if (s.view.tool == app::EditorTool::Select && !dragged && !gesture) {
+      if (stair) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetTooltip("Doppelklick zum Bearbeiten der Treppe");
+      } else {
+        ImGui::SetMouseCursor(hover_hit ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Arrow);
+      }
+    } else {
+      plattform::fenster::show_crosshair_cursor();
     }
-    ImGui::SetMouseCursor(cursor);
   }
   draw->PopClipRect();
 }

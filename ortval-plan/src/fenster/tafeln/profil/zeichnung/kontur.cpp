@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
@@ -108,7 +109,7 @@ void set_cursor(CanvasCursor c) {
       ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
       break;
     case CanvasCursor::Crosshair:
-      ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+      plattform::fenster::show_crosshair_cursor();
       break;
     case CanvasCursor::Arrow:
       break;

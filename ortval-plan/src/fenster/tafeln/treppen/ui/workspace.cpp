@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -175,8 +176,7 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton("##neu", {std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)});
     const bool hovered = ImGui::IsItemHovered();
-    if (hovered)
-      ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow);  // the toolkit has no crosshair; the line shows the aim
+    if (hovered) plattform::fenster::show_crosshair_cursor();
     if (d.redraw_step && hovered && pointer_known()) {
       const gebaeude::Pt end = treppe::axis_end(*d.redraw_step, snapped());
       dl->AddLine(screen(*d.redraw_step), screen(end), kTeal, 3);

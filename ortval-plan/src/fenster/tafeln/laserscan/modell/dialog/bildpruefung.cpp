@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -135,7 +136,7 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const std::array<float, 2> rel{(mouse.x - lo.x) / w, (mouse.y - lo.y) / h};
     const bool over = rel[0] >= 0 && rel[0] <= 1 && rel[1] >= 0 && rel[1] <= 1;
-    if (over && ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    if (over && ImGui::IsItemHovered()) plattform::fenster::show_crosshair_cursor();
     if (ImGui::IsItemActivated()) begin_frame_drag(review, rel);
     if (ImGui::IsItemActive() && review.drag_start) update_frame_drag(review, rel);
     if (ImGui::IsItemDeactivated()) end_frame_drag(review);

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
@@ -390,8 +391,7 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
     top = "Punkt " + std::to_string(p.record) + "    ·    " + whole(along * 1000) + " / " +
           whole((p.z - room.floor) * 1000) + " mm";
   }
-  if (drawing && a.hovered)
-    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);  // the toolkit has no crosshair
+  if (drawing && a.hovered) plattform::fenster::show_crosshair_cursor();
   end_area(a, top, whole(L * 1000) + " × " + whole(clear * 1000) + " mm");
   if (!a.clicked) return std::nullopt;
   return wall_view_click(f, a.pointer.x, a.pointer.y, L, clear);
