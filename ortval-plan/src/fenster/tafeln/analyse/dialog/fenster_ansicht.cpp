@@ -434,8 +434,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   bool close = false;
   studio::card_close_button(close);
   if (close) request = AnalysisRequest::close;
-  space(6);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (w.tab == AnalysisTab::changes || w.comparison.job)
     refresh_model_comparison(w.comparison, w.model, w.draft);
   if (w.comparison.job) plattform::fenster::request_repaint_after(std::chrono::milliseconds(300));
@@ -459,7 +458,10 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     ImGui::SameLine();
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
+    // The semibold face is loaded at 13 points; the count stands at 12.
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     ImGui::TextColored(studio::vec4(studio::warning_red), "%zu offen", w.model.gaps.size());
+    ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
   }
   // Placed from the right edge leftwards: "JSON exportieren", the rating controls, "Beispieldaten einsetzen",
