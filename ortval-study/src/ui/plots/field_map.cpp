@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
@@ -160,7 +161,7 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
   ImGui::InvisibleButton(id, ImVec2(p1.x - p0.x, p1.y - p0.y));
   const bool hovered = ImGui::IsItemHovered();
   const bool pressed = ImGui::IsItemActive();
-  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (hovered) plattform::fenster::show_crosshair_cursor();
 
   const auto xs = edges(columns, p0.x, p1.x, geometry ? &geometry->x : nullptr);
   const auto ys = edges(rows, p1.y, p0.y, geometry ? &geometry->y : nullptr);

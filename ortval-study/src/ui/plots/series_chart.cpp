@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
@@ -127,6 +128,7 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   ImGui::SetCursorScreenPos(ImVec2(left, top));
   ImGui::InvisibleButton(id, ImVec2(right - left, bottom - top));
   const bool hovered = ImGui::IsItemHovered();
+  if (hovered) plattform::fenster::show_crosshair_cursor();
   const bool picked = ImGui::IsItemActive() || ImGui::IsItemClicked();
   std::optional<std::size_t> cursor;
   if (hovered) {
