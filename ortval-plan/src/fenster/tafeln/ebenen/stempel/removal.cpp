@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -63,7 +64,8 @@ RemovalSummary storey_removal_summary(const Items& items, const projekt::Book& c
   const gebaeude::Plate& plate = house.levels.at(n).plate;
   const double net = std::abs(platte::polygon_signed_area(plate.outline)) - opening;
   rows.push_back(
-      {"Geschossdecke", two_decimals(net) + " m² netto   ·   " + two_decimals(net * plate.slab) + " m³"});
+      {"Geschossdecke",
+       two_decimals(net) + " m² netto   ·   " + two_decimals(treppe::slab_net_concrete(house, n)) + " m³"});
   if (stair)
     rows.push_back(
         {"Treppe ab " + gebaeude::datum_storey_name(house.datum, n - 1),
