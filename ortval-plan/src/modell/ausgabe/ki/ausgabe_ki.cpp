@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
 
 #include <array>
+#include <system_error>
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
@@ -142,22 +143,28 @@ grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, con
   return next;
 }
 
-bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
-                        const projekt::Book& model, const gebaeude::Items& working,
-                        lokal::SharedLocalModelService service, std::function<void()> wake) {
-  if (run.running()) return false;
+grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
+                                           const projekt::Book& model, const gebaeude::Items& working,
+                                           lokal::SharedLocalModelService service,
+                                           std::function<void()> wake) {
+  if (run.running()) return fail("Der lokale Agent ist beschäftigt.");
   grundlage::OneShot<OutputResult> result;
   auto [service_back, service_taken] = lokal::ServiceHandOver::open();
   OutputOrderJob job{
       order, meta, std::move(service), std::move(service_back), result.sender(), std::move(wake)};
-  std::thread(run_output_order, std::move(job)).detach();
+  // A thread that cannot start refuses the order: the job it would have run is gone, nothing is kept.
+  try {
+    std::thread(run_output_order, std::move(job)).detach();
+  } catch (const std::system_error&) {
+    return fail("Auftrag konnte nicht gestartet werden.");
+  }
   run.result = std::move(result);
   run.service_back = std::move(service_taken);
   run.order = std::move(order);
   run.snapshot.emplace(gebaeude::clone_model(model), working);
   run.base = meta;
   run.started = std::chrono::steady_clock::now();
-  return true;
+  return {};
 }
 
 std::optional<grundlage::Result<OutputProposal>> take_output_order(

@@ -73,10 +73,12 @@ struct OutputOrderRun {
 };
 
 // Starts `run_output_order` on a thread of its own with the order, a copy of `meta` and the owner's service
-// (none: the worker starts one and hands it back), and keeps the plan as it is now. False while one runs.
-bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
-                        const projekt::Book& model, const gebaeude::Items& working,
-                        lokal::SharedLocalModelService service, std::function<void()> wake = {});
+// (none: the worker starts one and hands it back), and keeps the plan as it is now. Refused while one runs
+// or when no thread can be started; nothing is kept then.
+grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
+                                           const projekt::Book& model, const gebaeude::Items& working,
+                                           lokal::SharedLocalModelService service,
+                                           std::function<void()> wake = {});
 
 struct OutputProposal {
   ausgabe::Meta meta;  // the proposal, as it came from the model

@@ -143,7 +143,9 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   };
   const std::string order = "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
   ASSERT_TRUE(start_output_order(run, order, model.meta, model, plan, owner));
-  EXPECT_FALSE(start_output_order(run, "Index C", model.meta, model, plan, owner)) << "one order at a time";
+  const auto second = start_output_order(run, "Index C", model.meta, model, plan, owner);
+  ASSERT_FALSE(second) << "one order at a time";
+  EXPECT_EQ(second.error().text, "Der lokale Agent ist beschäftigt.");
   auto taken = finish();
   ASSERT_TRUE(taken && *taken) << (taken ? (*taken).error().text : "no result");
   EXPECT_EQ(text_of((*taken)->meta), "1 1 1:50 B");
