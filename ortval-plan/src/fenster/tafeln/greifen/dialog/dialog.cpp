@@ -58,6 +58,16 @@ void align_right(float content, float width) {
   ImGui::SameLine(std::max(content - width, ImGui::GetCursorPosX()));
 }
 
+// Serves a focus request of the entry field once it is active: no selection, the cursor at the end.
+int cursor_to_end(ImGuiInputTextCallbackData* data) {
+  bool& request = *static_cast<bool*>(data->UserData);
+  if (request) {
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    request = false;
+  }
+  return 0;
+}
+
 bool running(const OpeningEdit& e) {
   return release_open(e) || e.dictation || e.pending_local.has_value();
 }
@@ -216,17 +226,22 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   ImGui::TextUnformatted(measure_caption(e));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(std::clamp(l.width - 407, 111.f, 218.f));
-  if (e.entry_focus) {
-    ImGui::SetKeyboardFocusHere();
-    e.entry_focus = false;
-  }
+  // The toolkit selects the whole text of a field focused from code; the request stays until the field
+  // is active, and then puts the cursor after the last character, so typing extends the value shown.
+  if (e.entry_focus) ImGui::SetKeyboardFocusHere();
   char buf[256];
   const std::size_t n = std::min(e.entry_text.size(), sizeof buf - 1);
   std::copy_n(e.entry_text.data(), n, buf);
   buf[n] = 0;
   const std::string id =
       "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
-  const bool enter = ImGui::InputText(id.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool enter = ImGui::InputText(
+      id.c_str(),
+      buf,
+      sizeof buf,
+      ImGuiInputTextFlags_EnterReturnsTrue | (e.entry_focus ? ImGuiInputTextFlags_CallbackAlways : 0),
+      cursor_to_end,
+      &e.entry_focus);
   if (e.entry_text != buf) {
     e.entry_text = buf;
     e.info.clear();

@@ -196,6 +196,24 @@ TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
   EXPECT_FALSE(e.entry_active);
 }
 
+// "Maß eingeben" focuses the entry field with the cursor after the value shown, nothing selected, so
+// typing extends the value instead of replacing it; the request is cleared once the field has it.
+TEST(OpeningDialog, EntryFieldTakesTheFocusWithTheCursorAtTheEnd) {
+  plattform::testing::HeadlessWindow gui({1600, 900});
+  Editor ed;
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
+  OpeningEdit& e = **ed.opening_edit;
+  start_measure_entry(e, MeasureKind::width, true);
+  ASSERT_EQ(e.entry_text, "1200");
+  for (int k = 0; k < 3; ++k) gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); });
+  EXPECT_FALSE(e.entry_focus);
+  const ImGuiInputTextState* field = ImGui::GetInputTextState(ImGui::GetActiveID());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Stb.cursor, 4);
+  EXPECT_FALSE(field->HasSelection());
+}
+
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.
 TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
