@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
@@ -41,6 +43,21 @@ const ImVec4 grey_blue = studio::vec4(studio::muted);
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
+ImFont* face(bool semibold) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  return semibold && semi ? semi : ImGui::GetFont();
+}
+
+ImVec2 face_text_size(float size, bool semibold, const char* text) {
+  return face(semibold)->CalcTextSizeA(size, FLT_MAX, 0, text);
+}
+
+// Paints a text in the body or the semi-bold face at a size; returns its extent.
+ImVec2 face_text(ImDrawList* dl, ImVec2 at, float size, bool semibold, ImU32 colour, const char* text) {
+  dl->AddText(face(semibold), size, at, colour, text);
+  return face_text_size(size, semibold, text);
+}
+
 void header(app::Document& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
   dialog_frames::text("Schnitt A–A", 18, dialog_frames::kInk);
   ImGui::SameLine();
@@ -72,7 +89,7 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
   ImGui::SetCursorScreenPos(origin);
   char code[32];
   std::snprintf(code, sizeof code, "%s-%02u   /   Anschlüsse", basis.id == basis.wall ? "W" : "F", basis.id);
-  ImGui::TextUnformatted(code);
+  dialog_frames::text(code, 13, dialog_frames::kInk);
   ImGui::SameLine();
   dialog_frames::window_detail_hint();
   const auto kinds = strip_junctions(state.document, basis);
@@ -98,9 +115,17 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     else
       detail_ui::draw_base_detail(drawing, kind, spec, basis);
     dl->PushClipRect(at, {at.x + tile_w, at.y + tile_h}, true);
-    detail_ui::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 16, tile_w - 8}, true);
-    dl->AddText({at.x + 6, at.y + 2}, teal, schnittbild::marker_text(kinds[k]).c_str());
-    dl->AddText({at.x + 40, at.y + 2}, studio::col32(studio::section_kind_ink), kind_names[kind]);
+    // The code in the semi-bold face, the junction's name below it, the drawing under both.
+    const float code_h =
+        face_text(dl, {at.x + 6, at.y + 2}, 11, true, teal, schnittbild::marker_text(kinds[k]).c_str()).y;
+    const float name_h = face_text(dl,
+                                   {at.x + 6, at.y + 2 + code_h},
+                                   11,
+                                   false,
+                                   studio::col32(studio::section_kind_ink),
+                                   kind_names[kind])
+                             .y;
+    detail_ui::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 4 + code_h + name_h, tile_w - 8}, true);
     dl->PopClipRect();
     dl->AddRect(
         at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
@@ -225,8 +250,8 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   if (!label.empty()) {
     const float bx = std::clamp(mx, origin.x + 85, origin.x + width - 85), by = my - 32;
     dl->AddRectFilled({bx - 84.5f, by - 14.5f}, {bx + 84.5f, by + 14.5f}, label_failed ? red : teal, 5);
-    const ImVec2 size = ImGui::CalcTextSize(label.c_str());
-    dl->AddText({bx - size.x / 2, by - size.y / 2}, studio::col32(studio::white), label.c_str());
+    const ImVec2 size = face_text_size(12, true, label.c_str());
+    face_text(dl, {bx - size.x / 2, by - size.y / 2}, 12, true, studio::col32(studio::white), label.c_str());
   }
   dl->PopClipRect();
   if (view.notice) {
