@@ -20,6 +20,10 @@ bool hex_digits(std::string_view s) {
   return true;
 }
 
+bool decimal_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool work_file_writer_running(long pid) {
@@ -40,6 +44,16 @@ long work_file_writer(std::string_view name, std::string_view prefix, std::strin
   for (std::string_view f : fields)
     if (!hex_digits(f)) return -1;
   if (fields.size() == 1) return 0;
+  // The decimal forms: "<pid>-<ns>" and "<ns>-<pid>", told from the hexadecimal one by the 19 digits that
+  // nanoseconds take in decimal (16 in hexadecimal).
+  if (fields.size() == 2 && decimal_digits(fields[0]) && decimal_digits(fields[1]) &&
+      (fields[0].size() >= 19) != (fields[1].size() >= 19)) {
+    const std::string_view p = fields[0].size() >= 19 ? fields[1] : fields[0];
+    if (p.size() > 10) return -1;
+    long pid = 0;
+    for (char c : p) pid = pid * 10 + (c - '0');
+    return pid > 0 ? pid : -1;
+  }
   if (fields.size() > 3 || fields[1].size() > 8) return -1;
   long pid = 0;
   for (char c : fields[1]) pid = pid * 16 + (c <= '9' ? c - '0' : c - 'a' + 10);

@@ -14,8 +14,9 @@ inline constexpr std::chrono::seconds stale_work_file_age = std::chrono::hours(1
 // A name that carries no process id (written by an earlier build) is only taken after this long.
 inline constexpr std::chrono::seconds orphan_work_file_age = std::chrono::hours(24 * 7);
 
-// The process id in a work file name `<prefix><hex>-<hex pid>[-<hex>]<suffix>`; 0 for a name of the pattern
-// without one (`<prefix><hex><suffix>`), -1 for a name that does not fit.
+// The process id in a work file name `<prefix><hex>-<hex pid>[-<hex>]<suffix>`, or in decimal
+// `<prefix><pid>-<ns><suffix>` or `<prefix><ns>-<pid><suffix>` (19 digits of nanoseconds); 0 for a name of
+// the pattern without one (`<prefix><hex><suffix>`), -1 for a name that does not fit.
 long work_file_writer(std::string_view name, std::string_view prefix, std::string_view suffix);
 
 // Whether the writer of a work file may still run: a process of another user, and any answer but "no such

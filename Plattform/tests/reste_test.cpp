@@ -40,7 +40,10 @@ TEST(WorkFileNames, WriterIsReadFromTheStamp) {
   const Case cases[] = {
       {".ortval-O-18f3a2b4c5d6e7f-3039.oplan", 0x3039},
       {".ortval-O-18f3a2b4c5d6e7f-3039-00ff.oplan", 0x3039},
-      {".ortval-O-abc.oplan", 0},  // an earlier build's name without a writer
+      {".ortval-O-12345-1767225600123456789.oplan", 12345},  // decimal, the process first
+      {".ortval-O-1767225600123456789-12345.oplan", 12345},  // decimal, the clock first
+      {".ortval-O-12345-176722560012345678.oplan", -1},      // neither field holds decimal nanoseconds
+      {".ortval-O-abc.oplan", 0},                            // an earlier build's name without a writer
       {".ortval-O-18f3-3039.oplanx", -1},
       {".ortval-O-18F3-3039.oplan", -1},
       {".ortval-O--3039.oplan", -1},
