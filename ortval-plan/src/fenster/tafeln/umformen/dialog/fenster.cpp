@@ -1,11 +1,14 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/text_field.hpp"
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -38,23 +41,13 @@ bool single_line_item(const TransformSnapshot& s) {
   return static_cast<bool>(single_wall_or_line(s));
 }
 
-// At most `limit` bytes are typed; a longer text stays as it is until edited.
+// At most `limit` characters (code points, not bytes) are typed; a longer text stays as it is until edited.
 template <std::size_t limit>
 bool text_field(const char* label, std::string& text, bool multiline = false) {
-  char buf[limit + 1];
-  const std::size_t n = std::min(text.size(), limit);
-  std::copy_n(text.data(), n, buf);
-  buf[n] = 0;
-  const bool changed =
-      multiline ? ImGui::InputTextMultiline(
-                      label,
-                      buf,
-                      sizeof buf,
-                      ImVec2(ImGui::GetContentRegionAvail().x - 8, 5 * ImGui::GetTextLineHeightWithSpacing()))
-                : ImGui::InputText(label, buf, sizeof buf);
-  if (!changed) return false;
-  text = buf;
-  return true;
+  if (!multiline) return plattform::gui::text_field(label, text, "", 0, 0, limit);
+  ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
+  return plattform::gui::text_field(
+      label, text, "", ImGuiInputTextFlags_Multiline, 5 * ImGui::GetTextLineHeightWithSpacing(), limit);
 }
 
 // The caption above a 31 px field `width` px wide (the whole column when 0); an unreadable text is red.
@@ -800,7 +793,7 @@ void take_transform_dictation(TransformWindowState& w, app::Session& editor) {
   }
   if (!w.order_text.empty()) w.order_text += ' ';
   w.order_text += **message;
-  if (w.order_text.size() > 1024) w.order_text.resize(1024);
+  w.order_text = std::string(grundlage::text::prefix_code_points(w.order_text, 1024));
   w.message.clear();
 }
 

@@ -155,8 +155,15 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
     bool slot_dropped;
     std::string text, message;
   };
+  // The order text keeps 1024 characters, not bytes: a long dictation of umlauts is cut at a character.
+  auto umlauts = [](std::size_t n) {
+    std::string out;
+    for (std::size_t k = 0; k < n; ++k) out += "ä";
+    return out;
+  };
   const Case cases[] = {
       {std::string("um 90 Grad"), false, "Drehe um 90 Grad", ""},
+      {umlauts(1030), false, "Drehe " + umlauts(1018), ""},
       {grundlage::fail("Kein Mikrofon gefunden."), false, "Drehe", "Kein Mikrofon gefunden."},
       {std::nullopt, false, "Drehe", "Diktat unterbrochen."},
       {std::nullopt, true, "Drehe", "Diktat unterbrochen."},
