@@ -159,7 +159,11 @@ bool show_profile_action_row(ProfileEditor& e) {
       (void)bearbeitung::accept_shaping_preview(e);
     ImGui::EndDisabled();
   } else {
-    review = button("Änderung prüfen", !e.model_changed);
+    const char* label = "Änderung prüfen";
+    ImGui::BeginDisabled(e.model_changed);
+    review =
+        ImGui::Button(label, {std::max(151.f, ImGui::CalcTextSize(label).x + 16), 0}) && !e.model_changed;
+    ImGui::EndDisabled();
   }
   if (close_offered(e)) {
     ImGui::SameLine();
