@@ -127,8 +127,8 @@ bool weather_section(StudyState& s) {
     begin.seconds -= 3600;
     value_row(tr(it, "Beginn", "Inizio"), hour_text(begin));
     value_row(tr(it, "Ende", "Fine"), hour_text(hours.back().time_utc));
-    if (p.weather_site != model::weather_site_fingerprint(p)) {
-      note_card("Wetterzuordnung bestätigen / Confermare il sito dei dati meteo", true);
+    if (auto bound = model::check_weather_assignment(p); !bound) {
+      note_card(bound.error().text, true);
       if (pill_row("link", tr(it, "Wetter diesem Ort zuordnen", "Associa dati al sito"), "Check", false)) {
         p.weather_site = model::weather_site_fingerprint(p);
         s.dirty = true;
