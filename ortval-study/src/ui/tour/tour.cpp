@@ -518,6 +518,8 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
     }
   }
   ProbeSession p(folder, study::new_study_state(std::move(s), std::nullopt));
+  // As the window starts it: a component on its build-up, and clean, so no close guard holds the tour.
+  study::enter_start_page(p.study, true);
   p.hook = &hook;
   TRY(run_script(p, solver));
   std::string report;
