@@ -208,7 +208,8 @@ void go_to_page(StudyState& s, StudyPage page) {
   s.dialog.reset();
   s.message.clear();
   s.page = page;
-  if (page == StudyPage::site) s.site_snapshot = s.site_draft;
+  // The site page starts from the project's site: an edit not adopted with "Standort übernehmen" is dropped.
+  if (page == StudyPage::site) s.site_snapshot = s.site_draft = s.study.project.site;
   restore_page_view(s);
   s.narrow_shows_properties = false;
   s.zone_has_overrides = false;

@@ -629,6 +629,10 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   EXPECT_LT(frames, 10);
   EXPECT_EQ(s.site_draft.city, "Ort in Arbeit");  // the edit is not lost with the refresh
   EXPECT_EQ(s.site_snapshot, s.site_draft);
+  // Back on the site page the draft starts again from the project's site.
+  go_to_page(s, study::StudyPage::site);
+  EXPECT_EQ(s.site_draft, s.study.project.site);
+  EXPECT_EQ(s.site_snapshot, s.site_draft);
   unsetenv("ORTVAL_BP_HOME");
   fs::remove_all(dir);
 }
