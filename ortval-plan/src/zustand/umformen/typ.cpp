@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 
@@ -34,20 +36,25 @@ bool kept_locally(std::uint8_t local, std::size_t i) {
   return local & (1u << i);
 }
 
+// The measure words the item overrides, in measure order; flags past the type's words add nothing.
+std::vector<std::string> local_override_labels(const typen::Definition& def, std::uint8_t local) {
+  const auto words = measure_words(def);
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (words[i] && kept_locally(local, i)) labels.emplace_back(words[i]);
+  return labels;
+}
+
 }  // namespace
 
 std::optional<std::string> item_type_label(const typen::TypeBook& types, std::uint32_t item_id) {
   const auto linked = linked_type(types, item_id);
   if (!linked) return std::nullopt;
-  const auto words = measure_words(*linked->definition);
-  std::string labels;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i] || !kept_locally(linked->local, i)) continue;
-    if (!labels.empty()) labels += ", ";
-    labels += words[i];
-  }
+  const std::vector<std::string> labels = local_override_labels(*linked->definition, linked->local);
   if (labels.empty()) return "Typ · " + linked->definition->name;
-  return linked->definition->name + " · lokal " + labels;
+  std::string joined;
+  for (const std::string& label : labels) joined += (joined.empty() ? "" : ", ") + label;
+  return linked->definition->name + " · lokal " + joined;
 }
 
 std::optional<std::string> component_type_line(const projekt::Book& model, std::uint32_t id) {
