@@ -47,12 +47,6 @@ std::optional<std::uint32_t> whole_number(std::string_view token) {
   return n;
 }
 
-bool is_space(char32_t cp) {
-  return cp == ' ' || (cp >= '\t' && cp <= '\r') || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
-
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -91,7 +85,7 @@ std::optional<Tokens> cut_tokens(std::string_view text) {
     } else if (cp == ':') {
       finish();
       tokens.emplace_back(":");
-    } else if (is_space(cp) || cp == '!' || cp == ',' || cp == '.' || cp == '?') {
+    } else if (grundlage::text::is_white_space(cp) || cp == '!' || cp == ',' || cp == '.' || cp == '?') {
       finish();
     } else if (grundlage::text::is_alphanumeric(cp)) {
       if (cls != word) finish();
@@ -349,9 +343,9 @@ std::string format_length_mm(const Office& office, double mm) {
 }
 
 grundlage::Result<OfficeCommand> parse_office_command(const CommandPlan& plan, std::string_view text) {
-  const bool blank =
-      std::all_of(text.begin(), text.end(), [](char c) { return is_space(static_cast<unsigned char>(c)); });
-  if (text.size() > 2000 || blank) return refuse(command_unclear_text);
+  // Blank by Unicode white space, as the tokens are cut.
+  if (text.size() > 2000 || grundlage::text::trim_white_space(text).empty())
+    return refuse(command_unclear_text);
   auto cut = cut_tokens(text);
   if (!cut) return refuse(command_unclear_text);
   auto joined = join_spoken_commas(std::move(*cut));

@@ -135,6 +135,7 @@ TEST_F(Plan, SentencesAndTheirCommands) {
       {"Fenster 3 + 1 m breit", std::nullopt, unclear},
       {"Fenster #3 1 m breit", std::nullopt, unclear},
       {"   ", std::nullopt, unclear},
+      {"\u3000\u00a0", std::nullopt, unclear},
       {"!?", std::nullopt, object},
       {"Bitte", std::nullopt, object},
   };
