@@ -150,6 +150,10 @@ studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button)
   return enabled_choice_button(enabled, look.label, look.width, look.selected);
 }
 
+bool closure_button(ClosureButton button, bool enabled) {
+  return enabled_choice_button(enabled, button).clicked && enabled;
+}
+
 bool turn_stair_bar_button(float row_width, bool enabled) {
   if (!(row_width > 151)) return false;
   const bool clicked = enabled_choice_button(enabled, ClosureButton::turn_stair).clicked;

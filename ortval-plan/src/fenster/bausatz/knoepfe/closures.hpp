@@ -46,6 +46,8 @@ ClosureButtonLook closure_button_look(ClosureButton button);
 studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width,
                                              bool selected);
 studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button);
+// The same, true only on a click while enabled.
+bool closure_button(ClosureButton button, bool enabled);
 
 // "L- / U-Treppe" of the building-model workspace bar: drawn only above 151 points of row width, with its
 // hover text; true on a click.

@@ -6,6 +6,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -94,10 +95,12 @@ void site_package_actions(SiteHandover& s) {
   if (plain_choice_button("Schließen")) s.request = 7;
   if (s.page == 0) {
     same_line();
-    if (highlighted_apply_button("Paket sichern", site_save_enabled(s))) s.request = 3;
+    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_package, site_save_enabled(s)))
+      s.request = 3;
   } else if (s.page == 1 && s.feedback_pending) {
     same_line();
-    if (highlighted_apply_button("Ins Journal aufnehmen", site_journal_enabled(s))) s.request = 5;
+    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_journal, site_journal_enabled(s)))
+      s.request = 5;
   }
 }
 
@@ -110,7 +113,8 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
   } else if (s.page == 0) {
     if (plain_choice_button("Ausgabe prüfen")) s.request = 2;
     same_line();
-    if (highlighted_apply_button("Zum Planbuch", site_plan_book_enabled(s))) s.request = 1;
+    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_plan_book, site_plan_book_enabled(s)))
+      s.request = 1;
   } else if (!s.feedback_pending) {
     if (plain_choice_button("Rückmeldung einlesen")) s.request = 4;
   } else if (s.page == 1) {

@@ -127,8 +127,9 @@ void trim_join_close_button(bool& close) {
 
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
                                  bool settings_as_previewed, bool& apply, bool& discard) {
-  raise(apply,
-        highlighted_apply_button("Übernehmen",
+  raise(
+      apply,
+      treppen_ui::closure_button(treppen_ui::ClosureButton::trim_join,
                                  trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -44,7 +45,7 @@ void survey_reference_actions(SurveyDialog& d, bool& apply,
           studio::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
     return;
   }
-  if (highlighted_apply_button("Bezug prüfen", survey_holds_change(d)))
+  if (treppen_ui::closure_button(treppen_ui::ClosureButton::survey_reference, survey_holds_change(d)))
     check_survey_reference(d, read_list, normalize);
 }
 

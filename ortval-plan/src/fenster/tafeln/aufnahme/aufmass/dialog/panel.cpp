@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/field_book_list.hpp"
@@ -174,9 +175,8 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
       f.reference = Segment(*current);
   }
   const bool enabled = !dialog.existing || !(dialog.form == dialog.form_at_open);
-  ImGui::BeginDisabled(!enabled);
-  const bool mark = studio::semi_choice_button(0, "Vormerken", true).clicked;
-  ImGui::EndDisabled();
+  const bool mark =
+      treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::survey_mark).clicked;
   ImGui::SameLine();
   if (pieces::plain_choice_button("Zurück"))
     leave_measurement_form(dialog);
