@@ -28,14 +28,17 @@ namespace {
 const ImU32 kGrey = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
             kAlarm = studio::col32(studio::warning_red);
 
-void line(ImU32 colour, const std::string& s, ImFont* font = nullptr, bool wrap = false) {
+// `size` in points; 0 keeps the font's own size.
+void line(ImU32 colour, const std::string& s, ImFont* font = nullptr, bool wrap = false, float size = 0) {
   if (!font) font = plattform::gui::fonts().small;
   if (font) ImGui::PushFont(font);
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   if (wrap) ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(s.c_str());
   if (wrap) ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
+  if (size > 0) ImGui::SetWindowFontScale(1);
   if (font) ImGui::PopFont();
 }
 
@@ -43,7 +46,9 @@ void line(ImU32 colour, const std::string& s, ImFont* font = nullptr, bool wrap 
 void heading(const char* left, const std::string& right) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
+  ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted(left);
+  ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
   ImFont* small = plattform::gui::fonts().small;
   if (small) ImGui::PushFont(small);
@@ -154,19 +159,19 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) 
   if (lower + 1 >= house.levels.size()) return;
   ImGui::PushID("treppenpruefung");
   heading("Treppenlauf", treppe::stair_storeys_text(house, lower));
-  line(kGrey, treppe::stair_levels_text(house, lower));
+  line(kGrey, treppe::stair_levels_text(house, lower), nullptr, false, 12);
   show_stair_inspector(d, house, lower);
   if (!treppe::stair_design_unchanged(d)) {
     ImGui::Dummy({0, 6});
     const treppe::StairReview review = treppe::review_stair_design(house, d);
     heading(review.heading.c_str(), gebaeude::datum_storey_name(house.datum, lower + 1));
-    for (const std::string& change : review.changes) line(kGrey, change, nullptr, true);
-    line(kTeal, review.opening, plattform::gui::fonts().semi);
-    line(kGrey, review.concrete);
+    for (const std::string& change : review.changes) line(kGrey, change, nullptr, true, 12);
+    line(kTeal, review.opening, plattform::gui::fonts().semi, false, 13);
+    line(kGrey, review.concrete, nullptr, false, 12);
     if (d.proposed) {
-      if (review.hand_note) line(kTeal, *review.hand_note, plattform::gui::fonts().semi, true);
-      line(kGrey, "Offener Anschluss   ·   KI", plattform::gui::fonts().semi);
-      line(kGrey, d.question, nullptr, true);
+      if (review.hand_note) line(kTeal, *review.hand_note, plattform::gui::fonts().semi, true, 12);
+      line(kGrey, "Offener Anschluss   ·   KI", plattform::gui::fonts().semi, false, 12);
+      line(kGrey, d.question, nullptr, true, 12);
     }
   }
   if (d.reference.stair) ImGui::Checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
