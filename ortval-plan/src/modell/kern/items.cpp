@@ -246,11 +246,11 @@ grundlage::Result<void> place_opening(const Items& items, Item& op, double cx, d
 
 namespace {
 
-// replace_item, with `hosted(id, carry)` calling carry on every item whose host is wall id, and the wall of
-// a host found by `wall_of`.
+// replace_item with its lookups given: `hosted(id, carry)` calling carry on every item whose host is wall id,
+// and the wall of a host found by `wall_of`.
 template <class Hosted, class WallOf>
-grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item repl, Hosted hosted,
-                                        WallOf wall_of) {
+grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl, Hosted hosted,
+                                     WallOf wall_of) {
   if (auto ok = check_item(repl); !ok) return ok;
   if (is_opening(repl.kind)) {
     Pt mid{(repl.a.x + repl.b.x) / 2, (repl.a.y + repl.b.y) / 2};
@@ -277,7 +277,7 @@ grundlage::Result<void> replace_item_in(Items& items, std::size_t index, Item re
 }  // namespace
 
 grundlage::Result<void> replace_item(Items& items, std::size_t index, Item repl) {
-  return replace_item_in(
+  return replace_item(
       items,
       index,
       std::move(repl),
@@ -351,7 +351,7 @@ grundlage::Result<Items> apply_item_ops(const Items& given, const std::vector<Op
   auto replace = [&](std::size_t at, Item repl) {
     std::uint32_t host_before = work[at].host;
     if (repl.host != host_before) hosts_current = false;
-    auto r = replace_item_in(work, at, std::move(repl), hosted, wall_of);
+    auto r = replace_item(work, at, std::move(repl), hosted, wall_of);
     if (work[at].host != host_before) hosts_current = false;
     return r;
   };

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/korrektur/lage/placement.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 
 namespace ortval::bindungen {
 namespace {
@@ -353,8 +354,8 @@ grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const 
     if (!m) return failed(m.error().text);
     const Item* follower = resolve(l->b, w);
     if (!follower) return failed(missing_anchor(l->b.id));
-    std::size_t index = static_cast<std::size_t>(follower - w.data());
     Item changed = *follower;
+    std::optional<kern::Op> change;
     Pt a = follower->a, b = follower->b;
     double len = dist(a, b), lu = std::max(len, tol);
     Pt u{(b.x - a.x) / lu, (b.y - a.y) / lu};
@@ -364,8 +365,7 @@ grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const 
       if (l->a.id != l->b.id) {
         if (is_opening(follower->kind) && std::abs(cross(u, v)) > tol)
           return failed("Eine Öffnung kann nur entlang der Wandachse verschoben werden.");
-        changed.a = {a.x + v.x, a.y + v.y};
-        changed.b = {b.x + v.x, b.y + v.y};
+        change = kern::MoveOp{follower->id, v.x, v.y};
       } else if (l->a.feature == AnchorFeature::end && l->b.feature == AnchorFeature::start) {
         changed.a = {a.x + v.x, a.y + v.y};
       } else if (l->a.feature == AnchorFeature::start && l->b.feature == AnchorFeature::end) {
@@ -389,8 +389,11 @@ grundlage::Result<Items> evaluate_storey_bindings(const Items& old_items, const 
         return failed("Das feste Maß im Bindungsdialog bearbeiten.");
       }
     }
-    // Hosted openings follow a moved or turned wall; a moved opening is placed again on its wall.
-    if (auto ok = kern::replace_item(w, index, changed); !ok) return failed(ok.error().text);
+    // Hosted openings follow a moved or turned wall, a moved opening is placed again on its wall, and walls
+    // joined to a moved wall's ends follow it.
+    auto next = umformen::update_dependent_geometry(w, {change.value_or(kern::SetOp{changed})}, true);
+    if (!next) return failed(next.error().text);
+    w = std::move(*next);
   }
   for (const Link* l : links) {
     auto failed = [&](const std::string& msg) { return fail(binding_error_message(*l, links, msg)); };

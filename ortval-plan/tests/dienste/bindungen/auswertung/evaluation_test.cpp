@@ -130,14 +130,23 @@ TEST(Propagate, FollowersMoveAndBoundEditsAreRefused) {
   Items invalid = {fixtures::wall(0, {0, 0}, {1, 0})};
   EXPECT_EQ(message(propagate_dimension_bindings({}, none, invalid, none)), "ok");
 
-  Bound moved = before;
+  // The follower takes its door along, and a wall joined to its end follows with the joined end only.
+  Bound joined = before;
+  joined.working.push_back(fixtures::door(60, {4, 3}, {5, 3}, 2));
+  joined.working.push_back(fixtures::wall(3, {10, 3}, {10, 6}));
+  Bound moved = joined;
   moved.working[0].a.y = 0.1;
   moved.working[0].b.y = 0.1;
-  ASSERT_EQ(message(propagate_dimension_bindings(before.working, before.model, moved.working, moved.model)),
+  ASSERT_EQ(message(propagate_dimension_bindings(joined.working, joined.model, moved.working, moved.model)),
             "ok");
   EXPECT_NEAR(moved.working[1].a.y, 3.1, 1e-12);
   EXPECT_NEAR(moved.working[2].a.y, 0.1, 1e-12);
   EXPECT_NEAR(moved.working[2].b.y, 3.1, 1e-12);
+  EXPECT_NEAR(moved.working[3].a.y, 3.1, 1e-12);
+  EXPECT_NEAR(moved.working[3].b.y, 3.1, 1e-12);
+  EXPECT_NEAR(moved.working[3].a.x, 4, 1e-12);
+  EXPECT_NEAR(moved.working[4].a.y, 3.1, 1e-12);
+  EXPECT_EQ(moved.working[4].b, (Pt{10, 6}));
 
   Bound dragged = before;
   dragged.working[1].a.y = 3.5;
