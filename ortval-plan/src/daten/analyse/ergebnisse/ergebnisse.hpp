@@ -407,7 +407,13 @@ inline grundlage::json::Value sun_window_to_value(const SunWindow& window) {
   return grundlage::json::to_value(window);
 }
 inline grundlage::json::Value sun_to_value(const SunSection& section) {
-  return grundlage::json::to_value(section);
+  namespace json = grundlage::json;
+  json::Value value = json::to_value(section);
+  json::Array windows;
+  windows.reserve(section.windows.size());
+  for (const SunWindow& window : section.windows) windows.push_back(sun_window_to_value(window));
+  (*value.get<json::Object>())["windows"] = json::Value(std::move(windows));
+  return value;
 }
 
 // One network group's paths in section order, or why the group could not be computed.
