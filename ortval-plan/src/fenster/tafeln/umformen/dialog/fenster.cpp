@@ -401,9 +401,11 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
     ImGui::SameLine();
     if (ImGui::RadioButton("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
     ImGui::SameLine();
-    ImGui::TextColored(accent, "%s", w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen");
+    ImGui::AlignTextToFramePadding();
+    dialog_frames::text(w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen", 14, dialog_frames::kTeal);
   } else if (w.order_tab) {
-    ImGui::TextUnformatted("Auftrag für die Auswahl");
+    ImGui::AlignTextToFramePadding();
+    dialog_frames::text("Auftrag für die Auswahl", 15, dialog_frames::kInk);
   } else {
     static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
     const bool one = single_line_item(w.selection);
@@ -413,9 +415,15 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
       const bool disabled = k >= 3 && !one;
       if (disabled) ImGui::BeginDisabled();
       const bool current = w.form.operation == kind;
-      if (current) ImGui::PushStyleColor(ImGuiCol_Text, accent);
-      if (ImGui::Button(names[k])) choose_transform_operation(w, kind);
-      if (current) ImGui::PopStyleColor();
+      ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
+      ImGui::PushStyleColor(ImGuiCol_Text, current ? accent : studio::vec4(studio::text_navy));
+      ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(current ? studio::pale_teal : studio::white));
+      ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+      const bool chosen = ImGui::Button(names[k]);
+      ImGui::SetWindowFontScale(1);
+      ImGui::PopStyleColor(2);
+      ImGui::PopStyleVar();
+      if (chosen) choose_transform_operation(w, kind);
       if (disabled) {
         ImGui::EndDisabled();
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
