@@ -33,7 +33,8 @@ bool cost_apply_enabled(bool has_snapshot, bool draft_differs) {
 }
 
 void cost_apply_close_row(bool has_snapshot, bool draft_differs, bool& apply, bool& close) {
-  apply = highlighted_apply_button("Übernehmen", cost_apply_enabled(has_snapshot, draft_differs));
+  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::cost_view,
+                                     cost_apply_enabled(has_snapshot, draft_differs));
   same_line();
   close = close_or_discard_button(has_snapshot && draft_differs);
 }
@@ -101,7 +102,7 @@ void storey_arrangement_back_discard(bool& back, bool& discard, const Body& clos
 }
 
 void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close) {
-  apply = highlighted_apply_button("Übernehmen", pending > 0);
+  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::structure_changes, pending > 0);
   same_line();
   close = close_or_discard_button(pending > 0, 118);
 }

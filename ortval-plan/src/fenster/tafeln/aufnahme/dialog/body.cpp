@@ -18,6 +18,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/places.hpp"
@@ -212,10 +213,11 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
     return;
   }
   ImGui::SameLine();
-  ImGui::BeginDisabled(differs);
-  if (studio::semi_choice_button(0, existing ? "Originale prüfen" : "Belege übernehmen", true).clicked)
+  if (treppen_ui::enabled_choice_button(
+          !differs, existing ? "Originale prüfen" : "Belege übernehmen", 220, true)
+          .clicked &&
+      !differs)
     start_capture_transfer(dialog, editor.document, host.jobs);
-  ImGui::EndDisabled();
 }
 
 // The local capture projects as "<name> · R<revision>"; a click takes that project.
