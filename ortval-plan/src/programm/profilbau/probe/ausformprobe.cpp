@@ -4,6 +4,7 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
@@ -102,7 +103,9 @@ grundlage::Result<void> save_and_reload_terrace(app::EditorState& s, const std::
 }
 
 grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem::path& folder) {
-  app::EditorState s;
+  // The editor starts as the program starts it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& s = *started;
   if (auto opened = profilbau::lauf::open_sample_house(s, true); !opened)
     return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-ausformung";

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
@@ -167,7 +168,9 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   if (!run) return std::unexpected(run.error());
   const std::string file = (*run / "Anbau.oplan").string();
 
-  app::EditorState s;
+  // Both editors start as the program starts them.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& s = *started;
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
     return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-uebung";
@@ -223,7 +226,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
     return std::unexpected(saved.error());
 
-  app::EditorState reopened;
+  const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
+  app::EditorState& reopened = *second;
   const auto entry =
       studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.document.model.sketches.find(key);

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/view_cut_check.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"
@@ -225,7 +226,9 @@ grundlage::Result<json::Object> write_link_step_outputs(const app::Document& edi
 grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool model_flag) {
   using umformen::save_and_verify_revision;
   const std::string path = (run_folder / "Schacht.oplan").string();
-  app::EditorState s;
+  // The editor starts as the program starts it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& s = *started;
   auto sample = prepare_sample_house_with_details();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
