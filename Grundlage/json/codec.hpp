@@ -439,6 +439,30 @@ bool read_elements(Reader& r, T& out, const Expect& e, bool first) {
 template <class T>
 inline constexpr bool reads_through = !std::is_same_v<typename DeclOf<T>::ReadForm, NoReadForm>;
 
+// Kinds whose successful read sets the whole value, whatever it held before: a record of such kinds sets
+// every field (an absent one by its missing rule). A list of them reads each element into one value that
+// it moves in, instead of making every element afresh.
+template <class M>
+constexpr bool reads_whole() {
+  if constexpr (custom<M>) {
+    return false;
+  } else if constexpr (std::is_same_v<M, double> || std::is_same_v<M, float> || std::is_same_v<M, bool> ||
+                       std::is_same_v<M, std::string> || is_integer<M> || std::is_same_v<M, usize> ||
+                       names_enum<M> || is_vector<M>::value || is_optional<M>::value || is_map<M>::value) {
+    return true;
+  } else if constexpr (is_record<M>) {
+    if constexpr (reads_through<M>)
+      return true;
+    else
+      return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (reads_whole<typename FieldOf<M, I>::Member>() && ...);
+      }
+    (std::make_index_sequence<DeclOf<M>::size>{});
+  } else {
+    return false;
+  }
+}
+
 template <class T>
 bool read_record(Reader& r, T& out, const Expect& e) {
   if constexpr (reads_through<T>) {
@@ -1023,12 +1047,18 @@ bool read(Reader& r, T& out) {
     if (r.p >= r.end || *r.p != '[') return r.fail_type(Expect::text("a sequence"));
     if (!r.enter()) return false;
     out.clear();
+    using E = typename T::value_type;
+    constexpr bool moved_in = !std::is_same_v<E, bool> && is_record<E> && reads_whole<E>();
+    [[maybe_unused]] std::conditional_t<moved_in, E, char> element{};
     int s = r.first_element();
     while (s > 0) {
       if constexpr (std::is_same_v<typename T::value_type, bool>) {
         bool b;
         if (!r.read_bool(b)) return false;
         out.push_back(b);
+      } else if constexpr (moved_in) {
+        if (!detail::read(r, element)) return false;
+        out.push_back(std::move(element));
       } else {
         if (!detail::read(r, out.emplace_back())) return false;
       }

@@ -572,6 +572,13 @@ TEST(JsonRecordForms, ObjectAndArrayFormsTakeTheSameDefaults) {
 
   EXPECT_EQ(json::read<Loose>("{}").value(), json::read<Loose>("[]").value());
   EXPECT_EQ(json::read<Loose>(" [ ] ").value(), Loose{});
+  // In a list every element starts afresh, whatever the one before it held.
+  auto list = json::read<std::vector<Opts>>(
+      R"([{"level":9,"extra":4.5,"list":[1,2],"ratio":2,"name":"m"},{"name":"n"},["m",2,[1,2],4.5,9],)"
+      R"(["n",0.5,[],null]])");
+  EXPECT_EQ(list.value(), (std::vector<Opts>{full, expected, full, expected}));
+  auto loose = json::read<std::vector<Loose>>(R"([{"a":1.5,"b":"x"},{},[2.5,"y"],[]])");
+  EXPECT_EQ(loose.value(), (std::vector<Loose>{{1.5, "x"}, {}, {2.5, "y"}, {}}));
 }
 
 TEST(JsonRecordForms, RecordDefaultTakesAbsentFieldsFromTheDefaultValue) {
