@@ -1,5 +1,6 @@
 #pragma once
 // Reading, writing, the value tree and equality of every value kind, derived from the declarations.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <bitset>
@@ -180,9 +181,62 @@ inline constexpr bool reads_inline =
     !custom<M> && (std::is_same_v<M, double> || std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
                    is_integer<M> || std::is_same_v<M, usize> || is_flat_record<M>());
 
+// An enumeration whose declared names, quoted, fit in one word each (little-endian machines only).
+template <class E>
+constexpr bool quoted_names_fit() {
+  if constexpr (!names_enum<E> || custom<E> || std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    for (std::string_view n : enumeration<E>.names)
+      if (n.size() > 6) return false;
+    return enumeration<E>.names.size() <= 16;
+  }
+}
+
+// The quoted declared names as words, with the masks of their bytes.
+template <class E>
+inline constexpr auto quoted_name_words = [] {
+  constexpr std::size_t n = enumeration<E>.names.size();
+  std::array<std::uint64_t, n> word{}, mask{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view name = enumeration<E>.names[i];
+    std::size_t b = 0;
+    auto put = [&](char ch) {
+      word[i] |= std::uint64_t{static_cast<unsigned char>(ch)} << (8 * b);
+      mask[i] |= std::uint64_t{0xFF} << (8 * b);
+      ++b;
+    };
+    put('"');
+    for (char ch : name) put(ch);
+    put('"');
+  }
+  return std::pair{word, mask};
+}();
+
+// The usual value of such an enumeration, a declared name written without escapes, matched in place by
+// word compares; false, with the position unmoved, for anything else (which read_names then reads).
+template <class E>
+[[gnu::always_inline]] inline bool read_quoted_name(Cursor& c, E& out) {
+  constexpr const auto& d = enumeration<E>;
+  constexpr const auto& w = quoted_name_words<E>;
+  if (c.end - c.p < 8) return false;
+  std::uint64_t x;
+  std::memcpy(&x, c.p, 8);
+  bool found = false;
+  [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+    (void)((((x ^ w.first[I]) & w.second[I]) == 0
+                ? (out = d.values[I], c.p += d.names[I].size() + 2, found = true, false)
+                : true) &&
+           ...);
+  }
+  (std::make_index_sequence<d.names.size()>{});
+  return found;
+}
+
 // A field's value: numbers, literals and texts inline in the record's reader, on its cursor, so that the
 // position stays in a register.
-template <class T, std::size_t I>
+// Room: the window of an inline decimal fits before the end of the text (see read_in_order).
+template <class T, std::size_t I, bool Room = false>
 [[gnu::always_inline]] inline bool read_field(Cursor& c, T& out) {
   constexpr const auto& f = detail::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
@@ -191,13 +245,15 @@ template <class T, std::size_t I>
   if constexpr (custom<M>)
     return apart();
   else if constexpr (std::is_same_v<M, double>)
-    return c.read_f64(m);
+    return c.read_f64<Room>(m);
   else if constexpr (std::is_same_v<M, bool>)
     return c.read_bool(m);
   else if constexpr (std::is_same_v<M, std::string>)
     return c.read_string(m);
   else if constexpr (is_integer<M> || std::is_same_v<M, usize>)
     return read_integer<false>(c, m);
+  else if constexpr (quoted_names_fit<M>())
+    return read_quoted_name(c, m) || apart();
   else if constexpr (is_flat_record<M>()) {
     // The object form inline; the array form and every error as read_record has them.
     if constexpr (record<M>.record_default) m = M{};
@@ -276,6 +332,15 @@ constexpr KeyWords key_words(std::string_view key, bool comma) {
 template <class T, std::size_t I>
 inline constexpr KeyWords member_key = key_words(detail::get<I>(record<T>.list).key, I > 0);
 
+// Field I a decimal read by the inline window, whose room read_in_order makes sure of along with the key's.
+template <class T, std::size_t I>
+inline constexpr bool window_after_key =
+#if defined(__x86_64__)
+    std::is_same_v<typename FieldOf<T, I>::Member, double>;
+#else
+    false;
+#endif
+
 // Field I's key with its separator and colon, when the text has exactly those bytes at p: passes them,
 // as the general path (next member, key, colon) would, in a few word compares; false, with p unmoved, for
 // anything else.
@@ -285,8 +350,11 @@ template <class T, std::size_t I>
   if constexpr (k.words == 0) {
     return false;
   } else {
-    // One byte beyond the words, so that p stays before the end.
-    if (c.end - c.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
+    // One byte beyond the words, so that p stays before the end; for a decimal after the key, the window's
+    // bytes after it too.
+    constexpr std::ptrdiff_t room = static_cast<std::ptrdiff_t>(
+        window_after_key<T, I> ? std::max(8 * k.words, k.size + decimal::window_size - 1) : 8 * k.words);
+    if (c.end - c.p <= room) return false;
     std::uint64_t x[member_key<T, I>.words];
     std::memcpy(x, c.p, sizeof x);
     std::uint64_t diff = 0;
@@ -315,9 +383,15 @@ template <class T, std::size_t I>
     pending = false;
     if (s <= 0 || !c.match_key(key)) return false;
     if (!c.colon()) return ok = false;
+    if constexpr (window_after_key<T, I>) {
+      if (c.end - c.p < decimal::window_size) {
+        pending = true;
+        return ok = c.apart([&](Reader& r) { return read_field_apart<T, I>(r, out); });
+      }
+    }
   }
   pending = true;
-  return ok = read_field<T, I>(c, out);
+  return ok = read_field<T, I, window_after_key<T, I>>(c, out);
 }
 
 // The members after those read in declaration order: keys out of order, unknown keys, absent fields; s as

@@ -14,6 +14,10 @@ namespace grundlage::json::decimal {
 
 inline constexpr double pow10_f64[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// By sign and place of the point in window_f64: 10^(16 - point), negative for a negative number.
+inline constexpr double point_divisor[2][16] = {
+    {1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1},
+    {-1e16, -1e15, -1e14, -1e13, -1e12, -1e11, -1e10, -1e9, -1e8, -1e7, -1e6, -1e5, -1e4, -1e3, -1e2, -1e1}};
 inline constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // The first n (0 to 8) bytes of x, ASCII digits, as a number. The first digit is the lowest byte: shifted to
@@ -110,19 +114,20 @@ alignas(32) inline constexpr unsigned char leading_ones[32] = {
   __m128i before_point = first(point);
   digits = _mm_or_si128(_mm_and_si128(digits, before_point),
                         _mm_andnot_si128(before_point, _mm_srli_si128(digits, 1)));
-  __m128i pairs =
-      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                    _mm_srli_epi16(digits, 8));
+  // Each pair of bytes a, b as 10 a + b: the product by 256 · 10 + 1 holds it in its high byte.
+  __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(digits, _mm_set1_epi16(2561)), 8);
   __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                           // 100, 1
   __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10000, 1
-  auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
   // The 16 places hold the digits from the first on, so m is the mantissa times 10^(16 - sign - digits),
   // at most 15 digits of which the last are zeros: with those it is still exact as a double (its odd part
-  // stays below 2^53), and so is 10^(16 - point) for the places after the point and the zeros. The one
-  // division of exact values rounds correctly.
-  std::uint64_t m = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
-  double v = static_cast<double>(static_cast<std::int64_t>(m)) / pow10_f64[16 - point];
-  out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+  // stays below 2^53), and so are its first eight places times 10^8 and 10^(16 - point) for the places
+  // after the point and the zeros. The one division of exact values rounds correctly, by a negative power
+  // for a negative number (-0 included).
+  __m128d halves = _mm_cvtepi32_pd(eights);
+  double m = _mm_cvtsd_f64(halves) * 1e8 + _mm_cvtsd_f64(_mm_unpackhi_pd(halves, halves));
+  out = m / point_divisor[negative][point];
+  // At least one digit: the caller needs no test of its own.
+  if (stop_at < 1) __builtin_unreachable();
   return stop_at;
 }
 #endif

@@ -922,8 +922,87 @@ inline const char* plain_integer(const char* q, const char* end, std::uint64_t& 
 
 namespace {
 
+// 10^0 to 10^19.
+constexpr std::uint64_t pow10_u64_19[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
+// The n digits (at most 19) at q as a number; the 24 bytes at q must be there.
+inline std::uint64_t digits_19(const char* q, int n) {
+  if (n <= 8) return decimal::digits_at(q, n);
+  std::uint64_t m = decimal::digits_at(q, 8);
+  if (n <= 16) return m * pow10_u64_19[n - 8] + decimal::digits_at(q + 8, n - 8);
+  m = m * 100000000u + decimal::digits_at(q + 8, 8);
+  return m * pow10_u64_19[n - 16] + decimal::digits_at(q + 16, n - 16);
+}
+
+#if defined(__x86_64__)
+// Per byte of the 32 at q, whether it is an ASCII digit.
+inline std::uint32_t digit_mask_32(const char* q) {
+  auto digits = [](__m128i x) {
+    __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+  };
+  return digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))) |
+         digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16))) << 16;
+}
+#endif
+
 // Every f64 the inline window does not take.
 bool f64_rest(Reader& r, double& out) {
+#if defined(__x86_64__)
+  // The longer plain decimals (16 to 19 digits), where 33 bytes are left: both digit runs' lengths from the
+  // digit mask of the 32 bytes after the sign, their digits eight at a time. The same value as below, by
+  // the same rules; anything else goes on there.
+  if (r.end - r.p >= 33) {
+    const char* q = r.p;
+    int negative = *q == '-';
+    const char* s = q + negative;
+    std::uint32_t digit = digit_mask_32(s);
+    int whole = std::countr_one(digit);
+    int fraction = 0;
+    int length = whole;
+    bool ok = (whole > 0) & (whole <= 19) & !((whole > 1) & (*s == '0'));
+    if (ok && s[whole] == '.') {
+      fraction = std::countr_one(digit >> (whole + 1));
+      length = whole + 1 + fraction;
+      ok = (fraction > 0) & (whole + fraction <= 19);
+    }
+    if (ok && (s[length] | 0x20) != 'e') {
+      std::uint64_t m = digits_19(s, whole);
+      if (fraction) m = m * pow10_u64_19[fraction] + digits_19(s + whole + 1, fraction);
+      const char* e = s + length;
+      if (m <= (std::uint64_t{1} << 53)) {
+        double d = static_cast<double>(m) / decimal::pow10_f64[fraction];
+        out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t(negative) << 63);
+        r.p = e;
+        return true;
+      }
+      if (decimal_to_f64(m, -fraction, negative, out) || std::from_chars(r.p, e, out).ec == std::errc()) {
+        r.p = e;
+        return true;
+      }
+    }
+  }
+#endif
   // Plain decimals of up to 19 digits, the usual case, in one pass; everything else by the full grammar.
   {
     const char* q = r.p;

@@ -343,15 +343,21 @@ struct Cursor {
     return apart([&](Reader& x) { return x.read_string_rest(out); });
   }
   // A plain decimal of the usual length inline; every other number out of line.
+  // Room: the caller has made sure that the window's bytes are there.
+  template <bool Room = false>
   [[gnu::always_inline]] bool read_f64(double& out) {
-    skip_ws();
 #if defined(__x86_64__)
-    if (end - p >= decimal::window_size) {
-      if (int n = decimal::window_f64(p, out)) [[likely]] {
-        p += n;
-        return true;
-      }
+    // One test for the room and one for a blank in the usual case, and one copy of the window.
+    if (!((Room || end - p >= decimal::window_size) && static_cast<unsigned char>(*p) > ' ')) [[unlikely]] {
+      skip_ws();
+      if (end - p < decimal::window_size) return apart([&](Reader& x) { return x.read_f64_rest(out); });
     }
+    if (int n = decimal::window_f64(p, out)) [[likely]] {
+      p += n;
+      return true;
+    }
+#else
+    skip_ws();
 #endif
     return apart([&](Reader& x) { return x.read_f64_rest(out); });
   }

@@ -1022,6 +1022,23 @@ TEST(JsonRecordForms, FieldsReadInlineAgreeWithTheGeneralPathAtEveryCut) {
   flipped.replace(flipped.find("false"), 5, "falsy");
   EXPECT_EQ(outcome<Inline>(flipped),
             "expected ident at line 1 column " + std::to_string(flipped.find("falsy") + 5));
+  // An enumeration's name matched in place, or else read as before: escaped, unknown, not a text.
+  for (const auto& [kind, message] : std::vector<std::pair<std::string, std::string>>{
+           {R"("window")", "ok"},
+           {R"("d\u006fo\u0072")", "ok"},
+           {R"("doors")",
+            "unknown variant `doors`, expected one of `wall`, `door`, `window` at line 1 column 22"},
+           {R"("Door")",
+            "unknown variant `Door`, expected one of `wall`, `door`, `window` at line 1 column 21"},
+           {R"("doo")",
+            "unknown variant `doo`, expected one of `wall`, `door`, `window` at line 1 column 20"},
+           {R"("door )",
+            "unknown variant `door ,`, expected one of `wall`, `door`, `window` at line 1 column 23"},
+           {"7", "expected value at line 1 column 16"}}) {
+    std::string text = compact;
+    text.replace(text.find(R"("door")"), 6, kind);
+    EXPECT_EQ(outcome<Inline>(text), message) << text;
+  }
 }
 
 }  // namespace
