@@ -356,7 +356,9 @@ const char* primary_icon(const PrimaryAction& action) {
 }
 
 void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
-  child_ui_named(min, max, "inspector");
+  // Each page scrolls its own inspector, so coming back finds it where it was left.
+  child_ui_named(min, max, "inspector", ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  child_ui_keyed(min, max, "page", std::size_t(s.page));
   const auto& cases = s.study.project.cases;
   const bool it = italian(s);
   ImGui::PushFont(semi_font());
@@ -380,6 +382,7 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::Spacing();
   show_inspector_panel(s);
   s.inspector_items.insert(s.inspector_items.end(), variants.begin(), variants.end());
+  ImGui::EndChild();
   ImGui::EndChild();
 }
 

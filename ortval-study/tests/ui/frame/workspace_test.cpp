@@ -353,6 +353,37 @@ TEST_F(Workspace, ALowWorkAreaScrollsOverATallerPageButNeverTheBuildingPage) {
   EXPECT_EQ(child_window("scroll-content"), nullptr);
 }
 
+// The inspector scrolls per page: another page starts at its own top, and the first comes back as it was
+// left.
+TEST_F(Workspace, EachPageKeepsItsOwnInspectorScroll) {
+  using study::StudyPage;
+  const auto inspector_scroll = [&] {
+    const ImGuiWindow* w = ImGui::GetCurrentContext()->HoveredWindow;
+    return w ? w->Scroll.y : -1.f;
+  };
+  study::go_to_page(s, StudyPage::materials);
+  frame(1440, 600);
+  ASSERT_FALSE(s.inspector_items.empty());
+  const study::Rect r = s.inspector_items.front().second;
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(r.x + r.w / 2, r.y + r.h / 2);
+  frame(1440, 600);
+  io.MouseWheel = -4;
+  frame(1440, 600);
+  io.MouseWheel = 0;
+  frame(1440, 600);
+  const float scrolled = inspector_scroll();
+  ASSERT_GT(scrolled, 0);
+  study::go_to_page(s, StudyPage::heat);
+  frame(1440, 600);
+  frame(1440, 600);
+  EXPECT_EQ(inspector_scroll(), 0);
+  study::go_to_page(s, StudyPage::materials);
+  frame(1440, 600);
+  frame(1440, 600);
+  EXPECT_EQ(inspector_scroll(), scrolled);
+}
+
 // The work area says where the user is and switches the variant above the page.
 TEST_F(Workspace, TheWorkAreaNamesProjectSheetVariantAndPage) {
   using study::StudyPage;
