@@ -76,12 +76,13 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
                                                    const grundlage::CancelFlag& cancel) {
   if (p.component && study::needs_room(kind)) return fail(text_needs_room);
   if (cancelled(cancel)) return fail(engine::text_cancelled);
-  const auto start = std::chrono::steady_clock::now();
   if (case_index >= p.cases.size()) return fail("Variante");
   const records::Case& c = p.cases[case_index];
   if (kind != CalculationKind::light)
     if (auto ok = catalog::representative_wall_warning(p, c); !ok) return std::unexpected(ok.error());
   const std::uint64_t key_zone = study::zone_counts(kind) ? zone : 0;
+  // The run time counts from the stamp to the completeness check.
+  const auto start = std::chrono::steady_clock::now();
   // The solver setting is read once: the stamp and the run pin the same solver.
   const engine::SolverSettings solver =
       kind == CalculationKind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
