@@ -56,6 +56,10 @@ struct SectionViewState {
   std::optional<gebaeude::Pt> first_point;
   std::optional<gebaeude::Axis> pending;
   std::optional<LineDrag> line_drag;
+  // The typed end points and the section line they were read from: a refused entry keeps what was typed
+  // until the line itself changes.
+  std::optional<gebaeude::Axis> typed_coordinates;
+  gebaeude::Axis typed_from;
   // The line editor fills the central area instead of the section picture.
   bool enlarged = false;
   // The detail orders' scope: false "Im Schnitt", true "Auswahl".

@@ -174,9 +174,15 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
 
 void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
   const Axis line = shown_section_line(state.document, view);
-  treppen_ui::SectionCoordinates typed{line.a.x, line.a.y, line.b.x, line.b.y};
+  if (!view.typed_coordinates || !(view.typed_from == line)) {
+    view.typed_coordinates = line;
+    view.typed_from = line;
+  }
+  Axis& kept = *view.typed_coordinates;
+  treppen_ui::SectionCoordinates typed{kept.a.x, kept.a.y, kept.b.x, kept.b.y};
   std::optional<Axis> typed_line;
   treppen_ui::section_line_coordinates(typed, typed_line);
+  kept = Axis{{typed.x1, typed.y1}, {typed.x2, typed.y2}};
   if (typed_line) view.pending = *typed_line;
   if (view.pending && !view.line_drag) place_pending(state, view, true);
   state.view.section_line_drawn = view.pending;

@@ -232,6 +232,9 @@ TEST(SectionCoordinateRows, TypedLineIsPlacedOnlyWhenValid) {
     const gebaeude::Axis expected =
         x2 < 1.05 ? gebaeude::Axis{{1, 2}, {x2, 7}} : gebaeude::Axis{{1, 2}, {x2, 2}};
     EXPECT_EQ(state.document.model.section, expected) << x2;
+    // A refused line keeps the typed value in its field; a placed one shows it as the line's own.
+    ASSERT_TRUE(view.typed_coordinates);
+    EXPECT_DOUBLE_EQ(view.typed_coordinates->b.y, 2) << x2;
   }
 }
 
