@@ -785,11 +785,6 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) aufnahme::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
-  // The hint's line stays while a description is typed, so the buttons below keep their place.
-  if (w.description_input.empty())
-    ImGui::TextColored(grey, "Was soll geprüft werden?");
-  else
-    ImGui::Dummy(ImVec2(0, ImGui::GetTextLineHeight()));
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));
@@ -805,7 +800,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     small_text("Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
     return;
   }
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   w.topic_index = std::min(w.topic_index, topics.size() - 1);
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
