@@ -37,10 +37,8 @@ void stroke_rect(DrawingList& list, float x0, float y0, float x1, float y1, std:
 
 // A plan label that is a number with an optional unit ("2,50 m²", "3,5 m").
 bool is_plan_number(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\n\r");
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
-  if (text.front() < '0' || text.front() > '9') return false;
+  text = grundlage::text::trim_white_space(text);
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
   while (text.ends_with("m²")) text.remove_suffix(std::string_view("m²").size());
   while (text.ends_with("m")) text.remove_suffix(1);
   return std::all_of(text.begin(), text.end(), [](char c) {
