@@ -2,7 +2,9 @@
 #include "ortval-plan/src/programm/typen/probe/wall_type_test.hpp"
 
 #include <fcntl.h>
+#include <imgui.h>
 #include <unistd.h>
+
 #include <algorithm>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
@@ -174,7 +177,10 @@ grundlage::Result<WallTypeOrderCase> prepare_wall_type_order_case() {
   sample->model = std::move(*excepted);
   if (!gebaeude::wall_figures(sample->working, order_wall)) return fail("Wand 122 fehlt.");
   WallTypeOrderCase c;
-  c.editor = std::make_unique<app::EditorState>();
+  // The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  c.editor = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
   app::EditorState& s = *c.editor;
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
   s.view.show_wall_layers = true;
