@@ -88,6 +88,29 @@ struct Requests {
   bool apply{}, review{}, removal{};
 };
 
+float button_width(const char* label, float least = 0) {
+  return std::max(least, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+}
+
+// The width of the bottom row's right part, which begins with `label`; 0 when the label stands at the left.
+float right_part_width(const ProfileEditor& e, const std::string& label) {
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  if (label == "Als Entwurf") return button_width("Als Entwurf") + gap + button_width("Verwerfen");
+  float width = 0;
+  if (label == "Zur Zeichnung")
+    width = button_width("Zur Zeichnung");
+  else if (label == "Im Entwurf anwenden")
+    width = std::max(182.f, ImGui::CalcTextSize("Im Entwurf anwenden").x + 16);
+  else if (label == "Änderung prüfen")
+    width = std::max(151.f, ImGui::CalcTextSize("Änderung prüfen").x + 16);
+  else if (label == "Profil entfernen" || label == "Profil übernehmen" || label == "Linien übernehmen")
+    return std::max(174.f, ImGui::CalcTextSize(label.c_str()).x + 16);
+  else
+    return 0;
+  if (close_offered(e)) width += gap + button_width("Schließen");
+  return width;
+}
+
 }  // namespace
 
 void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
@@ -522,7 +545,11 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   // Bottom row.
   Requests req;
   if (!e.measure_row) {
+    const float row_start = ImGui::GetCursorPosX();
     for (const std::string& label : profile_bottom_row(e, bool(hooks.export_curves))) {
+      // The review, offer and apply buttons stand at the right end of the row.
+      if (const float right = right_part_width(e, label); right > 0)
+        ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_start + l.w - right));
       if (label == "Weiterzeichnen") {
         sized_text("Entwurf verwerfen?", 14, kInk);
         ImGui::SameLine();
