@@ -159,6 +159,8 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   Cut stray;
   stray.source = 99;
   foreign_gap.snapshot.recipe.rooms[0].walls[0].cuts.push_back(stray);
+  Receipt spanless = good;
+  spanless.snapshot.items[0].span.reset();
   Receipt ring_off = good;
   std::get<2>(ring_off.snapshot.plates[0]).ring[0].x += 0.001;
   struct Case {
@@ -176,6 +178,7 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
       {"slab missing", one(resealed(lost_plate)), media, contradictory},
       {"wall corner off diagonally", one(resealed(diagonal)), media, contradictory},
       {"gap taken from an opening the wall lacks", one(resealed(foreign_gap)), media, contradictory},
+      {"wall without its inner face span", one(resealed(spanless)), media, contradictory},
       {"slab ring off the room's corner", one(resealed(ring_off)), media, contradictory},
       {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
       {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
