@@ -130,6 +130,7 @@ void show_evidence_entry(const Reconstruction& r, MeasureState& state, const Che
   ImGui::PushID(static_cast<int>(*header.reading));
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
   show_evidence_header(r, state, header, removal);
   ImGui::PopID();
 }
