@@ -518,7 +518,9 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   const StatusLine line = transform_status_line(w);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::PushClipRect(at, ImVec2(at.x + width - 5, at.y + 18), true);
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(tone_colour(line.tone), "%s", line.text.c_str());
+  ImGui::SetWindowFontScale(1);
   ImGui::PopClipRect();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
   show_transform_footer(w, editor, width);
