@@ -223,12 +223,14 @@ void show_navigation(StudyState& s, float h, float n, bool compact, bool overlay
     if (const auto kind = study::page_kind(page); kind && study::current_record_for_selection(s.study, *kind))
       painter->AddCircleFilled(
           compact ? ImVec2(max.x - 6, min.y + 6) : ImVec2(max.x - 14, middle), 3.3f, rgb(8, 121, 83));
-    if (clicked && !current) {
+    // The page already shown is gone to as well: it leaves the properties column and a solver result view.
+    if (clicked) {
       go_to_page(s, page);
       s.message.clear();
-    } else if (clicked && overlay) {
-      s.compact_nav = true;
-      s.nav_override = 1;
+      if (overlay) {
+        s.compact_nav = true;
+        s.nav_override = 1;
+      }
     }
     y += pitch;
   }

@@ -192,6 +192,14 @@ TEST_F(Workspace, TheNarrowOverlayOpensOverThePageAndCollapsesByScrimOrPage) {
   click_at(parts.x + parts.w / 2, parts.y + parts.h / 2, 1000);
   EXPECT_EQ(s.page, study::StudyPage::parts);
   EXPECT_TRUE(s.compact_nav);
+  // The page already shown is chosen as well: the single column shows it instead of the properties.
+  s.narrow_shows_properties = true;
+  click("menu", 1000);
+  frame(1000);
+  click_at(parts.x + parts.w / 2, parts.y + parts.h / 2, 1000);
+  EXPECT_EQ(s.page, study::StudyPage::parts);
+  EXPECT_FALSE(s.narrow_shows_properties);
+  EXPECT_TRUE(s.compact_nav);
   // Crossing the threshold drops the explicit choice.
   click("menu", 1000);
   ASSERT_FALSE(s.compact_nav);
