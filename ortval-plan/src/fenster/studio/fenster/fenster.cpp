@@ -1148,7 +1148,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       };
       switch (row.request) {
         case 1:
+          // The plan book takes over; the handover window closes as with "Schließen".
           open_plan_book_dialog(s);
+          d.incoming.reset();
+          d.confirm_discard = false;
+          open = false;
           break;
         case 2:
           ask_for_issue();
@@ -1174,8 +1178,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
           open = false;
           break;
         case 7:
-          // A waiting reply would be lost: ask first.
-          if (d.incoming)
+          // A reply waiting on the shown intake tab would be lost: ask first.
+          if (d.incoming && d.tab == baustelle_dialog::tab_incoming)
             d.confirm_discard = true;
           else
             open = false;

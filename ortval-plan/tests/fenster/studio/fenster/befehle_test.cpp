@@ -2279,8 +2279,8 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
-// The bottom row: "Zum Planbuch" opens the plan book, "Schließen" closes the window, but asks first while a
-// reply waits on "Eingang"; "Verwerfen und schließen" drops that reply.
+// The bottom row: "Zum Planbuch" opens the plan book and closes the window, "Schließen" closes it, but asks
+// first while a reply waits on the shown "Eingang" tab; "Verwerfen und schließen" drops that reply.
 TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
   Editor e;
   e.search("Baustelle");
@@ -2293,6 +2293,19 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
   };
   press("Zum Planbuch");
   EXPECT_TRUE(studio_fenster::held_windows().plan_book != nullptr);
+  EXPECT_FALSE(studio::project_windows().site_dialog.open);
+  e.search("Baustelle");
+  e.step(2);
+  ASSERT_TRUE(studio::project_windows().site_dialog.open);
+
+  // On another tab the waiting reply does not hold the window.
+  studio_fenster::held_windows().site->incoming.emplace();
+  studio_fenster::held_windows().site->tab = baustelle_dialog::tab_package;
+  e.step(2);
+  press("Schließen");
+  EXPECT_FALSE(studio::project_windows().site_dialog.open);
+  e.search("Baustelle");
+  e.step(2);
   ASSERT_TRUE(studio::project_windows().site_dialog.open);
 
   auto& d = *studio_fenster::held_windows().site;
