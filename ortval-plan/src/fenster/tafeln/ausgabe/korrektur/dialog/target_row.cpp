@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -53,9 +54,7 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(("Ziel   " + row.target).c_str());
     ImGui::SameLine();
-    ImGui::BeginDisabled(!enabled);
-    adjust = ImGui::Button("Anpassen …", ImVec2(104, 0));
-    ImGui::EndDisabled();
+    adjust = treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::section_adjust).clicked;
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", target_row_busy_text);
   });
