@@ -88,8 +88,14 @@ struct Requests {
   bool apply{}, review{}, removal{};
 };
 
-float button_width(const char* label, float least = 0) {
-  return std::max(least, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+float button_width(const char* label) {
+  return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+// The action buttons of the bottom row keep a least width: the shaping apply 182 points, the review 151
+// and the apply of a prepared change 174.
+float action_width(const char* label, float least) {
+  return std::max(least, ImGui::CalcTextSize(label).x + 16);
 }
 
 // The width of the bottom row's right part, which begins with `label`; 0 when the label stands at the left.
@@ -100,11 +106,11 @@ float right_part_width(const ProfileEditor& e, const std::string& label) {
   if (label == "Zur Zeichnung")
     width = button_width("Zur Zeichnung");
   else if (label == "Im Entwurf anwenden")
-    width = std::max(182.f, ImGui::CalcTextSize("Im Entwurf anwenden").x + 16);
+    width = action_width("Im Entwurf anwenden", 182);
   else if (label == "Änderung prüfen")
-    width = std::max(151.f, ImGui::CalcTextSize("Änderung prüfen").x + 16);
+    width = action_width("Änderung prüfen", 151);
   else if (label == "Profil entfernen" || label == "Profil übernehmen" || label == "Linien übernehmen")
-    return std::max(174.f, ImGui::CalcTextSize(label.c_str()).x + 16);
+    return action_width(label.c_str(), 174);
   else
     return 0;
   if (close_offered(e)) width += gap + button_width("Schließen");
@@ -178,14 +184,13 @@ bool show_profile_action_row(ProfileEditor& e) {
     const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
                        bearbeitung::prepare_shaping_operation(e).has_value();
     ImGui::BeginDisabled(!ready);
-    if (ImGui::Button(label, {std::max(182.f, ImGui::CalcTextSize(label).x + 16), 0}) && ready)
+    if (ImGui::Button(label, {action_width(label, 182), 0}) && ready)
       (void)bearbeitung::accept_shaping_preview(e);
     ImGui::EndDisabled();
   } else {
     const char* label = "Änderung prüfen";
     ImGui::BeginDisabled(e.model_changed);
-    review =
-        ImGui::Button(label, {std::max(151.f, ImGui::CalcTextSize(label).x + 16), 0}) && !e.model_changed;
+    review = ImGui::Button(label, {action_width(label, 151), 0}) && !e.model_changed;
     ImGui::EndDisabled();
   }
   if (close_offered(e)) {
@@ -586,8 +591,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
         }
       } else {  // the apply button
         ImGui::BeginDisabled(e.model_changed);
-        if (ImGui::Button(label.c_str(), {std::max(174.f, ImGui::CalcTextSize(label.c_str()).x + 16), 0}) &&
-            !e.model_changed)
+        if (ImGui::Button(label.c_str(), {action_width(label.c_str(), 174), 0}) && !e.model_changed)
           req.apply = true;
         ImGui::EndDisabled();
       }
