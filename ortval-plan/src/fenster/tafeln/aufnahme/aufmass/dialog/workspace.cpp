@@ -8,6 +8,7 @@
 #include <map>
 
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -179,7 +180,8 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
     requests.close = true;
   ImGui::PopID();
   ImGui::SameLine();
-  if (pieces::highlighted_apply_button("Übernehmen", list_changed && !measure_form_changed(d), 140))
+  if (treppen_ui::closure_button(treppen_ui::ClosureButton::measurement_control,
+                                 list_changed && !measure_form_changed(d)))
     requests.take_over = true;
 }
 
