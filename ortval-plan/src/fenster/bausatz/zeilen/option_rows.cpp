@@ -52,7 +52,9 @@ void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& to
 }
 
 void show_isolate_row(std::string_view reference_object, bool& isolate) {
+  // One row: the object's key, then its checkbox.
   pieces::coloured_text(reference_object, 12, pieces::kSecondary);
+  ImGui::SameLine();
   ImGui::Checkbox("Isolieren", &isolate);
 }
 
