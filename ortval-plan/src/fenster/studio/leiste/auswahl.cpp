@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
@@ -146,7 +147,10 @@ void show_copy_move_buttons(app::EditorState& s, float half) {
 void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
   if (half_button("Abbrechen", "Esc", half)) s.project_view.plan_interaction.offset = app::OffsetInput{};
   ImGui::SameLine();
-  if (half_button("Übernehmen", "Enter", half, acceptable)) studio::copy_or_move_selection(s);
+  // The adoption is the group's highlighted choice button, greyed while the preview is not acceptable.
+  const bool adopt = treppen_ui::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Enter");
+  if (adopt && acceptable) studio::copy_or_move_selection(s);
 }
 
 void show_plan_selection_panel(
