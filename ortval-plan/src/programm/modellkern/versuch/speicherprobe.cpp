@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -169,10 +170,16 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
                             {"ohne_aenderung_ms", unchanged_ms},
                             {"erneut_oeffnen_ms", reopen_ms},
                             {"rueckpruefung", true}};
+  // The stream keeps no error code; the system's own reason is the errno of the failed call.
+  const auto write_failed = [] {
+    return fail(io_error_text(std::error_code(errno ? errno : EIO, std::generic_category())));
+  };
+  errno = 0;
   std::ofstream out(fs::path(*folder) / "Vergleich.json", std::ios::binary | std::ios::trunc);
+  if (!out) return write_failed();
   out << json::write_pretty(json::Value(result));
   out.close();
-  if (!out) return fail(io_error_text(std::make_error_code(std::errc::io_error)));
+  if (!out) return write_failed();
   return {};
 }
 
