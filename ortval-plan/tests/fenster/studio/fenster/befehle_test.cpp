@@ -3107,7 +3107,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   journal::undo_redo_command(s, false);
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.document.model.phases.empty());
-  ImGui::ActivateItem(w->GetID("##toolclose"));
+  ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
   EXPECT_FALSE(project_windows().phase_dialog.open);
   EXPECT_FALSE(held.renovation);

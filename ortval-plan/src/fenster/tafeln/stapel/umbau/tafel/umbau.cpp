@@ -7,7 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -93,7 +93,7 @@ std::string_view renovation_hint(bool no_captured_state) {
 }
 
 void conversion_header_actions(bool& close) {
-  studio::card_close_button(close);
+  close = studio::semi_choice_button(104, "Schließen", false).clicked;
 }
 
 std::string renovation_wall_heading(double volume, std::size_t count) {

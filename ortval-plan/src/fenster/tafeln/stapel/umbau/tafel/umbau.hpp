@@ -55,8 +55,8 @@ std::string_view renovation_hint(bool no_captured_state);
 // "0.000 m³ Wand   ·   0 Positionen".
 std::string renovation_wall_heading(double volume, std::size_t count);
 
-// The right-aligned group of the renovation window's header: the window's close button; `close` holds the
-// click of this frame.
+// The right-aligned group of the renovation window's header: "Schließen", 104 points wide; `close` holds
+// the click of this frame.
 void conversion_header_actions(bool& close);
 
 struct RenovationBodies {
