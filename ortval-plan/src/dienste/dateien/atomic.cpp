@@ -48,10 +48,6 @@ namespace {
 std::string checked_copy_stamp() {
   return std::to_string(nanoseconds_since_1970()) + "-" + std::to_string(std::uint64_t(::getpid()));
 }
-// The whole-file writer's: the process first, then the clock, both in decimal.
-std::string intermediate_stamp() {
-  return std::to_string(std::uint64_t(::getpid())) + "-" + std::to_string(nanoseconds_since_1970());
-}
 }  // namespace
 
 std::string file_replace_failed_text(const std::string& system_text) {
@@ -76,7 +72,7 @@ grundlage::Result<void> write_through_intermediate(const std::string& target, st
 
   const std::string prefix = std::string(".ortval-") + tag + "-";
   plattform::sweep_stale_work_files(folder, prefix, {".tmp"});
-  const std::string stamp = tag == 'K' ? checked_copy_stamp() : intermediate_stamp();
+  const std::string stamp = tag == 'K' ? checked_copy_stamp() : unique_stamp();
   std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + prefix + stamp + ".tmp";
   // Replacing a private file must not open it to others: the bytes start owner-only and get the kept
   // permissions before they take the target's name.
