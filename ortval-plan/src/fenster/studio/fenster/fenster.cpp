@@ -1190,7 +1190,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
     }
     ImGui::End();
-    if (!open) studio::project_windows().site_dialog.open = false;
+    // A closed handover window drops its state: the next one starts without package, reply or messages.
+    if (!open) {
+      studio::project_windows().site_dialog.open = false;
+      held_windows().site.reset();
+    }
   }
   if (w.voice) {
     buero::VoiceCommandState& v = *w.voice;

@@ -2307,6 +2307,8 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
   e.search("Baustelle");
   e.step(2);
   ASSERT_TRUE(studio::project_windows().site_dialog.open);
+  ASSERT_TRUE(studio_fenster::held_windows().site != nullptr);
+  EXPECT_FALSE(studio_fenster::held_windows().site->incoming) << "a closed window starts afresh";
 
   auto& d = *studio_fenster::held_windows().site;
   d.incoming.emplace();
@@ -2320,8 +2322,8 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
   EXPECT_TRUE(d.incoming);
   press("Schließen");
   press("Verwerfen und schließen");
-  EXPECT_FALSE(d.incoming);
   EXPECT_FALSE(studio::project_windows().site_dialog.open);
+  EXPECT_EQ(studio_fenster::held_windows().site, nullptr);
 }
 
 // The issue and the package's target are folders chosen in the editor's chooser; a folder that is not local
