@@ -58,13 +58,13 @@ std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s)
   return out;
 }
 
-bool commit_inspector_edit(app::EditorState& s) {
+bool prepare_proposal_accept(app::EditorState& s) {
   if (!s.project_view.open_proposal || s.project_view.show_before) return true;  // nothing pending
   return inspektor::apply_hand_correction(s);
 }
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
-  if (s.project_view.selection.item != id && !commit_inspector_edit(s)) return false;
+  if (s.project_view.selection.item != id && !prepare_proposal_accept(s)) return false;
   studio::switch_editor_tool(s, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   const gebaeude::Items& list = s.project_view.open_proposal && !s.project_view.show_before

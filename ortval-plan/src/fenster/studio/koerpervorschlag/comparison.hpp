@@ -31,9 +31,9 @@ struct ProposalComparison {
 // None while no proposal is open.
 std::optional<ProposalComparison> proposal_comparison(const app::EditorState& editor);
 
-// Takes a pending inspector edit of the selected item into the proposal before the selection changes:
-// true when there was nothing to take or it was taken.
-bool commit_inspector_edit(app::EditorState& editor);
+// Takes a pending inspector edit of the selected item into the proposal before the selection changes or
+// the proposal is accepted: true when there was nothing to take or it was taken.
+bool prepare_proposal_accept(app::EditorState& editor);
 
 // A click on the line of `id`: after a pending edit was taken, the tool state is reset and the item is
 // selected from the proposal (from the storey while none is open or the state before is shown). False

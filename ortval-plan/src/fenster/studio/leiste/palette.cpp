@@ -159,8 +159,12 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
   ImFont* semi = plattform::gui::fonts().semi;
   if (c.review_strip) {
     action = show_review_strip(s.project_view);
+    // An inspector edit not yet taken would be lost with the accepted proposal; a refusal keeps it open.
+    const bool clicked = action != PaletteAction::none;
+    if (action == PaletteAction::accept_proposal && !baukoerper::prepare_proposal_accept(s))
+      action = PaletteAction::none;
     // The comparison draws the inspector under its selected line itself.
-    if (action == PaletteAction::none) baukoerper::show_proposal_comparison(s);
+    if (!clicked) baukoerper::show_proposal_comparison(s);
     ImGui::PopStyleVar();
     return action;
   }

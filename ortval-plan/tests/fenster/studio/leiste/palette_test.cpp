@@ -10,6 +10,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/koerpervorschlag/comparison.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -198,6 +199,41 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   ASSERT_TRUE(s.project_view.open_proposal.has_value()) << "only the comparison was clicked";
   EXPECT_EQ(s.project_view.selection.item, std::optional<std::uint32_t>(added));
   EXPECT_EQ(s.document.items.size(), 4u) << "the storey keeps its walls";
+}
+
+// "Übernehmen" with an inspector edit of a proposal item not yet taken: the edit goes into the accepted
+// plan instead of being dropped with the proposal. The pointer walks down the panel's right column, where
+// "Übernehmen" is the first button that closes the proposal.
+TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
+  plattform::testing::HeadlessWindow gui({1440, 900});
+  auto state = studio::new_editor_state(gui.context());
+  app::EditorState& s = *state;
+  s.document.items = fixtures::four_walls(1);
+  app::Item moved = s.document.items[0];
+  moved.a.y += 0.1;
+  s.project_view.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal->items = s.document.items;
+  s.project_view.open_proposal->items[0] = moved;
+  s.project_view.open_proposal->original_commands = "[]";
+  ASSERT_TRUE(baukoerper::select_proposal_item(s, moved.id));
+  s.project_view.inspected.item->height = 2.2;  // typed in the inspector, not yet taken
+  auto step = [&](float x, float y, bool down) {
+    ImGui::GetIO().MousePos = {x, y};
+    ImGui::GetIO().MouseDown[0] = down;
+    gui.bare([&] { studio::run_editor_frame(s); });
+  };
+  step(0, 0, false);
+  for (float y = 60; y < 400 && s.project_view.open_proposal; y += 6) {
+    step(1400, y, false);
+    step(1400, y, true);
+    step(1400, y, false);
+  }
+  ASSERT_FALSE(s.project_view.open_proposal.has_value());
+  const auto it = std::find_if(
+      s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) { return i.id == moved.id; });
+  ASSERT_NE(it, s.document.items.end());
+  EXPECT_DOUBLE_EQ(it->a.y, moved.a.y) << "the proposal was accepted, not discarded";
+  EXPECT_DOUBLE_EQ(it->height, 2.2);
 }
 
 }  // namespace
