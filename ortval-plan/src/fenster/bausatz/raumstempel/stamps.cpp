@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
@@ -178,7 +179,8 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
   const std::size_t storey = projekt::active_storey(model);
   const std::vector<RoomEntry> entries = storey_room_entries(rooms, model, storey);
   const float e = std::max(0.15f * s - 8, 0.0f);
-  ImFont* font = ImGui::GetFont();
+  // The stamps speak in the buttons' face; the proportional body font stands in when it is not loaded.
+  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImU32 accent = studio::col32(studio::teal), dark = studio::col32(studio::text_navy);
   for (std::size_t i = 0; i < rooms.size() && i < entries.size(); ++i) {
     const DetectedRoom& room = rooms[i];
