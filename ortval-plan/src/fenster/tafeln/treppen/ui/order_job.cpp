@@ -116,7 +116,9 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   take_handed_over_service(s.session, orders);
   if (auto* text = std::get_if<std::string>(&*outcome))
     return show_order_message(s, orders, std::move(*text));
-  if (!s.project_view.stair_design || !same_editable_state(*s.project_view.stair_design, job.snapshot))
+  // A removal mark or a redraw waiting for its clicks is an edit under way, even one begun before the order.
+  if (!s.project_view.stair_design || !same_editable_state(*s.project_view.stair_design, job.snapshot) ||
+      s.project_view.stair_design->remove || s.project_view.stair_design->redraw)
     return show_order_message(
         s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   if (!s.document.model.house) return show_order_message(s, orders, "Gebäude fehlt.");

@@ -121,6 +121,16 @@ TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
   EXPECT_EQ(s.project_view.stair_design->current, edited.current);
 }
 
+// A redraw of the run that still waits for its clicks is an edit under way, though it began before the order.
+TEST_F(StairOrderJobTest, AWaitingRedrawWinsOverTheAnswer) {
+  s.project_view.stair_design->redraw = true;
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  poll_until_done(s, orders);
+  EXPECT_EQ(orders.message, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
+  EXPECT_FALSE(s.project_view.stair_design->proposed);
+  EXPECT_TRUE(s.project_view.stair_design->redraw);
+}
+
 TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   treppen_ui::cancel_stair_order(s, orders);
