@@ -136,6 +136,15 @@ void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_r
   raise(discard, plain_choice_button("Verwerfen"));
 }
 
+float trim_join_apply_discard_width() {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.semi) ImGui::PushFont(fonts.semi);
+  const float discard = ImGui::CalcTextSize("Verwerfen").x + 2 * ImGui::GetStyle().FramePadding.x;
+  if (fonts.semi) ImGui::PopFont();
+  return treppen_ui::closure_button_look(treppen_ui::ClosureButton::trim_join).width +
+         ImGui::GetStyle().ItemSpacing.x + discard;
+}
+
 bool stair_section_enabled(const StairPanelState& s) {
   return s.stair_exists && !s.busy && s.draft_is_adopted;
 }

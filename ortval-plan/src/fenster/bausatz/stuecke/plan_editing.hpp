@@ -56,6 +56,8 @@ bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_runni
 void trim_join_close_button(bool& close);
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
                                  bool settings_as_previewed, bool& apply, bool& discard);
+// The row's width, so that a footer can set it at its right end.
+float trim_join_apply_discard_width();
 
 // Stair panel: "3D-Modell", "Schnitt am Lauf", and above 151 points "L- / U-Treppe", whose click asks the
 // editor to open the multi-flight draft. "L- / U-Treppe" stands beside the others where the row has room for

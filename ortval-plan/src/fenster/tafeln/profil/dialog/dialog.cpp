@@ -88,33 +88,10 @@ struct Requests {
   bool apply{}, review{}, removal{};
 };
 
-float button_width(const char* label) {
-  return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-
 // The action buttons of the bottom row keep a least width: the shaping apply 182 points, the review 151
 // and the apply of a prepared change 174.
 float action_width(const char* label, float least) {
   return std::max(least, ImGui::CalcTextSize(label).x + 16);
-}
-
-// The width of the bottom row's right part, which begins with `label`; 0 when the label stands at the left.
-float right_part_width(const ProfileEditor& e, const std::string& label) {
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  if (label == "Als Entwurf") return button_width("Als Entwurf") + gap + button_width("Verwerfen");
-  float width = 0;
-  if (label == "Zur Zeichnung")
-    width = button_width("Zur Zeichnung");
-  else if (label == "Im Entwurf anwenden")
-    width = action_width("Im Entwurf anwenden", 182);
-  else if (label == "Änderung prüfen")
-    width = action_width("Änderung prüfen", 151);
-  else if (label == "Profil entfernen" || label == "Profil übernehmen" || label == "Linien übernehmen")
-    return action_width(label.c_str(), 174);
-  else
-    return 0;
-  if (close_offered(e)) width += gap + button_width("Schließen");
-  return width;
 }
 
 }  // namespace
@@ -550,11 +527,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   // Bottom row.
   Requests req;
   if (!e.measure_row) {
-    const float row_start = ImGui::GetCursorPosX();
     for (const std::string& label : profile_bottom_row(e, bool(hooks.export_curves))) {
-      // The review, offer and apply buttons stand at the right end of the row.
-      if (const float right = right_part_width(e, label); right > 0)
-        ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_start + l.w - right));
       if (label == "Weiterzeichnen") {
         sized_text("Entwurf verwerfen?", 14, kInk);
         ImGui::SameLine();

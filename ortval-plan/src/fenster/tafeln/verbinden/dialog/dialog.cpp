@@ -498,7 +498,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   small_text(12, footer.hint, slate);
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();
-  ImGui::SameLine(std::max(0.0f, footer_width - 220));
+  ImGui::SameLine(std::max(0.0f, footer_width - dialog_pieces::trim_join_apply_discard_width()));
   // The preview counts as this frame's only when the join checked out for the settings it was computed from.
   dialog_pieces::trim_join_apply_discard_row(false,
                                              tool.notice,
