@@ -259,6 +259,16 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
 
 // The landing stair's railing row: ticking "Geländer" gives the railing and shows its height beside it,
 // unticking takes it away and keeps the height.
+// Opens the landing stair window on the sample house's stair, then runs `then` on the open state.
+Step open_landing_stair(std::function<void(EditorState&)> then = {}) {
+  return act([then](EditorState& s) {
+    ortval::studio_fenster::open_turn_window(s);
+    const auto& w = ortval::studio_fenster::held_windows();
+    ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
+    if (then) then(s);
+  });
+}
+
 TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   const std::string window = "L- und U-Treppe##fenster";
   const auto guard = [](EditorState&) -> ortval::baukoerper::Guard& {
@@ -269,10 +279,7 @@ TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s) {
-        ortval::studio_fenster::open_turn_window(s);
-        const auto& w = ortval::studio_fenster::held_windows();
-        ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
+      open_landing_stair([&](EditorState& s) {
         guard(s).height = 1.1;
         first = guard(s).enabled;
       }),
@@ -309,11 +316,7 @@ TEST(DialogButtons, TheLandingStairWindowIsModalAndABackdropClickAsksToClose) {
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s) {
-        ortval::studio_fenster::open_turn_window(s);
-        const auto& w = ortval::studio_fenster::held_windows();
-        ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
-      }),
+      open_landing_stair(),
       frames(3),
       act([&](EditorState&) {
         const ImGuiWindow* top = shown_window("");
