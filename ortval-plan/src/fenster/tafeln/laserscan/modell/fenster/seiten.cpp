@@ -233,7 +233,6 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
                          const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_photo_check(c.photo_check, host.repaint);
-  ComparisonPage& page = c.page;
   const bool narrow = pieces::scan_model_narrow(width);
   AsBuiltAction action;
   // The check body is the window height less 150, but never more than the rows above and below it leave, so
