@@ -112,8 +112,7 @@ grundlage::Result<void> add_sample_bodies(projekt::Book& model) {
   const gebaeude::House& h = *model.house;
   roof.z = h.roof.slab + h.roof.finish + h.levels[2].clear + 0.32;
   model.volumes.bodies = {std::move(floor), std::move(flat), std::move(roof)};
-  if (auto ok = baukoerper::check_volumes(model.volumes); !ok) return ok;
-  return baukoerper::resolve_building_bodies(model.volumes, model);
+  return baukoerper::check_volumes(model.volumes);
 }
 
 }  // namespace
@@ -161,12 +160,14 @@ grundlage::Result<SampleHouse> build_sample_house() {
   if (auto ok = add_sample_bodies(out.model); !ok) return std::unexpected(ok.error());
   if (auto ok = gebaeude::validate_house(*out.model.house, out.working); !ok)
     return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(out.model.volumes, out.model); !ok)
+    return std::unexpected(ok.error());
+  // The network's terminals take their groups and loads from these nodes.
+  out.model.tech.nodes = gebaeude::default_service_nodes(out.model, out.working);
   gebaeude::recompute_derived_parts(out.model, out.working);
   auto book = build_sample_room_book(out.working, out.model);
   if (!book) return std::unexpected(book.error());
   out.model.rooms.records = std::move(*book);
-  // The network's terminals take their groups and loads from these nodes.
-  out.model.tech.nodes = gebaeude::default_service_nodes(out.model, out.working);
   auto network = netze::build_example_network(out.working, out.model);
   if (!network) return std::unexpected(network.error());
   out.model.network = std::move(*network);
