@@ -291,9 +291,11 @@ bool library_panel(ComponentTypeDialog& d) {
     }
     ImGui::EndCombo();
   }
-  if (ImGui::Selectable("Mineralwolle", !a.wood, 0, ImGui::CalcTextSize("Mineralwolle"))) a.wood = false;
-  ImGui::SameLine();
-  if (ImGui::Selectable("Holzfaser", a.wood, 0, ImGui::CalcTextSize("Holzfaser"))) a.wood = true;
+  for (const bool wood : {false, true}) {
+    if (wood) ImGui::SameLine();
+    const std::string name(typen::aufbau::insulation_label(wood));
+    if (ImGui::Selectable(name.c_str(), a.wood == wood, 0, ImGui::CalcTextSize(name.c_str()))) a.wood = wood;
+  }
   if (a.material == CoreSystem::steel_frame || a.material == CoreSystem::timber_composite)
     note("Das Systemvolumen enthält auch Zwischenräume. Materialanteile sind offen.", 12, muted);
 

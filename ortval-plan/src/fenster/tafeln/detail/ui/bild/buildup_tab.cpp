@@ -84,8 +84,10 @@ void material_selectors(detail::Spec& working) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::string closed(detail::insulation_material_name(working));
     if (ImGui::BeginCombo("##Daemmung", closed.c_str())) {
-      if (ImGui::Selectable("Mineralwolle", !working.wood)) working.wood = false;
-      if (ImGui::Selectable("Holzfaser", working.wood)) working.wood = true;
+      for (const bool wood : {false, true}) {
+        const std::string name(typen::aufbau::insulation_label(wood));
+        if (ImGui::Selectable(name.c_str(), working.wood == wood)) working.wood = wood;
+      }
       ImGui::EndCombo();
     }
   }
