@@ -1251,7 +1251,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
 void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
   if (!w.opening_series) return;
   serie::SeriesState& d = *w.opening_series;
-  ImGui::SetNextWindowSize(ImVec2(980, 680), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const serie::SeriesWindowSize size = serie::series_window_size(screen.x, screen.y);
+  ImGui::SetNextWindowSize(ImVec2(size.width, size.height), ImGuiCond_Always);
   bool open = true, close = false, again = false;
   const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
   if (dialog_frames::begin_window(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))

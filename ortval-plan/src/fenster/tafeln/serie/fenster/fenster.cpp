@@ -302,4 +302,9 @@ bool show_series_window(float width, SeriesState& state, bool& close, const app:
   return stale;
 }
 
+SeriesWindowSize series_window_size(float screen_w, float screen_h) {
+  const float cap = screen_w > 1100 ? 1090.0f : 860.0f;
+  return {std::max(680.0f, std::min(screen_w - 90, cap)), std::clamp(screen_h - 116, 380.0f, 668.0f)};
+}
+
 }  // namespace ortval::serie

@@ -59,6 +59,13 @@ bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, con
 void series_summary(const SeriesChange& change);
 void series_footer(SeriesChange& change, bool save_template, bool stale, PendingSeries& slot, bool& close);
 
+// The window's size on a screen of `screen_w` × `screen_h` points: max(680, min(screen_w − 90, cap)) wide,
+// cap 1090 above 1100 points and 860 on narrower screens, and clamp(screen_h − 116, 380, 668) high.
+struct SeriesWindowSize {
+  float width, height;
+};
+SeriesWindowSize series_window_size(float screen_w, float screen_h);
+
 // The window's content for one frame: recomputes the change and draws every area. `close` is set by
 // "Schließen" and "Abbrechen"; a commit moves the change into `slot`. True when a row click asks for the
 // next frame at once (its change is recomputed there and the commit button enabled again).

@@ -222,3 +222,19 @@ TEST(SeriesTexts, SummaryCountsAndHover) {
 }
 
 }  // namespace
+
+TEST(SeriesTexts, WindowSizeFollowsTheScreen) {
+  struct Row {
+    float screen_w, screen_h, width, height;
+  };
+  const Row rows[] = {{1100, 900, 860, 668},   // a narrow screen is capped at 860
+                      {1101, 900, 1011, 668},  // above 1100 the cap is 1090
+                      {1440, 496, 1090, 380},  // both caps, the height at its least
+                      {760, 600, 680, 484},    // never below 680
+                      {700, 300, 680, 380}};
+  for (const Row& r : rows) {
+    const SeriesWindowSize size = series_window_size(r.screen_w, r.screen_h);
+    EXPECT_EQ(size.width, r.width) << r.screen_w;
+    EXPECT_EQ(size.height, r.height) << r.screen_h;
+  }
+}
