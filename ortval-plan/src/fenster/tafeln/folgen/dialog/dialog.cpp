@@ -89,6 +89,27 @@ const Opening* hole(const State* s, std::uint32_t id) {
   return nullptr;
 }
 
+}  // namespace
+
+std::pair<const Opening*, const Opening*> consequence_opening_sides(const WallConsequence& e,
+                                                                    std::uint32_t id) {
+  const State* before = confirmed(e);
+  const State* now = e.current ? &*e.current : nullptr;
+  const Opening* named = hole(now, id);
+  if (!named) named = hole(before, id);
+  if (!named) return {nullptr, nullptr};
+  const std::string& key = named->key;
+  auto by_key = [&](const State* s) -> const Opening* {
+    if (!s) return nullptr;
+    for (const Opening& h : s->shape.holes)
+      if (h.key == key) return &h;
+    return nullptr;
+  };
+  return {by_key(before), by_key(now)};
+}
+
+namespace {
+
 void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
   const State& shown = consequence_state(e);
   const State* before = confirmed(e);
@@ -117,8 +138,7 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
     if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end())
       focused = {true, ids.front()};
     dialog_frames::show_consequence_opening_row(ids, focused.id);
-    const Opening* hb = hole(before, focused.id);
-    const Opening* hn = hole(now, focused.id);
+    const auto [hb, hn] = consequence_opening_sides(e, focused.id);
     auto of = [](const Opening* h, auto f) { return h ? std::optional<std::string>(f(*h)) : std::nullopt; };
     show_compare_row("A bis links",
                      of(hb, [](const Opening& h) { return mm(h.range[0]); }),

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
@@ -20,6 +21,11 @@ std::string drawing_status_text(const WallConsequence& entry, const planbuch::Dr
 
 // The figure's grid step in points for a scale in points per metre.
 double elevation_grid_step(double scale);
+
+// The chosen opening on the confirmed and the current side: the first opening with the local id names the
+// key, and each side answers with its opening of that key, so an opening whose id changed still meets itself.
+std::pair<const analyse::folgen::Opening*, const analyse::folgen::Opening*> consequence_opening_sides(
+    const WallConsequence& entry, std::uint32_t id);
 
 void paint_wall_elevation(float width, float height, const WallConsequence& entry, FocusedOpening& selection);
 void show_wall_consequence_details(const WallConsequence& entry, std::uint8_t tab, FocusedOpening& focused,

@@ -220,6 +220,34 @@ TEST(ConsequencesWindow, FrameEndAndPlanContent) {
   EXPECT_EQ(sheet + view, 0u);
 }
 
+// The "Lage" rows of the chosen opening compare it with itself by key, also where its local id changed
+// since the confirmation; an opening of one side only has no other side.
+TEST(ConsequencesWindow, ChosenOpeningMeetsItselfByKey) {
+  const std::string moved = "k" + std::string(40, 'a'), gone = "k" + std::string(40, 'b');
+  auto opening = [](const std::string& key, std::uint32_t id) {
+    analyse::folgen::Opening h;
+    h.key = key;
+    h.item.id = id;
+    return h;
+  };
+  analyse::folgen::State confirmed, current;
+  confirmed.shape.holes = {opening(gone, 4), opening(moved, 7)};
+  current.shape.holes = {opening(moved, 9)};
+  WallConsequence e;
+  e.prior = std::make_shared<const analyse::folgen::Signed>(analyse::folgen::Signed{confirmed, ""});
+  e.current = current;
+  const auto [before, now] = consequence_opening_sides(e, 9);
+  ASSERT_TRUE(before && now);
+  EXPECT_EQ(before->item.id, 7u);
+  EXPECT_EQ(now->item.id, 9u);
+  const auto [old_only, none] = consequence_opening_sides(e, 4);
+  ASSERT_TRUE(old_only);
+  EXPECT_EQ(old_only->key, gone);
+  EXPECT_FALSE(none);
+  const auto [a, b] = consequence_opening_sides(e, 12);
+  EXPECT_FALSE(a || b);
+}
+
 TEST(ConsequencesWindow, RowTexts) {
   EXPECT_EQ(short_storey_name("Erdgescho"), "Erdgescho");
   EXPECT_EQ(short_storey_name("Erdgeschoß"), "Erdgesch…");
