@@ -95,9 +95,10 @@ void show_terrain_window(app::EditorState& s) {
   }
   const auto start = project_folder(s.document);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  // The window follows the screen every frame.
   ImGui::SetNextWindowSize(
-      ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
-      ImGuiCond_FirstUseEver);
+      ImVec2(std::clamp(screen.x - 72, 536.0f, 1180.0f), std::clamp(screen.y - 260, 308.0f, 626.0f)),
+      ImGuiCond_Always);
   bool adopt = false, close = false;
   gelaende::TerrainColumnRequests requests;
   // The site header carries the close button, so the title bar has none.
