@@ -1,7 +1,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -15,10 +14,6 @@ namespace {
 
 using records::CalculationKind;
 using records::Lang;
-
-std::string shortest(double v) {
-  return grundlage::text::shortest_comma(v);
-}
 
 }  // namespace
 
@@ -37,10 +32,9 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau",
                        "Pareti diverse · solo parete rappresentativa"));
   if (wall) {
-    double mm = 0;
-    for (float t : wall->wall.mm) mm += t;
-    out.push_back(wall->wall.id + " · v" + std::to_string(wall->wall.revision) + " · " + shortest(mm) +
-                  " mm · " + wall->wall.name + " · " + wall->wall.source);
+    // The wall type's own label, so that its thickness reads as everywhere else (10,2 mm, not the digits
+    // a 64-bit sum of 32-bit thicknesses would bring).
+    out.push_back(catalog::wall_type_label(*wall) + " · " + wall->wall.name + " · " + wall->wall.source);
     out.push_back(wall->wall.r_source ? "R · " + *wall->wall.r_source
                                       : pick("Fassade · R fehlt", "Facciata · R assente"));
   }

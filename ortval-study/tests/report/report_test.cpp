@@ -11,6 +11,7 @@
 #include <fstream>
 #include <regex>
 
+#include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
@@ -176,6 +177,38 @@ TEST(CompareVariants, CheckNotesAddThePlansOpenPointsAndTheSheet) {
   s.project.plan_inputs.emplace();
   const auto planned = check_note_lines(s, Lang::de);
   EXPECT_EQ(std::count(planned.begin(), planned.end(), "Fensterhöhe F-02 prüfen"), 1);
+}
+
+// The thickness of a wall type reads as its label gives it: the 32-bit sum, not its 64-bit widening.
+TEST(CompareVariants, RepresentativeWallTypeLineKeepsItsStoredThickness) {
+  records::Study s = studie::testing::box_study();
+  records::Case& c = s.project.cases[s.selected];
+  records::Entry e;
+  e.wall.id = "AW-1";
+  e.wall.revision = 3;
+  e.wall.name = "Außenwand Ziegel";
+  e.wall.source = "Herstellerblatt";
+  e.wall.layers = {"putz", "ziegel", "daemmung", "innenputz"};
+  e.wall.mm = {15, 240, 160, 10.2f};
+  for (std::size_t i = 0; i < 4; ++i) {
+    e.materials[i].name = e.wall.layers[i];
+    e.materials[i].source = "Tabelle";
+    e.materials[i].lambda = 0.5;
+    e.materials[i].rho = 1000;
+    e.materials[i].cp = 1000;
+    e.materials[i].mu = 10;
+  }
+  c.catalogue = e;
+  const auto layers = catalog::wall_type_layers(e);
+  c.fabric.layers.assign(layers.begin(), layers.end());
+  c.fabric.strip.reset();
+  ASSERT_EQ(catalog::representative_build_up(c), &*c.catalogue);
+  const auto notes = compare_variants(s, Lang::it);
+  const auto line =
+      std::find(notes.begin(), notes.end(), "AW-1 · v3 · 425,2 mm · Außenwand Ziegel · Herstellerblatt");
+  ASSERT_NE(line, notes.end());
+  ASSERT_NE(line + 1, notes.end());
+  EXPECT_EQ(*(line + 1), "Facciata · R assente");
 }
 
 TEST(CompareVariants, OpenPointsOfAFreshStudy) {
