@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/paket.hpp"
@@ -235,6 +236,12 @@ void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFile
 }
 
 void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {
+  if (const auto& held = studio::project_windows().account_output_order;
+      held && w.account_order.lock() != held) {
+    w.account_order = held;
+    w.view = 0;
+    w.checks.sheet_zoom = 1.0f;
+  }
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =

@@ -3,6 +3,7 @@
 // output panel in the side column; the object identifier window and the package confirmation beside them.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::studio {
+struct AccountOutputOrder;
+}
 
 namespace ortval::studio_fenster {
 
@@ -35,6 +40,8 @@ struct OutputWorkspace {
   // The assistant's plan-output order: its panel and the run on the local model.
   dialog_pieces::OutputOrder assistant = example_output_order();
   ausgabe_ki::OutputOrderRun output_run;
+  // The account's output settings last shown: new ones open the first page at full size.
+  std::weak_ptr<const studio::AccountOutputOrder> account_order;
 };
 
 inline constexpr const char* local_model_busy_text = "Der lokale Agent ist beschäftigt.";

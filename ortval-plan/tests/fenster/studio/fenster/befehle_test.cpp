@@ -4055,5 +4055,29 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   EXPECT_TRUE(drawn("##seitenleiste"));
 }
 
+// Output settings taken over from an account answer open the output on its first page at full size, once:
+// a page chosen afterwards stays.
+TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
+  w.view = 3;
+  w.checks.sheet_zoom = 2.0f;
+  AccountAnswer a;
+  a.order_text = "Planausgabe A2 1:50";
+  a.storey_items = s.document.items;
+  a.model = gebaeude::clone_model(s.document.model);
+  a.answer = OutputSettingsAnswer{"A2 1:50 it B"};
+  ASSERT_FALSE(s.project_view.selection.item);
+  ASSERT_TRUE(take_over_account_answer(a, s, a.order_text));
+  e.step();
+  EXPECT_TRUE(s.view.views.plan_output_view);
+  EXPECT_EQ(w.view, 0);
+  EXPECT_EQ(w.checks.sheet_zoom, 1.0f);
+  w.view = 2;
+  e.step();
+  EXPECT_EQ(w.view, 2);
+}
+
 }  // namespace
 }  // namespace ortval::studio
