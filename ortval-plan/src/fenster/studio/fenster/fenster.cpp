@@ -973,7 +973,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;
-    dialog_frames::fit_next_window("Leitungsnetze##fenster", {1180, 760});
+    screen_fitted_window({96, 800, 1240}, {244, 265, 620});
     bool open = true;
     if (dialog_frames::begin_window("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const float width = ImGui::GetContentRegionAvail().x;

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/bloecke/blocks.hpp"
@@ -132,7 +134,12 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.confirm_row = [&] { aufnahme::stock_replace_question(st.confirm_replace, replace); };
   bodies.command_row = [&] { aufnahme::stock_actions(captured, record, redefine, save_all); };
 
-  dialog_frames::fit_next_window("Umbau##fenster", {980, 620});
+  // The window follows the screen every frame.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(
+      ImVec2(std::clamp(screen.x - 110, 720.0f, 1180.0f), std::clamp(screen.y - 270, 225.0f, 540.0f)),
+      ImGuiCond_Always);
+  dialog_frames::keep_next_window_inside("Umbau##fenster");
   bool open = true;
   if (dialog_frames::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
