@@ -33,6 +33,13 @@ void fit_next_window(const char* title, FrameSize wanted) {
   keep_next_window_inside(title);
 }
 
+void screen_fitted_window(ScreenFit across, ScreenFit down) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(screen.x - across.less, across.least, across.most),
+                                  std::clamp(screen.y - down.less, down.least, down.most)),
+                           ImGuiCond_Always);
+}
+
 void keep_next_window_inside(const char* title) {
   constexpr float margin = fit_margin;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;

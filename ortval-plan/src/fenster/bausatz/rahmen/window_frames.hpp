@@ -26,6 +26,12 @@ void fit_next_window(const char* title, FrameSize wanted);
 // The same for a window that sets its own size: never larger than the program window less the margin, and
 // moved back inside.
 void keep_next_window_inside(const char* title);
+// Before the window's Begin, for a window that follows the screen every frame: clamp(screen − less, least,
+// most) along each axis.
+struct ScreenFit {
+  float less, least, most;
+};
+void screen_fitted_window(ScreenFit across, ScreenFit down);
 // Every frame before the first window is drawn: each window shown in the frame before, other than the
 // frame's own fixed panels, pop-up menus and tooltips, that is larger than the program window less the
 // margin is cut to it, and one that lies past its edge is moved back inside. Sizes that fit stay as they are.

@@ -927,17 +927,6 @@ bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
 
 constexpr const char* office_template_tag = "buero-vorlage";
 constexpr const char* office_save_tag = "buero-vorlage-speichern";
-// A tool window that follows the screen every frame: clamp(screen − less, least, most) along each axis.
-struct ScreenFit {
-  float less, least, most;
-};
-void screen_fitted_window(ScreenFit across, ScreenFit down) {
-  const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(std::clamp(screen.x - across.less, across.least, across.most),
-                                  std::clamp(screen.y - down.less, down.least, down.most)),
-                           ImGuiCond_Always);
-}
-
 constexpr const char* network_folder_tag = "netzentwurf";
 constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 constexpr const char* analysis_json_tag = "analyse-json";
@@ -973,7 +962,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;
-    screen_fitted_window({96, 800, 1240}, {244, 265, 620});
+    dialog_frames::screen_fitted_window({96, 800, 1240}, {244, 265, 620});
     bool open = true;
     if (dialog_frames::begin_window("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const float width = ImGui::GetContentRegionAvail().x;
@@ -1126,8 +1115,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
       take_site_reply(s, *file);
     // The window follows the screen every frame.
-    ImGui::SetNextWindowSize(
-        ImVec2(std::clamp(screen.x - 90, 785.0f, 1140.0f), std::clamp(screen.y - 224, 260.0f, 588.0f)));
+    dialog_frames::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
     bool open = true;
     if (dialog_frames::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_pieces::SiteHandover row;
@@ -1514,7 +1502,7 @@ void show_held_windows(app::EditorState& s) {
     if (referenzen::finish_reference_load(r))
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     take_reference_files(s.session, r);
-    screen_fitted_window({110, 745, 1260}, {110, 370, 740});
+    dialog_frames::screen_fitted_window({110, 745, 1260}, {110, 370, 740});
     bool open = true;
     if (dialog_frames::begin_window("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -1584,7 +1572,7 @@ void show_held_windows(app::EditorState& s) {
         ws.status = planbuch_editor::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
     }
   if (w.plan_book) {
-    screen_fitted_window({66, 775, 1690}, {67, 470, 1110});
+    dialog_frames::screen_fitted_window({66, 775, 1690}, {67, 470, 1110});
     bool open = true;
     planbuch_editor::WorkspaceRequests requests;
     if (dialog_frames::begin_window("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
@@ -1613,7 +1601,7 @@ void show_held_windows(app::EditorState& s) {
     handle_plan_book_requests(s, requests);
   }
   if (w.bodies && !w.bodies->turn) {
-    screen_fitted_window({76, 780, 1200}, {246, 318, 650});
+    dialog_frames::screen_fitted_window({76, 780, 1200}, {246, 318, 650});
     bool open = true;
     baukoerper::BodyWindowFlags flags;
     if (dialog_frames::begin_window(

@@ -94,11 +94,8 @@ void show_terrain_window(app::EditorState& s) {
     }
   }
   const auto start = project_folder(s.document);
-  const ImVec2 screen = ImGui::GetIO().DisplaySize;
   // The window follows the screen every frame.
-  ImGui::SetNextWindowSize(
-      ImVec2(std::clamp(screen.x - 72, 536.0f, 1180.0f), std::clamp(screen.y - 260, 308.0f, 626.0f)),
-      ImGuiCond_Always);
+  dialog_frames::screen_fitted_window({72, 536, 1180}, {260, 308, 626});
   bool adopt = false, close = false;
   gelaende::TerrainColumnRequests requests;
   // The site header carries the close button, so the title bar has none.

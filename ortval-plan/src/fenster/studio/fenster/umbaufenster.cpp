@@ -135,10 +135,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.command_row = [&] { aufnahme::stock_actions(captured, record, redefine, save_all); };
 
   // The window follows the screen every frame.
-  const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(
-      ImVec2(std::clamp(screen.x - 110, 720.0f, 1180.0f), std::clamp(screen.y - 270, 225.0f, 540.0f)),
-      ImGuiCond_Always);
+  dialog_frames::screen_fitted_window({110, 720, 1180}, {270, 225, 540});
   dialog_frames::keep_next_window_inside("Umbau##fenster");
   bool open = true;
   if (dialog_frames::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
