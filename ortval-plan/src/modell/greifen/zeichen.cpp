@@ -1,5 +1,10 @@
 #include "ortval-plan/src/modell/greifen/zeichen.hpp"
 
+#include <unicode/uchar.h>
+
+#include "Grundlage/text/order_words.hpp"
+#include "Grundlage/text/plain_text.hpp"
+
 namespace ortval::greifen {
 
 // One UTF-8 code point at i: its value and byte length (a broken sequence counts as one byte U+FFFD).
@@ -35,19 +40,8 @@ void encode(std::string& out, char32_t c) {
   }
 }
 
-// Lower case for the scripts orders are written in: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic.
 char32_t lower(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x17F) {
-    const bool odd_pairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if (odd_pairs ? (c % 2 == 1) : (c % 2 == 0)) return c + 1;
-    return c;
-  }
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
 bool is_space(char32_t c) {
@@ -56,21 +50,14 @@ bool is_space(char32_t c) {
          c == 0x3000;
 }
 
-// Letters from U+00AA upward, leaving out the signs and punctuation of Latin-1 and the general
-// punctuation, currency and symbol blocks.
 bool is_letter(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  if (c < 0xAA || c == 0xFFFD || is_space(c)) return false;
-  if (c <= 0xBF) return c == 0xAA || c == 0xB5 || c == 0xBA;
-  if (c == 0xD7 || c == 0xF7) return false;
-  if (c >= 0x2000 && c <= 0x2BFF) return false;
-  if (c >= 0x3000 && c <= 0x303F) return false;
-  return true;
+  return grundlage::text::is_order_letter(c);
 }
 
 bool is_numeric(char32_t c) {
-  return (c >= '0' && c <= '9') || c == 0xB2 || c == 0xB3 || c == 0xB9 || (c >= 0xBC && c <= 0xBE) ||
-         (c >= 0x2070 && c <= 0x2079) || (c >= 0x2080 && c <= 0x2089) || (c >= 0x2150 && c <= 0x218F);
+  if (c >= '0' && c <= '9') return true;
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
 std::string normalise_order_text(std::string_view text) {
@@ -80,14 +67,11 @@ std::string normalise_order_text(std::string_view text) {
     auto [c, n] = decode(text, i);
     i += n;
     if (c == 0x2212) c = '-';
-    if (c == 0xB7) c = ' ';
-    if (c == 0xFFFD && n == 1) {
-      out += ' ';
-      continue;
-    }
-    encode(out, lower(c));
+    if (c == 0xB7 || (c == 0xFFFD && n == 1)) c = ' ';
+    encode(out, c);
   }
-  return out;
+  // Full lower case, as U+0130 becomes two code points.
+  return grundlage::text::full_lower(out);
 }
 
 }  // namespace ortval::greifen

@@ -56,6 +56,8 @@ TEST(TransformOrderMeasures, RefusalsInTheirOrder) {
       {std::string(1401, 'a'), admission},
       {"Drehe\x01 30° x 1 m y 2 m", admission},
       {"Teile - 3 m ab A", admission},
+      {"Teile 2 m \U0001F600 ab A", admission},       // neither letter nor digit
+      {"Drehe um 30° x\u0663 1 m y 2 m", admission},  // other scripts' digits are no letters
       {"Strecke 1 m 2 m 3 m 4 m 5 m 6 m 7 m", admission},
       {"Drehen und spiegeln um 30°", "Nur eine Umformung gleichzeitig beauftragen."},
       {"Verschieben um 2 m", "Für Richtungen ein Vorzeichen verwenden. Andere Aufträge getrennt bearbeiten."},
