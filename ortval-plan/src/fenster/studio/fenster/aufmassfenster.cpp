@@ -370,9 +370,12 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
     } else if (source.camera_profiles) {
       open_calibration_window(s, w);
       close = close || w.calibration;
-    } else if (source.laser_scans || source.image_sequences || source.transitions) {
-      const char* window = source.laser_scans ? "scan" : source.image_sequences ? "series" : "transitions";
-      close = studio::open_hooked_window(s, window) || close;
+    } else if (source.transitions) {
+      // A refused network check or a waiting proposal leaves its notice and the field book open.
+      studio::open_hooked_window(s, "transitions");
+      close = close || held_windows().transitions;
+    } else if (source.laser_scans || source.image_sequences) {
+      close = studio::open_hooked_window(s, source.laser_scans ? "scan" : "series") || close;
     }
   }
   if (close) w.workspace.reset();

@@ -3719,6 +3719,20 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
   EXPECT_TRUE(w.calibration);
   EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
+
+  // A refused transitions window opens nothing, so the field book stays with the notice.
+  w.calibration.reset();
+  studio_fenster::open_measurement_dialog(s, w);
+  ASSERT_TRUE(w.workspace);
+  s.project_view.open_proposal = app::PlanProposal{};
+  aufmass::WorkspaceRequests to_transitions;
+  to_transitions.survey_sources.transitions = true;
+  studio_fenster::carry_out_field_book_requests(s, w, to_transitions);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  EXPECT_FALSE(studio_fenster::held_windows().transitions);
+  EXPECT_TRUE(w.workspace) << "nothing opened, so the field book stays";
+  s.project_view.open_proposal.reset();
+  w.workspace.reset();
 }
 
 // "Feldbuch" in the measurement control measures the chosen line again: the field book opens at it with a
