@@ -115,10 +115,11 @@ Result<Opening> opening_placement(const ModelImage& d, const ObjectRef& ref) {
   if (!place) return std::unexpected(place.error());
   const Item& item = item_at(d, *place);
   if (!is_opening(item.kind)) return fail("Bitte eine Öffnung wählen.");
-  auto wall = host_wall(d, place->first, item.host);
+  auto host = make_object_ref(d, item.host);
+  if (!host) return std::unexpected(host.error());
+  auto wall = object_ref_item(d, *host);
   if (!wall) return std::unexpected(wall.error());
-  const Item& w = item_at(d, *wall);
-  return abbild::place_opening_on_wall(w, item, {d.model.meta.uid, token_of_item(d, w.id)});
+  return abbild::place_opening_on_wall(*wall, item, std::move(*host));
 }
 
 Result<Item> place_opening_on_wall(const Opening& v, const Item& opening, const Item& wall) {

@@ -183,6 +183,21 @@ TEST(ObjectRefs, ResolveToTheirItemsOrSayWhy) {
   EXPECT_EQ(object_ref_item(d, {"ORTVAL-TEST-HOF ", window.token}).error().text,
             "Der Objektbezug stammt aus einem anderen Projekt.");
   EXPECT_EQ(opening_placement(d, ref(d, 1)).error().text, "Bitte eine Öffnung wählen.");
+
+  // The host is looked up through its own reference, so a lost host and a host that is no wall say so.
+  struct HostCase {
+    std::uint32_t host;
+    const char* refusal;
+  };
+  for (const HostCase& c :
+       {HostCase{4711, "Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen."},
+        HostCase{9, "Für den lokalen Bezug ist eine gültige Wandachse nötig."}}) {
+    ModelImage broken = d;
+    broken.working[resolve_object_ref(broken, window)->second].host =
+        c.host;  // the window is on the active storey
+    auto placed = opening_placement(broken, window);
+    EXPECT_EQ(placed ? std::string() : placed.error().text, c.refusal) << c.host;
+  }
 }
 
 TEST(WallFrame, OnlyAValidWallAxisHasALocalFrame) {
