@@ -113,7 +113,7 @@ void segmented_choice_row(const char* label, std::initializer_list<const char*> 
   ImGui::PopID();
 }
 
-void target_field_row(const char* label, std::uint64_t unit, std::uint32_t& mm) {
+void output_target_length_field(const char* label, std::uint64_t unit, std::uint32_t& mm) {
   caption(label);
   dialog_pieces::plan_length_field(label, unit, mm);
 }
@@ -250,8 +250,8 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
     ImGui::Dummy(ImVec2(0, 6));
     separator();
     heading("Projektziele", 15);
-    target_field_row("Türrohöffnung", state.model.office.unit, copy.door_mm);
-    target_field_row("Brüstung", state.model.office.unit, copy.sill_mm);
+    output_target_length_field("Türrohöffnung", state.model.office.unit, copy.door_mm);
+    output_target_length_field("Brüstung", state.model.office.unit, copy.sill_mm);
     caption("Eigene Mindestwerte. Mit 0 wird das jeweilige Ziel ausgeschaltet.");
   }
   if (output_view == 5) {

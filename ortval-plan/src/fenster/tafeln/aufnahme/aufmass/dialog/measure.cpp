@@ -65,11 +65,6 @@ std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_
 
 namespace {
 
-bool note_applies(const MeasureForm& f) {
-  return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&
-         (f.source == Source::tape || f.source == Source::laser);
-}
-
 grundlage::Result<void> refuse(MeasureDialog& dialog, std::string text) {
   dialog.message = text;
   return grundlage::fail(std::move(text));
@@ -183,6 +178,11 @@ void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& o
   dialog.existing.reset();
   dialog.remeasure = false;
   show_measure_form(dialog, fresh_measurement_of(observation));
+}
+
+bool note_applies(const MeasureForm& f) {
+  return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&
+         (f.source == Source::tape || f.source == Source::laser);
 }
 
 SurveyObservation build_observation(const MeasureForm& f) {

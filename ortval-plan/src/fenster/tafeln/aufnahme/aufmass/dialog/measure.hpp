@@ -51,6 +51,8 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
 void open_measurement(MeasureDialog& dialog, std::size_t index);
 // A new measurement whose inputs start from `observation`: the same line measured once more.
 void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation);
+// Whether the form takes an on-site note: a fabrication measure by tape or laser, metric or on an element.
+bool note_applies(const MeasureForm& form);
 SurveyObservation build_observation(const MeasureForm& form);
 Element element_segment(const gebaeude::Item& item, const app::Document& editor);
 // "K-<nanoseconds since 1970>-<process id>".

@@ -63,11 +63,6 @@ void choose_role(MeasureForm& f, ObservationRole role) {
   }
 }
 
-bool show_on_site_note(const MeasureForm& f) {
-  return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&
-         (f.source == Source::tape || f.source == Source::laser);
-}
-
 }  // namespace
 
 void show_control_row(const ControlRow& row) {
@@ -165,7 +160,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     decimal_field("##sigma", f.sigma_mm, 2, 0.1);
     ImGui::EndTable();
   }
-  if (show_on_site_note(f))
+  if (note_applies(f))
     labelled_field("Separater Vor-Ort-Vermerk, falls geprüft", f.note, "Datum und Prüfbeleg");
   ImGui::Dummy(ImVec2(0, 5));
   std::optional<Element> current;
