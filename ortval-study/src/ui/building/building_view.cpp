@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/building/model_view.hpp"
@@ -185,11 +186,8 @@ std::string room_words_it(std::string name) {
 
 std::string short_zone_name(std::string_view name) {
   const std::size_t dot = name.find("·");
-  std::string_view part = dot == std::string_view::npos ? name : name.substr(0, dot);
-  const std::size_t a = part.find_first_not_of(" \t\r\n");
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = part.find_last_not_of(" \t\r\n");
-  return std::string(part.substr(a, b - a + 1));
+  return std::string(
+      grundlage::text::trim_white_space(dot == std::string_view::npos ? name : name.substr(0, dot)));
 }
 
 ImVec2 read_pointer_delta() {

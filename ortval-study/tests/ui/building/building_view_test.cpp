@@ -212,6 +212,7 @@ TEST(BuildingView, ItalianRoomWordsAndShortNames) {
   EXPECT_EQ(room_words_it("0.01 · Wohnen und Essen"), "0.01 · Soggiorno");
   EXPECT_EQ(short_zone_name(" 0.01 · Arbeitszimmer"), "0.01");
   EXPECT_EQ(short_zone_name(" Flur "), "Flur");
+  EXPECT_EQ(short_zone_name("\u00a00.02\u2003· Bad"), "0.02");  // no-break and em spaces are white space
   records::Model none;
   const ModelExtents e = model_extents(none);
   EXPECT_TRUE(std::isinf(e.min_x));
