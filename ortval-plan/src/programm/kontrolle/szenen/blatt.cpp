@@ -88,8 +88,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
     }
     case 6: {
       if (!w.order.suggestion) {
-        (void)dateien::write_file_atomically((*run.folder / "Europa.txt").string(),
-                                             "KI fehlgeschlagen   " + w.assistant.message.value_or(""));
+        write_run_file(run, flag, "Europa.txt", "KI fehlgeschlagen   " + w.assistant.message.value_or(""));
         return close_run(run);
       }
       ausgabe::Meta proposal = *w.order.suggestion;
