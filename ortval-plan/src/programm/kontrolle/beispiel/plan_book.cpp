@@ -1,6 +1,9 @@
 #include "ortval-plan/src/programm/kontrolle/beispiel/plan_book.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
@@ -37,6 +40,12 @@ View detail_view(const projekt::Book& model, std::uint32_t item, std::uint64_t k
               {}};
 }
 
+// One sheet of the example plan book, at index "A".
+planbuch::Sheet new_sample_sheet(std::string nr, std::string name, std::uint64_t format,
+                                 std::vector<View> views) {
+  return planbuch::Sheet{std::move(nr), std::move(name), "A", format, std::move(views)};
+}
+
 }  // namespace
 
 // The example house as a fresh start: the default tool with no step under way, item 21 in the inspector,
@@ -56,28 +65,24 @@ grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
 planbuch::Sheets example_plan_book_sheets(const projekt::Book& model) {
   planbuch::Sheets book;
   book.pages = {
-      planbuch::Sheet{"A-01",
-                      "Grundriss und Schnitt",
-                      "A",
-                      1,
-                      {storey_view(model, Source::plan_of(0), 0, 18, 29, 50),
-                       storey_view(model, Source::section_of(0), 0, 330, 34, 100)}},
-      planbuch::Sheet{
+      new_sample_sheet("A-01",
+                       "Grundriss und Schnitt",
+                       1,
+                       {storey_view(model, Source::plan_of(0), 0, 18, 29, 50),
+                        storey_view(model, Source::section_of(0), 0, 330, 34, 100)}),
+      new_sample_sheet(
           "A-02",
           "Hof und Obergeschoss",
-          "A",
           1,
-          {storey_view(model, Source::plan_of(1), 1, 18, 29, 100), detail_view(model, 42, 4, 330, 34, 10)}},
-      planbuch::Sheet{"D-01",
-                      "Fenster am Hof",
-                      "A",
-                      1,
-                      {detail_view(model, 18, 0, 18, 29, 5), detail_view(model, 18, 2, 300, 29, 5)}},
-      planbuch::Sheet{"D-02",
-                      "Sockel und Deckenrand",
-                      "A",
-                      0,
-                      {detail_view(model, 6, 3, 18, 29, 10), detail_view(model, 42, 4, 210, 29, 10)}},
+          {storey_view(model, Source::plan_of(1), 1, 18, 29, 100), detail_view(model, 42, 4, 330, 34, 10)}),
+      new_sample_sheet("D-01",
+                       "Fenster am Hof",
+                       1,
+                       {detail_view(model, 18, 0, 18, 29, 5), detail_view(model, 18, 2, 300, 29, 5)}),
+      new_sample_sheet("D-02",
+                       "Sockel und Deckenrand",
+                       0,
+                       {detail_view(model, 6, 3, 18, 29, 10), detail_view(model, 42, 4, 210, 29, 10)}),
   };
   return book;
 }
