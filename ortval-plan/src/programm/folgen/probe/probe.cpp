@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
@@ -61,10 +62,6 @@ bool none_calculated(const ConsequencesView& v) {
 std::string view_fingerprint(const ConsequencesView& v) {
   return grundlage::hashing::sha256_hex(
       grundlage::json::write(grundlage::json::to_value(consequence_report_record(v))));
-}
-
-Result<void> commit_items(app::EditorState& s, gebaeude::Items items) {
-  return app::commit_model_change(s, std::move(items), s.document.model, false);
 }
 
 Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v,
@@ -160,20 +157,23 @@ Result<void> propose_window_move(app::EditorState& state, bool accept) {
 }
 
 Result<void> move_window_by_tool(app::EditorState& state) {
-  const std::vector<kern::Op> ops{kern::MoveOp{window_id, 0, 0.125}};
-  auto items = umformen::update_dependent_geometry(state.document.items, ops, state.view.keep_wall_joints);
-  if (!items || *items == state.document.items) return fail("Das Fenster konnte nicht verschoben werden.");
-  return commit_items(state, std::move(*items));
+  // The inspector's edit path, as a direct edit in the editor takes it.
+  const gebaeude::Items before = state.document.items;
+  if (!inspektor::apply_plan_ops(state, {kern::MoveOp{window_id, 0, 0.125}}) ||
+      state.document.items == before)
+    return fail("Das Fenster konnte nicht verschoben werden.");
+  return {};
 }
 
 namespace {
 Result<void> change_item(app::EditorState& state, std::uint32_t id, void (*change)(gebaeude::Item&)) {
-  gebaeude::Items items = state.document.items;
-  auto it = std::find_if(items.begin(), items.end(), [&](const auto& x) { return x.id == id; });
-  if (it == items.end()) return fail("Wand oder Fenster fehlt.");
-  change(*it);
-  if (items == state.document.items) return fail("Maßänderung gescheitert.");
-  if (auto ok = commit_items(state, std::move(items)); !ok) return fail("Maßänderung gescheitert.");
+  const gebaeude::Items before = state.document.items;
+  auto it = std::find_if(before.begin(), before.end(), [&](const auto& x) { return x.id == id; });
+  if (it == before.end()) return fail("Wand oder Fenster fehlt.");
+  gebaeude::Item changed = *it;
+  change(changed);
+  if (!inspektor::apply_plan_ops(state, {kern::SetOp{changed}}) || state.document.items == before)
+    return fail("Maßänderung gescheitert.");
   return {};
 }
 }  // namespace
