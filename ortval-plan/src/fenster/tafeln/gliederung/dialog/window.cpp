@@ -57,13 +57,9 @@ void show_project_structure_window(StructureDialog& d, float screen_width, float
   pieces::heading("Projektstruktur", 21);
   pieces::secondary_label(
       "Geschosse und Räume zuordnen. Öffnungen folgen ihrer Wand, solange sie keinen eigenen Bezug haben.");
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
+  pieces::spaced_separator(6);
   show_structure_columns(d, editor_height);
-  ImGui::Dummy(ImVec2(0, 3));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 3));
+  pieces::spaced_separator(6);
   if (!d.message.empty()) pieces::heading(d.message, 13, pieces::kWarning);
   const std::vector<std::string> changes = describe_structure_changes(d);
   const float line = ImGui::GetTextLineHeightWithSpacing();

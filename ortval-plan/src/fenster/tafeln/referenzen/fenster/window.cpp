@@ -364,7 +364,7 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
     dialog_pieces::coloured_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
   ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(result.findings.size()), 38);
+  clipper.Begin(static_cast<int>(result.findings.size()), 38 + 5);
   while (clipper.Step())
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const IdsFinding& f = result.findings[static_cast<std::size_t>(i)];
