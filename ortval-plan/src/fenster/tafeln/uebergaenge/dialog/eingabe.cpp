@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
@@ -33,11 +34,9 @@ std::string upper_ascii(std::string s) {
   return s;
 }
 
+// Unicode white space too: the point list trims its cells so, and a label must read back as written.
 std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
+  return std::string(grundlage::text::trim_white_space(s));
 }
 
 bool own_points(const Binding& b) {

@@ -100,7 +100,7 @@ TEST_F(Transitions, AreaAndMarkInput) {
   EXPECT_TRUE(d.status_error);
   EXPECT_EQ(d.step, 3);
   EXPECT_EQ(d.form.label, "Projektachsen") << "a refusal keeps the form";
-  d.form.label = "  Keller ";
+  d.form.label = "  Keller\u00a0";  // a no-break space would not survive the point list
   d.form.note = "Maßband";
   act(Kind::create_area);
   ASSERT_EQ(d.draft.nodes.size(), 2u);
