@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
@@ -14,12 +15,19 @@ namespace {
 std::uint64_t text_variant(const std::optional<std::string>& key) {
   return key ? std::hash<std::string>{}(*key) | 1u : 0u;  // odd for a key, 0 for none
 }
+
+// A column's heading stays in place above its scrolling list; the list takes the rest of the column.
+float column_heading(const std::string& heading, float column_height) {
+  const float top = ImGui::GetCursorPosY();
+  text(heading, 15, kInk, true);
+  ImGui::Dummy(ImVec2(0, 4));
+  return std::max(column_height - (ImGui::GetCursorPosY() - top), 1.0f);
+}
 }  // namespace
 
 void structure_tree_column(float column_height, const Body& tree) {
-  scroll_area({scroll_id("Gliederungsbaum"), column_height, 0, 0}, [&] {
-    text("Gliederung", 15, kInk, true);
-    ImGui::Dummy(ImVec2(0, 4));
+  const float list_height = column_heading("Gliederung", column_height);
+  scroll_area({scroll_id("Gliederungsbaum"), list_height, 0, 0}, [&] {
     if (tree) tree();
   });
 }
@@ -40,9 +48,8 @@ void structure_detail_column(float column_height, const std::optional<std::strin
                              const gliederung::Structure& structure,
                              const std::function<void(const StructureDetailHead&)>& details) {
   const StructureDetailHead head = structure_detail_head(selected, structure);
-  scroll_area({scroll_id("ort", text_variant(selected)), column_height, 0, 0}, [&] {
-    text(head.heading, 15, kInk, true);
-    ImGui::Dummy(ImVec2(0, 4));
+  const float list_height = column_heading(head.heading, column_height);
+  scroll_area({scroll_id("ort", text_variant(selected)), list_height, 0, 0}, [&] {
     if (details) details(head);
   });
 }

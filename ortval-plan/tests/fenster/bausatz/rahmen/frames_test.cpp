@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
@@ -163,8 +164,29 @@ TEST(DialogFrames, ScrollPositionsKeptPerIdentity) {
   EXPECT_LT(short_h, 60);
   EXPECT_EQ(long_h, 300);
 
-  // Every card body draws in one frame without id clashes.
+  // The structure columns' headings stand above their scrolling lists, which keep to the column.
   ortval::gliederung::Structure st;
+  const std::pair<std::function<void()>, std::uint32_t> columns[] = {
+      {[] { structure_tree_column(120, tall_content); }, scroll_id("Gliederungsbaum")},
+      {[&] {
+         structure_detail_column(120, std::nullopt, st, [](const StructureDetailHead&) { tall_content(); });
+       },
+       scroll_id("ort")},
+  };
+  for (const auto& [column, list_id] : columns) {
+    float top = 0;
+    for (int i = 0; i < 2; ++i)
+      d.frame([&] {
+        top = ImGui::GetCursorScreenPos().y;
+        column();
+      });
+    const ImGuiWindow* list = d.holding(child_name(list_id));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->Pos.y - top, 15);
+    EXPECT_LE(list->Pos.y + list->Size.y - top, 121);
+  }
+
+  // Every card body draws in one frame without id clashes.
   d.frame([&] {
     structure_tree_column(120, tall_content);
     structure_detail_column(
