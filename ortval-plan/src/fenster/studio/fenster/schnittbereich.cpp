@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/schnitt/ui/werkzeug.hpp"
@@ -48,7 +49,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     schnitt_ui::show_section_toolbar(
-        s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
+        s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s), flaeche::storey_picker_ui);
     ImGui::SameLine();
     studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {

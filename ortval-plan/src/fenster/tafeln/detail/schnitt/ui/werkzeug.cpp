@@ -71,15 +71,22 @@ LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x,
 }
 
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
-                          const querschnitt::SaveFileDialog& save_dialog) {
+                          const querschnitt::SaveFileDialog& save_dialog,
+                          const std::function<void(app::EditorState&)>& storey_picker) {
   const auto line_of = [](const std::optional<Axis>& axis) -> std::optional<netze::SectionLine> {
     if (!axis) return std::nullopt;
     return netze::SectionLine{axis->a, axis->b};
   };
   bool drawing = view.new_line;
   std::optional<netze::SectionLine> pending = line_of(view.pending);
+  std::function<void()> picker;
+  if (storey_picker && state.document.model.house)
+    picker = [&] {
+      ImGui::SameLine();
+      storey_picker(state);
+    };
   const netze::SectionStripRequest request = netze::show_section_line_strip(
-      drawing, pending, line_of(state.document.model.section), state.document.items, width, {});
+      drawing, pending, line_of(state.document.model.section), state.document.items, width, {}, picker);
   if (drawing != view.new_line) toggle_new_line(view);
   if (request.place) (void)place_section_line(state, view, Axis{request.place->first, request.place->second});
   if (request.save_sheet) querschnitt::save_building_section(state, save_dialog);

@@ -1,6 +1,7 @@
 #pragma once
 // The section line tool on screen: the section toolbar, the line editing pane with its floor-plan canvas
 // (two clicks set a new line, a drag moves it; 5 cm raster, Shift for 90°) and the coordinate rows.
+#include <functional>
 #include <optional>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -15,9 +16,11 @@ namespace ortval::schnitt_ui {
 LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line, float x, float y,
                         float width, float height);
 
-// "A–A", "Linie zeichnen", "Quer", "Längs", "Blick umkehren" and, wider than 666 pixels, "Schnittblatt".
+// "A–A", the owner's storey picker while the project has a building, "Linie zeichnen", "Quer", "Längs",
+// "Blick umkehren" and, wider than 666 pixels, "Schnittblatt".
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
-                          const querschnitt::SaveFileDialog& save_dialog);
+                          const querschnitt::SaveFileDialog& save_dialog,
+                          const std::function<void(app::EditorState&)>& storey_picker = {});
 
 // The hint row and the line editor filling the rest of the pane.
 void show_line_editing_pane(app::EditorState& state, SectionViewState& view);

@@ -101,6 +101,23 @@ TEST(SectionToolbar, StripButtonsSetTheSectionLine) {
   EXPECT_EQ(state.document.model.section->b, vertical.a);
 }
 
+// The storey picker stands in the strip only while the project has a building.
+TEST(SectionToolbar, StoreyPickerOnlyWithABuilding) {
+  plattform::testing::HeadlessWindow gui({1000, 200}, "Schnitt");
+  app::EditorState state;
+  SectionViewState view;
+  const querschnitt::SaveFileDialog no_dialog;
+  int pickers = 0;
+  const auto strip = [&] {
+    show_section_toolbar(state, view, 900, no_dialog, [&](app::EditorState&) { ++pickers; });
+  };
+  gui.frame(strip);
+  EXPECT_EQ(pickers, 0);
+  state.document.model.house.emplace();
+  gui.frame(strip);
+  EXPECT_EQ(pickers, 1);
+}
+
 // The pane's editor and the side panel's small one in the same frame: a drag begun in either moves the line
 // there, while the other keeps its own fit instead of drawing with the dragging editor's.
 TEST(SectionLinePane, EachEditorKeepsItsOwnDrag) {
