@@ -874,7 +874,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
                CheckLine::Tone::grey,
                12});
     ImGui::Dummy(ImVec2(0, 8));
-    ImGui::Separator();
+    dialog_pieces::spaced_separator(6);
     ImGui::Dummy(ImVec2(0, 8));
     draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
     draw_line({"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
@@ -924,7 +924,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         ImGui::SameLine();
         draw_line(
             {saved_series_line(i, *w.saved_series[i], state.document.model.media), CheckLine::Tone::ink, 14});
-        ImGui::Separator();
+        dialog_pieces::spaced_separator(6);
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
     ImGui::EndChild();
