@@ -86,7 +86,9 @@ void choose_project_to_open(app::EditorState& s) {
 }
 
 void request_project_open(app::EditorState& s, app::OpenSource request) {
-  if (s.session.pending_open) return;
+  // One open at a time: a request that waits for its answer, or a file still being read, drops the new one.
+  // Closing the window still goes on, so that a long read never holds the window open.
+  if (s.session.pending_open || (background_open_running(s) && request.kind != Kind::close)) return;
   s.session.opened_from_start_window = s.session.start_dialog.open;
   s.session.start_dialog.open = false;
   if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {

@@ -853,6 +853,11 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   request_project_open(s, {Kind::project_file, path});
   EXPECT_TRUE(background_open_running(s));
   EXPECT_EQ(s.document.project_title, "Hof");  // still the left project while the file is read
+  // A further open while the file is read is dropped: nothing opens, nothing is parked, the read goes on.
+  request_project_open(s, {Kind::blank, {}});
+  EXPECT_TRUE(background_open_running(s));
+  EXPECT_FALSE(s.session.pending_open);
+  EXPECT_EQ(s.document.project_title, "Hof");
   wait(fr);
   ASSERT_FALSE(background_open_running(s));
   EXPECT_EQ(s.document.items.size(), 20000u);
