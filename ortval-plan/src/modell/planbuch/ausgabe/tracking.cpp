@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -76,15 +77,14 @@ std::string sheet_state_hash(const std::vector<std::string>& view_states, const 
 
 std::string advance_sheet_index(std::string_view t, std::uint64_t issue) {
   if (t.size() == 1 && t[0] >= 'A' && t[0] <= 'Y') return std::string(1, static_cast<char>(t[0] + 1));
+  // Read as a 32-bit number: leading zeros of any count are fine, a value past the range is not.
   std::string_view digits = t.starts_with('+') ? t.substr(1) : t;
-  if (!digits.empty() && digits.size() <= 10 &&
-      digits.find_first_not_of("0123456789") == std::string_view::npos) {
-    const std::uint64_t v = std::stoull(std::string(digits));
-    if (v < 4294967295ull) {
-      std::string next = std::to_string(v + 1);
-      if (next.size() < t.size()) next.insert(0, t.size() - next.size(), '0');
-      return next;
-    }
+  std::uint32_t v = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (!digits.empty() && error == std::errc{} && end == digits.data() + digits.size() && v < 4294967295u) {
+    std::string next = std::to_string(std::uint64_t{v} + 1);
+    if (next.size() < t.size()) next.insert(0, t.size() - next.size(), '0');
+    return next;
   }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "R%02llu", static_cast<unsigned long long>(issue));

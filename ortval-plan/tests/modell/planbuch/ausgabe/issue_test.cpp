@@ -177,7 +177,8 @@ TEST(IssueIndex, AdvancesLettersAndNumbersElseCountsTheIssue) {
                                                        {"-1", "R03"},
                                                        {"4294967295", "R03"},
                                                        {"4294967294", "4294967295"},
-                                                       {"99999999999", "R03"}};
+                                                       {"99999999999", "R03"},
+                                                       {"00000000009", "00000000010"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(advance_sheet_index(in, 3), out) << in;
 }
 
