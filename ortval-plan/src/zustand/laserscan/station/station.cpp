@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -256,7 +257,10 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
     changed.media = std::move(added->first);
   }
   if (auto ok = validate_scan_links(changed.scans, changed.media); !ok) return ok;
-  if (changed.scans == state.document.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
+  // Refused only when nothing at all would change: a link already there may still bring its originals'
+  // capture project into the list.
+  if (gebaeude::models_equal(changed, state.document.model))
+    return fail("Dieser Scanstand ist bereits vorhanden.");
   if (!adoption.originals.empty()) {
     if (!adoption.project_path)
       return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
