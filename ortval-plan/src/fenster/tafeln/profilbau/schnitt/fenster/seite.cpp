@@ -159,21 +159,23 @@ void show_edge_reference_buttons(LinkEditorState& e, const geometriekern::Segmen
     if (auto ok = remember_link_edge(e, current.key); !ok) e.status = ok.error().text;
 }
 
-void show_edge_section(LinkEditorState& e, const LinkResult& result) {
+// `result` is none when the link cannot be built or evaluated: a remembered edge can still be released then,
+// as the evaluation's message asks.
+void show_edge_section(LinkEditorState& e, const LinkResult* result) {
   LinkPreview& p = e.preview;
   space(6);
   if (!e.link.reference) {
-    if (p.selected_target >= result.targets.size()) return;
-    if (auto current = show_cut_edge_list(p, result.targets[p.selected_target]))
+    if (!result || p.selected_target >= result->targets.size()) return;
+    if (auto current = show_cut_edge_list(p, result->targets[p.selected_target]))
       show_edge_reference_buttons(e, *current);
     return;
   }
   show_section_heading("Gemerkte Kante");
   show_muted_note(format_edge_key(e.link.reference->key));
-  if (result.tracked) {
-    show_value_row("Länge", format_metres(edge_length(*result.tracked)), kNavyU);
-    show_muted_note("A · " + point_text(result.tracked->start));
-    show_muted_note("B · " + point_text(result.tracked->end));
+  if (result && result->tracked) {
+    show_value_row("Länge", format_metres(edge_length(*result->tracked)), kNavyU);
+    show_muted_note("A · " + point_text(result->tracked->start));
+    show_muted_note("B · " + point_text(result->tracked->end));
   }
   if (button("Bezug lösen")) {
     e.link.reference.reset();
@@ -267,8 +269,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
       tooltip(format_target_change_line(t));
       ImGui::PopID();
     }
-    show_edge_section(e, r);
   }
+  show_edge_section(e, link && e.page.evaluation && *e.page.evaluation ? &**e.page.evaluation : nullptr);
 
   space(6);
   show_section_heading("Bezeichnung");

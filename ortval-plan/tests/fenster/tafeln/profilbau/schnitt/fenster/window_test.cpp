@@ -145,6 +145,28 @@ TEST(LinkWindowFrames, ToolPickedFromTheDropDownLeavesTheTargets) {
   EXPECT_EQ(e.link.targets, std::vector<std::string>{candidates[1].key});
 }
 
+// A remembered edge that no longer matches its sources fails the evaluation; the page still offers
+// "Bezug lösen", which the evaluation's message asks for.
+TEST(LinkWindowFrames, AStaleRememberedEdgeCanBeReleased) {
+  app::EditorState s = house_editor();
+  LinkEditorState e = *open_link_editor(s, std::nullopt, true);
+  Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s};
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.page.evaluation && *e.page.evaluation);
+  const auto& edges = (*e.page.evaluation)->targets[0].solid.edges;
+  ASSERT_FALSE(edges.empty());
+  ASSERT_TRUE(remember_link_edge(e, edges.front().key));
+  e.link.reference->layout[0].push_back(3);  // a ring its sketch does not have
+  EXPECT_TRUE(f.frame());
+  ASSERT_TRUE(e.page.evaluation && !*e.page.evaluation);
+  const ImGuiWindow* page = f.gui.holding("##Seite");
+  ASSERT_NE(page, nullptr);
+  f.gui.activate(ImHashStr("Bezug lösen", 0, page->ID));
+  f.frame();
+  f.frame();
+  EXPECT_FALSE(e.link.reference);
+}
+
 TEST(LinkWindowFrames, OutsideCheckPanel) {
   app::EditorState s = house_editor();
   LinkEditorState e = *open_link_editor(s, std::nullopt, true);
