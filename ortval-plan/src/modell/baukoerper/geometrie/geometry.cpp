@@ -30,25 +30,6 @@ Pt lerp(Pt a, Pt b, double t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-// Clips the polygon at the line where value(p) = 0: the part with value ≤ 0 and the part with value ≥ 0.
-template <class F>
-std::pair<std::vector<Pt>, std::vector<Pt>> clip(const std::vector<Pt>& poly, F value) {
-  std::vector<Pt> neg, pos;
-  const std::size_t n = poly.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Pt a = poly[i], b = poly[(i + 1) % n];
-    const double va = value(a), vb = value(b);
-    if (va <= 0) neg.push_back(a);
-    if (va >= 0) pos.push_back(a);
-    if ((va < 0 && vb > 0) || (va > 0 && vb < 0)) {
-      const Pt x = lerp(a, b, va / (va - vb));
-      neg.push_back(x);
-      pos.push_back(x);
-    }
-  }
-  return {std::move(neg), std::move(pos)};
-}
-
 P3 at(Pt p, double z) {
   return {p.x, p.y, z};
 }
@@ -116,14 +97,12 @@ std::vector<std::vector<Pt>> subtract_rectangle(std::vector<std::vector<Pt>> pol
       out.push_back(std::move(poly));
       continue;
     }
-    // Each value is negative outside the rectangle's side.
-    const auto lines = {+[](Pt p, const Cut& c) { return p.x - c.lo.x; },
-                        +[](Pt p, const Cut& c) { return c.hi.x - p.x; },
-                        +[](Pt p, const Cut& c) { return p.y - c.lo.y; },
-                        +[](Pt p, const Cut& c) { return c.hi.y - p.y; }};
+    // Each line's non-positive side lies outside the rectangle: x ≤ lo.x, x ≥ hi.x, y ≤ lo.y, y ≥ hi.y.
+    const platte::SplitLine lines[] = {
+        {1, 0, cut.lo.x}, {-1, 0, -cut.hi.x}, {0, 1, cut.lo.y}, {0, -1, -cut.hi.y}};
     std::vector<Pt> rest = std::move(poly);
-    for (auto line : lines) {
-      auto [outside, inside] = clip(rest, [&](Pt p) { return line(p, cut); });
+    for (const platte::SplitLine& line : lines) {
+      auto [outside, inside] = platte::split_outline_by_line(rest, line);
       if (outside.size() >= 3) out.push_back(std::move(outside));
       rest = std::move(inside);
       if (rest.size() < 3) break;
@@ -177,7 +156,7 @@ std::vector<PlanTriangle> body_plan_triangles(const Body& body) {
     const RoofPlane plane = roof_plane(body);
     std::vector<std::vector<Pt>> split;
     for (const auto& p : polys) {
-      auto [neg, pos] = clip(p, [&](Pt q) { return plane.across(q); });
+      auto [neg, pos] = platte::split_outline_by_line(p, {plane.nx, plane.ny, plane.r});
       split.push_back(std::move(neg));
       split.push_back(std::move(pos));
     }
