@@ -195,10 +195,9 @@ void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
     return;
   }
   std::size_t& selected = d.selected_mark.emplace(std::min(d.selected_mark.value_or(0), marks.size() - 1));
-  // As tall as the list pane beside it, inside the frame of the pairs panel.
   ImGui::BeginChild(
       "punktpaar",
-      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
+      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 40)),
       false);
   pair_editor(marks[selected], d.workspace.fit, edit);
   ImGui::EndChild();
