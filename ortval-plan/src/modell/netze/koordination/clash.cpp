@@ -140,24 +140,11 @@ ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const El
   return (t0 + t1) / 2;
 }
 
-ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
-                            double reach_height) {
+ClashHit segment_pair_clash_near(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
+                                 double reach_height) {
   struct Q {
     double s, t;
   };
-  // Apart in plan by more than the reach along one axis: neither a crossing nor a pass within the reach.
-  const double apart = std::max(reach_plan, 0.0) + 1e-9;
-  if (std::min(s1.a.x, s1.b.x) - std::max(s2.a.x, s2.b.x) > apart ||
-      std::min(s2.a.x, s2.b.x) - std::max(s1.a.x, s1.b.x) > apart ||
-      std::min(s1.a.y, s1.b.y) - std::max(s2.a.y, s2.b.y) > apart ||
-      std::min(s2.a.y, s2.b.y) - std::max(s1.a.y, s1.b.y) > apart)
-    return std::nullopt;
-  // Apart in height by more than the reach, with a margin far above the rounding of the clip below: the
-  // clip would leave nothing.
-  const double height_apart = reach_height + 1e-7;
-  if (std::min(s1.z_a, s1.z_b) - std::max(s2.z_a, s2.z_b) > height_apart ||
-      std::min(s2.z_a, s2.z_b) - std::max(s1.z_a, s1.z_b) > height_apart)
-    return std::nullopt;
   auto z1 = [&](double s) { return s1.z_a + s * (s1.z_b - s1.z_a); };
   auto z2 = [&](double t) { return s2.z_a + t * (s2.z_b - s2.z_a); };
   // The unit square clipped by two half-planes: a clip at most doubles the corners, 4 → 8 → 16.
@@ -168,7 +155,12 @@ ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, doub
     const Q& operator[](std::size_t i) const { return q[i]; }
     void push_back(const Q& v) { q[n++] = v; }
   };
-  Polygon poly{{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 4};
+  // Only the corners in use are set: the rest of the array is never read.
+  Polygon poly;
+  poly.push_back({0, 0});
+  poly.push_back({1, 0});
+  poly.push_back({1, 1});
+  poly.push_back({0, 1});
   if (s1.z_b - s1.z_a == 0 && s2.z_b - s2.z_a == 0) {
     // Two level pieces: the height difference is one number, so the square is kept whole or not at all.
     const double dz = s1.z_a - s2.z_a;

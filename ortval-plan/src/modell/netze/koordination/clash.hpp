@@ -1,6 +1,7 @@
 #pragma once
 // Which building parts and network links one straight piece of a planned route touches (collisions) or
 // only comes too close to within the reserves (near cases). Reads the model; changes nothing.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -57,8 +58,29 @@ using ClashHit = std::optional<double>;
 
 ClashHit segment_box_clash(const RouteSegment& s, double hw, double hh, const ElementBox& box,
                            double clearance);
-ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
-                            double reach_height);
+// Two pieces that the bounds of segment_pair_clash leave near: the clip of their parameter square by the
+// height reach, then the least plan distance along its edges.
+ClashHit segment_pair_clash_near(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
+                                 double reach_height);
+// Most pairs a route meets lie apart in plan or in height by more than the reach: that is told here, where
+// the caller inlines it, before the clip's large frame is set up.
+inline ClashHit segment_pair_clash(const RouteSegment& s1, const RouteSegment& s2, double reach_plan,
+                                   double reach_height) {
+  // Apart in plan by more than the reach along one axis: neither a crossing nor a pass within the reach.
+  const double apart = std::max(reach_plan, 0.0) + 1e-9;
+  if (std::min(s1.a.x, s1.b.x) - std::max(s2.a.x, s2.b.x) > apart ||
+      std::min(s2.a.x, s2.b.x) - std::max(s1.a.x, s1.b.x) > apart ||
+      std::min(s1.a.y, s1.b.y) - std::max(s2.a.y, s2.b.y) > apart ||
+      std::min(s2.a.y, s2.b.y) - std::max(s1.a.y, s1.b.y) > apart)
+    return std::nullopt;
+  // Apart in height by more than the reach, with a margin far above the rounding of the clip: the clip
+  // would leave nothing.
+  const double height_apart = reach_height + 1e-7;
+  if (std::min(s1.z_a, s1.z_b) - std::max(s2.z_a, s2.z_b) > height_apart ||
+      std::min(s2.z_a, s2.z_b) - std::max(s1.z_a, s1.z_b) > height_apart)
+    return std::nullopt;
+  return segment_pair_clash_near(s1, s2, reach_plan, reach_height);
+}
 
 // The slab solid is the outline between level − (slab + finish) and level; a piece within `free` does not
 // count. a widens across the segment in plan, b the height band (for a vertical segment: the footprint).
