@@ -175,7 +175,7 @@ void add_body_rows(ScheduleTable& quantities, const projekt::Book& model, const 
     add_quantity_row(quantities, m, text, name, geometry, body.depth, area, cut);
     if (basement) {
       // A wall thickness of 0 has no wall area; the row says 0 rather than divide by it.
-      const double gross = body.wall > 0 ? basement_wall_volume(body) / body.wall : 0.0;
+      const double gross = body.wall > 0 ? baukoerper::basement_wall_volume(body) / body.wall : 0.0;
       add_quantity_row(quantities,
                        m,
                        text,
@@ -414,13 +414,6 @@ void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe
   }
 }
 
-double basement_wall_volume(const baukoerper::Body& body) {
-  if (body.kind != baukoerper::BodyKind::basement) return 0;
-  auto inner = baukoerper::basement_inner_outline(body);
-  if (!inner) return 0;
-  return (platte::polygon_area(body.ring) - platte::polygon_area(*inner)) * body.clear;
-}
-
 void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey,
                    const Items& items, const std::optional<Box>& box, const projekt::Book& model,
                    std::size_t n) {
@@ -592,7 +585,7 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const projekt::B
       }
       slab_area += area - cut;
       slab_volume += (area - cut) * b.depth;
-      walls += basement_wall_volume(b);
+      walls += baukoerper::basement_wall_volume(b);
     }
     return {summary_line(meta, "Wandvolumen netto", walls, "m³"),
             summary_line(meta, "Plattenvolumen netto", slab_volume, "m³"),

@@ -79,10 +79,6 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
                    const Items& items, const std::optional<Box>& box, const projekt::Book& model,
                    std::size_t n);
 
-// The volume of a basement body's walls: (|ring area| − |inner ring area|) × clear height; 0 for other
-// kinds and when the inner ring cannot be built.
-double basement_wall_volume(const baukoerper::Body& body);
-
 // Rooms, quantities and openings, in that order.
 std::vector<ScheduleTable> build_area_schedule(const projekt::Book& model, const Items& working,
                                                const ausgabe::Meta& meta);

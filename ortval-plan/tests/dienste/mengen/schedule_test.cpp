@@ -9,6 +9,7 @@
 #include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/tests/dienste/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -282,7 +283,7 @@ TEST(AreaSchedule, BasementBodiesGetTheirWallRow) {
   cellar.wall = 0.3;
   cellar.ring = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
   // Inner ring 9.4 × 7.4: (80 − 69.56) × 2.5 = 26.1 m³.
-  EXPECT_NEAR(basement_wall_volume(cellar), 26.1, 1e-9);
+  EXPECT_NEAR(baukoerper::basement_wall_volume(cellar), 26.1, 1e-9);
   model.volumes.bodies = {cellar};
   const auto q = build_area_schedule(model, {}, in(0))[1];
   ASSERT_EQ(q.rows.size(), 2u);
@@ -293,7 +294,7 @@ TEST(AreaSchedule, BasementBodiesGetTheirWallRow) {
 
   baukoerper::Body slab = cellar;
   slab.kind = baukoerper::BodyKind::slab;
-  EXPECT_EQ(basement_wall_volume(slab), 0.0);
+  EXPECT_EQ(baukoerper::basement_wall_volume(slab), 0.0);
   cellar.wall = 0;
   model.volumes.bodies = {cellar};
   EXPECT_EQ(build_area_schedule(model, {}, in(0))[1].rows[1][4], "0,0000");

@@ -140,6 +140,13 @@ grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body) {
   return q;
 }
 
+double basement_wall_volume(const Body& body) {
+  if (body.kind != BodyKind::basement) return 0;
+  auto inner = basement_inner_outline(body);
+  if (!inner) return 0;
+  return (platte::polygon_area(body.ring) - platte::polygon_area(*inner)) * body.clear;
+}
+
 std::vector<std::pair<double, double>> section_intervals(const std::vector<Pt>& ring, Pt s, Pt e) {
   Intervals out;
   for (const kontrolle::Interval& iv : kontrolle::clip_line_to_outline(ring, s, e))

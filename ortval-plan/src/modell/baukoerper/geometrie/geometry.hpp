@@ -68,6 +68,10 @@ std::vector<std::vector<Pt>> subtract_rectangle(std::vector<std::vector<Pt>> pol
 // Corner i of the result belongs to ring corner i: both edges at a corner move inward by `wall`.
 grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body);
 
+// The volume of a basement body's walls: (|ring area| − |inner ring area|) × clear height; 0 for other
+// kinds and when the inner ring cannot be built.
+double basement_wall_volume(const Body& body);
+
 // Where the segment from s to e runs inside the closed ring, as metres from s; sorted, disjoint.
 std::vector<std::pair<double, double>> section_intervals(const std::vector<Pt>& ring, Pt s, Pt e);
 

@@ -213,12 +213,11 @@ void write_building_body(IfcWriter& w, const Body& body, Id storey_placement, do
                                       wall_key,
                                       body.label,
                                       "$," + ref(wall_placement) + "," + ref(wall_shape) + ",$,.NOTDEFINED.");
-        const double wall_volume = (ring_area - std::abs(platte::polygon_signed_area(*inner))) * body.clear;
         write_ifc_id_property_set(w,
                                   wall,
                                   wall_key,
                                   body.id + "-W",
-                                  {{"Volume", step_measure("VOLUME", wall_volume)},
+                                  {{"Volume", step_measure("VOLUME", baukoerper::basement_wall_volume(body))},
                                    {"Height", step_measure("LENGTH", body.clear)}});
         contained.push_back(wall);
       }

@@ -12,7 +12,6 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
@@ -276,7 +275,7 @@ BodyAreaTexts body_area_texts(const Body& b) {
             comma(gross, 2) + " − " + comma(cut, 2) + " m²";
   t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
   if (b.kind == BodyKind::basement)
-    t.walls = "Kellerwände zusätzlich " + comma(mengen::basement_wall_volume(b), 3) + " m³";
+    t.walls = "Kellerwände zusätzlich " + comma(baukoerper::basement_wall_volume(b), 3) + " m³";
   return t;
 }
 

@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -82,9 +82,9 @@ TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
   Body cellar = new_body(BodyKind::basement, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, none);
   cellar.wall = 0.5;
   cellar.clear = 2;
-  EXPECT_NEAR(mengen::basement_wall_volume(cellar), (100 - 81) * 2.0, 1e-9);
+  EXPECT_NEAR(baukoerper::basement_wall_volume(cellar), (100 - 81) * 2.0, 1e-9);
   EXPECT_EQ(body_area_texts(cellar).walls, "Kellerwände zusätzlich 38,000 m³");
-  EXPECT_EQ(mengen::basement_wall_volume(steep), 0);
+  EXPECT_EQ(baukoerper::basement_wall_volume(steep), 0);
   Body broken = cellar;
   broken.ring.resize(2);
   EXPECT_TRUE(body_area_texts(broken).error);
