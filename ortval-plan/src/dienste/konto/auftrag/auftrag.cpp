@@ -62,10 +62,12 @@ void take_account_task_result(AccountState& state,
                               const std::function<void(std::chrono::milliseconds)>& repaint_after) {
   if (!state.task) return;
   if (repaint_after) repaint_after(std::chrono::milliseconds(100));
+  // The worker drops its token after it handed its result over, so the token is looked at before the slot:
+  // a result put in between is still taken, and gone without a result means the worker broke off.
+  const bool gone = state.task->alive && state.task->alive.unique();
   std::optional<AccountTaskResult> result = state.task->slot.take();
   if (!result) {
-    // The worker drops its token last; gone without a result means it broke off.
-    if (!state.task->alive || !state.task->alive.unique()) return;
+    if (!gone) return;
     result = TaskError{"Kontoverbindung wurde unterbrochen."};
   }
   const bool cancelled = state.task->cancel && state.task->cancel->cancelled.load();
