@@ -110,7 +110,7 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
   auto model = apply_services_preview(w, s.document);
   if (!model) return model.error().text;
   if (auto done =
-          app::commit_changed_list(s, w.work.items, std::move(*model), false, app::commit_model_change);
+          app::commit_changed_list(s, w.work.items, std::move(*model), true, app::commit_model_change);
       !done)
     return done.error().text;
   // The work goes on from what was installed: renumbered ids with their nodes.
