@@ -118,7 +118,9 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   if (ec) return grundlage::fail(grundlage::folder_error_text(ec) + " · " + parent.string());
   const fs::path staging = parent / (".ortval-" + store::utc_timestamp_text());
   if (!fs::create_directory(staging, ec) || ec)
-    return grundlage::fail(ec.message() + ": " + staging.string());
+    return grundlage::fail(
+        grundlage::folder_error_text(ec ? ec : std::make_error_code(std::errc::file_exists)) + " · " +
+        staging.string());
   // Every way out but the final move takes the staging folder and its partial files with it.
   struct RemoveStaging {
     const fs::path& path;
