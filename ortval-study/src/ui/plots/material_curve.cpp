@@ -90,7 +90,12 @@ void show_material_curve_plot(ImVec2 min, ImVec2 max, bool it, std::string_view 
                                (it ? "punti" : "Stützstellen");
   painter->AddText(semi, 12, ImVec2(lo.x, lo.y + 27), accent, subtitle.c_str());
   const float left = lo.x + 62, top = lo.y + 67, right = hi.x - 20, bottom = hi.y - 72;
-  if (left < right && top < bottom) {
+  // A plot area with no room leaves the card at its title and subtitle, footer included.
+  if (!(left < right && top < bottom)) {
+    end_view_card(painter);
+    return;
+  }
+  {
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (const auto& [x, y] : points) {
       if (!std::isnan(x)) x0 = std::min(x0, x), x1 = std::max(x1, x);
