@@ -93,6 +93,13 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
   return std::nullopt;
 }
 
+void cancel_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
+  ausgabe_ki::drop_output_order(w.output_run);
+  s.session.jobs.plan_output_running = false;
+  w.order.running_order = false;
+  w.assistant.job_started.reset();
+}
+
 void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   // The panel's file commands, adoption and package read the running order from the panel's record.
   w.order.running_order = w.output_run.running();
@@ -266,7 +273,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         ImGui::GetContentRegionAvail().x,
         {},
         [&](const std::string& text) { return start_plan_output_order(s, w, text); },
-        [] {},
+        [&] {
+          if (studio::semi_choice_button(110, "Abbrechen", false).clicked) cancel_plan_output_order(s, w);
+        },
         [&] { ausgabe_ui::discard_output_button(w.order); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
     ImGui::Separator();

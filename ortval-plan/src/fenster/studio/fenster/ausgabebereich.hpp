@@ -54,6 +54,8 @@ std::optional<std::string> start_plan_output_order(app::EditorState& state, Outp
                                                    const std::string& text);
 // Every frame while an order runs: its answer becomes the draft under review, or the panel's message.
 void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
+// "Abbrechen" while an order is prepared: the order is dropped, its answer never read.
+void cancel_plan_output_order(app::EditorState& state, OutputWorkspace& w);
 
 // The folder of the project file; none while the project has no file.
 std::optional<std::filesystem::path> project_folder(const app::Document& state);

@@ -167,6 +167,13 @@ grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string orde
   return {};
 }
 
+void drop_output_order(OutputOrderRun& run) {
+  run.result.reset();
+  run.service_back.reset();
+  run.snapshot.reset();
+  run.order.clear();
+}
+
 std::optional<grundlage::Result<OutputProposal>> take_output_order(
     OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,
     const gebaeude::Items& working, const projekt::Book& model,

@@ -80,6 +80,10 @@ grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string orde
                                            lokal::SharedLocalModelService service,
                                            std::function<void()> wake = {});
 
+// Drops the running order: its result slot and the hand-over of its service are released, so its answer is
+// never read and a worker still waiting for the model stops without asking; nothing when none runs.
+void drop_output_order(OutputOrderRun& run);
+
 struct OutputProposal {
   ausgabe::Meta meta;  // the proposal, as it came from the model
   std::string order;

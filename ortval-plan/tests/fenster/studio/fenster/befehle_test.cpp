@@ -1164,6 +1164,18 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   e.step(2);
   EXPECT_FALSE(w.order.suggestion || w.order.draft);
   EXPECT_FALSE(w.assistant.proposal_open);
+  // "Abbrechen" under a running order drops it: the order field is back and the answer it owes is never read.
+  grundlage::OneShot<ausgabe_ki::OutputResult> owed;
+  const auto late = owed.sender();
+  w.output_run.result = std::move(owed);
+  w.assistant.job_started = ImGui::GetTime();
+  s.session.jobs.plan_output_running = true;
+  e.step();
+  area = ImGui::FindWindowByName("##ausgabe");
+  ImGui::ActivateItem(area->GetID("Abbrechen"));
+  e.step(2);
+  EXPECT_FALSE(w.output_run.running());
+  EXPECT_FALSE(w.order.running_order || s.session.jobs.plan_output_running || w.assistant.job_started);
   ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
   ::unsetenv("ORTVAL_GGUF");
 }

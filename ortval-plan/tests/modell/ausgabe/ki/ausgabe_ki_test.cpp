@@ -181,6 +181,13 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   run.result = std::move(waiting);
   EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model, record));
   EXPECT_EQ(repaints, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(330)});
+
+  // A dropped order is no longer running, and the answer its worker still owes is never read.
+  drop_output_order(run);
+  EXPECT_FALSE(run.running());
+  EXPECT_FALSE(run.snapshot);
+  EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model, record));
+  EXPECT_EQ(repaints.size(), 1u) << "nothing waited for";
 }
 
 }  // namespace
