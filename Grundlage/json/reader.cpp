@@ -1127,7 +1127,12 @@ bool key_number_end(Reader& r) {
 
 bool Reader::read_unsigned_key(std::uint64_t& out, std::uint64_t max, std::string_view name) {
   bool negative;
-  return key_number_start(*this) && read_integer(*this, out, negative, max, 0, name) && key_number_end(*this);
+  if (!key_number_start(*this)) return false;
+  // An index key (machine-word width, such as a storey index) is any run of decimal digits, so "02" names
+  // index 2; keys of a fixed width keep the number form, where a leading zero is refused.
+  if (name == "usize")
+    while (*p == '0' && p + 1 < end && is_digit(p[1])) ++p;
+  return read_integer(*this, out, negative, max, 0, name) && key_number_end(*this);
 }
 
 bool Reader::read_signed_key(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {

@@ -224,6 +224,7 @@ constexpr auto json_enumeration(const Never*) {
 
 using KeyMap = std::map<std::uint32_t, std::string>;
 using SignedKeyMap = std::map<std::int16_t, int>;
+using IndexKeyMap = std::map<json::usize, std::string>;
 using Triple = std::array<double, 3>;
 using Pair = std::tuple<double, std::string>;
 

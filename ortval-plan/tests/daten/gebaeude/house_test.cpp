@@ -134,7 +134,7 @@ const Row rows[] = {
     {"datum_name_key_leading_zero",
      outcome<Datum>,
      R"({"ground": 0, "offset": 0, "names": {"02": "OG"}})",
-     "invalid number at line 1 column 40"},
+     R"({"ground":0,"offset":0.0,"names":{"2":"OG"}})"},
     {"datum_name_key_text",
      outcome<Datum>,
      R"({"ground": 0, "offset": 0, "names": {"x": "U"}})",
