@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/messages/system_error.hpp"
@@ -13,6 +12,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
@@ -130,13 +130,9 @@ namespace {
 
 // Name, role and removal of one pair.
 void pair_header_row(Mark& mark, PairEdit& edit) {
-  char name[25] = {};
-  std::strncpy(name, mark.id.c_str(), 24);
+  // 24 characters, not bytes: a byte buffer would cut a longer name inside a character.
   ImGui::SetNextItemWidth(68);
-  if (ImGui::InputText("##name", name, sizeof name)) {
-    mark.id = name;
-    edit.changed = true;
-  }
+  if (plattform::gui::text_field("##name", mark.id, "", 0, 0, 24)) edit.changed = true;
   ImGui::SameLine();
   if (ImGui::RadioButton("Passpunkt", mark.role == Role::anchor))
     mark.role = Role::anchor, edit.changed = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/dialog/eingabe.hpp"
 
 namespace {
@@ -85,6 +86,39 @@ TEST(ScanDialogInputs, MetreFieldClampsAndReportsChange) {
   for (const auto& [v, text] : std::vector<std::pair<double, std::string>>{
            {2.5, "2,500"}, {-3, "-3,000"}, {0.1234567, "0,1234567"}, {1.23456789, "1,2345679"}})
     EXPECT_EQ(metre_field_text(v), text);
+}
+
+// A pair's name takes 24 characters, counted as characters: twelve umlauts leave room for twelve more, and a
+// name of 24 takes no further one.
+TEST(ScanDialogInputs, PairNameKeepsTwentyFourCharacters) {
+  std::string umlauts;
+  for (int i = 0; i < 12; ++i) umlauts += "Ä";
+  for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
+           {umlauts, umlauts + "Ö"}, {umlauts + umlauts, umlauts + umlauts}}) {
+    Frames f;
+    duzurazoruz::passung::Mark mark{before, duzurazoruz::passung::Role::anchor, {0, 0, 0}, {0, 0, 0}};
+    PairEdit edit;
+    bool focus = true;
+    const auto body = [&] {
+      if (focus) ImGui::SetKeyboardFocusHere();
+      focus = false;
+      pair_editor(mark, std::nullopt, edit);
+    };
+    f.frame(body);
+    f.frame(body);
+    // The focus selects the whole name; End puts the cursor behind it.
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_End] = 300;
+    io.KeysDown[300] = true;
+    f.frame(body);
+    io.KeysDown[300] = false;
+    f.frame(body);
+    ImGui::GetIO().AddInputCharactersUTF8("Ö");
+    f.frame(body);
+    f.frame(body);
+    EXPECT_EQ(mark.id, after) << before.size();
+    EXPECT_EQ(edit.changed, after != before);
+  }
 }
 
 }  // namespace
