@@ -161,7 +161,7 @@ Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::Ho
                                float right, float bottom) {
   const double roof = bezug::roof_top_level(before);
   const double t = roof > 0 ? 60.0 / roof : 1.0;
-  const float y0 = bottom - 13;
+  const float y0 = bottom - 13, middle = bottom - removal_diagram_height / 2;
   const float w = std::min(0.13f * (right - left), 63.0f);
   const auto column = [&](const gebaeude::House& h, float x) {
     DiagramColumn c;
@@ -172,6 +172,10 @@ Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::Ho
     const double level = bezug::roof_top_level(h);
     c.roof_y = y0 - float(level * t);
     c.roof_level = bezug::format_level_m(level);
+    // Texts are placed by their top left corner, like every other position in the strip.
+    c.text_x = x + w + 12;
+    c.label_y = middle - 11;
+    c.level_y = middle + 10;
     return c;
   };
   return {column(before, left + 14), column(after, left + 14 + 0.52f * (right - left))};
@@ -180,8 +184,9 @@ Diagram storey_removal_diagram(const gebaeude::House& before, const gebaeude::Ho
 void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude::House& after) {
   const ImVec2 o = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
-  ImGui::Dummy(ImVec2(width, 87));
-  const float left = o.x, right = o.x + width, top = o.y, bottom = o.y + 87, middle = (top + bottom) / 2;
+  ImGui::Dummy(ImVec2(width, removal_diagram_height));
+  const float left = o.x, right = o.x + width, top = o.y, bottom = o.y + removal_diagram_height,
+              middle = (top + bottom) / 2;
   const Diagram d = storey_removal_diagram(before, after, left, right, bottom);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImU32 slate = studio::col32(studio::muted);
@@ -201,8 +206,8 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
     }
     dl->AddLine(ImVec2(x0 - 3, c.roof_y), ImVec2(x1 + 3, c.roof_y), slate, 2.0f);
     ImFont* semi = plattform::gui::fonts().semi;
-    dl->AddText(semi, 12, ImVec2(x1 + 12, middle - 11 - 12), slate, label);
-    dl->AddText(semi, 16, ImVec2(x1 + 12, middle + 10 - 8), level_colour, c.roof_level.c_str());
+    dl->AddText(semi, 12, ImVec2(c.text_x, c.label_y), slate, label);
+    dl->AddText(semi, 16, ImVec2(c.text_x, c.level_y), level_colour, c.roof_level.c_str());
   };
   paint(d.before, "Dach bisher", studio::col32(studio::text_navy));
   paint(d.after, "Dach danach", studio::col32(studio::teal));

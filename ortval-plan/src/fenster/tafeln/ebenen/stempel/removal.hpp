@@ -42,6 +42,8 @@ float removal_summary_height(float available_height);
 std::string removal_info_line(const gebaeude::House& house, std::size_t n);
 
 // One rectangle of the diagram in points: kept storeys teal, removed ones red.
+inline constexpr float removal_diagram_height = 87;  // points, over the full available width
+
 struct DiagramStorey {
   float x0, y0, x1, y1;
   bool kept;
@@ -50,6 +52,8 @@ struct DiagramColumn {
   std::vector<DiagramStorey> storeys;
   float roof_y{};
   std::string roof_level;
+  // Where the roof caption and the roof level text start (their top left corners), right of the column.
+  float text_x{}, label_y{}, level_y{};
 };
 struct Diagram {
   DiagramColumn before, after;

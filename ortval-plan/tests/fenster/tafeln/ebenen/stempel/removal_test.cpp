@@ -82,6 +82,13 @@ TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
   EXPECT_GT(d.after.roof_y, d.before.roof_y);
   EXPECT_FLOAT_EQ(d.after.storeys[0].x0, 14 + 0.52f * 400);
   EXPECT_FLOAT_EQ(d.before.storeys[0].x1 - d.before.storeys[0].x0, 52);
+  // The roof caption starts 11 points above the strip's middle, the roof level 10 points below it, both
+  // 12 points right of their column.
+  for (const DiagramColumn* c : {&d.before, &d.after}) {
+    EXPECT_FLOAT_EQ(c->text_x, c->storeys[0].x1 + 12);
+    EXPECT_FLOAT_EQ(c->label_y, 87 / 2.0f - 11);
+    EXPECT_FLOAT_EQ(c->level_y, 87 / 2.0f + 10);
+  }
 }
 
 TEST(StoreyRemovalDialog, DrawsAHeadlessFrame) {
