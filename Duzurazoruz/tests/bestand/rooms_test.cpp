@@ -93,8 +93,8 @@ TEST(RoomContours, WithoutFloorAndRefusals) {
   EXPECT_EQ(derive_room_contours({s.walls[0], s.walls[2]}, s.horizontal, 6, {}).error().text, text);
   EXPECT_EQ(quantile({3, 1, 2}, 0.5), 2);
   EXPECT_EQ(quantile({1, 2, 3, 4}, 0.5), 3);  // index 1.5 rounds away from zero
-  EXPECT_TRUE(point_in_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0.5, 0.5}));
-  EXPECT_FALSE(point_in_polygon({}, {0.5, 0.5}));
+  EXPECT_TRUE(point_in_polygon(std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0.5, 0.5}));
+  EXPECT_FALSE(point_in_polygon(std::vector<Vec2>{}, {0.5, 0.5}));
 }
 
 }  // namespace

@@ -83,19 +83,6 @@ std::optional<Wall> wall_from_plane(const WallCandidate& entry) {
   return w;
 }
 
-bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p) {
-  bool inside = false;
-  const std::size_t n = polygon.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vec2 &a = polygon[i], &b = polygon[(i + 1) % n];
-    if ((p[1] < b[1]) != (p[1] < a[1])) {
-      const double x = a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]);
-      if (p[0] < x) inside = !inside;
-    }
-  }
-  return inside;
-}
-
 std::optional<double> room_area(const Room& room) {
   if (!room.closed) return std::nullopt;
   return std::fabs(shoelace_area(room_corner_points(room)));

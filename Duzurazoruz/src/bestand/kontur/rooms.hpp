@@ -11,6 +11,7 @@
 
 #include "Duzurazoruz/src/bestand/elements.hpp"
 #include "Duzurazoruz/src/bestand/kontur/chains.hpp"
+#include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Grundlage/messages/message.hpp"
 
@@ -25,7 +26,8 @@ struct WallCandidate {
 // The element at q·(n − 1), rounded half away from zero, of the sorted values (at least one).
 double quantile(std::vector<double> values, double q);
 std::optional<Wall> wall_from_plane(const WallCandidate& entry);
-bool point_in_polygon(const std::vector<Vec2>& polygon, const Vec2& p);
+// The even-odd test of the survey core's image helpers serves the room contours too.
+using optik::point_in_polygon;
 // The shoelace area of a closed room's corners; none for an open one.
 std::optional<double> room_area(const Room& room);
 // The `a` point of every wall, in order.
