@@ -82,6 +82,8 @@ void edit_survey_system(SurveyDialogState& s) {
   texts |= text_row("Quelle und Stand", sys.evidence, 180, "Messprotokoll, Stand und Bezugspunkt");
   ImGui::Dummy(ImVec2(0, 6));
   pieces::heading("Derselbe Punkt in beiden Systemen", 14);
+  // Cells 12 apart across and 6 down.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));
   if (ImGui::BeginTable("##punkt", 4, ImGuiTableFlags_SizingFixedFit)) {
     raum::fenster::show_coordinate_pair_grid(
         sys.placement.local, sys.placement.grid, transform, [](const char* id, double& value) {
@@ -89,6 +91,7 @@ void edit_survey_system(SurveyDialogState& s) {
         });
     ImGui::EndTable();
   }
+  ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, 6));
   pieces::coloured_text("X-Achse ab Gitterost gegen Uhrzeigersinn", 12, pieces::kSecondary);
   ImGui::SameLine();

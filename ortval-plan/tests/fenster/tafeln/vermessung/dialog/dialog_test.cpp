@@ -366,9 +366,11 @@ TEST(SurveyWindow, ReferenceBesideThePreviewAndThePointGridEdits) {
 
   ImGuiTable* grid = ImGui::TableFindByID(ImHashStr("##punkt", 0, left->ID));
   ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->CellSpacingX1 + grid->CellSpacingX2, 12) << "cells 12 apart across";
+  EXPECT_EQ(2 * grid->CellPaddingY, 6) << "and 6 down";
   const double before = s.system.placement.local[0];
   const ImVec2 at(grid->Columns[1].MinX + 20,
-                  grid->OuterRect.Min.y + ImGui::GetStyle().CellPadding.y + ImGui::GetFrameHeight() / 2);
+                  grid->OuterRect.Min.y + grid->CellPaddingY + ImGui::GetFrameHeight() / 2);
   for (const auto& [x, down] :
        {std::pair{at.x, false}, {at.x, true}, {at.x + 60, true}, {at.x + 60, false}}) {
     w.headless.pointer(ImVec2(x, at.y), down);
