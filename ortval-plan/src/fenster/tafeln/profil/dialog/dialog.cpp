@@ -94,6 +94,31 @@ float action_width(const char* label, float least) {
   return std::max(least, ImGui::CalcTextSize(label).x + 16);
 }
 
+float button_width(const char* label) {
+  return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+// The width of the part of the bottom row that stands at its right end and begins with `label`: the offer's
+// two buttons, the action button (with "Schließen" after it where offered) or the apply button; 0 for the
+// labels at the left.
+float right_part_width(const ProfileEditor& e, const std::string& label) {
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  if (label == "Als Entwurf") return button_width("Als Entwurf") + gap + button_width("Verwerfen##angebot");
+  if (label == "Profil entfernen" || label == "Profil übernehmen" || label == "Linien übernehmen")
+    return action_width(label.c_str(), 174);
+  float width = 0;
+  if (label == "Zur Zeichnung")
+    width = button_width("Zur Zeichnung");
+  else if (label == "Im Entwurf anwenden")
+    width = action_width("Im Entwurf anwenden", 182);
+  else if (label == "Änderung prüfen")
+    width = action_width("Änderung prüfen", 151);
+  else
+    return 0;
+  if (close_offered(e)) width += gap + button_width("Schließen##unten");
+  return width;
+}
+
 }  // namespace
 
 void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
@@ -527,7 +552,18 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   // Bottom row.
   Requests req;
   if (!e.measure_row) {
+    const float row_start = ImGui::GetCursorPosX();
+    const float row_width = std::min(l.w, ImGui::GetContentRegionAvail().x);
+    bool first = true;
     for (const std::string& label : profile_bottom_row(e, bool(hooks.export_curves))) {
+      // The offer bar and the action row draw these themselves.
+      if ((label == "Verwerfen" && !e.leave_target) || label == "Schließen") continue;
+      // Each item goes beside the one before; no spacing is left after the last, which would carry the
+      // row's width past the window at its right end.
+      if (!first) ImGui::SameLine();
+      first = false;
+      if (const float right = right_part_width(e, label); right > 0)
+        ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_start + row_width - right));
       if (label == "Weiterzeichnen") {
         sized_text("Entwurf verwerfen?", 14, kInk);
         ImGui::SameLine();
@@ -544,8 +580,6 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
         if (ImGui::Button(label.c_str())) leave = CloseEditor{};
       } else if (label == "Als Entwurf") {
         show_offer_bar(e);
-      } else if (label == "Verwerfen") {
-        continue;  // the offer bar's second button
       } else if (label == "Entfernen …") {
         if (ImGui::Button(label.c_str())) req.removal = true;
       } else if (label == "SVG / DXF …") {
@@ -553,8 +587,6 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
         hint("Den aktuellen Entwurf als exakte Kurven ausgeben");
       } else if (label == "Zur Zeichnung" || label == "Im Entwurf anwenden" || label == "Änderung prüfen") {
         if (show_profile_action_row(e)) req.review = true;
-      } else if (label == "Schließen") {
-        continue;  // drawn by the action row
       } else if (label == "Korrigieren") {
         if (ImGui::Button(label.c_str())) {
           e.pending_change.reset();
@@ -568,9 +600,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
           req.apply = true;
         ImGui::EndDisabled();
       }
-      ImGui::SameLine();
     }
-    ImGui::NewLine();
   }
   ImGui::PopStyleVar();
 

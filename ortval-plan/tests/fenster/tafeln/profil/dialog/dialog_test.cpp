@@ -280,6 +280,27 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   EXPECT_TRUE(s.document.model.sketches.empty());
 }
 
+// The bottom row's action button ends where the window's usable width ends, as the window passes it (its
+// width plus 60), and nothing of the row reaches past that end.
+TEST(ProfileDialogWindow, ActionButtonStandsAtTheRowsRightEnd) {
+  app::EditorState s = house();
+  ProfileEditor e = editor_on(s);
+  Frames f;
+  float width = 0, start = 0, last_right = 0, content_right = 0;
+  for (int k = 0; k < 2; ++k)
+    f.headless.frame([&] {
+      const ImGuiWindow* w = ImGui::GetCurrentWindow();
+      width = ImGui::GetContentRegionAvail().x;
+      show_profile_dialog_content(e, s, {}, width + 60, 960, false);
+      start = w->DC.CursorStartPos.x;
+      last_right = w->DC.CursorPosPrevLine.x;
+      content_right = w->DC.CursorMaxPos.x;
+    });
+  EXPECT_EQ(profile_bottom_row(e, false), (std::vector<std::string>{"Abbrechen", "Änderung prüfen"}));
+  EXPECT_NEAR(last_right - start, width, 1);
+  EXPECT_LE(content_right - start, width + 1);
+}
+
 // The end of the tool bar: "Auftrag" opens the order panel beside the drawing and closes it again,
 // "Einpassen" fits the view again and "Plan" (in this wide layout) switches the floor-plan underlay.
 TEST(ProfileDialogWindow, HeaderRowOrderFitAndPlan) {
