@@ -190,7 +190,7 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
 
   frames(card_name(), "Anpassen …", true);
   ASSERT_TRUE(checks.correction);
-  frames("Öffnung anpassen##korrektur", "Übernehmen", false);
+  frames("Öffnung anpassen##korrektur", "Öffnung ändern", false);
   EXPECT_FALSE(checks.correction);
   EXPECT_EQ(state.document.history.undo.size(), undo_before + 1);
   const auto door = std::find_if(

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/opening_preview.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/discard_rows.hpp"
@@ -92,8 +93,9 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   std::optional<CorrectionProposal> computed;
   if (proposal) computed = std::move(*proposal);
   bool discard = false;
-  aufnahme::correction_discard_row(
-      discard, computed, out.proposal, [] { return ImGui::Button("Übernehmen"); });
+  aufnahme::correction_discard_row(discard, computed, out.proposal, [] {
+    return treppen_ui::enabled_choice_button(true, treppen_ui::ClosureButton::opening_correction).clicked;
+  });
   if (discard)
     out.action = CorrectionAction::discard;
   else if (out.proposal)

@@ -28,7 +28,7 @@ TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
   EXPECT_EQ(correction_rule(true),
             std::string("Die Türmitte bleibt fest. Beide Laibungen verschieben sich gleich weit."));
 
-  // "Verwerfen" discards; the framed "Übernehmen", pressed or clicked at its frame, adopts the computed
+  // "Verwerfen" discards; the framed "Öffnung ändern", pressed or clicked at its frame, adopts the computed
   // correction.
   CorrectionFrame seen;
   const auto body = [&] {
@@ -46,7 +46,7 @@ TEST(CorrectionDialog, DrawsWithAProposalAndWithARefusal) {
   ASSERT_TRUE(seen.proposal);
   EXPECT_FALSE(seen.proposal->items.empty());
   seen = {};
-  gui.activate(gui.id("Übernehmen"));
+  gui.activate(gui.id("Öffnung ändern"));
   gui.frame(body);
   EXPECT_EQ(seen.action, CorrectionAction::adopt);
   EXPECT_TRUE(seen.proposal);
