@@ -221,8 +221,8 @@ Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::strin
     return s && s->depth && s->depth->source == series_id;
   });
   if (found == model.images.end()) return fail("Die Bildfolge fehlt.");
-  // Without a stored surface map there is nothing to read back, so the originals are not decoded for it.
-  if (!(*found)->depth->surface) return std::vector<DenseImagePoint>{};
+  // Read back even without a stored surface map: the verification before adoption relies on this reading to
+  // find originals that are missing or changed.
   auto loaded = bildserie::load_series_reconstruction(capture_folder, model.media, **found, cancel);
   if (!loaded) return std::unexpected(loaded.error());
   if (!loaded->selection.depth) return fail("Die Kamerabahn fehlt.");

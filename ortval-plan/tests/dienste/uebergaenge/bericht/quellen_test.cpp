@@ -210,12 +210,15 @@ TEST(PointSources, DerivedPointsAndTheirRefusals) {
   const auto& tracks = sources[0].tracks;
   ASSERT_FALSE(tracks.empty());
   const auto [number, point] = *tracks.begin();
+  // The series' originals are read back even for its track points: a series whose originals the project does
+  // not hold is refused, for the report as for the check before adoption.
   Atlas photo =
       with_area(sources[0].key, false, {{"T01", TieRole::anchor, static_cast<std::uint32_t>(number), point}});
-  auto track_points = collect_derived_points(photo, f.book, folder, sources, flag, true).value();
-  ASSERT_EQ(track_points.size(), tracks.size());
-  EXPECT_EQ(track_points[0].origin, "Bildspur");
-  EXPECT_EQ(track_points[0].colour, (Rgb8{70, 176, 207}));
+  for (const bool with_points : {true, false}) {
+    auto missing = collect_derived_points(photo, f.book, folder, sources, flag, with_points);
+    ASSERT_FALSE(missing) << with_points;
+    EXPECT_FALSE(missing.error().text.empty());
+  }
   auto shifted = point;
   shifted[0] += 1e-8;
   Atlas changed = with_area(
@@ -327,6 +330,7 @@ TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
           .value();
   ASSERT_EQ(derived.size(), sources[0].tracks.size() + dense->size());
   EXPECT_EQ(derived[sources[0].tracks.size() - 1].origin, "Bildspur");
+  EXPECT_EQ(derived[0].colour, (Rgb8{70, 176, 207}));
   const DerivedPoint& first_cell = derived[sources[0].tracks.size()];
   EXPECT_EQ(first_cell.origin, "Tiefenkarte");
   EXPECT_EQ(first_cell.number, dense->front().cell);
@@ -341,11 +345,13 @@ TEST(PointSources, DensePhotoPointsAndScanPointsOfOneRoomGiveAgreeingMarks) {
   other.images = {changed};
   EXPECT_EQ(collect_dense_image_points(f.depot, other, f.id, flag).error().text,
             "Die Flächenkarte stimmt nicht mehr mit den Aufnahmen überein.");
-  // Without a stored map nothing is read back.
+  // Without a stored map the originals are still read back, and there are no dense points; without the
+  // originals the reading fails.
   changed->depth->surface.reset();
-  auto none = collect_dense_image_points("/nonexistent", other, f.id, flag);
+  auto none = collect_dense_image_points(f.depot, other, f.id, flag);
   ASSERT_TRUE(none) << none.error().text;
   EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(collect_dense_image_points("/nonexistent", other, f.id, flag));
 }
 
 }  // namespace
