@@ -688,7 +688,8 @@ void show_study_frame(StudyState& s, ImGuiContext* context) {
     draw_file_chooser(s.chooser, italian(s));  // asked for by the inspector
   ImGui::End();
   // The views' clickable regions follow the navigation's entries on the accessibility bus.
-  std::erase_if(s.accessible_entries, [](const study::AccessibleEntry& e) { return e.button; });
+  std::erase_if(s.accessible_entries,
+                [](const study::AccessibleEntry& e) { return !e.id.starts_with("nav"); });
   for (auto& entry : take_region_entries()) s.accessible_entries.push_back(std::move(entry));
 }
 

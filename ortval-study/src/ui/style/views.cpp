@@ -163,6 +163,25 @@ RegionEntries& region_entries() {
   return entries;
 }
 
+// The reader's side of the item just drawn: its entry on the bus, and a click a reader asked for in its
+// place.
+bool note_reader_entry(std::string key, std::string_view label, bool clicked, bool button, bool selected) {
+  RegionEntries& r = region_entries();
+  if (r.frame != ImGui::GetFrameCount()) r.drawn.clear(), r.frame = ImGui::GetFrameCount();
+  if (const auto asked = std::ranges::find(r.asked, key); asked != r.asked.end()) {
+    r.asked.erase(asked);
+    clicked = true;
+  }
+  const bool focused = ImGui::IsItemFocused();
+  auto event = plattform::zugang::Event::none;
+  if (clicked)
+    event = plattform::zugang::click_event();
+  else if (focused && std::ranges::find(r.focused, key) == r.focused.end())
+    event = plattform::zugang::Event::focus_gained;
+  r.drawn.push_back({std::move(key), std::string(label), selected, focused, event, button});
+  return clicked;
+}
+
 }  // namespace
 
 std::vector<plattform::zugang::Entry> take_region_entries() {
@@ -183,23 +202,10 @@ void click_region_entry(std::string_view id) {
 bool interact_region(ImVec2 min, ImVec2 max, std::string_view id, std::string_view label) {
   ImGui::SetCursorScreenPos(min);
   ImGui::PushID(id.data(), id.data() + id.size());
-  bool clicked =
+  const bool pressed =
       ImGui::InvisibleButton("region", ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)));
   ImGui::PopID();
-  RegionEntries& r = region_entries();
-  if (r.frame != ImGui::GetFrameCount()) r.drawn.clear(), r.frame = ImGui::GetFrameCount();
-  const std::string key(id);
-  if (const auto asked = std::ranges::find(r.asked, key); asked != r.asked.end()) {
-    r.asked.erase(asked);
-    clicked = true;
-  }
-  const bool focused = ImGui::IsItemFocused();
-  auto event = plattform::zugang::Event::none;
-  if (clicked)
-    event = plattform::zugang::click_event();
-  else if (focused && std::ranges::find(r.focused, key) == r.focused.end())
-    event = plattform::zugang::Event::focus_gained;
-  r.drawn.push_back({key, std::string(label), false, focused, event, true});
+  const bool clicked = note_reader_entry(std::string(id), label, pressed, true, false);
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (ImGui::IsItemFocused() && !ImGui::GetCurrentContext()->NavDisableHighlight)
     ImGui::GetWindowDrawList()->AddRect(
@@ -232,8 +238,11 @@ bool segmented_control(ImVec2 min, ImVec2 max, std::string_view id, const std::v
     const ImVec2 a(min.x + 3 + seg * float(i), min.y + 3), b(a.x + seg, max.y - 3);
     ImGui::SetCursorScreenPos(a);
     ImGui::PushID(int(i));
-    if (ImGui::InvisibleButton("segment", ImVec2(std::max(seg, 1.f), std::max(h - 6, 1.f)))) selected = i;
+    const bool pressed = ImGui::InvisibleButton("segment", ImVec2(std::max(seg, 1.f), std::max(h - 6, 1.f)));
     ImGui::PopID();
+    // Each segment is a selectable entry for screen readers, named by its option.
+    if (note_reader_entry(std::string(id) + ":" + std::to_string(i), options[i], pressed, false, i == before))
+      selected = i;
     note_item_place(std::string(id) + ":" + options[i]);
     const bool on = i == before;
     if (on) {

@@ -17,6 +17,7 @@
 #include "ortval-study/src/ui/frame/frame.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -512,10 +513,33 @@ TEST_F(Workspace, EveryDialogFitsTheWindowWithItsButtonsInView) {
 TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
   using study::AccessEvent;
   frame(1440);
-  // The navigation's entries first, then the building page's fit region.
-  ASSERT_EQ(s.accessible_entries.size(), study::page_count + 1);
-  EXPECT_EQ(s.accessible_entries.back().id, "fit");
-  EXPECT_TRUE(s.accessible_entries.back().button);
+  // The navigation's entries first, then the view's regions: the fit button and every segment of the
+  // segmented controls as a selectable entry named by its option.
+  ASSERT_GT(s.accessible_entries.size(), study::page_count);
+  const auto entry = [&](std::string_view id) {
+    return std::ranges::find(s.accessible_entries, id, &study::AccessibleEntry::id);
+  };
+  ASSERT_NE(entry("fit"), s.accessible_entries.end());
+  EXPECT_TRUE(entry("fit")->button);
+  for (const auto& [id, name, selected] : {std::tuple{"lang:0", "DE", true},
+                                           std::tuple{"lang:1", "IT", false},
+                                           std::tuple{"view:0", "Modell", true},
+                                           std::tuple{"view:1", "Grundriss", false}}) {
+    ASSERT_NE(entry(id), s.accessible_entries.end()) << id;
+    EXPECT_EQ(entry(id)->name, name);
+    EXPECT_EQ(entry(id)->selected, selected) << id;
+    EXPECT_FALSE(entry(id)->button) << id;
+  }
+  // A reader's click on a segment chooses it as the pointer's does; the entries are taken anew each frame.
+  const std::size_t count = s.accessible_entries.size();
+  click_region_entry("lang:1");
+  frame(1440);
+  EXPECT_EQ(s.study.lang, records::Lang::it);
+  frame(1440);
+  EXPECT_EQ(s.accessible_entries.size(), count);
+  EXPECT_TRUE(entry("lang:1")->selected);
+  s.study.lang = records::Lang::de;
+  frame(1440);
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto& e = s.accessible_entries[i];
     EXPECT_EQ(e.id, "nav" + std::to_string(i));

@@ -82,8 +82,11 @@ TEST(BuildingPage, FitRegionIsANamedButtonThatAReaderCanClick) {
     EXPECT_EQ(h.state.volume_view.zoom, 1.0f);
     EXPECT_DOUBLE_EQ(h.state.volume_view.yaw, 0.54);
     const auto clicked = take_region_entries();
-    ASSERT_EQ(clicked.size(), 1u);
-    EXPECT_EQ(clicked.front().event, plattform::zugang::Event::click);
+    const auto done = std::ranges::find(clicked, std::string("fit"), &plattform::zugang::Entry::id);
+    ASSERT_NE(done, clicked.end());
+    EXPECT_EQ(done->event, plattform::zugang::Event::click);
+    EXPECT_EQ(std::ranges::count(clicked, plattform::zugang::Event::click, &plattform::zugang::Entry::event),
+              1);
   }
 }
 

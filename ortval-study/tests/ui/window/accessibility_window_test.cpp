@@ -59,24 +59,25 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
     }
     const bool ready =
         reader.valid() && reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    // The building page adds its fit region to the seventeen navigation entries.
+    // The building page adds twelve regions to the seventeen navigation entries: the segments of the
+    // language, variant, view and object switches and the fit region; the parts page adds eleven.
     if (stage == 0 && frames > 3) {
-      reader = std::async(std::launch::async, [] { return run_reader("--count 18"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 29"); });
       stage = 1;
     } else if (stage == 1 && ready) {
       listed = reader.get();
       s.volume_view.zoom = 1.7f;
-      reader = std::async(std::launch::async, [] { return run_reader("--count 18 --click Einpassen"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 29 --click Einpassen"); });
       stage = 5;
     } else if (stage == 5 && ready && s.volume_view.zoom == 1.0f) {
       fitted = reader.get();
-      reader = std::async(std::launch::async, [] { return run_reader("--count 18 --click Bauteile"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 29 --click Bauteile"); });
       stage = 2;
     } else if (stage == 2 && ready) {
       after_click = reader.get();
       stage = 3;
     } else if (stage == 3 && s.page == StudyPage(1)) {
-      reader = std::async(std::launch::async, [] { return run_reader("--count 17"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 28"); });
       stage = 4;
     } else if (stage == 4 && ready) {
       after_click = reader.get();
@@ -91,7 +92,8 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(listed.substr(0, listed.find('\n', listed.find('\n') + 1) + 1), "Gebäude\t1\t0\nBauteile\t0\t0\n")
       << listed;
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 18) << listed;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 29) << listed;
+  EXPECT_NE(listed.find("DE\t1\t0\nIT\t0\t0\n"), std::string::npos) << listed;
   EXPECT_NE(listed.find("Wärmebrücken\t0\t0\n"), std::string::npos) << listed;
   EXPECT_NE(listed.find("Einpassen\t0\t0\n"), std::string::npos) << listed;
   EXPECT_EQ(fitted, "");
