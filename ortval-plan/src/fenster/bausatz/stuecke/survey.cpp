@@ -96,6 +96,7 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
     else
       leave = true;
   }
+  if (!matching_row) return;  // no selection buttons, no empty frame beside "Zum Aufmaß"
   same_line();
   framed_group(matching_row);
 }

@@ -54,6 +54,7 @@ struct PhotoAdoption {
 };
 enum class Leave : std::uint8_t { leave, ask };
 Leave photo_leave_decision(const PhotoAdoption& d);
+// Without a matching row only "Zum Aufmaß" is drawn.
 void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, const Body& adoption_row,
                                   const Body& matching_row);
 

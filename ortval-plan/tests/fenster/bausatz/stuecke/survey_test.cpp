@@ -93,4 +93,22 @@ TEST(SurveyPieces, FooterInAFrame) {
   EXPECT_FALSE(apply);
 }
 
+// The photo series foot frames its selection row; without one only "Zum Aufmaß" stands there, no empty frame.
+TEST(SurveyPieces, PhotoSeriesFootFramesOnlyASelectionRow) {
+  plattform::testing::HeadlessWindow w({900, 300}, "Bildfolge", {}, 0);
+  float alone = 0, button = 0, with_row = 0;
+  w.frame([&] {
+    PhotoAdoption d;
+    bool leave = false, confirm = false;
+    photo_series_adoption_footer(d, leave, confirm, [] {}, {});
+    alone = ImGui::GetItemRectMax().x;
+    button = ImGui::GetItemRectMin().x + 112;
+    photo_series_adoption_footer(
+        d, leave, confirm, [] {}, [] {});
+    with_row = ImGui::GetItemRectMax().x;
+  });
+  EXPECT_FLOAT_EQ(alone, button) << "the last item is the button itself";
+  EXPECT_GT(with_row, alone + 16) << "a selection row stands in its frame beside the button";
+}
+
 }  // namespace

@@ -787,7 +787,15 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
     dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
     bool leave = false, confirm = false;
-    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, photo_adoption_row, photo_matching_row);
+    // Without an open series that has links or a changed selection there is no selection button.
+    const bool selection_buttons =
+        w.open_series && (image_selection_changed(w) || !w.open_series->selection.links.empty());
+    dialog_pieces::photo_series_adoption_footer(
+        foot,
+        leave,
+        confirm,
+        photo_adoption_row,
+        selection_buttons ? dialog_pieces::Body(photo_matching_row) : dialog_pieces::Body());
     if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
