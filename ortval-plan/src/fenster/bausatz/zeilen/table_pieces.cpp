@@ -157,8 +157,8 @@ AssignmentTable assignment_table(float available, int item_class) {
   return t;
 }
 
-void show_type_assignment_list(int item_class, std::size_t count, std::uint64_t type_number,
-                               const std::function<void()>& quick_row,
+void show_type_assignment_list(int item_class, std::size_t count, std::size_t shown,
+                               std::uint64_t type_number, const std::function<void()>& quick_row,
                                const std::function<void(std::size_t, const AssignmentTable&)>& member_row) {
   if (quick_row) quick_row();
   pieces::coloured_text(
@@ -194,7 +194,7 @@ void show_type_assignment_list(int item_class, std::size_t count, std::uint64_t 
       "##zuordnung" + std::to_string(type_number) + std::string(item_class_name(item_class));
   ImGui::BeginChild(id.c_str(), ImVec2(0, 0));
   ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(count), 52 + ImGui::GetStyle().ItemSpacing.y);
+  clipper.Begin(static_cast<int>(shown), 52 + ImGui::GetStyle().ItemSpacing.y);
   while (clipper.Step())
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       ImGui::PushID(i);

@@ -33,9 +33,10 @@ struct AssignmentTable {
 // Class 0 wall … 7 air outlet.
 AssignmentTable assignment_table(float available, int item_class);
 std::string_view item_class_name(int item_class);
-// The quick row, the explanation, then the header strip and one 52-point row per item.
-void show_type_assignment_list(int item_class, std::size_t count, std::uint64_t type_number,
-                               const std::function<void()>& quick_row,
+// The quick row, the explanation, then the header strip and one 52-point row per shown item. `count` is the
+// number of the project's items of the class, `shown` the rows listed (a storey's share of them).
+void show_type_assignment_list(int item_class, std::size_t count, std::size_t shown,
+                               std::uint64_t type_number, const std::function<void()>& quick_row,
                                const std::function<void(std::size_t, const AssignmentTable&)>& member_row);
 
 }  // namespace ortval::aufnahme

@@ -310,6 +310,7 @@ void component_list(TypeDraft& d, const projekt::Book& model, std::optional<std:
   const std::vector<std::size_t> shown = entwurf::shown_rows(d);
   aufnahme::show_type_assignment_list(
       static_cast<int>(d.definition.kind),
+      d.rows.size(),
       shown.size(),
       d.number,
       [&] { assignment_buttons(d, model, shown); },

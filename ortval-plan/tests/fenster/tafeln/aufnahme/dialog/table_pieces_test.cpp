@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
 
@@ -59,12 +62,13 @@ TEST(TablePieces, ListsDrawOnlyWhatIsThere) {
   plattform::testing::HeadlessWindow w({900, 700}, "Typen", {600, 500});
   std::size_t rows = 0, quick = 0;
   float first = 0;
-  auto frame = [&](std::size_t count) {
+  auto frame = [&](std::size_t count, std::size_t shown) {
     rows = 0;
     w.frame([&] {
       show_type_assignment_list(
           0,
           count,
+          shown,
           4,
           [&] { ++quick; },
           [&](std::size_t, const AssignmentTable& t) {
@@ -74,11 +78,23 @@ TEST(TablePieces, ListsDrawOnlyWhatIsThere) {
       draw_table_row(560, {200, 120, 120, 120}, 4, {"IFC-Klasse", "IfcWall", "12", "-1"}, 1);
     });
   };
-  frame(0);
+  // The list area stands whenever the project has items of the class, even when the chosen storey shows none.
+  const auto list_area_drawn = [] {
+    for (const ImGuiWindow* win : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(win->Name).find("##zuordnung4Wand") != std::string_view::npos &&
+          win->LastFrameActive == ImGui::GetFrameCount())
+        return true;
+    return false;
+  };
+  frame(0, 0);
   EXPECT_EQ(rows, 0u);
   EXPECT_EQ(quick, 1u);
-  frame(200);
-  frame(200);
+  EXPECT_FALSE(list_area_drawn());
+  frame(200, 0);
+  EXPECT_EQ(rows, 0u);
+  EXPECT_TRUE(list_area_drawn()) << "no hint that the project lacks such items";
+  frame(200, 200);
+  frame(200, 200);
   EXPECT_GT(rows, 0u);
   EXPECT_LT(rows, 20u) << "only the visible rows are drawn";
   EXPECT_GT(first, 156);
