@@ -409,6 +409,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
                             : "Detailgrad folgt dem Zoom. Zum Vergleich alle Rahmen und Beschläge zeichnen.",
                         12.5f)) {
           pane.stats->full_detail.store(all ? 0 : 1);
+          plattform::fenster::request_repaint_after(std::chrono::seconds(0));
         }
         detail = 130;
       }
