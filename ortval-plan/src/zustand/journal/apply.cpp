@@ -176,6 +176,7 @@ std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, boo
 namespace {
 
 StairDesignRestart stair_design_restart = nullptr;
+SectionViewReopen section_view_reopen = nullptr;
 
 // A stair draft still as it was made, with no proposal of the assistant beside it: the stored stair, or the
 // first run a new design lays into the plate.
@@ -192,6 +193,10 @@ bool stair_draft_unchanged(const app::EditorState& s) {
 
 void install_stair_design_restart(StairDesignRestart restart) {
   stair_design_restart = restart;
+}
+
+void install_section_view_reopen(SectionViewReopen reopen) {
+  section_view_reopen = reopen;
 }
 
 void undo_redo_command(app::EditorState& s, bool redo) {
@@ -262,18 +267,9 @@ void undo_redo_command(app::EditorState& s, bool redo) {
       *stair_storey + 1 < s.document.model.house->levels.size() && stair_design_restart)
     stair_design_restart(s, *stair_storey);
 
-  if (section_open) {
-    if (!s.project_view.open_proposal && !s.project_view.assistant_order) {
-      studio::switch_editor_tool(s, app::EditorTool::Select);
-      s.view.three_d_mode = three_d;
-      s.view.views.plan_output_view = output_view;
-      s.view.views.services_view = services_view;
-      s.view.views.detail_orders_view = false;
-      s.view.views.section_view = true;
-    } else {
-      app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
-    }
-  }
+  // The section view opens again as its own command opens it, for the selection left now; with a proposal
+  // or a floor-plan order open it says so instead.
+  if (section_open && section_view_reopen) section_view_reopen(s);
   // The figures view comes back for its own element, when that still has figures.
   const std::optional<std::uint32_t> focused = s.project_view.detail_focus.id;
   if (figures_open && focused) {

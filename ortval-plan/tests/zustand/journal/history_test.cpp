@@ -277,6 +277,27 @@ TEST(UndoCommand, StairDraftAndStairDesign) {
   install_stair_design_restart(nullptr);
 }
 
+// An open section view opens again through its own command after the step, with the selection the step
+// leaves; a closed one stays closed.
+TEST(UndoCommand, SectionViewOpensAgainThroughItsCommand) {
+  static std::vector<std::optional<std::uint32_t>> reopened;
+  install_section_view_reopen([](app::EditorState& s) { reopened.push_back(s.project_view.selection.item); });
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open);
+    reopened.clear();
+    app::EditorState s = installed(1, 0);
+    Items moved = s.document.items;
+    moved.front().height += 0.1;
+    app::install_model_change(s, moved, s.document.model, false, true);
+    s.project_view.selection = {moved.front().id, moved.front()};
+    s.view.views.section_view = open;
+    undo_redo_command(s, false);
+    EXPECT_EQ(reopened.size(), open ? 1u : 0u);
+    if (open) EXPECT_EQ(reopened.front(), std::nullopt);  // the step left no selection
+  }
+  install_section_view_reopen(nullptr);
+}
+
 }  // namespace
 
 namespace {

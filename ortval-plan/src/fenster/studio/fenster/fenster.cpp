@@ -78,6 +78,7 @@
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
@@ -1699,6 +1700,12 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
 
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
+  // Undo and redo open the section view again through its own command, on the workspace held here.
+  journal::install_section_view_reopen([](app::EditorState& s) {
+    HeldWindows& w = held_windows();
+    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+    schnitt_ui::open_section_view(s, w.section->view);
+  });
   studio::install_detail_strip_reader(held_detail_strip_readings);
   studio::install_detail_edit_reader([](const app::EditorState&) {
     const HeldWindows& w = held_windows();
