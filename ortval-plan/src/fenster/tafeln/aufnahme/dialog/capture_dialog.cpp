@@ -193,7 +193,7 @@ void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& ed
   const auto plan = check_plan_path(editor);
   if (!plan) return set_dialog_message(dialog, "Das Projekt zuerst als OPLAN speichern.", true);
   dialog.check_report.reset();
-  if (editor.document.model.media.empty() || dialog.job) return;
+  if (dialog.job) return;  // one check at a time; a project without originals gets an empty report
   start_capture_job(
       dialog,
       host,
