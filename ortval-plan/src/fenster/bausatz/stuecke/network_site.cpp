@@ -125,7 +125,8 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
 }
 
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close) {
-  apply = highlighted_apply_button("Übernehmen", holds_change);
+  // The variant box frames this row; "Übernehmen" keeps the variant bar's width with or without it.
+  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::storey_variant, holds_change);
   same_line();
   close = close_or_discard_button(holds_change);
 }
