@@ -58,16 +58,6 @@ std::optional<std::string> write_transition_point_list(const Atlas& draft) {
   return out;
 }
 
-std::optional<NumberedLine> next_numbered_line(NumberedLines& lines) {
-  if (lines.pos >= lines.text.size()) return std::nullopt;
-  const std::string_view rest = lines.text.substr(lines.pos);
-  const auto lf = rest.find('\n');
-  std::string_view line = lf == std::string_view::npos ? rest : rest.substr(0, lf);
-  lines.pos += lf == std::string_view::npos ? rest.size() : lf + 1;
-  if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return NumberedLine{lines.count++, line};
-}
-
 grundlage::Result<double> parse_list_coordinate(std::string_view cell, std::size_t count) {
   auto v = grundlage::text::parse_decimal_text(cell);
   if (!v) return grundlage::fail(line_message(count));

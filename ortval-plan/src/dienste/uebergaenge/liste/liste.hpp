@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
+#include "Grundlage/text/lines.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 
 namespace ortval::uebergaenge {
@@ -22,18 +23,10 @@ grundlage::Result<Atlas> parse_transition_point_list(std::string_view text);
 // Opened as a local regular file, at most 2 MiB of UTF-8.
 grundlage::Result<Atlas> read_transition_point_list_file(const std::string& path);
 
-// The lines of a text, counted from 0, without their line ends (a CR before the LF goes too); a last line
-// without line end counts, an empty rest after the last line end does not.
-struct NumberedLines {
-  std::string_view text;
-  std::size_t pos{};
-  std::size_t count{};
-};
-struct NumberedLine {
-  std::size_t count{};
-  std::string_view line;
-};
-std::optional<NumberedLine> next_numbered_line(NumberedLines& lines);
+// The line iterator of the list, shared with the terrain text.
+using grundlage::text::next_numbered_line;
+using grundlage::text::NumberedLine;
+using grundlage::text::NumberedLines;
 
 // A coordinate cell, every "," read as "."; the message names file line count + 2.
 grundlage::Result<double> parse_list_coordinate(std::string_view cell, std::size_t count);

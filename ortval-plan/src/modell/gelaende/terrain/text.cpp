@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/lines.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
@@ -50,18 +51,11 @@ grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_
   std::vector<std::array<std::string, 2>> break_codes;
   std::vector<std::string> limit_codes;
   bool have_limits = false;
-  std::size_t number = 0;
-  while (!text.empty() || number == 0) {
-    ++number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    line = grundlage::text::trim_white_space(line);
-    if (line.empty() || line.starts_with('#')) {
-      if (text.empty()) break;
-      continue;
-    }
+  grundlage::text::NumberedLines lines{text};
+  while (const auto next = grundlage::text::next_numbered_line(lines)) {
+    const std::size_t number = next->count + 1;
+    const std::string_view line = grundlage::text::trim_white_space(next->line);
+    if (line.empty() || line.starts_with('#')) continue;
     const auto fields = split_fields(line);
     if (fields.size() == 5 && fields[0] == "P") {
       const std::string code(fields[1]);
@@ -88,7 +82,6 @@ grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_
     }
     if (t.points.size() > 128 || break_codes.size() > 384 || limit_codes.size() > 128)
       return fail("Maximal 128 Punkte und 384 Bruchlinien je Gelände.");
-    if (text.empty()) break;
   }
   auto resolve = [&](const std::string& code) -> grundlage::Result<std::size_t> {
     const auto it = index.find(code);
