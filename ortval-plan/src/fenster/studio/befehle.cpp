@@ -272,6 +272,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::phases:
       return open_phases(s);
     case Command::parallel_offset:
+      to_plan_select(s);
       if (!open_hooked_window(s, "offset")) missing(s, c.tag);
       return;
     case Command::opening_series:

@@ -601,6 +601,15 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   e.key('B');
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
 
+  // "Parallelversatz" from the 3D view goes back to the plan with the selection tool for its row.
+  select_plan_element(s, std::optional<std::uint32_t>{1});
+  s.view.three_d_mode = true;
+  run(einstieg::Command::parallel_offset);
+  EXPECT_FALSE(s.view.three_d_mode);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_TRUE(studio_fenster::held_windows().offset);
+  studio_fenster::held_windows().offset.reset();
+
   // "Letzte Datei" and "Arbeitsstand wiederherstellen" without a stored file change nothing.
   s.document.current_file.reset();
   const app::Items before = s.document.items;

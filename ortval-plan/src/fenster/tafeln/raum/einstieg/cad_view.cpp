@@ -146,6 +146,7 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
 std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snap,
                                                                   const grundlage::CancelFlag& cancel) {
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
+  if (cancelled()) return std::nullopt;
   const SceneSource scene = describe_house_scene(snap.items, snap.model);
   if (cancelled()) return std::nullopt;
   auto preview = modellkern::speicher::prepare_preview_scene(scene, snap.view);
