@@ -1731,6 +1731,11 @@ void install() {
     const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
   });
+  // Output settings under review in the output workspace hold the top storey removal back.
+  ebenen::install_output_edit_query([] {
+    const HeldWindows& w = held_windows();
+    return w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
+  });
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
     auto& pane = studio::shell_state().scene_window;

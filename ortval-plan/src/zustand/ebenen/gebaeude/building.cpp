@@ -141,7 +141,12 @@ grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& 
 
 namespace {
 std::function<void(app::EditorState&)> open_details_pruner;
+std::function<bool()> output_edit_query;
 }  // namespace
+
+void install_output_edit_query(std::function<bool()> edited) {
+  output_edit_query = std::move(edited);
+}
 
 void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
   open_details_pruner = std::move(prune);
@@ -186,7 +191,7 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
                                        (std::size_t(s.project_view.stair_design->current.lower) + 1 >= top &&
                                         !treppe::stair_design_unchanged(*s.project_view.stair_design)))))
     return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
-  if (s.session.jobs.plan_output_running)
+  if (s.session.jobs.plan_output_running || (output_edit_query && output_edit_query()))
     return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
   const gebaeude::Items* items = gebaeude::storey_items_of(h, s.document.items, top);
   auto on_top = [&](std::uint32_t id) {

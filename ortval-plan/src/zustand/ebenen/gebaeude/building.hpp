@@ -44,6 +44,9 @@ KeptInspection inspection_to_keep(const app::ProjectView& state);
 // The open detail reviews are held by the window layer, which installs how they are pruned to the elements
 // the model still holds; the pruner is handed the state after the change.
 void install_open_details_pruner(std::function<void(app::EditorState&)> prune);
+// The output workspace is held by the window layer too: it installs whether output settings are being
+// edited there (a draft, a proposal or a running output order), which holds the top storey removal back.
+void install_output_edit_query(std::function<bool()> edited);
 
 // After the storeys changed: the open details of vanished elements dropped, the default tool, no pending
 // storey inputs, the new-wall height of the active storey (3 m without a building) and the view fitted

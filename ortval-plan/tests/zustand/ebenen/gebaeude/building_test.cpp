@@ -174,6 +174,11 @@ TEST(Building, TopStoreyRemovalGuard) {
       {"running output",
        [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.session.jobs.plan_output_running = true; },
        "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
+      {"output settings edited",
+       [](app::EditorState&, std::uint32_t, std::uint32_t) {
+         install_output_edit_query([] { return true; });
+       },
+       "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
       {"order queued below",
        [](app::EditorState& s, std::uint32_t, std::uint32_t g) {
          s.project_view.detail_orders.queue.push_back(g);
@@ -201,6 +206,7 @@ TEST(Building, TopStoreyRemovalGuard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    install_output_edit_query({});
     app::EditorState s = fresh();
     c.set(s, top_item, ground_item);
     if (!c.refusal) {
@@ -222,6 +228,7 @@ TEST(Building, TopStoreyRemovalGuard) {
     EXPECT_EQ(s.project_view.status_notice->text, refusal);
     EXPECT_EQ(s.document.model.house->levels.size(), 3u);
   }
+  install_output_edit_query({});
 }
 
 }  // namespace
