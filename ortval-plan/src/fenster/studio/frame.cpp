@@ -254,7 +254,7 @@ constexpr ImGuiWindowFlags fixed_panel =
     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
 
 bool construction_details_button() {
-  ImFont* font = plattform::gui::fonts().small;
+  ImFont* font = plattform::gui::fonts().notice;  // 13 points
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::teal));
   ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_teal));
@@ -311,9 +311,9 @@ void show_work_state_problem(const app::Session& s) {
 
 DetailOrdersPanel detail_orders_panel = nullptr;
 
-// The side panel beside the plan: the backup warning, the building block of a project without a building,
-// then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
-// open.
+// The side panel beside the plan: the backup warning, then the group selection, or the command row, the
+// building block of a project without a building and the tool palette, whose choices are carried out here.
+// The storey panel takes its place while it is open.
 void show_plan_side_panel(app::EditorState& s) {
   if (storey_panel_shown(s) || !side_panel_wanted(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -326,15 +326,16 @@ void show_plan_side_panel(app::EditorState& s) {
   ImGui::PopStyleVar();
   if (panel) {
     show_backup_warning(s.session);
-    if (!s.project_view.open_proposal && !s.document.model.house) {
-      flaeche::show_building_block(s);
-      ImGui::Separator();
-    }
     if (flaeche::selection_panel_shown(s)) {
       flaeche::show_plan_selection_panel(s, project_windows().transform_window);
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
+        // A project without a building: its storey picker follows the command row.
+        if (!s.project_view.open_proposal && !s.document.model.house) {
+          flaeche::show_building_block(s);
+          ImGui::Separator();
+        }
         if (!s.project_view.open_proposal && s.project_view.selection.item &&
             gebaeude::wall_figures(s.document.items, *s.project_view.selection.item) &&
             construction_details_button())
