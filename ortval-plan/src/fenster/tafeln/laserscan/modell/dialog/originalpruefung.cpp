@@ -33,7 +33,7 @@ void close_verified_crop(OriginalCheckState& s) {
 
 void start_original_check_for(OriginalCheckState& s, const ImageProof& proof, OpenPhotoDialog dialog,
                               const RepaintAfter& repaint) {
-  close_verified_crop(s);
+  // The shown checked photo stays until a new check succeeds.
   s.last_failure.reset();
   if (s.panel.pending) stop_original_check(s.panel);
   s.running.reset();
