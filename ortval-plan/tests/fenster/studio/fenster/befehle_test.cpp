@@ -3756,6 +3756,35 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   w.workspace.reset();
 }
 
+// "Laserscans" in the field book opens the point-cloud window on the project's newest stored scan, whose
+// originals are read again from beside the project file; without a project file it opens empty.
+TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::SurveyWindows& w = held.survey;
+  s.document.model.scans.resize(2);
+  s.document.model.scans[0].reference.hash = std::string(64, 'a');
+  s.document.model.scans[1].reference.hash = std::string(64, 'b');
+  aufmass::WorkspaceRequests to_scans;
+  to_scans.survey_sources.laser_scans = true;
+  s.session.last_project_path.reset();
+  studio_fenster::open_measurement_dialog(s, w);
+  studio_fenster::carry_out_field_book_requests(s, w, to_scans);
+  ASSERT_TRUE(held.scan);
+  EXPECT_FALSE(w.workspace) << "the field book hands over";
+  EXPECT_FALSE(held.scan->job) << "without a project file the window opens empty";
+  held.scan.reset();
+
+  s.session.last_project_path = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
+  studio_fenster::open_measurement_dialog(s, w);
+  studio_fenster::carry_out_field_book_requests(s, w, to_scans);
+  ASSERT_TRUE(held.scan);
+  ASSERT_TRUE(held.scan->job);
+  EXPECT_EQ(held.scan->job->label, laserscan::scan_job_label(laserscan::ScanJobKind::reopen_originals));
+  held.scan.reset();
+}
+
 // "Feldbuch" in the measurement control measures the chosen line again: the field book opens at it with a
 // new measurement filled from it, in the control's place; an unknown line leaves the form closed, and a
 // refused field book keeps the control.

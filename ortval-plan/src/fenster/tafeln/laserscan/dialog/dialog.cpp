@@ -375,6 +375,15 @@ std::optional<std::string> project_depot_folder(const app::Session& state) {
   return aufnahme::depot_folder_for_plan(*state.last_project_path);
 }
 
+void open_point_cloud_window(ScanDialogState& d, const Record& scan, const app::EditorState& state) {
+  const auto depot = project_depot_folder(state.session);
+  if (!depot) return;
+  request_scan_job(d,
+                   ScanJob{ScanJobKind::reopen_originals,
+                           ReopenRequest{*depot, state.document.model.media, scan},
+                           state.session.last_project_path});
+}
+
 std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder,
                                                         const aufnahme::Media& media,
                                                         const std::vector<std::string>& extensions) {

@@ -248,6 +248,10 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
                               const std::optional<std::string>& project);
 // The project's depot folder; none for a project without a file.
 std::optional<std::string> project_depot_folder(const app::Session& state);
+// Fills the window with the project's stored scan `scan`: its originals are read again from the depot
+// beside the project file in the background. Without a project file nothing starts and the window stays
+// empty.
+void open_point_cloud_window(ScanDialogState& d, const Record& scan, const app::EditorState& state);
 // The name of the capture whose stored original has the hash `binding`, packages from the newest to the
 // oldest; none when the project holds no such original.
 std::optional<std::string> station_binding_label(const app::Document& state, const std::string& binding);
