@@ -191,9 +191,11 @@ void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
     return;
   }
   std::size_t& selected = d.selected_mark.emplace(std::min(d.selected_mark.value_or(0), marks.size() - 1));
+  // As tall as the list pane beside it, inside the frame of the pairs panel: with the frame's 6 points above
+  // and below, a scroll area of the page height less 40 would run the frame past the page's lower edge.
   ImGui::BeginChild(
       "punktpaar",
-      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 40)),
+      ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 46)),
       false);
   pair_editor(marks[selected], d.workspace.fit, edit);
   ImGui::EndChild();
