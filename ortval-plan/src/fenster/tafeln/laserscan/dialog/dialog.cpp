@@ -7,6 +7,7 @@
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -396,22 +397,9 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
       if (std::find(extensions.begin(), extensions.end(), capture.ext) == extensions.end()) continue;
       auto stored = study.hashes.find(capture.id);
       if (stored == study.hashes.end() || !listed.insert(stored->second).second) continue;
-      // The place path from the root down to the capture's area, at most 13 names.
-      std::vector<std::string> path;
-      std::optional<std::string> at = capture.area;
-      while (at && path.size() < 13) {
-        auto place = std::find_if(study.data.areas.begin(),
-                                  study.data.areas.end(),
-                                  [&](const aufnahme::Place& p) { return p.id == *at; });
-        if (place == study.data.areas.end()) break;
-        path.insert(path.begin(), place->name);
-        at = place->parent;
-      }
       std::string label = study.data.name;
-      if (!path.empty()) {
-        label += " · ";
-        for (std::size_t i = 0; i < path.size(); ++i) label += (i ? " / " : "") + path[i];
-      }
+      const std::string path = aufnahme::place_path(study.data, capture.area);
+      if (!path.empty()) label += " · " + path;
       ScanSourceDescriptor source = scan_source_request(depot_folder, capture, stored->second);
       source.name = capture.name;
       out.push_back({std::move(label), std::move(source), capture.ext});
