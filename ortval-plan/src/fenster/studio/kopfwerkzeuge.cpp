@@ -127,6 +127,11 @@ void auto_detailing_panel(app::EditorState& s) {
         "Übernehmen prüfst du jeden Entwurf.");
 }
 
+float header_tools_width(bool orders_button) {
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  return (orders_button ? orders_button_w + gap : 0) + 2 * (button_w + gap);
+}
+
 float show_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {
   return header_tools(s, "Rückgängig", 114, orders_button, reserved);
 }

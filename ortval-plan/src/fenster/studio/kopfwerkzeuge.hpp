@@ -44,5 +44,8 @@ float show_header_tools(app::EditorState& state, const std::function<void()>& or
                         float reserved = 0);
 float show_detail_header_tools(app::EditorState& state, const std::function<void()>& orders_button = {},
                                float reserved = 0);
+// The width the group takes at least, with the spacing before it: the detail-orders button when there is
+// one, redo and undo ("KI parallel" only comes where room is left).
+float header_tools_width(bool orders_button);
 
 }  // namespace ortval::studio

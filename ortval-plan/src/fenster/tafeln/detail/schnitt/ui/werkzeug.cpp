@@ -72,21 +72,35 @@ LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x,
 
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
                           const querschnitt::SaveFileDialog& save_dialog,
-                          const std::function<void(app::EditorState&)>& storey_picker) {
+                          const std::function<void(app::EditorState&)>& storey_picker, float after) {
   const auto line_of = [](const std::optional<Axis>& axis) -> std::optional<netze::SectionLine> {
     if (!axis) return std::nullopt;
     return netze::SectionLine{axis->a, axis->b};
   };
   bool drawing = view.new_line;
   std::optional<netze::SectionLine> pending = line_of(view.pending);
+  // The picker goes in only while the row holds it beside the strip and what the owner draws after it; the
+  // strip's own width and the picker's are those of the last frame they were drawn in.
+  ImGuiStorage& kept = *ImGui::GetStateStorage();
+  const ImGuiID strip_id = ImGui::GetID("##streifenbreite"), picker_id = ImGui::GetID("##geschosswahlbreite");
+  const float strip_width = kept.GetFloat(strip_id, std::numeric_limits<float>::max());
+  const float picker_width = kept.GetFloat(picker_id, 0);
+  float drawn_picker = 0;
   std::function<void()> picker;
-  if (storey_picker && state.document.model.house)
+  if (storey_picker && state.document.model.house && strip_width + picker_width + after <= width)
     picker = [&] {
       ImGui::SameLine();
+      const float from = ImGui::GetCursorScreenPos().x;
       storey_picker(state);
+      drawn_picker = ImGui::GetItemRectMax().x - from + ImGui::GetStyle().ItemSpacing.x;
     };
+  ImGui::BeginGroup();
   const netze::SectionStripRequest request = netze::show_section_line_strip(
       drawing, pending, line_of(state.document.model.section), state.document.items, width, {}, picker);
+  ImGui::EndGroup();
+  kept.SetFloat(strip_id, ImGui::GetItemRectSize().x - drawn_picker);
+  // Until it was drawn once the picker counts as the storey picker's 82 points with the gap before it.
+  if (drawn_picker > 0 || picker_width == 0) kept.SetFloat(picker_id, drawn_picker > 0 ? drawn_picker : 87);
   if (drawing != view.new_line) toggle_new_line(view);
   if (request.place) (void)place_section_line(state, view, Axis{request.place->first, request.place->second});
   if (request.save_sheet) querschnitt::save_building_section(state, save_dialog);

@@ -17,10 +17,11 @@ LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line
                         float width, float height);
 
 // "A–A", the owner's storey picker while the project has a building, "Linie zeichnen", "Quer", "Längs",
-// "Blick umkehren" and, wider than 666 pixels, "Schnittblatt".
+// "Blick umkehren" and, wider than 666 pixels, "Schnittblatt". The picker is left out while the row of
+// `width` does not hold it beside the strip and the `after` points the owner draws behind the strip.
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
                           const querschnitt::SaveFileDialog& save_dialog,
-                          const std::function<void(app::EditorState&)>& storey_picker = {});
+                          const std::function<void(app::EditorState&)>& storey_picker = {}, float after = 0);
 
 // The hint row and the line editor filling the rest of the pane.
 void show_line_editing_pane(app::EditorState& state, SectionViewState& view);

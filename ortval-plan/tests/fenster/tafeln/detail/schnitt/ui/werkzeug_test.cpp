@@ -101,21 +101,37 @@ TEST(SectionToolbar, StripButtonsSetTheSectionLine) {
   EXPECT_EQ(state.document.model.section->b, vertical.a);
 }
 
-// The storey picker stands in the strip only while the project has a building.
-TEST(SectionToolbar, StoreyPickerOnlyWithABuilding) {
+// The storey picker stands in the strip only while the project has a building, and only while the row holds
+// it beside the strip and what the owner draws after it.
+TEST(SectionToolbar, StoreyPickerOnlyWithABuildingAndRoomForIt) {
   plattform::testing::HeadlessWindow gui({1000, 200}, "Schnitt");
   app::EditorState state;
   SectionViewState view;
   const querschnitt::SaveFileDialog no_dialog;
   int pickers = 0;
+  float after = 0;
   const auto strip = [&] {
-    show_section_toolbar(state, view, 900, no_dialog, [&](app::EditorState&) { ++pickers; });
+    show_section_toolbar(
+        state,
+        view,
+        900,
+        no_dialog,
+        [&](app::EditorState&) {
+          ImGui::Button("EG", {82, 0}), ++pickers;
+        },
+        after);
   };
+  gui.frame(strip);
   gui.frame(strip);
   EXPECT_EQ(pickers, 0);
   state.document.model.house.emplace();
   gui.frame(strip);
-  EXPECT_EQ(pickers, 1);
+  gui.frame(strip);
+  EXPECT_EQ(pickers, 2);
+  after = 400;  // the strip with "Schnittblatt" and the picker take more than 500 points
+  gui.frame(strip);
+  gui.frame(strip);
+  EXPECT_EQ(pickers, 2) << "no room beside what follows the strip";
 }
 
 // The pane's editor and the side panel's small one in the same frame: a drag begun in either moves the line
