@@ -263,9 +263,16 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   ImGui::PushStyleColor(
       ImGuiCol_WindowBg,
       w.view == 0 ? studio::col32(studio::output_sheet_ground) : studio::col32(studio::pale_grey_blue));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(19, 14));
   const bool shown_open = ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   if (shown_open) {
+    // The status notice sits over this panel; unflagged, so the plan's next frame does not shift its view.
+    const ImVec2 at = ImGui::GetWindowPos(), from = ImGui::GetWindowContentRegionMin(),
+                 to = ImGui::GetWindowContentRegionMax();
+    s.view.last_field_rect = {
+        false, {at.x + from.x, at.y + from.y, at.x + to.x, at.y + to.y}, size.x, size.y};
     // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
     if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
     dialog_pieces::output_order_panel(

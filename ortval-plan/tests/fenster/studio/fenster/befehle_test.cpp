@@ -1063,6 +1063,15 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   // The sheet page stands on its darker ground, the other pages on the pale one.
   const auto fill = [] { return ImGui::FindWindowByName("##ausgabe")->DrawList->VtxBuffer[0].col; };
   EXPECT_EQ(fill(), IM_COL32(227, 234, 240, 255));
+  // Inner margins of 19 and 14; the status notice takes the panel's rectangle, which the plan does not
+  // follow.
+  const ImGuiWindow* central = ImGui::FindWindowByName("##ausgabe");
+  EXPECT_EQ(central->WindowPadding.x, 19);
+  EXPECT_EQ(central->WindowPadding.y, 14);
+  EXPECT_FALSE(s.view.last_field_rect.known);
+  EXPECT_EQ(s.view.last_field_rect.rect.min_x, central->Pos.x + 19);
+  EXPECT_EQ(s.view.last_field_rect.rect.min_y, central->Pos.y + 14);
+  EXPECT_EQ(s.view.last_field_rect.rect.max_x, central->Pos.x + central->Size.x - 19);
   studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
   // A page button selects its page and clears the row filter.
   w.checks.row_filter = "Küche";
