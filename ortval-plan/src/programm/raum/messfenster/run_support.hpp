@@ -2,6 +2,7 @@
 // Small pieces every GPU run step uses: durations in milliseconds, numbers that are null when not finite,
 // the 3D pane's rectangle, the window's run size and the one state of each run per GUI context.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 #include <charconv>
@@ -11,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -20,18 +23,26 @@
 
 namespace ortval::raum::messfenster {
 
-// A run's state per GUI context: the frame that steps a run knows only its context.
+// The identifier the runs' states are kept under in each GUI context.
+inline constexpr std::string_view run_state_identifier = "ORTVAL.plan/GPU-01/Prüflauf";
+
+// A run's state per GUI context, under the runs' identifier and keyed by the state's type (one slot table
+// per type): the frame that steps a run knows only its context.
 template <class Run>
 class RunSlots {
  public:
-  void store(ImGuiContext* gui, std::shared_ptr<Run> run) { slots_[gui] = std::move(run); }
+  void store(ImGuiContext* gui, std::shared_ptr<Run> run) { slots_[key(gui)] = std::move(run); }
   std::shared_ptr<Run> load(ImGuiContext* gui) const {
-    const auto it = slots_.find(gui);
+    const auto it = slots_.find(key(gui));
     return it == slots_.end() ? nullptr : it->second;
   }
 
  private:
-  std::map<ImGuiContext*, std::shared_ptr<Run>> slots_;
+  using Key = std::pair<ImGuiContext*, ImGuiID>;
+  static Key key(ImGuiContext* gui) {
+    return {gui, ImHashStr(run_state_identifier.data(), run_state_identifier.size())};
+  }
+  std::map<Key, std::shared_ptr<Run>> slots_;
 };
 
 inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
