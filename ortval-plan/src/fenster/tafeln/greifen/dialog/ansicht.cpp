@@ -308,8 +308,14 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
   draw_end_marks(list, p, wall.length);
 }
 
+// The view axis a label's measure moves along: along the wall for width and position, up for sill and head.
+ViewPt label_axis(const GripProjection& p, std::uint8_t kind) {
+  return kind <= label_position ? p.a : p.u;
+}
+
+// A handle whose axis is shorter than 2 px per metre cannot be dragged, so it shows no dot.
 void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const GripViewState& s,
-                 std::uint8_t focused, bool handles) {
+                 std::uint8_t focused, bool handles, const GripProjection& p) {
   auto state_of = [&](const GripLabel& l) {
     const bool act = s.drag.kind != no_label ? l.kind == s.drag.kind : l.kind == focused;
     return std::pair{act, l.kind == s.hovered};
@@ -352,7 +358,8 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
                  {(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2},
                  filled ? studio::col32(studio::white) : ink,
                  format_mm_text(l.value));
-    if (!handles) continue;
+    const ViewPt axis = label_axis(p, l.kind);
+    if (!handles || std::hypot(axis.x, axis.y) < 2) continue;
     const float outer = hov ? 9.8f : act ? 9.8f : 8.5f, inner = hov || act ? 7.8f : 6.5f;
     list->AddCircleFilled(iv(l.handle), outer, studio::col32(studio::white));
     list->AddCircleFilled(iv(l.handle), inner, act ? active_colour : accent);
@@ -599,7 +606,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
     const GripLabel* hit = hit_grip_label(labels, pointer);
     return hit ? hit->kind : no_label;
   }() : no_label;
-  auto axis_of = [&](std::uint8_t kind) { return kind <= label_position ? p.a : p.u; };
+  auto axis_of = [&](std::uint8_t kind) { return label_axis(p, kind); };
   const bool handles = interactive && s.message.empty();
   // The toolkit has no grab hands: the four-way arrow stands for them (open over a dot that can be dragged,
   // closed while dragging), the pointing hand for a box that can be clicked.
@@ -639,7 +646,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
     drag_grip_background(s, {io.MouseDelta.x, io.MouseDelta.y}, io.KeyShift);
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   }
-  draw_labels(list, labels, s, focused, handles);
+  draw_labels(list, labels, s, focused, handles, p);
   if (!s.message.empty()) {
     list->AddRectFilled(iv({view.min_x, view.min_y}), iv({view.max_x, view.max_y}), veil, 3);
     const char* text = "Letzte gültige Lage";
