@@ -459,6 +459,8 @@ void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
 
 bool survey_windows_hold_work(const SurveyWindows& w) {
   if (w.calibration && (w.calibration->changed || w.calibration->task)) return true;
+  // A capture being opened: its file chosen, its preview shown or its job running.
+  if (w.capture.open && (w.capture.job || w.capture.pending_file || w.capture.preview)) return true;
   if (w.reference && vermessung::survey_inputs_changed(*w.reference)) return true;
   return w.workspace && aufmass::workspace_pending(*w.workspace);
 }

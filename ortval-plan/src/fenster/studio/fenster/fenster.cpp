@@ -762,6 +762,10 @@ bool holds_work(const app::EditorState&) {
   if (w.link && !profilbau::link_editor_untouched(*w.link)) return true;
   if (w.profile_body && !profilbau::page_is_clean(*w.profile_body)) return true;
   if (survey_windows_hold_work(w.survey)) return true;
+  if (w.transitions && uebergaenge::transition_dialog_has_changes(*w.transitions)) return true;
+  // Rows typed or a prepared move, as the window itself asks before it closes.
+  if (w.opening_move && (w.opening_move->rows != w.opening_move->opened_rows || w.opening_move->preview))
+    return true;
   return w.references && reference_window_unsaved(*w.references);
 }
 

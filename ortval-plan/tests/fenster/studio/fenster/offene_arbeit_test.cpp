@@ -110,6 +110,24 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          ASSERT_TRUE(open_hooked_window(s, "voice"));
          studio_fenster::held_windows().voice->order = "Fenster 4 wählen";
        }},
+      {"transitions draft",
+       [](auto& s) {
+         ASSERT_TRUE(open_hooked_window(s, "transitions"));
+         ASSERT_TRUE(studio_fenster::held_windows().transitions);
+         studio_fenster::held_windows().transitions->replacement.emplace();
+       }},
+      {"capture file chosen",
+       [](auto&) {
+         studio_fenster::held_windows().survey.capture.open = true;
+         studio_fenster::held_windows().survey.capture.pending_file = "Aufnahme.oaufnahme";
+       }},
+      {"opening move typed",
+       [](auto&) {
+         auto& move = studio_fenster::held_windows().opening_move;
+         move = std::make_unique<journal::MoveWindow>();
+         move->rows = move->opened_rows = {journal::MoveRow{}};
+         move->rows.front().offset = "125";
+       }},
       {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
       {"output run", [](auto& s) { s.session.jobs.plan_output_running = true; }},
       {"storey removal awaiting confirmation",
@@ -133,7 +151,14 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   studio_fenster::open_consequences(s);
   studio_fenster::open_series_window(s);
   studio_fenster::open_reference_window(s);
-  for (const char* window : {"analysis", "networks", "history", "office_templates", "plan_book", "voice"})
+  for (const char* window : {"analysis",
+                             "networks",
+                             "history",
+                             "office_templates",
+                             "plan_book",
+                             "voice",
+                             "transitions",
+                             "opening_shift"})
     EXPECT_TRUE(open_hooked_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s));
   // An order text of blanks alone is no work.
