@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 
 namespace ortval::baustelle_dialog {
@@ -434,9 +435,8 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
          12,
          studio::muted});
   } else {
-    // Indeterminate: a dot running along the bar.
-    const float t = static_cast<float>(ImGui::GetTime());
-    ImGui::ProgressBar(-1.0f * t, ImVec2(width, 0), "");
+    // Without a size the job shows that it runs, not how far.
+    dialog_pieces::spinner(8);
   }
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 8));

@@ -229,6 +229,18 @@ TEST(SiteStatusLine, CaptionColourByWarning) {
   }
 }
 
+// A job without size information turns the accent spinner instead of an empty bar; a sized one shows no
+// spinner.
+TEST(SiteJobWindow, WithoutATotalASpinnerRuns) {
+  plattform::testing::HeadlessWindow gui({800, 400});
+  const auto host = [&]() -> const ImDrawList& { return *ImGui::FindWindowByID(gui.window)->DrawList; };
+  const ImU32 accent = studio::col32(studio::teal);
+  gui.frame([&] { show_background_job_window(3, false, 0, 0, 600); });
+  EXPECT_GT(gui.count(host(), accent), 0);
+  gui.frame([&] { show_background_job_window(3, false, 512, 1024, 600); });
+  EXPECT_EQ(gui.count(host(), accent), 0);
+}
+
 TEST(SiteJobWindow, CancelIsTrueForTheFrameOfTheClick) {
   Frames f;
   bool cancel = false;
