@@ -5,7 +5,6 @@
 #include "Duzurazoruz/src/dichte/karte/compute.hpp"
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
-#include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 
 namespace duzurazoruz::dichte {
 namespace {
@@ -14,8 +13,7 @@ using grundlage::fail;
 }  // namespace
 
 std::optional<CrossSupport> probe_depth_map(const DepthMap& cross, const Vec3& point) {
-  const raumlage::CameraTransform t = raumlage::pose_transform(cross.pose);
-  const Vec3 p = vec::add(vec::mul(t.rotation, point), t.translation);
+  const Vec3 p = optik::world_to_camera(cross.pose, point);
   const double d = p[2];
   if (!(d > 1e-8) || !std::isfinite(d)) return std::nullopt;
   const auto pixel = optik::project_to_pixel(cross.lens, p);
