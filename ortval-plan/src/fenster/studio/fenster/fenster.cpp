@@ -194,7 +194,8 @@ bool editing_in_progress(const app::EditorState& s) {
 }
 
 void open_change_history(app::EditorState& s) {
-  if (editing_in_progress(s))
+  // A storey removal awaiting its confirmation is an edit in progress too.
+  if (editing_in_progress(s) || s.project_view.dialogs.storey_removal)
     return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
   held_windows().journal.emplace();
 }

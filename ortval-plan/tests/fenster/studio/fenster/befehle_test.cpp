@@ -2543,6 +2543,12 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   const auto& held = studio_fenster::held_windows();
   EXPECT_FALSE(held.journal);
   s.project_view.selection.copy->thick = s.document.items.front().thick;
+  // A storey removal awaiting its confirmation holds it back as well.
+  s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
+  ASSERT_TRUE(open_hooked_window(s, "history"));
+  EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_FALSE(held.journal);
+  s.project_view.dialogs.storey_removal.reset();
   ASSERT_TRUE(open_hooked_window(s, "history"));
   auto& w = studio_fenster::held_windows();
   ASSERT_TRUE(w.journal);
