@@ -169,7 +169,8 @@ bool open_with_order(app::EditorState& s, std::string_view window, std::string_v
 
 std::string_view workspace_of(const app::EditorState&) {
   const HeldWindows& w = held_windows();
-  if (w.series || w.scan) return "aufmass";
+  // The release window that holds an output back for its evidence belongs to the survey too.
+  if (w.series || w.scan || w.survey.parked_output) return "aufmass";
   if (w.earthworks || w.terrain) return "standort";
   if (w.references) return "koordination";
   if (w.analysis) return "analyse";

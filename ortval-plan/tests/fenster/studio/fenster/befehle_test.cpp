@@ -925,6 +925,13 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
     EXPECT_EQ(active_workspace(*e.state), id) << window;
   }
   {
+    // An output held back for the check of its evidence marks the survey.
+    Editor e;
+    studio_fenster::held_windows().survey.parked_output.emplace();
+    EXPECT_EQ(active_workspace(*e.state), "aufmass");
+    studio_fenster::held_windows().survey.parked_output.reset();
+  }
+  {
     // A new network point starts on the active storey, 2.4 m up.
     Editor e;
     ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
