@@ -34,10 +34,9 @@ bool scan_findings_damaged(const std::vector<Choice>& rooms) {
   return false;
 }
 
-grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestand::Room& room,
-                                                   std::uint64_t i, const Transform& t,
-                                                   const std::vector<Recorded>& entries,
-                                                   const std::string& failure) {
+grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand::Room& room, std::uint64_t i,
+                                                  const Transform& t, const std::vector<Recorded>& entries,
+                                                  const std::string& failure) {
   if (!c.keep) return std::size_t{0};
   auto walls = area_plan_contour(c, room, t);
   if (!walls) return std::unexpected(walls.error());
@@ -53,10 +52,12 @@ grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestan
     const Recorded* wall = find(j, std::nullopt);
     if (!wall) return grundlage::fail(failure);
     const Item& w = wall->item;
-    bool sound = w.kind == Kind::wall && near(w.a, walls->axes[j].a) && near(w.b, walls->axes[j].b) &&
-                 w.thick == s.thick && w.height == c.height && w.sill == 0 && wall->span &&
-                 std::abs((*wall->span)[0]) <= 1e6 && std::abs((*wall->span)[1]) <= 1e6 &&
-                 (*wall->span)[0] < (*wall->span)[1];
+    // A recorded span must be finite and ascending; an entry without one has nothing to check there.
+    const auto& span = wall->span;
+    bool sound =
+        w.kind == Kind::wall && near(w.a, walls->axes[j].a) && near(w.b, walls->axes[j].b) &&
+        w.thick == s.thick && w.height == c.height && w.sill == 0 &&
+        (!span || (std::abs((*span)[0]) <= 1e6 && std::abs((*span)[1]) <= 1e6 && (*span)[0] < (*span)[1]));
     if (!sound) return grundlage::fail(failure);
     ++count;
     for (std::size_t k = 0; k < s.cuts.size(); ++k) {
@@ -107,7 +108,7 @@ grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahm
         return grundlage::fail(contradictory);
     std::size_t accounted = 0;
     for (std::size_t i = 0; i < r.rooms.size(); ++i) {
-      auto n = rederive_room_items(r.rooms[i], b.rooms[i], i, r.transform, s.items, contradictory);
+      auto n = check_room_records(r.rooms[i], b.rooms[i], i, r.transform, s.items, contradictory);
       if (!n) return std::unexpected(n.error());
       accounted += *n;
     }

@@ -12,15 +12,15 @@
 namespace ortval::laserscan::modell {
 
 // The walls and openings of a kept room derived again from its choice: every recorded item of the room
-// (by room, wall and cut) must be one of them, with its ends within 1e-6 and its measures equal, its inner
-// face span present, finite and ascending, and every gap's source one of its wall's openings. Gives the
-// number of items the room accounts for, 0 for a room not kept; a contour the choice refuses gives its
-// message.
-grundlage::Result<std::size_t> rederive_room_items(const Choice& choice,
-                                                   const duzurazoruz::bestand::Room& room,
-                                                   std::uint64_t room_index, const Transform& transform,
-                                                   const std::vector<Recorded>& entries,
-                                                   const std::string& failure);
+// (by room, wall and cut) must be one of them, with its ends within 1e-6 and its measures equal, a wall's
+// inner face span, when recorded, finite and ascending, and every gap's source one of its wall's openings.
+// Gives the number of items the room accounts for, 0 for a room not kept; a contour the choice refuses
+// gives its message.
+grundlage::Result<std::size_t> check_room_records(const Choice& choice,
+                                                  const duzurazoruz::bestand::Room& room,
+                                                  std::uint64_t room_index, const Transform& transform,
+                                                  const std::vector<Recorded>& entries,
+                                                  const std::string& failure);
 
 // The slab's ring is not the derived room's wall starts mapped into the plan, point for point within 1e-6.
 bool plate_outline_differs(const std::vector<Pt>& ring, const std::vector<duzurazoruz::bestand::Wall>& walls,

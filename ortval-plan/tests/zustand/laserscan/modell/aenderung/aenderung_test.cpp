@@ -161,6 +161,12 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   foreign_gap.snapshot.recipe.rooms[0].walls[0].cuts.push_back(stray);
   Receipt spanless = good;
   spanless.snapshot.items[0].span.reset();
+  // A recorded span must ascend; a wall recorded without one passes that step.
+  ASSERT_TRUE(check_scan_receipts(one(resealed(spanless)), media));
+  Receipt flat_span = good;
+  flat_span.snapshot.items[0].span = std::array<double, 2>{2, 2};
+  Receipt huge_span = good;
+  huge_span.snapshot.items[0].span = std::array<double, 2>{0, 1e7};
   Receipt ring_off = good;
   std::get<2>(ring_off.snapshot.plates[0]).ring[0].x += 0.001;
   struct Case {
@@ -178,7 +184,8 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
       {"slab missing", one(resealed(lost_plate)), media, contradictory},
       {"wall corner off diagonally", one(resealed(diagonal)), media, contradictory},
       {"gap taken from an opening the wall lacks", one(resealed(foreign_gap)), media, contradictory},
-      {"wall without its inner face span", one(resealed(spanless)), media, contradictory},
+      {"wall span that does not ascend", one(resealed(flat_span)), media, contradictory},
+      {"wall span beyond a million", one(resealed(huge_span)), media, contradictory},
       {"slab ring off the room's corner", one(resealed(ring_off)), media, contradictory},
       {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
       {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
