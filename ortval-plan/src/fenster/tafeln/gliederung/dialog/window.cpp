@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
@@ -58,20 +59,24 @@ void show_project_structure_window(StructureDialog& d, float screen_width, float
   pieces::secondary_label(
       "Geschosse und Räume zuordnen. Öffnungen folgen ihrer Wand, solange sie keinen eigenen Bezug haben.");
   pieces::spaced_separator(6);
-  show_structure_columns(d, editor_height);
-  pieces::spaced_separator(6);
-  if (!d.message.empty()) pieces::heading(d.message, 13, pieces::kWarning);
-  const std::vector<std::string> changes = describe_structure_changes(d);
-  const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float list_height =
-      std::min(54.0f, line * static_cast<float>(std::max<std::size_t>(changes.size(), 1)));
-  if (ImGui::BeginChild("Bereiche-Änderungen", ImVec2(0, list_height)))
-    for (const std::string& text : changes) pieces::secondary_label(text);
-  ImGui::EndChild();
-  bool apply = false, close = false;
-  pieces::structure_change_count(changes.size(), apply, close);
-  pieces::raise(d.apply_requested, apply);
-  pieces::raise(d.close_requested, close);
+  // The editor keeps its height where the window then fits the program window; on a low screen it gives way
+  // to the change list and the footer below it, so that they stay in view.
+  dialog_frames::fitted_sized_content("projektstruktur-inhalt", editor_height, 130, 212, [&](float height) {
+    show_structure_columns(d, height);
+    pieces::spaced_separator(6);
+    if (!d.message.empty()) pieces::heading(d.message, 13, pieces::kWarning);
+    const std::vector<std::string> changes = describe_structure_changes(d);
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float list_height =
+        std::min(54.0f, line * static_cast<float>(std::max<std::size_t>(changes.size(), 1)));
+    if (ImGui::BeginChild("Bereiche-Änderungen", ImVec2(0, list_height)))
+      for (const std::string& text : changes) pieces::secondary_label(text);
+    ImGui::EndChild();
+    bool apply = false, close = false;
+    pieces::structure_change_count(changes.size(), apply, close);
+    pieces::raise(d.apply_requested, apply);
+    pieces::raise(d.close_requested, close);
+  });
 }
 
 }  // namespace ortval::gliederung
