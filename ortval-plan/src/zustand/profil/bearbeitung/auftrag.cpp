@@ -1,7 +1,9 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 
+#include <system_error>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
@@ -57,14 +59,20 @@ void start_model_order(ProfileEditor& e, const app::EditorState& state, std::fun
   e.notice_text.clear();
   e.proposal.reset();
   drop_running_order(e);
-  std::thread([sender = order.answer.sender(),
-               repaint = std::move(repaint),
-               service = state.session.local_model,
-               text = e.order_text,
-               cancel = order.cancel]() mutable {
-    lokal_auftrag::run_order_worker(
-        std::move(sender), std::move(repaint), std::move(service), std::move(text), std::move(cancel));
-  }).detach();
+  try {
+    std::thread([sender = order.answer.sender(),
+                 repaint = std::move(repaint),
+                 service = state.session.local_model,
+                 text = e.order_text,
+                 cancel = order.cancel]() mutable {
+      lokal_auftrag::run_order_worker(
+          std::move(sender), std::move(repaint), std::move(service), std::move(text), std::move(cancel));
+    }).detach();
+  } catch (const std::system_error& error) {
+    // An exhausted system: the order is not started, and the section stays ready for input.
+    e.status_text = grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden.");
+    return;
+  }
   e.running_order = std::move(order);
 }
 
