@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -85,7 +86,8 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     if (!all)
       out.push_back(pick("Akustikdaten sind unvollständig. Betroffene Wege bleiben gesperrt.",
                          "Dati acustici incompleti. I percorsi interessati restano esclusi."));
-    if (c.sound.provenance.find_first_not_of(' ') == std::string::npos)
+    // Blank as the acoustics run judges it: a pasted no-break space names no source there either.
+    if (grundlage::text::trim_white_space(c.sound.provenance).empty())
       out.push_back(pick("Quelle der Akustikdaten fehlt.", "Manca la fonte dei dati acustici."));
   }
   if (const auto* e = study::find_current_record(s, CalculationKind::energy, s.selected, s.zone))

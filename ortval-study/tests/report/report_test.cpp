@@ -242,6 +242,22 @@ TEST(CompareVariants, OpenPointsOfAFreshStudy) {
   }
 }
 
+// The missing-source note follows the acoustics run: white space of any kind names no source.
+TEST(CompareVariants, AcousticSourceOfOnlyWhiteSpaceIsMissing) {
+  const std::string note = "Quelle der Akustikdaten fehlt.";
+  for (const auto& [provenance, missing] :
+       std::vector<std::pair<std::string, bool>>{{"", true},
+                                                 {"   ", true},
+                                                 {"\u00A0\t\u2003", true},
+                                                 {"Herstellerblatt", false},
+                                                 {" Messung ", false}}) {
+    records::Study s = studie::testing::box_study();
+    s.project.cases[s.selected].sound.provenance = provenance;
+    const auto notes = compare_variants(s, Lang::de);
+    EXPECT_EQ(std::find(notes.begin(), notes.end(), note) != notes.end(), missing) << provenance;
+  }
+}
+
 TEST(Layout, BreaksNumbersAndWrapping) {
   auto fonts = pdf::report_fonts();
   ASSERT_TRUE(fonts);
