@@ -359,6 +359,8 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
     app::show_status_notice(editor, edit.error().text, 1);
     return;
   }
+  // As from the text entry: the plan's gestures end and the opening becomes the selection.
+  select_opening(editor, edit->context.original.id);
   slot = std::make_shared<OpeningEdit>(std::move(*edit));
   editor.project_view.dialogs.opening_open = true;
 }

@@ -378,6 +378,16 @@ TEST(OpeningDialog, EntryPicksTheTargetAndReadsTheOrder) {
   EXPECT_EQ((**ed.opening_edit).info,
             "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.");
 
+  // Opened on a given opening (the inspector, the header button): a multiple selection ends and the opening
+  // becomes the selection.
+  ed.opening_edit->reset();
+  ed.s.project_view.plan_interaction.selected = {1, 11};
+  ed.s.project_view.selection = {};
+  start_opening_order(ed.s, ed.opening_edit, 10);
+  ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
+  EXPECT_TRUE(ed.s.project_view.plan_interaction.selected.empty());
+  EXPECT_EQ(ed.s.project_view.selection.item, 10);
+
   Editor bare;
   bare.s.document.items.resize(1);
   bare.s.document.saved_items = bare.s.document.items;
