@@ -3,9 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
@@ -415,6 +417,9 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
                       w.accept_requested,
                       w.close_requested);
   ImGui::PopStyleVar();
+  // The program waits for input between frames: a binding changed in this frame gets its preview and its
+  // enabled "Übernehmen" in the next one at once, not on the next pointer move.
+  if (!(w.pending == at_start)) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
 }
 
 bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
