@@ -717,7 +717,8 @@ bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState&
     d.reset();
     return false;
   }
-  if (w.edited != before_frame && w.message != turn_pending_refusal) w.message.clear();
+  // An edit makes every earlier message stale, the close refusal too.
+  if (w.edited != before_frame) w.message.clear();
   return true;
 }
 

@@ -355,7 +355,7 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
       !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
     req.close = true;
   // An edit in this frame makes an earlier message stale.
-  if (w.edited != at_start && w.message != turn_pending_refusal) w.message.clear();
+  if (w.edited != at_start) w.message.clear();
   return req;
 }
 

@@ -263,6 +263,11 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   // A close request while the new stair is pending is refused.
   EXPECT_TRUE(handle_turn_window_requests(d, s, TurnWindowRequests{.close = true}, d->turn->edited));
   EXPECT_EQ(d->turn->message, turn_pending_refusal);
+  // An edit in a later frame makes the refusal stale, as any other message.
+  Turn edited_before = d->turn->edited;
+  edited_before.going += 0.01;
+  EXPECT_TRUE(handle_turn_window_requests(d, s, TurnWindowRequests{}, edited_before));
+  EXPECT_EQ(d->turn->message, "");
   const std::size_t steps = s.document.history.undo.size();
   const bool open = handle_turn_window_requests(d, s, TurnWindowRequests{.adopt = true}, d->turn->edited);
   if (open) FAIL() << d->turn->message;
