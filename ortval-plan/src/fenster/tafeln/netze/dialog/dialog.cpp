@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/menge/menge.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -334,9 +335,7 @@ void show_optional_value_row(const char* label, std::optional<double>& amount, c
 }
 
 void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check) {
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
   std::optional<std::uint32_t> picked;
   ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_colour));
   for (const auto& [id, texts] : check.findings) {
@@ -361,9 +360,7 @@ void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, c
                secondary_colour);
     ImGui::PopTextWrapPos();
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
   if (!editor.selection) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     sized_text("Punkt oder Strecke im Plan auswählen. Über „Zeichnen“ setzt du die erste Zentrale.",
