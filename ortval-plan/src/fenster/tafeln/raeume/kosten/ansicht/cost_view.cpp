@@ -102,7 +102,8 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, v.note.empty() ? grey : warning);
+  // The note line reads alike for a saved list, a refusal and the fixed hint.
+  ImGui::PushStyleColor(ImGuiCol_Text, grey);
   ImGui::TextWrapped("%s",
                      v.note.empty() ? "Wandschichten zeigen den gesamten aktuellen Stand. Alle Preise und "
                                       "Öffnungsgrenzen sind eigene Projektannahmen."
