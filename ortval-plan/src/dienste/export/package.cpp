@@ -78,7 +78,7 @@ std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& worki
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n);
     if (!items) continue;
-    const std::string storey = gebaeude::storey_name(model, n, 0, false);
+    const std::string storey = gebaeude::storey_label(model, n);
     for (const gebaeude::Item& item : *items) {
       const std::string wall = "Wand " + numbered("W", item.host) + ". ";
       if (item.kind == gebaeude::Kind::door && meta.door_mm != 0) {
