@@ -367,7 +367,10 @@ std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::u
   std::vector<RoomEntry> out;
   out.reserve(rooms.size());
   for (raeume::RoomEntry& e : raeume::storey_room_entries(rooms, model, static_cast<std::size_t>(storey)))
-    out.push_back({e.linked ? std::move(e.key) : std::move(e.slot), std::move(e.info), e.linked});
+    out.push_back({e.linked ? std::move(e.key) : std::move(e.slot),
+                   std::move(e.info),
+                   e.linked,
+                   e.linked ? std::optional<std::size_t>(e.record) : std::nullopt});
   return out;
 }
 

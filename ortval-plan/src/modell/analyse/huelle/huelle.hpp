@@ -19,11 +19,12 @@
 namespace ortval::analyse {
 
 // A detected room's entry of the room book: the linked record of the storey that holds the room's key,
-// or a new entry numbered "R 01" … that is not yet stored.
+// or a new entry numbered "R 01" … that is not yet stored (record: the matched record's place in the book).
 struct RoomEntry {
   std::string key;
   raeume::Info info;
   bool matched{};
+  std::optional<std::size_t> record;
   friend bool operator==(const RoomEntry&, const RoomEntry&) = default;
 };
 std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::uint64_t storey,

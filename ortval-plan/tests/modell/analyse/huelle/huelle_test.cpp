@@ -172,6 +172,8 @@ TEST(RoomEntries, NewRoomsAreNumberedAroundNumbersInUse) {
   EXPECT_EQ(entries[1].key, fresh[1].key);
   EXPECT_EQ(entries[1].info.name, "Bad");
   EXPECT_TRUE(entries[1].matched);
+  EXPECT_EQ(entries[1].record, model.rooms.records.size() - 1);
+  EXPECT_EQ(entries[0].record, std::nullopt);
   linked.ix = 1;  // another storey's record does not match
   model.rooms.records.back() = linked;
   EXPECT_FALSE(analyse::room_entries_of_storey(model, 0, rooms)[1].matched);
