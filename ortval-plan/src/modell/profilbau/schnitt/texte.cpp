@@ -111,7 +111,7 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
     // Solids compare exactly, field by field; a NaN anywhere makes two differ.
     if (const TargetResult* e = earlier_target(t.target);
         e && !(e->solid == t.solid) && std::abs(t.volume_after - before[k]) < 1e-10)
-      rows.push_back(row(Kind::emphasis, Tone::amber, "Geometrie geändert · gleiche Menge"));
+      rows.push_back(row(Kind::remark, Tone::amber, "Geometrie geändert · gleiche Menge"));
     rows.push_back(row(Kind::value, Tone::plain, "Überschneidung", format_cubic_metres(t.common_volume)));
     rows.push_back(row(Kind::value, Tone::plain, "Oberfläche", format_square_metres(t.solid.area)));
     if (t.solid.shells != 1)

@@ -22,7 +22,8 @@ std::string format_target_change_line(const TargetResult& target);
 // One line of a drawn block: a heading, a muted note, an emphasised note, or a value row (label left,
 // value right) in one of the page's colours.
 struct TextRow {
-  enum class Kind : std::uint8_t { space, heading, note, emphasis, value } kind{};
+  // emphasis: 14 points; remark: a 13.5-point emphasised note.
+  enum class Kind : std::uint8_t { space, heading, note, emphasis, remark, value } kind{};
   enum class Tone : std::uint8_t { plain, muted, amber, brown, red } tone{};
   std::string label;
   std::string value;  // value rows only; `space` holds the points in `label`

@@ -80,6 +80,9 @@ void draw_text_rows(const std::vector<TextRow>& rows) {
       case TextRow::Kind::emphasis:
         sized_text(r.label, 14, colour(r.tone), true);
         break;
+      case TextRow::Kind::remark:
+        sized_text(r.label, 13.5f, colour(r.tone), true);
+        break;
       case TextRow::Kind::value:
         show_value_row(r.label, r.value, colour(r.tone));
         break;
