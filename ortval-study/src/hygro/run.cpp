@@ -246,7 +246,7 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
 
   std::error_code ec;
   const fs::path weather_path = fs::canonical(folder / "input" / "weather.csv", ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::system_error_text(ec));
   const json::Value* climate = model::document_member(outcome->project, "climate");
   const json::Value* csv = climate ? model::document_member(*climate, "csv") : nullptr;
   const std::string* csv_text = csv ? csv->get<std::string>() : nullptr;
@@ -274,7 +274,7 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
   run.digest = std::move(*result_digest);
   if (cancelled(cancel)) return fail(text_cancelled);
   fs::rename(result_path, folder / "result.json", ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::system_error_text(ec));
   run.id = folder.filename().string();
   if (auto ok =
           write_run_record(run_folder, run.id, s, input_bytes, input.weather_csv, "complete", run.digest);
@@ -299,7 +299,7 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
   const fs::path folder = fs::path(runs_folder) / id;
   std::error_code ec;
   fs::create_directories(folder / "input", ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::folder_error_text(ec));
   const std::string bytes = json::write_pretty(input->document);
   if (auto ok = store::write_file_through_temp((folder / "input" / "project.hygro.json").string(), bytes);
       !ok)

@@ -392,6 +392,12 @@ TEST_F(HygroRun, SolverFileIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(run.error().text, t.message) << t.settings.path;
   }
   EXPECT_FALSE(fs::exists(runs));
+  // A runs folder that cannot be made is told in the system's German words.
+  { std::ofstream(runs) << "kein Ordner"; }
+  auto run =
+      run_hygro_engine(runs + "/Laeufe", settings, project, project.cases[0], grundlage::new_cancel_flag());
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().text, "Ein Teil des Pfades ist kein Ordner. (Not a directory)");
 }
 
 // Between the check and the start the path is swapped for another script, as a second user with write access
