@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/modell/lokal/presence.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -75,7 +76,8 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
   if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
   text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
   ImGui::BeginDisabled(!lokal::read_local_model_port());
-  if (ImGui::Button("Lokale KI beauftragen")) start_local_classification(r, host.repaint);
+  if (ImGui::Button("Lokale KI beauftragen"))
+    start_local_classification(r, s.session.local_model, host.repaint);
   ImGui::EndDisabled();
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
   pieces::spaced_separator(6);
@@ -245,10 +247,10 @@ void show_pane_tabs(bool& form_pane) {
     form_pane = false;
 }
 
-bool show_image_check(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
+bool show_image_check(GapReview& r, float width, float height, Derivation& d, app::EditorState& s,
                       const ImageCheckHost& host, ReviewTexture& texture) {
   const AssignmentCheck assignment = [&] { return check_gap_assignment(r, d, s); };
-  poll_review_job(r, host.repaint, assignment);
+  poll_review_job(r, host.repaint, assignment, &s.session.local_model);
   if (r.pending_request) {
     if (auto answer = poll_account_answer(*r.pending_request, host.account)) {
       const std::string model = r.pending_request->model_name;

@@ -33,6 +33,6 @@ void show_pane_tabs(bool& form_pane);
 // One frame of the check in `width` × `height`; true when it is to close ("Zur Wand", or the decision
 // written).
 bool show_image_check(GapReview& review, float width, float height, Derivation& derivation,
-                      const app::EditorState& state, const ImageCheckHost& host, ReviewTexture& texture);
+                      app::EditorState& state, const ImageCheckHost& host, ReviewTexture& texture);
 
 }  // namespace ortval::laserscan::modell

@@ -409,20 +409,22 @@ bool start_crop_job(GapReview& review, const RepaintAfter& repaint) {
       repaint);
 }
 
-bool start_local_classification(GapReview& review, const RepaintAfter& repaint) {
+bool start_local_classification(GapReview& review, lokal::SharedLocalModelService service,
+                                const RepaintAfter& repaint) {
   if (review.job || !review.crop || review.step != 1) return false;
   reset_pending_work(review);
   return start_review_job(
       review,
       "Lokale KI wertet Kanten und Maße aus",
-      [service = review.service, draft = review.draft, edges = review.crop->edges](
+      [service = std::move(service), draft = review.draft, edges = review.crop->edges](
           const grundlage::CancelFlag& cancel) {
         return run_local_classification_job(service, draft, edges, cancel);
       },
       repaint);
 }
 
-void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment) {
+void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment,
+                     lokal::SharedLocalModelService* editor_service) {
   if (!review.job) return;
   std::optional<ReviewResult> result = review.job->slot.take();
   if (!result) {
@@ -447,7 +449,7 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint, const Assig
       review.error = *changed;
       return;
     }
-    if (!review.service) review.service = answer->service;
+    if (editor_service && !*editor_service) *editor_service = answer->service;
     install_proposal(review, answer->reply, local_method(answer->model));
   }
 }

@@ -121,7 +121,6 @@ struct GapReview {
   std::optional<ReviewJob> job;
   std::optional<PreparedAccountRequest> prepared_request;  // step 2, until sent or withdrawn
   std::optional<PendingAccountRequest> pending_request;    // sent; the review is busy until it answers
-  lokal::SharedLocalModelService service;                  // kept for the review's next local request
   std::string error, status;
 };
 
@@ -185,7 +184,9 @@ bool start_review_job(GapReview& review, std::string label,
                       const RepaintAfter& repaint);
 bool start_photo_pick(GapReview& review, OpenPhotoDialog dialog, const RepaintAfter& repaint);
 bool start_crop_job(GapReview& review, const RepaintAfter& repaint);
-bool start_local_classification(GapReview& review, const RepaintAfter& repaint);
+// The local model job asks through the editor's service handle; none: the job starts the server.
+bool start_local_classification(GapReview& review, lokal::SharedLocalModelService service,
+                                const RepaintAfter& repaint);
 
 // Worker bodies: one result each.
 ReviewResult run_photo_pick_job(const OpenPhotoDialog& dialog, const grundlage::CancelFlag& cancel);
@@ -195,9 +196,11 @@ ReviewResult run_local_classification_job(lokal::SharedLocalModelService service
 
 // Every frame: a photo installed (back to framing), a crop installed, a local answer becoming the
 // proposal (step 3) once `assignment` finds the gap unchanged, or a message shown. A job that ended without
-// a result reports the interruption.
+// a result reports the interruption. A local answer's service handle goes to `editor_service`, the
+// editor's handle, while that holds none, so later local jobs of any check reuse the running server.
 using AssignmentCheck = std::function<std::optional<std::string>()>;
-void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment = {});
+void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment = {},
+                     lokal::SharedLocalModelService* editor_service = nullptr);
 
 // Runs `body` on a thread of its own; its answer or message goes to the returned request's slot.
 grundlage::Result<PendingAccountRequest> spawn_account_request(

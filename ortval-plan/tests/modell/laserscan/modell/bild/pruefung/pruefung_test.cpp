@@ -53,9 +53,9 @@ void wait(OriginalCheckPanel& panel) {
     std::this_thread::yield();
   }
 }
-void wait(GapReview& review) {
+void wait(GapReview& review, ortval::lokal::SharedLocalModelService* editor_service = nullptr) {
   while (review.job) {
-    poll_review_job(review, {});
+    poll_review_job(review, {}, {}, editor_service);
     std::this_thread::yield();
   }
 }
@@ -326,29 +326,30 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
   standin.answer(
       {R"({"klasse":"fenster","hinweis":"Brüstung 880 mm mit Pfosten.","pruefen":"Öffnungsmaß vor Ort messen."})",
        R"({"klasse":"tuer","hinweis":"Breite 1010 mm.","pruefen":"Öffnungsmaß vor Ort messen."})"});
-  ASSERT_TRUE(start_local_classification(review, {}));
+  ortval::lokal::SharedLocalModelService editor_service;  // the editor holds none yet
+  ASSERT_TRUE(start_local_classification(review, editor_service, {}));
   EXPECT_TRUE(review_wait_text(review, std::chrono::steady_clock::now())
                   ->starts_with("Lokale KI wertet Kanten und Maße aus    "));
-  wait(review);
+  wait(review, &editor_service);
   ASSERT_TRUE(review.proposal) << review.error;
   EXPECT_EQ(review.step, 3);
   EXPECT_EQ(review.proposal->answer.klasse, GapClass::fenster);
   EXPECT_EQ(review.proposal->method, local_method("ortval-local"));
   EXPECT_EQ(review.proposal->proof, review.crop->proof);
-  ASSERT_TRUE(review.service);  // the started server stays with the review
+  ASSERT_TRUE(editor_service);  // the started server goes to the editor, for every later check
 
   // A second request, stopped before its answer is taken: the answer is dropped and the step kept.
   press_review_step_button(review);
   ASSERT_EQ(review.step, 1);
-  const auto service = review.service;
-  ASSERT_TRUE(start_local_classification(review, {}));
+  const auto service = editor_service;
+  ASSERT_TRUE(start_local_classification(review, editor_service, {}));
   const auto worker = review.job->worker;
   stop_gap_review(review);
   while (!worker.expired()) std::this_thread::yield();
-  poll_review_job(review, {});
+  poll_review_job(review, {}, {}, &editor_service);
   EXPECT_FALSE(review.proposal);
   EXPECT_EQ(review.step, 1);
-  EXPECT_EQ(review.service, service);
+  EXPECT_EQ(editor_service, service);
 }
 
 TEST(ImageCheck, OpeningAPhotoAgainstTheStoredDecision) {
