@@ -171,7 +171,7 @@ ClashHit segment_pair_clash_near(const RouteSegment& s1, const RouteSegment& s2,
       Polygon kept;
       for (std::size_t i = 0; i < poly.size(); ++i) {
         const Q& p = poly[i];
-        const Q& q = poly[(i + 1) % poly.size()];
+        const Q& q = poly[i + 1 == poly.size() ? 0 : i + 1];
         const double fp = f(p), fq = f(q);
         if (fp < 0) kept.push_back(p);
         if ((fp < 0) != (fq < 0)) {
@@ -195,7 +195,7 @@ ClashHit segment_pair_clash_near(const RouteSegment& s1, const RouteSegment& s2,
   ClashHit best;
   for (std::size_t i = 0; i < poly.size(); ++i) {
     const Q& p = poly[i];
-    const Q& q = poly[(i + 1) % poly.size()];
+    const Q& q = poly[i + 1 == poly.size() ? 0 : i + 1];
     // Plan difference s1(s) − s2(t) along the edge: d0 + u·dd.
     const double d0x = s1.a.x + p.s * ux - (s2.a.x + p.t * vx), d0y = s1.a.y + p.s * uy - (s2.a.y + p.t * vy);
     const double ddx = (q.s - p.s) * ux - (q.t - p.t) * vx, ddy = (q.s - p.s) * uy - (q.t - p.t) * vy;

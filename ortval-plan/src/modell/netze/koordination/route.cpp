@@ -95,6 +95,15 @@ grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Net
 
 namespace {
 
+// The length of a step from its two differences. The candidates run along the axes and rise evenly, and for
+// a step along one axis the length is the other difference's magnitude: exactly what hypot gives, without
+// its cost.
+double step_length(double dx, double dy) {
+  if (dy == 0) return std::fabs(dx);
+  if (dx == 0) return std::fabs(dy);
+  return std::hypot(dx, dy);
+}
+
 // The polyline from start to end through the inner points, the plan length of each of its pieces, and
 // their sum. The buffers are the caller's, so that a search reuses them from candidate to candidate.
 struct Polyline {
@@ -111,7 +120,7 @@ void route_polyline(std::span<const gebaeude::Pt> inner, const RouteEnds& ends, 
   out.L = 0;
   for (std::size_t j = 0; j + 1 < out.points.size(); ++j) {
     const gebaeude::Pt p = out.points[j], q = out.points[j + 1];
-    out.plan.push_back(std::hypot(q.x - p.x, q.y - p.y));
+    out.plan.push_back(step_length(q.x - p.x, q.y - p.y));
     out.L += out.plan.back();
   }
 }
@@ -121,10 +130,10 @@ double route_plan_length(std::span<const gebaeude::Pt> inner, const RouteEnds& e
   double L = 0;
   gebaeude::Pt p = ends.a;
   for (const gebaeude::Pt& q : inner) {
-    L += std::hypot(q.x - p.x, q.y - p.y);
+    L += step_length(q.x - p.x, q.y - p.y);
     p = q;
   }
-  return L + std::hypot(ends.b.x - p.x, ends.b.y - p.y);
+  return L + step_length(ends.b.x - p.x, ends.b.y - p.y);
 }
 
 bool in_zone(const std::vector<gebaeude::Pt>& poly, const RouteSpec& spec) {
@@ -184,7 +193,7 @@ void route_shape(const Polyline& line, bool has_inner, const RouteEnds& ends, co
     S += plan;
     const double z_end = L < eps ? ends.z_b : ends.z_a + (S / L) * (ends.z_b - ends.z_a);
     const RouteSegment piece{p, q, z, z_end};
-    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) {
+    if (step_length(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) {
       out.message = "Zwei Wegpunkte fallen zusammen.";
       if (first_failure) return;
     }
@@ -220,7 +229,7 @@ RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, cons
   RouteEvaluation ev;
   Polyline line;
   route_polyline(inner, ends, line);
-  ev.length = std::hypot(line.L, ends.z_b - ends.z_a);
+  ev.length = step_length(line.L, ends.z_b - ends.z_a);
   if (!in_zone(line.points, spec)) ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
   if (std::string m = ends_rule_message(ends, spec, network); !m.empty()) ev.message = std::move(m);
   RouteShape shape;
@@ -259,7 +268,7 @@ std::optional<double> free_candidate_length(std::span<const gebaeude::Pt> inner,
   if (shape.message || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
   for (const RouteSegment& piece : shape.pieces)
     if (scene.touches(piece, &scratch.hint)) return std::nullopt;
-  return std::hypot(scratch.line.L, ends.z_b - ends.z_a);
+  return step_length(scratch.line.L, ends.z_b - ends.z_a);
 }
 
 }  // namespace
@@ -436,7 +445,7 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     double side = 0;
     for (const gebaeude::Pt& p : c.points()) side += ux * (p.y - G) - uy * (p.x - C);
     side /= static_cast<double>(std::max<std::size_t>(c.corners, 1));
-    c.length = std::hypot(L, dz);
+    c.length = step_length(L, dz);
     c.side = side;
   }
   std::stable_sort(order.begin(), order.end(), [&](const Candidate& a, const Candidate& b) {
