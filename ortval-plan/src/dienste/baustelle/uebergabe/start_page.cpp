@@ -117,7 +117,9 @@ const DATA = /*ORTVAL_DATA*/null;
         !hex.test(o.pdf || "") || !Array.isArray(o.pages) || o.pages.length === 0)
       return say("cmpState", "Bitte eine gültige Datei Planindex.json wählen.", true);
     if (o.project !== I.project) return say("cmpState", "Der Index gehört zu einem anderen Projekt.", true);
-    if (o.number === I.number && o.manifest === I.manifest && o.pdf === I.pdf) return say("cmpState", "Beide Indizes nennen denselben Planstand.", false);
+    // Digests name the same bytes in either case.
+    const same = (a, b) => a.toLowerCase() === b.toLowerCase();
+    if (o.number === I.number && same(o.manifest, I.manifest) && same(o.pdf, I.pdf)) return say("cmpState", "Beide Indizes nennen denselben Planstand.", false);
     const head = o.number > I.number ? "Dieses Planbuch ist veraltet." : o.number < I.number ? "Der Vergleichsindex ist älter." : "Abweichende Ausgabe mit derselben Nummer.";
     say("cmpState", head + " Vergleich mit Ausgabe " + two(o.number) + ". Vor der Ausführung abgleichen.", true);
   };

@@ -312,6 +312,32 @@ TEST(SiteStartPage, TheDeadlineCannotLieBeforeTheDate) {
   EXPECT_EQ(*floors, "true,2027-02-03");
 }
 
+TEST(SiteStartPage, AnIndexOfTheSameStandInUpperCaseDigestsIsTheSameStand) {
+  Index index = start_page_index(1);
+  index.manifest = std::string(64, 'a');
+  index.pdf = std::string(64, 'b');
+  auto page = build_site_start_html(index);
+  ASSERT_TRUE(page);
+  const struct {
+    const char* manifest;
+    const char* said;
+  } cases[] = {
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+       "Beide Indizes nennen denselben Planstand."},
+      {"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+       "Abweichende Ausgabe mit derselben Nummer. Vergleich mit Ausgabe 03. Vor der Ausführung abgleichen."}};
+  for (const auto& t : cases) {
+    const std::string chosen = std::string(R"({"schema":1,"number":3,"project":"P","manifest":")") +
+                               t.manifest + R"(","pdf":")" + std::string(64, 'B') + R"(","pages":[{}]})";
+    const auto said = run_start_page(*page,
+                                     "(made.cmp.files = [{ size: 10, text: async () => '" + chosen +
+                                         "' }], made.cmp.onchange().then(() => "
+                                         "process.stdout.write(made.cmpState.textContent)), '')");
+    if (!said) GTEST_SKIP() << "no script engine";
+    EXPECT_EQ(*said, t.said) << t.manifest;
+  }
+}
+
 TEST(SiteCheckPoints, DoorsShortOfTheTargetBecomePoints) {
   auto house = fixtures::house_of(1);
   house.model.meta = ausgabe::Meta{};
