@@ -137,7 +137,9 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   w.order.order_text = std::move(taken->value().order);
   w.order.base_snapshot = std::move(taken->value().snapshot);
   w.assistant.proposal_open = true;
+  // The proposal opens on the first page at full size.
   w.view = 0;
+  w.checks.sheet_zoom = 1.0f;
   if (!s.view.views.plan_output_view)
     app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
 }

@@ -1167,6 +1167,9 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   e.step();
   ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
   ASSERT_TRUE(area);
+  // Wherever the output stood, the proposal opens on its first page at full size.
+  w.view = 3;
+  w.checks.sheet_zoom = 2.0f;
   ImGui::ActivateItem(area->GetID("Ausgabe vorbereiten"));
   e.step(2);
   ASSERT_TRUE(w.output_run.running() || w.order.suggestion)
@@ -1177,6 +1180,8 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   }
   ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
   EXPECT_EQ(w.order.suggestion->scale, 50u);
+  EXPECT_EQ(w.view, 0);
+  EXPECT_EQ(w.checks.sheet_zoom, 1.0f);
   EXPECT_EQ(w.order.draft, w.order.suggestion);
   EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
   EXPECT_TRUE(w.assistant.proposal_open);
