@@ -345,6 +345,21 @@ void open_account_window(AccountState& state) {
   if (!state.accounts_loaded && !state.task && !state.order_running) start_account_loading(state);
 }
 
+namespace {
+
+// Pressed and let go beside the current window (its child windows count as inside).
+bool released_beside_window() {
+  if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
+  const ImVec2 at = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+  const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  const bool pressed_inside =
+      at.x >= min.x && at.y >= min.y && at.x < min.x + size.x && at.y < min.y + size.y;
+  return !pressed_inside && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows |
+                                                    ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+}
+
+}  // namespace
+
 void show_account_window(AccountState& state) {
   if (!state.window_open) return;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -359,10 +374,16 @@ void show_account_window(AccountState& state) {
   bool open = true;
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("KI und Konto###einstellungen-konto", nullptr, flags))
+  if (ImGui::Begin("KI und Konto###einstellungen-konto", nullptr, flags)) {
+    // Taken before the body: choosing an entry of the window's own list closes that list on the click.
+    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     if (dialog_pieces::account_window_body(
             [&] { return show_account_settings_window(screen.x, screen.y, state); }))
       open = false;
+    // A click beside the window closes it as Escape does, once it is let go: a press on the button that
+    // toggles the window would otherwise close it here and open it again on its release.
+    if (!ImGui::IsWindowAppearing() && !list_open && released_beside_window()) open = false;
+  }
   ImGui::End();
   if (!open) state.window_open = false;
 }

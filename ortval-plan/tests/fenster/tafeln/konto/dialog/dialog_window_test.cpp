@@ -319,6 +319,31 @@ TEST(AccountPanelWindow, ButtonAndModelRowsRunTheirActions) {
   EXPECT_EQ(texts(model_row_rows(s)), (std::vector<std::string>{"", "Modelle abrufen"}));
 }
 
+// As a modal window: a click beside "KI und Konto" closes it, one inside it and the list of its model
+// choice keep it open.
+TEST(AccountWindow, AClickBesideItClosesIt) {
+  AccountState s = tested_state();
+  s.window_open = true;
+  Frames f;
+  const auto body = [&] { show_account_window(s); };
+  f.headless.pointer_away();
+  for (int i = 0; i < 3; ++i) f(body);
+  const ImGuiWindow* win = ImGui::FindWindowByName("###einstellungen-konto");
+  ASSERT_NE(win, nullptr);
+  const auto click = [&](ImVec2 at) {
+    for (bool down : {false, true, false}) {
+      f.headless.pointer(at, down);
+      f(body);
+    }
+    f.headless.pointer_away();
+    f(body);
+  };
+  click(ImVec2(win->Pos.x + 3, win->Pos.y + 3));
+  EXPECT_TRUE(s.window_open) << "a click inside";
+  click(ImVec2(win->Pos.x / 2, win->Pos.y / 2));
+  EXPECT_FALSE(s.window_open) << "a click beside";
+}
+
 // A fresh, empty store below a temp data folder, without a session bus.
 class EmptyStore : public ::testing::Test {
  protected:
