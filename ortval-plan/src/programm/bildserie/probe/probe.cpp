@@ -63,6 +63,26 @@ grundlage::Result<void> make_folder(const fs::path& path) {
   return {};
 }
 
+// A source name and a message as the runs report them: "a · b".
+std::string join_with_dot(std::string_view a, std::string_view b) {
+  return std::string(a) + " · " + std::string(b);
+}
+
+// A model in its compact stored form, or the writer's message.
+grundlage::Result<std::string> solution_json_bytes(const duzurazoruz::raumlage::Solution& model) {
+  return json::write(model);
+}
+
+// The check records with two spaces per level, or the writer's message.
+grundlage::Result<std::string> pretty_json_bytes(const json::Array& records) {
+  return json::write_pretty(records);
+}
+
+// The reprojection RMS of a model over all its sights, in pixels.
+double solution_rms_px(const duzurazoruz::raumlage::Solution& model) {
+  return duzurazoruz::raumlage::sight_rms(model);
+}
+
 std::string index_list_text(const std::vector<std::uint64_t>& v) {
   std::string out = "[";
   for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + std::to_string(v[i]);
@@ -465,7 +485,7 @@ grundlage::Result<std::pair<ScaleCheck, ScaleCheck>> probe_readings(const std::s
   if (readings.size() < 8) return fail("Maßbelege fehlen.");
   const duzurazoruz::raumlage::Solution adjusted = r.model;
   auto first = set_image_measures(r, visibility, readings);
-  if (!first) return fail(source + " · " + first.error().text);
+  if (!first) return fail(join_with_dot(source, first.error().text));
   std::vector<Reading> plus = readings;
   plus[4].mm += 125;
   auto trial = trial_scale(r, visibility, plus);
@@ -527,7 +547,7 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   const fs::path folder = frame.run / source;
   if (auto ok = make_folder(folder); !ok) return std::unexpected(ok.error());
   if (tracks) {
-    auto bytes = json::write(before.model);
+    auto bytes = solution_json_bytes(before.model);
     if (!bytes) return std::unexpected(bytes.error());
     if (auto ok = write_run_file(folder / "Vor-Ausgleich.json", *bytes); !ok)
       return std::unexpected(ok.error());
@@ -555,7 +575,7 @@ grundlage::Result<json::Value> run_adjustment_source(SeriesTestFrame& frame, con
   if (!probed) return std::unexpected(probed.error());
   const auto& [adjusted_check, trial] = *probed;
   const Adjustment& a = *s.depth->adjustment;
-  const double rms_before = rl::sight_rms(before.model), rms_after = rl::sight_rms(s.depth->model);
+  const double rms_before = solution_rms_px(before.model), rms_after = solution_rms_px(s.depth->model);
   if (a.rms.size() < 2 || !(rms_after < rms_before))
     return fail("Keine Verbesserung der gemeinsamen Geometrie.");
   json::Value record(json::Object{
@@ -753,8 +773,9 @@ grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::ve
   }
   if (files)
     if (auto ok = files(frame); !ok) return ok;
-  return write_run_file(frame.run / "Pruefung.json",
-                        json::write_pretty(json::Value(json::Array(std::move(records)))));
+  auto bytes = pretty_json_bytes(json::Array(std::move(records)));
+  if (!bytes) return std::unexpected(bytes.error());
+  return write_run_file(frame.run / "Pruefung.json", *bytes);
 }
 
 grundlage::Result<LoadedSeries> load_series_test_source(const fs::path& selection_root,
