@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "Grundlage/text/utf8.hpp"
+
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 
@@ -15,8 +17,9 @@ std::size_t code_points(std::string_view s) {
   return n;
 }
 
+// Any Unicode white space counts, as everywhere else a text is trimmed.
 bool blank(std::string_view s) {
-  return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+  return grundlage::text::trim_white_space(s).empty();
 }
 
 }  // namespace

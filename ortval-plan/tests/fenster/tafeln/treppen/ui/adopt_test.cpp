@@ -157,6 +157,7 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
       {{49, 2100, "Belag?"}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
       {{18, 999, "Belag?"}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
       {{18, 2100, "  "}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
+      {{18, 2100, "\u3000\u00a0"}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
       {{18, 2100, std::string(301, 'a')}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
   };
   for (const Case& c : cases) {
