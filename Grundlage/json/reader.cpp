@@ -165,7 +165,8 @@ constexpr auto pow5_table = [] {
   std::uint64_t below = p2 & below_mask;
   std::uint64_t m54 = p2 >> shift;
   // The true value may lie on or above the next halfway point.
-  if (!(m54 & 1) && below == below_mask && p1 == ~std::uint64_t{0}) return false;
+  // One branch, taken almost never (the rounding bit alone is as good as random).
+  if (((m54 & 1) == 0) & (below == below_mask) & (p1 == ~std::uint64_t{0})) return false;
   std::uint64_t mantissa = m54 >> 1;
   // Exactly halfway only where the product is the true value; then to even. Without branches: the rounding
   // bit is as good as random.
@@ -990,12 +991,8 @@ bool f64_rest(Reader& r, double& out) {
       std::uint64_t m = digits_19(s, whole);
       if (fraction) m = m * pow10_u64_19[fraction] + digits_19(s + whole + 1, fraction);
       const char* e = s + length;
-      if (m <= (std::uint64_t{1} << 53)) {
-        double d = static_cast<double>(m) / decimal::pow10_f64[fraction];
-        out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t(negative) << 63);
-        r.p = e;
-        return true;
-      }
+      // No branch between the exact division and the product: which one a mantissa of 16 or 17 digits
+      // needs is as good as random, and both round correctly.
       if (decimal_to_f64(m, -fraction, negative, out) || std::from_chars(r.p, e, out).ec == std::errc()) {
         r.p = e;
         return true;
