@@ -41,9 +41,7 @@ void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
 }
 void separator() {
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
 }
 
 // A caption above a single-line field; input stops at `limit` characters.
