@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,7 +166,8 @@ std::optional<double> parse_metre_text(std::string_view text) {
     ++begin;  // from_chars takes no plus sign; "+-2" stays refused
   double v{};
   auto [end, ec] = std::from_chars(begin, s.data() + s.size(), v);
-  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+  // from_chars also reads "inf" and "nan", which are no decimal numbers.
+  if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -147,6 +147,8 @@ TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::parse_metre_text("+-2"), std::nullopt);
   EXPECT_EQ(technik::parse_metre_text("+2"), 2.0);
   EXPECT_EQ(technik::parse_metre_text(""), std::nullopt);
+  EXPECT_EQ(technik::parse_metre_text("inf m"), std::nullopt);
+  EXPECT_EQ(technik::parse_metre_text("nan"), std::nullopt);
 }
 
 }  // namespace
