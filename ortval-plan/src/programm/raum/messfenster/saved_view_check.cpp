@@ -2,7 +2,6 @@
 #include "ortval-plan/src/programm/pruefordner/pruefordner.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -113,12 +112,6 @@ using Clock = std::chrono::steady_clock;
 RunSlots<SavedViewCheck>& check_slots() {
   static RunSlots<SavedViewCheck> slots;
   return slots;
-}
-
-std::string number_text(double v) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.9g", v);
-  return buffer;
 }
 
 std::string notice_text(const app::ProjectView& s) {
@@ -309,8 +302,8 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
   if (c.saved_direction_known) {
     if (!t->yaw_start) return fail("Blickrichtung fehlt.");
     if (!directions_agree(*t->yaw_start, c.saved_direction))
-      return fail("Gespeicherte Ansicht wurde nicht geladen · erwartet " + number_text(c.saved_direction) +
-                  ", erhalten " + number_text(*t->yaw_start));
+      return fail("Gespeicherte Ansicht wurde nicht geladen · erwartet " + plain_decimal(c.saved_direction) +
+                  ", erhalten " + plain_decimal(*t->yaw_start));
   }
   if (const studio::ShellState& sh = studio::shell_state(); sh.open_error) return fail(*sh.open_error);
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project

@@ -149,7 +149,16 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
          c.saved_direction = 0.7f;
          t->disk = false;
        },
-       "Gespeicherte Ansicht wurde nicht geladen · erwartet 0.699999988, erhalten 0.5"},
+       "Gespeicherte Ansicht wurde nicht geladen · erwartet 0.7, erhalten 0.5"},
+      {"later run off a saved direction near zero, both written without an exponent",
+       [](auto& c, auto& t, auto&) {
+         c.runs.emplace_back(nullptr);
+         c.saved_direction_known = true;
+         c.saved_direction = 0.00001f;
+         t->disk = false;
+         t->yaw_start = 1.25f;
+       },
+       "Gespeicherte Ansicht wurde nicht geladen · erwartet 0.00001, erhalten 1.25"},
       {"later run without its direction",
        [](auto& c, auto& t, auto&) {
          c.runs.emplace_back(nullptr);
