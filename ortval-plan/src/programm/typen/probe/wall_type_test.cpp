@@ -102,10 +102,24 @@ grundlage::Result<void> write_ifc(const fs::path& run, const std::string& name, 
   return write_run_file(run, name, *text);
 }
 
-grundlage::Result<json::Value> as_value(const std::vector<entwurf::ChangedWall>& records) {
-  auto text = json::write(records);
-  if (!text) return std::unexpected(text.error());
-  return json::parse_value(*text);
+// One construction's line of "Vergleich.json"; a record, so that its members keep this order (a value
+// tree orders them by key).
+struct Comparison {
+  std::string code;
+  std::string typ;
+  std::uint64_t geaendert{};
+  double volumen_delta_m3{};
+  double flaeche_delta_m2{};
+  std::vector<entwurf::ChangedWall> waende;
+};
+constexpr auto json_record(const Comparison*) {
+  return json::fields("Comparison",
+                      json::field("code", &Comparison::code),
+                      json::field("typ", &Comparison::typ),
+                      json::field("geaendert", &Comparison::geaendert),
+                      json::field("volumen_delta_m3", &Comparison::volumen_delta_m3),
+                      json::field("flaeche_delta_m2", &Comparison::flaeche_delta_m2),
+                      json::field("waende", &Comparison::waende));
 }
 
 grundlage::Result<void> write_layer_lists(const fs::path& run, const gebaeude::Items& items,
@@ -200,7 +214,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   const umformen::Capture before = umformen::capture(s.document);
   TRY(write_ifc(run, "Ausnahmen.ifc", s.document.items, s.document.model));
 
-  json::Array comparison;
+  std::vector<Comparison> comparison;
   for (int k = 0; k < int(std::size(constructions)); ++k) {
     const Construction& c = constructions[k];
     auto draft = entwurf::make_probe_wall_type_draft(before.items, before.model, k);
@@ -215,14 +229,12 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
     TRY(write_ifc(run, std::string(c.code) + ".ifc", image->working, image->model));
     auto records = entwurf::change_records(draft->rows, applied->items, applied->model);
     if (!records) return std::unexpected(records.error());
-    auto walls = as_value(*records);
-    if (!walls) return std::unexpected(walls.error());
-    comparison.push_back(json::Object{{"code", std::string(c.code)},
-                                      {"typ", std::string(c.label)},
-                                      {"geaendert", std::uint64_t{counts.changed}},
-                                      {"volumen_delta_m3", applied->total.volume_delta},
-                                      {"flaeche_delta_m2", applied->total.area_delta},
-                                      {"waende", std::move(*walls)}});
+    comparison.push_back({c.code,
+                          c.label,
+                          std::uint64_t{counts.changed},
+                          applied->total.volume_delta,
+                          applied->total.area_delta,
+                          std::move(*records)});
   }
 
   auto draft = entwurf::make_probe_wall_type_draft(before.items, before.model, committed_construction);
@@ -238,7 +250,9 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(check_save_and_reopen(s, run / plan_file));
 
   TRY(write_wall_type_documents(run, s.document.items, s.document.model));
-  return write_comparison_file(run, json::write_pretty(json::Value{std::move(comparison)}));
+  auto text = json::write_pretty(comparison);
+  if (!text) return std::unexpected(text.error());
+  return write_comparison_file(run, *text);
 }
 
 int run_wall_type_entry(const fs::path& folder) {

@@ -71,6 +71,19 @@ TEST(WallTypeTest, RunWritesItsFilesIntoTheNextRunFolder) {
   EXPECT_EQ(list[1]["waende"][0]["material"], "Stahlbeton");
   // Another construction changes the volume differently; the wall ids are the same in every record.
   EXPECT_EQ(list[0]["waende"][0]["id"], list[4]["waende"][0]["id"]);
+  // The members stand in the order the comparison gives them, not by name.
+  const auto ordered = nlohmann::ordered_json::parse(f.read(first / "Vergleich.json"));
+  const auto keys = [](const nlohmann::ordered_json& o) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : o.items()) out.push_back(key);
+    return out;
+  };
+  EXPECT_EQ(keys(ordered[0]),
+            (std::vector<std::string>{
+                "code", "typ", "geaendert", "volumen_delta_m3", "flaeche_delta_m2", "waende"}));
+  EXPECT_EQ(
+      keys(ordered[0]["waende"][0]),
+      (std::vector<std::string>{"ebene", "id", "bitmaske", "material", "vorher_mm", "jetzt_mm", "achse"}));
   EXPECT_FALSE(fs::exists(f.path / "Fehler.txt"));
 }
 
