@@ -66,13 +66,21 @@ HeaderClock read_clock() {
   return c;
 }
 
+std::string project_identity(const HeaderClock& clock) {
+  return "O-" + hex(clock.nanoseconds) + "-" + hex(clock.process);
+}
+
 }  // namespace
 
+std::string new_project_identity() {
+  return project_identity(read_clock());
+}
+
 ausgabe::Meta new_project_meta(std::string_view title, const HeaderClock& clock) {
-  ausgabe::Meta m;  // the sample header
+  ausgabe::Meta m = ausgabe::sample_project_header();
   m.project = clean_title(title);
   m.author = "\u2013";
-  m.uid = "O-" + hex(clock.nanoseconds) + "-" + hex(clock.process);
+  m.uid = project_identity(clock);
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", clock.year, clock.month, clock.day);
   m.date = date;

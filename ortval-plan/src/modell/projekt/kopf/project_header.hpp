@@ -11,6 +11,9 @@
 namespace ortval::messung {
 
 ausgabe::Meta new_project_meta(std::string_view title);
+// "O-", the nanoseconds since 1970 and the process id, both in lowercase hexadecimal; never the same twice
+// in one process.
+std::string new_project_identity();
 // The project model of a new plan: the default sections under a fresh header titled "Unbenannt".
 projekt::Book default_project_settings();
 

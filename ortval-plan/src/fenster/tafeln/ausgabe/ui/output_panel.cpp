@@ -1,11 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 
 #include <imgui.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
@@ -18,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -167,18 +165,7 @@ std::uint32_t scale_of_option(std::size_t option) {
 }
 
 std::string new_project_identity() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
-  const unsigned __int128 value = ns > 0 ? static_cast<unsigned __int128>(ns) : 0;
-  std::string hex;
-  unsigned __int128 v = value;
-  do {
-    hex.insert(hex.begin(), "0123456789abcdef"[static_cast<unsigned>(v & 15)]);
-    v >>= 4;
-  } while (v != 0);
-  char pid[16];
-  std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(::getpid()));
-  return "O-" + hex + "-" + pid;
+  return messung::new_project_identity();
 }
 
 grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order) {
