@@ -304,21 +304,24 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
     return;
   }
   order_example_row(w, editor);
-  if (w.listening) ImGui::BeginDisabled();
+  // Only the buttons wait for a dictation; the hints keep their colours.
   hint_label(
       "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt "
       "fest.");
   ImGui::Separator();
   dialog_frames::text("Freier Auftrag", 15, dialog_frames::kInk);
+  if (w.listening) ImGui::BeginDisabled();
   if (ImGui::Button("Freies Beispiel")) {
     w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
         "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
     w.message.clear();
   }
+  if (w.listening) ImGui::EndDisabled();
   hint_label(
       "Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet "
       "der CAD-Kern.");
+  if (w.listening) ImGui::BeginDisabled();
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
   if (w.listening) ImGui::EndDisabled();
