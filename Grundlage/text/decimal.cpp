@@ -10,9 +10,12 @@
 namespace grundlage::text {
 
 std::string decimal_comma(double v, int places, Zeros zeros, bool plus_sign) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, plus_sign ? "%+.*f" : "%.*f", places, v);
-  std::string text = buf;
+  // Measured first: many places, or a value near the type's limit, would not fit a fixed buffer.
+  auto print = [&](char* out, std::size_t size) {
+    return std::snprintf(out, size, plus_sign ? "%+.*f" : "%.*f", places, v);
+  };
+  std::string text(static_cast<std::size_t>(std::max(print(nullptr, 0), 0)), '\0');
+  print(text.data(), text.size() + 1);
   std::size_t dot = text.find('.');
   if (dot != std::string::npos) {
     if (zeros == Zeros::trim) {

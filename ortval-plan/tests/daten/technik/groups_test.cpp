@@ -132,6 +132,10 @@ TEST(ServiceGroups, RenamedItemsKeepTheirNodes) {
 
 TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::format_fixed_comma(1234.5, 2), "1234,50");
+  // Every count of decimals up to 65535 is written whole, however long the text grows.
+  EXPECT_EQ(technik::format_fixed_comma(1.5, 500), "1,5" + std::string(499, '0'));
+  EXPECT_EQ(technik::format_fixed_comma(0.5, 65535).size(), 65537u);
+  EXPECT_EQ(technik::format_fixed_comma(-1e300, 100).size(), 403u);  // "-", 301 digits, ",", 100 decimals
   EXPECT_EQ(technik::format_compact_decimal(30), "30");
   EXPECT_EQ(technik::format_compact_decimal(12.5), "12,5");
   EXPECT_EQ(technik::format_compact_decimal(100), "100");
