@@ -29,8 +29,9 @@ std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& 
                                                 sender.send(body(flag));
                                                 if (repaint) repaint(0);
                                               });
-  if (!thread) return std::unexpected(thread.error().text);
+  // The status text, or the message of a thread that could not start, is shown without waiting for input.
   if (repaint) repaint(45);
+  if (!thread) return std::unexpected(thread.error().text);
   return AsBuiltJob(std::move(channel), std::move(cancel), std::move(*thread));
 }
 
