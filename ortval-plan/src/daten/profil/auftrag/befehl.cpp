@@ -102,15 +102,17 @@ grundlage::Result<std::vector<double>> extract_rectangle_numbers(std::string_vie
     if (among(kRefused, w)) return fail(kGeneral);
     shaft = shaft || among(kShaft, w);
   }
+  // Every number word must read before any is held to the millimetre grid.
   std::vector<double> numbers;
   for (const auto& w : *words) {
     if (std::ranges::none_of(w, [](char c) { return c >= '0' && c <= '9'; })) continue;
     auto v = read_number(w);
     if (!v) return fail(kGeneral);
-    if (!std::isfinite(*v) || std::abs(*v) > 1e9 || std::abs(*v * 1000 - std::round(*v * 1000)) > 0.00001)
-      return fail("Höchstens drei Nachkommastellen in mm verwenden.");
     numbers.push_back(*v);
   }
+  for (const double v : numbers)
+    if (!std::isfinite(v) || std::abs(v) > 1e9 || std::abs(v * 1000 - std::round(v * 1000)) > 0.00001)
+      return fail("Höchstens drei Nachkommastellen in mm verwenden.");
   if (numbers.size() != (shaft ? 7u : 4u)) return fail(kGeneral);
   return numbers;
 }

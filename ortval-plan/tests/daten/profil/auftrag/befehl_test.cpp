@@ -75,6 +75,7 @@ TEST(ProfileCommand, RectangleWithShaft) {
   const Case refused[] = {
       {"Rechteck 6 x 5 m ab X 0 Y 0", kGeneral},
       {"Rechteck 6000,1234 x 5000 mm ab X 0 Y 0", "Höchstens drei Nachkommastellen in mm verwenden."},
+      {"Rechteck 6000,1234 x 5000,1,2 mm ab X 0 Y 0", kGeneral},
       {"Rechteck 6000 x 5000 mm ab X 0 Y 0, Kreis 1300 mm bei X 2000 Y 2000", kGeneral},
       {"Rechteck 6000 x 5000 mm ab X 0", kGeneral},
       {"Rechteck 6000 x 5000 mm von X 0 Y 0", kGeneral},
