@@ -954,17 +954,22 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     // The adjustment needs a camera path: without one the depth page offers to compute it.
     if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
     if (!depth) {
+      // The panel scrolls by itself; its job starts at once, as the adjustment's jobs do.
+      ImGui::BeginChild("##kameraweg", ImVec2(0, std::max(height, 1.f)));
       const CameraPathPanel panel = camera_path_panel(w);
       for (const CheckLine& l : panel.lines) draw_line(l);
+      std::optional<SeriesJob> requested;
       if (panel.lens) {
         ImGui::Dummy(ImVec2(0, 10));
         ImGui::BeginDisabled(!panel.enabled);
         if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
-          request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+          requested = series_job(SeriesJob::Kind::camera_path);
         ImGui::EndDisabled();
       } else if (ImGui::Button("Optik wählen")) {
         w.mode = SeriesPage::lens;
       }
+      ImGui::EndChild();
+      if (requested) start_series_job(w, std::move(*requested));
     }
     const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
     if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
