@@ -129,6 +129,16 @@ Placement placement_of(const records::Face& f, const records::Opening& o) {
   return {std::max(0.0, first), std::hypot(o.b.x - o.a.x, o.b.y - o.a.y), o.height, o.sill};
 }
 
+double window_perimeter(const records::Model& m) {
+  double sum = -0.0;
+  for (const records::Face& f : m.faces) {
+    if (f.to) continue;
+    for (const records::Opening& o : f.openings)
+      if (o.kind == "window") sum += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
+  }
+  return sum;
+}
+
 std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height) {
   if (f.to) return std::nullopt;
   const double length = std::hypot(f.b.x - f.a.x, f.b.y - f.a.y);

@@ -52,6 +52,10 @@ Placement placement_of(const records::Face& f, const records::Opening& o);
 // at most 1.4 m wide, half the room height up to 1.5 m high, its sill at 30 % of the room height up to 0.9 m.
 std::optional<Placement> propose_window_in_face(const records::Face& f, double room_height);
 
+// The edges of the windows (kind exactly "window") in the exterior faces, 2 · (width + height) each, in
+// metres; −0 when there is none.
+double window_perimeter(const records::Model& m);
+
 // Puts the opening onto the face at list position `position`, refused outside the face or over another one.
 grundlage::Result<void> place_opening(records::Face& face, std::size_t position, records::Opening opening,
                                       const Placement& at);

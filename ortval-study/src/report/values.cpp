@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
 
@@ -77,11 +78,8 @@ std::vector<records::ReportRow> report_values(const records::Study& s, std::uint
       facade = sum;
     }
   }
-  double frame = 0;
-  for (const auto& f : c.model.faces)
-    if (!f.to)
-      for (const auto& o : f.openings)
-        if (o.kind == "window") frame += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
+  // Plus zero, so that a model without windows reports 0 and not −0.
+  const double frame = model::window_perimeter(c.model) + 0.0;
 
   std::optional<double> water, humidity, operative, co2, daylight;
   if (hygro && !hygro->result.frames.empty()) {

@@ -7,6 +7,7 @@
 #include "ortval-study/src/canonical/canonical.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/engine/acoustics/acoustics.hpp"
+#include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 
 namespace studie::store {
@@ -33,14 +34,7 @@ double envelope_u(const records::Fabric& f) {
 }
 
 double psi_edge_length(const records::Case& c) {
-  if (!c.fabric.edge_auto) return c.fabric.psi_length;
-  double l = 0;
-  for (const records::Face& f : c.model.faces) {
-    if (f.to) continue;
-    for (const records::Opening& o : f.openings)
-      if (o.kind == "window") l += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
-  }
-  return l;
+  return c.fabric.edge_auto ? model::window_perimeter(c.model) : c.fabric.psi_length;
 }
 
 namespace {

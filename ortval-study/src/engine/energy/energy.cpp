@@ -127,14 +127,7 @@ grundlage::Result<records::Energy> compute_zone_energy(const records::Project& p
     net[deck.from].a_env += deck.area;
     net[*deck.to].a_env += deck.area;
   }
-  double bridge_length = f.psi_length;
-  if (f.edge_auto) {
-    bridge_length = 0;
-    for (const records::Face& face : m.faces)
-      if (!face.to)
-        for (const records::Opening& o : face.openings)
-          if (o.kind == "window") bridge_length += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
-  }
+  const double bridge_length = f.edge_auto ? model::window_perimeter(m) : f.psi_length;
   double total_area = 0;
   for (const records::Zone& z : m.zones) total_area += z.area;
   for (std::size_t i = 0; i < zones; ++i) {

@@ -312,13 +312,7 @@ void nav_link_row(StudyState& s, StudyPage page, std::string_view text) {
 }
 
 double window_perimeter(const records::Case& c) {
-  double sum = -0.0;
-  for (const auto& f : c.model.faces) {
-    if (f.to) continue;
-    for (const auto& o : f.openings)
-      if (o.kind == "window") sum += 2 * (std::hypot(o.b.x - o.a.x, o.b.y - o.a.y) + o.height);
-  }
-  return sum;
+  return model::window_perimeter(c.model);
 }
 
 std::string material_hover_text(const bibliothek::Material& m) {
