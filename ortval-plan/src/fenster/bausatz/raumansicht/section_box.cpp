@@ -114,11 +114,11 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
   if (selected) {
     studio::show_rich_text(studio::semibold_ink_text(
         std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id), 14));
-    show_selected_element_actions(p, s);
   } else if (!p.treatment) {
     // A hidden part's line below already says what to do next.
     ImGui::TextUnformatted(std::string(section_select_hint).c_str());
   }
+  // What is treated now, then what the selection can be given.
   if (p.treatment) {
     studio::RichText line = studio::semibold_ink_text(
         p.treatment->label + " · " + (p.treatment->kind == 1 ? "transparent" : "ausgeblendet"), 12);
@@ -126,6 +126,7 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
     studio::show_rich_text(line);
     show_hidden_element_row(p.treatment);
   }
+  if (selected) show_selected_element_actions(p, s);
   ImGui::Separator();
   show_section_box_display_toggles(p.section.edges, p.section.shading);
 }

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Plattform/tests/support/headless_window.hpp"
@@ -174,6 +176,20 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   w.frame(body);
   const int tab_teal = teal_count();
   const auto teal_drawn = [&] { return teal_count() > tab_teal; };
+  // Below the tab row (its buttons and its teal label) the page's own lines begin.
+  const ImU32 button = ImGui::GetColorU32(ImGuiCol_Button);
+  const auto lowest = [&](ImU32 colour, float below) {
+    float top = FLT_MAX;
+    for (const ImVec2& v :
+         plattform::testing::HeadlessWindow::vertices(*w.named("Schnittbox")->DrawList, colour))
+      if (v.y > below) top = std::min(top, v.y);
+    return top;
+  };
+  float tab_row = 0;
+  for (const ImU32 colour : {teal, button})
+    for (const ImVec2& v :
+         plattform::testing::HeadlessWindow::vertices(*w.named("Schnittbox")->DrawList, colour))
+      tab_row = std::max(tab_row, v.y);
 
   for (const std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {
@@ -190,6 +206,10 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   EXPECT_EQ(p.treatment->kind, 1);
   w.frame(body);
   EXPECT_TRUE(teal_drawn()) << "the hidden line";
+  // The treated part's line and its row come before the actions for the selection.
+  w.pointer_away();
+  w.frame(body);
+  EXPECT_LT(lowest(teal, tab_row), lowest(button, tab_row));
   s.project_view.selection.item.reset();
   w.press(w.id("Wieder zeigen"), body);
   EXPECT_FALSE(p.treatment);
