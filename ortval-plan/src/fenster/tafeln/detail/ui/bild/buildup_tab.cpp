@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
@@ -121,9 +122,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
       value_lines("fenster", other_fields, reference, working);
   }
   ImGui::Dummy({0, 4});
-  ImGui::Spacing();
-  ImGui::Separator();
-  ImGui::Spacing();
+  dialog_pieces::spaced_separator(6);
 
   const BuildupFit fit = buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
@@ -150,9 +149,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
                          *working.system == detail::CoreSystem::timber_composite))
     coloured(kSlate,
              "Das Volumen umfasst die gesamte Tragschicht. Einzelne Profile und Materialanteile sind offen.");
-  ImGui::Spacing();
-  ImGui::Separator();
-  ImGui::Spacing();
+  dialog_pieces::spaced_separator(6);
 
   key_value_row("Schichtmengen",
                 quantities_provenance(working, reference, model.walls.contains(target.wall)));
@@ -167,9 +164,11 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
       const std::string volume = layer_volume_text(row.volume);
       ImFont* semi = plattform::gui::fonts().semi;
       if (semi) ImGui::PushFont(semi);
+      ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
       const float w = ImGui::CalcTextSize(volume.c_str()).x;
       ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x - w, 0.0f));
       coloured(kTeal, volume, false);
+      ImGui::SetWindowFontScale(1);
       if (semi) ImGui::PopFont();
     }
     ImGui::EndTable();
