@@ -502,11 +502,16 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
   if (!done) w.message = done.error().text;
 }
 
+// "Entwurf verwerfen", always enabled; a click sets the caller's discard request.
+void discard_draft_button(bool& discard_requested) {
+  if (studio::semi_choice_button(190, "Entwurf verwerfen", false).clicked) discard_requested = true;
+}
+
 void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
   if (w.confirm_discard) {
     if (studio::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
     align_right(right, 190);
-    if (ImGui::Button("Entwurf verwerfen", ImVec2(190, 0))) w.close_requested = true;
+    discard_draft_button(w.close_requested);
     return;
   }
   if (studio::semi_choice_button(130, transform_back_label(w), false).clicked) step_back_transform_window(w);
