@@ -1,5 +1,7 @@
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 
+#include <imgui.h>
+
 #include <cmath>
 #include <cstdio>
 #include <system_error>
@@ -8,6 +10,8 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -183,11 +187,14 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   TRY(check_or_fail(s1->objects == expected && s1->written == expected && s1->revision.number == 1,
                     "Migration unvollständig."));
 
-  // A fresh editor without unsaved work opens the file at once.
-  auto editor = std::make_unique<app::EditorState>();
+  // The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  const std::unique_ptr<app::EditorState> editor = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
   app::EditorState& e = *editor;
+  // The shell's open command: a fresh editor without unsaved work opens the file at once.
   start = Clock::now();
-  (void)dateien::open_project_file(e, app::OpenSource{app::OpenSource::Kind::project_file, target}, false);
+  studio::request_project_open(e, app::OpenSource{app::OpenSource::Kind::project_file, target});
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.document.current_file || !(e.document.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e.project_view));
