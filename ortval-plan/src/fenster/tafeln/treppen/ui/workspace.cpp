@@ -159,8 +159,9 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
       const ImVec2 c = screen(h.at);
       ImGui::SetCursorScreenPos({c.x - 9.5f, c.y - 9.5f});
       ImGui::InvisibleButton(h.id, {19, 19});
+      // The toolkit has no grab hand: the four-way arrow stands for it, as over the other drag handles.
       if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
-        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
         if (!ImGui::IsItemActive()) ImGui::SetTooltip("%s", h.tip);
       }
       if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0) && pointer_known())
@@ -194,8 +195,10 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
        "Grundriss   ·   " + storey_name(house, s));
   ImGui::SetCursorScreenPos({r.max.x - 11 - 72, r.min.y + 9});
   ImGui::PushFont(semi());
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   if (ImGui::Button(d.upper_view ? "Antritt##sicht" : "Austritt##sicht", {72, 28}))
     d.upper_view = !d.upper_view;
+  ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
   const bool first_waiting = d.redraw && !d.redraw_step;
   const std::string hint = d.redraw ? (first_waiting ? "1   Antritt setzen" : "2   Austritt setzen")
