@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -58,11 +59,11 @@ grundlage::Result<std::filesystem::path> claim_saved_view_folder(const std::file
   const std::filesystem::path parent = base / "Test/GPU-08";
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);
-  if (ec) return grundlage::fail(ec.message());
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
   const std::string stem = std::string(run_version) + "-" + std::string(saved_view_model_word(mode));
   auto run = pruefordner::claim_run_folder(parent, pruefordner::stem_then_numbered(stem), 1000);
   if (run) return *run;
-  return grundlage::fail(run.error() ? run.error().message() : "Prüfordner belegt.");
+  return grundlage::fail(run.error() ? grundlage::folder_error_text(run.error()) : "Prüfordner belegt.");
 }
 
 std::string check_capture_name(std::uint64_t runs_done, std::string_view capture) {
@@ -125,7 +126,7 @@ bool directions_agree(float a, float b) {
 grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
   std::error_code ec;
   const auto n = std::filesystem::file_size(p, ec);
-  if (ec) return grundlage::fail(ec.message());
+  if (ec) return grundlage::fail(grundlage::system_error_text(ec));
   return std::uint64_t(n);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/saved_view_check.hpp"
@@ -51,6 +52,13 @@ TEST(SavedViewCheckFiles, ReferencePlanCheckFoldersAndCaptureNames) {
     EXPECT_TRUE(fs::is_directory(*folder));
   }
   EXPECT_EQ(*claim_saved_view_folder(base.path, 1), gpu08 / "0.9.9-Komplex");
+  // A base whose "Test" is a file: the folder's failure in the system's German sentence.
+  TempFolder blocked;
+  std::ofstream(blocked.path / "Test") << "x";
+  auto refused = claim_saved_view_folder(blocked.path, 0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text,
+            grundlage::folder_error_text(std::make_error_code(std::errc::not_a_directory)));
   EXPECT_EQ(check_capture_name(0, "Vorschau"), "01-Vorschau.png");
   EXPECT_EQ(check_capture_name(9, "Modell"), "10-Modell.png");
   EXPECT_EQ(check_capture_name(99, "Modell"), "100-Modell.png");
