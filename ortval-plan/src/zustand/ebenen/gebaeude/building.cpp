@@ -262,10 +262,13 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   auto removal = plan_top_storey_removal(s.document.items, s.document.model);
   if (!removal) return refuse(removal.error().text);
   if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
-  const std::string name =
-      gebaeude::storey_label_for_messages(*s.document.model.house, s.document.model.house->levels.size() - 1);
+  const std::size_t removed = s.document.model.house->levels.size() - 1;
+  const std::string name = gebaeude::storey_label_for_messages(*s.document.model.house, removed);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
+  // A design of the run that reached the removed storey lost its run with it.
+  if (s.project_view.stair_design && s.project_view.stair_design->reference.storey + 1 >= removed)
+    s.project_view.stair_design.reset();
   slot.reset();
   reset_after_storey_change(s, {});
   app::show_status_notice(

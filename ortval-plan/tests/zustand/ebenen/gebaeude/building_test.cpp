@@ -231,4 +231,22 @@ TEST(Building, TopStoreyRemovalGuard) {
   install_output_edit_query({});
 }
 
+// A removal keeps a stair design that stays below the new top storey and drops the design of the run that
+// reached the removed storey.
+TEST(Building, TopStoreyRemovalDropsTheDesignOfTheRemovedRun) {
+  for (const std::size_t storey : {0u, 1u}) {
+    SCOPED_TRACE(storey);
+    app::EditorState s;
+    auto f = fixtures::house_of(3, 0);
+    app::install_project(s, f.working, f.model, "Test");
+    s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, storey);
+    // As the design of a stored run left as it was: the guard lets it through.
+    s.project_view.stair_design->reference.stair = s.project_view.stair_design->current;
+    open_storey_removal(s);
+    ASSERT_TRUE(confirm_storey_removal(s));
+    EXPECT_EQ(s.document.model.house->levels.size(), 2u);
+    EXPECT_EQ(s.project_view.stair_design.has_value(), storey == 0);
+  }
+}
+
 }  // namespace
