@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
@@ -634,7 +635,7 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   e.narrow = l.narrow;
   show_body_window_header(e, s, interaction, l.width);
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   show_profile_body_view(e, s, l.width);
   ImGui::Separator();
   update_workpiece(e);
