@@ -67,7 +67,7 @@ constexpr auto json_record(const Wall*) {
 
 struct Library {
   std::string schema;
-  std::array<std::uint32_t, 7> hz{};  // centre frequencies of the bands, Hz
+  std::array<std::int32_t, 7> hz{};  // centre frequencies of the bands, Hz
   std::map<std::string, Material> materials;
   std::vector<Wall> walls;
   friend bool operator==(const Library&, const Library&) = default;

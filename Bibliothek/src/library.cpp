@@ -198,7 +198,7 @@ constexpr auto builtin_bytes = [] {
 constexpr std::string_view builtin_text(builtin_bytes.data(), builtin_bytes.size());
 static_assert(builtin_text.size() == 3483);
 
-constexpr std::array<std::uint32_t, 7> bands_hz = {63, 125, 250, 500, 1000, 2000, 4000};
+constexpr std::array<std::int32_t, 7> bands_hz = {63, 125, 250, 500, 1000, 2000, 4000};
 constexpr std::string_view wall_message = "Bauteil oder Schalldämmung / Elemento o isolamento acustico";
 
 bool in(double v, double lo, double hi) {

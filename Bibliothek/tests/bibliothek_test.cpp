@@ -102,14 +102,11 @@ const Row rows[] = {
      "`r_source` at line 1 column 12"},
 
     // Library
+    // The reader takes any signed band; the loader accepts only the seven octave bands.
     {"library_reads_any_bands",
      outcome<Library>,
-     R"({"schema":"x","hz":[1,2,3,4,5,6,4294967295],"materials":{},"walls":[]})",
-     R"({"schema":"x","hz":[1,2,3,4,5,6,4294967295],"materials":{},"walls":[]})"},
-    {"library_negative_band",
-     outcome<Library>,
-     R"({"schema":"x","hz":[1,2,3,4,5,6,-7],"materials":{},"walls":[]})",
-     "invalid value: integer `-7`, expected u32 at line 1 column 34"},
+     R"({"schema":"x","hz":[1,2,3,4,5,-6,2147483647],"materials":{},"walls":[]})",
+     R"({"schema":"x","hz":[1,2,3,4,5,-6,2147483647],"materials":{},"walls":[]})"},
     {"library_later_material_key_wins",
      outcome<Library>,
      R"({"schema":"ORTVAL.library/1","hz":)" HZ R"(,"materials":{"Z":)" PUTZ R"(,"A":)" PUTZ R"(,"A":)" ZIEGEL
@@ -124,10 +121,10 @@ const Row rows[] = {
      outcome<Library>,
      R"({"schema":"x","hz":[63,125,250,500,1000,2000,4000,8000]})",
      "trailing characters at line 1 column 51"},
-    {"library_band_beyond_u32",
+    {"library_band_beyond_i32",
      outcome<Library>,
-     R"({"hz":[4294967296]})",
-     "invalid value: integer `4294967296`, expected u32 at line 1 column 17"},
+     R"({"hz":[2147483648]})",
+     "invalid value: integer `2147483648`, expected i32 at line 1 column 17"},
     {"library_missing_walls",
      outcome<Library>,
      R"({"schema":"x","hz":)" HZ R"(,"materials":{}})",

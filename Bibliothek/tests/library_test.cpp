@@ -105,6 +105,7 @@ TEST(Library, ChecksAndTheirMessages) {
   const std::string name500(500, 'x'), name501(501, 'x');
   const Case cases[] = {
       {"bands_in_other_order", replaced(t, "[63, 125,", "[125, 63,"), "Bibliothek / Libreria · Version, Hz"},
+      {"negative_band", replaced(t, "[63, 125,", "[-63, 125,"), "Bibliothek / Libreria · Version, Hz"},
       {"schema", replaced(t, "ORTVAL.library/1", "ORTVAL.library/2"), "Bibliothek / Libreria · Version, Hz"},
       {"no_walls", walls_of(0), "Bibliothek / Libreria · Version, Hz"},
       {"500_walls", walls_of(500), nullptr},
