@@ -217,6 +217,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(a0, a1, true);
   dl->AddRectFilled(a0, a1, white, 7);
+  dl->AddRect(a0, a1, rule, 7);
 
   const gebaeude::Floor* floor = active_floor(model);
   static const std::vector<Pt> no_outline;
