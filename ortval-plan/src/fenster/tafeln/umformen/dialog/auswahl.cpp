@@ -69,9 +69,11 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
     ImGui::PopStyleColor();
     ImGui::SameLine();
   }
-  if (selection.empty()) ImGui::BeginDisabled();
+  // Decided once: the click empties the selection between the two calls.
+  const bool nothing_chosen = selection.empty();
+  ImGui::BeginDisabled(nothing_chosen);
   if (ImGui::Button("Auswahl leeren", ImVec2(0, 28))) selection.clear();
-  if (selection.empty()) ImGui::EndDisabled();
+  ImGui::EndDisabled();
   ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + 30));
 }
 

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/auswahl.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -41,6 +42,21 @@ TEST(TransformPicker, AnnexShortcutNeedsTheWholeAnnex) {
   Items window = annex;
   window.back().kind = Kind::window;
   EXPECT_FALSE(holds_annex_sample(window));
+}
+
+TEST(TransformPicker, ClearingTheSelectionKeepsTheDisabledScopesPaired) {
+  // The click empties the selection inside the row: the row must close the scope it opened, not one more.
+  std::set<std::uint32_t> selection{4, 121};
+  std::string message = "Hinweis";
+  int open_scopes = 0;
+  fixtures::ClickFrames frames([&] {
+    picker_action_row({}, selection, message);
+    open_scopes = ImGui::GetCurrentContext()->DisabledStackSize;
+  });
+  frames.click("Auswahl leeren");
+  EXPECT_TRUE(selection.empty());
+  EXPECT_EQ(open_scopes, 0);
+  EXPECT_EQ(message, "Hinweis");
 }
 
 TEST(TransformPicker, CloseRowRaisesCloseOrConfirm) {
