@@ -80,7 +80,7 @@ void reset_tool_area(ToolState& t, Recipe& recipe, const Bundle& bundle, std::st
 }
 
 std::string decimal_comma_text(double v) {
-  if (std::fabs(v) < 0.0005) return "0";
+  if (std::fabs(v) < 0.0005) return "0,000";
   return grundlage::text::decimal_comma(v, 3);
 }
 

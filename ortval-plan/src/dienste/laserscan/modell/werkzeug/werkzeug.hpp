@@ -44,7 +44,7 @@ void step_tool_wall(ToolState& tools, int direction, std::size_t walls);
 // "Zurücksetzen": the area's defaults again, its `keep` kept; the tool and step messages emptied.
 void reset_tool_area(ToolState& tools, Recipe& recipe, const Bundle& bundle, std::string& step_message);
 
-// Three decimals with a decimal comma; under 0.0005 in magnitude "0".
+// Three decimals with a decimal comma; under 0.0005 in magnitude "0,000", never "-0,000".
 std::string decimal_comma_text(double v);
 std::string area_stepper_text(std::size_t area, std::size_t areas);      // "Bereich 1 / 2"
 std::string area_entry_text(std::size_t area, const std::string& name);  // "1  ·  Atelier"

@@ -95,7 +95,7 @@ TEST(AsBuiltTools, ResetKeepsTheAdoptionChoice) {
 TEST(AsBuiltTools, TextsAndHintLine) {
   const AdoptionWorkspace& w = apartment();
   const auto& room = w.bundle->rooms[0];
-  EXPECT_EQ(decimal_comma_text(0.0004), "0");
+  EXPECT_EQ(decimal_comma_text(0.0004), "0,000");
   EXPECT_EQ(decimal_comma_text(-3.25), "-3,250");
   EXPECT_EQ(area_stepper_text(0, 2), "Bereich 1 / 2");
   EXPECT_EQ(area_entry_text(1, "Flur"), "2  ·  Flur");
