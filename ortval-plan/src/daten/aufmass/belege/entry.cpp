@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
-#include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 
@@ -85,15 +84,6 @@ bool value_fits_property(const Value& v, Property p) {
   }
 }
 
-namespace {
-
-// Not empty, no white space at either end, at most `max` characters, no control or reordering characters.
-bool text_sound(std::string_view s, std::size_t max) {
-  return grundlage::text::is_typed_name(s, max);
-}
-
-}  // namespace
-
 grundlage::Result<void> validate_basis(const Basis& b) {
   bool sound = subject_sound(b.subject) && kind_carries(b.subject.kind, b.field) &&
                value_fits_property(b.value, b.field);
@@ -140,7 +130,7 @@ grundlage::Result<void> check_action(const Entry& e) {
         !json::equal(s->before, s->suggested) && s->user_changed == !json::equal(b.value, s->suggested) &&
         (p == P::thickness || p == P::core || p == P::core_size || p == P::fibre || p == P::fibre_size ||
          p == P::recess || p == P::gap) &&
-        text_sound(s->request, 1600) && text_sound(s->reason, 1200) && text_sound(s->check, 1200);
+        is_clean_text(s->request, 1600) && is_clean_text(s->reason, 1200) && is_clean_text(s->check, 1200);
     if (!sound) return grundlage::fail(inconsistent);
   }
   return {};
@@ -168,7 +158,7 @@ grundlage::Result<void> validate_evidence_action(const Entry& e) {
 grundlage::Result<void> validate_evidence_entry(const Entry& e) {
   if (auto basis = validate_basis(e.basis); !basis) return basis;
   if (auto action = check_action(e); !action) return action;
-  if (!text_sound(e.note, 400))
+  if (!is_clean_text(e.note, 400))
     return grundlage::fail("Einen nachvollziehbaren Beleg oder Grund mit bis zu 400 Zeichen angeben.");
   return {};
 }
