@@ -52,7 +52,7 @@ void toggle_navigation(StudyState& s) {
   fs::create_directories(home, ec);
   if (ec || !store::write_file_through_temp((home / study::navigation_file).string(),
                                             s.compact_nav ? "compact" : "full"))
-    show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
+    show_error(s, std::string(pick(s, "Menüauswahl nicht gespeichert", "Preferenza menu non salvata")));
 }
 
 void show_top_bar(StudyState& s, float w) {

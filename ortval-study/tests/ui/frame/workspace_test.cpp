@@ -239,7 +239,11 @@ TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
   click("menu", 1440);
   EXPECT_TRUE(s.compact_nav);
   ASSERT_TRUE(s.toast);
-  EXPECT_EQ(s.toast->text, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
+  EXPECT_EQ(s.toast->text, "Menüauswahl nicht gespeichert");
+  s.study.lang = records::Lang::it;
+  click("menu", 1440);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->text, "Preferenza menu non salvata");
   fs::remove(home);
 }
 
