@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
@@ -17,6 +18,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -99,7 +101,9 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   if (!run) return std::unexpected(run.error());
   const std::string niche_file = (*run / "Nische.oplan").string();
 
-  app::EditorState s;
+  // The editor starts as the program starts it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& s = *started;
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
     return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-probe";
@@ -159,7 +163,8 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   TRY(require(equals(s.document.items, s.document.model, saved), "Wiederholung unvollständig."));
 
   // The file opened again through the editor's own entry, bound to its revision.
-  app::EditorState reopened;
+  const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
+  app::EditorState& reopened = *second;
   const auto entry =
       studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
   TRY(require(entry && reopened.document.current_file &&
