@@ -48,7 +48,7 @@ void step_gpu_run(app::EditorState& state, int mode) {
   }
   grundlage::Result<void> ok;
   if (mode <= 2)
-    ok = mf::run_gpu_hit_check(state, gui, folders);
+    ok = mf::step_hit_run(state, gui, folders);
   else if (mode == 3 || mode == 4)
     ok = mf::run_gpu_change_check(state, gui, folders);
   else if (mode == 5 || mode == 6)

@@ -227,7 +227,7 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   store_hit_run_state(gui, std::move(shared));
 }
 
-grundlage::Result<void> run_gpu_hit_check(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+grundlage::Result<void> step_hit_run(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
   std::shared_ptr<HitRun> run = load_hit_run_state(gui);
   if (!run) return grundlage::fail("Prüfstand fehlt.");
   std::lock_guard lock(run->mutex);

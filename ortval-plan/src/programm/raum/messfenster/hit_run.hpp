@@ -71,7 +71,7 @@ std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui);
 void run_start_view_checks(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
 
 // One step of the hit run per frame, before the editor frame; the message on failure.
-grundlage::Result<void> run_gpu_hit_check(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
+grundlage::Result<void> step_hit_run(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
 grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& state, GpuRunFolders& folders);
 grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& state,
                                               GpuRunFolders& folders);
