@@ -42,7 +42,7 @@ const Body* find_body(const std::vector<Body>& bodies, const std::string& id, bo
 
 grundlage::Result<void> check_turn(const Turn& t) {
   const std::uint64_t count = t.count, first = t.first;
-  const bool ok = t.direction <= 3 && count >= 6 && count <= 60 && first >= 3 && first + 3 <= count &&
+  const bool ok = t.direction <= 3 && count >= 6 && count <= 60 && first >= 3 && first <= count - 3 &&
                   in(t.width, 0.4, 3.0) && in(t.going, 0.11, 0.6) && in(t.landing, t.width, 4.0) &&
                   in(t.gap, 0, 2.0) && in(t.head, 0.5, 4.0) && in(t.guard.height, 0.3, 2.0) &&
                   in(t.start_z, -500, 2000) && std::abs(t.pivot.x) <= 100000 && std::abs(t.pivot.y) <= 100000;

@@ -67,6 +67,7 @@ TEST(CheckTurn, Limits) {
       {"first = count − 3", [](Turn& t) { t.first = 15; }, true},
       {"first = count − 2", [](Turn& t) { t.first = 16; }, false},
       {"first 2", [](Turn& t) { t.first = 2; }, false},
+      {"first wraps", [](Turn& t) { t.first = ~grundlage::json::usize{0}; }, false},
       {"landing = width", [](Turn& t) { t.landing = 1.0; }, true},
       {"landing below width", [](Turn& t) { t.landing = 0.99; }, false},
       {"gap 0", [](Turn& t) { t.gap = 0; }, true},
