@@ -78,6 +78,8 @@ bool codec<Output>::read(Reader& r, Output& out) {
       if (have_kind) return r.fail_duplicate(k);
       if (!r.colon() || !read_value(r, kind)) return false;
       have_kind = true;
+      // A result that came first is read as soon as its kind is known, before any later key.
+      if (buffered_from && !read_buffered(r, buffered_from, buffered_to, kind, out)) return false;
     } else if (k == "values") {
       if (have_values) return r.fail_duplicate(k);
       if (!r.colon()) return false;
@@ -98,7 +100,6 @@ bool codec<Output>::read(Reader& r, Output& out) {
   if (s < 0) return false;
   if (!have_kind) return r.fail_missing("method");
   if (!have_values) return r.fail_missing("values");
-  if (buffered_from) return read_buffered(r, buffered_from, buffered_to, kind, out);
   return true;
 }
 
