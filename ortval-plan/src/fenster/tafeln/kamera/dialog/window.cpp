@@ -281,8 +281,8 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   dialog.picker_open = state.picking_project_photos;
 }
 
-void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
-                           const RepaintAfter& repaint, float width) {
+void show_calibration_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
+                             const RepaintAfter& repaint, float width) {
   const CalibrationFrame frame = derive_calibration_frame(dialog, width);
   auto right_aligned = [&](float button_width) { ImGui::SameLine(std::max(0.f, width - button_width)); };
   if (dialog.task) {
@@ -359,7 +359,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
     };
     // The body may have changed the tab or the inputs: the footer works on this frame's state.
     blocks.profile_footer = [&](float width) {
-      camera_profile_footer(dialog, adopt, close, host.repaint, width);
+      show_calibration_footer(dialog, adopt, close, host.repaint, width);
     };
     // The upper area gives way where the whole window would reach past the program window.
     dialog_frames::fitted_sized_content("kamera-inhalt", size.height, 180, 120, [&](float height) {

@@ -125,8 +125,8 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
                            const CalibrationWindowHost& host, float width, float height);
 // The profile switch under the body, on this frame's state: fills `adopt` with the profile to adopt;
 // `close` when the window is left.
-void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
-                           const RepaintAfter& repaint, float width);
+void show_calibration_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
+                             const RepaintAfter& repaint, float width);
 
 enum class CalibrationExit : std::uint8_t { open, closed, adopted };
 // The poll, the modal window, adoption through `apply_camera_profile` and the close rules. On `adopted`
