@@ -237,11 +237,11 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
     // The new editor's sample plan with window 18 focused and selected: the detail editor opens on its sill.
     studio::focus_plan_element(s, 18);
   }
-  if (has_argument("--campus-bilder")) {
-    studio::open_start_window(s);
-  } else if (has_argument("--drehbilder")) {
+  if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s, base_folder()); !ok) return ok;
+  } else if (has_argument("--campus-bilder")) {
+    studio::open_start_window(s);
   } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {

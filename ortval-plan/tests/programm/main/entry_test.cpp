@@ -457,10 +457,11 @@ TEST(Start, RotationParkFileThatCannotBeShownIsRefused) {
 }
 
 // The rotation pictures start on the XXL office park the build wrote into the campus folder, in its 3D view,
-// not on the default plan or the start dialog.
+// not on the default plan or the start dialog; the campus pictures' flag beside it yields, as the daily check
+// runs the rotation pictures then.
 TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ASSERT_TRUE(std::filesystem::is_regular_file(ortval::main::rotation_park_file(ORTVAL_BASE_DIR)));
-  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--campus-bilder", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
   s->view.view3d.storey_spacing_m = 3;
   s->view.view3d.show_roof = false;
