@@ -77,8 +77,8 @@ grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const s
                                             int stderr_fd);
 
 // A result file of at most 384 MiB (no link, no folder), read in one pass from a mapping whose pages are
-// given back as the frames are read.
-grundlage::Result<records::Outcome> read_result_file(const std::string& path);
+// given back as the frames are read; with `digest`, also the SHA-256 of the bytes it was read from.
+grundlage::Result<records::Outcome> read_result_file(const std::string& path, std::string* digest = nullptr);
 
 // Numbers equal within max(|e|, 1)·1e-12, everything else exactly; the first difference is named by its path.
 grundlage::Result<void> compare_echoed_input(const grundlage::json::Value& expected,

@@ -138,10 +138,10 @@ grundlage::Result<fs::path> resolve(const std::string& text) {
 
 }  // namespace
 
-grundlage::Result<records::Outcome> read_result_file(const std::string& path) {
+grundlage::Result<records::Outcome> read_result_file(const std::string& path, std::string* digest) {
   if (auto entry = store::check_file_entry(path, result_limit_mib); !entry)
     return std::unexpected(entry.error());
-  return store::read_mapped_file<records::Outcome>(path);
+  return store::read_mapped_file<records::Outcome>(path, digest);
 }
 
 grundlage::Result<void> compare_echoed_input(const json::Value& expected, const json::Value& echoed,
@@ -238,7 +238,8 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
   }
 
   const fs::path result_path = folder / "result.tmp.json";
-  auto outcome = read_result_file(result_path.string());
+  std::string result_digest;
+  auto outcome = read_result_file(result_path.string(), &result_digest);
   if (!outcome) return std::unexpected(outcome.error());
   if (auto ok = model::check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
   if (auto ok = compare_echoed_input(input.document, outcome->project, "project"); !ok)
@@ -269,9 +270,7 @@ grundlage::Result<records::Run> run_external_hygro(const CheckedSolver& solver, 
     return fail(text_match);
 
   records::Run run;
-  auto result_digest = file_sha256_hex(result_path.string());
-  if (!result_digest) return std::unexpected(result_digest.error());
-  run.digest = std::move(*result_digest);
+  run.digest = std::move(result_digest);
   if (cancelled(cancel)) return fail(text_cancelled);
   fs::rename(result_path, folder / "result.json", ec);
   if (ec) return fail(grundlage::system_error_text(ec));
@@ -325,14 +324,13 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
 }
 
 grundlage::Result<records::Run> read_external_result(const std::string& path) {
-  auto outcome = read_result_file(path);
+  std::string digest;
+  auto outcome = read_result_file(path, &digest);
   if (!outcome) return std::unexpected(outcome.error());
   if (auto ok = model::check_hygro_outcome(*outcome); !ok) return std::unexpected(ok.error());
-  auto digest = file_sha256_hex(path);
-  if (!digest) return std::unexpected(digest.error());
   records::Run run;
   run.id = "Archiv / Archivio";
-  run.digest = std::move(*digest);
+  run.digest = std::move(digest);
   run.result = std::move(*outcome);
   return run;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-study/src/records/forms.hpp"
@@ -45,11 +46,13 @@ class Releasing final : public records::ReadHook {
 };
 }  // namespace detail
 
-// Reads the file as one T; the reader's message on a reading error.
+// Reads the file as one T; the reader's message on a reading error. With `digest`, also the SHA-256 of the
+// very bytes the value is read from, not of a later look at a file that may have changed meanwhile.
 template <class T>
-grundlage::Result<T> read_mapped_file(const std::string& path) {
+grundlage::Result<T> read_mapped_file(const std::string& path, std::string* digest = nullptr) {
   auto mapped = MappedText::open(path);
   if (!mapped) return std::unexpected(mapped.error());
+  if (digest) *digest = grundlage::hashing::sha256_hex(mapped->text());
   detail::Releasing releasing(*mapped);
   return grundlage::json::read<T>(mapped->text());
 }
