@@ -1,16 +1,21 @@
 #include "ortval-plan/src/programm/greifen/probe/probe.hpp"
 #include "Grundlage/messages/system_error.hpp"
 
+#include <imgui.h>
+
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -53,10 +58,15 @@ grundlage::Result<json::Value> run_local_grip_test(const std::filesystem::path& 
 }
 
 grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run, bool use_local_model) {
-  app::EditorState s;
+  // The editor as the program starts it, with the transform check's view; the toolkit's context only serves
+  // that start, no window opens.
+  ImGuiContext* gui = ImGui::CreateContext();
+  const std::unique_ptr<app::EditorState> editor = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  app::EditorState& s = *editor;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
-  app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  laserscan::modell::open_sample_house_for_test(s, std::move(*sample));
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
   s.document.model.meta.scale = 100;
   studio::select_plan_element(s, 125);
