@@ -940,6 +940,10 @@ void reset_reference_dialog(ReferenceDialogState& w, const projekt::Book& model,
   if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
 }
 
+ReferenceDialogState::~ReferenceDialogState() {
+  if (reference_job && reference_job->cancel) reference_job->cancel->cancel();
+}
+
 void load_reference_example(ReferenceDialogState& w) {
   auto check = run_ifc_geometry_self_check();
   if (!check) {

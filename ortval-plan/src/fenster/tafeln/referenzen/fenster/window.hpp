@@ -53,6 +53,12 @@ struct TopicPicture {
 };
 
 struct ReferenceDialogState {
+  ReferenceDialogState() = default;
+  ReferenceDialogState(ReferenceDialogState&&) = default;
+  ReferenceDialogState& operator=(ReferenceDialogState&&) = default;
+  // A load still running when the window goes is given up, so that its read ends with "Abgebrochen.".
+  ~ReferenceDialogState();
+
   std::size_t step{};  // "Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"
   std::size_t side{};
   References references;          // working copy

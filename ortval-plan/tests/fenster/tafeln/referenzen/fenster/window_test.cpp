@@ -88,6 +88,13 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   ASSERT_TRUE(w.reference_job);  // the own project as A
   EXPECT_FALSE(open_reference_window(s.document.model, {}).reference_job) << "an empty storey starts nothing";
+  {
+    std::optional<ReferenceDialogState> closed(open_reference_window(s.document.model, s.document.items));
+    ASSERT_TRUE(closed->reference_job);
+    const grundlage::CancelFlag flag = closed->reference_job->cancel;
+    closed.reset();
+    EXPECT_TRUE(flag->cancelled) << "a closed window gives up its load";
+  }
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
   EXPECT_FALSE(w.references.sources[0]);
