@@ -34,7 +34,8 @@ double envelope_u(const records::Fabric& f) {
 }
 
 double psi_edge_length(const records::Case& c) {
-  return c.fabric.edge_auto ? model::window_perimeter(c.model) : c.fabric.psi_length;
+  // + 0.0: no window is a length of 0, which the fingerprint writes as 0.0, not as the empty sum's −0.
+  return c.fabric.edge_auto ? model::window_perimeter(c.model) + 0.0 : c.fabric.psi_length;
 }
 
 namespace {

@@ -139,6 +139,16 @@ TEST(InputFingerprint, EdgeLengthCountsExteriorWindowsOnly) {
   EXPECT_DOUBLE_EQ(psi_edge_length(c), 2 * (1 + 2.0));  // the box's window, 1 m wide and 2 m high
   c.model.faces[0].openings[0].kind = "door";
   EXPECT_EQ(psi_edge_length(c), 0);
+
+  // No window counts as a typed length of 0 in the energy fingerprint.
+  records::Project counted = testing::box_project(), typed = counted;
+  counted.cases[1].fabric.edge_auto = true;
+  for (records::Face& f : counted.cases[1].model.faces)
+    for (records::Opening& o : f.openings) o.kind = "door";
+  typed.cases[1].model = counted.cases[1].model;
+  typed.cases[1].fabric.edge_auto = false;
+  typed.cases[1].fabric.psi_length = 0;
+  EXPECT_EQ(fingerprint(CalculationKind::energy, counted), fingerprint(CalculationKind::energy, typed));
 }
 
 }  // namespace
