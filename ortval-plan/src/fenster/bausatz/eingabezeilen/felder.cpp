@@ -26,6 +26,12 @@ void muted_label(std::string_view text) {
   ImGui::SetWindowFontScale(1);
 }
 
+// Vertical frame padding that makes a one-line field the given height in the current font.
+void push_field_height(float height) {
+  const float pad = std::max((height - ImGui::GetFontSize()) / 2, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad));
+}
+
 }  // namespace
 
 bool limited_text_field(const char* id, const char* hint, std::string& text, std::size_t limit, float width) {
@@ -76,7 +82,9 @@ void edge_value_fields(int mode, std::string& first, std::string& second, std::s
   const auto cell = [&](const char* id, std::string_view label, std::string& text) {
     ImGui::BeginGroup();
     muted_label(label);
+    push_field_height(26);
     if (limited_text_field(id, nullptr, text, 36, 90)) message.clear();
+    ImGui::PopStyleVar();
     ImGui::EndGroup();
   };
   cell("##kante1", edge_value_label(mode), first);
@@ -154,8 +162,7 @@ bool app_text_field(const char* label, std::string& text, const char* hint, floa
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, kInk);
-  const float pad = std::max((27 - ImGui::GetFontSize()) / 2, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad));
+  push_field_height(27);
   const bool changed = limited_text_field("##text", hint, text, 512, width);
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();

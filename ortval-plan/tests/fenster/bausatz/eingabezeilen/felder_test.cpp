@@ -57,10 +57,13 @@ TEST(InputRows, TypedTextStopsAtTheLimitAndEditsClearTheMessage) {
 
   std::string first, second, message = "Kante fehlt.";
   focus = true;
+  float cell = 0, spacing = 0;
   const auto edge = [&] {
     if (focus) ImGui::SetKeyboardFocusHere();
     focus = false;
     edge_value_fields(2, first, second, message);
+    cell = ImGui::GetItemRectSize().y;
+    spacing = ImGui::GetStyle().ItemSpacing.y;
   };
   frame(edge);
   frame(edge);
@@ -68,6 +71,7 @@ TEST(InputRows, TypedTextStopsAtTheLimitAndEditsClearTheMessage) {
   frame(edge);
   EXPECT_EQ(first, "4");
   EXPECT_TRUE(message.empty());
+  EXPECT_NEAR(cell, 12 + spacing + 26, 0.5);  // the 12-point label above a field 26 high
 }
 
 }  // namespace
