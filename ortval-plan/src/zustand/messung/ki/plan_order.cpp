@@ -16,11 +16,14 @@ bool is_opening(Kind k) {
 
 grundlage::Result<OrderContextMeasure> measure_order_context(const app::Items& items,
                                                              std::optional<std::uint32_t> selected,
-                                                             std::string_view order_text) {
+                                                             std::string_view order_text,
+                                                             agent::AgentContext* built) {
   auto context = agent::build_agent_context(items, selected, order_text);
   if (!context) return std::unexpected(context.error());
-  return OrderContextMeasure{
+  const OrderContextMeasure measure{
       context->shown_count, context->text.size(), context->mode != agent::ContextMode::whole};
+  if (built) *built = std::move(*context);
+  return measure;
 }
 
 app::Items order_surroundings(const app::Items& items, std::uint32_t id) {
@@ -42,21 +45,20 @@ grundlage::Result<PlanOrder> build_plan_order(const app::Document& s, bool singl
   const bool local = surroundings && single;
   const app::Items& candidates = local ? around : s.items;
   const std::optional<std::uint32_t> selection = single ? std::optional<std::uint32_t>(id) : std::nullopt;
-  auto context = agent::build_agent_context(candidates, selection, order_text);
-  if (!context) return std::unexpected(context.error());
-  const std::size_t n = context->shown_count;
-  const bool narrowed = context->mode != agent::ContextMode::whole;
+  PlanOrder order;
+  auto measure = measure_order_context(candidates, selection, order_text, &order.context);
+  if (!measure) return std::unexpected(measure.error());
+  const std::size_t n = measure->count;
+  const bool narrowed = measure->narrowed;
   std::string label;
   if (narrowed)
     label = local && n != 1 ? "Auswahl" : n == 1 ? "Einzelöffnung" : "Umgebung";
   else
     label = local ? "Auswahl" : "Gesamter Grundriss";
-  PlanOrder order;
   order.summary = label + " · " + std::to_string(n) + " von " + std::to_string(s.items.size()) +
                   " Objekten im KI-Kontext";
   for (const app::Item& i : candidates)
-    if (!narrowed || context->shown_ids.contains(i.id)) order.context_items.push_back(i);
-  order.context = std::move(*context);
+    if (!narrowed || order.context.shown_ids.contains(i.id)) order.context_items.push_back(i);
   order.project_uid = s.model.meta.uid;
   if (s.model.house) order.active_storey = s.model.house->active;
   order.single = single;

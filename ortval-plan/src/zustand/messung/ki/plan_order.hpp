@@ -18,9 +18,11 @@ struct OrderContextMeasure {
   std::size_t bytes{};    // length of its JSON text
   bool narrowed = false;  // not the whole candidate list
 };
+// With `built`, the context it measured is handed back too, so that a plan order need not build it twice.
 grundlage::Result<OrderContextMeasure> measure_order_context(const app::Items& items,
                                                              std::optional<std::uint32_t> selected,
-                                                             std::string_view order_text);
+                                                             std::string_view order_text,
+                                                             agent::AgentContext* built = nullptr);
 
 // The item and, for a door or window, its host wall with every opening the wall hosts; the wall and its
 // openings for a wall; nothing for an opening without a host. In list order.
