@@ -969,7 +969,7 @@ std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
   // The layer sum and the label are the detail series' own; the sheet also wants a sound geometry.
   std::optional<detail_serie::OutputDetail> current =
       detail_serie::resolve_output_detail(s.document.items, s.document.model, figures->id);
-  if (!current || !detail::check_detail_geometry(current->spec, figures->wall_height)) return std::nullopt;
+  if (!current || !detail::layout_detail_geometry(current->spec, *figures)) return std::nullopt;
   return DetailSheetInput{*figures, current->spec, current->source};
 }
 

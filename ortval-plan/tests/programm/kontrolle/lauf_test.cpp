@@ -220,6 +220,18 @@ TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
   s.document.items = {fixtures::wall(1, {0, 0}, {4, 0})};
   EXPECT_FALSE(window_detail_sheet(s.document));
 
+  // The sheet of a window weighs its junction against the opening too: a glass pack as deep as the frame
+  // leaves no sheet.
+  s.document.items = beispiel::build_example_plan();
+  s.project_view.detail_focus.id = 18;
+  const auto input = detail_sheet_input(s, nullptr);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->label, "Vorlage");
+  detail::Spec deep_glass = input->values;
+  deep_glass.frame = deep_glass.glass = 60;  // both within their ranges
+  s.document.model.windows[18] = deep_glass;
+  EXPECT_FALSE(detail_sheet_input(s, nullptr));
+
   EXPECT_EQ(window_detail_report_text(false, true, true, false),
             "Vorschlag am unveränderten Wandstand = false\nÜbernahme = true\n"
             "Korrektur und parallele Linie erhalten = true\nJSON-Rücklesen = false");
