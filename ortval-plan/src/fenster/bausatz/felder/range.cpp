@@ -105,4 +105,20 @@ void show_height_range(const std::string& title, bool active, double minimum, do
   ImGui::PopID();
 }
 
+void show_coordinate_pair(const char* label, double& x, double& y) {
+  constexpr double limit = 100000;
+  ImGui::PushID(label);
+  ImGui::AlignTextToFramePadding();
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", label);
+  ImGui::SetWindowFontScale(1.0f);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  plattform::gui::comma_drag_field("##x", x, -limit, limit, 0.05, 2, "X ");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  plattform::gui::comma_drag_field("##y", y, -limit, limit, 0.05, 2, "Y ");
+  ImGui::PopID();
+}
+
 }  // namespace ortval::raeume::felder

@@ -38,4 +38,8 @@ BoundEdit show_bound_field(double value, double other, bool upper, double minimu
 void show_height_range(const std::string& title, bool active, double minimum, double maximum, double span,
                        double& lower, double& upper);
 
+// The label (12 pt, muted), then the fields "X " and "Y ", each from -100 000 to 100 000 m, 0.05 per drag
+// unit.
+void show_coordinate_pair(const char* label, double& x, double& y);
+
 }  // namespace ortval::raeume::felder

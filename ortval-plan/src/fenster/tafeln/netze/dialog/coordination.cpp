@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
@@ -391,21 +392,8 @@ void show_route_points_list(const RouteEvaluation::Waypoint& start, const RouteE
 void show_release_zone_editor(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                               const projekt::Book& model) {
   sized_text("Koordinaten in Metern, einschließlich Reserven", 12, weak_rgb);
-  const double lo = -100000, hi = 100000;
-  auto corner = [&](const char* row, double& x, double& y) {
-    ImGui::PushID(row);
-    ImGui::AlignTextToFramePadding();
-    sized_text(row, 12, weak_rgb);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(110);
-    plattform::gui::comma_drag_field("##x", x, lo, hi, 0.05, 2, "X ");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(110);
-    plattform::gui::comma_drag_field("##y", y, lo, hi, 0.05, 2, "Y ");
-    ImGui::PopID();
-  };
-  corner("Von", spec.zone.x_min, spec.zone.y_min);
-  corner("Bis ", spec.zone.x_max, spec.zone.y_max);
+  raeume::felder::show_coordinate_pair("Von", spec.zone.x_min, spec.zone.y_min);
+  raeume::felder::show_coordinate_pair("Bis ", spec.zone.x_max, spec.zone.y_max);
   analyse::show_route_preference(spec.priority);
   if (ImGui::Button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
