@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -55,9 +56,7 @@ void show_output_package_dialog(bool& open, const ausgabe::Meta& meta, std::size
   identity.colour = studio::teal;
   studio::show_rich_text(identity);
   note(12, package_settings_line(meta), slate);
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
   studio::show_rich_text(studio::semibold_ink_text("7 Dateien in einem neuen Ordner", 14));
   ImGui::TextUnformatted("PDF mit allen Geschossen und IFC4-Modell");
   ImGui::TextUnformatted("Raum-, Mengen- und Öffnungsliste als CSV");
