@@ -19,7 +19,7 @@ StairContext capture_stair_context(const gebaeude::House& house, const gebaeude:
   c.clear = house.levels[s].clear;
   c.plate = house.levels[s].plate;
   c.upper = house.levels[s + 1].plate;
-  for (auto& [n, wall] : bezug::collect_storey_walls(house, working, s, s + 1))
+  for (auto& [n, wall] : bezug::walls_of_storeys(house, working, s, s + 1))
     c.walls.push_back({n, std::move(wall)});
   return c;
 }

@@ -20,7 +20,7 @@ double edge_distance(Point3 p, Point3 a, Point3 b) {
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, gebaeude::Item>> collect_storey_walls(
+std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(
     const gebaeude::House& house, const std::vector<gebaeude::Item>& working, std::size_t first,
     std::size_t last) {
   std::vector<std::pair<std::size_t, gebaeude::Item>> out;

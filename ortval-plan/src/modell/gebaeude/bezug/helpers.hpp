@@ -21,7 +21,7 @@
 namespace ortval::bezug {
 
 // Storeys first … last in order, their walls in list order; the active storey gives the working list.
-std::vector<std::pair<std::size_t, gebaeude::Item>> collect_storey_walls(
+std::vector<std::pair<std::size_t, gebaeude::Item>> walls_of_storeys(
     const gebaeude::House& house, const std::vector<gebaeude::Item>& working, std::size_t first,
     std::size_t last);
 

@@ -25,9 +25,9 @@ TEST(ModelHelpers, WallsOfAStoreyRangeUseTheWorkingList) {
   line.kind = gebaeude::Kind::line;
   const std::vector<gebaeude::Item> working{wall(3), line, wall(4)};
   std::vector<std::pair<std::size_t, std::uint32_t>> got;
-  for (const auto& [n, w] : collect_storey_walls(h, working, 0, 1)) got.emplace_back(n, w.id);
+  for (const auto& [n, w] : walls_of_storeys(h, working, 0, 1)) got.emplace_back(n, w.id);
   EXPECT_EQ(got, (std::vector<std::pair<std::size_t, std::uint32_t>>{{0, 1}, {0, 2}, {1, 3}, {1, 4}}));
-  EXPECT_EQ(collect_storey_walls(h, working, 2, 9).size(), 1u);
+  EXPECT_EQ(walls_of_storeys(h, working, 2, 9).size(), 1u);
 }
 
 TEST(ModelHelpers, CutAreasCountsAndLabels) {
