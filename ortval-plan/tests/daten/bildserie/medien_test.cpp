@@ -202,6 +202,7 @@ TEST(PhotoDecoding, HeifThroughFfmpegAndFakeDecoders) {
 TEST(MediaSources, NamesFingerprintsAndStoredOriginals) {
   EXPECT_EQ(media_source_from_path("/fotos/FOTO.JPG").value().extension, "jpg");
   EXPECT_EQ(media_source_from_path("/fotos/notiz").value().extension, "");
+  EXPECT_EQ(media_source_from_path("/fotos/.PNG").value().extension, "png");
   for (const std::string& bad :
        {std::string(" blank.jpg"), std::string("a\u202Eb.jpg"), std::string(252, 'x') + ".jpg"})
     EXPECT_EQ(media_source_from_path("/f/" + bad).error().text,

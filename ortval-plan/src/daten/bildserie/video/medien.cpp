@@ -151,7 +151,7 @@ grundlage::Result<MediaSource> media_source_from_path(const std::string& path) {
     return grundlage::fail("Dateiname kann nicht gelesen werden.");
   if (!is_clean_label(name, 255)) return grundlage::fail("Einen eindeutigen, kurzen Dateinamen wählen.");
   std::string ext;
-  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
+  if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos) {
     ext = name.substr(dot + 1);
     for (char& c : ext)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
