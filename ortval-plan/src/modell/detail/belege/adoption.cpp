@@ -270,10 +270,11 @@ grundlage::Result<void> record_detail_adoption(const Items& items, const projekt
       if (new_item.id != old_item.id || new_item.kind != old_item.kind) return fail(inconsistent);
       auto ctx_before = property_context(old_item, *before, model, elevation);
       auto ctx_after = property_context(new_item, *after, proposal_model, elevation_of(proposal_model, n));
-      if (!ctx_before || !ctx_after) return fail(inconsistent);
       for (Property code : property_codes(old_item.kind)) {
         auto proposed = detail_property_value(*job.proposal, code);
         if (!proposed || grundlage::json::equal(*proposed, *detail_property_value(job.start, code))) continue;
+        // A door or line among the given components has no detail codes and so never gets here.
+        if (!ctx_before || !ctx_after) return fail(inconsistent);
         auto was = property_value(*ctx_before, code);
         auto now = property_value(*ctx_after, code);
         if (!was || !now) return fail(inconsistent);

@@ -84,6 +84,13 @@ TEST(DetailAdoption, ProposedAndCorrectedValuesGiveOneReceiptEach) {
   EXPECT_EQ(b.proposal_model.sources[2].note, "Vor der Übernahme korrigiert · Detail 12 an #1");
   EXPECT_EQ(b.proposal_model.sources[2].prior, 1u);
   EXPECT_EQ(b.proposal_model.sources[3].note, "Entwurf übernommen · Detail 12 an #1");
+
+  // A door among the given components has no detail codes: it gives no receipt and refuses nothing.
+  Adoption c;
+  c.items.push_back(fixtures::door(11, {4, 0}, {5, 0}, 1));
+  c.proposal_items.push_back(c.items.back());
+  ASSERT_EQ(message(c.record(std::set<std::uint32_t>{1, 10, 11})), "ok");
+  EXPECT_EQ(c.proposal_model.sources.size(), 2u);
 }
 
 TEST(DetailAdoption, NothingToRecordAndRefusalsKeepTheJournal) {
