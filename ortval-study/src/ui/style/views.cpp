@@ -276,17 +276,12 @@ bool paint_table_row(std::string_view table, std::size_t row, const std::vector<
   const ImVec2 min(at.x, at.y - spacing / 2), max(at.x + w, at.y + 39 - spacing / 2);
   std::string label;
   for (std::size_t c = 0; c < cells.size(); ++c) label += (c ? "  " : "") + cells[c];
-  ImGui::PushID(table.data(), table.data() + table.size());
-  ImGui::PushID(int(row));
-  ImGui::SetCursorScreenPos(min);
-  const bool clicked =
-      ImGui::InvisibleButton(label.empty() ? "row" : label.c_str(), ImVec2(w, max.y - min.y));
-  ImGui::PopID();
-  ImGui::PopID();
+  // The band is a region like any other: the hand, the focus ring and its entry for screen readers.
+  const bool clicked = interact_region_keyed(min, max, table, row, label);
+  const bool hovered = ImGui::IsItemHovered();
   note_item_place(std::string(table) + ":" + std::to_string(row));
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 39 - spacing));
   ImGui::Dummy(ImVec2(0, 0));
-  const bool hovered = ImGui::IsItemHovered();
   ImDrawList* painter = ImGui::GetWindowDrawList();
   if (selected) {
     painter->AddRectFilled(min, max, selection_tint, 6);

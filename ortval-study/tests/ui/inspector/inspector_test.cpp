@@ -3,6 +3,7 @@
 // section plane, the section dispatch with the reference protection, and the library editor's save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -136,6 +138,17 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   });
   rows.click("t:1");
   EXPECT_EQ(picked, 1u);
+  // The band under the pointer shows its cells as a tooltip and reports itself to screen readers as a
+  // button named by its cells.
+  rows.frame();
+  ImGui::SetCurrentContext(rows.headless.context());
+  const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+  EXPECT_TRUE(tip && tip->Active);
+  const auto entries = take_region_entries();
+  const auto band = std::ranges::find(entries, std::string("t:1"), &plattform::zugang::Entry::id);
+  ASSERT_NE(band, entries.end());
+  EXPECT_EQ(band->name, "Zeile 1  1,0");
+  EXPECT_TRUE(band->button);
   ASSERT_TRUE(rows.find("t:2"));
   EXPECT_NEAR(rows.find("t:2")->min.y - rows.find("t:1")->min.y, 39, 0.01);  // the pitch of the bands
 
