@@ -87,6 +87,7 @@ const Row rows[] = {
      outcome<Link>,
      R"({"mode": {"fixed": null, "read": null}})",
      "expected value at line 1 column 23"},
+    {"mode_number", outcome<Link>, R"({"mode": 3})", "expected value at line 1 column 10"},
     {"no_negative",
      outcome<Link>,
      R"({"no": -1})",
