@@ -153,6 +153,14 @@ void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
   if (adopt && acceptable) studio::copy_or_move_selection(s);
 }
 
+bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
+  if (!inspektor::inspector_number_field(label, value, -200000, 200000)) return false;
+  o.pick_in_plan = false;
+  o.start = {};
+  if (o.state == app::OffsetInput::State::following) o.state = app::OffsetInput::State::open;
+  return true;
+}
+
 void show_plan_selection_panel(
     app::EditorState& s, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
@@ -187,9 +195,9 @@ void show_plan_selection_panel(
     if (ImGui::BeginTable("##versatz", 2)) {
       ImGui::TableNextColumn();
       ImGui::PushItemWidth(-1);
-      inspektor::inspector_number_field("X nach rechts", o.dx, -200000, 200000);
+      show_offset_field("X nach rechts", o.dx, o);
       ImGui::TableNextColumn();
-      inspektor::inspector_number_field("Y nach unten", o.dy, -200000, 200000);
+      show_offset_field("Y nach unten", o.dy, o);
       ImGui::PopItemWidth();
       ImGui::EndTable();
     }

@@ -41,6 +41,9 @@ std::vector<std::string> selection_notes(const app::OffsetInput& offset, const S
 void show_multi_selection_header(const SelectionSummary& summary, float full_width);
 void show_copy_move_buttons(app::EditorState& state, float half_width);
 void show_offset_actions(app::EditorState& state, float half_width, bool preview_acceptable);
+// One of the offset fields ("X nach rechts", "Y nach unten"): a value changed here ends a running pick in
+// the plan and forgets its first point, so the pointer no longer overwrites what was typed or dragged.
+bool show_offset_field(const char* label, double& value, app::OffsetInput& offset);
 
 // Draws the panel into the current window; the side panel shows it while several elements are selected,
 // no proposal is open and the plan is not in 3D. "Umformen" opens its window in `transform_window`.

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::flaeche {
@@ -71,6 +72,23 @@ TEST(SelectionPanel, AssistantBlockAndMoveNotes) {
   o.copy = false;
   EXPECT_EQ(selection_notes(o, walls_and_lights),
             std::vector<std::string>{"Benachbarte Wände außerhalb der Auswahl bleiben stehen."});
+}
+
+// A value typed into an offset field while the offset still follows the pointer from its first point ends
+// that pick: the pointer would otherwise overwrite the typed value in the next frame.
+TEST(SelectionPanel, TypedOffsetEndsThePickInThePlan) {
+  app::OffsetInput o;
+  o.state = app::OffsetInput::State::following;
+  o.pick_in_plan = true;
+  o.start = {2, 3};
+  fixtures::FieldFrames field([&] { return show_offset_field("X nach rechts", o.dx, o); });
+  field.hover();
+  EXPECT_TRUE(o.pick_in_plan) << "looking at the field changes nothing";
+  field.enter("1,5");
+  EXPECT_EQ(o.dx, 1.5);
+  EXPECT_FALSE(o.pick_in_plan);
+  EXPECT_EQ(o.state, app::OffsetInput::State::open);
+  EXPECT_EQ(o.start, (gebaeude::Pt{0, 0}));
 }
 
 // Three walls of the sample plan copied through the panel's offset and its accept, as one step.
