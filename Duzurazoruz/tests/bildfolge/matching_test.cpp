@@ -100,6 +100,17 @@ TEST(Matching, InlierCoverageCountsRasterCells) {
     EXPECT_DOUBLE_EQ(inlier_coverage(row.inliers, {640, 480}, {320, 240}), row.coverage) << row.name;
 }
 
+// b is scaled to image A as b·wA / wB: with the factor wA / wB taken first the last bit differs here.
+TEST(Matching, MotionVectorsScaleBToImageA) {
+  const std::vector<Match> m{Match{{0, 0}, {0.84, 0.47}}, Match{{1, 2}, {1, 2}}};
+  const auto v = motion_vectors(m, {640, 1000}, {480, 3000});
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0][0], 1.12);
+  EXPECT_EQ(v[0][1], 0.15666666666666668);
+  EXPECT_DOUBLE_EQ(v[1][0], 1.0 * 640 / 480 - 1);
+  EXPECT_DOUBLE_EQ(v[1][1], 2.0 / 3 - 2);
+}
+
 TEST(Matching, PatchChecksFailOnFlatPatches) {
   const GrayImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
   EXPECT_FALSE(refine_patch_position(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));

@@ -252,8 +252,9 @@ std::vector<Point2> motion_vectors(const std::vector<Match>& matches, const std:
                                    const std::array<std::uint32_t, 2>& sb) {
   std::vector<Point2> v;
   v.reserve(matches.size());
-  const double fx = static_cast<double>(sa[0]) / sb[0], fy = static_cast<double>(sa[1]) / sb[1];
-  for (const Match& m : matches) v.push_back({m.b[0] * fx - m.a[0], m.b[1] * fy - m.a[1]});
+  // b scaled as b·wA / wB, in that order: a factor wA / wB taken first rounds differently.
+  const double wa = sa[0], ha = sa[1], wb = sb[0], hb = sb[1];
+  for (const Match& m : matches) v.push_back({m.b[0] * wa / wb - m.a[0], m.b[1] * ha / hb - m.a[1]});
   return v;
 }
 
