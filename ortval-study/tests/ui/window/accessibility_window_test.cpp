@@ -60,7 +60,8 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
     const bool ready =
         reader.valid() && reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     // The building page adds twelve regions to the seventeen navigation entries: the segments of the
-    // language, variant, view and object switches and the fit region; the parts page adds eleven.
+    // language, variant, view and object switches and the fit region; the parts page adds eleven, and a
+    // region for each of the 35 rows its table shows in this window.
     if (stage == 0 && frames > 3) {
       reader = std::async(std::launch::async, [] { return run_reader("--count 29"); });
       stage = 1;
@@ -77,7 +78,7 @@ TEST(StudyWindowAccessibility, AReaderListsTheNavigationAndOpensAPage) {
       after_click = reader.get();
       stage = 3;
     } else if (stage == 3 && s.page == StudyPage(1)) {
-      reader = std::async(std::launch::async, [] { return run_reader("--count 28"); });
+      reader = std::async(std::launch::async, [] { return run_reader("--count 63"); });
       stage = 4;
     } else if (stage == 4 && ready) {
       after_click = reader.get();
