@@ -122,6 +122,16 @@ bool clicked_beside_window() {
                                  ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
 }
 
+bool released_beside_window() {
+  if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
+  const ImVec2 at = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+  const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  const bool pressed_inside =
+      at.x >= min.x && at.y >= min.y && at.x < min.x + size.x && at.y < min.y + size.y;
+  return !pressed_inside && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows |
+                                                    ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+}
+
 bool begin_window(const char* title, bool* open, int flags) {
   const bool shown = ImGui::Begin(title, open, flags);
   if (open && escape_steps_back()) *open = false;

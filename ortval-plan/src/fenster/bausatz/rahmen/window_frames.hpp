@@ -60,6 +60,9 @@ bool escape_steps_back();
 // and its children. A press on one of the window's own items is none, although that item then holds the
 // pointer and the window counts as not hovered.
 bool clicked_beside_window();
+// The same for a click that is let go in this frame and was pressed beside the window: for a window that a
+// button toggles, whose press would close it here and whose release would open it again.
+bool released_beside_window();
 // A window of its own whose step back is its title bar's ×: Begin, and `*open` set false on Escape as ×
 // does, so that the window's own close (with its question where work would be lost) runs.
 bool begin_window(const char* title, bool* open, int flags);

@@ -8,6 +8,7 @@
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -345,21 +346,6 @@ void open_account_window(AccountState& state) {
   if (!state.accounts_loaded && !state.task && !state.order_running) start_account_loading(state);
 }
 
-namespace {
-
-// Pressed and let go beside the current window (its child windows count as inside).
-bool released_beside_window() {
-  if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
-  const ImVec2 at = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
-  const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-  const bool pressed_inside =
-      at.x >= min.x && at.y >= min.y && at.x < min.x + size.x && at.y < min.y + size.y;
-  return !pressed_inside && !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows |
-                                                    ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-}
-
-}  // namespace
-
 void show_account_window(AccountState& state) {
   if (!state.window_open) return;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -382,7 +368,7 @@ void show_account_window(AccountState& state) {
       open = false;
     // A click beside the window closes it as Escape does, once it is let go: a press on the button that
     // toggles the window would otherwise close it here and open it again on its release.
-    if (!ImGui::IsWindowAppearing() && !list_open && released_beside_window()) open = false;
+    if (!ImGui::IsWindowAppearing() && !list_open && dialog_frames::released_beside_window()) open = false;
   }
   ImGui::End();
   if (!open) state.window_open = false;
