@@ -338,10 +338,18 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
 // The content of the dialog's scroll area: the body a little narrower than the area, the message under it.
 void show_dialog_content(StudyState& s, float width, DialogKind kind, bool opened, bool chooser_busy) {
   const float inner = std::max(width - 9, 0.f);
+  // Captions and notes wrap at the region's right edge, so the region itself is narrowed for the body.
+  ImGuiWindow* area = ImGui::GetCurrentWindow();
+  const float right = area->ContentRegionRect.Max.x, work_right = area->WorkRect.Max.x;
+  const float edge = std::min(right, ImGui::GetCursorScreenPos().x + inner);
+  area->ContentRegionRect.Max.x = edge;
+  area->WorkRect.Max.x = std::min(work_right, edge);
   ImGui::PushItemWidth(inner);
   show_dialog_body(s, kind, inner, opened, chooser_busy);
   ImGui::PopItemWidth();
   if (!s.message.empty() && s.dialog == kind) warning_note(s.message);
+  area->ContentRegionRect.Max.x = right;
+  area->WorkRect.Max.x = work_right;
   ImGui::Dummy(ImVec2(0, 3));
 }
 
