@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -26,9 +27,11 @@ void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
 
 namespace {
 
-// The element selected on whichever storey holds it, the plan centred on its middle at a zoom of 28 to 100.
+// The element selected on whichever storey holds it, the plan centred on its middle at a zoom of 28 to 100;
+// a shown 3D view turns to it as the measurement control's selection does.
 void show_element_in_plan(app::EditorState& s, std::uint32_t id) {
   if (!studio::select_element_on_any_storey(s, id)) return;
+  if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
   const auto it = std::find_if(
       s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) { return i.id == id; });
   if (it == s.document.items.end()) return;

@@ -99,11 +99,14 @@ TEST(ScanImageCheck, OpensOnTheReceiptThatHoldsTheElement) {
 TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
   struct Case {
     std::uint8_t kind;
-    bool ends, selects, evidence;
-  } cases[] = {
-      {0, false, false, false}, {1, true, false, false}, {2, true, true, false}, {3, true, true, true}};
+    bool three_d, ends, selects, evidence;
+  } cases[] = {{0, false, false, false, false},
+               {1, false, true, false, false},
+               {2, false, true, true, false},
+               {2, true, true, true, false},
+               {3, false, true, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.kind));
+    SCOPED_TRACE(testing::Message() << int(c.kind) << (c.three_d ? " in 3D" : ""));
     Editor e;
     app::EditorState& s = *e.state;
     HeldWindows& held = held_windows();
@@ -111,9 +114,12 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     const std::uint32_t id = item.id;
     s.project_view.selection.item.reset();
     s.view.zoom = 12;
+    s.view.three_d_mode = c.three_d;
     EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
     EXPECT_EQ(s.project_view.selection.item == std::optional<std::uint32_t>(id), c.selects);
     EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
+    // The shown 3D view turns to the selected element.
+    EXPECT_EQ(s.view.view3d.camera.focus_target.has_value(), c.three_d);
     if (c.kind == 2) {
       // The plan centred on the element's middle, the zoom brought into 28 … 100.
       EXPECT_DOUBLE_EQ(s.view.view_centre.x, (item.a.x + item.b.x) / 2);
