@@ -263,7 +263,7 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::Document& project, con
   }
 
   const bool panning = in.other_dragging || (in.primary_dragging && e.dragging);
-  if (panning && (in.delta_x != 0 || in.delta_y != 0)) {
+  if (panning) {
     e.view_center.x -= in.delta_x / e.view_scale;
     e.view_center.y -= in.delta_y / e.view_scale;
     out.cursor = CanvasCursor::Grabbing;
@@ -333,7 +333,8 @@ CanvasFrame run_canvas_frame(ProfileEditor& e, const app::Document& project, con
       end_drawing_tool(e);
   }
 
-  if (e.drag_origin && e.drag_handle && in.pointer_over && !out.consumed && in.primary_held) {
+  // The frame of the release still moves the handle, so the drag ends where the button was let go.
+  if (e.drag_origin && e.drag_handle && in.pointer_over && !out.consumed) {
     out.cursor = CanvasCursor::Grabbing;
     drag_handle_to(e, *out.pointer);
   }

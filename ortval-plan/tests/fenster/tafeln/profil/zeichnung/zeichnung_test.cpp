@@ -146,7 +146,7 @@ TEST(ProfileCanvasInteraction, HandleDragKeptOrCancelled) {
     EXPECT_EQ(e.draft.outside->edges[1], (geometriekern::Edge{Line{{2, 1}}}))
         << "the next edge keeps its end";
 
-    CanvasInput release = at(650, 300);
+    CanvasInput release = at(660, 300);
     release.pointer_over = release_inside;
     run_canvas_frame(e, project.document, kRect, release);
     EXPECT_FALSE(e.drag_origin);
@@ -154,6 +154,8 @@ TEST(ProfileCanvasInteraction, HandleDragKeptOrCancelled) {
       EXPECT_EQ(e.draft, original) << "a release outside restores the contour exactly";
       EXPECT_EQ(e.undo_steps.size(), steps);
     } else {
+      EXPECT_EQ(geometriekern::edge_end(e.draft.outside->edges[0]), (Point{2.6, 0}))
+          << "the drag ends where the button was let go";
       EXPECT_EQ(e.undo_steps.size(), steps + 1) << "one step for the whole drag";
       ASSERT_TRUE(profil::bearbeitung::step_history(e, false));
       EXPECT_EQ(e.draft, original);
