@@ -279,8 +279,8 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
 }
 
 // The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
-void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& editor,
-                             const CaptureWindowHost& host) {
+void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
+                           const CaptureWindowHost& host) {
   dialog_pieces::heading("Aufnahmen", 21);
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
@@ -356,7 +356,7 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
 
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
                                        const CaptureWindowHost& host) {
-  show_capture_backup_row(dialog, editor, host);
+  capture_dialog_header(dialog, editor, host);
   dialog_pieces::spaced_separator(6);
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/adoption.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -137,7 +138,8 @@ void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::
       worker.reset();
     });
   } catch (const std::system_error& e) {
-    set_dialog_message(dialog, std::string("Prüfung konnte nicht starten. ") + e.what(), true);
+    set_dialog_message(
+        dialog, std::string("Prüfung konnte nicht starten. ") + grundlage::system_error_text(e.code()), true);
     return;
   }
   dialog.job = std::move(job);
