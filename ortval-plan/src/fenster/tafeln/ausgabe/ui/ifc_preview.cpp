@@ -18,6 +18,12 @@ void reset_ifc_camera(ifc::ReferenceCamera& camera) {
   camera.pan_y = first.pan_y;
 }
 
+void choose_ifc_view_mode(ifc::ReferenceCamera& camera, unsigned mode) {
+  reset_ifc_camera(camera);
+  camera.selected.reset();
+  camera.filter = mode;
+}
+
 float ifc_zoom_in(float zoom) {
   return std::min(zoom * 1.22f, 8.0f);
 }
@@ -30,10 +36,8 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   ifc::ReferenceCamera& camera = view.camera;
   for (unsigned m = 0; m < 4; ++m) {
     if (m) ImGui::SameLine();
-    if (ImGui::Selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0))) {
-      reset_ifc_camera(camera);
-      camera.filter = m;
-    }
+    if (ImGui::Selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
+      choose_ifc_view_mode(camera, m);
   }
   ImGui::SameLine(0, 6);
   if (ImGui::Button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));

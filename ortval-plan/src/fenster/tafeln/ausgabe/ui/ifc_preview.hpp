@@ -10,6 +10,10 @@ namespace ortval::ausgabe_ui {
 // Yaw, pitch, zoom and pan back to their first values; selection and filter stay.
 void reset_ifc_camera(ifc::ReferenceCamera& camera);
 
+// A view-mode button: the camera back to its first values, the picked body dropped (the new mode may hide
+// it) and the filter set to the mode.
+void choose_ifc_view_mode(ifc::ReferenceCamera& camera, unsigned mode);
+
 // Zoom steps of the tool bar: × or ÷ 1.22 within 0.25 … 8.
 float ifc_zoom_in(float zoom);
 float ifc_zoom_out(float zoom);

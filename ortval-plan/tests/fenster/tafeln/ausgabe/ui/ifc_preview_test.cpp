@@ -58,6 +58,15 @@ TEST(IfcPreview, ZoomStepsAndClassChanges) {
   for (int i = 0; i < 7; ++i) z = ifc_zoom_out(z);
   EXPECT_FLOAT_EQ(z, 0.25f);
 
+  // "Einpassen" keeps the picked body and the mode; a mode button drops the pick, which it may hide.
+  ifc::ReferenceCamera camera{
+      .selected = 3, .yaw = 1, .pitch = 0.2, .zoom = 4, .pan_x = 9, .pan_y = -2, .filter = 0};
+  reset_ifc_camera(camera);
+  EXPECT_EQ(camera.selected, 3u);
+  EXPECT_EQ(camera.zoom, 1.0);
+  choose_ifc_view_mode(camera, 2);
+  EXPECT_EQ(camera, (ifc::ReferenceCamera{.filter = 2}));
+
   ifc::IfcInventory a, b;
   a.products = {{"g1", "IFCWALL"}, {"g2", "IFCDOOR"}, {"g3", "IFCSLAB"}};
   b.products = {{"g1", "IFCWALLSTANDARDCASE"}, {"g2", "IFCDOOR"}, {"g4", "IFCROOF"}};
