@@ -515,7 +515,8 @@ bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
       return false;
     }
     w.open = false;
-    app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+    // A warning, as the scan and camera adoptions post theirs: the project still needs saving.
+    app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 1);
     return true;
   }
   set_series_notice(w, false, std::move(outcome->notice));
