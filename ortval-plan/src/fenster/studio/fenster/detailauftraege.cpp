@@ -86,7 +86,6 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
   if (r.cancel_running) detail_ui::cancel_detail_order(work, run, s);
   if (r.discard) {
     if (run.running && run.running->id == *r.discard) detail_ui::cancel_detail_order(work, run, s);
-    if (s.project_view.detail_orders.selected == *r.discard) s.project_view.detail_orders.selected.reset();
     detail_ui::forget_detail_orders(work, s.project_view, *r.discard);
   }
   if (r.focus) {

@@ -39,6 +39,8 @@ std::vector<std::string> detail_consequence_lines(const DetailOrder& order, cons
 }
 
 void forget_detail_orders(DetailWork& work, app::ProjectView& s, std::uint32_t component) {
+  // A focus left on a forgotten element would later start its new order past a paused queue.
+  if (s.detail_orders.selected == component) s.detail_orders.selected.reset();
   work.orders.erase(component);
   work.prepared_drafts.erase(component);
   work.attempts.erase(component);

@@ -172,8 +172,10 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
   EXPECT_STREQ(detail_ui::detail_provenance(true, work.orders.at(1).edited).history, "KI + Korrektur");
 
   const std::size_t steps = s.document.history.undo.size();
+  s.project_view.detail_orders.selected = 1;  // focused in the order list
   ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
   EXPECT_EQ(s.document.model.walls.at(1).insulation, 180);
+  EXPECT_FALSE(s.project_view.detail_orders.selected) << "the list focus goes with the order";
   expect_agent_entry(aufmass::belege::Property::fibre_size, true);
   ASSERT_FALSE(s.document.model.history.empty());
   EXPECT_TRUE(s.document.model.history.back().ai);
