@@ -78,14 +78,24 @@ void reset_analysis_window(AnalysisWindow& w) {
   w = open_analysis_window(items, project);
 }
 
+namespace {
+
+const AnalysisResults* current_results(const AnalysisWindow& w) {
+  return w.results && analysis_results_current(w.draft, w.model) ? &*w.results : nullptr;
+}
+
+}  // namespace
+
+bool analysis_model_file_ready(AnalysisWindow& w) {
+  auto text = build_analysis_model_json(w.model, w.draft, current_results(w));
+  if (!text) w.error = text.error().text;
+  return bool(text);
+}
+
 void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string>& chosen) {
-  const AnalysisResults* results =
-      w.results && analysis_results_current(w.draft, w.model) ? &*w.results : nullptr;
-  // The document is built before the file name is asked for, so a refusal never leaves an empty file.
-  if (auto text = build_analysis_model_json(w.model, w.draft, results); !text) {
-    w.error = text.error().text;
-    return;
-  }
+  const AnalysisResults* results = current_results(w);
+  // The document is built before the file is made, so a refusal never leaves an empty file.
+  if (!analysis_model_file_ready(w)) return;
   if (!chosen) {
     w.information.clear();
     w.error.clear();

@@ -67,6 +67,10 @@ void reset_analysis_window(AnalysisWindow& window);
 // branch network, then its analysis record is renewed to hold the envelope analysis of the active storey.
 void refresh_building_analysis(app::Document& state);
 
+// The analysis document can be built; otherwise its refusal is on the error line. "JSON exportieren" asks
+// this before it asks for a file name.
+bool analysis_model_file_ready(AnalysisWindow& window);
+
 // "JSON exportieren" to `chosen` (none: the save dialog was cancelled): the information line or, on
 // failure, the error line.
 void save_analysis_model_file(AnalysisWindow& window, const std::optional<std::string>& chosen);

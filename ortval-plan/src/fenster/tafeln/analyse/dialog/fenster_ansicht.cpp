@@ -501,7 +501,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
       request = AnalysisRequest::prioritise;
     ImGui::SameLine();
   }
-  if (button("JSON exportieren"))
+  if (button("JSON exportieren") && analysis_model_file_ready(w))
     save_analysis_model_file(
         w, save_dialog ? save_dialog("JSON", "json", analysis_model_file_name) : std::nullopt);
 

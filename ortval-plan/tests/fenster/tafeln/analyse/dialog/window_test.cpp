@@ -120,6 +120,16 @@ TEST(AnalysisWindowBody, ExampleDataResetAndExport) {
   };
   frame.click(w, "JSON exportieren");
   EXPECT_EQ(w.information, "");
+  // A document that cannot be built is refused before any file name is asked for.
+  bool asked_again = false;
+  frame.dialog = [&](std::string_view, std::string_view, std::string_view) {
+    asked_again = true;
+    return std::optional<std::string>((dir / "b.json").string());
+  };
+  w.draft.date = "x";
+  frame.click(w, "JSON exportieren");
+  EXPECT_FALSE(asked_again);
+  EXPECT_EQ(w.error, "Sonnendatum als JJJJ-MM-TT eingeben.");
   fs::remove_all(dir);
 }
 
