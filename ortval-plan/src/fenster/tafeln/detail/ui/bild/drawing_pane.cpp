@@ -153,7 +153,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   const bool released = ImGui::IsItemDeactivated();
   const bool clicked =
       released && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
-  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  // The toolkit has no grab cursor; the move cursor stands for it, as on the plan field.
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
   const std::optional<CanvasPt> pointer =
       ImGui::IsMousePosValid() ? std::optional<CanvasPt>(CanvasPt{io.MousePos.x, io.MousePos.y})
                                : std::nullopt;
