@@ -56,7 +56,7 @@ grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand
     const auto& span = wall->span;
     bool sound =
         w.kind == Kind::wall && near(w.a, walls->axes[j].a) && near(w.b, walls->axes[j].b) &&
-        w.thick == s.thick && w.height == c.height && w.sill == 0 &&
+        w.thick == s.thick && w.height == c.height &&
         (!span || (std::abs((*span)[0]) <= 1e6 && std::abs((*span)[1]) <= 1e6 && (*span)[0] < (*span)[1]));
     if (!sound) return grundlage::fail(failure);
     ++count;

@@ -163,6 +163,10 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   spanless.snapshot.items[0].span.reset();
   // A recorded span must ascend; a wall recorded without one passes that step.
   ASSERT_TRUE(check_scan_receipts(one(resealed(spanless)), media));
+  // Thickness and height tie a wall to its area; its sill is not among them.
+  Receipt raised = good;
+  raised.snapshot.items[0].item.sill = 0.4;
+  ASSERT_TRUE(check_scan_receipts(one(resealed(raised)), media));
   Receipt flat_span = good;
   flat_span.snapshot.items[0].span = std::array<double, 2>{2, 2};
   Receipt huge_span = good;
