@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <system_error>
+
+#include <imgui.h>
 
 #include "Grundlage/json/codec.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -14,6 +17,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -73,6 +77,14 @@ std::string run_folder_name(unsigned n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s-%02u", version_text, n);
   return buf;
+}
+
+// The editor as the program starts it; the toolkit's context only serves that start, no window opens.
+std::unique_ptr<app::EditorState> fresh_editor_state() {
+  ImGuiContext* gui = ImGui::CreateContext();
+  std::unique_ptr<app::EditorState> editor = studio::new_editor_state(gui);
+  ImGui::DestroyContext(gui);
+  return editor;
 }
 
 #define TRY(expr)                                                     \
@@ -170,7 +182,8 @@ grundlage::Result<json::Value> run_office_park_journal(bool large) {
     }
   TRY(kern::check_storey_items(moved));
 
-  app::EditorState s;
+  const std::unique_ptr<app::EditorState> editor = fresh_editor_state();
+  app::EditorState& s = *editor;
   app::install_project(s, initial, gebaeude::clone_model(model), "Büropark");
   // The model as the editor holds it, derived parts brought up to date, is what every step must give back.
   const projekt::Book start_model = gebaeude::clone_model(s.document.model);
@@ -242,11 +255,12 @@ grundlage::Result<std::filesystem::path> create_run_folder(const std::filesystem
 grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folder, bool large) {
   auto folder = create_run_folder(test_folder);
   if (!folder) return std::unexpected(folder.error());
+  const std::unique_ptr<app::EditorState> editor = fresh_editor_state();
+  app::EditorState& s = *editor;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   // The store image needs a project identifier.
   if (sample->model.meta.uid.empty()) sample->model.meta.uid = ausgabe::sample_project_header().uid;
-  app::EditorState s;
   app::install_project(s, sample->working, std::move(sample->model), "Wohnhaus mit Anbau");
   const app::Items initial_items = s.document.items;
   const projekt::Book initial_model = gebaeude::clone_model(s.document.model);
