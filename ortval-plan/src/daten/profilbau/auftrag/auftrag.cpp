@@ -1,7 +1,5 @@
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -111,11 +109,6 @@ double* field_of(geometriekern::Form& f, std::size_t key) {
 }
 
 }  // namespace
-
-bool is_order_letter(char32_t cp) {
-  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
-  return cp >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC);
-}
 
 grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::string_view raw) {
   namespace text = grundlage::text;

@@ -11,6 +11,7 @@
 
 #include "Geometriekern/src/koerper/form.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "Grundlage/text/order_words.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 
 namespace ortval::profilbau {
@@ -31,9 +32,8 @@ struct OrderMeasure {
 
 inline constexpr std::size_t kMaxOrderMeasures = 8;
 
-// A letter of an order's words: A–Z, a–z, or an alphabetic character from U+00AA upward (not a digit of
-// another script, which no number reads either).
-bool is_order_letter(char32_t cp);
+// A letter of an order's words: the one rule every order reader shares.
+using grundlage::text::is_order_letter;
 grundlage::Result<std::vector<OrderMeasure>> extract_numbered_measures(std::string_view text);
 // The motion a lower-case word names ("extrusion", "drehung", "profilführung" and their Italian forms),
 // as in assign_measures_by_keywords.
