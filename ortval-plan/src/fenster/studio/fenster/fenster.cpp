@@ -1152,6 +1152,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
                                "Letzte Planbuchausgabe wählen",
                                start ? start->string() : "");
       };
+      // Every command starts on empty message lines, also one whose chooser is then cancelled.
+      if (row.request != 0) fresh_site_lines(s);
       switch (row.request) {
         case 1:
           // The plan book takes over; the handover window closes as with "Schließen".

@@ -2419,6 +2419,13 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   ASSERT_NO_FATAL_FAILURE(choose("Ausgabe prüfen", "Letzte Planbuchausgabe wählen", "Ausgabe"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_FALSE(d.package);
+  // The next command empties the message lines first, also when its chooser is cancelled.
+  ImGui::ActivateItem(win->GetID("Ausgabe prüfen"));
+  e.step(2);
+  ASSERT_TRUE(s.session.file_chooser.open);
+  s.session.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(d.error, "");
   ASSERT_NO_FATAL_FAILURE(
       choose("Ausgabe prüfen", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
   ASSERT_TRUE(d.package) << d.error;
