@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -21,32 +22,25 @@ std::string measure_format(double value, std::string_view suffix) {
     const double scaled = value * std::pow(10.0, decimals);
     if (std::abs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, std::abs(scaled))) break;
   }
-  // A format without a conversion shows as it stands: the figure with its comma.
-  std::string out = grundlage::text::decimal_comma(value, decimals);
-  for (char c : suffix) {
-    out += c;
-    if (c == '%') out += '%';  // a literal percent sign in the printf form
-  }
-  return out;
+  return grundlage::text::decimal_comma(value, decimals) + std::string(suffix);
 }
 
 bool measure_field(const char* id, double& value, double min, double max, std::string_view suffix) {
   const double clamped = std::clamp(value, min, max);
-  bool changed = clamped != value;
+  const bool clamped_now = clamped != value;
   value = clamped;
-  const std::string format = measure_format(value, suffix);
-  if (ImGui::DragScalar(id,
-                        ImGuiDataType_Double,
-                        &value,
-                        measure_drag_speed(suffix),
-                        &min,
-                        &max,
-                        format.c_str(),
-                        ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat)) {
-    value = std::clamp(value, min, max);
-    changed = true;
-  }
-  return changed;
+  // Typed text is read with a decimal comma and taken at every keystroke.
+  const bool typed = plattform::gui::decimal_drag_field(id,
+                                                        value,
+                                                        min,
+                                                        max,
+                                                        measure_drag_speed(suffix),
+                                                        measure_format(value, suffix),
+                                                        ImGui::CalcItemWidth(),
+                                                        ImGui::GetFrameHeight(),
+                                                        true,
+                                                        3);
+  return clamped_now || typed;
 }
 
 void show_guard_row(baukoerper::Guard& guard) {

@@ -10,10 +10,11 @@ namespace ortval::dialog_pieces {
 
 // 0.5 per pixel for degrees ("°"), 0.01 for every other suffix.
 float measure_drag_speed(std::string_view suffix);
-// The printf form of the field: the value with as many decimals as it needs, at most three, and a decimal
-// comma, then the suffix; no conversion, so the toolkit shows it as it stands.
+// The field's text: the value with as many decimals as it needs, at most three, and a decimal comma, then
+// the suffix.
 std::string measure_format(double value, std::string_view suffix);
-// The value is clamped into [min, max] when shown and every change is written back at once.
+// The value is clamped into [min, max] when shown and every change, typed ones while typing, is written
+// back at once.
 bool measure_field(const char* id, double& value, double min, double max, std::string_view suffix);
 // "Geländer"; while ticked "Höhe" and a field from 0.3 to 2.0 m. Unticking keeps the height.
 void show_guard_row(baukoerper::Guard& guard);

@@ -1,5 +1,5 @@
 // Stair and building body form pieces: the field's shown form and drag speed, clamping when drawn, typing
-// and the railing row that keeps its height when unticked.
+// with a decimal comma and the railing row that keeps its height when unticked.
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(StairRows, FormAndSpeed) {
   EXPECT_EQ(measure_format(2.25, " m"), "2,25 m");
   EXPECT_EQ(measure_format(1.23456, " m"), "1,235 m");
   EXPECT_EQ(measure_format(-0.0001, " m"), "0,000 m");
-  EXPECT_EQ(measure_format(50, " %"), "50 %%");
+  EXPECT_EQ(measure_format(50, " %"), "50 %");
   EXPECT_EQ(measure_drag_speed("°"), 0.5f);
   EXPECT_EQ(measure_drag_speed(" %"), 0.01f);
   EXPECT_EQ(measure_drag_speed(" m"), 0.01f);
@@ -43,6 +43,12 @@ TEST(StairRows, FieldsInFrames) {
   FieldFrames percent([&] { return measure_field("##first", ridge, 5, 95, " %"); });
   percent.drag(1, 10);
   EXPECT_NEAR(ridge, 50.1, 0.03) << "10 points move a percentage by about 0.1, less the drag threshold";
+
+  double height = 1.0;
+  FieldFrames metres([&] { return measure_field("##hoehe", height, 0.3, 2.0, " m"); });
+  metres.start_typing();
+  metres.type("1,25");
+  EXPECT_EQ(height, 1.25) << "a decimal comma is read, and the value taken while typing";
 }
 
 }  // namespace
