@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "Grundlage/text/decimal.hpp"
@@ -151,9 +150,7 @@ std::string item_short_label(const Item& item) {
 }
 
 std::string link_label(std::uint32_t no) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "B%02u", no);
-  return buf;
+  return gebaeude::binding_number_label(no);
 }
 
 std::string format_length_m(double metres) {

@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::analyse {
 namespace {
@@ -21,9 +21,7 @@ ImVec4 colour(Ink c) {
 }  // namespace
 
 std::string chained_binding_label(std::uint32_t number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "B%02u", number);
-  return text;
+  return gebaeude::binding_number_label(number);
 }
 
 void show_binding_row(const bindungen::Link& row, std::string_view text, bindungen::PendingBinding& working,

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::aufnahme {
 
@@ -45,7 +46,7 @@ std::vector<StatusLine> junction_proposal_status(bool running, std::string_view 
 }
 
 std::string binding_label(std::uint64_t number) {
-  return "B" + std::string(number < 10 ? "0" : "") + std::to_string(number);
+  return gebaeude::binding_number_label(number);
 }
 
 std::vector<StatusLine> binding_proposal_status(const BindingProposal& p) {

@@ -119,10 +119,13 @@ std::vector<std::string> numbered_measure_lines(const std::vector<Measure>& meas
   return out;
 }
 
+std::string binding_number_label(std::uint64_t number) {
+  return (number < 10 ? "B0" : "B") + std::to_string(number);
+}
+
 std::string binding_label(const bindungen::Link& link) {
-  std::string no = std::to_string(link.no);
-  if (no.size() < 2) no.insert(0, 1, '0');
-  return "B" + no + " · #" + std::to_string(link.a.id) + " → #" + std::to_string(link.b.id);
+  return binding_number_label(link.no) + " · #" + std::to_string(link.a.id) + " → #" +
+         std::to_string(link.b.id);
 }
 
 }  // namespace ortval::gebaeude

@@ -58,6 +58,8 @@ struct Measure {
 // "3 = 240 mm", "4 = 5.5 Grad": numbered from first + 1.
 std::vector<std::string> numbered_measure_lines(const std::vector<Measure>& measures, std::size_t first);
 
+// "B03": a binding's number with at least two digits, as every list and message names it.
+std::string binding_number_label(std::uint64_t number);
 // "B03 · #12 → #15": the binding number with at least two digits and the ids of its two objects.
 std::string binding_label(const bindungen::Link& link);
 
