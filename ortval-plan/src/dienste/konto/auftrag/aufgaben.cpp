@@ -1,6 +1,8 @@
 #include <cmath>
+#include <system_error>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
@@ -27,10 +29,20 @@ void start_task(AccountState& state, std::string progress, bool cancellable, Wor
                    std::move(progress),
                    cancellable};
   state.notice.reset();
-  std::thread([work = std::move(work), slot = task.slot, cancel = task.cancel, alive = task.alive]() mutable {
-    work(slot, cancel);
-    alive.reset();
-  }).detach();
+  try {
+    std::thread([work = std::move(work),
+                 slot = task.slot,
+                 cancel = task.cancel,
+                 alive = task.alive]() mutable {
+      work(slot, cancel);
+      alive.reset();
+    }).detach();
+  } catch (const std::system_error& e) {
+    // An exhausted system: the task is not started, the panel stays ready and says why.
+    state.notice =
+        Notice{grundlage::system_error_text(e.code(), "Auftrag konnte nicht gestartet werden."), true};
+    return;
+  }
   state.task = std::move(task);
 }
 
