@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Grundlage/json/json.hpp"
@@ -14,6 +15,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -168,7 +170,9 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   if (!run) return std::unexpected(run.error());
   const std::string path = (*run / "Gartenhaus.oplan").string();
 
-  app::EditorState s;
+  // Both editors start as the program starts them.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& s = *started;
   if (auto opened = lauf::open_sample_house(s, false); !opened) return std::unexpected(opened.error());
   // A project opened by the user always has an identifier; the saves below need one too.
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-probe";
@@ -313,7 +317,8 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(require(gebaeude::models_equal(s.document.model, corrected_state.model),
               "Korrektur nicht wiederholbar."));
 
-  app::EditorState fresh;
+  const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
+  app::EditorState& fresh = *second;
   const auto opened =
       studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.document.model, corrected_state.model) &&
