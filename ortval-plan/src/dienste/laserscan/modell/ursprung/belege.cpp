@@ -52,11 +52,12 @@ grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand
     const Recorded* wall = find(j, std::nullopt);
     if (!wall) return grundlage::fail(failure);
     const Item& w = wall->item;
+    // An adopted wall always stands on its floor, so a recorded sill is a contradiction.
     // A recorded span must be finite and ascending; an entry without one has nothing to check there.
     const auto& span = wall->span;
     bool sound =
         w.kind == Kind::wall && near(w.a, walls->axes[j].a) && near(w.b, walls->axes[j].b) &&
-        w.thick == s.thick && w.height == c.height &&
+        w.thick == s.thick && w.height == c.height && w.sill == 0 &&
         (!span || (std::abs((*span)[0]) <= 1e6 && std::abs((*span)[1]) <= 1e6 && (*span)[0] < (*span)[1]));
     if (!sound) return grundlage::fail(failure);
     ++count;

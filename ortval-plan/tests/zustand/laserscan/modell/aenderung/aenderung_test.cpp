@@ -163,14 +163,12 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   spanless.snapshot.items[0].span.reset();
   // A recorded span must ascend; a wall recorded without one passes that step.
   ASSERT_TRUE(check_scan_receipts(one(resealed(spanless)), media));
-  // Thickness and height tie a wall to its area; its sill is not among them.
-  Receipt raised = good;
-  raised.snapshot.items[0].item.sill = 0.4;
-  ASSERT_TRUE(check_scan_receipts(one(resealed(raised)), media));
   Receipt flat_span = good;
   flat_span.snapshot.items[0].span = std::array<double, 2>{2, 2};
   Receipt huge_span = good;
   huge_span.snapshot.items[0].span = std::array<double, 2>{0, 1e7};
+  Receipt raised = good;
+  raised.snapshot.items[0].item.sill = 0.4;
   Receipt ring_off = good;
   std::get<2>(ring_off.snapshot.plates[0]).ring[0].x += 0.001;
   struct Case {
@@ -190,6 +188,7 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
       {"gap taken from an opening the wall lacks", one(resealed(foreign_gap)), media, contradictory},
       {"wall span that does not ascend", one(resealed(flat_span)), media, contradictory},
       {"wall span beyond a million", one(resealed(huge_span)), media, contradictory},
+      {"wall raised off its floor", one(resealed(raised)), media, contradictory},
       {"slab ring off the room's corner", one(resealed(ring_off)), media, contradictory},
       {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
       {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
