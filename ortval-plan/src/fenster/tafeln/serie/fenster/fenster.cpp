@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -173,6 +174,8 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
     if (ImGui::InvisibleButton("##zeile", ImVec2(std::max(1.0f, width), row_height - 2))) {
       toggle_series_row(state, row);
       clicked = true;
+      // The rows of this frame were computed before the click; the next frame shows the new choice.
+      plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", series_row_hover(row).c_str());
     ImGui::PopID();
