@@ -21,30 +21,12 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted);
-
 // The view's captions and messages: 12 points, grey or red.
 void caption(std::string_view text) {
   dialog_pieces::coloured_text(text, 12, studio::muted);
 }
 void red_note(std::string_view text) {
   dialog_pieces::coloured_text(text, 12, studio::warning_red);
-}
-
-void tiles(const std::vector<std::pair<std::string, std::string>>& values) {
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float w = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i) ImGui::SameLine();
-    ImGui::BeginGroup();
-    ImGui::PushItemWidth(w);
-    ImGui::TextColored(muted, "%s", values[i].first.c_str());
-    studio::RichText t = studio::semibold_ink_text(values[i].second, 19);
-    if (i == 0) t.colour = studio::teal;
-    studio::show_rich_text(t);
-    ImGui::PopItemWidth();
-    ImGui::EndGroup();
-  }
 }
 
 }  // namespace
@@ -233,15 +215,15 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
   }
   const ifc::IfcInventory& model = exported->inventory;
   if (!reference.reference_name) {
-    tiles({{"Schema", model.schema},
-           {"Produkte mit GlobalId", std::to_string(model.products.size())},
-           {"STEP-Einträge", std::to_string(model.entity_count)}});
+    summary_tiles({{"Schema", model.schema},
+                   {"Produkte mit GlobalId", std::to_string(model.products.size())},
+                   {"STEP-Einträge", std::to_string(model.entity_count)}});
     caption("Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
   } else {
     const ifc::ProductComparison counts = ifc::compare_ifc_products(model, reference.inventory);
-    tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
-           {"Nur im Modell", std::to_string(counts.new_rest)},
-           {"Nur in Referenz", std::to_string(counts.old_rest)}});
+    summary_tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
+                   {"Nur im Modell", std::to_string(counts.new_rest)},
+                   {"Nur in Referenz", std::to_string(counts.old_rest)}});
     if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0) {
       studio::RichText changed =
           studio::semibold_ink_text(std::to_string(k) +

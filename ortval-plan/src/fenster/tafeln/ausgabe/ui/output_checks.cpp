@@ -34,6 +34,8 @@ void heading(std::string text, float size, studio::Rgb colour = studio::text_nav
   studio::show_rich_text(t);
 }
 
+}  // namespace
+
 void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float w = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
@@ -52,8 +54,6 @@ void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
     ImGui::EndGroup();
   }
 }
-
-}  // namespace
 
 void filtered_table(int view, const mengen::ScheduleTable& table, const std::string& filter) {
   const auto rows = passing_rows(table, filter);

@@ -41,6 +41,10 @@ std::vector<std::size_t> passing_rows(const mengen::ScheduleTable& table, const 
 std::vector<float> column_widths(const mengen::ScheduleTable& table, const std::vector<std::size_t>& rows,
                                  float available);
 
+// Up to three tiles in a row, each a third of the width and 49 points high: the 12-point caption shortened
+// to the tile, below it the value in semibold 19 points, teal for the first tile.
+void summary_tiles(const std::vector<mengen::SummaryLine>& tiles);
+
 // The rows passing the filter in a scroll area of its own per view, under the header row.
 void filtered_table(int view, const mengen::ScheduleTable& table, const std::string& filter);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <thread>
@@ -70,6 +71,17 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   frame();
   reference.reference_3d_mode = false;
   frame();
+  // The three tiles are the output panel's: a third of the width each, 49 points high.
+  int tiles = 0;
+  gui.frame([&] {
+    show_ifc_comparison_view(state, reference, state.document.model.meta, {});
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (w->Active && std::string_view(w->Name).find("/kachel_") != std::string_view::npos) {
+        ++tiles;
+        EXPECT_FLOAT_EQ(w->Size.y, 49);
+      }
+  });
+  EXPECT_EQ(tiles, 3);
   const auto& model = reference.comparison_cache->exported->inventory;
   EXPECT_EQ(ifc::compare_ifc_products(model, reference.inventory).same, model.products.size());
   EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
