@@ -71,17 +71,18 @@ void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, c
   dl->AddRectFilled({x0, y0}, {x1, y1}, studio::col32(studio::pale_grey_blue), 6);
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   dl->AddText(semi, 11, {x0 + 10, y0 + 7}, kLabel, "SCHNITT A–A");
+  // The zero line stands also without bodies, under the hint.
+  const BodySectionPanel panel = layout_body_section(bodies, model, line, x0, y0, x1, y1);
+  dl->AddLine({panel.zero_from[0], panel.zero_from[1]},
+              {panel.zero_to[0], panel.zero_to[1]},
+              studio::col32(studio::border_grey),
+              1);
   if (bodies.empty()) {
     const char* hint = "Bauteil hinzufügen, um den Schnitt zu prüfen.";
     const ImVec2 size = semi->CalcTextSizeA(12, INFINITY, 0, hint);
     dl->AddText(semi, 12, {(x0 + x1 - size.x) / 2, (y0 + y1 - size.y) / 2}, kLabel, hint);
     return;
   }
-  const BodySectionPanel panel = layout_body_section(bodies, model, line, x0, y0, x1, y1);
-  dl->AddLine({panel.zero_from[0], panel.zero_from[1]},
-              {panel.zero_to[0], panel.zero_to[1]},
-              studio::col32(studio::border_grey),
-              1);
   for (const SectionQuad& q : panel.quads) {
     const auto c = kind_rgb(q.kind, q.wall);
     auto faded = [](std::uint8_t v) { return ImU32(std::clamp(v * 0.3 + 0.5, 0.0, 255.0)); };

@@ -55,7 +55,7 @@ TEST(BodySectionPanel, SlabPieceFittedIntoThePanel) {
   const BodySectionPanel dot = layout_body_section({slab}, none, {{5, 2}, {5, 2}}, 0, 0, 666, 333);
   EXPECT_TRUE(dot.quads.empty());
 
-  // Painted: the hint alone without bodies, background, zero line and the piece with them.
+  // Painted: background, zero line and the hint without bodies; the piece instead of the hint with them.
   plattform::testing::HeadlessWindow gui({800, 600});
   gui.bare([&] {
     auto vertices = [&](const std::vector<Body>& bodies) {
