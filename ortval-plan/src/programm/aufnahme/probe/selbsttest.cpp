@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
@@ -91,7 +92,7 @@ struct Run {
   const fs::path& folder;
   const fs::path& base;
   const MediaDecoder& decode;
-  app::EditorState editor;
+  app::EditorState& editor;
   CaptureDialogState dialog;
   json::Object result;
 };
@@ -283,7 +284,9 @@ Result<void> steps(Run& r) {
 }  // namespace
 
 Result<json::Object> run_capture_test(const fs::path& run, const fs::path& base, const MediaDecoder& decode) {
-  Run r{run, base, decode, {}, {}, {}};
+  // The editor starts as the program's does, with its default project, before the sample house replaces it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  Run r{run, base, decode, *started, {}, {}};
   if (auto ok = steps(r); !ok) return std::unexpected(ok.error());
   json::Array checks;
   for (const char* name : {"einfuegen",
