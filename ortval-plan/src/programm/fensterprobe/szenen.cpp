@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/programm/aufmass/kontrollstand/probe/probe.hpp"
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
@@ -329,15 +330,12 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
 }
 
 grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::size_t station) {
-  static constexpr std::string_view order =
-      "Schacht abziehen, X 240 mm, Y \xE2\x88\x92"
-      "80 mm, Z 0 mm";
   if (station < 109 || station > 117) return grundlage::fail("Unbekannte Ansicht.");
   auto opened = open_house_shaft_link(s);
   if (!opened) return std::unexpected(opened.error());
   profilbau::LinkEditorState& e = *opened;
   e.order_stage = true;
-  e.task = order;
+  e.task = profilbau::kLinkSampleOrder;
   TRY(profilbau::run_typed_order(e));
   if (station != 113) {
     TRY(profilbau::take_order_into_link(e));

@@ -26,6 +26,13 @@ inline constexpr std::string_view kLinkOffsetSystem =
     "passenden Angabe als JSON aus. Auch ein Nullmaß hat eine Nummer. Jede Nummer genau einmal. Bei "
     "Unklarheit sind alle Antworten 0.";
 
+// The two sample orders of the link window and of its runs: one whose measures carry axis letters, read
+// without a model, and a free one, whose measures a model assigns.
+inline constexpr std::string_view kLinkSampleOrder = "Schacht abziehen, X 240 mm, Y \u221280 mm, Z 0 mm";
+inline constexpr std::string_view kLinkSampleFreeOrder =
+    "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
+    "240 mm und in der zweiten Grundrissrichtung auf \u221280 mm.";
+
 grundlage::Result<profil::Operation> detect_link_operation(std::string_view text);
 
 // 0 x, 1 y, 2 z; none for a word that names no axis. `letters_only` counts x, dx, y, dy, z, dz alone.

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/ausgabe.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
@@ -35,11 +36,6 @@ namespace {
 namespace json = grundlage::json;
 namespace fs = std::filesystem;
 using grundlage::fail;
-
-constexpr const char* kTypedOrder = "Schacht abziehen, X 240 mm, Y \u221280 mm, Z 0 mm";
-constexpr const char* kModelOrder =
-    "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
-    "240 mm und in der zweiten Grundrissrichtung auf \u221280 mm.";
 
 using lauf::require;
 using lauf::Snapshot;
@@ -243,14 +239,14 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   e.order_stage = true;
   const auto clock = std::chrono::steady_clock::now();
   if (model_flag) {
-    e.task = kModelOrder;
+    e.task = kLinkSampleFreeOrder;
     auto answer =
         run_link_offset_order(s.session.local_model, e.task, e.link.offset, grundlage::new_cancel_flag());
     if (!answer) return std::unexpected(answer.error());
     s.session.local_model = answer->service;
     TRY(accept_order_offset(e, answer->order));
   } else {
-    e.task = kTypedOrder;
+    e.task = kLinkSampleOrder;
     TRY(run_typed_order(e));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();

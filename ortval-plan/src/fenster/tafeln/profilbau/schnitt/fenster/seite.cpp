@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -25,15 +26,6 @@ namespace ortval::profilbau {
 namespace {
 
 using namespace teile;
-
-constexpr const char* kTypedExample =
-    "Schacht abziehen, X 240 mm, Y \xE2\x88\x92"
-    "80 mm, Z 0 mm";
-constexpr const char* kFreeExample =
-    "Ziehe den Schacht von den gewählten Decken ab. Setze den Versatz in der Höhe auf 0 mm, waagrecht auf "
-    "240 mm "
-    "und in der zweiten Grundrissrichtung auf \xE2\x88\x92"
-    "80 mm.";
 
 // Umlauts too: storey labels and names are German.
 std::string lower(std::string_view text) {
@@ -285,7 +277,7 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
 
 void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
   if (button("Beispieltext", !e.dictation)) {
-    e.task = kTypedExample;
+    e.task = kLinkSampleOrder;
     clear_messages(e);
   }
   ImGui::SameLine();
@@ -296,7 +288,7 @@ void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
 
 void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   if (button("Freies Beispiel", !e.dictation)) {
-    e.task = kFreeExample;
+    e.task = kLinkSampleFreeOrder;
     clear_messages(e);
   }
   dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
@@ -342,7 +334,10 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
   }
   if (e.task.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 4, at.y + 3), kGreyU, kTypedExample);
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 4, at.y + 3),
+                                        kGreyU,
+                                        kLinkSampleOrder.data(),
+                                        kLinkSampleOrder.data() + kLinkSampleOrder.size());
   }
   ImGui::EndDisabled();
   if (e.order_job) {
