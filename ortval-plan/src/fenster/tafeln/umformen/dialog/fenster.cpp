@@ -280,7 +280,7 @@ void show_order_assignment(const TransformOrder& order) {
 void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (w.order_proposal) {
     dialog_frames::text("Vorgeschlagene Lage", 15, dialog_frames::kInk);
-    ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
+    dialog_frames::text(describe_transform(w.order_proposal->operation), 14, dialog_frames::kTeal);
     ImGui::Separator();
     show_order_assignment(*w.order_proposal);
     if (w.preview) show_change_summary(*w.preview);
