@@ -187,6 +187,8 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   ImGuiIO& io = ImGui::GetIO();
   const bool shift = io.KeyShift;
   const float px = picture_scale(width, height, view.zoom);
+  // A smaller canvas or a zoom from the header buttons narrows the room the pan may use.
+  clamp_section_pan(view, px);
   const float cx = origin.x + width / 2 + view.pan_x, cy = origin.y + height / 2 + view.pan_y;
   const float left = cx - 500 * px, top = cy - 260 * px;
 

@@ -91,6 +91,9 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   EXPECT_FLOAT_EQ(p.view.zoom, max_zoom);
   for (int i = 0; i < 40; ++i) p.frame(middle, false, -5);
   EXPECT_FLOAT_EQ(p.view.zoom, min_zoom);
+  p.view.pan_x = 1e5f;
+  p.frame(middle, false);
+  EXPECT_FLOAT_EQ(p.view.pan_x, 0.51f * 1000 * p.px()) << "the pan keeps the picture's centre on the canvas";
   p.view.zoom = 1;
   p.view.pan_x = p.view.pan_y = 0;
   p.frame(middle, false);
