@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/position_panel.hpp"
@@ -93,14 +94,12 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
 void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::PushItemWidth(width);
   analyse::show_cost_view_tabs(v.group, v.row, v.quantities);
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
   const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
   show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));
   const float body = std::max(ImGui::GetContentRegionAvail().y - 120, 120.0f);
   show_cost_columns(v, model, width, body);
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
+  dialog_pieces::spaced_separator(6);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   // The note line reads alike for a saved list, a refusal and the fixed hint.
   ImGui::PushStyleColor(ImGuiCol_Text, grey);
