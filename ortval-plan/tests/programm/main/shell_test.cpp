@@ -120,14 +120,14 @@ TEST(EditorShell, TheViewSwitcherTakesANewSheetIntoThe3DViewAndBack) {
   EXPECT_FALSE(back);
 }
 
-// In the building model the strip adds an empty storey, which the saved file holds; the new top storey's
-// removal is offered from the same strip.
+// In the building model the strip adds an empty storey, which the saved file holds; the wall tool is taken
+// up while the model view stays, and the new top storey's removal is offered from the same strip.
 TEST(EditorShell, TheStoreyStripAddsAStoreyThatIsSavedAndOffersItsRemoval) {
   Home home;
   const std::string path = (home.dir / "Geschosse.oplan").string();
   std::size_t before = 0, after = 0;
   std::string remove_label;
-  bool removal_open = false;
+  bool removal_open = false, wall_tool = false, still_3d = false;
   Script run;
   run.steps = {
       frames(3),
@@ -145,6 +145,8 @@ TEST(EditorShell, TheStoreyStripAddsAStoreyThatIsSavedAndOffersItsRemoval) {
       act([&](EditorState& s) {
         remove_label =
             "##tooltrash" + ortval::gebaeude::storey_label(s.document.model, after - 1) + " löschen";
+        wall_tool = s.view.tool == std::uint8_t(ortval::gebaeude::Kind::wall);
+        still_3d = s.view.three_d_mode;
       }),
       ctrl('S'),
       until([](EditorState& s) { return s.session.file_chooser.open; }),
@@ -162,6 +164,8 @@ TEST(EditorShell, TheStoreyStripAddsAStoreyThatIsSavedAndOffersItsRemoval) {
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_GT(before, 0u);
   EXPECT_EQ(after, before + 1);
+  EXPECT_TRUE(wall_tool);
+  EXPECT_TRUE(still_3d);
   EXPECT_TRUE(removal_open);
   auto saved = ortval::modellkern::speicher::load_project_store(path);
   ASSERT_TRUE(saved) << saved.error().text;

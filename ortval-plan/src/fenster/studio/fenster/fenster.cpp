@@ -1739,6 +1739,16 @@ void install() {
     const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
   });
+  // A created or extended building takes up the wall tool. The view shown stays, as undo keeps it: the
+  // model view's storey strip goes on offering the new storey's removal.
+  ebenen::install_drawing_tool_take_up([](app::EditorState& s) {
+    const bool three_d = s.view.three_d_mode;
+    const app::ViewFlags kept = s.view.views;
+    studio::switch_editor_tool(s, std::uint8_t(gebaeude::Kind::wall));
+    s.view.three_d_mode = three_d;
+    s.view.views.plan_output_view = kept.plan_output_view;
+    s.view.views.services_view = kept.services_view;
+  });
   // Output settings under review in the output workspace hold the top storey removal back.
   ebenen::install_output_edit_query([] {
     const HeldWindows& w = held_windows();

@@ -61,6 +61,14 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
                           0);
 }
 
+namespace {
+std::function<void(app::EditorState&)> drawing_tool_take_up;
+}  // namespace
+
+void install_drawing_tool_take_up(std::function<void(app::EditorState&)> take_up) {
+  drawing_tool_take_up = std::move(take_up);
+}
+
 grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension mode) {
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -106,6 +114,7 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
   s.view.default_wall_height = s.document.model.house->levels[s.document.model.house->active].clear;
   s.view.view3d.camera.zoom = 1.15f;
   s.view.view3d.camera.zoom_set = true;
+  if (drawing_tool_take_up) drawing_tool_take_up(s);
   s.view.views.detail_orders_view = false;
   return {};
 }

@@ -23,8 +23,11 @@ grundlage::Result<void> check_building_change_allowed(const app::EditorState& st
 void apply_storey_change(app::EditorState& state, StoreyChange change, bool with_detail_order);
 
 // Creates the building from the floor plan, or adds an empty storey or a copy of the top floor plan. On
-// every refusal the editor's items, model, journal and active storey stay as they were.
+// every refusal the editor's items, model, journal and active storey stay as they were. On success the
+// editor takes up a drawing tool through the take-up the shell installs.
 grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtension mode);
+// Which drawing tool the editor takes up once the building was created or extended is the shell's choice.
+void install_drawing_tool_take_up(std::function<void(app::EditorState&)> take_up);
 
 // The storey picker's decisions. Without a house it offers "Gebäude anlegen" (hover text
 // "Platten aus geschlossenen Außenwandachsen ableiten"), whose failure becomes a warning notice; with one

@@ -54,6 +54,23 @@ TEST(Building, CreateFromTheFloorPlan) {
   EXPECT_TRUE(differing.document.history.undo.empty());
 }
 
+// The shell is asked for its drawing tool once per successful extension, never after a refusal.
+TEST(Building, ASuccessfulExtensionAsksForADrawingTool) {
+  int asked = 0;
+  install_drawing_tool_take_up([&](app::EditorState&) { ++asked; });
+  app::EditorState s;
+  app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Plan");
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
+  EXPECT_EQ(asked, 1);
+  s.project_view.pending_storey_inputs = StoreyInputs{};
+  EXPECT_NE(message(extend_building(s, BuildingExtension::empty_storey)), "ok");
+  EXPECT_EQ(asked, 1);
+  s.project_view.pending_storey_inputs.reset();
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::empty_storey)), "ok");
+  EXPECT_EQ(asked, 2);
+  install_drawing_tool_take_up({});
+}
+
 TEST(Building, StoreyPicker) {
   app::EditorState s;
   app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, projekt::Book{}, "Plan");
