@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/table_pieces.hpp"
@@ -63,12 +64,6 @@ void sized_wrapped(float size, const std::string& text, const ImVec4& colour) {
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
-}
-
-void spaced_separator() {
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 6));
 }
 
 bool type_exists(const TypeDraft& d, const projekt::Book& model) {
@@ -385,7 +380,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   if (d.order) {
     order_header(d);
     order_changes_section(d);
-    spaced_separator();
+    dialog_pieces::spaced_separator(6);
   }
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
@@ -394,7 +389,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   ImGui::EndDisabled();
   // An order changes its wall's type; it never dissolves it.
   if (exists && !d.order) {
-    spaced_separator();
+    dialog_pieces::spaced_separator(6);
     ImGui::Checkbox("Typ auflösen", &d.dissolve);
     if (d.dissolve)
       sized_wrapped(12, "Entfernt die Zuordnungen. Alle Bauteile behalten ihre aktuellen Maße.", warning);
@@ -518,7 +513,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     }
     type_row(d, model, width, request);
   }
-  spaced_separator();
+  dialog_pieces::spaced_separator(6);
   if (d.message) {
     aufnahme::message_close_row(*d.message);
     if (d.message->empty()) d.message.reset();
@@ -560,7 +555,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   }
   // A storey entry only narrows the list, so it is taken at once.
   if (entry && !select_component_type_entry(s, *entry)) d.storey_view.reset();
-  spaced_separator();
+  dialog_pieces::spaced_separator(6);
   preview_lines(d, s.document);
   // The action row: ready once the preview is free of errors and changes the model.
   PanelAction action = PanelAction::none;
