@@ -188,6 +188,15 @@ void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
     w.reference.reset();
 }
 
+// The element the chosen observation measures, when it names one.
+std::optional<std::uint32_t> observation_element(const aufmass::MeasureDialog& d) {
+  if (!d.selected) return std::nullopt;
+  for (const aufmass::SurveyObservation& o : d.observations)
+    if (o.id == *d.selected)
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment)) return e->id;
+  return std::nullopt;
+}
+
 // A working copy of the project's field book at the first observation of the selected element.
 std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState& s) {
   auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s.document));
@@ -363,7 +372,11 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
       open_measurement_control_window(s, w, w.workspace->selected);
       close = close || w.control;
     } else if (r.open_sources) {
-      open_sources_window_for_selection(s, w);
+      // The chosen observation's element comes first; without one, the selection's sources.
+      if (const auto element = observation_element(*w.workspace))
+        aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, true, *element);
+      else
+        open_sources_window_for_selection(s, w);
     } else if (source.captures) {
       open_capture_window(s, w);
       close = close || w.capture.open;

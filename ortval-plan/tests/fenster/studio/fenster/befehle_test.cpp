@@ -3790,6 +3790,51 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   w.workspace.reset();
 }
 
+// "Bauteilquellen" shows the sources of the element the chosen observation measures, else those of the
+// selection; the field book stays open beside them.
+TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  std::vector<std::uint32_t> walls;
+  for (const app::Item& item : s.document.items)
+    if (item.kind == gebaeude::Kind::wall) walls.push_back(item.id);
+  ASSERT_GE(walls.size(), 2u);
+  aufmass::SurveyObservation on_wall;
+  on_wall.id = "K-1";
+  on_wall.location = "EG";
+  on_wall.frame = "Projekt";
+  on_wall.evidence = "Laser";
+  on_wall.segment = aufmass::Element{walls[1], {}, 1000, {}};
+  on_wall.measured_mm = 1000;
+  on_wall.sigma_mm = 1;
+  aufmass::SurveyObservation free_line = on_wall;
+  free_line.id = "K-2";
+  free_line.segment = aufmass::Points{{0, 0, 0}, {1, 0, 0}, true};
+  s.document.model.survey.observations = {on_wall, free_line};
+  aufmass::WorkspaceRequests to_sources;
+  to_sources.open_sources = true;
+  struct Case {
+    const char* chosen;
+    std::uint32_t part;
+  } cases[] = {{"K-1", walls[1]}, {"K-2", walls[0]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    w.workspace.reset();
+    w.sources.reset();
+    s.project_view.selection.item = walls[0];
+    studio_fenster::open_measurement_dialog(s, w);
+    ASSERT_TRUE(w.workspace);
+    w.workspace->selected = c.chosen;
+    studio_fenster::carry_out_field_book_requests(s, w, to_sources);
+    ASSERT_TRUE(w.sources) << e.notice();
+    EXPECT_EQ(w.sources->part_id, c.part);
+    EXPECT_TRUE(w.workspace);
+  }
+  w.sources.reset();
+  w.workspace.reset();
+}
+
 // "Laserscans" in the field book opens the point-cloud window on the project's newest stored scan, whose
 // originals are read again from beside the project file; without a project file it opens empty.
 TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
