@@ -11,6 +11,7 @@
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
@@ -539,7 +540,7 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
           std::move(form), std::move(service), std::move(text), std::move(cancel), std::move(sender));
     }).detach();
   } catch (const std::system_error& error) {
-    return fail(error.code().message());
+    return fail(grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden."));
   }
   e.task = std::move(task);
   e.order_status.clear();

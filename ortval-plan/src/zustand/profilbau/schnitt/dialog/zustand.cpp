@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -266,7 +267,7 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
       plattform::fenster::wake_from_any_thread();  // the window collects the result in its next frame
     }).detach();
   } catch (const std::system_error& error) {
-    return fail(error.code().message());
+    return fail(grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden."));
   }
   e.order_job = std::move(job);
   e.status.clear();
