@@ -115,6 +115,19 @@ std::string whole(double v) {
   return std::to_string(static_cast<long long>(std::llround(v)));
 }
 
+// A rectangle outline whose stroke lies wholly inside (or outside) the corners, whichever way round they
+// come.
+enum class Stroke { inside, outside };
+void stroked_rect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float thickness, Stroke side) {
+  const float d = side == Stroke::inside ? thickness / 2 : -thickness / 2;
+  dl->AddRect(ImVec2(std::min(a.x, b.x) + d, std::min(a.y, b.y) + d),
+              ImVec2(std::max(a.x, b.x) - d, std::max(a.y, b.y) - d),
+              colour,
+              0,
+              0,
+              thickness);
+}
+
 bool inside_polygon(const std::vector<V2>& ring, V2 p) {
   bool in = false;
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
@@ -352,15 +365,19 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
       }
     }
   }
-  f.painter->AddRect(screen(0, 0), screen(L, -clear), white, 0, 0, 1.3f);
+  stroked_rect(f.painter, screen(0, 0), screen(L, -clear), white, 1.3f, Stroke::inside);
   for (const bestand::Opening& g : w.gaps)
-    f.painter->AddRect(
-        screen(g.start * scale, -g.sill), screen(g.end * scale, -g.head), grey_blue, 0, 0, 1.2f);
+    stroked_rect(f.painter,
+                 screen(g.start * scale, -g.sill),
+                 screen(g.end * scale, -g.head),
+                 grey_blue,
+                 1.2f,
+                 Stroke::outside);
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const GapRect& r = rects[i];
     const ImU32 colour = wall_colour(r.label);
     const ImVec2 lo = screen(r.x0, -r.y1), hi = screen(r.x1, -r.y0);
-    f.painter->AddRect(lo, hi, colour, 0, 0, r.selected ? 2.6f : 1.5f);
+    stroked_rect(f.painter, lo, hi, colour, r.selected ? 2.6f : 1.5f, Stroke::inside);
     if (r.label == 3) f.painter->AddLine(ImVec2(lo.x, hi.y), ImVec2(hi.x, lo.y), grey_blue, 1.2f);
     const float rw = hi.x - lo.x, rh = hi.y - lo.y;
     const ImVec2 centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
@@ -381,7 +398,7 @@ std::optional<std::array<double, 2>> draw_wall_view(float width, float height, c
   if (first_corner) {
     const ImVec2 c = screen((*first_corner)[0], -(*first_corner)[1]);
     f.painter->AddCircleFilled(c, 4, amber);
-    if (a.hovered) f.painter->AddRect(c, a.pointer, amber, 0, 0, 1.2f);
+    if (a.hovered) stroked_rect(f.painter, c, a.pointer, amber, 1.2f, Stroke::inside);
   }
   std::string top = "Wand " + std::to_string(index + 1) + "   ·   " + std::to_string(n) + " Messpunkte";
   if (hovered) {
