@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace duzurazoruz::wolke {
@@ -55,13 +56,13 @@ struct SymbolModel {
   std::uint32_t total = 0, cycle, until_update = 0;
 };
 
-// The corrector models of a 32-bit integer coder with two contexts and 8 high bits.
+// The corrector models of a 32-bit integer coder with its contexts and 8 high bits.
 struct IntegerModels {
   static constexpr std::uint32_t kBits = 32, kHigh = 8;
-  IntegerModels() : context{SymbolModel(kBits + 1), SymbolModel(kBits + 1)} {
+  explicit IntegerModels(std::uint32_t contexts = 2) : context(contexts, SymbolModel(kBits + 1)) {
     for (std::uint32_t i = 1; i <= kBits; ++i) corrector.emplace_back(1u << std::min(i, kHigh));
   }
-  std::array<SymbolModel, 2> context;
+  std::vector<SymbolModel> context;
   BitModel zero;
   std::vector<SymbolModel> corrector;  // index k − 1 for k = 1 … 32
 };
@@ -213,24 +214,99 @@ std::int32_t read_corrector(Decoder& d, IntegerModels& m, std::uint32_t context)
   return static_cast<std::int32_t>(v);
 }
 
-void write_corrector(Encoder& e, IntegerModels& m, std::uint32_t context, std::int32_t corr) {
+// Codes `corr` and gives its bit class k, which the next coordinate's context is taken from.
+std::uint32_t write_corrector(Encoder& e, IntegerModels& m, std::uint32_t context, std::int32_t corr) {
   const std::int64_t c = corr;
   std::uint64_t magnitude = c <= 0 ? static_cast<std::uint64_t>(-c) : static_cast<std::uint64_t>(c - 1);
   std::uint32_t k = 0;
   while (magnitude) magnitude >>= 1, ++k;
   e.symbol(m.context[context], k);
-  if (k == 0) return e.bit(m.zero, static_cast<std::uint32_t>(c));
-  if (k >= 32) return;
+  if (k == 0) {
+    e.bit(m.zero, static_cast<std::uint32_t>(c));
+    return k;
+  }
+  if (k >= 32) return k;
   const auto code = static_cast<std::uint32_t>(c < 0 ? c + ((std::int64_t{1} << k) - 1) : c - 1);
-  if (k <= IntegerModels::kHigh) return e.symbol(m.corrector[k - 1], code);
+  if (k <= IntegerModels::kHigh) {
+    e.symbol(m.corrector[k - 1], code);
+    return k;
+  }
   const std::uint32_t low = k - IntegerModels::kHigh;
   e.symbol(m.corrector[k - 1], code >> low);
   e.bits(low, code & ((1u << low) - 1));
+  return k;
 }
 
 // Values wrap at 32 bits, as the coder predicts and corrects them.
 std::int32_t wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+// The median of the last five values, kept in order: a new value pushes out the highest and the lowest in
+// turn, so the decoder's predictions follow the same steps.
+class Median5 {
+ public:
+  std::int32_t get() const { return v_[2]; }
+  void add(std::int32_t v) {
+    if (high_) {
+      if (v < v_[2]) {
+        v_[4] = v_[3];
+        v_[3] = v_[2];
+        if (v < v_[0]) {
+          v_[2] = v_[1];
+          v_[1] = v_[0];
+          v_[0] = v;
+        } else if (v < v_[1]) {
+          v_[2] = v_[1];
+          v_[1] = v;
+        } else {
+          v_[2] = v;
+        }
+      } else {
+        if (v < v_[3]) {
+          v_[4] = v_[3];
+          v_[3] = v;
+        } else {
+          v_[4] = v;
+        }
+        high_ = false;
+      }
+    } else {
+      if (v_[2] < v) {
+        v_[0] = v_[1];
+        v_[1] = v_[2];
+        if (v_[4] < v) {
+          v_[2] = v_[3];
+          v_[3] = v_[4];
+          v_[4] = v;
+        } else if (v_[3] < v) {
+          v_[2] = v_[3];
+          v_[3] = v;
+        } else {
+          v_[2] = v;
+        }
+      } else {
+        if (v_[1] < v) {
+          v_[0] = v_[1];
+          v_[1] = v;
+        } else {
+          v_[0] = v;
+        }
+        high_ = true;
+      }
+    }
+  }
+
+ private:
+  std::array<std::int32_t, 5> v_{};
+  bool high_ = true;
+};
+
+template <class T>
+T record_field(std::span<const std::uint8_t> record, std::size_t at) {
+  T v;
+  std::memcpy(&v, record.data() + at, sizeof v);
+  return v;
 }
 
 }  // namespace
@@ -265,6 +341,47 @@ std::vector<std::uint8_t> encode_laz_chunk_table(const std::vector<LazChunkEntry
     bytes = static_cast<std::int64_t>(entry.bytes);
   }
   return e.done();
+}
+
+grundlage::Result<std::vector<std::uint8_t>> encode_laz_point10_chunk(std::span<const std::uint8_t> records) {
+  constexpr std::size_t kRecord = 20;
+  if (records.empty() || records.size() % kRecord != 0) return grundlage::fail("LAZ-Block ohne Punkte.");
+  const std::span<const std::uint8_t> first = records.first(kRecord);
+  // Only the coordinates are coded: every other field must stay that of the first record.
+  const auto same_tail = [&](std::span<const std::uint8_t> r) {
+    return std::memcmp(r.data() + 12, first.data() + 12, kRecord - 12) == 0;
+  };
+  if (record_field<std::uint16_t>(first, 12) != 0)
+    return grundlage::fail("LAZ-Punkte mit Intensität werden nicht geschrieben.");
+  std::vector<std::uint8_t> out(first.begin(), first.end());  // the first record stands raw
+  Encoder e;
+  SymbolModel changed(64);
+  IntegerModels dx(2), dy(22), dz(20);
+  Median5 median_x, median_y;
+  const std::uint32_t single = ((first[14] >> 3) & 7) == 1;  // one return per pulse
+  std::int32_t last_x = record_field<std::int32_t>(first, 0), last_y = record_field<std::int32_t>(first, 4);
+  std::int32_t last_z = 0;  // the height prediction starts at 0, not at the raw record
+  for (std::size_t at = kRecord; at < records.size(); at += kRecord) {
+    const std::span<const std::uint8_t> r = records.subspan(at, kRecord);
+    if (!same_tail(r))
+      return grundlage::fail("LAZ-Punkte mit wechselnden Merkmalen werden nicht geschrieben.");
+    e.symbol(changed, 0);
+    const std::int32_t x = record_field<std::int32_t>(r, 0), y = record_field<std::int32_t>(r, 4),
+                       z = record_field<std::int32_t>(r, 8);
+    const std::int32_t diff_x = wrap(std::int64_t{x} - last_x);
+    const std::uint32_t kx = write_corrector(e, dx, single, wrap(std::int64_t{diff_x} - median_x.get()));
+    median_x.add(diff_x);
+    const std::int32_t diff_y = wrap(std::int64_t{y} - last_y);
+    const std::uint32_t ky = write_corrector(
+        e, dy, single + (kx < 20 ? kx & ~1u : 20), wrap(std::int64_t{diff_y} - median_y.get()));
+    median_y.add(diff_y);
+    const std::uint32_t kz = (kx + ky) / 2;
+    write_corrector(e, dz, single + (kz < 18 ? kz & ~1u : 18), wrap(std::int64_t{z} - last_z));
+    last_x = x, last_y = y, last_z = z;
+  }
+  const std::vector<std::uint8_t> coded = e.done();
+  out.insert(out.end(), coded.begin(), coded.end());
+  return out;
 }
 
 }  // namespace duzurazoruz::wolke

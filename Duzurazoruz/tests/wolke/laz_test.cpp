@@ -1,7 +1,7 @@
 // LAZ files read through the decoder: the real sample gives exactly the points of its LAS twin, the
-// translated decoder agrees byte for byte with laz-perf under node, and a file the decoder refuses is
-// reported with its text; the chunk table read and written, and files of several chunks, also beyond the
-// decoder's 2 GiB, fed to it one chunk at a time.
+// translated decoder agrees byte for byte with laz-perf under node, which also reads the probe writer's
+// files, and a file the decoder refuses is reported with its text; the chunk table read and written, and
+// files of several chunks, also beyond the decoder's 2 GiB, fed to it one chunk at a time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "Duzurazoruz/src/wolke/laz_feed.hpp"
 #include "Duzurazoruz/src/wolke/laz_table.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
+#include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
@@ -136,6 +137,21 @@ TEST(LazReading, TranslationAgreesWithTheDecoderUnderNode) {
   }
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
+}
+
+TEST(LazReading, ProbeFilesDecodeUnderNode) {
+  // Two chunks of the probe writer: laz-perf gives back the LAS file's records byte for byte.
+  std::vector<ProbePoint> both = make_room_probe_cloud(false);
+  const std::vector<ProbePoint> b = make_room_probe_cloud(true);
+  both.insert(both.end(), b.begin(), b.end());
+  const ortval::test_files::TempFolder temp("laz_probe");
+  const std::string laz = (temp / "Raum.laz").string(), out = (temp / "Raum.bin").string();
+  ASSERT_TRUE(write_probe_cloud_file(laz, 4, both));
+  const std::string command = "node " + std::string(ORTVAL_SOURCE_DIR) +
+                              "/Duzurazoruz/tests/wolke/support/laz_oracle.js " ORTVAL_LAZ_PERF_DIR " " +
+                              laz + " " + out;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(file_bytes(out) == probe_cloud_bytes(3, both)->substr(227));
 }
 
 TEST(LazReading, RefusalsCarryTheirText) {

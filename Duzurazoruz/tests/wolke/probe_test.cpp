@@ -51,7 +51,8 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
   for (const Case& c : {Case{0, PointFormat::xyz, 5e-10},
                         Case{1, PointFormat::ply, 0},
                         Case{2, PointFormat::e57, 0},
-                        Case{3, PointFormat::las, 5e-4}}) {
+                        Case{3, PointFormat::las, 5e-4},
+                        Case{4, PointFormat::laz, 5e-4}}) {
     auto bytes = probe_cloud_bytes(c.index, points);
     ASSERT_TRUE(bytes) << c.index;
     auto read = read_cloud(*bytes, c.format);
@@ -84,8 +85,17 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
               "Prüfdatei und Zielformat weichen voneinander ab.");
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
-  EXPECT_EQ(write_probe_cloud_file((dir / "Raum.laz").string(), 4, points).error().text,
-            "Punktdatei · LAZ-Dateien kann dieses Programm nur lesen.");
+  // Past 50,000 points the compressed file holds a second chunk, which starts from a raw record again.
+  std::vector<ProbePoint> both = make_room_probe_cloud(false);
+  both.insert(both.end(), points.begin(), points.end());
+  const std::string laz = (dir / "Raum.laz").string();
+  ASSERT_TRUE(write_probe_cloud_file(laz, 4, both));
+  auto twice = read_cloud(*probe_cloud_bytes(4, both), PointFormat::laz);
+  ASSERT_TRUE(twice.info) << twice.error();
+  auto plain = read_cloud(*probe_cloud_bytes(3, both), PointFormat::las);
+  ASSERT_TRUE(plain.info) << plain.error();
+  EXPECT_EQ(twice.points, plain.points);
+  EXPECT_EQ(std::filesystem::file_size(laz), probe_cloud_bytes(4, both)->size());
   EXPECT_EQ(write_probe_cloud_file((dir / "fehlt" / "Raum.xyz").string(), 0, points)
                 .error()
                 .text.rfind("Punktdatei · ", 0),

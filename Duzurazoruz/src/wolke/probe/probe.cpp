@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Duzurazoruz/src/wolke/e57_pages.hpp"
+#include "Duzurazoruz/src/wolke/laz_table.hpp"
 #include "Grundlage/messages/system_error.hpp"
 
 namespace duzurazoruz::wolke {
@@ -61,8 +62,13 @@ std::string ply_bytes(const std::vector<ProbePoint>& points) {
   return out;
 }
 
-// LAS 1.2, point format 0, millimetre grid without offset.
-grundlage::Result<std::string> las_bytes(const std::vector<ProbePoint>& points) {
+// LAS 1.2, point format 0, millimetre grid without offset: the 227-byte header (its point format byte,
+// point offset and record count given) and the 20-byte records.
+struct LasParts {
+  std::string header, records;
+};
+grundlage::Result<LasParts> las_parts(const std::vector<ProbePoint>& points, std::uint8_t format_byte,
+                                      std::uint32_t vlrs, std::uint32_t point_offset) {
   constexpr double scale = 0.001;
   ProbePoint lo{0, 0, 0}, hi{0, 0, 0};
   for (std::size_t i = 0; i < points.size(); ++i)
@@ -71,31 +77,84 @@ grundlage::Result<std::string> las_bytes(const std::vector<ProbePoint>& points) 
       if (!(std::abs(v) < 2'000'000)) return point_file_error("Koordinate außerhalb des LAS-Zahlenbereichs.");
       lo[a] = i == 0 ? v : std::min(lo[a], v), hi[a] = i == 0 ? v : std::max(hi[a], v);
     }
-  std::string out(227, '\0');
-  std::memcpy(out.data(), "LASF", 4);
-  out[24] = 1, out[25] = 2;
+  LasParts out;
+  std::string& head = out.header;
+  head.assign(227, '\0');
+  std::memcpy(head.data(), "LASF", 4);
+  head[24] = 1, head[25] = 2;
   const char software[] = "ORTVAL Plan";
-  std::memcpy(out.data() + 58, software, sizeof software - 1);
-  put_at<std::uint16_t>(out, 94, 227);
-  put_at<std::uint32_t>(out, 96, 227);
-  out[104] = 0;
-  put_at<std::uint16_t>(out, 105, 20);
-  put_at<std::uint32_t>(out, 107, static_cast<std::uint32_t>(points.size()));
-  put_at<std::uint32_t>(out, 111, static_cast<std::uint32_t>(points.size()));
+  std::memcpy(head.data() + 58, software, sizeof software - 1);
+  put_at<std::uint16_t>(head, 94, 227);
+  put_at<std::uint32_t>(head, 96, point_offset);
+  put_at<std::uint32_t>(head, 100, vlrs);
+  head[104] = static_cast<char>(format_byte);
+  put_at<std::uint16_t>(head, 105, 20);
+  put_at<std::uint32_t>(head, 107, static_cast<std::uint32_t>(points.size()));
+  put_at<std::uint32_t>(head, 111, static_cast<std::uint32_t>(points.size()));
   for (int a = 0; a < 3; ++a) {
-    put_at<double>(out, 131 + 8 * a, scale);
-    put_at<double>(out, 155 + 8 * a, 0.0);
-    put_at<double>(out, 179 + 16 * a, hi[a]);
-    put_at<double>(out, 187 + 16 * a, lo[a]);
+    put_at<double>(head, 131 + 8 * a, scale);
+    put_at<double>(head, 155 + 8 * a, 0.0);
+    put_at<double>(head, 179 + 16 * a, hi[a]);
+    put_at<double>(head, 187 + 16 * a, lo[a]);
   }
-  out.reserve(out.size() + points.size() * 20);
+  out.records.reserve(points.size() * 20);
   for (const ProbePoint& p : points) {
-    for (double v : p) put_le<std::int32_t>(out, static_cast<std::int32_t>(std::llround(v / scale)));
-    put_le<std::uint16_t>(out, 0);   // intensity
-    out += static_cast<char>(0x09);  // return 1 of 1
-    out.append(3, '\0');             // class, scan angle, user data
-    put_le<std::uint16_t>(out, 0);   // point source
+    for (double v : p) put_le<std::int32_t>(out.records, static_cast<std::int32_t>(std::llround(v / scale)));
+    put_le<std::uint16_t>(out.records, 0);   // intensity
+    out.records += static_cast<char>(0x09);  // return 1 of 1
+    out.records.append(3, '\0');             // class, scan angle, user data
+    put_le<std::uint16_t>(out.records, 0);   // point source
   }
+  return out;
+}
+
+grundlage::Result<std::string> las_bytes(const std::vector<ProbePoint>& points) {
+  auto parts = las_parts(points, 0, 0, 227);
+  if (!parts) return std::unexpected(parts.error());
+  return parts->header + parts->records;
+}
+
+// The same records compressed: point format 0 with the compression flag, the compression record of
+// pointwise chunks of 50,000 points, the chunk table's position, the chunks and the table.
+grundlage::Result<std::string> laz_bytes(const std::vector<ProbePoint>& points) {
+  constexpr std::uint32_t chunk_points = 50'000, vlr_payload = 40, point_offset = 227 + 54 + vlr_payload;
+  auto parts = las_parts(points, 0x80, 1, point_offset);
+  if (!parts) return std::unexpected(parts.error());
+  std::string out = std::move(parts->header);
+  std::string vlr(54, '\0');
+  std::memcpy(vlr.data() + 2, "laszip encoded", 14);
+  put_at<std::uint16_t>(vlr, 18, 22204);
+  put_at<std::uint16_t>(vlr, 20, vlr_payload);
+  put_le<std::uint16_t>(vlr, 2);  // pointwise chunked
+  put_le<std::uint16_t>(vlr, 0);  // arithmetic coder
+  vlr += static_cast<char>(2);    // compressor version 2.2.0
+  vlr += static_cast<char>(2);
+  put_le<std::uint16_t>(vlr, 0);
+  put_le<std::uint32_t>(vlr, 0);  // options
+  put_le<std::uint32_t>(vlr, chunk_points);
+  put_le<std::int64_t>(vlr, -1);  // no special records
+  put_le<std::int64_t>(vlr, -1);
+  put_le<std::uint16_t>(vlr, 1);  // one item: the 20-byte point, version 2
+  put_le<std::uint16_t>(vlr, 6);
+  put_le<std::uint16_t>(vlr, 20);
+  put_le<std::uint16_t>(vlr, 2);
+  out += vlr;
+  const std::size_t table_position_at = out.size();
+  put_le<std::uint64_t>(out, 0);
+  std::vector<LazChunkEntry> chunks;
+  const auto* records = reinterpret_cast<const std::uint8_t*>(parts->records.data());
+  for (std::size_t first = 0; first < points.size(); first += chunk_points) {
+    const std::size_t n = std::min<std::size_t>(chunk_points, points.size() - first);
+    auto chunk = encode_laz_point10_chunk(std::span(records + 20 * first, 20 * n));
+    if (!chunk) return point_file_error(chunk.error().text);
+    chunks.push_back({chunk->size(), n});
+    out.append(reinterpret_cast<const char*>(chunk->data()), chunk->size());
+  }
+  put_at<std::uint64_t>(out, table_position_at, out.size());
+  put_le<std::uint32_t>(out, 0);  // table version
+  put_le<std::uint32_t>(out, static_cast<std::uint32_t>(chunks.size()));
+  const std::vector<std::uint8_t> table = encode_laz_chunk_table(chunks, false);
+  out.append(reinterpret_cast<const char*>(table.data()), table.size());
   return out;
 }
 
@@ -228,7 +287,7 @@ grundlage::Result<std::string> probe_cloud_bytes(unsigned format, const std::vec
     case 3:
       return las_bytes(points);
     case 4:
-      return point_file_error("LAZ-Dateien kann dieses Programm nur lesen.");
+      return laz_bytes(points);
     default:
       return fail(kMismatch);
   }

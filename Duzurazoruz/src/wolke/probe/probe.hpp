@@ -18,10 +18,10 @@ using ProbePoint = std::array<double, 3>;
 std::vector<ProbePoint> make_room_probe_cloud(bool station_b);
 
 // Format index: 0 "xyz", 1 "ply", 2 "e57", 3 "las", 4 "laz". The path's extension must be the format's name
-// exactly; an existing file is replaced. LAZ is refused: there is no encoder.
+// exactly; an existing file is replaced. LAZ holds the LAS records compressed in chunks of 50,000.
 grundlage::Result<void> write_probe_cloud_file(const std::string& path, unsigned format,
                                                const std::vector<ProbePoint>& points);
-// The file's bytes in memory (xyz, ply, e57, las).
+// The file's bytes in memory (xyz, ply, e57, las, laz).
 grundlage::Result<std::string> probe_cloud_bytes(unsigned format, const std::vector<ProbePoint>& points);
 
 // Nine decimals per coordinate, one line per point.
