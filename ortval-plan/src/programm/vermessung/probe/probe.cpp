@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -59,7 +60,9 @@ json::Value reference_transform_table() {
 Result<void> run_reference_test(const fs::path& base) {
   auto folder = create_free_test_folder(base);
   if (!folder) return std::unexpected(folder.error());
-  app::EditorState editor;
+  // The editor starts as the program's does, with its default project, before the sample house replaces it.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& editor = *started;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   laserscan::modell::open_sample_house_for_test(editor, std::move(*sample));
