@@ -82,11 +82,11 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (ec) return fail(grundlage::system_error_text(ec));
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
 
-  // Every point format written and read back; LAZ is read only, so the LAS scan stands for station A.
+  // Every point format written and read back; the LAZ scan stands for station A.
   const std::vector<CloudPoint> points_a = example_station_points(0);
   json::Array formats;
   std::optional<LoadedScan> scan_a;
-  for (const char* format : {"xyz", "ply", "las", "e57"}) {
+  for (const char* format : {"xyz", "ply", "las", "laz", "e57"}) {
     const std::string name = std::string("Erdgeschoss.") + format;
     const fs::path path = *folder / "Originale" / name;
     if (auto w = write_example_scan_file(path.string(), format, points_a); !w)
@@ -107,7 +107,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
     if (!(largest <= 0.0000001)) return fail("Abweichung " + name + " · " + shortest(largest));
     formats.push_back(json::Object{
         {"abweichung_m", largest}, {"beleg", json::to_value(Scan{scan->hash, scan->info})}, {"datei", name}});
-    if (std::string_view(format) == "las") scan_a = std::move(*scan);
+    if (std::string_view(format) == "laz") scan_a = std::move(*scan);
   }
   const fs::path path_b = *folder / "Originale" / "Eingang.e57";
   if (auto w = write_example_scan_file(path_b.string(), "e57", example_station_points(1)); !w)
@@ -160,7 +160,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   editor.session.last_project_path = plan;
 
   std::vector<AdoptedOriginal> originals;
-  for (const fs::path& original : {*folder / "Originale" / "Erdgeschoss.las", path_b}) {
+  for (const fs::path& original : {*folder / "Originale" / "Erdgeschoss.laz", path_b}) {
     auto bytes = read_file(original);
     if (!bytes) return std::unexpected(bytes.error());
     const std::string sum = grundlage::hashing::sha256_hex(*bytes);

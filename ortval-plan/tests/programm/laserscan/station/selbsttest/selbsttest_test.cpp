@@ -52,6 +52,7 @@ TEST(ScanSelfTest, TwoRunsWithReportsAndSummary) {
   for (const char* file : {"Originale/Erdgeschoss.xyz",
                            "Originale/Erdgeschoss.ply",
                            "Originale/Erdgeschoss.las",
+                           "Originale/Erdgeschoss.laz",
                            "Originale/Erdgeschoss.e57",
                            "Originale/Eingang.e57",
                            "Aufmass.oplan",
@@ -90,7 +91,18 @@ TEST(ScanSelfTest, TwoRunsWithReportsAndSummary) {
                                       "revision",
                                       "start_mm",
                                       "stationen_sha256"}));
-  EXPECT_EQ(object.at("formate").get<grundlage::json::Array>()->size(), 4u);
+  // The five formats in the order written; the LAZ scan is station A of the link.
+  const auto& formats = *object.at("formate").get<grundlage::json::Array>();
+  std::vector<std::string> files;
+  for (const auto& f : formats)
+    files.push_back(*f.get<grundlage::json::Object>()->at("datei").get<std::string>());
+  EXPECT_EQ(
+      files,
+      (std::vector<std::string>{
+          "Erdgeschoss.xyz", "Erdgeschoss.ply", "Erdgeschoss.las", "Erdgeschoss.laz", "Erdgeschoss.e57"}));
+  const auto& laz = *formats[3].get<grundlage::json::Object>()->at("beleg").get<grundlage::json::Object>();
+  EXPECT_EQ(*object.at("originale").get<grundlage::json::Array>()->front().get<std::string>(),
+            *laz.at("hash").get<std::string>());
   EXPECT_GT(*object.at("kontrolle_mm").get<double>(), 20.0);
   ASSERT_TRUE(
       object.at("naht_m").get<grundlage::json::Array>());         // a local frame places the seam in the plan
