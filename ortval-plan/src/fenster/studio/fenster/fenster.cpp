@@ -93,6 +93,14 @@ bool save_as_plan_file(app::EditorState& s) {
   return studio::save_project_in_format(s, "oplan");
 }
 
+// The change history and the opening move beside it wait for the edit under way; a storey removal awaiting
+// its confirmation is one too.
+bool history_waits(app::EditorState& s) {
+  if (!editing_in_progress(s) && !s.project_view.dialogs.storey_removal) return false;
+  app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
+  return true;
+}
+
 bool blank(const std::string& text) {
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -124,6 +132,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "opening_series") return open_opening_series(s), true;
   if (window == "profile_sketch") return open_profile_sketch_order(s), true;
   if (window == "opening_shift") {
+    if (history_waits(s)) return true;
     auto& w = held_windows();
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
@@ -160,6 +169,7 @@ bool open_with_order(app::EditorState& s, std::string_view window, std::string_v
   if (window == "profile_sketch") return open_profile_sketch_order(s, std::string(order)), true;
   if (window == "body_link") return start_body_link_order(s, order), true;
   if (window == "opening_shift") {
+    if (history_waits(s)) return true;
     auto& w = held_windows();
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, std::string(order));
     return true;
@@ -195,9 +205,7 @@ bool editing_in_progress(const app::EditorState& s) {
 }
 
 void open_change_history(app::EditorState& s) {
-  // A storey removal awaiting its confirmation is an edit in progress too.
-  if (editing_in_progress(s) || s.project_view.dialogs.storey_removal)
-    return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
+  if (history_waits(s)) return;
   held_windows().journal.emplace();
 }
 

@@ -2567,6 +2567,12 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   ASSERT_TRUE(open_hooked_window(s, "history"));
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_FALSE(held.journal);
+  // So does the opening move, which the history's action row also starts.
+  s.project_view.status_notice.reset();
+  ASSERT_TRUE(open_hooked_window(s, "opening_shift"));
+  EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  EXPECT_FALSE(held.opening_move);
   s.project_view.dialogs.storey_removal.reset();
   ASSERT_TRUE(open_hooked_window(s, "history"));
   auto& w = studio_fenster::held_windows();
