@@ -32,7 +32,8 @@ bool pressed(ImGuiKey key) {
 
 bool decimal_drag_field(const char* str_id, double& value, double lo, double hi, double speed,
                         std::string_view shown, float width, float height, bool apply_while_typing,
-                        int typed_decimals) {
+                        int typed_decimals, NumberParser parse) {
+  if (!parse) parse = grundlage::text::parse_decimal_text;
   const ImVec2 size(width, height);
   ImGui::PushID(str_id);
   const ImGuiID id = ImGui::GetID("feld");
@@ -63,11 +64,11 @@ bool decimal_drag_field(const char* str_id, double& value, double lo, double hi,
     const bool active = typed.active = ImGui::IsItemActive();
     if (apply_while_typing && typed.last != typed.text.data()) {
       typed.last = typed.text.data();
-      if (auto v = grundlage::text::parse_decimal_text(typed.text.data())) take(*v);
+      if (auto v = parse(typed.text.data())) take(*v);
     }
     if (enter || tab) {
       if (typed.start != typed.text.data())
-        if (auto v = grundlage::text::parse_decimal_text(typed.text.data())) take(*v);
+        if (auto v = parse(typed.text.data())) take(*v);
       typed.id = 0;
     } else if (pressed(ImGuiKey_Escape) ||
                (!active && !focus && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&

@@ -1,6 +1,5 @@
 #include "ortval-study/src/ui/style/style.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,22 +71,7 @@ std::string format_field_number(double value, int min_decimals, int max_decimals
 }
 
 std::optional<double> parse_field_number(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  std::string t(text);
-  for (char& ch : t)
-    if (ch == ',') ch = '.';
-  // from_chars reads no leading plus; a sign is the user's to type.
-  std::string_view v = t;
-  if (v.starts_with('+')) {
-    v.remove_prefix(1);
-    if (v.starts_with('-')) return std::nullopt;  // one sign only
-  }
-  double out{};
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
-  if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !std::isfinite(out))
-    return std::nullopt;
-  return out;
+  return grundlage::text::parse_decimal_text(text);
 }
 
 void outline_rect(ImDrawList* painter, ImVec2 min, ImVec2 max, float rounding, ImU32 colour) {

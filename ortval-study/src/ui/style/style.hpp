@@ -26,7 +26,7 @@ void apply_study_theme(ImGuiContext* context);
 // The text of a number field: `max_decimals` decimals, trailing zeros dropped down to `min_decimals`,
 // decimal comma.
 std::string format_field_number(double value, int min_decimals, int max_decimals);
-// A decimal number with comma or point, blanks around it allowed; nothing for anything else or a number
+// A decimal number with comma or point, white space around it allowed; nothing for anything else or a number
 // that is not finite.
 std::optional<double> parse_field_number(std::string_view text);
 

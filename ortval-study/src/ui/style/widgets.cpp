@@ -123,8 +123,8 @@ bool number_field(std::string_view text, double& value, double lo, double hi, do
   const float box = number_box_width(unit, value);
   return labelled_box(text, box, box + 11, [&] {
     const std::string shown = format_field_number(value, step_decimals(step), 5) + " " + std::string(unit);
-    const bool changed =
-        plattform::gui::decimal_drag_field("value", value, lo, hi, step, shown, box, 29, true, 5);
+    const bool changed = plattform::gui::decimal_drag_field(
+        "value", value, lo, hi, step, shown, box, 29, true, 5, parse_field_number);
     note_place(text);
     return changed;
   });
@@ -149,7 +149,9 @@ bool count_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, 
             unit.empty() ? std::to_string(value) : std::to_string(value) + " " + std::string(unit),
             box,
             29,
-            true)) {
+            true,
+            3,
+            parse_field_number)) {
       note_place(text);
       return false;
     }

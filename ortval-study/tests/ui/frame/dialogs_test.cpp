@@ -86,6 +86,7 @@ TEST(FieldNumbers, DecimalCommaBothWays) {
 
   const std::pair<const char*, std::optional<double>> read[] = {{"1,5", 1.5},
                                                                 {" 1.5 ", 1.5},
+                                                                {"\u00A01,5\u2003", 1.5},
                                                                 {"12,75", 12.75},
                                                                 {"1e3", 1000.0},
                                                                 {"-2", -2.0},
