@@ -51,12 +51,20 @@ void paint_schematic(const Target& draft, ImVec2 origin, ImVec2 avail) {
 
 }  // namespace
 
-plattform::gui::Texture upload_rgb_texture(const RgbImage& image) {
+plattform::gui::Texture upload_rgb_texture(const RgbImage& image, std::string_view label) {
   std::vector<std::uint8_t> out;
   out.reserve(std::size_t{image.width} * image.height * 4);
   for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
     out.insert(out.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
-  return plattform::gui::upload_rgba_texture(int(image.width), int(image.height), out);
+  return plattform::gui::upload_rgba_texture(int(image.width), int(image.height), out, label);
+}
+
+plattform::gui::Texture upload_review_texture(const RgbImage& image) {
+  return upload_rgb_texture(image, review_texture_name);
+}
+
+plattform::gui::Texture upload_checked_photo_texture(const RgbImage& image) {
+  return upload_rgb_texture(image, checked_photo_texture);
 }
 
 void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,

@@ -33,6 +33,6 @@ float crop_display_scale(float avail_width, std::uint32_t width, std::uint32_t h
 std::string crop_line_text(const ImageProof& proof);
 
 void show_original_check(OriginalCheckState& state, const Decision& decision, const OpenPhotoDialog& dialog,
-                         const RepaintAfter& repaint, const RgbUpload& upload = upload_rgb_texture);
+                         const RepaintAfter& repaint, const RgbUpload& upload = upload_checked_photo_texture);
 
 }  // namespace ortval::laserscan::modell
