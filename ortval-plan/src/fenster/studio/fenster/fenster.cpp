@@ -1282,8 +1282,11 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
                                       w.pending_opening_series);
   ImGui::End();
   if (again) plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  if (auto done = serie::commit_pending_series(s, w.pending_opening_series))
+  // The window closes after any commit request: a committed series leaves it stale, a refused one says why.
+  if (auto done = serie::commit_pending_series(s, w.pending_opening_series)) {
     app::show_status_notice(s, *done ? **done : done->error().text, *done ? 0 : 1);
+    close = true;
+  }
   if (!open || close) w.opening_series.reset();
 }
 

@@ -2615,6 +2615,11 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   const ImGuiWindow* win = ImGui::FindWindowByName(
       (std::string(serie::series_title(*held.opening_series)) + "###oeffnungsserie").c_str());
   EXPECT_TRUE(win && win->Active);
+  // A commit request closes the window, also one that is refused.
+  held.pending_opening_series = serie::SeriesChange{};
+  e.step();
+  EXPECT_FALSE(held.opening_series);
+  EXPECT_EQ(e.notice(), "Plan inzwischen geändert. Serie neu öffnen.");
 
   // With a window in the plan the multi-storey move opens its own window.
   held.opening_series.reset();
