@@ -32,15 +32,6 @@ bool is_opening(Kind k) {
   return k == Kind::door || k == Kind::window;
 }
 
-// The wall of id `host` in the opening's storey.
-Result<abbild::Place> host_wall(const ModelImage& d, std::size_t storey, std::uint32_t host) {
-  const Items* list = gebaeude::model_storey_items(d.model, d.working, storey);
-  if (list)
-    for (std::size_t i = 0; i < list->size(); ++i)
-      if ((*list)[i].id == host && (*list)[i].kind == Kind::wall) return abbild::Place{storey, i};
-  return fail("Der Wandbezug der Öffnung ist ungültig.");
-}
-
 struct Update {
   abbild::Place place;
   Item item;
@@ -110,16 +101,25 @@ Result<Item> object_ref_item(const ModelImage& d, const ObjectRef& ref) {
   return item_at(d, *place);
 }
 
+namespace {
+
+// The host wall of a door or window, through the wall's own reference.
+Result<Item> opening_host_wall(const ModelImage& d, const Item& opening) {
+  auto host = make_object_ref(d, opening.host);
+  if (!host) return std::unexpected(host.error());
+  return object_ref_item(d, *host);
+}
+
+}  // namespace
+
 Result<Opening> opening_placement(const ModelImage& d, const ObjectRef& ref) {
   auto place = resolve_object_ref(d, ref);
   if (!place) return std::unexpected(place.error());
   const Item& item = item_at(d, *place);
   if (!is_opening(item.kind)) return fail("Bitte eine Öffnung wählen.");
-  auto host = make_object_ref(d, item.host);
-  if (!host) return std::unexpected(host.error());
-  auto wall = object_ref_item(d, *host);
+  auto wall = opening_host_wall(d, item);
   if (!wall) return std::unexpected(wall.error());
-  return abbild::place_opening_on_wall(*wall, item, std::move(*host));
+  return abbild::place_opening_on_wall(*wall, item, *make_object_ref(d, item.host));
 }
 
 Result<Item> place_opening_on_wall(const Opening& v, const Item& opening, const Item& wall) {
@@ -226,15 +226,15 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   for (const auto& [id, u] : walls) updates.push_back(u);
   for (const auto& [id, po] : openings) {
     const Item& o = item_at(d, po.first);
-    const Item* wall = nullptr;
+    Item wall;
     if (auto w = walls.find(o.host); w != walls.end()) {
-      wall = &w->second.item;
+      wall = w->second.item;
     } else {
-      auto hp = host_wall(d, po.first.first, o.host);
-      if (!hp) return std::unexpected(hp.error());
-      wall = &item_at(d, *hp);
+      auto current = opening_host_wall(d, o);
+      if (!current) return std::unexpected(current.error());
+      wall = std::move(*current);
     }
-    auto placed = place_opening_on_wall(po.second, o, *wall);
+    auto placed = place_opening_on_wall(po.second, o, wall);
     if (!placed) return std::unexpected(placed.error());
     updates.push_back({po.first, *placed});
   }
