@@ -43,7 +43,8 @@ void inspector_row(const std::string& caption, const std::function<void()>& draw
   ImGui::EndGroup();
 }
 
-bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees) {
+bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees,
+                            plattform::gui::NumberParser parse) {
   ImGui::PushID(label);
   bool changed = false;
   inspector_row(label, [&] {
@@ -54,7 +55,10 @@ bool inspector_number_field(const char* label, double& value, double min, double
                                                  degrees ? 0.5 : 0.01,
                                                  number_field_text(value, degrees),
                                                  ImGui::GetContentRegionAvail().x,
-                                                 field_height);
+                                                 field_height,
+                                                 false,
+                                                 3,
+                                                 parse);
   });
   ImGui::PopID();
   return changed;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "Plattform/gui/number_field.hpp"
+
 namespace ortval::inspektor {
 
 // Three decimals with a decimal comma, one trailing "0" dropped: 2.6 reads "2,60"; below 0.0005 in
@@ -18,7 +20,9 @@ std::string number_field_text(double value, bool degrees);
 void inspector_row(const std::string& caption, const std::function<void()>& draw_row);
 
 // Label (12 points) 3 points above a field 29 points high; 0.01 per pixel (0.5 for degrees), the value
-// kept within min … max, typed values included. True when the value changed.
-bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees = false);
+// kept within min … max, typed values included. True when the value changed. `parse` reads typed text
+// (none: the platform field's decimal reader).
+bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees = false,
+                            plattform::gui::NumberParser parse = nullptr);
 
 }  // namespace ortval::inspektor

@@ -11,6 +11,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
@@ -154,7 +155,9 @@ void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
 }
 
 bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
-  if (!inspektor::inspector_number_field(label, value, -200000, 200000)) return false;
+  // The field shows " m" behind the value, so a typed unit is read as well.
+  if (!inspektor::inspector_number_field(label, value, -200000, 200000, false, technik::parse_metre_text))
+    return false;
   o.pick_in_plan = false;
   o.start = {};
   if (o.state == app::OffsetInput::State::following) o.state = app::OffsetInput::State::open;

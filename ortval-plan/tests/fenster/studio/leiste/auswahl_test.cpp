@@ -89,6 +89,9 @@ TEST(SelectionPanel, TypedOffsetEndsThePickInThePlan) {
   EXPECT_FALSE(o.pick_in_plan);
   EXPECT_EQ(o.state, app::OffsetInput::State::open);
   EXPECT_EQ(o.start, (gebaeude::Pt{0, 0}));
+  // The field shows the metre unit; typed back with it, the value is still read.
+  field.enter("2,5 m");
+  EXPECT_EQ(o.dx, 2.5);
 }
 
 // Three walls of the sample plan copied through the panel's offset and its accept, as one step.
