@@ -293,7 +293,7 @@ TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
       frames(2),
       later([&] { return first ? press_control(window, "Geländer") : frames(1); }),
       until([&](EditorState& s) { return ticked = guard(s).enabled; }),
-      press_control(window, "##gelaendehoehe", false),
+      press_control(window, ControlPath{{"##gelaendehoehe"}, {}, "##ziehen"}, false),
       act([&](EditorState& s) { height = guard(s).height; }),
       press_control(window, "Geländer"),
       until([&](EditorState& s) { return !(unticked = guard(s).enabled); }),
