@@ -182,7 +182,9 @@ grundlage::Result<records::Study> open_study_from_plan(const std::string& path) 
   if (path.empty()) return grundlage::fail(grundlage::system_error_text(ENOENT));
   std::error_code ec;
   const std::string absolute = fs::absolute(path, ec).string();
-  if (ec) return std::unexpected(format_error_message("{}: {}", {ec.message(), path}));
+  if (ec)
+    return std::unexpected(format_error_message(
+        "{}: {}", {grundlage::system_error_text(ec, {}, grundlage::PathKind::folder), path}));
   const auto before = plan_file_stamp(absolute);
   auto fetched = fetch_plan_snapshot(absolute);
   if (!fetched) return std::unexpected(fetched.error());

@@ -204,6 +204,17 @@ TEST_F(PlanLink, OpenedStudies) {
   }
   write(json, "{");
   EXPECT_FALSE(read_study_project(json));
+
+  // A relative plan name while the working folder is gone: the reason in the program's words.
+  const fs::path back = fs::current_path();
+  const std::string gone = dir + "/weg";
+  fs::create_directories(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  auto lost = open_study_from_plan("Haus.oplan");
+  fs::current_path(back);
+  ASSERT_FALSE(lost);
+  EXPECT_EQ(lost.error().text, "Der Ordner wurde nicht gefunden. (No such file or directory): Haus.oplan");
 }
 
 TEST(NewStudy, SelectsTheExteriorWindow) {
