@@ -17,7 +17,7 @@ std::string counted(std::size_t n, std::string_view one, std::string_view many) 
 
 std::string capture_place_label(const aufnahme::Manifest& manifest, const aufnahme::Place& place) {
   std::string label = aufnahme::place_path(manifest, place.id);
-  if (place.to) label += "   →   " + aufnahme::place_path(manifest, *place.to);
+  if (place.to) label += "   →  " + aufnahme::place_path(manifest, *place.to);
   return label;
 }
 

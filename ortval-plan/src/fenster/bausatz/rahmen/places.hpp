@@ -16,7 +16,7 @@ struct PlaceSummary {
 };
 using PlaceSummaries = std::map<std::string, PlaceSummary, std::less<>>;
 
-// The path from the topmost parent down (at most 13 names), then "   →   " and the linked place's path.
+// The path from the topmost parent down (at most 13 names), then "   →  " and the linked place's path.
 std::string capture_place_label(const aufnahme::Manifest& manifest, const aufnahme::Place& place);
 // "{files} Datei(en)    ·    {measures} Maß(e)    ·    {sides} von 6 Seiten mit Beleg"; a place missing
 // from the map counts zero.

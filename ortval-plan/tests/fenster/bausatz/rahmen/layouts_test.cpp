@@ -139,7 +139,7 @@ TEST(DialogLayouts, CapturePlaces) {
     m.areas.push_back({id, "E" + std::to_string(i), PlaceKind::level, parent, std::nullopt});
     parent = id;
   }
-  EXPECT_EQ(capture_place_label(m, m.areas[2]), "Haus / Durchgang   →   Haus / Küche");
+  EXPECT_EQ(capture_place_label(m, m.areas[2]), "Haus / Durchgang   →  Haus / Küche");
   const std::string deep = capture_place_label(m, m.areas.back());
   EXPECT_EQ(std::count(deep.begin(), deep.end(), '/'), 12);  // 13 names
   EXPECT_EQ(deep.rfind("E14"), deep.size() - 3);

@@ -33,7 +33,6 @@ namespace ortval::aufnahme {
 namespace {
 
 const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 note_teal = studio::vec4(studio::teal);
 
 constexpr const char* kSeparator = "    ·    ";
 
@@ -245,7 +244,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
     if (!plan_file_path(editor.document)) {
       gap(12);
-      ImGui::TextColored(note_teal, "Vor dem Import das Projekt als OPLAN speichern.");
+      dialog_pieces::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, studio::teal);
     }
     gap(22);
     return;
