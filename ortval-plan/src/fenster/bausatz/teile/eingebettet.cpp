@@ -103,7 +103,7 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
 }
 
 void show_offset_list_header(float component_width, float axis_width) {
-  const TextCell head{.height = 19, .size = 13, .ink = dialog_frames::kDark, .semibold = true};
+  const TextCell head{.height = 19, .size = 13, .ink = dialog_frames::kInk, .semibold = true};
   ImGui::Dummy(ImVec2(28, 19));
   auto cell = [&](std::string_view text, float width) {
     text_cell(text, {width, head.height, head.size, head.ink, true}, false);
