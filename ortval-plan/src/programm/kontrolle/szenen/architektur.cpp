@@ -23,6 +23,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/bindungen/vorschlag/opening.hpp"
 #include "ortval-plan/src/fenster/tafeln/buero/steuerung/steuerung.hpp"
@@ -170,7 +171,8 @@ void after_references(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.references.reset();
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
-  studio_fenster::open_turn_window(s);
+  // The scenario's stair starts afresh on its two own slabs, not on a stored draft or a slab of the house.
+  baukoerper::open_building_body_dialog(held.bodies, s, true);
   if (held.bodies && held.bodies->turn) held.bodies->turn->edited.form = baukoerper::TurnForm::U;
 }
 
