@@ -13,6 +13,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
+#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -76,6 +77,17 @@ void show_new_project(EditorState& s) {
 
 namespace {
 void (*project_view_started_over)() = nullptr;
+SectionViewReopen section_view_reopen = nullptr;
+}  // namespace
+
+void install_section_view_reopen(SectionViewReopen reopen) {
+  section_view_reopen = reopen;
+}
+
+bool reopen_section_view(EditorState& state) {
+  if (!section_view_reopen) return false;
+  section_view_reopen(state);
+  return true;
 }
 
 void install_project_view_hook(void (*started_over)()) {
@@ -151,7 +163,8 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   if (section_was_open) {
     studio::switch_editor_tool(s, app::EditorTool::Select);
     s.view.views.alternate_side_panel = false;
-    s.view.views.section_view = true;  // the section view itself belongs to the check runs' subsystem
+    // The view opens through its own command, for the selection the switch left.
+    if (!reopen_section_view(s)) s.view.views.section_view = true;
   } else {
     s.view.three_d_mode = three_d_was;
   }

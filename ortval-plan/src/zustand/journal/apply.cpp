@@ -8,6 +8,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -176,7 +177,6 @@ std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, boo
 namespace {
 
 StairDesignRestart stair_design_restart = nullptr;
-SectionViewReopen section_view_reopen = nullptr;
 
 // A stair draft still as it was made, with no proposal of the assistant beside it: the stored stair, or the
 // first run a new design lays into the plate.
@@ -193,10 +193,6 @@ bool stair_draft_unchanged(const app::EditorState& s) {
 
 void install_stair_design_restart(StairDesignRestart restart) {
   stair_design_restart = restart;
-}
-
-void install_section_view_reopen(SectionViewReopen reopen) {
-  section_view_reopen = reopen;
 }
 
 void undo_redo_command(app::EditorState& s, bool redo) {
@@ -269,7 +265,7 @@ void undo_redo_command(app::EditorState& s, bool redo) {
 
   // The section view opens again as its own command opens it, for the selection left now; with a proposal
   // or a floor-plan order open it says so instead.
-  if (section_open && section_view_reopen) section_view_reopen(s);
+  if (section_open) app::reopen_section_view(s);
   // The figures view comes back for its own element, when that still has figures.
   const std::optional<std::uint32_t> focused = s.project_view.detail_focus.id;
   if (figures_open && focused) {

@@ -2,11 +2,14 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
+#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -91,6 +94,29 @@ TEST(ActiveStorey, TheServicesAndOutputWorkspacesStayOpen) {
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+}
+
+// An open section view opens again on the new storey through its own command, for the selection the switch
+// cleared; a closed one stays closed, and without the window's command the view keeps its flag.
+TEST(ActiveStorey, TheSectionViewOpensAgainThroughItsCommand) {
+  static std::vector<std::optional<std::uint32_t>> reopened;
+  install_section_view_reopen([](EditorState& s) { reopened.push_back(s.project_view.selection.item); });
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open);
+    reopened.clear();
+    EditorState s = installed(4);
+    s.view.views.section_view = open;
+    ASSERT_TRUE(set_active_storey(s, 1));
+    EXPECT_EQ(reopened.size(), open ? 1u : 0u);
+    if (open) {
+      EXPECT_EQ(reopened.front(), std::nullopt);
+    }
+  }
+  install_section_view_reopen(nullptr);
+  EditorState s = installed(4);
+  s.view.views.section_view = true;
+  ASSERT_TRUE(set_active_storey(s, 1));
+  EXPECT_TRUE(s.view.views.section_view);
 }
 
 TEST(SameDrawing, AcrossActiveStoreys) {

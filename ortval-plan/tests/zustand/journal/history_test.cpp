@@ -6,6 +6,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/journal/stair_restart.hpp"
@@ -281,7 +282,8 @@ TEST(UndoCommand, StairDraftAndStairDesign) {
 // leaves; a closed one stays closed.
 TEST(UndoCommand, SectionViewOpensAgainThroughItsCommand) {
   static std::vector<std::optional<std::uint32_t>> reopened;
-  install_section_view_reopen([](app::EditorState& s) { reopened.push_back(s.project_view.selection.item); });
+  app::install_section_view_reopen(
+      [](app::EditorState& s) { reopened.push_back(s.project_view.selection.item); });
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open);
     reopened.clear();
@@ -295,7 +297,7 @@ TEST(UndoCommand, SectionViewOpensAgainThroughItsCommand) {
     EXPECT_EQ(reopened.size(), open ? 1u : 0u);
     if (open) EXPECT_EQ(reopened.front(), std::nullopt);  // the step left no selection
   }
-  install_section_view_reopen(nullptr);
+  app::install_section_view_reopen(nullptr);
 }
 
 }  // namespace

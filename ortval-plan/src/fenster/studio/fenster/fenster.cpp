@@ -75,6 +75,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
+#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -1719,8 +1720,9 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
 
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
-  // Undo and redo open the section view again through its own command, on the workspace held here.
-  journal::install_section_view_reopen([](app::EditorState& s) {
+  // A storey switch, undo and redo open the section view again through its own command, on the workspace
+  // held here.
+  app::install_section_view_reopen([](app::EditorState& s) {
     HeldWindows& w = held_windows();
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
     schnitt_ui::open_section_view(s, w.section->view);
