@@ -9,6 +9,7 @@
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -77,7 +78,9 @@ Result<void> run_camera_test(const fs::path& base) {
   auto check = check_calibration(profile->lens, profile->samples);
   if (!check) return std::unexpected(check.error());
 
-  app::EditorState editor;
+  // The editor starts as the program starts it, before the sample house replaces its default project.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& editor = *started;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   laserscan::modell::open_sample_house_for_test(editor, std::move(*sample));

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -113,7 +114,9 @@ Result<void> model_answer_check(const fs::path& run) {
 }
 
 Result<void> scenario(const fs::path& run) {
-  app::EditorState editor;
+  // The editor starts as the program starts it, before the sample house replaces its default project.
+  const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
+  app::EditorState& editor = *started;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
