@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -33,11 +31,6 @@ constexpr std::string_view system_prompt =
     "Vorgabe übernehmen. Bei unklarer Aufgabe oder anderen Operationen wähle unclear. Gib nur JSON aus.";
 
 constexpr auto order_deadline = std::chrono::seconds(200);
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::exists(path, ec) && !ec;
-}
 
 json::Value text_enum(std::initializer_list<const char*> words) {
   json::Array values;
