@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_ui {
 
@@ -22,15 +23,16 @@ std::vector<LayerQuantity> layer_quantities(const gebaeude::Items& items, const 
     return std::any_of(
         list.begin(), list.end(), [&](const gebaeude::Item& i) { return i.id == target.wall; });
   };
+  // The active storey's list is the working one with its unstored edits; its stored plan may be stale, and
+  // another storey may use the same local number.
   gebaeude::Items copy = items;
-  if (model.house) {
-    const gebaeude::House& house = *model.house;
-    for (std::size_t n = 0; n < house.levels.size(); ++n) {
-      if (!house.levels[n].plan || !holds_wall(house.levels[n].plan->items)) continue;
-      if (n != house.active) copy = house.levels[n].plan->items;
-      break;
-    }
-  }
+  if (model.house)
+    for (std::size_t n = 0; n < model.house->levels.size(); ++n)
+      if (const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
+          list && holds_wall(*list)) {
+        copy = *list;
+        break;
+      }
   for (gebaeude::Item& it : copy)
     if (it.id == target.wall && it.kind == gebaeude::Kind::wall)
       it.thick = buildup_total_mm(working) / 1000.0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -44,6 +45,20 @@ TEST(LayerQuantities, EditedBuildUpOnCopies) {
   }
   EXPECT_EQ(f.model.walls, walls_before);
   EXPECT_TRUE(detail_ui::layer_quantities(f.working, f.model, basis_of(999), spec).empty());
+}
+
+// Local numbers repeat from storey to storey: the active storey's working list holds its own wall 1.
+TEST(LayerQuantities, TheActiveStoreysWallWinsOverTheSameNumberElsewhere) {
+  auto f = fixtures::house_of(2, 0);
+  const detail::Spec spec;
+  const auto own = detail_ui::layer_quantities(f.working, f.model, basis_of(1), spec);
+  ASSERT_GE(own.size(), 4u);
+  gebaeude::Items above = f.working;  // the same numbers on the storey above, half as long
+  for (gebaeude::Item& it : above) it.a = {it.a.x / 2, it.a.y / 2}, it.b = {it.b.x / 2, it.b.y / 2};
+  gebaeude::store_plan(f.model.house->levels[1], above);
+  const auto again = detail_ui::layer_quantities(f.working, f.model, basis_of(1), spec);
+  ASSERT_GE(again.size(), 4u);
+  EXPECT_DOUBLE_EQ(again[2].volume, own[2].volume);
 }
 
 }  // namespace
