@@ -798,7 +798,13 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
 }  // namespace
 
 void show_discard_draft_button(LinkEditorState& e, app::EditorState& s) {
-  if (button("Entwurf verwerfen", true, 183) && e.pending_action) {
+  // Warning style: this button throws the unsaved work away.
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::warning_red));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::vec4(studio::warning_red, 0.85f));
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::white));
+  const bool discard = button("Entwurf verwerfen", true, 183);
+  ImGui::PopStyleColor(3);
+  if (discard && e.pending_action) {
     LinkPageChange change = *e.pending_action;
     perform_link_page_change(e, s, std::move(change));
   }
