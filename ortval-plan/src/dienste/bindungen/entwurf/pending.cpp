@@ -191,15 +191,9 @@ grundlage::Result<BindingPreview> build_binding_preview(const PendingBinding& pe
       link.distance = std::copysign(pending.target / 1000.0, measured->d);
     }
     for (const Link& other : m.constraints)
-      if (other.a == link.a && other.b == link.b && other.mode == link.mode) {
-        char text[160];
-        std::snprintf(text,
-                      sizeof text,
-                      "B%02u und B%02u verwenden dieselben Bezüge. Bestehende Bindung auswählen.",
-                      number,
-                      other.no);
-        return fail(text);
-      }
+      if (other.a == link.a && other.b == link.b && other.mode == link.mode)
+        return fail(link_label(number) + " und " + link_label(other.no) +
+                    " verwenden dieselben Bezüge. Bestehende Bindung auswählen.");
     m.constraints.push_back(std::move(link));
     std::stable_sort(
         m.constraints.begin(), m.constraints.end(), [](const Link& x, const Link& y) { return x.no < y.no; });
