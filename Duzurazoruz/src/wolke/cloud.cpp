@@ -156,7 +156,8 @@ struct ProgressState {
   std::uint64_t last{0};
   void accumulate(std::uint64_t records) {
     if (flag && records >= last) flag->advance(records - last);
-    last = std::max(last, records);
+    // A callback handed to a second read starts again from that read's first record.
+    last = records;
   }
 };
 

@@ -120,6 +120,13 @@ TEST(ReadPointCloud, ProgressEvery4096RecordsAndCancelMidway) {
   EXPECT_EQ(flag->done.load(), 8192u);
 }
 
+TEST(ReadPointCloud, AccumulatingProgressCountsASecondReadThroughTheSameCallback) {
+  auto flag = grundlage::new_cancel_flag();
+  auto progress = accumulating_progress(flag);
+  for (std::uint64_t records : {0, 4096, 5000, 0, 4096, 6000}) ASSERT_TRUE(progress(records, 0));
+  EXPECT_EQ(flag->done.load(), 11000u);
+}
+
 TEST(ReadPointCloud, ResettingProgressFollowsTheAnnouncedCount) {
   auto flag = grundlage::new_cancel_flag();
   flag->advance(77);
