@@ -58,7 +58,7 @@ constexpr std::size_t snapshot_limit_mib = 256;
 grundlage::Result<std::string> own_executable() {
   std::error_code ec;
   fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return grundlage::fail(ec.message() + ": /proc/self/exe");
+  if (ec) return grundlage::fail(grundlage::system_error_text(ec) + ": /proc/self/exe");
   return p.string();
 }
 
@@ -161,7 +161,7 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path,
   const fs::path folder = fs::path(study_home_folder()) / "Plan";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return grundlage::fail(ec.message() + ": " + folder.string());
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec) + ": " + folder.string());
   const std::string out = (folder / (store::utc_timestamp_text() + ".json")).string();
   auto code = run_reader(reader, path, out);
   if (!code) return std::unexpected(code.error());

@@ -137,6 +137,14 @@ TEST_F(PlanLink, FetchThroughTheReader) {
   EXPECT_EQ(fetch_plan_snapshot(dir + "/Ordner.oplan", reader(valid_snapshot(), 0)).error().text,
             "Plan fehlt / Piano assente");
 
+  // A home where the snapshot folder cannot be made: the system's German sentence and the folder.
+  write(dir + "/blocked", "");
+  setenv("ORTVAL_BP_HOME", (dir + "/blocked").c_str(), 1);
+  const std::string blocked = fetch_plan_snapshot(plan, reader(valid_snapshot(), 0)).error().text;
+  EXPECT_TRUE(blocked.starts_with("Ein Teil des Pfades ist kein Ordner.")) << blocked;
+  EXPECT_TRUE(blocked.ends_with(": " + dir + "/blocked/Plan")) << blocked;
+  setenv("ORTVAL_BP_HOME", (dir + "/home").c_str(), 1);
+
   // A reader that could not be located is named only after the plan path has passed its checks.
   const grundlage::Result<std::string> unknown = grundlage::fail("kein Programmpfad");
   EXPECT_EQ(fetch_plan_snapshot("Haus.oplan", unknown).error().text, "Lokale .oplan / File locale");
