@@ -154,12 +154,15 @@ grundlage::Result<BodyCut> cut_profile_body(const BodySolid& solid, double f) {
 }
 
 grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::Body& body,
-                                                                 const Sketches& drawings, double elevation,
+                                                                 const Sketches& drawings,
+                                                                 const SketchElevation& elevation_of,
                                                                  double f, double tolerance) {
   const auto sketch = find_body_sketch(body, drawings);
   if (!sketch) return std::unexpected(sketch.error());
   auto solid = build_body_solid(body, drawings);
   if (!solid) return std::unexpected(solid.error());
+  const auto elevation = elevation_of(**sketch);
+  if (!elevation) return std::unexpected(elevation.error());
   auto cut = cut_profile_body(*solid, f);
   if (!cut) return std::unexpected(cut.error());
   ProfileBodyExport e{std::move(*solid),
@@ -170,7 +173,7 @@ grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::B
                       **sketch,
                       std::nullopt,
                       tolerance,
-                      elevation};
+                      *elevation};
   if (body.guide)
     if (const auto g = drawings.find(*body.guide); g != drawings.end()) e.guide = g->second;
   return e;

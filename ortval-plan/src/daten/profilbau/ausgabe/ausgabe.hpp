@@ -1,6 +1,7 @@
 #pragma once
 // A profile body written out: the OBJ mesh in project metres, the SVG section at the cut height, the CSV
 // quantity table and the JSON calculation path, each into a new file that never replaces an existing one.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,12 @@ struct BodyCut {
 // The horizontal section at the fraction f of the body's height (1 lands exactly on the top).
 grundlage::Result<BodyCut> cut_profile_body(const BodySolid& solid, double f);
 
-// `drawings` are the dialog's drawings by key; `elevation` the sketch storey's project height.
+// The project height of a sketch's storey floor, or the refusal when the sketch's storey is gone.
+using SketchElevation = std::function<grundlage::Result<double>(const profil::Drawing&)>;
+// `drawings` are the dialog's drawings by key.
 grundlage::Result<ProfileBodyExport> prepare_profile_body_export(const profil::Body& body,
-                                                                 const Sketches& drawings, double elevation,
+                                                                 const Sketches& drawings,
+                                                                 const SketchElevation& elevation_of,
                                                                  double f, double tolerance);
 
 std::string write_profile_body_obj(const geometriekern::koerper::Mesh& mesh, double elevation,

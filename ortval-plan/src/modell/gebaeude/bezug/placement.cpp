@@ -19,6 +19,12 @@ grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model
   return SketchStorey{*n, model.house ? storey_elevation(*model.house, *n) : 0.0};
 }
 
+grundlage::Result<double> sketch_elevation(const projekt::Book& model, const profil::Drawing& sketch) {
+  auto storey = resolve_sketch_storey(model, sketch);
+  if (!storey) return std::unexpected(storey.error());
+  return storey->elevation;
+}
+
 grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& model, const std::string& name) {
   auto body = model.solids.find(name);
   if (body == model.solids.end())

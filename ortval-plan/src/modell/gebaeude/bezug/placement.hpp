@@ -34,6 +34,8 @@ std::optional<std::size_t> sketch_storey(const projekt::Book& model, const profi
 
 grundlage::Result<SketchStorey> resolve_sketch_storey(const projekt::Book& model,
                                                       const profil::Drawing& sketch);
+// The project height of the sketch's storey floor; the refusal of `resolve_sketch_storey` when it is gone.
+grundlage::Result<double> sketch_elevation(const projekt::Book& model, const profil::Drawing& sketch);
 grundlage::Result<BodyPlacement> resolve_body_placement(const projekt::Book& model, const std::string& name);
 
 // A placement refusal (its message) or the solid builder's own failure, passed on unchanged.

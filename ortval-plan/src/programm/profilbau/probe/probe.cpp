@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raum/profile_bodies.hpp"
@@ -92,11 +93,12 @@ grundlage::Result<BodyOutputRecord> write_body_outputs(const std::filesystem::pa
   const auto found = model.solids.find(key);
   if (found == model.solids.end()) return fail("Körper fehlt.");
   const profil::Body& body = found->second;
-  double elevation = 0;
-  if (const auto sketch = model.sketches.find(body.sketch); sketch != model.sketches.end() && model.house)
-    if (const auto storey = find_drawing_storey(sketch->second, model))
-      elevation = bezug::storey_elevation(*model.house, *storey);
-  auto view = prepare_profile_body_export(body, model.sketches, elevation, height_share, 0.0002);
+  auto view = prepare_profile_body_export(
+      body,
+      model.sketches,
+      [&model](const profil::Drawing& sketch) { return bezug::sketch_elevation(model, sketch); },
+      height_share,
+      0.0002);
   if (!view) return std::unexpected(view.error());
   auto solid = build_body_solid(body, model.sketches);
   if (!solid) return std::unexpected(solid.error());

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -647,13 +648,13 @@ void show_body_outputs_dialog(ProfileBodyEditor& e, const app::EditorState& s, c
     e.error = body.error().text;
     return;
   }
-  const double elevation =
-      s.document.model.house ? bezug::storey_elevation(*s.document.model.house, e.storey) : 0.0;
-  auto prepared = prepare_profile_body_export(*body,
-                                              e.drawings,
-                                              elevation,
-                                              e.view.section_fraction,
-                                              kChordChoices[std::min<std::size_t>(e.quality, 2)]);
+  const projekt::Book& model = s.document.model;
+  auto prepared = prepare_profile_body_export(
+      *body,
+      e.drawings,
+      [&model](const profil::Drawing& sketch) { return bezug::sketch_elevation(model, sketch); },
+      e.view.section_fraction,
+      kChordChoices[std::min<std::size_t>(e.quality, 2)]);
   if (!prepared) {
     e.error = prepared.error().text;
     return;

@@ -33,6 +33,11 @@ const Sketches drawings = [] {
   return Sketches{{"K-t", d}};
 }();
 
+// The sketch's storey floor at a fixed project height.
+SketchElevation at(double elevation) {
+  return [elevation](const profil::Drawing&) -> grundlage::Result<double> { return elevation; };
+}
+
 profil::Body terrace() {
   profil::Body b;
   b.name = "Terrasse";
@@ -97,7 +102,7 @@ ObjRead read_obj(const std::string& text) {
 }
 
 TEST(BodyExport, ObjCsvAndJsonAgree) {
-  auto e = prepare_profile_body_export(terrace(), drawings, 3.0, 0.5, 0.002);
+  auto e = prepare_profile_body_export(terrace(), drawings, at(3.0), 0.5, 0.002);
   ASSERT_TRUE(e) << e.error().text;
   EXPECT_FALSE(e->guide);
   EXPECT_DOUBLE_EQ(e->cut_z, 0.22);
@@ -152,17 +157,23 @@ TEST(BodyExport, ObjCsvAndJsonAgree) {
                   return b;
                 }(),
                 drawings,
-                0,
+                at(0),
                 0.5,
                 0.002)
                 .error()
                 .text,
             "Das Quellprofil fehlt.");
+  // A sketch whose storey is gone gives no export at height 0.
+  const SketchElevation storey_gone = [](const profil::Drawing&) -> grundlage::Result<double> {
+    return grundlage::fail("Das Geschoss des Querschnitts fehlt.");
+  };
+  EXPECT_EQ(prepare_profile_body_export(terrace(), drawings, storey_gone, 0.5, 0.002).error().text,
+            "Das Geschoss des Querschnitts fehlt.");
 }
 
 // The section SVG: its frame and one group per contour, rendered by librsvg as the oracle.
 TEST(BodyExport, SectionSvgRenders) {
-  auto e = prepare_profile_body_export(terrace(), drawings, 3.0, 0.5, 0.002);
+  auto e = prepare_profile_body_export(terrace(), drawings, at(3.0), 0.5, 0.002);
   ASSERT_TRUE(e);
   auto svg = write_profile_body_quantities(*e, "svg");
   ASSERT_TRUE(svg) << svg.error().text;
