@@ -47,9 +47,8 @@ grundlage::Result<void> check_assistant_test_result(const std::vector<Item>& res
   if (!find_item(result, test_window)) return fail("Testfenster entfernt.");
   const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
   if (result.size() != plan.size()) return fail(wrong);
-  const auto near = [](gebaeude::Pt p, gebaeude::Pt q) {
-    return std::abs(p.x - q.x) <= 1e-9 && std::abs(p.y - q.y) <= 1e-9;
-  };
+  // Within 1e-9 m of the expected point: the distance, not each coordinate on its own.
+  const auto near = [](gebaeude::Pt p, gebaeude::Pt q) { return std::hypot(p.x - q.x, p.y - q.y) <= 1e-9; };
   for (const Item& before : plan) {
     const Item* now = find_item(result, before.id);
     if (!now) return fail(wrong);

@@ -47,5 +47,30 @@ TEST(AssistantTestOrder, ResultCheckNamesAMissingWindow) {
   EXPECT_EQ(check_assistant_test_result(plan).error().text, "Testfenster entfernt.");
 }
 
+// Each end point must lie within 1e-9 m of where the order puts it, measured as a distance.
+TEST(AssistantTestOrder, ResultCheckMeasuresTheEndPointDistance) {
+  struct Case {
+    double dx, dy;
+    bool passes;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {0.9e-9, 0, true},
+      {0.9e-9, 0.9e-9, false},  // each coordinate within 1e-9, the point 1.27e-9 away
+      {-0.125, 0, false},       // not moved at all
+  };
+  for (const Case& c : cases) {
+    std::vector<gebaeude::Item> result = build_example_plan();
+    for (gebaeude::Item& it : result)
+      if (it.id == test_window)
+        for (gebaeude::Pt* p : {&it.a, &it.b}) *p = {p->x + 0.125 + c.dx, p->y + c.dy};
+    const auto outcome = check_assistant_test_result(result);
+    EXPECT_EQ(outcome.has_value(), c.passes) << c.dx << " " << c.dy;
+    if (!c.passes && !outcome) {
+      EXPECT_EQ(outcome.error().text, "Die Geometrie im Testauftrag stimmt nicht.");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ortval::beispiel
