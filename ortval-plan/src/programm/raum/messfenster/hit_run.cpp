@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/adapter.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -186,7 +187,7 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   const std::uint8_t mode = folders.mode();
   std::error_code ec;
   std::filesystem::create_directories(folders.gpu_test_folder(), ec);
-  if (ec) fail_gpu_run(folders, ec.message());
+  if (ec) fail_gpu_run(folders, grundlage::folder_error_text(ec));
   const auto format = gpu::load_shared_target_format(gui);
   if (!format) fail_gpu_run(folders, no_gpu_window_text);
   if (gpu_run_fixes_window(mode)) {
