@@ -143,16 +143,13 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
     }
     for (const records::Face& f : m.faces)
       for (const records::Opening& o : f.openings) {
-        char buf[160];
         const std::string room = f.from < m.zones.size() ? m.zones[f.from].name : std::string();
         const char* letter = o.kind == "window" ? "F" : (it ? "P" : "T");
-        std::snprintf(buf,
-                      sizeof buf,
-                      "%s-%02u   ·   W-%02u   ·   %s",
-                      letter,
-                      unsigned(o.id),
-                      unsigned(f.wall),
-                      room.c_str());
+        char head[64];
+        std::snprintf(
+            head, sizeof head, "%s-%02u   ·   W-%02u   ·   ", letter, unsigned(o.id), unsigned(f.wall));
+        // The room name is appended whole: a fixed buffer cut long names, even inside a character.
+        const std::string buf = head + room;
         const std::uint32_t id = o.id;
         const std::uint64_t zone = f.from;
         out.push_back({"opening" + std::to_string(o.id) + "-" + std::to_string(f.from),

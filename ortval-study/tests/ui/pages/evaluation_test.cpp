@@ -375,6 +375,20 @@ TEST(SearchDialog, TypedTextsFindTheirEntriesInBothLanguages) {
   const auto f21 = search_rows(s, "f-21");
   ASSERT_FALSE(f21.empty());
   EXPECT_EQ(f21[0].label.rfind("F-21", 0), 0u);
+  {
+    // A long room name stays whole in its openings' rows, and its end is found.
+    records::Model& nm = s.study.project.cases[0].model;
+    const auto face =
+        std::find_if(nm.faces.begin(), nm.faces.end(), [](const auto& f) { return !f.openings.empty(); });
+    ASSERT_NE(face, nm.faces.end());
+    std::string& room = nm.zones[face->from].name;
+    const std::string before = room, name = std::string(150, 'x') + "Wintergärtchen";
+    room = name;
+    const auto rows = search_rows(s, "wintergärtchen");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.back().label.ends_with("   ·   " + name)) << rows.back().label;
+    room = before;
+  }
 
   // Ctrl+K, a typed text, ArrowDown and Enter: the second row's opening.
   const auto f2 = search_rows(s, "F-2");
