@@ -157,8 +157,9 @@ struct Pick {
   }
 };
 
+// Only a negative tolerance, or one that is not a number, counts as 0.
 double clean_tolerance(double t) {
-  return std::isfinite(t) && t > 0 ? t : 0;
+  return t >= 0 ? t : 0;
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ TEST(ItemAtPoint, OpeningsFirstThenTheNearestThenTheLater) {
        {3, 0.1201},
        -1,
        std::nullopt},
+      {"an infinite tolerance reaches a far line", {near_line}, {3, 500}, INFINITY, 4u},
+      {"a tolerance that is not a number is 0", {near_line}, {3, 0.11}, NAN, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pick_item(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
