@@ -456,8 +456,8 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const bool backdrop = ImGui::IsMouseClicked(0) && !list_open &&
                           !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);
-    const bool escape =
-        !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    // Escape belongs to the chooser list or a pop-up over the dialog first, as in every other window.
+    const bool escape = !list_open && dialog_frames::escape_steps_back();
     if (!e.close_requested && (escape || backdrop)) step_back_opening_edit(e, editor);
     if (e.close_requested) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
