@@ -456,7 +456,7 @@ grundlage::Result<std::string> parse_local_path(std::string_view text) {
   if (p.is_absolute()) return p.string();
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
   return (here / p).string();
 }
 

@@ -119,6 +119,17 @@ TEST(PathField, RefusesNetworkAndEmptyPathsAndMakesRelativeOnesAbsolute) {
   EXPECT_EQ(parse_local_path(" \"/tmp/Haus.ortvalbp\" ").value(), "/tmp/Haus.ortvalbp");
   EXPECT_EQ(parse_local_path("\u00a0/tmp/Haus.ortvalbp\u2003").value(), "/tmp/Haus.ortvalbp");
   EXPECT_EQ(parse_local_path("Haus.ortvalbp").value(), (fs::current_path() / "Haus.ortvalbp").string());
+
+  // A relative path while the working folder is gone: the system's German sentence.
+  const fs::path back = fs::current_path();
+  const fs::path gone = studie::testing::temp_path("arbeitsordner");
+  fs::create_directories(gone);
+  fs::current_path(gone);
+  fs::remove(gone);
+  const auto lost = parse_local_path("Haus.ortvalbp");
+  fs::current_path(back);
+  ASSERT_FALSE(lost);
+  EXPECT_TRUE(lost.error().text.starts_with("Der Ordner wurde nicht gefunden.")) << lost.error().text;
 }
 
 class FileActions : public ::testing::Test {
