@@ -180,8 +180,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
     auto bytes = dateien::encode_project_file(s.document.items, s.document.model);
     if (!bytes) return fail(bytes.error().text);
     if (bytes->size() > dateien::json_project_limit) return fail("Die JSON-Kopie überschreitet 256 MiB.");
-    auto same = [&s](std::string_view back) { return dateien::verify_json_copy(s.document, back); };
-    if (auto w = dateien::write_file_verified(path, *bytes, same); !w) return fail(w.error().text);
+    if (auto w = dateien::write_verified_project_copy(path, *bytes, s); !w) return fail(w.error().text);
     app::show_status_notice(
         s,
         (lists_media_originals(s.document.model) ? "JSON mit Metadaten ohne Originalmedien · "

@@ -366,7 +366,8 @@ Result<void> verify_written_file(std::string_view extension, const projekt::Book
 
 Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
                                          const app::EditorState& s) {
-  return write_file_verified(path, bytes, same_project_check(s.document));
+  return write_file_verified(
+      path, bytes, [&s](std::string_view back) { return verify_json_copy(s.document, back); });
 }
 
 Result<std::string> save_project_copy(app::EditorState& s, const std::string& target,
@@ -444,7 +445,8 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
     if (auto w = write_file_atomically(target, bytes); !w) return std::unexpected(w.error());
     return std::string();
   }
-  if (auto w = write_verified_project_copy(target, bytes, s); !w) return std::unexpected(w.error());
+  if (auto w = write_file_verified(target, bytes, same_project_check(s.document)); !w)
+    return std::unexpected(w.error());
   s.document.current_file.reset();
   s.document.loaded_store.reset();
   s.document.import_copy = make_import_source(target, std::move(bytes));

@@ -489,6 +489,15 @@ TEST(ProjectFile, ReadBackChecksOfWrittenCopies) {
   EXPECT_TRUE(verify_written_file(
       "JSON", s->document.model, s->document.items, *off));  // only ".json" files are compared
 
+  // The editor's JSON copy is written only when it reads back as the project, in its own words.
+  Folder f;
+  const std::string target = (fs::path(f.dir) / "Kopie.json").string();
+  EXPECT_EQ(write_verified_project_copy(target, *off, *s).error().text,
+            "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  EXPECT_TRUE(folder_contents(f).empty());
+  EXPECT_TRUE(write_verified_project_copy(target, *bytes, *s));
+  EXPECT_EQ(contents(target), *bytes);
+
   // A damaged copy keeps the reader's own message.
   const std::string damaged = bytes->substr(0, bytes->size() / 2);
   const auto reader = modellkern::abbild::load_project_model(damaged);
