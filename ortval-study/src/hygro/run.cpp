@@ -113,7 +113,9 @@ grundlage::Result<pid_t> start_hygro_solver(const CheckedSolver& solver, const s
   if (!e) e = ::posix_spawn(&pid, exe.c_str(), &actions, &attr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attr);
-  if (e) return fail("Vapris · Start / Avvio");
+  if (e)
+    return fail("Vapris · Start / Avvio: " +
+                grundlage::system_error_text(e, "Die Datei lässt sich nicht als Programm starten."));
   return pid;
 }
 

@@ -400,6 +400,20 @@ TEST_F(HygroRun, SolverFileIsCheckedBeforeAnythingIsWritten) {
   EXPECT_EQ(run.error().text, "Ein Teil des Pfades ist kein Ordner. (Not a directory)");
 }
 
+// A pinned solver that is no program: the run says why the system will not start it, and its record too.
+TEST_F(HygroRun, ASolverThatCannotStartSaysWhy) {
+  const ortval::test_files::TempFolder dir("ortval-solver-start");
+  const fs::path solver = dir / "Vapris-Kammer";
+  ortval::test_files::write_new_file(solver, "kein Programm\n");
+  fs::permissions(solver, fs::perms::owner_all);
+  const SolverSettings unstartable{solver.string(), *file_sha256_hex(solver.string())};
+  auto run = run_hygro_engine(runs, unstartable, project, project.cases[0], grundlage::new_cancel_flag());
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().text,
+            "Vapris · Start / Avvio: Die Datei lässt sich nicht als Programm starten. (Exec format error)");
+  EXPECT_EQ(key(run_record(), "message"), json::Value(run.error().text));
+}
+
 // Between the check and the start the path is swapped for another script, as a second user with write access
 // to its folder could, or the pinned file itself is rewritten in place (the same size and a longer text): the
 // pinned bytes run all the same. A link or a named pipe at the path is no solver.
