@@ -31,15 +31,13 @@ View default_saved_view() {
 }
 
 View checked_saved_view(View v) {
+  // The ranges hold for the camera as it stands; only a camera within them is saved, its yaw then reduced.
+  if (!modellkern::speicher::view_within_bounds(v)) return default_saved_view();
   constexpr float turn = float(2 * std::numbers::pi);
   v.yaw = std::fmod(v.yaw, turn);
   if (v.yaw < 0) v.yaw += turn;
   if (v.yaw >= turn) v.yaw = 0;  // a tiny negative yaw rounds up to a whole turn
-  auto within = [](float x, float lo, float hi) { return x >= lo && x <= hi; };
-  const bool valid = std::isfinite(v.yaw) && within(v.pitch, 0.035f, 1.58f) &&
-                     within(v.zoom, 0.01f, 2048.0f) && within(v.pan[0], -10000, 10000) &&
-                     within(v.pan[1], -10000, 10000) && v.level <= 511 && within(v.gap, 0, 50);
-  return valid ? v : default_saved_view();
+  return v;
 }
 
 View current_saved_view(const app::EditorState& s,

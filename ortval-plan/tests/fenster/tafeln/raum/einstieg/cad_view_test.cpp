@@ -48,6 +48,8 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
       {"gap 51", [](raum::View& v) { v.gap = 51; }, false},
       {"pan 10,001", [](raum::View& v) { v.pan[1] = 10001; }, false},
       {"pitch NaN", [](raum::View& v) { v.pitch = NAN; }, false},
+      {"yaw 33", [](raum::View& v) { v.yaw = 33; }, false},
+      {"yaw -32", [](raum::View& v) { v.yaw = -32; }, true},
   };
   for (const Case& c : cases) {
     raum::View v = base;
