@@ -1674,6 +1674,44 @@ TEST(EditorShell, SwitchingStoreysKeepsTheView) {
   }
 }
 
+// A section view open on a storey switch opens again through its own command on the new storey: it picks a
+// component of the new storey's cut, as opening it there would.
+TEST(EditorShell, SwitchingStoreysOpensTheSectionViewAgainForTheNewStorey) {
+  Home home;
+  std::string label;
+  std::size_t target = 0;
+  bool section_open = false;
+  std::optional<std::uint32_t> chosen;
+  Script run;
+  run.steps = {
+      frames(4),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "section")); }),
+      until([](EditorState& s) { return s.view.views.section_view; }),
+      frames(2),
+      act([&](EditorState& s) {
+        // The switch is refused while the section's chosen component stays selected.
+        ortval::studio::select_plan_element(s, std::nullopt);
+        const auto& house = *s.document.model.house;
+        target = house.active == 0 ? 1 : 0;
+        const auto list = ortval::gebaeude::storey_pick_list(house);
+        label = list[list.size() - 1 - target].text + "##" + std::to_string(target);
+      }),
+      click_control("##statuszeile", "##geschosswahl"),
+      frames(2),
+      click_control("", [&label](EditorState&) { return label; }),
+      until([&target](EditorState& s) { return s.document.model.house->active == target; }),
+      frames(2),
+      act([&](EditorState& s) {
+        section_open = s.view.views.section_view;
+        chosen = s.project_view.selection.item;
+      }),
+  };
+  run.close_without_asking = true;
+  ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
+  EXPECT_TRUE(section_open);
+  EXPECT_TRUE(chosen) << "the section view's own command chooses a cut component";
+}
+
 // Texts get the width they need or wrap: the zoom figure stands in the view row, the hints of "Baustelle"
 // and "Koordination" stay inside their columns, and the room book's search field is as wide as its hint.
 TEST(EditorShell, TextsFitTheirBoxes) {
