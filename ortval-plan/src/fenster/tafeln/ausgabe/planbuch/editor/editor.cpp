@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/ansicht_menue.hpp"
@@ -211,9 +212,10 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
                     "Drag a view or enter a dimension. Linked circles open the target sheet.",
                     "Déplacer la vue ou saisir une cote. Les cercles liés ouvrent la feuille."},
                    lang);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(width - 344, 60.0f));
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopTextWrapPos();
+    // One line: a long canvas message is cut, and its whole text is its hover text, so the bar keeps its
+    // height under the sheet.
+    dialog_frames::one_line_text(
+        text, ImGui::GetFontSize(), dialog_frames::kInk, std::max(width - 344, 60.0f));
   }
   ImGui::SameLine();
   dialog_pieces::show_apply_sheets_button(meta, requests.apply);

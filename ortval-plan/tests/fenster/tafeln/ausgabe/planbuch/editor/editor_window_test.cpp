@@ -85,6 +85,23 @@ TEST(PlanBookTile, DrawsBothPagesAndTheFlagsStayWithTheOwner) {
   EXPECT_EQ(ws.status, "");           // the sheet lays out
 }
 
+TEST(PlanBookToolbar, ALongMessageStaysOnOneLine) {
+  PlanBookWorkspace ws;
+  plattform::testing::HeadlessWindow gui({1400, 900});
+  const auto bottom = [&](std::string status) {
+    ws.status = std::move(status);
+    WorkspaceRequests requests;
+    return gui.frame([&] {
+      show_plan_book_toolbar(ws, ausgabe::Meta{}, 900, requests);
+      return ImGui::GetCursorPosY();
+    });
+  };
+  const float short_bar = bottom("Kurz.");
+  std::string long_text;
+  for (int i = 0; i < 40; ++i) long_text += "Die Ansicht ragt über die Zeichenfläche. ";
+  EXPECT_EQ(bottom(long_text), short_bar);
+}
+
 TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
   auto house = fixtures::house_of(2);
   house.model.meta = ausgabe::Meta{};
