@@ -198,7 +198,8 @@ void show_calibration_values(CalibrationDialog& dialog) {
     pieces::heading("Aufnahme prüfen", 14);
     if (!dialog.photos.empty()) {
       const auto [line, short_of_five] = photo_count_line(dialog);
-      pieces::coloured_text(line, 13, short_of_five ? pieces::kWarning : pieces::kAccent);
+      // Counts are semibold like the headings, here in the colour that tells whether five are reached.
+      pieces::heading(line, 13, short_of_five ? pieces::kWarning : pieces::kAccent);
       pieces::add_hint_text(
           "Je Foto fließen 37 der 48 Punkte in die Berechnung ein. 11 Punkte bleiben als Kontrolle zurück.");
       if (short_of_five)
@@ -218,7 +219,14 @@ void show_calibration_values(CalibrationDialog& dialog) {
     if (summary.replaces) pieces::coloured_text(*summary.replaces, 12, pieces::kWarning);
     if (summary.compare_note)
       pieces::coloured_text("Vergleich mit dem zu ersetzenden Profil.", 12, pieces::kSecondary);
-    for (const std::string& line : summary.evidence) pieces::coloured_text(line, 12, pieces::kInk);
+    // The check's counts are semibold ink; a manual profile's two lines are plain notes.
+    const bool counts = current->origin != ProfileOrigin::manual;
+    for (const std::string& line : summary.evidence) {
+      if (counts)
+        pieces::heading(line, 12, pieces::kInk);
+      else
+        pieces::coloured_text(line, 12, pieces::kInk);
+    }
     if (summary.practice) pieces::coloured_text("Übung · für Bestandsfotos gesperrt", 12, pieces::kAccent);
     ImGui::Dummy(ImVec2(0, 4));
     show_parameter_table(current->lens, summary.basis);
