@@ -50,6 +50,12 @@ GapLabel gap_label_of(GapClass klasse) {
   return GapLabel::open;
 }
 
+std::string crop_line_text(const ImageProof& p) {
+  const std::string sha = p.clip.size() < 12 ? std::string("offen") : p.clip.substr(0, 12);
+  return "Ausschnitt " + std::to_string(p.bounds[2]) + " × " + std::to_string(p.bounds[3]) + " px ab " +
+         std::to_string(p.bounds[0]) + ", " + std::to_string(p.bounds[1]) + "    ·    SHA-256 " + sha;
+}
+
 std::string gap_label_text(GapLabel label) {
   switch (label) {
     case GapLabel::window:

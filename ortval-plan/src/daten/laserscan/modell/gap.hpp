@@ -60,6 +60,9 @@ struct ImageProof {
   bool sample{};                               // the built-in example picture stood in for a photo
   friend bool operator==(const ImageProof&, const ImageProof&) = default;
 };
+// "Ausschnitt 620 × 368 px ab 142, 58    ·    SHA-256 " and the crop fingerprint's first 12 characters,
+// "offen" while it has none: the crop line of every window that shows an image decision.
+std::string crop_line_text(const ImageProof& proof);
 constexpr auto json_record(const ImageProof*) {
   namespace json = grundlage::json;
   return json::fields("ImageProof",

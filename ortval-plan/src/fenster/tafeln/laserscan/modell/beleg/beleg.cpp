@@ -46,13 +46,7 @@ void add_proof_lines(std::vector<EvidenceLine>& out, std::string head, const Dec
   out.push_back(
       {d.answer.hinweis + "  " + d.answer.pruefen, 12.5f, false, slate, false, crop ? std::nullopt : g});
   if (!crop) return;
-  const auto& b = d.proof.bounds;
-  const std::string sha = d.proof.clip.size() < 12 ? std::string("offen") : d.proof.clip.substr(0, 12);
-  out.push_back({"Ausschnitt " + std::to_string(b[2]) + " × " + std::to_string(b[3]) + " px ab " +
-                     std::to_string(b[0]) + ", " + std::to_string(b[1]) + "    ·    SHA-256 " + sha,
-                 12.5f,
-                 false,
-                 slate});
+  out.push_back({crop_line_text(d.proof), 12.5f, false, slate});
 }
 
 }  // namespace

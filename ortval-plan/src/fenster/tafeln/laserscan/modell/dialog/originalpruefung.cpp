@@ -49,12 +49,6 @@ float crop_display_scale(float avail, std::uint32_t w, std::uint32_t h) {
   return std::max(std::min({(avail - 5) / float(w), 255.0f / float(h), 1.0f}), 0.01f);
 }
 
-std::string crop_line_text(const ImageProof& p) {
-  const std::string sha = p.clip.size() < 12 ? std::string("offen") : p.clip.substr(0, 12);
-  return "Ausschnitt " + std::to_string(p.bounds[2]) + " × " + std::to_string(p.bounds[3]) + " px ab " +
-         std::to_string(p.bounds[0]) + ", " + std::to_string(p.bounds[1]) + "    ·    SHA-256 " + sha;
-}
-
 void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPhotoDialog& dialog,
                          const RepaintAfter& repaint, const RgbUpload& upload) {
   const ImageProof& proof = d.proof;

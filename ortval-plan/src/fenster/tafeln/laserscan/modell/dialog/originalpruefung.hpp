@@ -29,8 +29,6 @@ void start_original_check_for(OriginalCheckState& state, const ImageProof& proof
 void close_verified_crop(OriginalCheckState& state);
 // The scale of the crop in a pane: never enlarged, at most 255 points high, at least 0.01.
 float crop_display_scale(float avail_width, std::uint32_t width, std::uint32_t height);
-// "Ausschnitt {} × {} px ab {}, {}    ·    SHA-256 {}"
-std::string crop_line_text(const ImageProof& proof);
 
 void show_original_check(OriginalCheckState& state, const Decision& decision, const OpenPhotoDialog& dialog,
                          const RepaintAfter& repaint, const RgbUpload& upload = upload_checked_photo_texture);

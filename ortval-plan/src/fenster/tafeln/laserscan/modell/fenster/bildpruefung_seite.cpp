@@ -41,11 +41,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
     pieces::spaced_separator(6);
     pieces::heading("Bisherige Entscheidung", 14);
     text(image_proof_summary(*r.stored, r.snapshot), pieces::kInk);
-    const auto& b = r.stored->proof.bounds;
-    const std::string& clip = r.stored->proof.clip;
-    text("Ausschnitt " + px(b[2], b[3]) + " ab " + std::to_string(b[0]) + ", " + std::to_string(b[1]) +
-             "    ·    SHA-256 " + (clip.size() < 12 ? std::string("offen") : clip.substr(0, 12)),
-         pieces::kSecondary);
+    text(crop_line_text(r.stored->proof), pieces::kSecondary);
   }
   if (r.photo) {
     pieces::spaced_separator(6);
