@@ -35,14 +35,6 @@ namespace {
 namespace json = grundlage::json;
 using grundlage::fail;
 
-constexpr const char* kModelOrder =
-    "Für den schrägen Auszug brauche ich eine Höhe von 320 mm. Die Unterkante soll bei \u221280 mm liegen. "
-    "Verschiebe das obere Profil in X um 120 mm und in Y um 35 mm.";
-constexpr const char* kFixedOrders[] = {"Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
-                                        "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y "
-                                        "4200 mm, Start 25°, Unterkante 450 mm",
-                                        "Profilführung Versatz 120 mm, Unterkante 630 mm"};
-
 using lauf::kVersion;
 using lauf::require;
 using lauf::Snapshot;
@@ -186,7 +178,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   load_example_body(e, s.document, 0);
   const auto clock = std::chrono::steady_clock::now();
   if (model_variant) {
-    e.order_text = kModelOrder;
+    e.order_text = kBodyFreeSample;
     auto body = show_decimal_input(e.inputs);
     if (!body) return std::unexpected(body.error());
     auto answer =
@@ -195,7 +187,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
     s.session.local_model = answer->service;
     TRY(accept_body_order_result(e, answer->origin));
   } else {
-    e.order_text = kFixedOrders[body_kind(e.inputs.body.form)];
+    e.order_text = kBodySampleOrders[body_kind(e.inputs.body.form)];
     TRY(read_typed_body_order(e));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clock).count();
@@ -382,7 +374,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
     if (station == 86) e->view.mode = 2;
     if (station >= 87) {
       e->order_mode = true;
-      e->order_text = kFixedOrders[body_kind(e->inputs.body.form)];
+      e->order_text = kBodySampleOrders[body_kind(e->inputs.body.form)];
       if (auto ok = read_typed_body_order(*e); !ok) return ok.error().text;
     }
     if (station == 88) {

@@ -136,6 +136,15 @@ using BodyDialogState = ProfileBodyEditor;
 
 // The name a new body starts with.
 inline constexpr const char* kNewBodyName = "Profilkörper";
+// The page's sample orders by body kind and its free sample; the body check run gives the same orders.
+inline constexpr const char* kBodySampleOrders[] = {
+    "Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
+    "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y 4200 mm, Start 25°, Unterkante 450 "
+    "mm",
+    "Profilführung Versatz 120 mm, Unterkante 630 mm"};
+inline constexpr const char* kBodyFreeSample =
+    "Für den schrägen Auszug brauche ich eine Höhe von 320 mm. Die Unterkante soll bei \u221280 mm liegen. "
+    "Verschiebe das obere Profil in X um 120 mm und in Y um 35 mm.";
 // A page on the stored body `key`, or on a new body of the active storey ("Profilkörper", an extrusion of
 // 0,24 m on the storey's first closed drawing).
 grundlage::Result<ProfileBodyEditor> open_body_dialog(const app::EditorState& state,

@@ -35,13 +35,6 @@ namespace {
 using namespace teile;
 using geometriekern::Form;
 
-constexpr const char* kSampleOrders[] = {"Extrusion Höhe 320 mm, Unterkante \u221280 mm, X 120 mm, Y 35 mm",
-                                         "Drehung Winkel 240°, Innenradius 1250 mm, Achse X 5400 mm, Achse Y "
-                                         "4200 mm, Start 25°, Unterkante 450 mm",
-                                         "Profilführung Versatz 120 mm, Unterkante 630 mm"};
-constexpr const char* kFreeSample =
-    "Für den schrägen Auszug brauche ich eine Höhe von 320 mm. Die Unterkante soll bei \u221280 mm liegen. "
-    "Verschiebe das obere Profil in X um 120 mm und in Y um 35 mm.";
 constexpr const char* kKindHints[] = {
     "Die Unterkante bezieht sich auf das Geschoss. Der Versatz verschiebt nur den oberen Rand.",
     "X und Y bestimmen die senkrechte Achse. Der Innenradius reicht bis zum linken Profilrand. Positive "
@@ -203,7 +196,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
                                         ImGui::GetFontSize(),
                                         ImVec2(at.x + 4, at.y + 3),
                                         kGreyU,
-                                        kSampleOrders[kind],
+                                        kBodySampleOrders[kind],
                                         nullptr,
                                         ImGui::GetItemRectSize().x - 8);
   }
@@ -216,7 +209,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     return;
   }
   if (button("Beispieltext", !e.dictating)) {
-    e.order_text = kSampleOrders[kind];
+    e.order_text = kBodySampleOrders[kind];
     clear_lines(e);
     e.show_before = false;
   }
@@ -224,10 +217,10 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
   if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation_channel))
     start_body_dictation(e, s);
   show_section_heading("Direkt prüfen");
-  show_muted_note(kSampleOrders[kind]);
+  show_muted_note(kBodySampleOrders[kind]);
   show_section_heading("Freier Auftrag");
   if (kind == 0 && button("Freies Beispiel")) {
-    e.order_text = kFreeSample;
+    e.order_text = kBodyFreeSample;
     clear_lines(e);
     e.show_before = false;
   }
