@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/prozess/prozess.hpp"
@@ -162,7 +163,7 @@ grundlage::Result<std::string> run_dictation_transcriber(std::string wav, bool i
       if (n < 0) {
         const int e = errno;
         ::close(out);
-        return fail(std::strerror(e));
+        return fail(grundlage::system_error_text(e, "Die Antwort der Spracherkennung ist nicht lesbar."));
       }
       if (n == 0) break;
       text.append(buf, static_cast<std::size_t>(n));
@@ -219,11 +220,15 @@ int run_dictation_selftest() {
   auto text = voice ? run_dictation_transcriber(std::move(*voice), false) : fail(voice.error().text);
   std::error_code ec;
   fs::create_directories(folder, ec);
+  errno = 0;
   std::ofstream out(folder / "Diktat.txt", std::ios::binary | std::ios::trunc);
   out << dictation_outcome_text(text);
   out.close();
   if (!out) {
-    std::cerr << "Diktat.txt: " << std::strerror(errno) << '\n';
+    const int e = errno;
+    constexpr const char* unwritten = "Die Datei lässt sich nicht schreiben.";
+    std::cerr << "Diktat.txt: " << (e ? grundlage::system_error_text(e, unwritten) : std::string(unwritten))
+              << '\n';
     return 1;
   }
   return text ? 0 : 1;

@@ -103,6 +103,14 @@ TEST(Dictation, TranscriberChild) {
   std::ifstream refused(test / "Diktat.txt");
   std::getline(refused, line);
   EXPECT_TRUE(line.starts_with("Err(\"")) << line;
+  // A transcript file that cannot be written is told in the program's words.
+  fs::remove(test / "Diktat.txt");
+  fs::create_directory(test / "Diktat.txt");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_dictation_selftest(), 1);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(told.starts_with("Diktat.txt: Das ist ein Ordner, keine Datei.")) << told;
+  fs::remove(test / "Diktat.txt");
   EXPECT_EQ(dictation_outcome_text(grundlage::fail("Nicht \"lesbar\"\\\n\x01")),
             R"(Err("Nicht \"lesbar\"\\\n\u{1}"))");
   fs::remove_all(speech.parent_path());
