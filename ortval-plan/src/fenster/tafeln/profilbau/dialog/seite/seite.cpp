@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/dialog/seite/zeilen.hpp"
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
@@ -205,6 +206,8 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - e.task->started)
             .count();
+    dialog_pieces::spinner(7);
+    ImGui::SameLine();
     sized_text("Die lokale KI ordnet die Maße zu · " + std::to_string(seconds) + " s", 13.3f, kPetrolU);
     return;
   }
