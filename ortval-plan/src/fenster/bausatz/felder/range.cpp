@@ -62,7 +62,8 @@ BoundEdit show_bound_field(double value, double other, bool upper, double minimu
                                                           width,
                                                           ImGui::GetFrameHeight(),
                                                           false,
-                                                          3);
+                                                          3,
+                                                          parse_decimal);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip(upper ? "Obergrenze in Metern" : "Untergrenze in Metern");
   return {changed, v};
 }
