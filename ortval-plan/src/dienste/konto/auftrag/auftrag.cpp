@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Grundlage/text/typed_name.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
@@ -142,7 +143,8 @@ grundlage::Result<ImageOrderJob> prepare_image_order(const AccountState& state, 
   auto choice = check_account_order_ready(state);
   if (!choice) return std::unexpected(choice.error());
   static constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
-  const bool blank = order.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+  // Any Unicode white space counts as blank, a no-break space as well as a blank.
+  const bool blank = grundlage::text::is_blank(order);
   if (png.size() < 8 || png.size() > 4194304 || !std::string_view(png).starts_with(signature) ||
       order.size() > 1600 || blank)
     return fail("Ausschnitt oder Messwerte fehlen. Bild erneut eingrenzen.");

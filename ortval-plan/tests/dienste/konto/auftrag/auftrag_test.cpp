@@ -75,6 +75,7 @@ TEST(AccountGate, ImageOrderChecks) {
   EXPECT_EQ(outcome("x", signature + std::string(4194304 - 7, '\0')), missing);
   EXPECT_EQ(outcome(std::string(1601, 'x'), signature), missing);
   EXPECT_EQ(outcome("   ", signature), missing);
+  EXPECT_EQ(outcome("\u00a0\u3000", signature), missing);
   EXPECT_EQ(outcome("x", "GIF89a.."), missing);
 }
 
