@@ -27,6 +27,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -749,10 +750,11 @@ grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
                                                           const std::string& project_name) {
   auto run = claim_series_run_folder(root);
   if (!run) return std::unexpected(run.error());
+  // The editor starts as the program starts it, before the sample house replaces its default project.
   SeriesTestFrame frame{root,
                         *run,
                         (*run / project_name).string(),
-                        std::make_unique<app::EditorState>(),
+                        studio::new_editor_state(nullptr),
                         grundlage::new_cancel_flag()};
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
