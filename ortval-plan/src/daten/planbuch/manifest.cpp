@@ -56,14 +56,19 @@ grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest) {
   return grundlage::json::write_pretty(manifest);
 }
 
+grundlage::Result<void> check_issue_file_sizes(std::uint64_t pdf, std::uint64_t copy, std::uint64_t changes) {
+  if (pdf > max_issue_file_bytes || copy > max_issue_file_bytes || changes > max_issue_file_bytes)
+    return fail("Ausgabedatei über 96 MiB.");
+  if (copy > max_project_copy_bytes) return fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
+  return {};
+}
+
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,
                                                 std::string_view date, std::string_view author,
                                                 std::vector<std::string> changed_sheets,
                                                 std::vector<File> files) {
-  for (std::size_t i = 0; i < 3 && i < files.size(); ++i)
-    if (files[i].bytes > max_issue_file_bytes) return fail("Ausgabedatei über 96 MiB.");
-  if (files.size() > 1 && files[1].bytes > max_project_copy_bytes)
-    return fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
+  auto size = [&](std::size_t i) { return i < files.size() ? files[i].bytes : 0; };
+  if (auto ok = check_issue_file_sizes(size(0), size(1), size(2)); !ok) return std::unexpected(ok.error());
   IssuedManifest out;
   Manifest& m = out.manifest;
   m.schema = 1;

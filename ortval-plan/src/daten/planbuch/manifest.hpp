@@ -75,6 +75,10 @@ struct IssuedManifest {
 // The manifest as the issue folder holds it: indented by two spaces, keys in record order.
 grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest);
 
+// Refuses an issue whose PDF, project copy or change list is over 96 MiB, then one whose project copy is over
+// its load limit of 64 MiB.
+grundlage::Result<void> check_issue_file_sizes(std::uint64_t pdf, std::uint64_t copy, std::uint64_t changes);
+
 // Builds the manifest of an issue from the entries of the four files (in `issue_file_names` order, as the
 // shared manifest file entries give them) and writes it; refuses a file over its size limit.
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,

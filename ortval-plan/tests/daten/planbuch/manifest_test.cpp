@@ -122,6 +122,9 @@ TEST(IssueManifest, SizeLimits) {
   std::string huge(max_issue_file_bytes + 1, 'x');
   r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, entries({"", "", huge, ""}));
   EXPECT_EQ(r.error().text, "Ausgabedatei über 96 MiB.");
+  // A copy over both limits is an issue file over 96 MiB first.
+  r = make_manifest("p", 1, "2026-12-12", "MK", {"A-1"}, entries({"", huge, "", ""}));
+  EXPECT_EQ(r.error().text, "Ausgabedatei über 96 MiB.");
 }
 
 std::map<std::string, std::string> folder(const IssuedManifest& m) {

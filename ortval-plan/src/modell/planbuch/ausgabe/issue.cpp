@@ -54,18 +54,19 @@ grundlage::Result<IssuePackage> export_revision_package(const gebaeude::Items& w
   if (!pdf) return std::unexpected(pdf.error());
   auto copy = projekt::write_project_file(projekt::project_file(issued, working));
   if (!copy) return std::unexpected(copy.error());
-  if (copy->size() > max_project_copy_bytes)
-    return grundlage::fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
+  std::string text = out.title + "\n" + meta.author + "\n\n";
+  for (std::size_t i = 0; i < out.changes.size(); ++i) text += (i ? "\n" : "") + out.changes[i];
+  text += "\n";
+  // All three files are built before their sizes are judged, and a copy over its load limit never reaches
+  // the reopen check.
+  if (auto ok = check_issue_file_sizes(pdf->size(), copy->size(), text.size()); !ok)
+    return std::unexpected(ok.error());
   if (reopen) {
     if (auto reopened = reopen(*copy); !reopened)
       return grundlage::fail(reopen_failed_message(reopened.error().text));
   } else if (auto reopened = projekt::read_project_file(*copy); !reopened) {
     return grundlage::fail(reopen_failed_message(reopened.error().text));
   }
-
-  std::string text = out.title + "\n" + meta.author + "\n\n";
-  for (std::size_t i = 0; i < out.changes.size(); ++i) text += (i ? "\n" : "") + out.changes[i];
-  text += "\n";
 
   const std::array<std::string_view, 4> contents{*pdf, *copy, text, inter_licence_text};
   std::vector<referenzen::NamedContent> named;
