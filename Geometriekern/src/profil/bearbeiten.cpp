@@ -177,16 +177,7 @@ Edge transform_edge(const Edge& edge, const Change& change) {
 }
 
 Profile map_profile_points(const Profile& profile, const Change& change) {
-  const auto path = [&](const Path& p) {
-    Path out{apply_change_to_point(change, p.start), {}};
-    out.edges.reserve(p.edges.size());
-    for (const Edge& e : p.edges) out.edges.push_back(transform_edge(e, change));
-    return out;
-  };
-  Profile out{path(profile.outside), {}};
-  out.holes.reserve(profile.holes.size());
-  for (const Path& h : profile.holes) out.holes.push_back(path(h));
-  return out;
+  return map_profile(profile, [&](Point p) { return apply_change_to_point(change, p); });
 }
 
 Path translate_path(const Path& path, Point d, double t) {
