@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/analysis.hpp"
@@ -217,7 +218,7 @@ Result<fs::path> create_run_folder(const fs::path& base) {
     if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
     if (!fs::create_directory(candidate, ec)) {
       if (!ec) continue;  // taken in between
-      return fail(dateien::describe_io_error(ec.message()));
+      return fail(dateien::describe_io_error(grundlage::folder_error_text(ec)));
     }
     return candidate;
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 
 namespace {
@@ -53,7 +54,10 @@ TEST(SourcesProbe, MissingBaseIsReported) {
   const fs::path base = base_folder / "ortval-quellen-fehlt";
   auto run = run_sources_test(base);
   ASSERT_FALSE(run);
-  EXPECT_EQ(run.error().text.rfind("Lokales Mediendepot · ", 0), 0u) << run.error().text;
+  // The system's reason in German, not its bare English description.
+  EXPECT_EQ(run.error().text,
+            "Lokales Mediendepot · " +
+                grundlage::folder_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
   EXPECT_FALSE(fs::exists(base));
 }
 
