@@ -748,6 +748,7 @@ bool reference_window_unsaved(const referenzen::ReferenceDialogState& w) {
 
 bool holds_work(const app::EditorState&) {
   const HeldWindows& w = held_windows();
+  if (w.offset) return true;  // the parallel offset's copy row is open
   if (w.earthworks && earthworks_holds_work(*w.earthworks)) return true;
   if (w.terrain && terrain_study_changed(*w.terrain)) return true;
   if (w.scan && (w.scan->changed || w.scan->job || w.scan->pending)) return true;

@@ -65,6 +65,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"offset input",
        [](auto& s) { s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open; }},
       {"drag", [](auto& s) { s.project_view.placement = app::Placement{}; }},
+      {"parallel offset", [](auto&) { studio_fenster::held_windows().offset.emplace(); }},
       {"canvas edit", [](auto& s) { s.session.canvas_edit_running = true; }},
       {"storey inputs", [](auto& s) { s.project_view.storeys_edit_open = true; }},
       {"room book input",
