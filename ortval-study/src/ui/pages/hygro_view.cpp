@@ -103,31 +103,19 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                                           "water"))
         s.hygro_step = *picked;
     } else {
-      const int p = s.view_plane <= 2 ? s.view_plane : 0;
-      const std::size_t first = p == 2 ? 1 : 0, second = p == 0 ? 1 : 2, normal = p == 0 ? 2 : p == 1 ? 1 : 0;
-      const std::size_t columns = cells[first], rows = cells[second];
-      // The volume view clamps its layer itself: an unchosen one shows the whole box.
-      if (s.view_plane != 3 && s.slice >= std::max<std::uint64_t>(cells[normal], 1)) s.slice = 0;
-      std::vector<std::optional<double>> values;
-      for (std::size_t m = 0; m < columns * rows; ++m) {
-        const std::size_t index = section_cell_index(cells[0], cells[1], cells[2], p, s.slice, m);
-        const auto& c = index < f.fields.size() ? f.fields[index] : std::optional<records::Field>{};
-        values.push_back(c ? std::optional<double>(tab == 0   ? c->t
-                                                   : tab == 1 ? c->rh
-                                                              : c->water)
-                           : std::nullopt);
-      }
-      MapGeometry geometry{axis_nodes(o.project, first), axis_nodes(o.project, second), s.show_isolines};
+      const std::array<std::vector<double>, 3> nodes{
+          axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)};
       const char* units[] = {"°C", "%", "kg/m³"};
       const int decimals[] = {1, 1, 2};
       const char* title = s.show_archived_result
                               ? (it ? "Archivio · separato dal progetto" : "Archiv · getrennt vom Projekt")
                               : (it ? "Elemento" : "Bauteil");
       if (s.view_plane == 3) {
+        // The volume view clamps its layer itself: an unchosen one shows the whole box.
         std::optional<VolumeHover> hover;
         paint_hygro_volume(at,
                            ImVec2(right, view_bottom),
-                           {axis_nodes(o.project, 0), axis_nodes(o.project, 1), axis_nodes(o.project, 2)},
+                           nodes,
                            f,
                            s.slice,
                            s.selected_cell,
@@ -137,19 +125,25 @@ void show_hygro_view(study::StudyState& s, const records::Run& run, ImVec2 min, 
                            units[tab],
                            decimals[tab],
                            int(tab));
-      } else if (columns > 0 && rows > 0)
-        show_field_map(at,
-                       ImVec2(right, view_bottom),
-                       values,
-                       columns,
-                       rows,
-                       s.selected_cell,
-                       it,
-                       title,
-                       units[tab],
-                       decimals[tab],
-                       "hygro-field",
-                       &geometry);
+      } else {
+        const auto value = [&](std::size_t j) -> std::optional<double> {
+          if (j >= f.fields.size() || !f.fields[j]) return std::nullopt;
+          const records::Field& c = *f.fields[j];
+          return tab == 0 ? c.t : tab == 1 ? c.rh : c.water;
+        };
+        FieldSlice section = grid_field_slice(nodes, value, s.view_plane, s.slice, s.selected_cell);
+        if (section.columns > 0 && section.rows > 0)
+          show_field_slice(at,
+                           ImVec2(right, view_bottom),
+                           it,
+                           std::move(section),
+                           s.slice,
+                           s.selected_cell,
+                           title,
+                           units[tab],
+                           decimals[tab],
+                           s.show_isolines);
+      }
     }
   }
   ImGui::SetCursorScreenPos(ImVec2(min.x, bottom - 37));

@@ -262,41 +262,71 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     }
 }
 
-FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric,
-                              BridgeQuantity quantity, int plane, std::uint64_t& slice,
-                              std::uint64_t& selected) {
+FieldSlice grid_field_slice(const std::array<std::vector<double>, 3>& nodes,
+                            const std::function<std::optional<double>(std::size_t)>& value, int plane,
+                            std::uint64_t& slice, std::uint64_t& selected) {
   FieldSlice out;
   const int axes[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
   const int* a = axes[plane >= 0 && plane <= 2 ? plane : 0];
   std::size_t counts[3];
-  for (int k = 0; k < 3; ++k) counts[k] = field.axes[k].size() > 1 ? field.axes[k].size() - 1 : 0;
+  for (int k = 0; k < 3; ++k) counts[k] = nodes[k].size() > 1 ? nodes[k].size() - 1 : 0;
   out.columns = counts[a[0]];
   out.rows = counts[a[1]];
   out.slices = counts[a[2]];
   out.axis = "XYZ"[a[2]];
-  out.geometry = {field.axes[a[0]], field.axes[a[1]]};
-  const std::size_t total = counts[0] * counts[1] * counts[2];
-  if (total == 0 || field.t.size() != total || field.conductivity.size() != total) return out;
+  out.geometry = {nodes[a[0]], nodes[a[1]]};
+  if (!value || counts[0] * counts[1] * counts[2] == 0) return out;
   if (slice >= out.slices) slice = out.slices / 2;
   const std::size_t plane_cells = out.columns * out.rows;
   if (selected >= plane_cells) selected = plane_cells / 2;
   out.cells.resize(plane_cells);
-  for (std::size_t m = 0; m < plane_cells; ++m) {
-    const std::size_t j = section_cell_index(counts[0], counts[1], counts[2], plane, slice, m);
+  for (std::size_t m = 0; m < plane_cells; ++m)
+    out.cells[m] = value(section_cell_index(counts[0], counts[1], counts[2], plane, slice, m));
+  return out;
+}
+
+FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric,
+                              BridgeQuantity quantity, int plane, std::uint64_t& slice,
+                              std::uint64_t& selected) {
+  std::size_t total = 1;
+  for (const auto& axis : field.axes) total *= axis.size() > 1 ? axis.size() - 1 : 0;
+  const bool whole = field.t.size() == total && field.conductivity.size() == total;
+  const auto value = [&](std::size_t j) -> std::optional<double> {
     switch (quantity) {
       case BridgeQuantity::temperature:
-        out.cells[m] = field.t[j];
-        break;
+        return field.t[j];
       case BridgeQuantity::conductivity:
-        out.cells[m] = field.conductivity[j];
-        break;
+        return field.conductivity[j];
       case BridgeQuantity::heat_flux:
-        out.cells[m] =
-            engine::cell_heat_flux(field, j, 0, fabric.inside, fabric.outside, fabric.rsi, fabric.rse);
         break;
     }
-  }
-  return out;
+    return engine::cell_heat_flux(field, j, 0, fabric.inside, fabric.outside, fabric.rsi, fabric.rse);
+  };
+  return grid_field_slice(field.axes,
+                          whole ? std::function<std::optional<double>(std::size_t)>(value) : nullptr,
+                          plane,
+                          slice,
+                          selected);
+}
+
+void show_field_slice(ImVec2 min, ImVec2 max, bool italian, FieldSlice slice_cells, std::uint64_t slice,
+                      std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
+                      bool isolines) {
+  slice_cells.geometry.isolines = isolines;
+  const std::string heading = std::string(title) + " · " + slice_cells.axis + " " +
+                              std::to_string(slice + 1) + " / " + std::to_string(slice_cells.slices);
+  show_field_map(min,
+                 max,
+                 slice_cells.cells,
+                 slice_cells.columns,
+                 slice_cells.rows,
+                 selected,
+                 italian,
+                 heading,
+                 unit,
+                 decimals,
+                 "section",
+                 &slice_cells.geometry);
 }
 
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,
@@ -304,21 +334,7 @@ void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Fie
                         std::uint64_t& slice, std::uint64_t& selected, std::string_view title,
                         std::string_view unit, int decimals, bool isolines) {
   FieldSlice s = bridge_field_slice(field, fabric, quantity, plane, slice, selected);
-  s.geometry.isolines = isolines;
-  const std::string heading = std::string(title) + " · " + s.axis + " " + std::to_string(slice + 1) + " / " +
-                              std::to_string(s.slices);
-  show_field_map(min,
-                 max,
-                 s.cells,
-                 s.columns,
-                 s.rows,
-                 selected,
-                 italian,
-                 heading,
-                 unit,
-                 decimals,
-                 "section",
-                 &s.geometry);
+  show_field_slice(min, max, italian, std::move(s), slice, selected, title, unit, decimals, isolines);
 }
 
 }  // namespace studie::ui

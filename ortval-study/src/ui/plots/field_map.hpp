@@ -1,7 +1,9 @@
 #pragma once
 // Grid results as colour maps of cells: the six-colour scale, the map with its selected cell, read-out,
 // tooltip, value labels and legend, and sections through a 3D heat-bridge field along a coordinate plane.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +66,22 @@ struct FieldSlice {
   char axis{};  // the slicing axis: 'X', 'Y' or 'Z'
 };
 
+// The slice of a grid given by its node coordinates along x, y and z, the cell of linear index j holding
+// value(j); a slice or in-plane cell beyond the grid is moved to the middle and written back. Without a
+// value source only the slice's shape is given.
+FieldSlice grid_field_slice(const std::array<std::vector<double>, 3>& nodes,
+                            const std::function<std::optional<double>(std::size_t)>& value, int plane,
+                            std::uint64_t& slice, std::uint64_t& selected);
+
 // The slice of the field; a slice or in-plane cell beyond the grid is moved to the middle and written back.
 FieldSlice bridge_field_slice(const records::Field3& field, const records::Fabric& fabric,
                               BridgeQuantity quantity, int plane, std::uint64_t& slice,
                               std::uint64_t& selected);
+
+// A slice as a map titled "<title> · <axis> <slice> / <slices>", under the id "section".
+void show_field_slice(ImVec2 min, ImVec2 max, bool italian, FieldSlice slice_cells, std::uint64_t slice,
+                      std::uint64_t& selected, std::string_view title, std::string_view unit, int decimals,
+                      bool isolines);
 
 // The section of the field as a map titled "<title> · <axis> <slice> / <slices>".
 void show_field_section(ImVec2 min, ImVec2 max, bool italian, const records::Field3& field,

@@ -1,7 +1,7 @@
 // The Standort page (key figures of the edited site, the facade direction of the selected room, the usage
 // table that opens a room), the Wetter page (view choice, week window, labels, the cached facade load) and
 // the Tageslicht result (figures and the picked point), the Energie and Raumklima results and the Akustik
-// result (topics, sub-views, empty states).
+// result (topics, sub-views, empty states), and the Hygrothermik section's slice and cell.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "ortval-study/src/ui/pages/acoustics_view.hpp"
 #include "ortval-study/src/ui/pages/daylight_view.hpp"
 #include "ortval-study/src/ui/pages/energy_view.hpp"
+#include "ortval-study/src/ui/pages/hygro_view.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/pages/site_page.hpp"
 #include "ortval-study/src/ui/pages/weather_page.hpp"
@@ -276,6 +277,30 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
   draw();
   s.page = study::StudyPage::site;
   draw();
+}
+
+TEST(HygroView, ASectionBeyondTheGridMovesToTheMiddleSliceAndCell) {
+  // 2 × 1 × 3 cells; the XY section has two cells and three slices along z.
+  records::Run run;
+  run.result.project = *grundlage::json::parse_value(R"({"axes":[[0,0.1,0.2],[0,1],[0,1,2,3]]})");
+  records::Frame frame;
+  for (int j = 0; j < 6; ++j) frame.fields.push_back(records::Field{double(j), 50, 1});
+  run.result.frames.push_back(frame);
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.quantity_tab = 0;
+  s.view_plane = 0;
+  s.slice = 40;
+  s.selected_cell = 99;
+  plattform::gui::HeadlessGui gui{1200, 900};
+  gui.begin_frame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(1200, 900));
+  ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+  show_hygro_view(s, run, ImVec2(0, 0), ImVec2(1100, 860));
+  ImGui::End();
+  gui.end_frame();
+  EXPECT_EQ(s.slice, 1u);
+  EXPECT_EQ(s.selected_cell, 1u);
 }
 
 TEST(AcousticsView, TestDataLevelsAndDecayLength) {
