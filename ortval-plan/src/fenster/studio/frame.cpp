@@ -608,8 +608,11 @@ void route_editor_keys(app::EditorState& s) {
     return run(s, Command::output);
   }
   if (io.KeyCtrl) return route_undo_keys(s);
-  if ((s.view.views.plan_output_view || s.view.views.services_view) && pressed(ImGuiKey_Escape))
-    return switch_editor_tool(s, app::EditorTool::Select);
+  // The output and services views answer only Escape: a plan key would act on a plan that is not shown.
+  if (s.view.views.plan_output_view || s.view.views.services_view) {
+    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
+    return;
+  }
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
                          !s.view.views.stair_design_view && !s.view.three_d_mode;
   if (plan_only) {

@@ -349,8 +349,8 @@ TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
   EXPECT_TRUE(s.view.three_d_mode);
 }
 
-// The stair design answers only Escape, the section view only the drawing tools besides its own keys:
-// Entf, F8 and the tool keys leave the plan alone there.
+// The stair design and the output view answer only Escape, the section view only the drawing tools besides
+// its own keys: Entf, F8 and the tool keys leave the plan alone there.
 TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -376,6 +376,22 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   EXPECT_EQ(s.document.items.size(), items);
   e.key('L');
   EXPECT_EQ(s.view.tool, app::EditorTool(std::uint8_t(gebaeude::Kind::line)));
+
+  // The output view answers only Escape: no tool, no mode, no switch of the plan behind it.
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.key('P');
+  e.step();
+  ASSERT_TRUE(s.view.views.plan_output_view) << e.notice();
+  const app::EditorTool tool = s.view.tool;
+  for (int key : {int('W'), int('G'), int('Z'), int(plattform::fenster::key_f8)}) {
+    e.key(key);
+    EXPECT_TRUE(s.view.views.plan_output_view) << key;
+    EXPECT_EQ(s.view.tool, tool) << key;
+    EXPECT_FALSE(s.view.views.stair_design_view) << key;
+    EXPECT_FALSE(s.view.ortho_enabled) << key;
+  }
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(s.view.views.plan_output_view);
 }
 
 // The keys come before the header: in the frame in which Escape discards a proposal, the header row
