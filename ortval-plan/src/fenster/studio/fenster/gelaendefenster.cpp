@@ -78,6 +78,13 @@ bool terrain_study_changed(const gelaende::TerrainDialogState& d) {
   return gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
 }
 
+bool accept_terrain_close(gelaende::TerrainDialogState& d) {
+  if (!terrain_study_changed(d)) return true;
+  d.error = "Bitte die Vorschau übernehmen oder verwerfen.";
+  d.notice.clear();
+  return false;
+}
+
 constexpr const char* terrain_export_tag = "gelaende-ausgabe";
 
 void show_terrain_window(app::EditorState& s) {
@@ -96,7 +103,7 @@ void show_terrain_window(app::EditorState& s) {
   const auto start = project_folder(s.document);
   // The window follows the screen every frame.
   dialog_frames::screen_fitted_window({72, 536, 1180}, {260, 308, 626});
-  bool adopt = false, close = false;
+  bool adopt = false, close = false, close_request = false;
   gelaende::TerrainColumnRequests requests;
   // The site header carries the close button, so the title bar has none.
   if (ImGui::Begin("Gelände und Varianten##fenster", nullptr, ImGuiWindowFlags_NoCollapse)) {
@@ -125,8 +132,8 @@ void show_terrain_window(app::EditorState& s) {
           d.free_mode, variant_chosen, building_presence(s.document), d.adopt_variant, bottom_row);
     else
       bottom_row();
-    // Escape steps back as the close button does, where no study would be lost.
-    if (!changed && dialog_frames::escape_steps_back()) close = true;
+    // Escape asks to close as the header's close button does; "Verwerfen" below closes at once.
+    if (dialog_frames::escape_steps_back()) close_request = true;
   }
   ImGui::End();
   if (requests.earthworks) start_earthworks_order(s);
@@ -140,7 +147,7 @@ void show_terrain_window(app::EditorState& s) {
       return;
     }
   }
-  if (close || requests.close) w.terrain.reset();
+  if (close || ((close_request || requests.close) && accept_terrain_close(d))) w.terrain.reset();
 }
 
 }  // namespace ortval::studio_fenster

@@ -19,6 +19,9 @@ std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& 
                                                   app::EditorState& state);
 // The study holds something not adopted: a changed working site or a ticked variant box.
 bool terrain_study_changed(const gelaende::TerrainDialogState& dialog);
+// A close request (the header's close button, Escape): true when the study may close; a study with a
+// pending change stays open and its message line asks to adopt or discard it.
+bool accept_terrain_close(gelaende::TerrainDialogState& dialog);
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
 void show_terrain_window(app::EditorState& state);
 

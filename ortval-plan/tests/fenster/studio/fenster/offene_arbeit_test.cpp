@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/technikbereich.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -58,6 +59,20 @@ struct Folder {
   Folder() { fs::create_directories(dir); }
   ~Folder() { fs::remove_all(dir); }
 };
+
+// The header's close button or Escape on a terrain study: closes an untouched study, keeps a changed one
+// open with its question ("Verwerfen" is the way to drop it).
+TEST(UnappliedWork, AChangedTerrainStudyStaysOpenOnACloseRequest) {
+  gelaende::TerrainDialogState d;
+  d.notice = "Gelände gelesen.";
+  EXPECT_TRUE(studio_fenster::accept_terrain_close(d));
+  EXPECT_EQ(d.error, "");
+  d.site.datum = 412.5;
+  EXPECT_FALSE(studio_fenster::accept_terrain_close(d));
+  EXPECT_EQ(d.error, "Bitte die Vorschau übernehmen oder verwerfen.");
+  EXPECT_EQ(d.notice, "");
+  EXPECT_EQ(d.site.datum, 412.5);
+}
 
 TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
   using Make = std::function<void(app::EditorState&)>;
