@@ -43,9 +43,8 @@ std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
   return lines;
 }
 
-void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
-                           const std::optional<std::string>& check_message,
-                           const std::string& order_message) {
+void stair_review_body(const gebaeude::House& house, treppe::StairDesign& design,
+                       const std::optional<std::string>& check_message, const std::string& order_message) {
   check_stair_proposal(house, design);
   ImGui::PushTextWrapPos(0);
   for (const std::string& line : stair_panel_messages(design, check_message, order_message))
@@ -79,7 +78,7 @@ void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items
   const std::optional<std::string> blocked = stair_adopt_blocked_reason(design, check, held);
   if (ImGui::BeginChild("treppenpruefung",
                         ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
-    show_stair_panel_host(house, design, check, order_message);
+    stair_review_body(house, design, check, order_message);
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));
   stair_review_actions(design, blocked, requests);

@@ -35,8 +35,8 @@ std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
                                               const std::string& order_message);
 
 // The figures and review buttons, then the messages in semibold 12-point red.
-void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
-                           const std::optional<std::string>& check_message, const std::string& order_message);
+void stair_review_body(const gebaeude::House& house, treppe::StairDesign& design,
+                       const std::optional<std::string>& check_message, const std::string& order_message);
 // "Verwerfen" (101 points) into discard_requested; the full-width adopt button, grey while `blocked`
 // names a reason, which then stands below it, into adopt_requested.
 void stair_review_actions(const treppe::StairDesign& design, const std::optional<std::string>& blocked,
