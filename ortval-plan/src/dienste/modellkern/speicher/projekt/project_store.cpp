@@ -261,9 +261,11 @@ Result<SaveSummary> convert_json_to_store(const std::string& source, const std::
   auto file = plattform::open_for_reading(source);
   if (!file) return fail("Die Quelldatei konnte nicht gelesen werden. " + file.error());
   file->close();
-  auto text = dateien::read_file_limited(source, 268435456);
+  // The reader's own reason tells an oversized source from a failed read.
+  using Reason = plattform::ReadFailure::Reason;
+  auto text = plattform::read_regular_file(source, 268435456);
   if (!text) {
-    if (text.error().text.starts_with("Datei größer als"))
+    if (text.error().reason == Reason::too_large || text.error().reason == Reason::grew)
       return fail("Die JSON-Quelldatei überschreitet 256 MiB.");
     return fail("Die Quelldatei konnte nicht gelesen werden. " + text.error().text);
   }

@@ -64,6 +64,18 @@ TEST(StoreSave, NewFileLoadsEqualAndLeavesNoTemporary) {
   EXPECT_TRUE(save_without_loaded_store(f.at("Q.OPLAN"), h.working, h.model, std::nullopt));
 }
 
+// A JSON source one byte past 256 MiB is refused before anything is parsed or written (a sparse file).
+TEST(StoreSave, AJsonSourcePast256MiBIsRefusedAndNoTargetIsMade) {
+  Folder f;
+  const std::string source = f.at("gross.json");
+  { std::ofstream(source) << ' '; }
+  fs::resize_file(source, 268435457);
+  auto r = convert_json_to_store(source, f.at("p.oplan"));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Die JSON-Quelldatei überschreitet 256 MiB.");
+  EXPECT_FALSE(fs::exists(f.at("p.oplan")));
+}
+
 // A first save killed before its move leaves a hidden temporary project and its journal. The next save into
 // the folder, a first one or a later one, removes those of ended writers once they are old; one that is
 // still being written stays.
