@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/seiten.hpp"
@@ -120,7 +121,7 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   const fs::path folder = base / "target" / "Konturprobe";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return grundlage::fail(ec.message());
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();

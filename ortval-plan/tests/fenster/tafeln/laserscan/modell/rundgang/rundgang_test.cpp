@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <span>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -112,6 +114,24 @@ TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
   EXPECT_EQ(probe.error().text, "Veränderung fehlt.");
   EXPECT_TRUE(std::filesystem::is_empty(base / "target" / "Konturprobe"));
   EXPECT_FALSE(s.session.last_project_path);
+  std::filesystem::remove_all(base);
+}
+
+// A folder for the copy that cannot be made is told in the system's German sentence, not its bare English
+// description.
+TEST(AsBuiltTourStations, ContourProbeFolderRefused) {
+  const ortval::test_files::TempFolder base_folder("ortval-rundgang-datei");
+  const std::filesystem::path base = base_folder / "ortval-rundgang";
+  std::filesystem::create_directories(base);
+  { std::ofstream(base / "target") << "keine Mappe"; }
+  app::EditorState s;
+  AsBuiltWindow w;
+  auto probe = run_contour_probe(w, s, base);
+  ASSERT_FALSE(probe);
+  std::error_code ec;
+  std::filesystem::create_directories(base / "target" / "Konturprobe", ec);
+  ASSERT_TRUE(ec);
+  EXPECT_EQ(probe.error().text, grundlage::folder_error_text(ec));
   std::filesystem::remove_all(base);
 }
 
