@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -176,18 +177,27 @@ std::string canvas_prompt(const ProfileEditor& e) {
 
 void show_align_row(ProfileEditor& e) {
   ImGui::SetNextItemWidth(100);
-  plattform::gui::text_field("##winkel", e.angle_text, "Grad");
-  if (e.angle_text.size() > 48) e.angle_text.resize(48);
+  // Counted in characters: a byte cut could split the "°" a user typed.
+  plattform::gui::text_field("##winkel", e.angle_text, "Grad", 0, 0, 48);
   const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
   ImGui::SameLine();
-  if (ImGui::Button("Ausrichten") || entered) praezision::align_reference_axes(e);
+  if (ImGui::Button("Ausrichten") || entered) {
+    praezision::align_reference_axes(e);
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  }
 }
 
 void show_reference_panel(ProfileEditor& e) {
-  if (ImGui::Button("Bezugspunkt setzen    F"))
+  // The canvas header above shows the pick's prompt, so it needs the next frame at once.
+  auto repaint = [] { plattform::fenster::request_repaint_after(std::chrono::seconds(0)); };
+  if (ImGui::Button("Bezugspunkt setzen    F")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
-  if (ImGui::Button("Achsen an Kante legen    R"))
+    repaint();
+  }
+  if (ImGui::Button("Achsen an Kante legen    R")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
+    repaint();
+  }
   if (ImGui::Button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
   if (e.reference_axes.active) {
     ImGui::Dummy({0, 6});
@@ -195,7 +205,10 @@ void show_reference_panel(ProfileEditor& e) {
     show_align_row(e);
   }
   if (e.reference_axes.active || e.reference_pick.armed)
-    if (ImGui::Button("Bezug lösen")) praezision::release_reference(e);
+    if (ImGui::Button("Bezug lösen")) {
+      praezision::release_reference(e);
+      repaint();
+    }
   ImGui::Dummy({0, 6});
   for (const char* line :
        {"Umschalt hält die nächstliegende Achse.", "Tab wechselt den Fangpunkt.", "Alt setzt den Fang aus."})
