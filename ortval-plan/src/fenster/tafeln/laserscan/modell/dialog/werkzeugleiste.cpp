@@ -9,6 +9,19 @@
 
 namespace ortval::laserscan::modell {
 
+void show_notice_owned(std::string text, studio::Rgb colour) {
+  dialog_pieces::coloured_text(text, 13, colour);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
+}
+
+void show_notice_copy(const std::string& text, studio::Rgb colour) {
+  show_notice_owned(text, colour);
+}
+
+void show_hint(const std::string& text) {
+  show_notice_copy(text, dialog_pieces::kSecondary);
+}
+
 void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Recipe& recipe) {
   const std::size_t areas = bundle.rooms.size();
   ImGui::SetNextItemWidth(narrow ? 132.0f : 175.0f);
@@ -41,9 +54,7 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
   ImGui::Checkbox("Aufnehmen", &recipe.rooms[t.area].keep);
   if (!narrow) {
     ImGui::SameLine();
-    const std::string summary = area_summary_text(recipe.rooms[t.area], room);
-    dialog_pieces::coloured_text(summary, 13, dialog_pieces::kSecondary);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
+    show_notice_owned(area_summary_text(recipe.rooms[t.area], room), dialog_pieces::kSecondary);
   }
 }
 

@@ -26,17 +26,6 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-// One 13-point line in a colour, the text repeated as its tooltip.
-void show_notice_copy(const std::string& text, pieces::Rgb colour) {
-  pieces::coloured_text(text, 13, colour);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
-}
-
-// A fixed line in slate.
-void show_hint(const std::string& text) {
-  show_notice_copy(text, pieces::kSecondary);
-}
-
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
   pieces::spaced_separator(6);
