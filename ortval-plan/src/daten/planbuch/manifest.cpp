@@ -14,9 +14,12 @@ using grundlage::fail;
 // not a plain file or longer.
 using Fetch = std::function<grundlage::Result<std::string>(const std::string& name, std::size_t limit)>;
 
-grundlage::Result<std::array<std::string, 4>> check_with(const Fetch& fetch, const Entry& entry) {
-  // A manifest that cannot be read counts as one that is not the issued one.
+// On disk a manifest that cannot be read counts as one that is not the issued one; a folder held in memory
+// says that its manifest is missing or too large.
+grundlage::Result<std::array<std::string, 4>> check_with(const Fetch& fetch, const Entry& entry,
+                                                         bool unreadable_as_changed) {
   auto bytes = fetch("Manifest.json", max_manifest_bytes);
+  if (!bytes && !unreadable_as_changed) return std::unexpected(bytes.error());
   if (!bytes || grundlage::hashing::sha256_hex(*bytes) != entry.manifest)
     return fail("Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   auto m = grundlage::json::read<Manifest>(*bytes);
@@ -93,14 +96,16 @@ grundlage::Result<std::array<std::string, 4>> check_issue_files(
         if (f == folder.end() || f->second.size() > limit) return fail(name + " fehlt oder ist zu groß.");
         return f->second;
       },
-      entry);
+      entry,
+      false);
 }
 
 grundlage::Result<std::array<std::string, 4>> check_issue_folder(const std::filesystem::path& folder,
                                                                  const Entry& entry) {
   return check_with(
       [&](const std::string& name, std::size_t limit) { return read_issue_file(folder, name, limit); },
-      entry);
+      entry,
+      true);
 }
 
 grundlage::Result<std::array<std::string, 4>> check_last_issue(

@@ -151,7 +151,9 @@ TEST(IssueManifest, FolderCheck) {
   };
   using Folder = std::map<std::string, std::string>;
   EXPECT_EQ(message([](Folder& f) { f.erase("Manifest.json"); }, entry),
-            "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
+            "Manifest.json fehlt oder ist zu groß.");
+  EXPECT_EQ(message([](Folder& f) { f["Manifest.json"].resize(128 * 1024 + 1, ' '); }, entry),
+            "Manifest.json fehlt oder ist zu groß.");
   EXPECT_EQ(message([](Folder& f) { f["Manifest.json"] += "\n"; }, entry),
             "Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
   Entry other = entry;
