@@ -140,12 +140,13 @@ std::array<double, 2> local_of(const WallContext& wall, std::array<double, 2> q)
   return {x * wall.axis.x + y * wall.axis.y, x * wall.normal.x + y * wall.normal.y};
 }
 
-// 45° lines every 9 px across the rectangle, clipped to it shrunk by 1 px.
+// 45° lines every 9 px across the rectangle, the first one rectangle height left of its left edge, clipped
+// to the rectangle shrunk by 1 px.
 void hatch_rect(ImDrawList* list, ViewPt lo, ViewPt hi) {
-  const double x0 = std::min(lo.x, hi.x) + 1, x1 = std::max(lo.x, hi.x) - 1;
-  const double y0 = std::min(lo.y, hi.y) + 1, y1 = std::max(lo.y, hi.y) - 1;
-  if (!(x1 > x0 && y1 > y0)) return;
-  list->PushClipRect(ImVec2(float(x0), float(y0)), ImVec2(float(x1), float(y1)), true);
+  const double x0 = std::min(lo.x, hi.x), x1 = std::max(lo.x, hi.x);
+  const double y0 = std::min(lo.y, hi.y), y1 = std::max(lo.y, hi.y);
+  if (!(x1 - x0 > 2 && y1 - y0 > 2)) return;
+  list->PushClipRect(ImVec2(float(x0 + 1), float(y0 + 1)), ImVec2(float(x1 - 1), float(y1 - 1)), true);
   const double h = y1 - y0;
   int n = 0;
   for (double x = x0 - h; x < x1 && n < 520; x += 9, ++n)
