@@ -420,7 +420,7 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
   std::vector<raeume::DetectedRoom> found = raeume::detect_rooms(items);
   if (found.empty()) return;
   // The entries carry the rooms on, in the same order; the room number is the one the plan's stamps print.
-  const std::vector<raeume::RoomEntry> entries = raeume::storey_room_entries(std::move(found), model, n);
+  const std::vector<raeume::RoomEntry> entries = raeume::room_entries_of_storey(std::move(found), model, n);
   const bool book = !model.rooms.records.empty();
   for (const raeume::RoomEntry& e : entries) {
     const raeume::DetectedRoom& r = e.room;

@@ -198,7 +198,7 @@ grundlage::Result<void> draw_floor_plan_sheet(papier::SheetPage& page, const pro
   const std::size_t columns = (std::max<std::size_t>(n, 1) + r - 1) / r;
   const float p = (w + 4) / static_cast<float>(columns);
   if (w / static_cast<float>(columns) < 28) return grundlage::fail(t.too_long);
-  const std::vector<raeume::RoomEntry> entries = raeume::storey_room_entries(rooms, model, storey);
+  const std::vector<raeume::RoomEntry> entries = raeume::room_entries_of_storey(rooms, model, storey);
   bool all_net = true;
   double sum = 0;
   for (std::size_t k = 0; k < n; ++k) {

@@ -323,7 +323,7 @@ SheetTransform sheet_transform(const gebaeude::Items& items, std::uint32_t scale
 StoreyRooms storey_rooms(const projekt::Book& model, const gebaeude::Items& items, std::size_t storey) {
   StoreyRooms out;
   out.rooms = raeume::storey_rooms(items, model.house ? &*model.house : nullptr, storey);
-  out.entries = raeume::storey_room_entries(out.rooms, model, storey);
+  out.entries = raeume::room_entries_of_storey(out.rooms, model, storey);
   return out;
 }
 

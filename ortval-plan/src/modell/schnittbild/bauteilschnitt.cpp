@@ -118,7 +118,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const projek
   // 10. Room names from the room book of storey 0.
   RoomNames names;
   if (!model.rooms.records.empty()) {
-    const auto entries = raeume::storey_room_entries(raeume::storey_rooms(items, nullptr, 0), model, 0);
+    const auto entries = raeume::room_entries_of_storey(raeume::storey_rooms(items, nullptr, 0), model, 0);
     for (std::size_t k = 0; k < entries.size(); ++k)
       if (!entries[k].info.name.empty()) names[k + 1] = entries[k].info.name;
   }

@@ -161,7 +161,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     const Stair* arriving = i > 0 ? first_stair_from(house, i - 1) : nullptr;
     st.stair_arrives = arriving != nullptr;
     if (arriving || keeps_rooms) {
-      const auto entries = raeume::storey_room_entries(raeume::storey_rooms(*st.items, &house, i), model, i);
+      const auto entries =
+          raeume::room_entries_of_storey(raeume::storey_rooms(*st.items, &house, i), model, i);
       for (std::size_t k = 0; k < entries.size(); ++k)
         if (!entries[k].info.name.empty()) st.names[k + 1] = entries[k].info.name;
       for (kontrolle::CutRoom& room : st.cut.rooms)

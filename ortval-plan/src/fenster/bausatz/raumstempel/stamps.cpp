@@ -177,7 +177,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
   const StampBox clip{cmin.x, cmin.y, cmax.x, cmax.y};
   std::vector<StampBox> obstacles = stamp_obstacles(items, ox, oy, s, clip);
   const std::size_t storey = projekt::active_storey(model);
-  const std::vector<RoomEntry> entries = storey_room_entries(rooms, model, storey);
+  const std::vector<RoomEntry> entries = room_entries_of_storey(rooms, model, storey);
   const float e = std::max(0.15f * s - 8, 0.0f);
   // The stamps speak in the buttons' face; the proportional body font stands in when it is not loaded.
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();

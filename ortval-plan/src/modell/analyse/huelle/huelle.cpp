@@ -366,7 +366,7 @@ std::vector<RoomEntry> room_entries_of_storey(const projekt::Book& model, std::u
   // The room book's own pairing, so that analyses number and name rooms as the stamps and the room book do.
   std::vector<RoomEntry> out;
   out.reserve(rooms.size());
-  for (raeume::RoomEntry& e : raeume::storey_room_entries(rooms, model, static_cast<std::size_t>(storey)))
+  for (raeume::RoomEntry& e : raeume::room_entries_of_storey(rooms, model, static_cast<std::size_t>(storey)))
     out.push_back({e.linked ? std::move(e.key) : std::move(e.slot),
                    std::move(e.info),
                    e.linked,

@@ -22,7 +22,7 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   // The room data window's own join of the rooms with the book: the same key and the same linked record.
   const std::vector<raeume::RoomEntry> rooms =
-      raeume::storey_room_entries(raeume::storey_rooms(items, house, n), model, n);
+      raeume::room_entries_of_storey(raeume::storey_rooms(items, house, n), model, n);
   std::optional<bezug::Box> opening;
   if (house) opening = raeume::storey_stair_opening(*house, n);
   std::vector<Id> spaces;

@@ -26,7 +26,7 @@ std::vector<StoreyRoom> storey_rooms(std::size_t ix, const gebaeude::Items& item
   std::vector<StoreyRoom> out;
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   for (raeume::RoomEntry& e :
-       raeume::storey_room_entries(raeume::storey_rooms(items, house, ix), model, ix)) {
+       raeume::room_entries_of_storey(raeume::storey_rooms(items, house, ix), model, ix)) {
     std::string label = e.info.number;
     if (!e.info.name.empty()) label += " · " + e.info.name;
     out.push_back({std::move(e.room.outline), std::move(label)});

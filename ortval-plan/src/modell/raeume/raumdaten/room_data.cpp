@@ -82,8 +82,8 @@ std::vector<std::size_t> rooms_by_age(const std::vector<DetectedRoom>& rooms) {
 
 }  // namespace
 
-std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const projekt::Book& model,
-                                           std::size_t storey) {
+std::vector<RoomEntry> room_entries_of_storey(std::vector<DetectedRoom> rooms, const projekt::Book& model,
+                                              std::size_t storey) {
   const std::vector<std::string> keys = room_keys(model, storey, rooms);
   std::unordered_set<std::string> slots;
   std::unordered_map<std::string, std::size_t> linked;
@@ -134,7 +134,7 @@ std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const proj
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
     if (!list) continue;
     auto entries =
-        storey_room_entries(storey_rooms(*list, model.house ? &*model.house : nullptr, n), model, n);
+        room_entries_of_storey(storey_rooms(*list, model.house ? &*model.house : nullptr, n), model, n);
     for (RoomEntry& e : entries) out.push_back(std::move(e));
   }
   return out;

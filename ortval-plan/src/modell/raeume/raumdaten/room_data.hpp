@@ -29,8 +29,8 @@ struct RoomEntry {
 std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const projekt::Book& model);
 
 // The entries of one storey's rooms against the book.
-std::vector<RoomEntry> storey_room_entries(std::vector<DetectedRoom> rooms, const projekt::Book& model,
-                                           std::size_t storey);
+std::vector<RoomEntry> room_entries_of_storey(std::vector<DetectedRoom> rooms, const projekt::Book& model,
+                                              std::size_t storey);
 
 enum class SelectionKind : std::uint8_t { entry, record };
 struct RoomSelection {

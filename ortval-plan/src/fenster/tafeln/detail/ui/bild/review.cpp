@@ -198,7 +198,7 @@ std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const geb
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   const std::uint64_t storey = projekt::active_storey(model);
   const std::vector<raeume::RoomEntry> before =
-      raeume::storey_room_entries(raeume::storey_rooms(now, house, storey), model, storey);
+      raeume::room_entries_of_storey(raeume::storey_rooms(now, house, storey), model, storey);
   const std::vector<raeume::DetectedRoom> later = raeume::storey_rooms(after, house, storey);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < before.size(); ++i) {
