@@ -607,7 +607,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
           {c.x - t.x / 2 - 10, c.y - t.y / 2 - 6}, {c.x + t.x / 2 + 10, c.y + t.y / 2 + 6}, kWhite, 4);
       painter->AddText(font, 15, {c.x - t.x / 2, c.y - t.y / 2}, kInk, hint);
     }
-    if (previewing && pointer && !e.drag_origin) paint_next_edge(painter, view, e, *pointer, row_point);
+    if (previewing && pointer) paint_next_edge(painter, view, e, *pointer, row_point);
   } else if (e.proposal && !e.pending_change) {
     if (d.outside)
       paint_profile(painter, view, Profile{*d.outside, d.holes}, kSlate, std::nullopt, std::nullopt, false);
