@@ -238,21 +238,26 @@ RelativeScene relative_scene(const RelativePositionView& v, const CanvasRect& c,
   return scene;
 }
 
-bool pick_in_scene(RelativePositionView& v, const RelativeScene& scene, Pointer pointer) {
-  if (scene.hovered) {
+bool pick_in_scene(RelativePositionView& v, const CanvasRect& c, const raumlage::Solution& s,
+                   RelativeScene& scene, Pointer pointer) {
+  const bool point = scene.hovered.has_value();
+  if (point) {
     v.selected_point = *scene.hovered;
     v.selected_sight = 0;
-    return true;
+    scene = relative_scene(v, c, s, pointer);
   }
+  // The cameras come after the points: one of the now selected point's cameras under the pointer takes its
+  // sight in the same click.
   for (const SceneCamera& cam : scene.cameras) {
     if (!cam.sight) continue;
     const float dx = cam.at.x - pointer.x, dy = cam.at.y - pointer.y;
     if (dx * dx + dy * dy <= 81) {
       v.selected_sight = *cam.sight;
+      scene = relative_scene(v, c, s, pointer);
       return true;
     }
   }
-  return false;
+  return point;
 }
 
 std::vector<std::string> relative_view_header_texts(const raumlage::Solution& s, float width,
@@ -301,8 +306,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
   const std::optional<Pointer> pointer =
       inside ? std::optional<Pointer>(Pointer{io.MousePos.x, io.MousePos.y}) : std::nullopt;
   RelativeScene scene = relative_scene(v, c, s, pointer);
-  if (pointer && ImGui::IsItemClicked(ImGuiMouseButton_Left) && pick_in_scene(v, scene, *pointer))
-    scene = relative_scene(v, c, s, pointer);
+  if (pointer && ImGui::IsItemClicked(ImGuiMouseButton_Left)) pick_in_scene(v, c, s, scene, *pointer);
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), true);

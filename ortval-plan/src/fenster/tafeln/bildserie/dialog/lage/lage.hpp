@@ -91,9 +91,11 @@ struct Pointer {
 // What one frame paints; `pointer` only while it lies inside the canvas.
 RelativeScene relative_scene(const RelativePositionView& view, const CanvasRect& canvas,
                              const duzurazoruz::raumlage::Solution& solution, std::optional<Pointer> pointer);
-// A click: the hovered point becomes the selected one with its first sight; else a camera within 9 px that
-// sees the selected point selects its sight. True when something was picked.
-bool pick_in_scene(RelativePositionView& view, const RelativeScene& scene, Pointer pointer);
+// A click, in the order of the painting: the hovered point becomes the selected one with its first sight;
+// then a camera within 9 px that sees the selected point selects its sight. `scene` is made again for what
+// the click changed. True when something was picked.
+bool pick_in_scene(RelativePositionView& view, const CanvasRect& canvas,
+                   const duzurazoruz::raumlage::Solution& solution, RelativeScene& scene, Pointer pointer);
 
 // "{} Kameras   ·   {} Raumpunkte", "   RMS {} px" (over every sight) and, wider than 740 px, "   {} ohne
 // Warnung".

@@ -254,16 +254,30 @@ TEST(RelativeScene, CamerasLabelsAndPicking) {
 
   // A click near a camera that does not see the point picks nothing; near one that sees it, its sight.
   RelativePositionView pick = v;
-  EXPECT_FALSE(pick_in_scene(pick, scene, {scene.cameras[5].at.x, scene.cameras[5].at.y + 2}));
+  RelativeScene picked = scene;
+  EXPECT_FALSE(pick_in_scene(pick, canvas, s, picked, {scene.cameras[5].at.x, scene.cameras[5].at.y + 2}));
   EXPECT_EQ(pick.selected_sight, 2u);
-  EXPECT_TRUE(pick_in_scene(pick, scene, {scene.cameras[7].at.x + 6, scene.cameras[7].at.y + 6}));
+  EXPECT_TRUE(pick_in_scene(pick, canvas, s, picked, {scene.cameras[7].at.x + 6, scene.cameras[7].at.y + 6}));
   EXPECT_EQ(pick.selected_sight, 1u);
   RelativeScene hovered = scene;
   hovered.hovered = 0;
   pick.selected_point = 9;
-  EXPECT_TRUE(pick_in_scene(pick, hovered, {0, 0}));
+  EXPECT_TRUE(pick_in_scene(pick, canvas, s, hovered, {0, 0}));
   EXPECT_EQ(pick.selected_point, 0u);
   EXPECT_EQ(pick.selected_sight, 0u);
+
+  // The cameras come after the points: a click on a point lying on one of its cameras selects the point
+  // and that camera's sight at once.
+  raumlage::Solution on_camera = s;
+  on_camera.points.push_back(track({-0.5, 0, 0}, {3, 7}));  // on camera 7
+  RelativePositionView both = v;
+  both.visibility = {Visibility{}, Visibility{}};
+  const Pointer at{scene.cameras[7].at.x, scene.cameras[7].at.y};
+  RelativeScene clicked = relative_scene(both, canvas, on_camera, at);
+  ASSERT_EQ(clicked.hovered, 1u);
+  EXPECT_TRUE(pick_in_scene(both, canvas, on_camera, clicked, at));
+  EXPECT_EQ(both.selected_point, 1u);
+  EXPECT_EQ(both.selected_sight, 1u);
 }
 
 TEST(RelativeView, HeaderTexts) {
