@@ -368,7 +368,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     ImGui::OpenPopup("Ausgabepaket speichern");
     bool choose = false;
     if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      ausgabe_ui::show_output_package_dialog(w.output_package_dialog_open, shown, deviations.size(), choose);
+      // The package is labelled with the adopted data only, so a draft opened meanwhile is not what it shows.
+      ausgabe_ui::show_output_package_dialog(
+          w.output_package_dialog_open, s.document.model.meta, deviations.size(), choose);
       // A modal keeps Escape and clicks beside it to itself: both cancel, as "Abbrechen" does.
       const bool closing = !choose && !ImGui::IsWindowAppearing() &&
                            ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
