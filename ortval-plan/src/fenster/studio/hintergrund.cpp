@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -17,17 +18,6 @@
 
 namespace ortval::studio {
 namespace {
-
-bool oplan_ending(const std::string& path) {
-  const std::string ext = std::filesystem::path(path).extension().string();
-  if (ext.size() != 6) return false;
-  static constexpr char word[] = ".oplan";
-  for (std::size_t i = 0; i < 6; ++i) {
-    const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? char(ext[i] - 'A' + 'a') : ext[i];
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
   const std::string& path = s.document.current_file->path;
@@ -58,7 +48,7 @@ void start_cad_view_watch(app::EditorState& s, bool save_now) {
 }  // namespace
 
 bool is_large_plan_file(const std::string& path) {
-  if (!oplan_ending(path)) return false;
+  if (!modellkern::speicher::has_oplan_extension(path)) return false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return std::uintmax_t(st.st_size) >= large_plan_bytes;

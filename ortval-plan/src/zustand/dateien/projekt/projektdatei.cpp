@@ -29,19 +29,7 @@ namespace fs = std::filesystem;
 using grundlage::fail;
 using grundlage::Result;
 using Kind = app::OpenSource::Kind;
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool has_oplan_extension(const std::string& path) {
-  return ascii_iequal(fs::path(path).extension().string(), ".oplan");
-}
+using modellkern::speicher::has_oplan_extension;
 
 bool same_path(const std::string& a, const std::string& b) {
   return fs::path(a) == fs::path(b);

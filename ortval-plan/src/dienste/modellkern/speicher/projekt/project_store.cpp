@@ -52,6 +52,8 @@ bool same_path(const std::string& a, const std::string& b) {
   return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
+}  // namespace
+
 bool has_oplan_extension(const std::string& path) {
   auto ext = std::filesystem::path(path).extension().string();
   if (ext.size() != 6) return false;
@@ -59,8 +61,6 @@ bool has_oplan_extension(const std::string& path) {
   for (char ch : ext) lower += char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
   return lower == ".oplan";
 }
-
-}  // namespace
 
 LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, const std::string& path,
                                std::int64_t data_version, const gebaeude::Items& items,

@@ -17,6 +17,8 @@ struct LoadedProject {
   Revision revision;                 // the verified last revision
   std::optional<LoadedStore> store;  // withheld when the file changed while it was read
 };
+// Whether the path ends in .oplan, in any letter case: such a file is read and written as a store.
+bool has_oplan_extension(const std::string& path);
 grundlage::Result<LoadedProject> load_project_store(const std::string& path);
 // The kept state of a load: the verified rows, the load's connection and copies of the decoded project.
 LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, const std::string& path,
