@@ -40,10 +40,9 @@ std::string line_message(std::size_t line) {
 
 }  // namespace
 
+// The shared reader already refuses what is not finite.
 std::optional<double> parse_decimal(std::string_view text) {
-  auto v = grundlage::text::parse_decimal_text(text);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
+  return grundlage::text::parse_decimal_text(text);
 }
 
 Result<std::vector<Pair>> read_point_list_csv(std::string_view text) {

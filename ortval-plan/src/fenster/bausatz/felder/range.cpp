@@ -18,10 +18,9 @@ const ImU32 dark = studio::col32(studio::text_navy);
 
 }  // namespace
 
+// The shared reader already refuses what is not finite.
 std::optional<double> parse_decimal(std::string_view text) {
-  auto v = grundlage::text::parse_decimal_text(text);
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
+  return grundlage::text::parse_decimal_text(text);
 }
 
 std::string format_length_text(double metres) {
