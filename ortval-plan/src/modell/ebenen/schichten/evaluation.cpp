@@ -111,10 +111,11 @@ void wall_face_extents_for_scan(const Items& items, const projekt::Book& model,
 std::vector<WallBuildUp> joining_wall_candidates(const Item& reference, const Items& items,
                                                  const projekt::Book& model) {
   constexpr double widen = 0.0000002;
-  auto in_box = [&](const Item& w, Pt p) {
-    return std::min(w.a.x, w.b.x) - widen <= p.x && p.x <= std::max(w.a.x, w.b.x) + widen &&
-           std::min(w.a.y, w.b.y) - widen <= p.y && p.y <= std::max(w.a.y, w.b.y) + widen;
+  // std::min and std::max pass over a NaN operand, so each end is compared on its own: NaN fails.
+  auto in_span = [&](double a, double b, double v) {
+    return (a <= b ? a - widen <= v && v <= b + widen : b - widen <= v && v <= a + widen) && a == a && b == b;
   };
+  auto in_box = [&](const Item& w, Pt p) { return in_span(w.a.x, w.b.x, p.x) && in_span(w.a.y, w.b.y, p.y); };
   std::vector<WallBuildUp> out;
   for (const Item& it : items) {
     if (it.kind != gebaeude::Kind::wall) continue;

@@ -619,7 +619,10 @@ TEST(JoiningWalls, CandidatesByAxisBox) {
               ref,
               wall(4, {0, 0.001}, {4, 0.001}),
               window(5, {1, 0}, {2, 0}, 1),
-              wall(6, {4.0000003, 0}, {4.0000003, 3})};
+              wall(6, {4.0000003, 0}, {4.0000003, 3}),
+              // a NaN end must not leave the box to the other end alone
+              wall(7, {4, 0}, {std::nan(""), 1}),
+              wall(8, {4, 0}, {4, std::nan("")})};
   std::vector<std::uint32_t> ids;
   for (const auto& w : joining_wall_candidates(ref, items, m)) ids.push_back(w.item->id);
   EXPECT_EQ(ids, (std::vector<std::uint32_t>{2, 3, 1}));
