@@ -42,7 +42,7 @@ std::string describe_profile_error(const geometriekern::ProfileError& error) {
 }
 
 std::string format_trimmed_decimal(double value, unsigned n) {
-  // Callers pass 3 to 5; beyond what a double carries the digits are noise anyway.
+  // Callers pass 2 to 8; beyond what a double carries the digits are noise anyway.
   const int places = static_cast<int>(std::min(n, 340u));
   return grundlage::text::decimal_comma(value, places, grundlage::text::Zeros::trim);
 }
