@@ -238,7 +238,9 @@ TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
     EXPECT_FALSE(e.task);
     EXPECT_EQ(e.proposal.has_value(), !edited) << edited;
     EXPECT_EQ(e.error, edited ? "Modell oder Auftrag geändert. Die Antwort wurde verworfen." : "") << edited;
-    if (edited) EXPECT_EQ(e.inputs.texts[hoehe], "500");
+    if (edited) {
+      EXPECT_EQ(e.inputs.texts[hoehe], "500");
+    }
   }
 }
 
