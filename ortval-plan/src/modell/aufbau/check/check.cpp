@@ -31,7 +31,7 @@ grundlage::Result<void> check_detail_geometry(const Spec& s, float wall_height,
                                               std::optional<std::pair<float, float>> opening) {
   if (auto ok = check_detail_dimensions(s); !ok) return ok;
   if (opening) {
-    if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
+    if (s.recess + s.frame + 10 > s.outside + s.insulation + s.core + s.inside)
       return grundlage::fail(
           "Der Rahmen ragt über die innere Bezugsebene. Einrückung oder Rahmentiefe anpassen.");
     if (s.glass >= s.frame)
@@ -41,7 +41,7 @@ grundlage::Result<void> check_detail_geometry(const Spec& s, float wall_height,
     if (!(opening->first > frame_pair) || !(opening->second > frame_pair))
       return grundlage::fail("Öffnung zu klein für die gezeichnete Rahmengeometrie.");
   }
-  if (!(wall_height > s.slab + s.finish + s.impact + s.screed))
+  if (!(wall_height > s.slab + s.screed + s.impact + s.finish))
     return grundlage::fail("Bodenaufbau überschreitet die Wandhöhe.");
   return {};
 }
@@ -65,7 +65,7 @@ Spec template_spec_for_thickness(float thickness_mm) {
 grundlage::Result<void> check_type_assembly(const typen::aufbau::Assembly& a) {
   const Spec s = spec_from_assembly(a);  // the standard detail
   if (auto ok = check_detail_dimensions(s); !ok) return ok;
-  if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
+  if (s.recess + s.frame + 10 > s.outside + s.insulation + s.core + s.inside)
     return grundlage::fail(
         "Der Fensterrahmen des Typs reicht über die innere Bezugsebene. Einrückung verringern.");
   return {};
