@@ -33,8 +33,12 @@ bool overlap(const Item& wall, const Box& box) {
   return true;
 }
 
+// A storey without a plan holds no walls.
 const std::vector<Item>& items_of(const gebaeude::House& h, const std::vector<Item>& active, std::size_t n) {
-  return n == h.active ? active : h.levels[n].plan->items;
+  static const std::vector<Item> none;
+  if (n == h.active) return active;
+  const auto& plan = h.levels[n].plan;
+  return plan ? plan->items : none;
 }
 
 bool strictly_overlap(const Box& a, const Box& b) {

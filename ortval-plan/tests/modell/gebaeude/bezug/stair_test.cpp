@@ -60,6 +60,10 @@ TEST(StairGeometry, RoomCutoutDeductions) {
 TEST(StairCheck, Messages) {
   House h = two_storeys();
   EXPECT_EQ(message(bezug::check_stair_in_house(run(), h, {})), "ok");
+  House planless = two_storeys();
+  planless.levels[1].plan.reset();
+  EXPECT_EQ(message(bezug::check_stair_in_house(run(), planless, {})), "ok");
+  EXPECT_FALSE(bezug::stair_meets_wall(run(), planless, {}));
   Stair top = run();
   top.lower = 1;
   EXPECT_EQ(message(bezug::check_stair_in_house(top, h, {})), "Für den Austritt fehlt die nächste Ebene.");
