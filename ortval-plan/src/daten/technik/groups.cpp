@@ -1,7 +1,6 @@
 #include "ortval-plan/src/daten/technik/groups.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <unordered_set>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/utf8.hpp"
 
 namespace ortval::technik {
 
@@ -151,13 +151,10 @@ std::string format_length_m(double value) {
 }
 
 std::optional<double> parse_metre_text(std::string_view text) {
-  auto trim = [](std::string_view& t) {
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-  };
-  trim(text);
+  // Unicode white space: a no-break space before the unit, as German texts set it, is white space too.
+  text = grundlage::text::trim_white_space(text);
   while (!text.empty() && text.back() == 'm') text.remove_suffix(1);
-  trim(text);
+  text = grundlage::text::trim_white_space(text);
   std::string s(text);
   std::replace(s.begin(), s.end(), ',', '.');
   if (s.empty()) return std::nullopt;

@@ -146,6 +146,7 @@ TEST(ServiceTexts, DecimalComma) {
   EXPECT_EQ(technik::format_length_m(3), "3,00 m");
   EXPECT_EQ(technik::parse_metre_text("  3,75 m "), 3.75);
   EXPECT_EQ(technik::parse_metre_text("3 mm"), 3.0);
+  EXPECT_EQ(technik::parse_metre_text("\u00a02,5\u00a0m\u2009"), 2.5);  // no-break and thin spaces
   EXPECT_EQ(technik::parse_metre_text("2.5"), 2.5);
   EXPECT_EQ(technik::parse_metre_text("abc"), std::nullopt);
   EXPECT_EQ(technik::parse_metre_text("+-2"), std::nullopt);
