@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "Geometriekern/src/integral/integral.hpp"
+#include "Geometriekern/src/profil/aenderung.hpp"
 
 namespace geometriekern::koerper {
 namespace {
 
 using B = BodyErrorCode;
-constexpr double kMaxStart = 62'831.853071795864;  // ten thousand turns
 constexpr double kTwoPi = kurve::kTwoPi;
 
 bool finite_in_range(double v) {
@@ -38,7 +38,7 @@ BodyResult<CheckedForm> check_form(const Profile& profile, const Form& form, con
         !(std::abs(r->inner) <= 1e6) || !(ax + (w + r->inner) <= 1e6))
       return body_fail(B::Axis);
     const double turn = std::abs(r->angle);
-    if (!(turn <= kTwoPi) || !std::isfinite(r->start) || !(std::abs(r->start) <= kMaxStart) ||
+    if (!(turn <= kTwoPi) || !std::isfinite(r->start) || !(std::abs(r->start) <= profil::kMaxTurnAngle) ||
         !std::isfinite(r->angle) || !(r->inner * turn >= 1e-6) ||
         (turn < kTwoPi && !(r->inner * (kTwoPi - turn) >= 1e-6)))
       return body_fail(B::Dimensions);

@@ -7,7 +7,6 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
-#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -37,21 +36,6 @@ void note(const std::string& text, studio::Rgb colour = grey) {
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
-}
-
-// Keeps at most `limit` characters of a one-line field.
-bool short_field(const char* id, std::string& text, float width, std::size_t limit, const char* hint = "") {
-  ImGui::SetNextItemWidth(width);
-  if (!plattform::gui::text_field(id, text, hint)) return false;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (count++ == limit) {
-      text.resize(i);
-      break;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -150,8 +134,8 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   if (rate.unit) {
     eingabezeilen::price_row(*rate.unit, q.unit, rate.currency);
     note("Quelle und Preisstand");
-    short_field("##quelle", rate.source, 302, 200, "z. B. Angebot und Position");
-    short_field("##datum", rate.date, 138, 10, "JJJJ-MM-TT");
+    eingabezeilen::limited_text_field("##quelle", "z. B. Angebot und Position", rate.source, 200, 302);
+    eingabezeilen::limited_text_field("##datum", "JJJJ-MM-TT", rate.date, 10, 138);
   }
   if (!q.openings.empty()) {
     dialog_pieces::spaced_separator(6);
