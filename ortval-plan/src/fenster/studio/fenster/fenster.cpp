@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/texture.hpp"
@@ -102,8 +103,9 @@ bool history_waits(app::EditorState& s) {
   return true;
 }
 
+// Unicode white space too: a no-break space alone is no typed order.
 bool blank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+  return grundlage::text::trim_white_space(text).empty();
 }
 
 bool open_named(app::EditorState& s, std::string_view window) {

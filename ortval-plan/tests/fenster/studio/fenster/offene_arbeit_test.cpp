@@ -177,9 +177,11 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
                              "opening_shift"})
     EXPECT_TRUE(open_hooked_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s));
-  // An order text of blanks alone is no work.
+  // An order text of blanks alone is no work, no-break and ideographic spaces among them.
   studio_fenster::held_windows().earthworks->order_text = " \t ";
+  studio_fenster::held_windows().voice->order = "\u00A0\u3000 \n";
   EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
 TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
