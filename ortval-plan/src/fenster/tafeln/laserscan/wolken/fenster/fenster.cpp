@@ -313,7 +313,8 @@ void tolerance_field(PlanePanelState& panel) {
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     *panel.tolerance_text = buffer;
     if (enter || ImGui::IsItemDeactivated()) {
-      if (auto v = parse_decimal_comma(*panel.tolerance_text)) panel.tolerance_mm = std::clamp(*v, lo, hi);
+      if (auto v = grundlage::text::parse_decimal_text(*panel.tolerance_text))
+        panel.tolerance_mm = std::clamp(*v, lo, hi);
       panel.tolerance_text.reset();
     }
   } else {

@@ -1,7 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/messflaechen.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -125,19 +124,6 @@ void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding) {
   panel.cutout = finding.cutout;
   panel.finding = std::move(finding);
   panel.three_points = false;
-}
-
-std::optional<double> parse_decimal_comma(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::string dotted(text);
-  std::replace(dotted.begin(), dotted.end(), ',', '.');
-  if (dotted.empty() || dotted.front() == '+') return std::nullopt;
-  double v = 0;
-  const auto [end, ec] = std::from_chars(dotted.data(), dotted.data() + dotted.size(), v);
-  if (ec != std::errc{} || end != dotted.data() + dotted.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
 }
 
 void set_plane_message(PlanePanelState& panel, std::string text) {

@@ -69,8 +69,6 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
 // Once per frame: the run's result taken when it is there; true while the run goes on.
 bool poll_plane_search(PlanePanelState& panel);
 void adopt_plane_finding(PlanePanelState& panel, ScanFinding finding);
-// Typed tolerances: every "," read as "." and the whole text one finite number; surrounding blanks allowed.
-std::optional<double> parse_decimal_comma(std::string_view text);
 // The panel's message as an error.
 void set_plane_message(PlanePanelState& panel, std::string text);
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
@@ -190,8 +191,8 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
                         Case{"abc", std::nullopt},
                         Case{"inf", std::nullopt},
                         Case{"nan", std::nullopt},
-                        Case{"+2", std::nullopt}})
-    EXPECT_EQ(parse_decimal_comma(c.text), c.value) << c.text;
+                        Case{"+2", 2.0}})
+    EXPECT_EQ(grundlage::text::parse_decimal_text(c.text), c.value) << c.text;
   const ScanPoint a{1, 2, 3, 1, 0, 0}, b{1.3, 2.4, 2.75, 2, 0, 0};
   EXPECT_EQ(cloud_distance_text(a, b), "Raummaß 559,0 mm");
   EXPECT_EQ(cloud_plan_distance_text(a, b), "Grundriss 500,0 mm   ·   ΔZ -250,0 mm");
