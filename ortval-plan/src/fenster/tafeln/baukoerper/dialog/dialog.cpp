@@ -175,8 +175,9 @@ void select_body(BodyDialog& d, std::size_t index) {
 }
 
 bool building_body_draft_pending(const BodyDialog& d) {
-  // A landing-stair draft counts while its variant order runs or once it differs from how it opened.
-  if (d.turn && (d.turn->job || d.turn->edited != d.turn->opened)) return true;
+  // A landing-stair draft counts while its variant order runs, once it differs from how it opened, or
+  // while the stored stair's removal is asked.
+  if (d.turn && (d.turn->job || d.turn->remove || d.turn->edited != d.turn->opened)) return true;
   return d.working != d.baseline || !d.sketch.empty();
 }
 

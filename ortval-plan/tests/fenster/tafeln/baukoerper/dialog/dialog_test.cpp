@@ -280,6 +280,12 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   ASSERT_TRUE(d && d->turn && d->turn->stored);
   EXPECT_FALSE(building_body_draft_pending(*d));
   EXPECT_EQ(open_building_body_dialog(d, s, false), std::nullopt) << "an unchanged draft reopens at once";
+  d->turn->remove = true;
+  EXPECT_EQ(open_building_body_dialog(d, s, false),
+            std::string("Den offenen Baukörperentwurf erst abschließen."))
+      << "a removal request is kept";
+  EXPECT_TRUE(d->turn->remove);
+  d->turn->remove = false;
   d->turn->edited.width += 0.1;
   const Turn edited = d->turn->edited;
   EXPECT_TRUE(building_body_draft_pending(*d));
