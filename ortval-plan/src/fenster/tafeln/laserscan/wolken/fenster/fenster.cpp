@@ -38,12 +38,6 @@ CloudUi window_ui() {
   return ui;
 }
 
-void text_in(const ImVec4& colour, const std::string& text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::TextUnformatted(text.c_str());
-  ImGui::PopStyleColor();
-}
-
 ImU32 point_colour(const ScanPoint& p, const CloudBounds& b) {
   if (p.colour & 1u)
     return IM_COL32((p.colour >> 8) & 0xff, (p.colour >> 16) & 0xff, (p.colour >> 24) & 0xff, 255);
@@ -465,7 +459,8 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
         "Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
         "Bezugspunkte oben und unten.");
   ImGui::SameLine();
-  text_in(grey_blue, format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)));
+  dialog_pieces::coloured_text(
+      format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)), 14, studio::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
   if (width > 850) {
     ImGui::SameLine();
