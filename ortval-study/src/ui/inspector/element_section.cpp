@@ -8,6 +8,7 @@
 #include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/pages/building_pages.hpp"
+#include "ortval-study/src/ui/pages/site_page.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
@@ -176,12 +177,8 @@ bool building_element_section(StudyState& s) {
                 format_quantity(first->thickness * 1000, 0, "mm"));
       value_row(it ? "Tratto" : "Abschnitt",
                 format_quantity(std::hypot(first->b.x - first->a.x, first->b.y - first->a.y), 2, "m"));
-      if (!first->to) {
-        double az = first->azimuth ? *first->azimuth
-                                   : std::fmod(first->plan_angle_deg - s.study.project.site.north, 360.0);
-        if (!first->azimuth && az < 0) az += 360;
-        value_row("Azimut", format_quantity(az, 1, "°"));
-      }
+      if (!first->to)
+        value_row("Azimut", format_quantity(face_azimuth(*first, s.study.project.site.north), 1, "°"));
     }
   } else if (sel.kind == study::pick_roof) {
     double top = 0;

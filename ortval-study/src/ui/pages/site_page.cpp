@@ -29,14 +29,20 @@ bool same_place(const records::Site& a, const records::Site& b) {
 
 }  // namespace
 
+double face_azimuth(const records::Face& f, double north) {
+  if (f.azimuth) return *f.azimuth;
+  double a = std::fmod(f.plan_angle_deg - north, 360.0);
+  if (a < 0) a += 360;
+  // A remainder a rounding error below 0 lands on (or just under) 360 and would read "360,0 °".
+  return a >= 360 - 1e-9 ? 0 : a;
+}
+
 FacadeDirection facade_direction(const records::Case& c, std::uint64_t zone, double north, bool it) {
   for (const records::Face& f : c.model.faces) {
     if (f.from != zone || f.to) continue;
-    double a = f.azimuth ? *f.azimuth : std::fmod(f.plan_angle_deg - north, 360.0);
-    if (!f.azimuth && a < 0) a += 360;
     char label[16];
     std::snprintf(label, sizeof label, "W-%02u", unsigned(f.wall));
-    return {label, a};
+    return {label, face_azimuth(f, north)};
   }
   return {it ? "Esposizione" : "Bewitterung", c.moisture.azimuth};
 }

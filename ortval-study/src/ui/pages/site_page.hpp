@@ -19,6 +19,9 @@ struct FacadeDirection {
 };
 FacadeDirection facade_direction(const records::Case& c, std::uint64_t zone, double north, bool italian);
 
+// A face's compass direction: its stored azimuth as it is, else the plan angle less north in [0, 360).
+double face_azimuth(const records::Face& f, double north);
+
 // The compass radius on a card of the size: min(0.37 × height, 0.2 × width).
 float compass_radius(float width, float height);
 

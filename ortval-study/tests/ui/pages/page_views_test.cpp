@@ -49,6 +49,22 @@ TEST(SitePage, FacadeDirectionFromThePlanAStoredAzimuthOrTheExposure) {
   EXPECT_EQ(format_value_unit(d.azimuth, 1, "°"), "340,0 °");
   c.model.faces.back().azimuth = 400;
   EXPECT_EQ(facade_direction(c, 0, 30, false).azimuth, 400);
+  // The plan angle less north in [0, 360): a remainder a rounding error below 0 is 0, not 360.
+  const struct {
+    double plan, north, azimuth;
+  } angles[] = {{10, 30, 340},
+                {350, -20, 10},
+                {30, 30, 0},
+                {30, 30 + 1e-14, 0},
+                {30, 30 + 4e-14, 0},
+                {0, 0.05, 359.95}};
+  for (const auto& a : angles) {
+    records::Face f = outer;
+    f.plan_angle_deg = a.plan;
+    EXPECT_NEAR(face_azimuth(f, a.north), a.azimuth, 1e-9) << a.plan << " " << a.north;
+  }
+  outer.plan_angle_deg = 30;
+  EXPECT_EQ(format_value_unit(face_azimuth(outer, 30 + 1e-14), 1, "°"), "0,0 °");
   EXPECT_EQ(facade_direction(c, 1, 30, false).label, "Bewitterung");  // another room
 
   EXPECT_FLOAT_EQ(compass_radius(1000, 100), 37);
