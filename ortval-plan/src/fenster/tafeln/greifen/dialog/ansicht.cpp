@@ -651,14 +651,16 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   if (!s.message.empty()) {
     list->AddRectFilled(iv({view.min_x, view.min_y}), iv({view.max_x, view.max_y}), veil, 3);
     const char* text = "Letzte gültige Lage";
-    const ImVec2 ts =
-        semi()->CalcTextSizeA(14, float(std::max(w - 26.f, 40.f)), float(std::max(w - 26.f, 40.f)), text);
+    // The box is sized for the wrapped text, so the text is drawn wrapped at the same width.
+    const float wrap = std::max(w - 26.f, 40.f);
+    const ImVec2 ts = semi()->CalcTextSizeA(14, 1e9f, wrap, text);
     const ViewPt c{view.centre().x, view.min_y + 21};
-    list->AddRectFilled(ImVec2(float(c.x) - ts.x / 2 - 8, float(c.y) - ts.y / 2 - 5),
-                        ImVec2(float(c.x) + ts.x / 2 + 8, float(c.y) + ts.y / 2 + 5),
+    const ImVec2 at(float(c.x) - ts.x / 2, float(c.y) - ts.y / 2);
+    list->AddRectFilled(ImVec2(at.x - 8, at.y - 5),
+                        ImVec2(at.x + ts.x + 8, at.y + ts.y + 5),
                         studio::col32(studio::white),
                         4);
-    text_centred(list, 14, c, warning, text);
+    list->AddText(semi(), 14, at, warning, text, nullptr, wrap);
   }
   if (hovered_view && s.hovered == no_label && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
     reset_grip_view(s);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -248,6 +249,45 @@ TEST(GripScene, DrawsEveryMode) {
   choose_grip_mode(s, ViewMode::three_d);
   frame(e.context.prior);
   EXPECT_EQ(s.built->preview.cpu_renders, 1u);
+}
+
+// In a view narrower than the warning's one line, "Letzte gültige Lage" wraps inside its box, within the
+// view.
+TEST(GripScene, WarningTextWrapsInANarrowView) {
+  plattform::testing::HeadlessWindow gui({1400, 900}, "##griff", {1000, 700}, 0);
+  Editor ed;
+  const OpeningEdit e = *open_opening_edit(ed.s, 10);
+  GripViewState s;
+  choose_grip_mode(s, ViewMode::elevation);
+  Size unfit = e.context.prior;
+  unfit.width = 9;
+  ImVec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+  for (const Size& size : {e.context.prior, unfit})
+    gui.frame([&] {
+      ImDrawList* list = ImGui::GetWindowDrawList();
+      const int from = list->VtxBuffer.Size;
+      draw_grip_view(s,
+                     e.context,
+                     ed.s.document.items,
+                     ed.s.document.model,
+                     size,
+                     Anchor::center,
+                     Hold::height,
+                     0,
+                     true,
+                     100,
+                     300);
+      for (int i = from; i < list->VtxBuffer.Size; ++i)
+        if (const ImDrawVert& v = list->VtxBuffer[i]; v.col == studio::col32(studio::warning_red)) {
+          low = ImVec2(std::min(low.x, v.pos.x), std::min(low.y, v.pos.y));
+          high = ImVec2(std::max(high.x, v.pos.x), std::max(high.y, v.pos.y));
+        }
+    });
+  ASSERT_FALSE(s.message.empty());
+  ASSERT_LT(low.x, high.x) << "no warning text drawn";
+  EXPECT_GE(low.x, s.view.min_x);
+  EXPECT_LE(high.x, s.view.max_x);
+  EXPECT_GT(high.y - low.y, 20) << "wrapped onto more than one line";
 }
 
 // The plan's door swing lies on the side the depth range reserves for it: the door's own direction along the
