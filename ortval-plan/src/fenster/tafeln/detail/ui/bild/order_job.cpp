@@ -44,6 +44,12 @@ bool open_draft(const DetailWork& work, std::uint32_t id) {
   return found != work.orders.end() && found->second.status != detail::OrderStatus::waiting;
 }
 
+// The answer or the cancelled run of an order keeps its element marked until it is adopted or discarded;
+// only a hand correction takes the mark away.
+bool marked_by_order(const DetailWork& work, std::uint32_t id) {
+  return open_draft(work, id) && work.orders.at(id).status != detail::OrderStatus::edited;
+}
+
 // The first `limit` code points, never cut inside one.
 std::string first_code_points(std::string_view text, std::size_t limit) {
   std::size_t count = 0;
@@ -78,7 +84,7 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
       s.session.jobs.detail_order_running || s.session.jobs.stair_job_running ||
       s.session.jobs.plan_output_running)
     return refuse(s, busy_text, 0);
-  if (queued(s.project_view, id))
+  if (queued(s.project_view, id) || marked_by_order(work, id))
     return refuse(s, "Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.", 0);
   if (open_draft(work, id)) return refuse(s, "Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.", 1);
   const auto figures =

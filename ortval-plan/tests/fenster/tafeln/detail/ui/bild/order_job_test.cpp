@@ -73,16 +73,21 @@ struct DetailOrderJob : ::testing::Test {
 TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
   struct Case {
     const char* expected;
+    std::uint8_t kind;  // 0 a plain notice
     void (*prepare)(app::EditorState&, DetailWork&);
   };
   const Case cases[] = {
       {"Der lokale Agent bearbeitet bereits einen Auftrag.",
+       0,
        [](app::EditorState& s, DetailWork&) { s.session.jobs.stair_job_running = true; }},
       {"Der lokale Agent bearbeitet bereits einen Auftrag.",
+       0,
        [](app::EditorState& s, DetailWork&) { s.project_view.open_proposal.emplace(); }},
       {"Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.",
+       0,
        [](app::EditorState& s, DetailWork&) { s.project_view.detail_orders.queue = {1}; }},
       {"Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.",
+       1,
        [](app::EditorState& s, DetailWork& w) {
          detail_ui::store_hand_edit(
              w,
@@ -90,7 +95,19 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
              *gebaeude::wall_figures(s.document.items, 1),
              detail::lookup_detail_record(s.document.model, *gebaeude::wall_figures(s.document.items, 1)));
        }},
+      // An answer waiting for review still marks its element; only a hand correction is a draft of its own.
+      {"Dieses Bauteil ist bereits vorgemerkt. Den Auftrag unter Detailaufträge prüfen.",
+       0,
+       [](app::EditorState& s, DetailWork& w) {
+         detail_ui::store_hand_edit(
+             w,
+             s.document.model,
+             *gebaeude::wall_figures(s.document.items, 1),
+             detail::lookup_detail_record(s.document.model, *gebaeude::wall_figures(s.document.items, 1)));
+         w.orders.at(1).status = detail::OrderStatus::ready;
+       }},
       {"Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.",
+       1,
        [](app::EditorState& s, DetailWork&) { s.document.items[0].thick = 0.7; }},
   };
   for (const Case& c : cases) {
@@ -107,6 +124,7 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
     EXPECT_EQ(w.orders, orders);
     ASSERT_TRUE(state.project_view.status_notice);
     EXPECT_EQ(state.project_view.status_notice->text, c.expected);
+    EXPECT_EQ(state.project_view.status_notice->kind, c.kind) << c.expected;
   }
   // A 700 mm wall with a build-up of its own may be ordered; an item that is no wall or window starts
   // nothing.
