@@ -213,6 +213,23 @@ TEST(GripScene, ProjectQuadTakesDifferencesInDoublePrecision) {
   EXPECT_EQ(raster_text(0.025), "25 mm");
 }
 
+// The grip view of the opening being edited, at a working size, with a focused label, in a view of the given
+// size.
+GripViewResult draw_edit_view(GripViewState& s, Editor& ed, const OpeningEdit& e, const Size& size,
+                              std::uint8_t focused, float width, float height) {
+  return draw_grip_view(s,
+                        e.context,
+                        ed.s.document.items,
+                        ed.s.document.model,
+                        size,
+                        Anchor::center,
+                        Hold::height,
+                        focused,
+                        true,
+                        width,
+                        height);
+}
+
 // Every mode drawn headless with a valid and an unfit working size; the CPU picture is rendered once while
 // the camera stays.
 TEST(GripScene, DrawsEveryMode) {
@@ -224,21 +241,7 @@ TEST(GripScene, DrawsEveryMode) {
   Size unfit = e.context.prior;
   unfit.width = 9;
   const auto frame = [&](const Size& size) {
-    const GripViewResult r = gui.frame([&] {
-      const GripViewResult r = draw_grip_view(s,
-                                              e.context,
-                                              ed.s.document.items,
-                                              ed.s.document.model,
-                                              size,
-                                              Anchor::center,
-                                              Hold::height,
-                                              label_width,
-                                              true,
-                                              900,
-                                              600);
-      return r;
-    });
-    return r;
+    return gui.frame([&] { return draw_edit_view(s, ed, e, size, label_width, 900, 600); });
   };
   for (ViewMode mode : {ViewMode::three_d, ViewMode::elevation, ViewMode::section, ViewMode::plan}) {
     choose_grip_mode(s, mode);
@@ -266,17 +269,7 @@ TEST(GripScene, WarningTextWrapsInANarrowView) {
     gui.frame([&] {
       ImDrawList* list = ImGui::GetWindowDrawList();
       const int from = list->VtxBuffer.Size;
-      draw_grip_view(s,
-                     e.context,
-                     ed.s.document.items,
-                     ed.s.document.model,
-                     size,
-                     Anchor::center,
-                     Hold::height,
-                     0,
-                     true,
-                     100,
-                     300);
+      draw_edit_view(s, ed, e, size, 0, 100, 300);
       for (int i = from; i < list->VtxBuffer.Size; ++i)
         if (const ImDrawVert& v = list->VtxBuffer[i]; v.col == studio::col32(studio::warning_red)) {
           low = ImVec2(std::min(low.x, v.pos.x), std::min(low.y, v.pos.y));
