@@ -216,13 +216,14 @@ TEST(GripScene, ProjectQuadTakesDifferencesInDoublePrecision) {
 // The grip view of the opening being edited, at a working size, with a focused label, in a view of the given
 // size.
 GripViewResult draw_edit_view(GripViewState& s, Editor& ed, const OpeningEdit& e, const Size& size,
-                              std::uint8_t focused, float width, float height) {
+                              std::uint8_t focused, float width, float height,
+                              Anchor anchor = Anchor::center) {
   return draw_grip_view(s,
                         e.context,
                         ed.s.document.items,
                         ed.s.document.model,
                         size,
-                        Anchor::center,
+                        anchor,
                         Hold::height,
                         focused,
                         true,
@@ -326,20 +327,8 @@ TEST(GripScene, DragsTheWidthHandleIn3D) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(float(at.x), float(at.y));
     io.MouseDown[0] = down;
-    const GripViewResult r = gui.frame([&] {
-      const GripViewResult r = draw_grip_view(s,
-                                              e.context,
-                                              ed.s.document.items,
-                                              ed.s.document.model,
-                                              size,
-                                              Anchor::start,
-                                              Hold::height,
-                                              no_label,
-                                              true,
-                                              900,
-                                              600);
-      return r;
-    });
+    const GripViewResult r =
+        gui.frame([&] { return draw_edit_view(s, ed, e, size, no_label, 900, 600, Anchor::start); });
     if (r.changed) size = r.size;
   };
   frame({0, 0}, false);
