@@ -76,8 +76,15 @@ void header(app::Document& state, SectionViewState& view, const kontrolle::Secti
   view.pan_y = pan[1];
 }
 
-void open_junction(app::ProjectView& state, std::uint32_t id, schnittbild::DetailKind kind) {
+// Selects the junction's component with its copy, so that the side panel's fields show that component.
+void open_junction(app::ProjectView& state, const gebaeude::Items& items, std::uint32_t id,
+                   schnittbild::DetailKind kind) {
   state.selection.item = id;
+  const auto it = std::ranges::find(items, id, &gebaeude::Item::id);
+  if (it != items.end())
+    state.selection.copy = *it;
+  else
+    state.selection.copy.reset();
   state.detail_focus.open = true;
   state.detail_focus.id = id;
   state.detail_focus.junction = std::uint8_t(kind);
@@ -129,7 +136,7 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
     dl->PopClipRect();
     dl->AddRect(
         at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
-    if (clicked) open_junction(state.project_view, basis.id, kinds[k]);
+    if (clicked) open_junction(state.project_view, state.document.items, basis.id, kinds[k]);
   }
 }
 
@@ -217,7 +224,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
     if (handle) {
       begin_window_drag(state, view, *handle, my, px);
     } else if (marker) {
-      open_junction(state.project_view, marker->id, marker->kind);
+      open_junction(state.project_view, state.document.items, marker->id, marker->kind);
     }
   }
   if (view.drag && !io.MouseDown[ImGuiMouseButton_Left]) {

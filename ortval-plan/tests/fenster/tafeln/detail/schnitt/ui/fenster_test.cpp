@@ -97,6 +97,10 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   p.view.zoom = 1;
   p.view.pan_x = p.view.pan_y = 0;
   p.frame(middle, false);
+  // A window selected before: the click selects the marker's wall with its own copy.
+  p.state.project_view.selection.item = 5;
+  p.state.project_view.selection.copy = p.state.document.items.back();
+  p.frame(middle, false);  // the window's detail strip shortens the canvas
   const auto base = p.spot(schnittbild::DetailKind::base);
   const ImVec2 at = p.screen(base.x, base.y);
   p.frame(at, false);
@@ -106,6 +110,10 @@ TEST(SectionViewPane, WheelAndMarkerClick) {
   EXPECT_EQ(p.state.project_view.detail_focus.id, base.id);
   EXPECT_EQ(p.state.project_view.detail_focus.junction, std::uint8_t(schnittbild::DetailKind::base));
   EXPECT_EQ(p.state.project_view.detail_focus.preset, 16) << "the wall base's view";
+  EXPECT_EQ(p.state.project_view.selection.item, base.id);
+  ASSERT_TRUE(p.state.project_view.selection.copy);
+  EXPECT_EQ(p.state.project_view.selection.copy->id, base.id)
+      << "the side panel edits the wall, not the window";
 }
 
 // The header's zoom buttons step the zoom the wheel also changes, and "Einpassen" fits the picture again.
