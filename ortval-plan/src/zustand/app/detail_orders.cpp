@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -259,24 +260,7 @@ gebaeude::Axis slab_edge_search_line(const EditorState& state) {
   if (state.view.views.section_view && state.view.section_line_drawn) return *state.view.section_line_drawn;
   const Document& s = state.document;
   if (s.model.section) return *s.model.section;
-  double x0 = 0, y0 = 0, x1 = 12, y1 = 8;
-  bool first = true;
-  for (const Item& w : s.items) {
-    if (w.kind != Kind::wall) continue;
-    for (const gebaeude::Pt& p : {w.a, w.b}) {
-      if (first) {
-        x0 = x1 = p.x;
-        y0 = y1 = p.y;
-        first = false;
-      }
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  const double y = (y0 + y1) / 2;
-  return {{x0 - 1, y}, {x1 + 1, y}};
+  return ebenen::section_line_through_walls(s.items);
 }
 
 std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size_t n) {
