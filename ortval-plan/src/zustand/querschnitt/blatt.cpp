@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
@@ -73,8 +74,9 @@ grundlage::Result<std::string> write_section_svg(const app::Document& state) {
   if (!meets_wall && model.house) {
     const gebaeude::House& house = *model.house;
     for (std::size_t i = 0; i < house.levels.size() && !meets_wall; ++i) {
-      const gebaeude::Items& storey = i == house.active ? items : house.levels[i].plan->items;
-      meets_wall = has_wall_piece(kontrolle::compute_section_cut(storey, line.a, line.b));
+      // A storey without a stored plan has no walls; it is no reason to stop.
+      meets_wall = has_wall_piece(
+          kontrolle::compute_section_cut(*gebaeude::storey_items_of(house, items, i), line.a, line.b));
     }
   }
   if (!meets_wall) return grundlage::fail("Die Schnittlinie trifft keine Wand.");

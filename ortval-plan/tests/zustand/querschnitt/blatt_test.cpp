@@ -54,6 +54,18 @@ TEST(SectionSheet, Refusals) {
   auto none = write_section_svg(empty.document);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().text, "Die Schnittlinie trifft keine Wand.");
+  // A house whose other storeys hold no stored plan: looked through for walls, not read past the end.
+  {
+    auto f = fixtures::house_of(3, 1);
+    app::EditorState house;
+    house.document.model = f.model;
+    for (std::size_t n = 0; n < 3; ++n)
+      if (n != 1) house.document.model.house->levels[n].plan = nullptr;
+    house.document.model.section = gebaeude::Axis{{-5, -5}, {-5, -1}};
+    auto no_plan = write_section_svg(house.document);
+    ASSERT_FALSE(no_plan);
+    EXPECT_EQ(no_plan.error().text, "Die Schnittlinie trifft keine Wand.");
+  }
   // Parallel walls across the line: each gives a slab-edge and a base reference (22 with markers), the
   // rest their base; 38 walls make 60 references, 39 one too many.
   for (const auto& [walls, ok] : {std::pair{38, true}, std::pair{39, false}}) {
