@@ -532,13 +532,16 @@ void show_reading_unit_choice(Trial& trial) {
   analyse::show_reading_unit(trial.unit);
 }
 
+std::string specimen_known_text(std::size_t row) {
+  return grundlage::text::measure_text(specimen_dimensions.at(row).known_mm, grundlage::text::Unit::mm);
+}
+
 void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts) {
   const SpecimenDimension& dimension = specimen_dimensions.at(row);
   ImGui::PushID(static_cast<int>(row));
   ImGui::TextUnformatted(dimension.label);
   ImGui::SameLine(124);
-  ImGui::TextUnformatted(
-      grundlage::text::measure_text(dimension.known_mm / 1000, grundlage::text::Unit::mm).c_str());
+  ImGui::TextUnformatted(specimen_known_text(row).c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(57);
   text_field("##wert", "offen", trial.values[row], 16);

@@ -140,6 +140,8 @@ struct CounterCheckStatus {
 };
 // The rows count into `counts` (read and deviations) as they are drawn.
 CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& counts);
+// A row's known value of the specimen: "6000 mm".
+std::string specimen_known_text(std::size_t row);
 void show_selected_trial(std::array<Trial, 2>& trials, std::size_t index, double tolerance_mm);
 void show_counter_check(Trial& trial, double tolerance_mm);
 void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts);

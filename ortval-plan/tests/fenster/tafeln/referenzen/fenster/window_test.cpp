@@ -676,4 +676,9 @@ TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
   }
 }
 
+TEST(ReferenceWindow, CounterCheckRowsShowTheSpecimenValuesInMillimetres) {
+  EXPECT_EQ(specimen_known_text(0), "6000 mm");
+  EXPECT_EQ(specimen_known_text(5), "180 mm");
+}
+
 }  // namespace
