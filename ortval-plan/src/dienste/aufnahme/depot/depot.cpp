@@ -232,7 +232,11 @@ Result<void> read_depot_original(const std::string& plan_path, const Capture& ca
         bytes.append(piece);
         return {};
       });
-  if (r) out.append(bytes);
+  // Handed over, not copied, into an empty list: the original is held once.
+  if (r && out.empty())
+    out.swap(bytes);
+  else if (r)
+    out.append(bytes);
   if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
   return r;
 }

@@ -88,6 +88,8 @@ Result<CalibrationPhotoAnalysis> load_capture_photo(const std::string& plan_path
   bytes.reserve(capture.bytes);
   if (auto read = read_depot_original(plan_path, capture, digest, stop, bytes); !read)
     return stopped(stop) ? fail("Abgebrochen.") : std::unexpected(read.error());
+  // A stop during the last piece ends the read too, before the photo is decoded.
+  if (stopped(stop)) return fail("Abgebrochen.");
   return decode_calibration_photo(bytes, stop);
 }
 
