@@ -1,7 +1,5 @@
 #include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
 
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -23,14 +21,6 @@ std::string shortest(float v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
-std::string lower(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower()
-      .toUTF8String(out);
-  return out;
 }
 
 void erase_all(std::string& text, std::string_view phrase) {
@@ -127,7 +117,8 @@ json::Value material_legend() {
 
 std::optional<std::string> check_material_order(const DetailOrder& order, const Spec& proposed) {
   Reading r;
-  r.text = lower(order.request);
+  // The root locale's mapping: under a Turkish default locale "KEINE" would lose its i.
+  r.text = grundlage::text::full_lower(order.request);
   for (std::string_view p : {"ohne den putz zu ändern", "sonst nichts ändern", "ohne sonstige änderungen"})
     erase_all(r.text, p);
   r.words = words_of(r.text);

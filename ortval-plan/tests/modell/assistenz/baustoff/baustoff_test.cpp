@@ -3,6 +3,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
@@ -65,6 +66,17 @@ TEST(MaterialOrder, Table) {
   EXPECT_EQ(material("Wand mit hbvx", 0, false, 0, false), "");
   EXPECT_EQ(material("Usa cemento armato o muratura", 2, false, 2, false),
             "");  // two classes: the choice stays open
+}
+
+TEST(MaterialOrder, CapitalsReadTheSameUnderATurkishDefaultLocale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale before = icu::Locale::getDefault();
+  icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  const std::string got = material("KEINE MINERALWOLLE VERWENDEN", 0, true, 0, false);
+  icu::Locale::setDefault(before, status);
+  EXPECT_EQ(got,
+            "Verneinung im Baustoffauftrag. Material und Dämmstoff einzeln angeben und gesondert prüfen.");
 }
 
 std::string answer(const DetailOrder& o, const std::string& text) {
