@@ -1,11 +1,11 @@
 #include "ortval-plan/src/modell/agent/kontext/phrasen.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <array>
 #include <optional>
 
+#include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 namespace ortval::agent {
@@ -15,10 +15,8 @@ using gebaeude::Kind;
 
 std::string normalise(std::string_view text) {
   while (!text.empty() && (text.back() == '.' || text.back() == '!')) text.remove_suffix(1);
-  std::string lower;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
-      .toLower()
-      .toUTF8String(lower);
+  // The root locale's mapping: under a Turkish default locale "DIESES" would lose its i.
+  const std::string lower = grundlage::text::full_lower(text);
   std::string out;
   std::size_t i = 0;
   bool gap = false;

@@ -1,6 +1,7 @@
 // The opening phrase reader: German question and command forms, Italian forms, units, numbers, and the
 // refusal when the order speaks of the other kind of opening.
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include "ortval-plan/src/modell/agent/kontext/phrasen.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -44,6 +45,17 @@ TEST(OpeningPhrases, Table) {
       {&win, "Kannst du dieses Fenster um 40 cm nach oben verschieben? Nutze move.", "-"},
   };
   for (const auto& [selected, text, expected] : cases) EXPECT_EQ(reading(*selected, text), expected) << text;
+}
+
+TEST(OpeningPhrases, CapitalsReadTheSameUnderATurkishDefaultLocale) {
+  const auto win = ortval::fixtures::window(21, {1, 0}, {2, 0}, 1);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale before = icu::Locale::getDefault();
+  icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  const std::string got = reading(win, "VERSCHIEBE DIESES FENSTER UM 20 CM NACH LINKS");
+  icu::Locale::setDefault(before, status);
+  EXPECT_EQ(got, "nach links|20|cm|21");
 }
 
 TEST(OpeningPhrases, LongOrdersAreNotRead) {
