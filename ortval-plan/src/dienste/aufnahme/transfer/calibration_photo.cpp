@@ -85,7 +85,6 @@ Result<CalibrationPhotoAnalysis> load_capture_photo(const std::string& plan_path
                                                     const grundlage::CancelFlag& stop) {
   if (capture.bytes > max_calibration_photo_bytes) return fail("Foto über 64 MiB.");
   std::string bytes;
-  bytes.reserve(capture.bytes);
   if (auto read = read_depot_original(plan_path, capture, digest, stop, bytes); !read)
     return stopped(stop) ? fail("Abgebrochen.") : std::unexpected(read.error());
   // A stop during the last piece ends the read too, before the photo is decoded.

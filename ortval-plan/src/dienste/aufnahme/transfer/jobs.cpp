@@ -63,7 +63,6 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
     return fail("Die Einzelbildvorschau ist auf 64 MiB begrenzt. Das Original bleibt im Depot.");
   if (cancel) cancel->start(capture.bytes);
   std::string bytes;
-  bytes.reserve(capture.bytes);
   WipeOnExit wipe{bytes};
   if (auto r = read_depot_original(plan_path, capture, digest, cancel, bytes); !r)
     return std::unexpected(r.error());
