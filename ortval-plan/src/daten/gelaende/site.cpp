@@ -125,7 +125,8 @@ grundlage::Result<void> check_terrain(const Terrain& t) {
 }
 
 grundlage::Result<void> check_free_meta(const Meta& m) {
-  bool ok = text::is_plain_text(m.source, 256) && (m.unit == "m" || m.unit == "cm" || m.unit == "mm") &&
+  // The source names the file the mesh came from: a blank name names none.
+  bool ok = text::is_line_text(m.source, 256) && (m.unit == "m" || m.unit == "cm" || m.unit == "mm") &&
             m.version != 0 && m.matrix[3] == std::array<double, 4>{0, 0, 0, 1};
   for (const auto& row : m.matrix)
     for (double v : row) ok = ok && small(v, 1000000);

@@ -474,13 +474,19 @@ const SiteCase site_cases[] = {
        s.free->meta.version = 0;
      },
      kHeaderMsg},
-    // The mesh's source name has a length and character limit only; it may be empty.
+    // The mesh's source names the file it came from: blank is no name.
     {"mesh_source_empty",
      [](Site& s) {
        s.free = roof();
        s.free->meta.source.clear();
      },
-     ""},
+     kHeaderMsg},
+    {"mesh_source_blank",
+     [](Site& s) {
+       s.free = roof();
+       s.free->meta.source = "  ";
+     },
+     kHeaderMsg},
     {"mesh_source_with_a_tab",
      [](Site& s) {
        s.free = roof();
