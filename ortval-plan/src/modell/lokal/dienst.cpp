@@ -84,12 +84,14 @@ void release_local_model_service(LocalModelService& service) {
 grundlage::Result<std::uint16_t> parse_local_port(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::uint32_t value = 0;
-  if (text.empty() || text.size() > 5) return fail("Ungültiger lokaler KI-Port");
+  if (text.empty()) return fail("Ungültiger lokaler KI-Port");
+  // Leading zeros are digits like any other; only the value decides.
   for (char c : text) {
     if (c < '0' || c > '9') return fail("Ungültiger lokaler KI-Port");
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > 65535) return fail("Ungültiger lokaler KI-Port");
   }
-  if (value == 0 || value > 65535) return fail("Ungültiger lokaler KI-Port");
+  if (value == 0) return fail("Ungültiger lokaler KI-Port");
   return static_cast<std::uint16_t>(value);
 }
 
@@ -160,7 +162,8 @@ grundlage::Result<LocalModelService> start_local_model_service() {
 
 grundlage::Result<LocalModelService> start_local_model_service(const WaitClock& clock) {
   // A set port is used or refused, never passed over for a server of the program's own.
-  if (auto port_text = env("ORTVAL_LLM_PORT")) {
+  // A value that is not valid UTF-8 counts as not set.
+  if (auto port_text = env("ORTVAL_LLM_PORT"); port_text && grundlage::text::valid_utf8(*port_text)) {
     auto port = parse_local_port(*port_text);
     if (!port) return std::unexpected(port.error());
     return LocalModelService(*port);

@@ -93,7 +93,9 @@ TEST(LocalPort, Table) {
                                                {"8080 ", -1},
                                                {"80a", -1},
                                                {"++80", -1},
-                                               {"0000080", -1}};
+                                               {"0000080", 80},
+                                               {"0065536", -1},
+                                               {"18446744073709551696", -1}};
   for (auto [text, port] : cases) {
     auto r = parse_local_port(text);
     if (port < 0) {
@@ -116,12 +118,16 @@ TEST(LocalService, ExternalPortStartsNothingAndNamesTheConfiguredModel) {
   EXPECT_EQ(local_model_name(*s), (LocalModelEndpoint{8080, ""}));
   env.set("ORTVAL_LLM_MODEL", "qwen");
   EXPECT_EQ(local_model_name(*s).model, "qwen");
-  for (const char* refused : {"65536",
-                              "\xff"
-                              "80"}) {
-    env.set("ORTVAL_LLM_PORT", refused);
-    EXPECT_EQ(start_local_model_service().error().text, "Ungültiger lokaler KI-Port") << refused;
-  }
+  env.set("ORTVAL_LLM_PORT", "65536");
+  EXPECT_EQ(start_local_model_service().error().text, "Ungültiger lokaler KI-Port");
+  // A port text that is not UTF-8 counts as not set: the program looks for a server of its own.
+  env.set("ORTVAL_LLM_PORT",
+          "\xff"
+          "80");
+  env.set("ORTVAL_LLAMA_SERVER", "/nonexistent/llama-server");
+  EXPECT_EQ(start_local_model_service().error().text,
+            "Lokales Modell fehlt. ORTVAL_LLAMA_SERVER und ORTVAL_GGUF setzen oder ORTVAL_LLM_PORT für einen "
+            "lokalen Dienst wählen.");
 }
 
 TEST_F(StandIn, MissingOrFolderModelFileIsRefused) {
