@@ -341,6 +341,8 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
   Body* b = selected(d);
   if (!b) return "Bitte eine Platte wählen.";
   Body copy = *b;
+  // A refused cut-out leaves the chosen one chosen.
+  std::optional<std::size_t> chosen_cut = d.selected_cut;
   switch (d.drawing) {
     case 0:
       return std::nullopt;
@@ -350,7 +352,7 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
     case 2:
       if (d.sketch.size() != 2) return "Zwei gegenüberliegende Ecken setzen.";
       copy.cuts.push_back(cut_from_corners(d.sketch[0], d.sketch[1]));
-      d.selected_cut = copy.cuts.size() - 1;
+      chosen_cut = copy.cuts.size() - 1;
       break;
     default: {
       // The grid's points are binary fractions: 0.1 to 0.15 measures 0.04999… and is still 5 cm.
@@ -364,6 +366,7 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
   }
   if (auto checked = check_building_body(copy); !checked) return checked.error().text;
   *b = std::move(copy);
+  d.selected_cut = chosen_cut;
   d.selected_corner = 0;
   end_sketch(d);
   return std::nullopt;

@@ -192,6 +192,7 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
   ASSERT_TRUE(outside);
   EXPECT_EQ(outside->rfind("Aussparung 2 · ", 0), 0u) << *outside;
   EXPECT_EQ(d.working.bodies[0].cuts.size(), 1u);
+  EXPECT_EQ(d.selected_cut, 0u) << "a refused cut-out keeps the chosen one";
 
   d.drawing = 3;
   d.sketch = {{0, 0}, {0.04, 0}};
