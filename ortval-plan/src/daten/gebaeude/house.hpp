@@ -83,7 +83,7 @@ constexpr auto json_record(const Floor*) {
                       json::field("plan", &Floor::plan));
 }
 
-// levels: the lowest storey first; storey k + 1 stands on storey k.
+// levels: the lowest storey first; storey k + 1 stands on storey k. A default datum is not written.
 struct House {
   Datum datum;
   std::vector<stufen::Stair> stairs;
@@ -95,7 +95,7 @@ struct House {
 constexpr auto json_record(const House*) {
   namespace json = grundlage::json;
   return json::fields("House",
-                      json::field("datum", &House::datum, json::empty_default),
+                      json::field("datum", &House::datum, json::empty_default, json::omit_if_default),
                       json::field("stairs", &House::stairs, json::empty_default),
                       json::field("stair_log", &House::stair_log, json::empty_default),
                       json::field("active", &House::active),

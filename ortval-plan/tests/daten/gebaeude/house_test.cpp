@@ -22,13 +22,17 @@ const Row rows[] = {
     {"house_minimal",
      outcome<House>,
      R"({"active": 0, "levels": [], "roof": )" ROOF "}",
-     R"({"datum":{"ground":0,"offset":0.0},"stairs":[],"stair_log":[],"active":0,"levels":[],"roof":)" ROOF_OUT
-     "}"},
+     R"({"stairs":[],"stair_log":[],"active":0,"levels":[],"roof":)" ROOF_OUT "}"},
+    {"house_single_name_writes_datum_without_planes",
+     outcome<House>,
+     R"({"datum": {"ground": 0, "offset": 0, "names": {"0": "Keller"}}, "active": 0, "levels": [], "roof": )" ROOF
+     "}",
+     R"({"datum":{"ground":0,"offset":0.0,"names":{"0":"Keller"}},"stairs":[],"stair_log":[],"active":0,)"
+     R"("levels":[],"roof":)" ROOF_OUT "}"},
     {"house_array_form",
      outcome<House>,
      R"([{"ground":0,"offset":0.0}, [], [], 0, [], )" ROOF "]",
-     R"({"datum":{"ground":0,"offset":0.0},"stairs":[],"stair_log":[],"active":0,"levels":[],"roof":)" ROOF_OUT
-     "}"},
+     R"({"stairs":[],"stair_log":[],"active":0,"levels":[],"roof":)" ROOF_OUT "}"},
     {"house_empty_array",
      outcome<House>,
      "[]",

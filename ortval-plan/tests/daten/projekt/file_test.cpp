@@ -75,12 +75,12 @@ const Row rows[] = {
     {"root_skips_other_sections",
      outcome<Root>,
      R"({"book": {"sketch": [1, {"x": 1e999}], "house": )" HOUSE R"(}, "levels": [], "other": []})",
-     R"({"book":{"house":{"datum":{"ground":0,"offset":0.0},"stairs":[],"stair_log":[],"active":0,"levels":[],)"
+     R"({"book":{"house":{"stairs":[],"stair_log":[],"active":0,"levels":[],)"
      R"("roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,"screed":0.0}}}})"},
     {"root_book_array_house_at_its_section",
      outcome<Root>,
      "[[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0, " HOUSE "]]",
-     R"({"book":{"house":{"datum":{"ground":0,"offset":0.0},"stairs":[],"stair_log":[],"active":0,"levels":[],)"
+     R"({"book":{"house":{"stairs":[],"stair_log":[],"active":0,"levels":[],)"
      R"("roof":{"outline":[],"slab":0.2,"finish":0.0,"top":0.0,"screed":0.0}}}})"},
     {"root_book_array_without_house", outcome<Root>, "[[{}, []]]", R"({"book":{"house":null}})"},
     {"root_without_book", outcome<Root>, "{}", "missing field `book` at line 1 column 2"},
