@@ -213,14 +213,14 @@ void show_segment_size_row(std::array<double, 2>& size) {
   plattform::gui::comma_drag_field("##network.h", size[1], lo, hi, 1.0, 0, "H ", " mm");
 }
 
-void show_point_system_row(Medium& s, std::uint16_t& group) {
+void show_point_system_row(const Medium& s, std::uint16_t& group) {
   sized_text("Zuordnung", 12, secondary_colour);
   ImGui::SameLine();
-  medium_combo("##network.point_s", s, 120);
-  ImGui::SameLine();
+  // The medium is shown, not offered: the point's role must stay one its medium allows.
+  const std::string format = std::string(medium_label(s)) + " %d";
   int v = group;
-  ImGui::SetNextItemWidth(70);
-  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999))
+  ImGui::SetNextItemWidth(150);
+  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 

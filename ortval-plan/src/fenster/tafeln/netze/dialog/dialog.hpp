@@ -71,8 +71,8 @@ void show_role_height_row(Medium new_medium, PointRole& new_role, double& new_he
 void show_point_position_row(double& x, double& y);
 // A segment's cross-section, 1..10000 mm each way.
 void show_segment_size_row(std::array<double, 2>& size);
-// The medium and the strand number (1..999) of a point no segment touches.
-void show_point_system_row(Medium& s, std::uint16_t& group);
+// The strand number (1..999) of a point no segment touches, with its medium as the field's prefix.
+void show_point_system_row(const Medium& s, std::uint16_t& group);
 // Supply, extract or transfer air for a loose outlet.
 void show_outlet_assignment_row(Medium& s);
 

@@ -335,10 +335,10 @@ TEST(NetworkDialog, InspectorRowsAct) {
   });
   assignment.drag(40, 10);
   EXPECT_EQ(point_group, 999);
-  // A loose point also takes another medium.
+  // The row names the medium but offers no other: a light must not become a supply-air point.
   const auto system = [&] { show_point_system_row(point_medium, point_group); };
   rows.pick(system, "##network.point_s", "Trinkwasser");
-  EXPECT_EQ(point_medium, Medium::water);
+  EXPECT_EQ(point_medium, Medium::power);
   EXPECT_EQ(point_group, 999);
 }
 
