@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Grundlage/svg/document.hpp"
-#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
@@ -25,8 +24,11 @@ using schnittbild::DetailKind;
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
+// The sheet's coordinate line keeps the decimal point of the drawing's own numbers.
 std::string two_decimals(double v) {
-  return grundlage::text::decimal_comma(v, 2);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
 }
 std::string two_digits(std::uint32_t v) {
   char buf[32];

@@ -106,7 +106,7 @@ TEST(SectionSheet, LayoutAndTitles) {
   EXPECT_NE(svg->find("Schnitt A–A     /     EG</text>"), std::string::npos);
   EXPECT_NE(svg->find(">Boden und Decke schematisch    ·    Entwurf ohne festen Maßstab<"),
             std::string::npos);
-  EXPECT_NE(svg->find(">A (4,50 / -1,00)  →  A (4,50 / 11,00) m    ·    Modellstand und Vorlagen<"),
+  EXPECT_NE(svg->find(">A (4.50 / -1.00)  →  A (4.50 / 11.00) m    ·    Modellstand und Vorlagen<"),
             std::string::npos);
   // A stored build-up of the wall and the window turns the window's origin to the model.
   state.document.model.walls[1] = detail::Spec{};
