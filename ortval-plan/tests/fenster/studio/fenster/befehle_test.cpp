@@ -1551,6 +1551,22 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
       << e.notice();
   EXPECT_EQ((*studio::project_windows().transform_window)->order_text, "um 90 Grad drehen");
+
+  // Asked again while the transform window is held: the pick window stands in its place until it closes.
+  const auto shown = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+  };
+  e.step();
+  ASSERT_TRUE(shown("Umformen"));
+  studio_fenster::open_transform_pick();
+  e.step();
+  EXPECT_TRUE(shown("Umformen · Auswahl"));
+  EXPECT_FALSE(shown("Umformen"));
+  EXPECT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
+  studio_fenster::held_windows().transform_pick.reset();
+  e.step();
+  EXPECT_TRUE(shown("Umformen"));
 }
 
 TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {

@@ -534,7 +534,13 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   show_transform_footer(w, editor, width);
 }
 
+TransformPickQuery pick_query = nullptr;
+
 }  // namespace
+
+void install_transform_pick_query(TransformPickQuery query) {
+  pick_query = query;
+}
 
 TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot) {
   TransformWindowState w;
@@ -880,6 +886,7 @@ void start_transform_order(app::EditorState& editor,
 void show_transform_window(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& slot) {
   if (!slot || !*slot) return;
+  if (pick_query && pick_query()) return;
   TransformWindowState& w = **slot;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor.session);

@@ -101,12 +101,18 @@ void take_transform_dictation(TransformWindowState& w, app::Session& editor);
 // The footer's left button, the close control and Escape.
 void step_back_transform_window(TransformWindowState& w);
 
+// Whether the pick window "Umformen · Auswahl" is open. The module that holds it installs the query once
+// before the first frame; while none is installed it counts as closed.
+using TransformPickQuery = bool (*)();
+void install_transform_pick_query(TransformPickQuery query);
+
 // The window lives in `window`, the slot the shell holds for it.
 // Opens the window on the plan selection (with an order text, if given) or reports in the status line.
 void start_transform_order(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& window,
                            const std::string& order_text);
-// Every frame: the staleness check, then the window while it is open; closes it on request.
+// Every frame: the staleness check, then the window while it is open; closes it on request. Nothing while
+// the pick window is open, which stands in its place.
 void show_transform_window(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& window);
 
