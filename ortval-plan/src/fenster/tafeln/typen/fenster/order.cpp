@@ -4,8 +4,8 @@
 
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -66,7 +66,7 @@ grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedD
       !detail::draft_still_valid(source->second, s.document.items, s.document.model))
     return fail(changed);
   const std::uint32_t wall = order.basis.wall;
-  if (auto ok = journal::apply_model_change(s, std::move(applied.items), std::move(applied.model), true); !ok)
+  if (auto ok = app::commit_model_change(s, std::move(applied.items), std::move(applied.model), true); !ok)
     return ok;
   prepared.erase(wall);
   s.project_view.type_draft.reset();

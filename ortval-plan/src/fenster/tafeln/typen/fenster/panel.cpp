@@ -34,8 +34,8 @@
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/zustand/app/component_types.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -596,7 +596,7 @@ bool save_type_draft(app::EditorState& s) {
     }
     return true;
   }
-  if (auto ok = journal::apply_model_change(s, std::move(applied->items), std::move(applied->model), false);
+  if (auto ok = app::commit_model_change(s, std::move(applied->items), std::move(applied->model), false);
       !ok) {
     d.message = ok.error().text;
     return false;

@@ -16,10 +16,13 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -31,8 +34,13 @@ using namespace ortval;
 
 struct Editor {
   app::EditorState s;
-  Editor() {
+  // With `tokens` the project has its identifier and every storey and wall its identity token.
+  explicit Editor(bool tokens = false) {
     auto f = fixtures::house_of(1, 0);
+    if (tokens) {
+      f.model.meta.uid = "ORTVAL-TYPEN";
+      app::update_identity_tokens({}, projekt::Book{}, f.working, f.model);
+    }
     app::install_project(s, f.working, f.model, "Test");
   }
   // Wall 1's detail with 60 mm more insulation, opened as a type order.
@@ -267,6 +275,98 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   EXPECT_EQ(e.s.document.model.history.size(), 1u);
   journal::undo_redo_command(e.s, false);
   EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before)) << "one undoable step";
+}
+
+gebaeude::Item item(const gebaeude::Items& items, std::uint32_t id) {
+  const auto found =
+      std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& it) { return it.id == id; });
+  return found == items.end() ? gebaeude::Item{} : *found;
+}
+
+// A type change is committed as every edit is: a binding it would break refuses it with the binding's
+// message and nothing changes; a binding it can keep moves the wall so that the bound face stays, and the
+// walls keep their identity tokens. So for the panel's save and for the order's commit alike.
+TEST(TypeOrderPanel, ATypeChangeKeepsTheBindingsAndTheTokens) {
+  using bindungen::AnchorFeature;
+  struct Case {
+    const char* name;
+    bool from_prepared_draft;
+    AnchorFeature from;   // on wall 3 for the kept distance, on wall 1 itself for its fixed thickness
+    const char* refusal;  // none: committed
+  } cases[] = {
+      {"panel, wall 1's thickness fixed",
+       false,
+       AnchorFeature::minus,
+       "B01 · #1 → #1 · Die Wandstärke im Bauteil ändern oder das Maß mitlaufen lassen."},
+      {"order, wall 1's thickness fixed",
+       true,
+       AnchorFeature::minus,
+       "B01 · #1 → #1 · Die Wandstärke im Bauteil ändern oder das Maß mitlaufen lassen."},
+      {"panel, wall 1's face held from wall 3", false, AnchorFeature::axis, nullptr},
+      {"order, wall 1's face held from wall 3", true, AnchorFeature::axis, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(true);
+    // Fixed, shown by dimension 50: to wall 1's inner face from its outer face or from wall 3's axis.
+    const auto anchor = [&](std::uint32_t id, AnchorFeature feature) {
+      return bindungen::Anchor{id,
+                               identitaet::identity_token_u32(e.s.document.model.identities, "item", id),
+                               gebaeude::Kind::wall,
+                               0,
+                               feature};
+    };
+    bindungen::Link link{1,
+                         anchor(c.from == AnchorFeature::axis ? 3 : 1, c.from),
+                         anchor(1, AnchorFeature::plus),
+                         bindungen::BindingMode::fixed,
+                         0,
+                         0,
+                         50,
+                         std::nullopt};
+    link.distance = bindungen::measure_binding(link, e.s.document.items)->s;
+    projekt::Book bound = gebaeude::clone_model(e.s.document.model);
+    bound.constraints.push_back(link);
+    ASSERT_TRUE(app::commit_model_change(e.s, e.s.document.items, std::move(bound), false));
+    const projekt::Book before = gebaeude::clone_model(e.s.document.model);
+    const gebaeude::Items items_before = e.s.document.items;
+    ASSERT_EQ(before.identities.count("item/1"), 1u);
+
+    typen::fenster::PreparedDrafts prepared;
+    grundlage::Result<void> saved;
+    if (c.from_prepared_draft) {
+      detail::DetailDraft d =
+          detail::make_detail_draft(e.s.document.model, *gebaeude::wall_figures(e.s.document.items, 1));
+      d.current.insulation += 60;
+      prepared[1] = d;
+      ASSERT_TRUE(typen::fenster::start_wall_type_order(e.s, prepared, 1));
+      auto applied = typen::entwurf::apply_type_edit(
+          **e.s.project_view.type_draft, e.s.document.items, e.s.document.model);
+      ASSERT_TRUE(applied) << applied.error().text;
+      saved = typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied), false);
+    } else {
+      e.open_order();
+      if (!typen::fenster::save_type_draft(e.s))
+        saved = grundlage::fail(*(*e.s.project_view.type_draft)->message);
+    }
+
+    if (c.refusal) {
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.error().text, c.refusal);
+      EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before));
+      EXPECT_EQ(e.s.document.items, items_before);
+      EXPECT_TRUE(e.s.project_view.type_draft && *e.s.project_view.type_draft) << "the draft stays open";
+      if (c.from_prepared_draft) EXPECT_TRUE(prepared.contains(1));
+      continue;
+    }
+    ASSERT_TRUE(saved) << saved.error().text;
+    const gebaeude::Item wall = item(e.s.document.items, 1);
+    EXPECT_NEAR(wall.thick, item(items_before, 1).thick + 0.06, 1e-9);
+    EXPECT_NEAR(wall.a.y, -0.03, 1e-9) << "the thicker wall gives way outwards";
+    EXPECT_TRUE(bindungen::verify_bindings(e.s.document.items, e.s.document.model));
+    EXPECT_EQ(e.s.document.model.identities, before.identities);
+    EXPECT_TRUE(identitaet::check_item_identities(e.s.document.items, e.s.document.model));
+  }
 }
 
 }  // namespace
