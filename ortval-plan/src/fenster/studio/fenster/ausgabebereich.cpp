@@ -61,10 +61,12 @@ void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgab
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
+// A pending dictation counts too: its sentence is still to come into the order text.
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
-  return s.project_view.assistant_order || s.session.jobs.assistant_reply ||
-         s.session.jobs.detail_order_running || s.session.jobs.stair_job_running || w.output_run.running() ||
-         s.session.jobs.plan_output_running || s.project_view.open_proposal;
+  return s.session.dictation_channel.has_value() || s.project_view.assistant_order ||
+         s.session.jobs.assistant_reply || s.session.jobs.detail_order_running ||
+         s.session.jobs.stair_job_running || w.output_run.running() || s.session.jobs.plan_output_running ||
+         s.project_view.open_proposal;
 }
 
 }  // namespace
