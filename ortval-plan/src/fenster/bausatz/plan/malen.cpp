@@ -957,15 +957,15 @@ void paint_wall_body(ImDrawList* p, ScreenPt a, ScreenPt b, float h, ItemState s
   float v = std::max(h, 0.85f);
   ScreenPt n{-u.y, u.x};
   std::uint32_t colour = studio::col32(studio::plan_wall);
+  // Every highlighted state, the preview included, lies on its halo.
+  if (state != ItemState::normal) paint_band(p, a, b, n * (3 + v), halo(style_of(state).halo_alpha));
   if (state == ItemState::preview) {
     paint_band(p, a, b, n * v, halo(70), 1.3f, studio::col32(studio::plan_selected));
     paint_dashed_segment(p, a, b, studio::col32(studio::plan_selected));
     return;
   }
-  if (state != ItemState::normal) {
-    paint_band(p, a, b, n * (3 + v), halo(style_of(state).halo_alpha));
+  if (state != ItemState::normal)
     colour = state == ItemState::hovered ? studio::col32(studio::plan_hover) : accent_teal;
-  }
   paint_band(p, a, b, n * v, colour);
   if (v < 2) stroke(p, a, b, colour, 2 * v);
 }
