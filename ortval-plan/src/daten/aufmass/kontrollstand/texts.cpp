@@ -1,5 +1,7 @@
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 
+#include <cmath>
+
 #include "Grundlage/text/decimal.hpp"
 
 namespace ortval::aufmass::kontrollstand {
@@ -59,6 +61,14 @@ std::string format_mm_number(double value) {
 
 std::string format_mm_or_dash(const std::optional<double>& value) {
   return value ? format_mm_number(*value) + " mm" : "\u2013";
+}
+
+std::string format_optional_mm(const std::optional<double>& value) {
+  if (!value) return "offen";
+  double v = *value;
+  // Rounded at the tenth first, so an exact half goes up in magnitude rather than to the binary neighbour.
+  if (std::isfinite(v) && std::abs(v) * 10 < 9e15) v = std::round(v * 10) / 10 + 0.0;
+  return grundlage::text::decimal_comma(v, 1) + " mm";
 }
 
 std::string format_point_m(double x, double y, double z) {

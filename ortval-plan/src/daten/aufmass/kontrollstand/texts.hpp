@@ -1,6 +1,6 @@
 #pragma once
-// The words and sentences of a measurement control state, and its millimetre and metre numbers in the
-// program's decimal-comma style. Pure; they never fail.
+// The words and sentences of a measurement control state, and the survey's millimetre and metre numbers in
+// the program's decimal-comma style. Pure; they never fail.
 #include <optional>
 #include <string>
 
@@ -22,6 +22,9 @@ std::string control_next_step(const ControlEntry& entry);
 std::string format_mm_number(double value);
 // "–" for none, else the number and " mm".
 std::string format_mm_or_dash(const std::optional<double>& value);
+// "offen" for none, else one decimal, halves away from zero, and " mm": "2500,0 mm", 0.25 "0,3 mm". The
+// survey workspace and the as-built evidence show their optional millimetres so.
+std::string format_optional_mm(const std::optional<double>& value);
 // "1,25 / 3 / 0,1".
 std::string format_point_m(double x, double y, double z);
 

@@ -212,11 +212,6 @@ Element element_segment(const gebaeude::Item& item, const app::Document& editor)
   return e;
 }
 
-std::string format_optional_mm(const std::optional<double>& value) {
-  if (!value) return "offen";
-  return grundlage::text::decimal_comma(*value, 1) + " mm";
-}
-
 grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
   SurveyObservation o = build_observation(dialog.form);
   if (!dialog.existing) {

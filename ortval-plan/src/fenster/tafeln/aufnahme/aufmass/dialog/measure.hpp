@@ -65,8 +65,6 @@ struct HeldItem {
 std::optional<HeldItem> find_held_item(const projekt::Book& model, const gebaeude::Items& working,
                                        std::uint32_t number);
 std::optional<HeldItem> find_held_item(const app::Document& editor, std::uint32_t number);
-// "2500,0 mm", or "offen" for none.
-std::string format_optional_mm(const std::optional<double>& value);
 // "Vormerken": the field book changed, or the refusal (also kept as the dialog's message).
 grundlage::Result<void> mark_measurement(MeasureDialog& dialog);
 // "Zurück".

@@ -9,6 +9,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/daten/aufnahme/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -26,6 +27,7 @@ namespace {
 
 namespace pieces = dialog_pieces;
 using grundlage::text::decimal_comma;
+using kontrollstand::format_optional_mm;
 
 constexpr Source kSources[] = {Source::laser, Source::tape, Source::scan, Source::photo, Source::video};
 constexpr ObservationRole kRoles[] = {

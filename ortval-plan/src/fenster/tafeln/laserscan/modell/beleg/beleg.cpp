@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -16,6 +17,7 @@ namespace ortval::laserscan::modell {
 namespace {
 
 namespace pieces = dialog_pieces;
+using aufmass::kontrollstand::format_optional_mm;
 using gebaeude::Item;
 using gebaeude::Kind;
 using studio::Rgb;
@@ -58,10 +60,6 @@ std::string format_metres3(double x) {
 
 std::string format_signed_mm(double x) {
   return fixed(x, 1, true);
-}
-
-std::string format_optional_mm(const std::optional<double>& v) {
-  return v ? fixed(*v, 1) + " mm" : "offen";
 }
 
 std::string element_name(const Item& item) {

@@ -24,10 +24,9 @@ struct EvidenceLine {
   std::optional<std::size_t> photo_check{};  // the gap whose original-photo check follows the line
 };
 
-std::string format_metres3(double x);    // "2,500"; below 0.0005 in magnitude "0,000"
-std::string format_signed_mm(double x);  // "+1,5", "-0,4"
-std::string format_optional_mm(const std::optional<double>& value);  // "offen" or "12,3 mm"
-std::string element_name(const gebaeude::Item& item);                // "Fenster #12"
+std::string format_metres3(double x);                  // "2,500"; below 0.0005 in magnitude "0,000"
+std::string format_signed_mm(double x);                // "+1,5", "-0,4"
+std::string element_name(const gebaeude::Item& item);  // "Fenster #12"
 // Walls "3250 × 2500 × 240 mm"; openings "1010 × 1260 mm   ·   Brüstung 900".
 std::string element_size_text(const gebaeude::Item& item);
 std::string edge_offset_text(const ComparisonLine& line);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/asbuilt.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 namespace bestand = duzurazoruz::bestand;
 namespace pieces = dialog_pieces;
+using aufmass::kontrollstand::format_optional_mm;
 using duzurazoruz::wolke::CloudPoint;
 
 constexpr std::size_t kNameLimit = 38;

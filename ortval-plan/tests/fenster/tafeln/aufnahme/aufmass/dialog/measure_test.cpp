@@ -10,6 +10,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/daten/gliederung/structure.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -195,8 +196,10 @@ TEST(MeasurePanel, SearchSelectionRemovalAndCards) {
 
   EXPECT_EQ(format_role_share({9, 7, 0, std::nullopt}), "7 von 9 · 77,8 %");
   EXPECT_EQ(format_role_share({}), "Keine unabhängigen Maße");
-  EXPECT_EQ(format_optional_mm(2500), "2500,0 mm");
-  EXPECT_EQ(format_optional_mm(std::nullopt), "offen");
+  // A half rounds away from zero, not to the even or binary neighbour printf would take.
+  const std::pair<std::optional<double>, const char*> optional_mm[] = {
+      {2500, "2500,0 mm"}, {std::nullopt, "offen"}, {0.25, "0,3 mm"}, {-1.25, "-1,3 mm"}, {-0.04, "0,0 mm"}};
+  for (const auto& [value, text] : optional_mm) EXPECT_EQ(kontrollstand::format_optional_mm(value), text);
   EXPECT_EQ(format_point({1, 2.5, 0}), "1,000 / 2,500 / 0,000");
   EXPECT_FALSE(needs_attention(ControlStatus::in_target));
   EXPECT_TRUE(needs_attention(ControlStatus::check_position));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -34,8 +35,8 @@ TEST(EvidenceTexts, FormattersAndElementSizes) {
       {format_signed_mm(0.25), "+0,3"},
       {format_signed_mm(1.5), "+1,5"},
       {format_signed_mm(-0.4), "-0,4"},
-      {format_optional_mm(std::nullopt), "offen"},
-      {format_optional_mm(12.34), "12,3 mm"},
+      {aufmass::kontrollstand::format_optional_mm(std::nullopt), "offen"},
+      {aufmass::kontrollstand::format_optional_mm(12.34), "12,3 mm"},
       {element_size_text(Item{{0, 0}, {3.25, 0}, 0.24, 2.5, 0, 1, 0, Kind::wall, false}),
        "3250 × 2500 × 240 mm"},
       {element_size_text(Item{{0, 0}, {0, 1.0105}, 0.24, 1.26, 0.9, 12, 1, Kind::window, false}),
