@@ -18,15 +18,15 @@ constexpr float field_height = 29;
 
 }  // namespace
 
-std::string format_metre_value(double value) {
-  if (std::abs(value) < 0.0005) value = 0;
-  std::string text = grundlage::text::decimal_comma(value, 3);
+std::string format_length_text(double metres) {
+  if (!(std::abs(metres) >= 5e-4)) metres = 0;
+  std::string text = grundlage::text::decimal_comma(std::round(metres * 1000) / 1000, 3);
   if (text.ends_with('0')) text.pop_back();
   return text;
 }
 
 std::string number_field_text(double value, bool degrees) {
-  return degrees ? grundlage::text::decimal_comma(value, 1) + "°" : format_metre_value(value) + " m";
+  return degrees ? grundlage::text::decimal_comma(value, 1) + "°" : format_length_text(value) + " m";
 }
 
 void inspector_row(const std::string& caption, const std::function<void()>& draw_row) {

@@ -8,9 +8,10 @@
 
 namespace ortval::inspektor {
 
-// Three decimals with a decimal comma, one trailing "0" dropped: 2.6 reads "2,60"; below 0.0005 in
-// magnitude "0,00".
-std::string format_metre_value(double value);
+// Metres with three decimals (rounded to whole millimetres first, halves away from zero: 1.2345 reads
+// 1,235) and a decimal comma, one trailing "0" dropped: 2.6 reads "2,60"; below 0.0005 in magnitude "0,00".
+// The inspector's lengths and number fields show their metres so.
+std::string format_length_text(double metres);
 
 // The field's text: the metre value with " m", or degrees with one decimal and "°".
 std::string number_field_text(double value, bool degrees);

@@ -8,10 +8,13 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace ortval::raeume::felder {
 namespace {
+
+using inspektor::format_length_text;
 
 const ImU32 accent = studio::col32(studio::teal);
 const ImU32 dark = studio::col32(studio::text_navy);
@@ -21,14 +24,6 @@ const ImU32 dark = studio::col32(studio::text_navy);
 // The shared reader already refuses what is not finite.
 std::optional<double> parse_decimal(std::string_view text) {
   return grundlage::text::parse_decimal_text(text);
-}
-
-std::string format_length_text(double metres) {
-  if (!(std::abs(metres) >= 5e-4)) metres = 0;
-  // Rounded to whole millimetres first, halves away from zero: 1.2345 reads 1,235.
-  std::string text = grundlage::text::decimal_comma(std::round(metres * 1000) / 1000, 3);
-  if (text.back() == '0') text.pop_back();
-  return text;
 }
 
 BoundRange bound_range(bool upper, double other, double minimum, double maximum) {

@@ -12,10 +12,6 @@ inline constexpr double min_gap = 0.005;
 // Trimmed, every comma read as a point; only a finite number is taken.
 std::optional<double> parse_decimal(std::string_view text);
 
-// Metres with three decimals and a decimal comma, one trailing zero dropped, magnitudes below 5e-4 as 0
-// ("0,00", "2,5" is "2,50").
-std::string format_length_text(double metres);
-
 // The range a bound may take: the lower one up to the upper less the gap, the upper one from the lower
 // plus the gap.
 struct BoundRange {

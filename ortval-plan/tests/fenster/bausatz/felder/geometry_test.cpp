@@ -1,6 +1,7 @@
 // How the inspector's geometry edits move an item's end points, and the two door buttons.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/geometry.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 
@@ -8,6 +9,7 @@ namespace {
 using namespace ortval::raeume::felder;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
+using ortval::inspektor::format_length_text;
 
 TEST(ItemGeometry, LengthAngleAndCircleCentre) {
   Item wall{.a = {1, 1}, .b = {4, 1}, .thick = 0.2, .height = 2.5, .sill = 0, .id = 1};

@@ -1,10 +1,12 @@
 // The height range's numbers: typed decimals, length texts, the bounds' ranges and picks on the track.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 
 namespace {
 using namespace ortval::raeume::felder;
+using ortval::inspektor::format_length_text;
 
 TEST(HeightRange, TypedNumbersAndLengthTexts) {
   EXPECT_EQ(parse_decimal(" 2,5 "), 2.5);

@@ -13,11 +13,12 @@ TEST(NumberField, Texts) {
   const std::pair<double, const char*> metres[] = {{2.6, "2,60"},
                                                    {2.75, "2,75"},
                                                    {2.745, "2,745"},
+                                                   {1.2345, "1,235"},
                                                    {0.0004, "0,00"},
                                                    {-0.0004, "0,00"},
                                                    {-1.25, "-1,25"},
                                                    {100, "100,00"}};
-  for (auto [v, text] : metres) EXPECT_EQ(format_metre_value(v), text) << v;
+  for (auto [v, text] : metres) EXPECT_EQ(format_length_text(v), text) << v;
   EXPECT_EQ(number_field_text(2.6, false), "2,60 m");
   EXPECT_EQ(number_field_text(12.25, true), "12,2°");
 }
