@@ -69,8 +69,12 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
                                              std::optional<std::size_t> selected, bool bars, const char* id) {
   (void)italian;
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
-  outline_rect(painter, min, max, 14, rule);
+  // The card clips everything the chart draws, on every way out.
+  begin_view_card(painter, min, max);
+  const struct CardClip {
+    ImDrawList* painter;
+    ~CardClip() { end_view_card(painter); }
+  } clip{painter};
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
   ImFont* body = ImGui::GetFont();
   const auto text_size = [](ImFont* font, float size, const std::string& text) {
