@@ -37,7 +37,7 @@ std::string default_type_name(const TypeBook& book, gebaeude::Kind kind) {
     std::snprintf(number, sizeof number, " %02llu", static_cast<unsigned long long>(n));
     const std::string name = std::string(word) + number;
     bool taken = false;
-    for (const auto& [number, d] : book.definitions) taken = taken || d.name == name;
+    for (const auto& [number, d] : book.definitions) taken = taken || (d.kind == kind && d.name == name);
     if (!taken) return name;
   }
 }

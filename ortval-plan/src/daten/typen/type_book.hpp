@@ -70,7 +70,7 @@ std::uint32_t new_type_number(const TypeBook& book);
 void note_saved_type_number(TypeBook& book, std::uint32_t number);
 
 // "Wand 01", "Tür 02" …: the kind's word and the first number from 1 (two digits at least) whose name no
-// definition uses yet.
+// definition of that kind uses yet.
 std::string default_type_name(const TypeBook& book, gebaeude::Kind kind);
 
 }  // namespace ortval::typen

@@ -46,6 +46,9 @@ TEST(TypeNames, TakeTheFirstFreeNumberOfTheKind) {
   EXPECT_EQ(default_type_name(book, Kind::wall), "Wand 02");
   EXPECT_EQ(default_type_name(book, Kind::door), "Tür 01");
   EXPECT_EQ(default_type_name(book, Kind::window), "Fenster 02");
+  // Names are unique within a kind only: a door typed "Wand 02" leaves that name free for walls.
+  book.definitions.emplace(5, named(Kind::door, "Wand 02"));
+  EXPECT_EQ(default_type_name(book, Kind::wall), "Wand 02");
   for (int n = 1; n <= 120; ++n)
     book.definitions.emplace(100 + n,
                              named(Kind::door, ((n < 10 ? "Tür 0" : "Tür ") + std::to_string(n)).c_str()));
