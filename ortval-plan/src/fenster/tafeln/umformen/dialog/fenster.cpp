@@ -364,8 +364,17 @@ void align_right(float right, float width) {
   ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX()));
 }
 
+// From the right edge: the narrow layout's page pair, then "Auftrag eingeben" to its left.
 void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l) {
   float right = l.width;
+  if (l.narrow) {
+    const char* form_page = w.proposal ? "Freigabe" : w.order_tab ? "Auftrag" : "Maße";
+    align_right(right, 150);
+    if (ImGui::Selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
+    right -= 150 + 8;
+  }
   if (values_face(w)) {
     const char* label = l.narrow ? "Auftrag" : "Auftrag eingeben";
     const float width = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
@@ -376,14 +385,6 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
       w.message.clear();
       w.show_before = false;
     }
-    right -= width + 8;
-  }
-  if (l.narrow) {
-    const char* form_page = w.proposal ? "Freigabe" : w.order_tab ? "Auftrag" : "Maße";
-    align_right(right, 150);
-    if (ImGui::Selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
-    ImGui::SameLine();
-    if (ImGui::Selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
   }
 }
 

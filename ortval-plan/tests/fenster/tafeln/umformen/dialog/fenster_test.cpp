@@ -477,6 +477,19 @@ TEST(TransformWindow, NarrowLayoutSwitchesPages) {
   f.step();
   EXPECT_TRUE(form_page_of(OperationKind::mirror));
   EXPECT_FALSE(form_page_of(OperationKind::rotate));
+
+  // The page pair stands at the title row's right edge, "Auftrag" to its left: a click there shows the
+  // drawing and leaves the values face.
+  const ImGuiWindow* window = ImGui::FindWindowByName("Umformen");
+  ASSERT_NE(window, nullptr);
+  const ImVec2 start = window->DC.CursorStartPos;
+  const ImVec2 right_edge(start.x + transform_window_layout(900, 900).width - 10, start.y + 8);
+  for (const bool down : {false, true, false}) {
+    f.gui.pointer(right_edge, down);
+    f.step();
+  }
+  EXPECT_FALSE(w.show_form_page);
+  EXPECT_FALSE(w.order_tab);
 }
 
 }  // namespace
