@@ -10,6 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -125,7 +126,9 @@ bool labelled_option_row(std::string_view label, double& value, double min, doub
   const float field = 110;
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - field));
-  const bool changed = metre_field("##wert", value, min, max, field);
+  // The stairs' measure field: up to three decimals as the value needs, taken while typing.
+  ImGui::SetNextItemWidth(field);
+  const bool changed = dialog_pieces::measure_field("##wert", value, min, max, " m");
   ImGui::PopID();
   return changed;
 }

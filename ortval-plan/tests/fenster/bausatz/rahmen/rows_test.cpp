@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/tests/fenster/bausatz/rahmen/frame_driver.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
 using namespace ortval::dialog_frames;
@@ -109,6 +110,16 @@ TEST(DialogFrameRows, ChipsFieldsAndTitleInFrames) {
   EXPECT_EQ(title, "Fenster #8 · Wand #2");
   EXPECT_FALSE(editable);  // a proposal is open
   EXPECT_EQ(results, 1);
+}
+
+// The stair options' metre row edits through the stairs' measure field.
+TEST(DialogFrameRows, OptionRowTakesTheValueWhileTyping) {
+  double going = 0.25;
+  ortval::fixtures::FieldFrames option([&] { return labelled_option_row("Auftritt", going, 0.11, 0.6); },
+                                       ImVec2(400, 200));
+  option.start_typing();
+  option.type("0,3");
+  EXPECT_DOUBLE_EQ(going, 0.3) << "the option's measure field takes the value while typing";
 }
 
 }  // namespace
