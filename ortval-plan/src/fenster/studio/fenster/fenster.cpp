@@ -695,9 +695,11 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
     return;
   }
   if (requests.close) {
-    if (ws.mode != 2)
+    // The issue page is the editor's inner step: closing it keeps the editor and withdraws the question.
+    if (ws.mode != 2) {
       planbuch_editor::leave_issue_page(ws);
-    else if (ws.sheets == ws.original)
+      ws.close_question = false;
+    } else if (ws.sheets == ws.original)
       w.plan_book.reset();
     else
       ws.close_question = true;

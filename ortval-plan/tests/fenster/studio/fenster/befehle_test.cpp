@@ -1445,6 +1445,12 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   studio_fenster::handle_plan_book_requests(s, {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows().plan_book);
   EXPECT_TRUE(ws.close_question);
+  // Closing on the issue page only leaves that page, and withdraws the question.
+  ws.mode = 1;
+  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  ASSERT_TRUE(studio_fenster::held_windows().plan_book);
+  EXPECT_EQ(ws.mode, 2);
+  EXPECT_FALSE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.document.history.undo.size();
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
