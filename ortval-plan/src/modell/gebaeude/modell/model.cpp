@@ -10,6 +10,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_image.hpp"
 
 namespace ortval::gebaeude {
 namespace {
@@ -50,6 +51,27 @@ bool same_section(const T& a, const T& b) {
 bool same_section(const std::optional<House>& a, const std::optional<House>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || same_house(*a, *b);
+}
+
+constexpr auto& sections = json::record<projekt::Book>.list;
+constexpr std::size_t section_count = json::record<projekt::Book>.size;
+template <std::size_t I>
+constexpr auto section = json::detail::get<I>(sections).member;
+
+// The sections a model image holds as bytes, besides the identities: those of many small entries, each of
+// which a copy would allocate on its own.
+constexpr auto imaged_sections = std::tuple{&projekt::Book::phases, &projekt::Book::network};
+
+template <class A, class B>
+constexpr bool same_member(A a, B b) {
+  if constexpr (std::is_same_v<A, B>)
+    return a == b;
+  else
+    return false;
+}
+template <class M>
+constexpr bool imaged(M member) {
+  return std::apply([&](auto... m) { return (same_member(m, member) || ...); }, imaged_sections);
 }
 
 }  // namespace
@@ -126,14 +148,33 @@ bool same_items(const Items& a, const Items& b) {
 
 bool models_equal(const projekt::Book& a, const projekt::Book& b) {
   // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
-  constexpr auto& sections = json::record<projekt::Book>.list;
   bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (same_section(a.*(json::detail::get<I>(sections).member),
-                         b.*(json::detail::get<I>(sections).member)) &&
-            ...);
+    return (same_section(a.*section<I>, b.*section<I>) && ...);
   }
-  (std::make_index_sequence<json::record<projekt::Book>.size>{});
+  (std::make_index_sequence<section_count>{});
   return same && a.identities == b.identities;
+}
+
+void ModelImage::take(const projekt::Book& model) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    auto copy = [&]<std::size_t J>() {
+      if constexpr (!imaged(section<J>)) rest_.*section<J> = model.*section<J>;
+    };
+    (copy.template operator()<I>(), ...);
+  }
+  (std::make_index_sequence<section_count>{});
+  image_.clear();
+  std::apply([&](auto... m) { (image_.add(model.*m), ...); }, imaged_sections);
+  image_.add(model.identities);
+}
+
+bool ModelImage::matches(const projekt::Book& model) const {
+  const bool rest = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return ((imaged(section<I>) || same_section(rest_.*section<I>, model.*section<I>)) && ...);
+  }
+  (std::make_index_sequence<section_count>{});
+  return rest && std::apply([&](auto... m) { return image_.matches(model.*m..., model.identities); },
+                            imaged_sections);
 }
 
 grundlage::Result<std::string> encode_object_body(const modellkern::speicher::Object& object) {

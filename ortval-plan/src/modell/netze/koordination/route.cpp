@@ -374,17 +374,10 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     state.finding = 0;
     state.dragging = false;
     state.set_points = set_points;
-    // Taken again, the snapshot is copied over the last one: the maps and lists keep their storage, so a
-    // recomputation after each small change of the plan does not allocate the whole model anew.
-    if (state.snapshot) {
-      RouteSnapshot& kept = *state.snapshot;
-      kept.model = model;
-      kept.items = working;
-      kept.network = network;
-      kept.spec = state.spec;
-    } else {
-      state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
-    }
+    if (state.snapshot)
+      state.snapshot->take(state.spec, network, working, model);
+    else
+      state.snapshot.emplace(state.spec, network, working, model);
   };
   if (manual) {
     if (state.snapshot && !route_inputs_changed(state, network, working, model)) {
@@ -531,9 +524,7 @@ std::optional<std::string> recompute_route_variants(RouteSearchState& state, con
 bool route_inputs_changed(const RouteSearchState& state, const Network& network,
                           const gebaeude::Items& working, const projekt::Book& model) {
   if (!state.snapshot) return false;
-  const RouteSnapshot& s = *state.snapshot;
-  return !gebaeude::same_items(s.items, working) || !gebaeude::models_equal(s.model, model) ||
-         !(s.network == network) || !(s.spec == state.spec);
+  return !state.snapshot->matches(state.spec, network, working, model);
 }
 
 }  // namespace ortval::netze

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Grundlage/json/image.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_image.hpp"
 #include "ortval-plan/src/modell/netze/koordination/clash.hpp"
 
 namespace ortval::netze {
@@ -41,11 +43,20 @@ struct RouteVariant {
   friend bool operator==(const RouteVariant&, const RouteVariant&) = default;
 };
 
+// What the variants were computed from, kept to tell whether they are still current. Taken again, it is
+// written over the last one and keeps its storage.
 struct RouteSnapshot {
-  projekt::Book model;
-  gebaeude::Items items;
-  Network network;
+  RouteSnapshot(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+                const projekt::Book& model);
+  void take(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+            const projekt::Book& model);
+  bool matches(const RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+               const projekt::Book& model) const;
+
   RouteSpec spec;
+  gebaeude::Items items;
+  grundlage::json::Image network;  // equal images for equal networks, as operator== compares them
+  gebaeude::ModelImage model;
 };
 
 struct RouteSearchState {

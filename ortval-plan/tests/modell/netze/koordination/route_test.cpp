@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/koordination/route.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -139,6 +142,73 @@ TEST(RouteEvaluation, OneEntryPerPartCollisionWins) {
       EXPECT_TRUE(c.conflict);
     }
   EXPECT_EQ(entries, 1u);
+}
+
+// Every change of the model or of the drawn network makes the variants stale, wherever in the model it
+// lies; a zero written with the other sign is no change.
+TEST(RouteSearch, StaleAfterAnyChange) {
+  using ortval::projekt::Book;
+  const auto stored = [](Book& m, const std::function<void(gebaeude::Items&)>& edit) {
+    gebaeude::Items items = m.house->levels[1].plan->items;
+    edit(items);
+    gebaeude::store_plan(m.house->levels[1], std::move(items));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Book&, Network&)> change;
+    bool seen = true;
+  };
+  const Case cases[] = {
+      {"wall of a stored storey",
+       [&](Book& m, Network&) { stored(m, [](gebaeude::Items& i) { i[0].b.x += 0.5; }); }},
+      {"opening on a stored storey",
+       [&](Book& m, Network&) {
+         stored(m, [](gebaeude::Items& i) {
+           i.push_back(ortval::fixtures::window(120, {2, 0}, {3, 0}, i[0].id));
+         });
+       }},
+      {"storey height", [](Book& m, Network&) { m.house->levels[1].clear += 0.1; }},
+      {"storey added", [](Book& m, Network&) { m.house->levels.push_back(m.house->levels[1]); }},
+      {"phase key", [](Book& m, Network&) { m.phases[0].keys[1] = "k2"; }},
+      {"phase item", [](Book& m, Network&) { m.phases[0].doc.items[0].thick += 0.01; }},
+      {"identity", [](Book& m, Network&) { m.identities["item/9"] += "x"; }},
+      {"identity text moved from key to value",
+       [](Book& m, Network&) {
+         m.identities.erase("ab");
+         m.identities["a"] = "bc";
+       }},
+      {"services point name", [](Book& m, Network&) { m.network.points.at(1).name = "Z"; }},
+      {"services point storey token", [](Book& m, Network&) { m.network.points.at(1).level = "x"; }},
+      {"services point anchor",
+       [](Book& m, Network&) {
+         m.network.points.at(1).anchor = {{5, "t"}};
+       }},
+      {"services point load of 0 given", [](Book& m, Network&) { m.network.points.at(2).load = 0.0; }},
+      {"segment size", [](Book& m, Network&) { m.network.links.begin()->second.size[0] += 10; }},
+      {"opening request", [](Book& m, Network&) { m.network.inquiries.emplace_back(); }},
+      {"network counter", [](Book& m, Network&) { ++m.network.counter; }},
+      {"other section", [](Book& m, Network&) { m.sketches["s"]; }},
+      {"drawn point height", [](Book&, Network& n) { n.points.at(2).z += 0.1; }},
+      {"drawn point name", [](Book&, Network& n) { n.points.at(2).name += "x"; }},
+      {"phase height as -0", [](Book& m, Network&) { m.phases[0].z = -0.0; }, false},
+  };
+  for (const Case& c : cases) {
+    Task t;
+    t.f.model = house_of(2).model;
+    t.f.model.phases.push_back({"p", 0.0, {{wall(7, {0, 0}, {1, 0})}}, {{1, "k"}}});
+    t.f.model.identities = {{"ab", "c"}, {"item/9", "g"}};
+    t.f.model.network = t.n;
+    connect_network_points(t.f.model.network, 1, 2, t.f.model).value();
+    ASSERT_EQ(compute_route_variants(t.state, t.n, t.f.working, t.f.model, false), std::nullopt) << c.what;
+    ASSERT_FALSE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model)) << c.what;
+    c.change(t.f.model, t.n);
+    EXPECT_EQ(route_inputs_changed(t.state, t.n, t.f.working, t.f.model), c.seen) << c.what;
+  }
+  // A NaN equals nothing, not even itself: the variants count as stale from the start.
+  Task t;
+  t.f.model.phases.push_back({"p", std::numeric_limits<double>::quiet_NaN(), {}, {}});
+  ASSERT_EQ(compute_route_variants(t.state, t.n, t.f.working, t.f.model, false), std::nullopt);
+  EXPECT_TRUE(route_inputs_changed(t.state, t.n, t.f.working, t.f.model));
 }
 
 TEST(RouteSearch, VariantsRankingAndStaleness) {
