@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 
 namespace ortval::detail_eingabe {
@@ -15,7 +16,8 @@ std::string_view detail_unit(std::size_t index) {
 }
 
 std::optional<float> read_detail_entry(std::string_view text, float lower, float upper) {
-  std::string s(text);
+  // Blanks copied in around a value are no part of it.
+  std::string s(grundlage::text::trim_white_space(text));
   std::replace(s.begin(), s.end(), ',', '.');
   float v{};
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -14,6 +14,7 @@ TEST(DetailEntry, TypedValuesAndUnits) {
     const char* text;
     std::optional<float> value;
   } cases[] = {{"17,5", 17.5f},
+               {" 17,5 ", 17.5f},
                {"1.000", 1.0f},
                {"5", 5.0f},
                {"35", 35.0f},
