@@ -131,7 +131,7 @@ struct DetailFocus {
   float zoom = 1.0f, scroll = 0, order_panel = 0;
   std::uint8_t section_orientation{};  // 0: the first choice
   std::optional<std::string> pending_text;
-  bool draft_exists = false, correction_pending = false, hold = false;
+  bool correction_pending = false, hold = false;
 };
 
 struct Inspector {

@@ -34,7 +34,6 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
   f.id = id;
   f.open = true;
   f.correction_pending = false;
-  f.draft_exists = false;  // the detail drafts are not kept yet
   f.hold = false;
   f.section_orientation = 0;
   f.order_panel = 0;

@@ -311,7 +311,6 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
     return ok;
   if (wall) {
     detail_ui::forget_detail_orders(*w.detail, s.project_view, *wall);
-    s.project_view.detail_focus.draft_exists = false;
     studio::focus_plan_element(s, *wall);
   }
   return {};

@@ -91,7 +91,7 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
   }
   forget_detail_orders(work, s.project_view, component);
   work.review = work.read_only = false;
-  s.project_view.detail_focus.correction_pending = s.project_view.detail_focus.draft_exists = false;
+  s.project_view.detail_focus.correction_pending = false;
   s.project_view.detail_focus.order_panel = 0;
   s.project_view.plan_interaction = {};
   work.focus_request = component;  // the frame selects it, on its storey
