@@ -60,7 +60,9 @@ gebaeude::Items joining_walls(const gebaeude::Items& items, const Item& host) {
 }  // namespace
 
 grundlage::Result<void> check_no_pending_change(const app::EditorState& e) {
-  const bool busy = e.project_view.open_proposal || e.session.canvas_edit_running ||
+  // A running floor-plan order, an element drag or a drawing step would act on the plan the edit reads.
+  const bool busy = e.project_view.open_proposal || e.project_view.assistant_order ||
+                    e.project_view.placement || e.project_view.step_start || e.session.canvas_edit_running ||
                     e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
                     e.project_view.group_move.pending ||
                     e.project_view.plan_interaction.offset.state != app::OffsetInput::State::closed ||

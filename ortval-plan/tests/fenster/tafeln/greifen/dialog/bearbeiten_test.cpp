@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -153,6 +154,44 @@ TEST(OpeningEdit, RefusesAWindowAcrossAJunction) {
   const gebaeude::Items before = ed.s.document.items;
   EXPECT_NE(message(check_opening_edit(e, ed.s)).find("Trifft den Anschluss von Wand #7"), std::string::npos);
   EXPECT_EQ(ed.s.document.items, before);
+}
+
+// The guard every opening edit passes first: each pending step of the editor refuses the edit.
+TEST(OpeningEdit, GuardRefusesWhileAnotherChangeIsUnderWay) {
+  const std::string busy = "Die aktuelle Änderung zuerst beenden.";
+  const std::pair<const char*, std::function<void(app::EditorState&)>> cases[] = {
+      {"idle", [](app::EditorState&) {}},
+      {"copy unchanged", [](app::EditorState& s) { s.project_view.selection.copy = s.document.items[1]; }},
+      {"proposal open", [](app::EditorState& s) { s.project_view.open_proposal.emplace(); }},
+      {"floor-plan order running", [](app::EditorState& s) { s.project_view.assistant_order.emplace(); }},
+      {"element drag", [](app::EditorState& s) { s.project_view.placement.emplace(); }},
+      {"drawing step",
+       [](app::EditorState& s) {
+         s.project_view.step_start = gebaeude::Pt{1, 1};
+       }},
+      {"copy edited",
+       [](app::EditorState& s) {
+         s.project_view.selection.copy = s.document.items[1];
+         s.project_view.selection.copy->sill = 0.9;
+       }},
+      {"copy of a removed item",
+       [](app::EditorState& s) {
+         s.project_view.selection.copy = s.document.items[1];
+         s.project_view.selection.item = 99;
+       }},
+  };
+  for (const auto& [name, arrange] : cases) {
+    Editor ed;
+    arrange(ed.s);
+    const bool passes = std::string_view(name) == "idle" || std::string_view(name) == "copy unchanged";
+    if (passes) {
+      EXPECT_TRUE(check_no_pending_change(ed.s)) << name;
+      EXPECT_TRUE(open_opening_edit(ed.s, 10)) << name;
+    } else {
+      EXPECT_EQ(message(check_no_pending_change(ed.s)), busy) << name;
+      EXPECT_EQ(message(open_opening_edit(ed.s, 10)), busy) << name;
+    }
+  }
 }
 
 TEST(OpeningEdit, StaleWhenThePlanChanges) {
