@@ -53,10 +53,10 @@ bool same_section(const std::optional<House>& a, const std::optional<House>& b) 
   return !a || same_house(*a, *b);
 }
 
-constexpr auto& sections = json::record<projekt::Book>.list;
-constexpr std::size_t section_count = json::record<projekt::Book>.size;
+constexpr auto& book_sections = json::record<projekt::Book>.list;
+constexpr std::size_t book_section_count = json::record<projekt::Book>.size;
 template <std::size_t I>
-constexpr auto section = json::detail::get<I>(sections).member;
+constexpr auto book_section = json::detail::get<I>(book_sections).member;
 
 // The sections a model image holds as bytes, besides the identities: those of many small entries, each of
 // which a copy would allocate on its own.
@@ -149,20 +149,20 @@ bool same_items(const Items& a, const Items& b) {
 bool models_equal(const projekt::Book& a, const projekt::Book& b) {
   // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
   bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (same_section(a.*section<I>, b.*section<I>) && ...);
+    return (same_section(a.*book_section<I>, b.*book_section<I>) && ...);
   }
-  (std::make_index_sequence<section_count>{});
+  (std::make_index_sequence<book_section_count>{});
   return same && a.identities == b.identities;
 }
 
 void ModelImage::take(const projekt::Book& model) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     auto copy = [&]<std::size_t J>() {
-      if constexpr (!imaged(section<J>)) rest_.*section<J> = model.*section<J>;
+      if constexpr (!imaged(book_section<J>)) rest_.*book_section<J> = model.*book_section<J>;
     };
     (copy.template operator()<I>(), ...);
   }
-  (std::make_index_sequence<section_count>{});
+  (std::make_index_sequence<book_section_count>{});
   image_.clear();
   std::apply([&](auto... m) { (image_.add(model.*m), ...); }, imaged_sections);
   image_.add(model.identities);
@@ -170,9 +170,9 @@ void ModelImage::take(const projekt::Book& model) {
 
 bool ModelImage::matches(const projekt::Book& model) const {
   const bool rest = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return ((imaged(section<I>) || same_section(rest_.*section<I>, model.*section<I>)) && ...);
+    return ((imaged(book_section<I>) || same_section(rest_.*book_section<I>, model.*book_section<I>)) && ...);
   }
-  (std::make_index_sequence<section_count>{});
+  (std::make_index_sequence<book_section_count>{});
   return rest && std::apply([&](auto... m) { return image_.matches(model.*m..., model.identities); },
                             imaged_sections);
 }
