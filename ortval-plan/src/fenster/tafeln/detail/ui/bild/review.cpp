@@ -106,7 +106,8 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   DetailOrder& order = found->second;
   const auto figures = gebaeude::wall_figures(
       detail::component_items(s.document.model, s.document.items, component), component);
-  if (figures && order.error.empty() && order.check.empty() && order_basis_current(order, *figures))
+  // The check note of an answer is no message: only a failure or question, or a plan moved on, renews.
+  if (figures && order.error.empty() && order_basis_current(order, *figures))
     return "Dieser Entwurf ist bereits zur Prüfung bereit.";
   if (!figures) return "Das Bauteil wurde entfernt.";
   DetailOrder fresh = make_detail_order(s.document.model, *figures);

@@ -106,6 +106,9 @@ TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
       << "own work goes back to review, not to the assistant";
   EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s.document, 1));
   EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
+  // A check note of the proposal is no message: the order that still fits the plan stays as it is.
+  r.work.orders.at(1).check = "Anschlussfuge vor Ort prüfen.";
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
   EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
 }
 
