@@ -17,6 +17,15 @@ TextRow row(Kind k, Tone t, std::string label, std::string value = {}) {
   return {k, t, std::move(label), std::move(value)};
 }
 
+// The same result as the table counts it: amounts, vertices, the faces' sources, edges and shells, all
+// exactly; how a face is split into triangles does not count.
+bool same_solid(const geometriekern::Solid& a, const geometriekern::Solid& b) {
+  return a.volume == b.volume && a.area == b.area && a.points == b.points && a.edges == b.edges &&
+         a.shells == b.shells &&
+         std::ranges::equal(
+             a.faces, b.faces, {}, &geometriekern::Facet::source, &geometriekern::Facet::source);
+}
+
 }  // namespace
 
 std::string operation_name(profil::Operation op) {
@@ -108,9 +117,9 @@ std::vector<TextRow> link_result_rows(const LinkResult& result, const std::optio
                        Tone::muted,
                        format_cubic_metres(before[k]) + " → " + format_cubic_metres(t.volume_after) +
                            " · Änderung " + format_cubic_metres(t.volume_after - before[k])));
-    // Solids compare exactly, field by field; a NaN anywhere makes two differ.
+    // A NaN anywhere makes two solids differ.
     if (const TargetResult* e = earlier_target(t.target);
-        e && !(e->solid == t.solid) && std::abs(t.volume_after - before[k]) < 1e-10)
+        e && !same_solid(e->solid, t.solid) && std::abs(t.volume_after - before[k]) < 1e-10)
       rows.push_back(row(Kind::remark, Tone::amber, "Geometrie geändert · gleiche Menge"));
     rows.push_back(row(Kind::value, Tone::plain, "Überschneidung", format_cubic_metres(t.common_volume)));
     rows.push_back(row(Kind::value, Tone::plain, "Oberfläche", format_square_metres(t.solid.area)));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 using namespace ortval;
 using namespace ortval::profilbau;
@@ -81,8 +83,13 @@ TEST(LinkTexts, ResultTable) {
   EXPECT_FALSE(has(rows, "Getrennte Hüllen"));
   EXPECT_FALSE(has(rows, "Geometrie geändert · gleiche Menge"));
 
-  // Against itself nothing changed; moved within the slab the shape changes but not the amount.
+  // Against itself nothing changed, also when a face is split into its triangles the other way round;
+  // moved within the slab the shape changes but not the amount.
   EXPECT_FALSE(has(link_result_rows(*first, *first), "Geometrie geändert · gleiche Menge"));
+  auto turned = *first;
+  auto& nodes = turned.targets[0].solid.faces.front().nodes;
+  std::rotate(nodes.begin(), nodes.begin() + 1, nodes.end());
+  EXPECT_FALSE(has(link_result_rows(turned, *first), "Geometrie geändert · gleiche Menge"));
   profil::Link moved = kLink;
   moved.offset = {0.5, 0, 0};
   const auto later = evaluate_body_link(moved, m);
