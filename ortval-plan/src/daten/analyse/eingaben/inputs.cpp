@@ -68,8 +68,10 @@ std::string hash_json(const auto& value) {
   return grundlage::hashing::sha256_hex(*text);
 }
 
+// The range limits are written as the shortest text with a decimal point ("0.005", "-70").
 std::string shortest(double v) {
-  return grundlage::text::shortest_comma(v);
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 bool blank(const std::string& s) {
