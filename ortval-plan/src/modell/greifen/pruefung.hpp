@@ -89,7 +89,9 @@ struct WallContext {
   std::string uid;                         // model identity text at capture
   std::uint64_t revision{};                // model state id at capture
   std::uint64_t epoch{};                   // change counter at capture
-  std::vector<gebaeude::Item> joining;     // walls of the storey that end against this wall between its ends
+  // Walls of the storey that end against this wall between its ends. Only the fit check reads them; the
+  // evidence's written form leaves them out.
+  std::vector<gebaeude::Item> joining;
   friend bool operator==(const WallContext&, const WallContext&) = default;
 };
 constexpr auto json_record(const WallContext*) {
@@ -112,8 +114,7 @@ constexpr auto json_record(const WallContext*) {
                       json::field("frame", &WallContext::frame),
                       json::field("uid", &WallContext::uid),
                       json::field("revision", &WallContext::revision),
-                      json::field("epoch", &WallContext::epoch),
-                      json::field("joining", &WallContext::joining, json::empty_default));
+                      json::field("epoch", &WallContext::epoch));
 }
 
 // One layer of the host wall around its openings.

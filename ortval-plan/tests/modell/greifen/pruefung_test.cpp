@@ -47,7 +47,10 @@ OpeningCheck sample_check() {
 
 TEST(OpeningCheckTree, KeysSortedAbsentValuesNull) {
   OpeningCheck c = sample_check();
+  // The walls joining the host serve the fit check only and are no part of the evidence.
+  c.basis.joining = {c.basis.wall};
   std::string tree = json::write(json::to_value(c));
+  EXPECT_EQ(tree.find("joining"), std::string::npos) << tree;
   EXPECT_EQ(
       tree.rfind(R"({"basis":{"axis":{"x":1.0,"y":0.0},"epoch":7,"floor":0,"frame":0.055,"gap":0.01,)", 0),
       0u)
