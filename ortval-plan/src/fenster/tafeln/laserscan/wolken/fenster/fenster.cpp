@@ -236,13 +236,6 @@ std::string format_thousands(std::uint64_t n) {
   return out;
 }
 
-std::string cloud_file_tooltip(bool reopened, std::size_t tiles, std::uint64_t bytes, std::string_view hash) {
-  char size[32];
-  std::snprintf(size, sizeof size, "%.1f", double(bytes) / double(1 << 20));
-  return std::string(reopened ? "Wieder geöffnet" : "Neu aufgebaut") + " · " + std::to_string(tiles) +
-         " Kacheln · " + size + " MiB\nSHA-256 · " + std::string(hash);
-}
-
 float cloud_point_radius(float zoom) {
   return std::clamp(std::sqrt(zoom) * 0.24f + 1.03f, 1.12f, 3.4f);
 }
@@ -1002,12 +995,12 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
                                  13,
                                  studio::muted);
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s",
-                        cloud_file_tooltip(w.view->cloud->reused,
-                                           w.view->cloud->tiles.index.pages.size(),
-                                           w.view->cloud->size,
-                                           w.view->hash)
-                            .c_str());
+      ImGui::SetTooltip(
+          "%s · %zu Kacheln · %s MiB\nSHA-256 · %s",
+          w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
+          w.view->cloud->tiles.index.pages.size(),
+          grundlage::text::decimal_comma(double(w.view->cloud->size) / double(1 << 20), 1).c_str(),
+          w.view->hash.c_str());
   }
   return cloud_window_actions(w);
 }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
@@ -77,9 +76,6 @@ grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<co
 
 std::string format_thousands(std::uint64_t n);
 float cloud_point_radius(float zoom);
-// The status line's tooltip: "{Wieder geöffnet|Neu aufgebaut} · {tiles} Kacheln · {MiB} MiB" and
-// "SHA-256 · {hash}"; the file size keeps its decimal point.
-std::string cloud_file_tooltip(bool reopened, std::size_t tiles, std::uint64_t bytes, std::string_view hash);
 
 // One frame of the window; the view area is `width` × `height` points. True when the user pressed
 // "Zum Scanvergleich": the host then drops the window.

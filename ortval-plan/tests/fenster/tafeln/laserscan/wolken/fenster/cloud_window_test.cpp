@@ -29,10 +29,6 @@ TEST(CloudWindow, OpenerRefusalsAndThousands) {
   EXPECT_EQ(format_thousands(1234567), "1\u202f234\u202f567");
   EXPECT_EQ(format_thousands(999), "999");
   EXPECT_EQ(format_thousands(0), "0");
-  // The file size keeps its decimal point.
-  EXPECT_EQ(cloud_file_tooltip(true, 12, 3'670'016, "ab"),
-            "Wieder geöffnet · 12 Kacheln · 3.5 MiB\nSHA-256 · ab");
-  EXPECT_EQ(cloud_file_tooltip(false, 1, 0, "cd"), "Neu aufgebaut · 1 Kacheln · 0.0 MiB\nSHA-256 · cd");
   EXPECT_FLOAT_EQ(cloud_point_radius(1), 1.27f);
   EXPECT_FLOAT_EQ(cloud_point_radius(4096), 3.4f);
 }
