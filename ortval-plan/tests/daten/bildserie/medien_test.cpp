@@ -389,6 +389,7 @@ TEST(VideoSection, StreamReaders) {
       "[Parsed_showinfo_1 @ 0x1] config in time_base: 1/2\n"
       "[Parsed_showinfo_1 @ 0x1] n:   1 pts:      1 pts_time:0.5 s:+640x480 i:P\n"
       "[Parsed_showinfo_1 @ 0x1] n:   2 pts_time:1 s:64xa\n"
+      "[Parsed_showinfo_1 @ 0x1] n:   3 pts_time:2 s:800x600\v i:P\n"  // a vertical tab splits nothing
       "frame=    2 fps=0.0\n";
   const auto sizes = read_frame_size_bytes(log);
   ASSERT_EQ(sizes.size(), 2u);

@@ -21,7 +21,7 @@ constexpr const char* kIncomplete =
     "Video nicht vollständig lesbar. Startzeit, lokale MOV/MP4-Datei und Decoder prüfen.";
 
 bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\v';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
 std::vector<std::string_view> fields(std::string_view s) {
