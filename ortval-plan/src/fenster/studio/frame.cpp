@@ -1062,6 +1062,8 @@ void run_editor_frame(app::EditorState& s) {
   }
   end_frame_phase("Ereignisse");
   draw_header(s);
+  // A view over the plan's area leaves the canvas layout behind: the plan comes back to a fresh layout.
+  if (full_width_mode(s) || three_d_layout(s)) s.view.last_field_rect.known = false;
   end_frame_phase("Kopfzeile");
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);

@@ -2593,6 +2593,40 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   EXPECT_FALSE(rail->Active);
 }
 
+// A view that takes the plan's area forgets the plan's last canvas layout: when the plan comes back, its
+// first frame is a fresh layout and no move of the canvas is followed.
+TEST(Workspaces, AViewOverThePlanForgetsTheCanvasLayout) {
+  const std::tuple<const char*, std::function<void(Editor&)>, std::function<bool(const app::EditorState&)>>
+      views[] = {
+          {"Planausgabe",
+           [](Editor& e) { e.key('P'); },
+           [](const auto& s) { return s.view.views.plan_output_view; }},
+          {"Schnitt", [](Editor& e) { e.key('S'); }, [](const auto& s) { return s.view.views.section_view; }},
+          {"Treppe",
+           [](Editor& e) { e.key('G'); },
+           [](const auto& s) { return s.view.views.stair_design_view; }},
+          {"Detail",
+           [](Editor& e) { e.key('D'); },
+           [](const auto& s) { return s.project_view.detail_focus.open; }},
+          {"Technik",
+           [](Editor& e) {
+             e.state->view.views.services_view = true;
+             e.step();
+           },
+           [](const auto& s) { return s.view.views.services_view; }},
+      };
+  for (const auto& [name, open, shown] : views) {
+    SCOPED_TRACE(name);
+    Editor e;
+    select_plan_element(*e.state, 1);
+    e.step(2);
+    ASSERT_TRUE(e.state->view.last_field_rect.known);  // the plan's canvas has its layout
+    open(e);
+    ASSERT_TRUE(shown(*e.state)) << e.notice();
+    EXPECT_FALSE(e.state->view.last_field_rect.known);
+  }
+}
+
 TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   Editor e;
   app::EditorState& s = *e.state;
