@@ -204,11 +204,7 @@ void undo_redo_command(app::EditorState& s, bool redo) {
     app::show_status_notice(s, std::move(*refused), 1);
     return;
   }
-  if (std::holds_alternative<NothingToDo>(outcome)) {
-    if (s.document.history.undo.empty() && s.document.history.redo.empty())
-      app::show_status_notice(s, empty_history_text, 0);
-    return;
-  }
+  if (std::holds_alternative<NothingToDo>(outcome)) return;
 
   const bool figures_open = s.project_view.detail_focus.open;
   const bool section_open = s.view.views.section_view;

@@ -45,11 +45,7 @@ struct OpeningChange {
 };
 std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, bool redo);
 
-// The journal's text for a history without any step since the project was opened.
-inline constexpr const char* empty_history_text = "Seit dem Öffnen wurde noch nichts geändert.";
-
-// Strg+Z / Strg+Y: silent while a proposal is open; a refusal becomes a warning. With no step at all since
-// the project was opened the empty-history text is shown, so the key is seen to have been taken.
+// Strg+Z / Strg+Y: silent while a proposal is open or the list holds no step; a refusal becomes a warning.
 void undo_redo_command(app::EditorState& state, bool redo);
 
 }  // namespace ortval::journal

@@ -162,9 +162,9 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   EXPECT_EQ(s.document.items.front().thick, 0.4);
 }
 
-// Strg+Z right after opening has nothing to undo: the key says so instead of doing nothing; after one
-// change and its undo the history is no longer empty and the key is silent again.
-TEST(FileCommands, StrgZRightAfterOpeningSaysTheHistoryIsEmpty) {
+// Strg+Z right after opening has nothing to undo and leaves the opening notice standing; after one change
+// and its undo only the redo list holds a step, and the key stays silent as well.
+TEST(FileCommands, StrgZRightAfterOpeningStaysSilent) {
   Folder f;
   Frames fr;
   app::EditorState& s = *fr.state;
@@ -172,10 +172,9 @@ TEST(FileCommands, StrgZRightAfterOpeningSaysTheHistoryIsEmpty) {
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
   ASSERT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   fr.press('Z');
-  EXPECT_EQ(s.project_view.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
-  EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   fr.press('Y');
-  EXPECT_EQ(s.project_view.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
+  EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
 
   app::Items changed = s.document.items;
   changed.front().thick = 0.3;

@@ -195,12 +195,9 @@ TEST(ApplyStoreyChange, RebuildAndInPlace) {
 
 TEST(UndoCommand, ProposalRefusalAndSelection) {
   app::EditorState s = installed(1, 0);
-  undo_redo_command(s, false);  // empty history: nothing changes, the note says so
-  ASSERT_TRUE(s.project_view.status_notice);
-  EXPECT_EQ(s.project_view.status_notice->text, empty_history_text);
-  EXPECT_EQ(s.project_view.status_notice->kind, 0);
+  undo_redo_command(s, false);  // empty history: nothing changes and nothing is said
+  EXPECT_FALSE(s.project_view.status_notice);
   EXPECT_TRUE(s.document.history.undo.empty() && s.document.history.redo.empty());
-  s.project_view.status_notice.reset();
 
   s.document.items.push_back(fixtures::window(50, {2, 0}, {3, 0}, 1));
   Items moved = s.document.items;
