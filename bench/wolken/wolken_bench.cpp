@@ -47,12 +47,13 @@ void BM_LazDecode(benchmark::State& state) {
   const std::string command = "node " + std::string(ORTVAL_SOURCE_DIR) + "/bench/wolken/laz_perf_node.js " +
                               ORTVAL_LAZ_PERF_DIR + " " + std::string(ORTVAL_SOURCE_DIR) +
                               "/Duzurazoruz/tests/data/pointclouds/simple.laz 2>/dev/null";
+  double decoded = 0, seconds = 0;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    double decoded = 0, seconds = 0;
-    if (std::fscanf(pipe, "%lf %lf", &decoded, &seconds) == 2 && seconds > 0)
-      state.counters["laz-perf node points/s"] = decoded / seconds;
+    if (std::fscanf(pipe, "%lf %lf", &decoded, &seconds) != 2) seconds = 0;
     ::pclose(pipe);
   }
+  if (seconds <= 0) ortval_bench::peer_missing("laz-perf (node) gab keine Punkte zurück");
+  state.counters["laz-perf node points/s"] = decoded / seconds;
 }
 BENCHMARK(BM_LazDecode)->Unit(benchmark::kMillisecond);
 
