@@ -36,6 +36,8 @@ ToolResponse tool_button(float width, float height, std::string_view icon, std::
   ToolResponse r;
   r.clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(width, height));
   r.hovered = ImGui::IsItemHovered();
+  // A button in a disabled area still shows the hover fill and the pointing hand under the pointer.
+  const bool pointed = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
   const bool enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0;
   std::optional<ImU32> fill;
   ImU32 ink = dark_surface ? rgb(white) : rgb(text_navy);
@@ -43,14 +45,14 @@ ToolResponse tool_button(float width, float height, std::string_view icon, std::
     if (selected) {
       fill = rgb(pale_teal);
       if (enabled) ink = rgb(teal);
-    } else if (r.hovered) {
+    } else if (pointed) {
       fill = rgb(hover_grey);
     }
   } else {
     if (selected) {
       fill = rgb(light_teal);
       if (enabled) ink = rgb(dark_ink);
-    } else if (r.hovered) {
+    } else if (pointed) {
       fill = rgb(dark_hover);
     }
   }
@@ -69,7 +71,7 @@ ToolResponse tool_button(float width, float height, std::string_view icon, std::
     }
     if (!label.empty()) centred_label(draw, label, 12.5f, ImVec2(label_x, cy), ink);
   }
-  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (pointed) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return r;
 }
 

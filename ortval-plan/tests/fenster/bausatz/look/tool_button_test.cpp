@@ -58,6 +58,23 @@ TEST(ToolButton, SizeClicksHoverAndColours) {
   EXPECT_TRUE(f.response.hovered);
   EXPECT_TRUE(f.colours.contains(IM_COL32(235, 241, 245, 255))) << "hover fill";
   EXPECT_EQ(f.cursor, ImGuiMouseCursor_Hand);
+  // The hover fill and the hand under the pointer in a disabled area too; a click does nothing there.
+  const auto disabled = [&] {
+    ImGui::BeginDisabled();
+    const ToolResponse r = plain();
+    ImGui::EndDisabled();
+    return r;
+  };
+  f.frame(disabled);
+  f.frame(disabled);
+  EXPECT_TRUE(has_rgb(f.colours, IM_COL32(235, 241, 245, 255))) << "hover fill in a disabled area";
+  EXPECT_EQ(f.cursor, ImGuiMouseCursor_Hand);
+  ImGui::GetIO().MouseDown[0] = true;
+  f.frame(disabled);
+  ImGui::GetIO().MouseDown[0] = false;
+  f.frame(disabled);
+  EXPECT_FALSE(f.response.clicked);
+  f.frame(plain);
   ImGui::GetIO().MouseDown[0] = true;
   f.frame(plain);
   ImGui::GetIO().MouseDown[0] = false;
