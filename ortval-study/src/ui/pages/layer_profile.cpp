@@ -47,8 +47,7 @@ std::vector<float> layer_edges(const records::Fabric& fabric, float left, float 
 void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, bool italian,
                         std::uint64_t& selected, const std::vector<double>* temperatures) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
-  outline_rect(painter, min, max, 14, rule);
+  const ViewCard card(painter, min, max);
   const float left = min.x + 60, top = min.y + 54, right = max.x - 60, bottom = max.y - 46;
   const float wp = right - left, hp = bottom - top;
   double total = 0;

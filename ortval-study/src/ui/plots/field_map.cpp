@@ -126,8 +126,7 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
                     const MapGeometry* geometry) {
   (void)italian;
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);
-  outline_rect(painter, min, max, 14, rule);
+  const ViewCard card(painter, min, max);
   const std::size_t n = std::min(cells.size(), columns * rows);
   double lo = 0, hi = 0;
   bool any = false;

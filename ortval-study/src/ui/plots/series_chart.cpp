@@ -70,11 +70,7 @@ std::optional<std::size_t> show_series_chart(ImVec2 min, ImVec2 max, bool italia
   (void)italian;
   ImDrawList* painter = ImGui::GetWindowDrawList();
   // The card clips everything the chart draws, on every way out.
-  begin_view_card(painter, min, max);
-  const struct CardClip {
-    ImDrawList* painter;
-    ~CardClip() { end_view_card(painter); }
-  } clip{painter};
+  const ViewCard card(painter, min, max);
   ImFont* semi = semi_font() ? semi_font() : ImGui::GetFont();
   ImFont* body = ImGui::GetFont();
   const auto text_size = [](ImFont* font, float size, const std::string& text) {

@@ -20,6 +20,19 @@ struct KeyFigure {
 // Clips to the rect, fills it white with corner radius 14 and strokes its edge; end_view_card pops the clip.
 void begin_view_card(ImDrawList* painter, ImVec2 min, ImVec2 max);
 void end_view_card(ImDrawList* painter);
+// The view card for a scope: its clip holds on every way out of a view that returns early.
+class ViewCard {
+ public:
+  ViewCard(ImDrawList* painter, ImVec2 min, ImVec2 max) : painter_(painter) {
+    begin_view_card(painter, min, max);
+  }
+  ~ViewCard() { end_view_card(painter_); }
+  ViewCard(const ViewCard&) = delete;
+  ViewCard& operator=(const ViewCard&) = delete;
+
+ private:
+  ImDrawList* painter_;
+};
 
 // A number with its decimals, a blank and the unit; "–" for an absent or non-finite value, the unit after it
 // all the same.

@@ -4,7 +4,9 @@
 // result (topics, sub-views, empty states), and the Hygrothermik section's slice and cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -16,9 +18,11 @@
 #include "ortval-study/src/ui/pages/daylight_view.hpp"
 #include "ortval-study/src/ui/pages/energy_view.hpp"
 #include "ortval-study/src/ui/pages/hygro_view.hpp"
+#include "ortval-study/src/ui/pages/layer_profile.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/pages/site_page.hpp"
 #include "ortval-study/src/ui/pages/weather_page.hpp"
+#include "ortval-study/src/ui/plots/field_map.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
@@ -405,6 +409,50 @@ TEST(AcousticsView, TopicChangeShowsTheSpectrumAndOnlyRoomAndPlantHaveSubViews) 
   s.octave_band = 99;  // kept below the band count
   frame();
   EXPECT_EQ(s.octave_band, 6u);
+}
+
+// A card too narrow for its texts: whatever a view draws past the card's edges is clipped to the card.
+TEST(ViewCards, DrawOnlyInsideTheirCard) {
+  const ImVec2 min(100, 20), max(140, 300);
+  records::Fabric fabric;
+  fabric.layers.resize(2);
+  fabric.layers[0].mm = 175, fabric.layers[1].mm = 125;
+  std::uint64_t selected = 0;
+  const std::vector<std::optional<double>> cells{12345.5};
+  const struct {
+    const char* view;
+    std::function<void()> draw;
+  } views[] = {
+      {"layer profile", [&] { show_layer_profile(min, max, fabric, false, selected, nullptr); }},
+      {"field map",
+       [&] { show_field_map(min, max, cells, 1, 1, selected, false, "Temperatur", "K", 1, "##map"); }},
+  };
+  for (const auto& v : views) {
+    plattform::gui::HeadlessGui gui(800, 600);
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("views");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = std::max(list->CmdBuffer.Size - 1, 0), first_vertex = list->VtxBuffer.Size;
+    v.draw();
+    int beyond = 0;
+    for (int c = first; c < list->CmdBuffer.Size; ++c) {
+      const ImDrawCmd& cmd = list->CmdBuffer[c];
+      const bool clipped = cmd.ClipRect.x >= min.x - 0.5f && cmd.ClipRect.y >= min.y - 0.5f &&
+                           cmd.ClipRect.z <= max.x + 0.5f && cmd.ClipRect.w <= max.y + 0.5f;
+      for (unsigned i = 0; i < cmd.ElemCount && !clipped; ++i) {
+        const int at = int(cmd.VtxOffset) + list->IdxBuffer[int(cmd.IdxOffset + i)];
+        const ImVec2 p = list->VtxBuffer[at].pos;
+        if (at >= first_vertex &&
+            (p.x < min.x - 0.5f || p.x > max.x + 0.5f || p.y < min.y - 0.5f || p.y > max.y + 0.5f))
+          ++beyond;
+      }
+    }
+    ImGui::End();
+    gui.end_frame();
+    EXPECT_EQ(beyond, 0) << v.view << " draws past its card";
+  }
 }
 
 }  // namespace
