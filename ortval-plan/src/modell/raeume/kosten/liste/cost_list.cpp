@@ -1,6 +1,5 @@
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Grundlage/csv/csv.hpp"
@@ -87,12 +86,8 @@ CostTotals cost_totals(const std::vector<Quantity>& quantities, const Costs& cos
 std::vector<std::string> format_currency_totals(const std::map<std::string, double>& totals) {
   std::vector<std::string> out;
   out.reserve(totals.size());
-  for (const auto& [currency, sum] : totals) {
-    // Amounts carry a decimal point, unlike the measures beside them.
-    std::string amount = grundlage::text::decimal_comma(sum, 2);
-    std::replace(amount.begin(), amount.end(), ',', '.');
-    out.push_back(amount + " " + currency);
-  }
+  for (const auto& [currency, sum] : totals)
+    out.push_back(grundlage::text::decimal_comma(sum, 2) + " " + currency);
   return out;
 }
 

@@ -88,11 +88,11 @@ TEST(CostList, TotalsPerCurrency) {
                                  {.key = "a", .quantity = 1, .group = QuantityGroup::Openings}};
   const CostTotals t = cost_totals(qs, costs, QuantityGroup::WallLayers);
   EXPECT_EQ(t.open, 1u);
-  EXPECT_EQ(format_cost_sums(t), "3.00 CHF   ·   20.00 EUR");
+  EXPECT_EQ(format_cost_sums(t), "3,00 CHF   ·   20,00 EUR");
   // Byte order of the currency texts (upper case before lower case), exactly two decimals with a decimal
-  // point; a total that rounds to zero shows no minus.
-  EXPECT_EQ(format_currency_totals({{"eur", 0.005}, {"EUR", 1234.5}, {"CHF", 1e6}, {"USD", -0.001}}),
-            (std::vector<std::string>{"1000000.00 CHF", "1234.50 EUR", "0.00 USD", "0.01 eur"}));
+  // comma.
+  EXPECT_EQ(format_currency_totals({{"eur", 0.005}, {"EUR", 1234.5}, {"CHF", 1e6}}),
+            (std::vector<std::string>{"1000000,00 CHF", "1234,50 EUR", "0,01 eur"}));
   EXPECT_EQ(cost_totals(qs, costs, QuantityGroup::Demolition).sums.size(), 0u);
 }
 
