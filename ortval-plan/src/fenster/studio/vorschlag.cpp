@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -49,26 +47,6 @@ void finish_proposal_review(app::EditorState& s, bool accept) {
   app::show_status_notice(s, "Vorschlag verworfen. Der Plan bleibt unverändert.", notice);
 }
 
-bool apply_item_edit(app::EditorState& s, const app::Item* items, std::size_t count) {
-  if (s.project_view.open_proposal) return false;
-  std::vector<kern::Op> edits;
-  for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
-  auto changed = umformen::update_dependent_geometry(
-      s.document.items,
-      edits,
-      s.view.keep_wall_joints,
-      gebaeude::highest_item_id(s.document.model.house, s.document.items));
-  if (!changed) {
-    app::show_status_notice(s, changed.error().text, error);
-    return false;
-  }
-  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok) {
-    app::show_status_notice(s, ok.error().text, error);
-    return false;
-  }
-  return true;
-}
-
 bool apply_object_command(app::EditorState& s, const std::vector<ObjectCommand>& commands) {
   if (s.project_view.open_proposal) return false;
   const auto find = [](const app::Items& items, std::uint32_t id) {
@@ -103,7 +81,7 @@ bool apply_object_command(app::EditorState& s, const std::vector<ObjectCommand>&
       moved.push_back(item);
   }
   if (moved.empty()) return false;
-  return apply_item_edit(s, moved.data(), moved.size());
+  return app::edit_plan_item(s, moved.data(), moved.size());
 }
 
 }  // namespace ortval::studio

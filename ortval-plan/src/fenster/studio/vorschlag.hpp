@@ -14,11 +14,6 @@ namespace ortval::studio {
 // interaction and selects again what was selected when the order was made. Nothing without a proposal.
 void finish_proposal_review(app::EditorState& state, bool accept);
 
-// Each item replaces the one with its local id, hosted openings follow their wall, and the list is
-// committed as one change; false, without a notice, while a proposal is open, and false with the error
-// shown when the change is refused.
-bool apply_item_edit(app::EditorState& state, const app::Item* items, std::size_t count);
-
 // One command of a measuring or check run on an item of the active storey, with its value.
 struct ObjectCommand {
   std::uint32_t kind{};
@@ -28,7 +23,7 @@ struct ObjectCommand {
 // Moves the item by `value` metres along its axis: an opening's is its host wall's.
 inline constexpr std::uint32_t move_along_axis_command = 2;
 
-// The commands as one edit through `apply_item_edit`, so that dependent walls, openings and junctions
+// The commands as one edit through `app::edit_plan_item`, so that dependent walls, openings and junctions
 // follow and one journal step results. False at once while a proposal is open; false with the refusal as
 // the error notice for an unknown command or item, an item without an axis, or a refused change.
 bool apply_object_command(app::EditorState& state, const std::vector<ObjectCommand>& commands);

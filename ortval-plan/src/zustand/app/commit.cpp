@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -211,6 +212,27 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   projekt::Book copy = gebaeude::clone_model(s.document.model);
   refresh_derived_parts(copy, *checked);
   return commit_changed_list(s, std::move(*checked), std::move(copy), true, commit_model_change);
+}
+
+bool edit_plan_item(EditorState& s, const Item* items, std::size_t count) {
+  if (s.project_view.open_proposal) return false;
+  constexpr std::uint8_t error = 1;
+  std::vector<kern::Op> edits;
+  for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
+  auto changed = umformen::update_dependent_geometry(
+      s.document.items,
+      edits,
+      s.view.keep_wall_joints,
+      gebaeude::highest_item_id(s.document.model.house, s.document.items));
+  if (!changed) {
+    show_status_notice(s, changed.error().text, error);
+    return false;
+  }
+  if (auto ok = apply_checked_change(s, std::move(*changed)); !ok) {
+    show_status_notice(s, ok.error().text, error);
+    return false;
+  }
+  return true;
 }
 
 grundlage::Result<void> commit_changed_list(EditorState& s, Items items, projekt::Book model,

@@ -1,6 +1,7 @@
 #pragma once
 // The accept path of every plan change: checks, derived parts, one journal step and the refresh of
 // whatever caches the old state.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -27,6 +28,11 @@ grundlage::Result<void> check_house_as_numbered(const gebaeude::House& house, It
 
 // Checks, derives and installs the list as one undoable step; a refusal changes nothing.
 grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
+
+// Each edited copy replaces the item with its local id, hosted openings follow their wall, and the list is
+// committed as one change; false, without a notice, while a proposal is open, and false with the error
+// shown when the change is refused.
+bool edit_plan_item(EditorState& state, const Item* items, std::size_t count);
 
 // How a path installs a changed list and model: `commit_model_change` or a path's own route.
 using ListInstall = grundlage::Result<void> (*)(EditorState&, Items, projekt::Book, bool);

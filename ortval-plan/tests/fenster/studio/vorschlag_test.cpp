@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -110,15 +111,15 @@ TEST(ItemEdit, CommitsOrRefuses) {
   Review r;
   app::Item longer = r.before[1];
   longer.b.y = 12;
-  EXPECT_FALSE(apply_item_edit(r.s, &longer, 1));  // a proposal is open
+  EXPECT_FALSE(app::edit_plan_item(r.s, &longer, 1));  // a proposal is open
   EXPECT_FALSE(r.s.project_view.status_notice);
   r.s.project_view.open_proposal.reset();
   const std::size_t steps = r.s.document.history.undo.size();
-  EXPECT_TRUE(apply_item_edit(r.s, &longer, 1));
+  EXPECT_TRUE(app::edit_plan_item(r.s, &longer, 1));
   EXPECT_EQ(r.s.document.items[1], longer);
   EXPECT_EQ(r.s.document.history.undo.size(), steps + 1);
   app::Item missing = wall(55, {0, 0}, {1, 1});
-  EXPECT_FALSE(apply_item_edit(r.s, &missing, 1));
+  EXPECT_FALSE(app::edit_plan_item(r.s, &missing, 1));
   EXPECT_EQ(r.kind(), 1);
   EXPECT_EQ(r.s.document.history.undo.size(), steps + 1);
 }

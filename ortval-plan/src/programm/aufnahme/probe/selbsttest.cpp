@@ -12,11 +12,11 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
-#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/field_book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/aufnahme/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -251,8 +251,8 @@ Result<void> steps(Run& r) {
       !ok)
     return ok;
   const auto edit = probe_edit(editor.document);
-  if (auto ok = ensure(edit && studio::apply_item_edit(editor, &*edit, 1),
-                       "Zeichnen bei fehlendem Original gesperrt.");
+  if (auto ok =
+          ensure(edit && app::edit_plan_item(editor, &*edit, 1), "Zeichnen bei fehlendem Original gesperrt.");
       !ok)
     return ok;
   if (auto ok = save(editor, copy); !ok) return ok;

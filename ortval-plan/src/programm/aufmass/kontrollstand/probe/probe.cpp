@@ -9,7 +9,6 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -124,7 +123,7 @@ Result<void> scenario(const fs::path& run) {
   gebaeude::Item moved = *door;
   moved.a.y += 0.125;
   moved.b.y += 0.125;
-  if (!studio::apply_item_edit(editor, &moved, 1)) return fail("Testtür konnte nicht verschoben werden.");
+  if (!app::edit_plan_item(editor, &moved, 1)) return fail("Testtür konnte nicht verschoben werden.");
 
   {
     auto view = whole_view(editor.document);

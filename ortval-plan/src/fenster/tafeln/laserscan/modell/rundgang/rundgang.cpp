@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -153,17 +154,16 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
       !adopted)
     return std::unexpected(adopted.error());
 
-  // The window widened at its second end, as one journal step of its own.
-  app::Items items = s.document.items;
-  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) {
+  // The window widened at its second end through the editor's own item edit, as one journal step.
+  auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const gebaeude::Item& i) {
     return i.id == window_id && i.kind == gebaeude::Kind::window;
   });
-  if (it == items.end()) return grundlage::fail("Fenster fehlt.");
-  const double dx = it->b.x - it->a.x, dy = it->b.y - it->a.y, length = std::hypot(dx, dy);
-  it->b.x += dx / length * 0.16;
-  it->b.y += dy / length * 0.16;
-  if (s.project_view.open_proposal || !app::commit_model_change(s, std::move(items), s.document.model, true))
-    return grundlage::fail("Fenster wurde nicht geändert.");
+  if (it == s.document.items.end()) return grundlage::fail("Fenster fehlt.");
+  gebaeude::Item widened = *it;
+  const double dx = widened.b.x - widened.a.x, dy = widened.b.y - widened.a.y, length = std::hypot(dx, dy);
+  widened.b.x += dx / length * 0.16;
+  widened.b.y += dy / length * 0.16;
+  if (!app::edit_plan_item(s, &widened, 1)) return grundlage::fail("Fenster wurde nicht geändert.");
 
   if (s.document.model.stock.empty() || !s.document.model.stock.front())
     return grundlage::fail("Dieser Einbau wurde zurückgenommen.");
