@@ -262,7 +262,7 @@ grundlage::Result<StackProposal> arrange_storey_stack(Items working, projekt::Bo
   }
   if (auto ok = bindungen::propagate_dimension_bindings(working, model, next_working, next); !ok)
     return std::unexpected(ok.error());
-  netze::rebuild_network_parts(next_working, next);
+  netze::rebuild_network_positions(next_working, next);
   raeume::sync_room_book(working, model, next_working, next);
   if (auto ok = modellkern::pruefung::check_model(next_working, next); !ok)
     return std::unexpected(ok.error());

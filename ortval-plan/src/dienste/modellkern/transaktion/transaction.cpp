@@ -258,7 +258,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
   // The tokens come first: the storey-stack references, the network anchors and the room keys read them.
   identitaet::update_identity_tokens(d.working, d.model, working, model);
   stapel::resolve_local_object(model.references.links, model.identities);
-  netze::rebuild_network_parts(working, model);
+  netze::rebuild_network_positions(working, model);
   raeume::sync_room_book(d.working, d.model, working, model);
   gebaeude::recompute_derived_parts(model, working);
   auto image = abbild::roundtrip_model_image(working, model);

@@ -73,7 +73,7 @@ grundlage::Result<projekt::Book> check_model_change(const gebaeude::Items& old_i
   if (media_changed || !json::equal(old_model.scans, model.scans))
     if (auto r = laserscan::validate_scan_links(model.scans, model.media); !r)
       return std::unexpected(r.error());
-  netze::rebuild_network_parts(new_items, model);
+  netze::rebuild_network_positions(new_items, model);
   sync_room_book(old_items, old_model, new_items, model);
   return model;
 }

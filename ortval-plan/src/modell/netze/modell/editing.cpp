@@ -110,7 +110,7 @@ void carry_renamed_anchors(projekt::Book& model, const std::map<std::uint32_t, s
   }
 }
 
-void rebuild_network_parts(const Items& new_items, projekt::Book& model) {
+void rebuild_network_positions(const Items& new_items, projekt::Book& model) {
   if (!model.network.points.empty()) sync_anchored_points(model.network, new_items, model);
 }
 

@@ -54,7 +54,7 @@ void carry_renamed_anchors(projekt::Book& model, const std::map<std::uint32_t, s
 
 // The model's network after a change of the item lists: its bound points follow their items, the working
 // list standing for the active storey. Cannot fail; a point whose item is gone is left for validation.
-void rebuild_network_parts(const Items& new_items, projekt::Book& model);
+void rebuild_network_positions(const Items& new_items, projekt::Book& model);
 
 // 3D length in metres; both ends must exist.
 double network_segment_length(const Network& network, const Link& link, const projekt::Book& model);

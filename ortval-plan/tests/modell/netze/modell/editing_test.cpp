@@ -139,7 +139,7 @@ TEST(NetworkEditing, RebuildAfterAChangeMovesBoundPoints) {
 
   gebaeude::Items after = f.working;
   after[after.size() - 2].a = {3.5, 1.5};
-  rebuild_network_parts(after, f.model);
+  rebuild_network_positions(after, f.model);
   EXPECT_EQ(n.points.at(moved).p, (gebaeude::Pt{3.5, 1.5}));
   EXPECT_EQ(n.points.at(above).p, (gebaeude::Pt{7, 8}));
   EXPECT_EQ(n.points.at(replaced).p, (gebaeude::Pt{5, 5}));
