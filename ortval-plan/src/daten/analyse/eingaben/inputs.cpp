@@ -68,10 +68,8 @@ std::string hash_json(const auto& value) {
   return grundlage::hashing::sha256_hex(*text);
 }
 
-// The range limits are written as the shortest text with a decimal point ("0.005", "-70").
 std::string shortest(double v) {
-  char buf[32];
-  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  return grundlage::text::shortest_comma(v);
 }
 
 bool blank(const std::string& s) {

@@ -47,7 +47,7 @@ TEST(InputGroups, LooseAndStrictChecksGiveTheTemplateTexts) {
        0,
        [](Group& g) { g.values[0].number = 0.001; },
        false,
-       "Dämmstoff λ · Bereich 0.005 bis 3 W/(m·K) prüfen."},
+       "Dämmstoff λ · Bereich 0,005 bis 3 W/(m·K) prüfen."},
       {"not a number",
        2,
        [](Group& g) { g.values[0].number = std::nan(""); },

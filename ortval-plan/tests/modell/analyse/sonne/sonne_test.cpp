@@ -265,7 +265,7 @@ TEST(SunAnalysis, RefusalsComeBeforeAnyGeometry) {
       {sun_settings("", 46.5, 11, 0, 12, 0, 1), "Sonnendatum als JJJJ-MM-TT ergänzen."},
       {sun_settings("2026-06-21", 46.5, 11, 0, 0, 0, 1), "Die Sonne steht am oder unter dem Horizont."},
       {sun_settings("2026-06-21", 46.5, 11, 0, 12, 0, 1, 0),
-       "Höhe Vergleichsstab · Bereich 0.01 bis 100 m prüfen."},
+       "Höhe Vergleichsstab · Bereich 0,01 bis 100 m prüfen."},
   };
   for (const Case& c : cases) {
     auto r = analyse::analyse_sun(env, c.settings, scene.f.model);
