@@ -32,7 +32,7 @@ void transform_picker_footer(std::size_t chosen, bool& close, const std::functio
 }
 
 void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bool& close) {
-  apply = highlighted_apply_button("Übernehmen", holds_change && !busy);
+  apply = highlighted_apply_button("Übernehmen", holds_change && !busy, 144);
   same_line();
   discard = false;
   ImGui::PushID("body_second");

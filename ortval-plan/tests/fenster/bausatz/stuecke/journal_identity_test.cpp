@@ -39,7 +39,15 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
   bool apply = false, discard = false, close = false;
   bool changed = true;
   const auto row = [&] { body_apply_row(changed, false, apply, discard, close); };
-  frame(row, ImVec2(-1, -1), false);
+  float apply_width = 0;  // "Übernehmen" keeps its fixed width, whatever the font
+  frame(
+      [&] {
+        const float start = ImGui::GetCursorScreenPos().x;
+        row();
+        apply_width = ImGui::GetItemRectMin().x - ImGui::GetStyle().ItemSpacing.x - start;
+      },
+      ImVec2(-1, -1), false);
+  EXPECT_FLOAT_EQ(apply_width, 144);
   const ImVec2 at = second;
   for (bool down : {false, true, false}) frame(row, at, down);
   EXPECT_TRUE(discard);  // "Entwurf verwerfen" counts in the frame of its click only
