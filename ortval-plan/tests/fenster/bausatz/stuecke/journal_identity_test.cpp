@@ -46,7 +46,8 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
         row();
         apply_width = ImGui::GetItemRectMin().x - ImGui::GetStyle().ItemSpacing.x - start;
       },
-      ImVec2(-1, -1), false);
+      ImVec2(-1, -1),
+      false);
   EXPECT_FLOAT_EQ(apply_width, 144);
   const ImVec2 at = second;
   for (bool down : {false, true, false}) frame(row, at, down);
