@@ -243,7 +243,7 @@ void open_series_window(app::EditorState& s) {
       };
   // A project on disk opens on its last stored series, compared with its originals in the background.
   const auto& saved = w.series->saved_series;
-  if (s.session.last_project_path && !saved.empty() && saved.back())
+  if (bildserie::series_project_file(s) && !saved.empty() && saved.back())
     bildserie::request_series_job(*w.series, bildserie::verify_evidence_job(s, saved.back()));
 }
 

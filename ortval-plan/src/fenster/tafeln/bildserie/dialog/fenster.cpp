@@ -627,9 +627,16 @@ void save_series_report(SeriesWindow& w, const std::string& parent) {
   set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + *published);
 }
 
+std::optional<std::string> series_project_file(const app::EditorState& state) {
+  if (state.session.last_project_path) return state.session.last_project_path;
+  if (state.document.import_source && !state.document.import_source->empty())
+    return state.document.import_source;
+  return std::nullopt;
+}
+
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
   SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
-  job.project_path = state.session.last_project_path;
+  job.project_path = series_project_file(state);
   job.project_media = state.document.model.media;
   job.stored = std::move(stored);
   return job;

@@ -169,6 +169,8 @@ void reset_image_selection(SeriesWindow& window);
 // "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
 // new folder "Bildabgleich" below `parent`.
 void save_series_report(SeriesWindow& window, const std::string& parent);
+// Where the project lies on disk: its project file, else the file it was imported from; none when unsaved.
+std::optional<std::string> series_project_file(const app::EditorState& state);
 // Reopening a series stored in the project: its originals reloaded from the depot and compared.
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.

@@ -390,6 +390,14 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
                 std::to_string(series.links[0].pair.inliers.size() + series.links[1].pair.inliers.size() +
                                series.links[2].pair.inliers.size()) +
                 " Zuordnungen");
+  // A project imported from a file and not saved yet is checked against the originals beside that file.
+  const auto project_file = state->session.last_project_path;
+  state->session.last_project_path.reset();
+  state->document.import_source = project_file;
+  EXPECT_EQ(series_project_file(*state), project_file);
+  EXPECT_EQ(verify_evidence_job(*state, reopened.saved_series[0]).project_path, project_file);
+  state->document.import_source.reset();
+  state->session.last_project_path = project_file;
   request_series_job(reopened, verify_evidence_job(*state, reopened.saved_series[0]));
   EXPECT_EQ(reopened.work->label, "Belege überprüfen");
   frames_until_done(gui, reopened, *state);
