@@ -19,6 +19,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -51,8 +52,9 @@ gebaeude::Item* find_item(gebaeude::Items& items, std::uint32_t id) {
   return nullptr;
 }
 
+// The editor's checked commit: the list is validated, derived parts and bindings follow, one journal step.
 grundlage::Result<void> commit_item_edit(app::EditorState& s, gebaeude::Items items) {
-  return app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false);
+  return app::apply_checked_change(s, std::move(items));
 }
 
 const ComparisonLine* line_of(std::uint32_t item, const ScanComparison& c) {
