@@ -78,9 +78,12 @@ std::optional<PropertyContext> property_context(const Item& item, const Items& l
   auto wall = std::find_if(list.begin(), list.end(), [&](const Item& w) { return w.id == basis.wall; });
   basis.thickness = static_cast<float>((wall != list.end() ? wall->thick : item.thick) * 1000.0);
   c.detail = detail::lookup_detail_record(model, basis);
+  // The length rests on the first measure the field book holds for the item under its current token.
   for (const aufmass::SurveyObservation& o : model.survey.observations)
-    if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == item.id && e->key == c.key)
+    if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == item.id && e->key == c.key) {
       c.observation = o;
+      break;
+    }
   return c;
 }
 

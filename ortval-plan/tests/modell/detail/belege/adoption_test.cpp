@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -162,6 +163,18 @@ TEST(DetailAdoption, PropertyValuesAndNotes) {
   ASSERT_EQ(area.cuts.size(), 1u);
   EXPECT_EQ(area.cuts[0].item.id, 10u);
   EXPECT_FALSE(property_value(*wall, Property::sill));  // a wall has no sill
+  // The length rests on the first field-book measure of the wall under its current token.
+  for (const char* id : {"erste", "zweite"}) {
+    aufmass::SurveyObservation o;
+    o.id = id;
+    o.segment = aufmass::Element{1, aufmass::item_token(a.model.identities, 1), 0, {}};
+    a.model.survey.observations.push_back(o);
+  }
+  auto measured = property_context(list[0], list, a.model, 0.0);
+  ASSERT_TRUE(measured);
+  auto length = property_value(*measured, Property::length);
+  ASSERT_TRUE(length && length->observation);
+  EXPECT_EQ(length->observation->id, "erste");
   EXPECT_EQ(message(property_values(*wall, {Property::length, Property::recess})),
             "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
   EXPECT_EQ(size_of(*detail_property_value(detail::Spec{}, Property::thickness)), 360000);
