@@ -16,10 +16,8 @@
 
 #include "bench/support/smoke.hpp"
 
-#ifdef ORTVAL_BENCH_CAIRO
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "bench/support/cairo_pdf.hpp"
-#endif
 
 namespace {
 
@@ -205,7 +203,6 @@ void BM_SamplePlanBookPages(benchmark::State& state) {
 }
 BENCHMARK(BM_SamplePlanBookPages)->Unit(benchmark::kMillisecond);
 
-#ifdef ORTVAL_BENCH_CAIRO
 // The peer: cairo's PDF surface painting the same shapes and texts (centred and turned as the sheet
 // says) with the same two Inter files, into memory.
 void BM_SamplePlanBookCairo(benchmark::State& state) {
@@ -265,7 +262,6 @@ void BM_SamplePlanBookCairo(benchmark::State& state) {
   state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_SamplePlanBookCairo)->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_SamplePlanBook(benchmark::State& state) {
   run_sample_plan_book(state, false);

@@ -6,10 +6,8 @@
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/tests/daten/bildserie/media_support.hpp"
-#ifdef ORTVAL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
-#endif
 
 namespace {
 namespace bs = ortval::bildserie;
@@ -50,7 +48,6 @@ BENCHMARK(BM_DepthMapOurs)
     ->UseRealTime()
     ->Iterations(1);
 
-#ifdef ORTVAL_HAVE_OPENCV
 cv::Mat view(int c) {
   const auto g = duzurazoruz::testing::render_room(room_camera(c), kRoomLens);
   return cv::Mat(static_cast<int>(g.height),
@@ -87,7 +84,6 @@ void BM_DepthMapStereoSgbm(benchmark::State& state) {
   state.counters["valid_share"] = static_cast<double>(cv::countNonZero(disparity > 0)) / disparity.total();
 }
 BENCHMARK(BM_DepthMapStereoSgbm)->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
 
 }  // namespace
 

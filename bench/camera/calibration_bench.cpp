@@ -7,9 +7,7 @@
 
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 
-#ifdef ORTVAL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>
-#endif
 
 namespace {
 using namespace ortval::kamera;
@@ -47,7 +45,6 @@ void BM_calibrate_camera(benchmark::State& state) {
 }
 BENCHMARK(BM_calibrate_camera)->Unit(benchmark::kMillisecond);
 
-#ifdef ORTVAL_HAVE_OPENCV
 void BM_opencv_calibrateCamera(benchmark::State& state) {
   const auto set = photos(24);
   std::vector<std::vector<cv::Point3f>> objects;
@@ -71,7 +68,6 @@ void BM_opencv_calibrateCamera(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_opencv_calibrateCamera)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

@@ -10,9 +10,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-study/src/pdf/pdf.hpp"
 
-#ifdef ORTVAL_BENCH_CAIRO
 #include "bench/support/cairo_pdf.hpp"
-#endif
 
 namespace {
 
@@ -58,7 +56,6 @@ void OwnPdfWriter(benchmark::State& state) {
 }
 BENCHMARK(OwnPdfWriter)->Unit(benchmark::kMillisecond);
 
-#ifdef ORTVAL_BENCH_CAIRO
 void CairoPdfSurface(benchmark::State& state) {
   auto fonts = pdf::report_fonts();
   if (!fonts) {
@@ -98,7 +95,6 @@ void CairoPdfSurface(benchmark::State& state) {
   state.counters["pages"] = double(pages());
 }
 BENCHMARK(CairoPdfSurface)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 
