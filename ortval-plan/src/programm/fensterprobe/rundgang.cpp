@@ -203,7 +203,7 @@ grundlage::Result<fs::path> series_folder() {
 // check would, so that the preview of 60 holds the window over 2 m that the contour probe of 61 widens.
 grundlage::Result<void> label_studio_window(laserscan::modell::AsBuiltWindow& w) {
   if (!w.derivation) return fail("Entwurf fehlt.");
-  auto gap = laserscan::modell::find_studio_window(*w.derivation);
+  auto gap = laserscan::modell::find_studio_window(w.derivation->recipe);
   if (!gap) return std::unexpected(gap.error());
   w.derivation->recipe.rooms[gap->area].walls[gap->wall].cuts[gap->cut].label =
       laserscan::modell::GapLabel::window;

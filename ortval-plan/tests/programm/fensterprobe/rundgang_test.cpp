@@ -278,7 +278,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_TRUE(w && w->derivation && !w->job);
   // The derived gaps are unclear; the studio window's is labelled a window, as the tools would after its
   // check, so that the preview holds a window over 2 m for the contour probe.
-  auto studio_gap = laserscan::modell::find_studio_window(*w->derivation);
+  auto studio_gap = laserscan::modell::find_studio_window(w->derivation->recipe);
   ASSERT_TRUE(studio_gap) << studio_gap.error().text;
   w->derivation->recipe.rooms[studio_gap->area].walls[studio_gap->wall].cuts[studio_gap->cut].label =
       laserscan::modell::GapLabel::window;

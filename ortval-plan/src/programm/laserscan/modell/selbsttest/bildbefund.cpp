@@ -8,6 +8,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/tafeln/laserscan/modell/rundgang/rundgang.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
@@ -78,22 +79,17 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 6-7: the scan model and its studio window gap.
   auto w = derive_for_test(state, *scan, *finding);
   if (!w) return std::unexpected(w.error());
-  std::optional<std::array<std::uint64_t, 3>> place;
-  for (std::size_t i = 0; i < w->recipe.rooms.size() && !place; ++i)
-    for (std::size_t j = 0; j < w->recipe.rooms[i].walls.size() && !place; ++j)
-      for (std::size_t k = 0; k < w->recipe.rooms[i].walls[j].cuts.size() && !place; ++k) {
-        const Cut& c = w->recipe.rooms[i].walls[j].cuts[k];
-        if (c.width > 1.8 && c.sill > 0.5) place = std::array<std::uint64_t, 3>{i, j, k};
-      }
-  if (!place) return fail("Atelierfenster nicht gefunden.");
+  auto studio = find_studio_window(w->recipe);
+  if (!studio) return std::unexpected(studio.error());
+  const std::array<std::uint64_t, 3> place{studio->area, studio->wall, studio->cut};
   auto gap_in = [&](std::vector<Choice>& rooms) -> Cut& {
-    return rooms[(*place)[0]].walls[(*place)[1]].cuts[(*place)[2]];
+    return rooms[place[0]].walls[place[1]].cuts[place[2]];
   };
 
   // 8: the same window set by hand gives the reference items.
   gap_in(w->recipe.rooms).label = GapLabel::open;
-  Target target = draft_from_gap(*place, gap_in(w->recipe.rooms));
-  const auto& derived_wall = w->bundle->rooms[(*place)[0]].walls[(*place)[1]];
+  Target target = draft_from_gap(place, gap_in(w->recipe.rooms));
+  const auto& derived_wall = w->bundle->rooms[place[0]].walls[place[1]];
   if (const auto source = gap_in(w->recipe.rooms).source; source && *source < derived_wall.gaps.size()) {
     const duzurazoruz::bestand::Opening& g = derived_wall.gaps[*source];
     if (g.sill > 0) target.restore = std::array<std::int64_t, 2>{gap_mm(g.sill), gap_mm(g.head - g.sill)};
@@ -170,7 +166,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
     return fail("Manuelle Geometrie weicht ab.");
   const Recorded* part = nullptr;
   for (const Recorded& r : pending->receipt.snapshot.items)
-    if (r.room == (*place)[0] && r.wall == (*place)[1] && r.cut == (*place)[2]) part = &r;
+    if (r.room == place[0] && r.wall == place[1] && r.cut == place[2]) part = &r;
   if (!part) return fail("Keine Öffnung.");
   const gebaeude::Item teil = part->item;
 
@@ -189,7 +185,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   const Receipt& receipt = *loaded->model.stock.front();
   {
     const auto& rooms = receipt.snapshot.recipe.rooms;
-    const auto [i, j, k] = *place;
+    const auto [i, j, k] = place;
     const bool there = i < rooms.size() && j < rooms[i].walls.size() && k < rooms[i].walls[j].cuts.size() &&
                        rooms[i].walls[j].cuts[k].picture == decision;
     if (!there) return fail("Bildbezug nicht übernommen.");

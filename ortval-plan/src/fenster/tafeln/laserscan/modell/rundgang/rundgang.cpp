@@ -39,8 +39,8 @@ grundlage::Result<void> run_check_step(AsBuiltWindow& w, int station) {
 
 }  // namespace
 
-grundlage::Result<GapCursor> find_studio_window(const Derivation& d) {
-  const std::vector<Choice>& rooms = d.recipe.rooms;
+grundlage::Result<GapCursor> find_studio_window(const Recipe& recipe) {
+  const std::vector<Choice>& rooms = recipe.rooms;
   for (std::size_t i = 0; i < rooms.size(); ++i)
     for (std::size_t j = 0; j < rooms[i].walls.size(); ++j)
       for (std::size_t k = 0; k < rooms[i].walls[j].cuts.size(); ++k) {
@@ -76,7 +76,7 @@ grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorSt
       return {};
     case 65: {
       if (!w.derivation) return grundlage::fail("Entwurf fehlt.");
-      auto found = find_studio_window(*w.derivation);
+      auto found = find_studio_window(w.derivation->recipe);
       if (!found) return std::unexpected(found.error());
       const auto [i, j, k] = *found;
       w.tool.page = ToolPage::wall;

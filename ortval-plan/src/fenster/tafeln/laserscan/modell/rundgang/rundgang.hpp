@@ -34,6 +34,6 @@ struct GapCursor {
   friend bool operator==(const GapCursor&, const GapCursor&) = default;
 };
 // The first cut of the recipe, by rooms, walls and cuts, wider than 1.8 m with a sill above 0.5 m.
-grundlage::Result<GapCursor> find_studio_window(const Derivation& derivation);
+grundlage::Result<GapCursor> find_studio_window(const Recipe& recipe);
 
 }  // namespace ortval::laserscan::modell

@@ -69,12 +69,12 @@ TEST(AsBuiltTourStations, StudioWindow) {
   d.recipe.rooms.resize(2);
   d.recipe.rooms[0].walls.resize(1);
   d.recipe.rooms[0].walls[0].cuts = {cut(1.8, 0.9), cut(2.4, 0.4)};
-  auto none = find_studio_window(d);
+  auto none = find_studio_window(d.recipe);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().text, "Atelierfenster nicht gefunden.");
   d.recipe.rooms[1].walls.resize(2);
   d.recipe.rooms[1].walls[1].cuts = {cut(0.9, 0.9), cut(2.1, 0.6), cut(3, 1)};
-  auto found = find_studio_window(d);
+  auto found = find_studio_window(d.recipe);
   ASSERT_TRUE(found) << found.error().text;
   EXPECT_EQ(*found, (GapCursor{1, 1, 1}));
 }
