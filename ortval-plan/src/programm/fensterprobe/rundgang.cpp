@@ -424,7 +424,11 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows().asbuilt.get();
       if (!asbuilt) return fail("Raum fehlt.");
       if (station == 60) TRY(label_studio_window(*asbuilt));
-      return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station));
+      // The contour probe may read the scan from the point-cloud window as well as from its own source.
+      std::vector<laserscan::modell::VerifiedOriginal> originals;
+      if (station == 61 && studio_fenster::held_windows().scan)
+        originals = laserscan::open_scan_originals(*studio_fenster::held_windows().scan);
+      return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station), std::move(originals));
     }
     case 71:
     case 72:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
@@ -50,7 +51,8 @@ grundlage::Result<GapCursor> find_studio_window(const Recipe& recipe) {
   return grundlage::fail("Atelierfenster nicht gefunden.");
 }
 
-grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorState& s, int station) {
+grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorState& s, int station,
+                                                 std::vector<VerifiedOriginal> originals) {
   switch (station) {
     case 57:
       show_page(w, ToolPage::wall, 0);
@@ -69,7 +71,7 @@ grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorSt
       w.confirmed = true;
       return {};
     case 61:
-      return run_contour_probe(w, s, ORTVAL_BASE_DIR);
+      return run_contour_probe(w, s, ORTVAL_BASE_DIR, std::move(originals));
     case 62:
       if (!w.check) return grundlage::fail("Bestandsprüfung fehlt.");
       w.check->pane = true;

@@ -14,9 +14,11 @@
 namespace ortval::laserscan::modell {
 
 // Station 56 and numbers outside 56-68 change nothing. 61 is the contour probe below the program's base
-// folder; 65 opens the image check of the studio window on the wall view and runs its step 'A', 66-68 run
-// its steps 'B'-'D'.
-grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& window, app::EditorState& state, int station);
+// folder, reading the scan again from `originals` (the scans open in the point-cloud window) or the
+// window's own source; 65 opens the image check of the studio window on the wall view and runs its step
+// 'A', 66-68 run its steps 'B'-'D'.
+grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& window, app::EditorState& state, int station,
+                                                 std::vector<VerifiedOriginal> originals = {});
 
 // The first entry of `rest` whose item is a window with its end points more than 2 m apart; `rest` then
 // begins after it (empty when there is none).
