@@ -85,6 +85,18 @@ bool accept_terrain_close(gelaende::TerrainDialogState& d) {
   return false;
 }
 
+bool hand_over_terrain_study(gelaende::TerrainDialogState& d, const gelaende::TerrainColumnRequests& requests,
+                             app::EditorState& s) {
+  if (!requests.earthworks && !requests.survey) return false;
+  // The other window would work on the project as stored, not on the study's unadopted change.
+  if (!accept_terrain_close(d)) return false;
+  if (requests.earthworks)
+    start_earthworks_order(s);
+  else
+    open_survey_system_dialog(s, held_windows().survey);
+  return true;
+}
+
 constexpr const char* terrain_export_tag = "gelaende-ausgabe";
 
 void show_terrain_window(app::EditorState& s) {
@@ -136,8 +148,7 @@ void show_terrain_window(app::EditorState& s) {
     if (dialog_frames::escape_steps_back()) close_request = true;
   }
   ImGui::End();
-  if (requests.earthworks) start_earthworks_order(s);
-  if (requests.survey) open_survey_system_dialog(s, held_windows().survey);
+  if (hand_over_terrain_study(d, requests, s)) return;
   if (adopt) {
     if (auto refused = adopt_terrain_variants(d, s)) {
       d.error = *refused;

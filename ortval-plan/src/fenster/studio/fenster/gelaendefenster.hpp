@@ -22,6 +22,11 @@ bool terrain_study_changed(const gelaende::TerrainDialogState& dialog);
 // A close request (the header's close button, Escape): true when the study may close; a study with a
 // pending change stays open and its message line asks to adopt or discard it.
 bool accept_terrain_close(gelaende::TerrainDialogState& dialog);
+// The study's requests for the cut and fill quantities or the survey reference: followed only while nothing
+// is pending (a pending change is refused as a close request is). True when one was followed; the frame
+// then handles no other request of the study.
+bool hand_over_terrain_study(gelaende::TerrainDialogState& dialog,
+                             const gelaende::TerrainColumnRequests& requests, app::EditorState& state);
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
 void show_terrain_window(app::EditorState& state);
 

@@ -74,6 +74,32 @@ TEST(UnappliedWork, AChangedTerrainStudyStaysOpenOnACloseRequest) {
   EXPECT_EQ(d.site.datum, 412.5);
 }
 
+// The study hands over to the quantities or the survey reference only with nothing pending; a pending
+// change keeps it in front with the same question as a close request.
+TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference) {
+  struct Case {
+    const char* name;
+    gelaende::TerrainColumnRequests requests;
+    bool changed;
+  };
+  const Case cases[] = {{"quantities", {.earthworks = true}, false},
+                        {"survey reference", {.survey = true}, false},
+                        {"quantities on a changed study", {.earthworks = true}, true},
+                        {"survey reference on a changed study", {.survey = true}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    auto& w = studio_fenster::held_windows();
+    gelaende::TerrainDialogState d;
+    if (c.changed) d.site.datum = 412.5;
+    EXPECT_EQ(studio_fenster::hand_over_terrain_study(d, c.requests, *e.state), !c.changed);
+    EXPECT_EQ(w.earthworks.has_value(), c.requests.earthworks && !c.changed);
+    EXPECT_EQ(w.survey.reference.has_value(), c.requests.survey && !c.changed);
+    EXPECT_EQ(d.error, c.changed ? "Bitte die Vorschau übernehmen oder verwerfen." : "");
+    EXPECT_EQ(d.site.datum, c.changed ? 412.5 : gelaende::TerrainDialogState{}.site.datum);
+  }
+}
+
 TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
   using Make = std::function<void(app::EditorState&)>;
   const std::pair<const char*, Make> cases[] = {
