@@ -112,10 +112,14 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
                           const std::function<std::string(const profil::Body&)>& derive_name,
                           const SourceList& list) {
   ImGui::PushID(cross_section ? "querschnitt" : "leitweg");
+  // The caption's box is 90 × 26 points, the text centred in its height as beside a frame.
   ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(90, 0));
+  const ImVec2 box = ImGui::GetCursorPos();
+  ImGui::SetCursorPosY(box.y + std::max(0.0f, (26 - ImGui::GetFrameHeight()) / 2));
   ImGui::AlignTextToFramePadding();
   one_line_text(caption, 13, kSlate, 90);
+  ImGui::SetCursorPos(box);
+  ImGui::Dummy(ImVec2(90, 26));
   ImGui::EndGroup();
   ImGui::SameLine();
   const std::string& chosen_key = cross_section ? s.body.sketch : s.body.guide.value_or(std::string());

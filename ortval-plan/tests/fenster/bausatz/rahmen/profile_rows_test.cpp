@@ -1,5 +1,5 @@
 // Profile workspace rows: widths, titles and edge stepping as tables; the body source choice's naming rule;
-// in frames the edge buttons and the blocked header.
+// in frames the edge buttons, the blocked header and the rows' least heights.
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/profile_rows.hpp"
@@ -77,14 +77,27 @@ TEST(ProfileRows, RowsInFrames) {
   ortval::profil::Drawing drawing;
   drawing.title = "Gesims";
   BodyPanelState body;
+  float header_height = 0, source_height = 0;
   d.frame([&] {
-    show_profile_panel_header(
-        header, true, [&] { ++lists; }, [] { ImGui::Button("Speichern"); });
+    const auto height_of = [](const auto& draw) {
+      ImGui::BeginGroup();
+      draw();
+      ImGui::EndGroup();
+      return ImGui::GetItemRectSize().y;
+    };
+    header_height = height_of([&] {
+      show_profile_panel_header(
+          header, true, [&] { ++lists; }, [] { ImGui::Button("Speichern"); });
+    });
     show_profile_storey_row("Erdgeschoss", {});
-    show_body_source_row("Querschnitt", {{"g", &drawing}}, true, body, {});
+    source_height = height_of([&] {
+      show_body_source_row("Querschnitt", {{"g", &drawing}}, true, body, {});
+    });
     show_body_source_row("Leitweg", {{"g", &drawing}}, false, body, {});
   });
   EXPECT_EQ(lists, 0);
+  EXPECT_GE(header_height, 32);
+  EXPECT_GE(source_height, 26);  // the caption's box
 }
 
 }  // namespace
