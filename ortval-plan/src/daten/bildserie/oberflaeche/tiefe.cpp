@@ -13,8 +13,10 @@ namespace dichte = duzurazoruz::dichte;
 
 namespace {
 
+// The fingerprint writes a non-finite figure as null rather than refusing the map.
 grundlage::Result<void> append(std::string& out, const auto& value) {
-  return json::write_into(out, value, false);
+  json::write_null_for_non_finite(out, value, false);
+  return {};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "Duzurazoruz/src/raumlage/vec.hpp"
@@ -290,6 +291,12 @@ TEST(SeriesDepth, DepthMapOfAFrameAgainstTheRenderedDepth) {
       0u);
   EXPECT_EQ(text.substr(text.size() - 13), "false,false]]");
   EXPECT_NE(text.find("]},null,[false"), std::string::npos);
+  // A figure that is not finite is written as null; the fingerprint is still made.
+  DepthMap unbounded = *work->map;
+  unbounded.far = std::numeric_limits<double>::infinity();
+  const auto open_text = depth_digest_json(unbounded, work->check, work->interior);
+  ASSERT_TRUE(open_text) << open_text.error().text;
+  EXPECT_NE(open_text->find(",null],\"cells\":"), std::string::npos);
   const auto start = pick_start_cell(*work);
   ASSERT_TRUE(start);
 
