@@ -2,12 +2,12 @@
 // matching on the rectified pair of the frame and its right neighbour (where OpenCV is installed).
 #include <benchmark/benchmark.h>
 
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/tests/daten/bildserie/media_support.hpp"
-#include <opencv2/calib3d.hpp>
-#include <opencv2/imgproc.hpp>
 
 namespace {
 namespace bs = ortval::bildserie;
