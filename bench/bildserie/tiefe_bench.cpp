@@ -1,5 +1,5 @@
 // The depth map of one frame of the rendered box room with its partners, beside OpenCV's semi-global block
-// matching on the rectified pair of the frame and its right neighbour (where OpenCV is installed).
+// matching on the rectified pair of the frame and its right neighbour.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/calib3d.hpp>

@@ -1,6 +1,6 @@
 // A 200-page report: each page a header band, a rule and 52 text runs of 9.4 pt in the two report fonts,
-// written by the study's PDF writer (deflated streams, both fonts embedded whole) and, when cairo is
-// installed, by cairo's PDF surface into memory with the same runs, rectangles and font files.
+// written by the study's PDF writer (deflated streams, both fonts embedded whole) and by
+// cairo's PDF surface into memory with the same runs, rectangles and font files.
 // ORTVAL_BENCH_SMOKE=1 writes 4 pages.
 #include <benchmark/benchmark.h>
 
