@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/tafeln/direkt/direct.hpp"
@@ -213,20 +214,13 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
   std::string& order = s.project_view.assistant_fields.floor_plan_order;
   const float field = std::max(ImGui::GetContentRegionAvail().x - (wide ? 272.0f : 131.0f), 102.0f);
   ImGui::SetNextItemWidth(field);
-  char buffer[4096];
-  const std::size_t n = std::min(order.size(), sizeof buffer - 1);
-  std::copy_n(order.data(), n, buffer);
-  buffer[n] = 0;
-  // 38 points high: the padding takes what the text leaves.
+  // The field grows with its text: a long typed, pasted or dictated order stays whole and the order's own
+  // length check answers it when sent. 38 points high: the padding takes what the text leaves.
   const float pad = std::max((order_field_height - ImGui::GetFontSize()) / 2, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad));
-  const bool entered = ImGui::InputTextWithHint("##auftrag",
-                                                order_hint(s.project_view).c_str(),
-                                                buffer,
-                                                sizeof buffer,
-                                                ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool entered = plattform::gui::text_field(
+      "##auftrag", order, order_hint(s.project_view).c_str(), ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::PopStyleVar();
-  if (order != buffer) order = buffer;
   if (wide) {
     ImGui::SameLine();
     if (ImGui::Button("Beispiel", ImVec2(78, 34))) order = order_example(s);

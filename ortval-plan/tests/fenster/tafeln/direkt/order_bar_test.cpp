@@ -162,5 +162,29 @@ TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
   EXPECT_FALSE(s.project_view.assistant_order || s.project_view.open_proposal);
 }
 
+// The assistant takes orders of up to 4000 characters and refuses longer ones with its own message: the
+// field holds such an order whole and lets it grow, so nothing is cut before that check.
+TEST(OrderBar, ALongOrderStaysWholeAndGrows) {
+  plattform::testing::HeadlessWindow gui({1200, 200}, "Auftrag");
+  app::EditorState s = room_with_door();
+  std::string longest;
+  for (int i = 0; i < 4000; ++i) longest += "\xC3\xA4";  // 8000 bytes
+  s.project_view.assistant_fields.floor_plan_order = longest;
+  auto body = [&] { show_order_bar(s); };
+  gui.frame(body);
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, longest);
+
+  // The wide bar's field ends 272 points before the right edge of the content.
+  const float right = gui.size.x - ImGui::GetStyle().WindowPadding.x;
+  gui.click_at(ImVec2(right - 272 - 20, gui.origin.y + 19), body);
+  ASSERT_EQ(ImGui::GetActiveID(), gui.id("##auftrag"));
+  gui.hold_key(ImGuiKey_End);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_End, false);
+  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xB6");
+  gui.frames(2, body);
+  EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, longest + "\xC3\xB6");
+}
+
 }  // namespace
 }  // namespace ortval::direkt
