@@ -18,6 +18,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
@@ -340,7 +341,7 @@ void derive_decks(EnvelopeModel& m) {
   // A NaN operand is ignored, as std::fmax/fmin do.
   for (std::size_t i = 0; i < n; ++i) {
     const EnvelopeZone& z = m.zones[i];
-    double c = std::abs(signed_area_from(z.contour, z.contour.empty() ? Pt{} : z.contour[0]));
+    double c = std::abs(platte::polygon_signed_area(z.contour));
     // The opening is the one a zone above carries: a storey without zones has no slab to cut.
     if (auto above = on_floor.find(z.floor + 1); above != on_floor.end())
       for (std::size_t b : above->second)

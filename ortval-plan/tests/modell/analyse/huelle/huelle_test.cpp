@@ -7,6 +7,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -64,6 +65,22 @@ TEST(Envelope, OneStoreyWithoutHouseSplitsWallsAtRoomBordersAndOpeningsWithThem)
   // One storey: every zone's floor and ceiling are outside.
   EXPECT_EQ(m.horizontal.size(), 4u);
   for (const auto& d : m.horizontal) EXPECT_FALSE(d.to || d.junction);
+}
+
+// The open ceiling of a lone storey is the clear outline's whole area, summed as the plate area is, to the
+// bit; this L-shaped room shows where a plainer sum rounds apart.
+TEST(Envelope, OpenCeilingIsTheOutlineAreaOfThePlateSum) {
+  const gebaeude::Pt o{1.3, 83.7};
+  const auto at = [&](double x, double y) { return gebaeude::Pt{o.x + x, o.y + y}; };
+  const gebaeude::Pt corners[] = {at(0, 0), at(6.1, 0), at(6.1, 2.4), at(4.1, 2.4), at(4.1, 5.9), at(0, 5.9)};
+  gebaeude::Items items;
+  for (std::uint32_t i = 0; i < 6; ++i) items.push_back(wall(i + 1, corners[i], corners[(i + 1) % 6]));
+  auto m = analyse_building_envelope(items, projekt::default_book());
+  ASSERT_EQ(m.zones.size(), 1u);
+  auto ceiling = std::find_if(
+      m.horizontal.begin(), m.horizontal.end(), [](const auto& d) { return d.top && !d.junction; });
+  ASSERT_NE(ceiling, m.horizontal.end());
+  EXPECT_EQ(ceiling->area, std::abs(platte::polygon_signed_area(m.zones[0].contour)));
 }
 
 TEST(Envelope, GapsForShortWallsFreeEndsAndNoRoom) {
