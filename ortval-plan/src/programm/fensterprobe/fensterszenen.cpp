@@ -141,11 +141,7 @@ grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   fs::create_directories(folder, ec);
   if (ec) return fail(folder.filename().string() + " · " + grundlage::folder_error_text(ec));
   for (int k = 0; k < 8; ++k) {
-    const aufnahme::GrayImage grey = kamera::example_picture(k);
-    plattform::bild::Image image{int(grey.width), int(grey.height), {}};
-    image.rgba.reserve(grey.grey.size() * 4);
-    for (std::uint8_t v : grey.grey) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
-    TRY(plattform::bild::write_png(folder / field_photo_name(k + 1), image));
+    TRY(plattform::bild::write_png(folder / field_photo_name(k + 1), kamera::example_field_image(k)));
   }
   return {};
 }

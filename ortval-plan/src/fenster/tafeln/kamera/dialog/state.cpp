@@ -6,7 +6,6 @@
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
-#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
@@ -69,43 +68,6 @@ aufnahme::GrayImage render_view(const Pose& pose) {
   return out;
 }
 
-// Area average of the grey pixels each display pixel covers, as RGB.
-std::shared_ptr<const DisplayImage> display_of(const aufnahme::GrayImage& grey) {
-  const auto [dw, dh] =
-      aufnahme::fitted_size(grey.width, grey.height, aufnahme::display_width, aufnahme::display_height);
-  auto out = std::make_shared<DisplayImage>(
-      DisplayImage{dw, dh, std::vector<std::uint8_t>(std::size_t(dw) * dh * 3)});
-  for (int y = 0; y < dh; ++y) {
-    const int y0 = int(std::int64_t(y) * grey.height / dh),
-              y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * grey.height / dh));
-    for (int x = 0; x < dw; ++x) {
-      const int x0 = int(std::int64_t(x) * grey.width / dw),
-                x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * grey.width / dw));
-      double sum = 0;
-      for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx) sum += grey.grey[std::size_t(yy) * grey.width + xx];
-      const auto v = static_cast<std::uint8_t>(std::lround(sum / (double(x1 - x0) * (y1 - y0))));
-      std::fill_n(out->rgb.begin() + (std::ptrdiff_t(y) * dw + x) * 3, 3, v);
-    }
-  }
-  return out;
-}
-
-grundlage::Result<CalibrationPhoto> example_photo(int k) {
-  const aufnahme::GrayImage picture = render_view(example_views[k]);
-  CalibrationPhoto p;
-  p.photo.name = "Feld-0" + std::to_string(k + 1) + ".png";
-  p.photo.digest = grundlage::hashing::sha256_hex(
-      std::string_view(reinterpret_cast<const char*>(picture.grey.data()), picture.grey.size()));
-  p.photo.size = example_lens.size;
-  auto marks = detect_field_marks(picture.grey, picture.width, picture.height, p.photo.size);
-  if (!marks) return std::unexpected(marks.error());
-  p.candidates = std::move(*marks);
-  if (auto ordered = assign_field_grid(p.photo, p.candidates); !ordered) p.note = ordered.error().text;
-  p.image = display_of(picture);
-  return p;
-}
-
 CalibrationPhoto photo_from_analysis(const std::string& name, aufnahme::CalibrationPhotoAnalysis a) {
   CalibrationPhoto p;
   p.photo.name = name;
@@ -152,7 +114,11 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
   std::vector<CalibrationPhoto> out;
   for (int k = 0; k < 8; ++k) {
     if (cancel && cancel->cancelled.load(std::memory_order_acquire)) return grundlage::fail("Gestoppt.");
-    auto photo = example_photo(k);
+    // The built-in PNG file goes the way of a chosen file: decoded, hashed and searched for the marks.
+    auto png = plattform::bild::encode_png(example_field_image(k));
+    if (!png) return std::unexpected(png.error());
+    auto photo = build_calibration_photo(
+        "Feld-0" + std::to_string(k + 1) + ".png", std::string(png->begin(), png->end()), cancel);
     if (!photo) return std::unexpected(photo.error());
     out.push_back(std::move(*photo));
   }
@@ -161,6 +127,14 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
 
 aufnahme::GrayImage example_picture(int k) {
   return render_view(example_views[k]);
+}
+
+plattform::bild::Image example_field_image(int k) {
+  const aufnahme::GrayImage grey = example_picture(k);
+  plattform::bild::Image image{grey.width, grey.height, {}};
+  image.rgba.reserve(grey.grey.size() * 4);
+  for (std::uint8_t v : grey.grey) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
+  return image;
 }
 
 grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,

@@ -13,6 +13,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/jobs/runner.hpp"
+#include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
@@ -113,6 +114,8 @@ using RepaintAfter = std::function<void(int)>;
 grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grundlage::CancelFlag& cancel);
 // The grey picture of example photo k (0..7), row by row.
 aufnahme::GrayImage example_picture(int k);
+// The same picture as the grey RGBA image of its built-in PNG file "Feld-0<k + 1>.png".
+plattform::bild::Image example_field_image(int k);
 
 // A photo file's bytes decoded, hashed and searched for the marks; in use only when the grid was assigned
 // automatically, else the assignment's message is its note.

@@ -152,6 +152,8 @@ TEST(CalibrationImport, FilesReadSkippedAndDuplicates) {
   EXPECT_TRUE(d.error);
   const CalibrationPhoto& first = d.photos[0];
   EXPECT_EQ(first.photo.name, "Feld-A.png");
+  // The example set is its built-in PNG files read like chosen ones: the same file, the same digest.
+  EXPECT_EQ(first.photo.digest, (*example)[0].photo.digest);
   EXPECT_EQ(first.photo.size, (std::array<std::uint32_t, 2>{1280, 960}));
   EXPECT_EQ(first.photo.centers.size(), 48u);
   EXPECT_TRUE(first.in_use()) << first.note;
