@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,9 @@ struct IssuePackage {
   std::vector<std::string> changes;
   std::vector<PackageFile>
       files;  // Planbuch.pdf, Projekt.ortval.json, Aenderungen.txt, Inter-Lizenz.txt, Manifest.json
-  std::string state_fingerprint;  // of the inputs, to tell at release whether the project moved on
+  // Of the inputs, to tell at release whether the project moved on; empty when they could not be written,
+  // which no later state matches.
+  std::optional<std::string> state_fingerprint;
 };
 
 // Opens the written project copy as the program would; its failure text names the cause.

@@ -10,13 +10,13 @@
 
 namespace ortval::planbuch {
 
-std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
-                                   const Sheets& sheets) {
+std::optional<std::string> plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
+                                                  const Sheets& sheets) {
   auto d = grundlage::json::write(drawing);
   std::string b;
   auto written = projekt::write_project_book(book, b);
   auto s = grundlage::json::write(sheets);
-  if (!d || !written || !s) return grundlage::hashing::sha256_hex("");
+  if (!d || !written || !s) return std::nullopt;
   return grundlage::hashing::sha256_hex("[" + *d + "," + b + "," + *s + "]");
 }
 

@@ -3,6 +3,7 @@
 // with the glyphs they use, the fingerprint of the plan state, and the reopen message.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,10 +23,10 @@ using papier::EncodedText;
 using papier::FontFace;
 using papier::PdfFont;
 
-// SHA-256 of "[" drawing "," document "," plan book "]" in compact JSON; of the empty text when a writer
-// fails.
-std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
-                                   const Sheets& sheets);
+// SHA-256 of "[" drawing "," document "," plan book "]" in compact JSON. Empty when a writer fails: a state
+// that cannot be written has no fingerprint, and callers take it as changed rather than equal to another.
+std::optional<std::string> plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book,
+                                                  const Sheets& sheets);
 
 std::string reopen_failed_message(std::string_view cause);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "ortval-plan/src/modell/planbuch/druck/pdf.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -81,12 +82,16 @@ TEST(PlanState, DigestAndReopenMessage) {
   fixtures::HouseFixture f = fixtures::house_of(1);
   const gebaeude::Doc drawing{f.working};
   Sheets sheets;
-  const std::string digest = plan_book_state_digest(drawing, f.model, sheets);
-  EXPECT_EQ(digest.size(), 64u);
+  const auto digest = plan_book_state_digest(drawing, f.model, sheets);
+  ASSERT_TRUE(digest);
+  EXPECT_EQ(digest->size(), 64u);
   EXPECT_EQ(plan_book_state_digest(drawing, f.model, sheets), digest);
   gebaeude::Doc moved = drawing;
   moved.items[0].b.x += 0.01;
   EXPECT_NE(plan_book_state_digest(moved, f.model, sheets), digest);
+  // A drawing its writer refuses has no fingerprint, rather than that of the empty text.
+  moved.items[0].b.x = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(plan_book_state_digest(moved, f.model, sheets));
   EXPECT_EQ(reopen_failed_message("Datei fehlt."),
             "Projektstand lässt sich nicht erneut öffnen. Datei fehlt.");
 }

@@ -25,8 +25,10 @@ std::string issue_log_pending_message(const std::string& folder, const std::stri
 grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage prepared,
                                                       app::EditorState& state, const planbuch::Sheets& edited,
                                                       const std::string& target_folder) {
-  if (planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, edited) !=
-      prepared.state_fingerprint)
+  // A state without a fingerprint matches none, not even another one without.
+  const auto now =
+      planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, edited);
+  if (!now || !prepared.state_fingerprint || *now != *prepared.state_fingerprint)
     return grundlage::fail("Modell seit der Vorschau geändert. Erneut prüfen.");
   if (prepared.sheets.log.empty()) return grundlage::fail("Ausgabestand fehlt.");
   const planbuch::Entry entry = prepared.sheets.log.back();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
@@ -78,6 +79,14 @@ TEST_F(ReleaseTest, ATakenNameGetsASuffixAndAChangedModelIsRefused) {
       planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, book);
   EXPECT_EQ(release_prepared_issue(std::move(empty), state, book, dir.string()).error().text,
             "Ausgabestand fehlt.");
+
+  // A state that cannot be written matches none, not even itself.
+  state.document.items[0].b.x = std::numeric_limits<double>::quiet_NaN();
+  planbuch::IssuePackage unwritable;
+  unwritable.state_fingerprint =
+      planbuch::plan_book_state_digest(gebaeude::Doc{state.document.items}, state.document.model, book);
+  EXPECT_EQ(release_prepared_issue(std::move(unwritable), state, book, dir.string()).error().text,
+            "Modell seit der Vorschau geändert. Erneut prüfen.");
 }
 
 TEST(IssueFolderName, PadsTheIssueNumberToTwoDigits) {
