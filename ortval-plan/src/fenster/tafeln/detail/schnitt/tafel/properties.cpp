@@ -4,9 +4,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -58,13 +60,18 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const char* icon = item.kind == Kind::window ? "window" : item.kind == Kind::door ? "door" : "wall";
   symbole::paint_icon(dl, at.x + 18, at.y + 17, icon, ink);
+  // Name and status in the semi-bold face; the body face stands in where that face is not loaded.
+  ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const std::string label = cut_part_label(item);
   const float line = ImGui::GetFontSize();
-  dl->AddText(ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
+  dl->AddText(semi, line, ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
   const ImU32 status_ink = status.accent ? studio::col32(studio::teal) : studio::col32(studio::muted);
-  const float status_width = ImGui::CalcTextSize(status.text.c_str()).x;
-  dl->AddText(
-      ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2), status_ink, status.text.c_str());
+  const float status_width = semi->CalcTextSizeA(line, FLT_MAX, 0, status.text.c_str()).x;
+  dl->AddText(semi,
+              line,
+              ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2),
+              status_ink,
+              status.text.c_str());
   ImGui::PopID();
   return clicked;
 }
