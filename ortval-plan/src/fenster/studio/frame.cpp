@@ -643,6 +643,7 @@ void route_editor_keys(app::EditorState& s) {
         s.view.view3d.camera.pan_x = s.view.view3d.camera.pan_y = 0;
         s.view.view3d.camera.yaw = -0.65f;
         s.view.view3d.camera.pitch = 0.69f;
+        s.view.view3d.camera.focus_target.reset();  // a swing still under way would turn it away again
         return;
       }
     } else if (pressed(ImGuiKey_Home)) {

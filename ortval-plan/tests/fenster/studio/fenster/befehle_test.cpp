@@ -344,8 +344,12 @@ TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
   s.view.three_d_mode = true;
   s.view.view3d.camera.yaw = 1;
   e.step(2);
+  // A swing to an element still under way ends too: it would turn the reset camera away again.
+  s.view.view3d.camera.focus_target = app::OrbitFocus{3, 4};
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
   EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, -0.65f);
+  EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.69f);
+  EXPECT_FALSE(s.view.view3d.camera.focus_target);
   EXPECT_TRUE(s.view.three_d_mode);
 }
 
