@@ -55,6 +55,20 @@ grundlage::Result<void> load_example_house(EditorState& s) {
   return {};
 }
 
+grundlage::Result<void> add_example_stair(EditorState& s) {
+  if (!s.document.model.house) return grundlage::fail("Das Beispielhaus hat kein Gebäude.");
+  auto& stairs = s.document.model.house->stairs;
+  stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
+  if (auto ok = gebaeude::validate_house(*s.document.model.house, s.document.items); !ok) {
+    stairs.pop_back();
+    return ok;
+  }
+  s.document.baseline_model = gebaeude::clone_model(s.document.model);
+  s.document.saved_items = s.document.items;
+  s.document.changed_mark = false;
+  return {};
+}
+
 grundlage::Result<void> load_sample_house(EditorState& s) {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());

@@ -13,6 +13,9 @@ grundlage::Result<projekt::Book> build_example_house(Items& working);
 // Installs the example; the example is fixed data, and a failure of any step is a defect of the build,
 // reported instead of a half-made project.
 grundlage::Result<void> load_example_house(EditorState& state);
+// Adds the example's straight flight on the ground storey, checked against the house, and keeps the result
+// as the project's unchanged state; a refused check leaves the house without it.
+grundlage::Result<void> add_example_stair(EditorState& state);
 
 // Builds the sample "Wohnhaus mit Anbau" and opens it in the plan with its fixed camera; a failure of the
 // sample builder is returned and leaves the open project as it was.

@@ -260,6 +260,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     }
     case Kind::example:
       if (auto ok = app::load_example_house(s); !ok) return ok;
+      if (auto ok = app::add_example_stair(s); !ok) return ok;
       s.document.history = {};
       break;
     case Kind::office_park:

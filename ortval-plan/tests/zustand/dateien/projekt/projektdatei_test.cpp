@@ -350,6 +350,24 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   EXPECT_FALSE(s->session.latest_local_save);
 }
 
+// The built-in example opens as the two-storey house with its flight on the ground storey, and counts as
+// unchanged.
+TEST(ProjectFile, ExampleOpensWithItsStairAndNothingUnsaved) {
+  auto s = editor_with(store_testing::project());
+  ASSERT_TRUE(open_project_file(*s, {Kind::example, {}}, false));
+  EXPECT_EQ(s->document.project_title, "Haus am Hof");
+  ASSERT_TRUE(s->document.model.house);
+  EXPECT_EQ(s->document.model.house->levels.size(), 2u);
+  ASSERT_EQ(s->document.model.house->stairs.size(), 1u);
+  const stufen::Stair& stair = s->document.model.house->stairs.front();
+  EXPECT_EQ(stair.lower, 0u);
+  EXPECT_EQ(stair.start, (gebaeude::Pt{10.65, 7.10}));
+  EXPECT_EQ(stair.end, (gebaeude::Pt{10.65, 3.02}));
+  EXPECT_EQ(stair.rises, 18u);
+  EXPECT_FALSE(has_unsaved_work(*s));
+  EXPECT_TRUE(s->document.history.undo.empty());
+}
+
 // Opening a project starts the window's hold on the project over: nothing the first project left in the
 // project view (selection, drags, orders, proposals, notices, dialogs) reaches the second, and the document
 // is the new project's own. Only the user's automatic detailing switch stays.

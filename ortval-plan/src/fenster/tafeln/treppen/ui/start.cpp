@@ -1,6 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -64,13 +63,9 @@ void open_stair_window(app::EditorState& s) {
 
 grundlage::Result<void> load_example_stair(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
-  if (!s.document.model.house) return grundlage::fail("Das Beispielhaus hat kein Gebäude.");
+  // The section line runs along the flight, 2 m beyond both ends.
   s.document.model.section = gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}};
-  s.document.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 18, 4, 0.04});
-  if (auto ok = gebaeude::validate_house(*s.document.model.house, s.document.items); !ok) return ok;
-  s.document.baseline_model = gebaeude::clone_model(s.document.model);
-  s.document.saved_items = s.document.items;
-  s.document.changed_mark = false;
+  if (auto ok = app::add_example_stair(s); !ok) return ok;
   start_stair_design(s, 0);
   return {};
 }
