@@ -42,30 +42,6 @@ void separator() {
   dialog_pieces::spaced_separator(6);
 }
 
-// A caption above a single-line field; input stops at `limit` characters.
-void labelled_text_field(const char* label, std::string& text, float width, std::size_t limit) {
-  caption(label);
-  ImGui::Dummy(ImVec2(0, std::max(0.0f, 4 - ImGui::GetStyle().ItemSpacing.y)));
-  char buffer[512];
-  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
-  const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
-  std::copy_n(shown.data(), n, buffer);
-  buffer[n] = '\0';
-  ImGui::PushID(label);
-  ImFont* semi = plattform::gui::fonts().semi;
-  if (semi) ImGui::PushFont(semi);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
-  // Margins of 7 and 5 around the 13-point face give the field its 27 points.
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(7, std::max(5.0f, (27 - ImGui::GetFontSize()) / 2)));
-  ImGui::SetNextItemWidth(width);
-  if (ImGui::InputText("##feld", buffer, sizeof buffer))
-    text = std::string(grundlage::text::prefix_code_points(buffer, limit));
-  ImGui::PopStyleVar();
-  ImGui::PopStyleColor();
-  if (semi) ImGui::PopFont();
-  ImGui::PopID();
-}
-
 void plan_state_heading(bool suggestion, bool changed) {
   heading("Planstand", 19);
   ImGui::SameLine();
@@ -141,6 +117,31 @@ void adopted_changes_section(const std::string& title, const std::vector<ausgabe
 }
 
 }  // namespace
+
+void labelled_text_field(const char* label, std::string& text, float width, std::size_t limit) {
+  // 4 points between caption and field, whatever spacing the panel uses.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4));
+  caption(label);
+  ImGui::PopStyleVar();
+  char buffer[512];
+  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
+  const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
+  std::copy_n(shown.data(), n, buffer);
+  buffer[n] = '\0';
+  ImGui::PushID(label);
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
+  // Margins of 7 and 5 around the 13-point face give the field its 27 points.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(7, std::max(5.0f, (27 - ImGui::GetFontSize()) / 2)));
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::InputText("##feld", buffer, sizeof buffer))
+    text = std::string(grundlage::text::prefix_code_points(buffer, limit));
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  if (semi) ImGui::PopFont();
+  ImGui::PopID();
+}
 
 std::string package_summary_caption(std::size_t storeys) {
   return std::to_string(storeys) + " PDF-Blatt" + (storeys == 1 ? "" : "er") + "   ·   IFC4-Modell";

@@ -35,6 +35,9 @@ bool plan_output_proposal_open(const OutputOrder& order);
 // edited copy (a review's settings once a proposal was taken) while there is one, else the project's.
 const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project);
 
+// A caption, 4 points below it a single-line field 27 points high; input stops at `limit` characters.
+void labelled_text_field(const char* label, std::string& text, float width, std::size_t limit);
+
 // "{n} PDF-Blatt{er}   ·   IFC4-Modell".
 std::string package_summary_caption(std::size_t storeys);
 // 20, 50, 100, 200 by option; any other scale shows as 1:50.

@@ -1,5 +1,5 @@
 // The output panel as the user meets it: the draft made by a frame, its adoption as one undo step, the
-// decision buttons in headless frames, and the summary captions.
+// decision buttons and the captioned field in headless frames, and the summary captions.
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -121,6 +122,27 @@ TEST_F(OutputPanel, InvalidOrUnchangedDraftsAreRefused) {
   order.draft = state.document.model.meta;
   frame();
   EXPECT_FALSE(order.draft);
+}
+
+// The caption stands 4 points above its field, which is 27 points high, also under the panel's spacing.
+TEST(OutputPanelField, CaptionFourPointsAboveAField27PointsHigh) {
+  PanelFrames f;
+  std::string text = "Haus am Hof";
+  float gap = 0, height = 0;
+  f.frame([&] {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(9, 6));
+    ImGui::BeginGroup();
+    dialog_frames::text("Projekt", 12, dialog_frames::kSlate);
+    ImGui::EndGroup();
+    const float caption_height = ImGui::GetItemRectSize().y;
+    const float top = ImGui::GetCursorScreenPos().y;
+    labelled_text_field("Projekt", text, 200, 54);
+    gap = ImGui::GetItemRectMin().y - (top + caption_height);
+    height = ImGui::GetItemRectSize().y;
+    ImGui::PopStyleVar();
+  });
+  EXPECT_FLOAT_EQ(gap, 4);
+  EXPECT_FLOAT_EQ(height, 27);
 }
 
 TEST(OutputDecisionRow, DiscardAlwaysAdoptOnlyWhenEnabled) {
