@@ -344,6 +344,7 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   ImGui::Dummy({0, 6});
   if (!f.line.empty()) coloured(f.line_warning ? kRed : kTeal, f.line, 13);
   show_variant_order_controls(w, f.body, service, busy);
+  const Turn before_variants = w.edited;
   if (!w.variants.empty()) show_variant_list(w, base, model);
   if (!w.message.empty()) coloured(kRed, w.message, 12);
 
@@ -354,8 +355,8 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
       !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
     req.close = true;
-  // An edit in this frame makes an earlier message stale.
-  if (w.edited != at_start) w.message.clear();
+  // An edit of a field in this frame makes an earlier message stale; taking a variant over does not.
+  if (before_variants != at_start) w.message.clear();
   return req;
 }
 

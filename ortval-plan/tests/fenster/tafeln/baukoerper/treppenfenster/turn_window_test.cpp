@@ -311,4 +311,23 @@ TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
   EXPECT_GE(options->ContentSize.x, 300);
 }
 
+// Taking a variant over is no edit of a field: the window's message stays.
+TEST(TurnWindowBody, TakingAVariantKeepsTheMessage) {
+  plattform::testing::HeadlessWindow gui(
+      {1300, 900}, "Podesttreppe", {1170, 900}, ImGuiWindowFlags_NoDecoration);
+  const projekt::Book none;
+  Volumes v = upper_slab(none);
+  TurnWindow w = open_turn_window(v, {}, none, false);
+  ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);
+  w.message = turn_pending_refusal;
+  const auto draw = [&] { return show_turn_window(w, v, none, nullptr, false); };
+  gui.frame(draw);
+  const int row = 1;  // the mirrored L
+  const Turn mirrored = w.variants[row];
+  const std::string label = turn_variant_label(mirrored, test_turn_variant(mirrored, v, none).has_value());
+  gui.press(ImHashStr(label.c_str(), 0, ImHashData(&row, sizeof row, ImHashStr("Podesttreppe"))), draw);
+  ASSERT_EQ(w.edited, mirrored);
+  EXPECT_EQ(w.message, turn_pending_refusal);
+}
+
 }  // namespace
