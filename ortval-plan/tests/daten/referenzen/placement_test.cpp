@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -42,6 +44,9 @@ TEST(OpeningPlacement, FirstFindingWins) {
       {"1 mm high", window_at(1, 2, [](Item& w) { w.height = 0.001; }), "ok"},
       {"negative sill",
        window_at(1, 2, [](Item& w) { w.sill = -0.01; }),
+       "Die Unterkante muss unter dem Sturz liegen."},
+      {"sill not a number",
+       window_at(1, 2, [](Item& w) { w.sill = std::nan(""); }),
        "Die Unterkante muss unter dem Sturz liegen."},
       {"head at wall top",
        window_at(1,

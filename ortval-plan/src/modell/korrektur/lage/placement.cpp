@@ -43,7 +43,7 @@ grundlage::Result<void> check_opening_placement(const gebaeude::Items& items, co
   auto host = std::find_if(items.begin(), items.end(), [&](const Item& it) { return it.id == opening.host; });
   if (host == items.end() || host->kind != Kind::wall) return grundlage::fail("Bezugswand fehlt.");
   const Item& wall = *host;
-  if (!(opening.height >= 0.000999999) || opening.sill < 0)
+  if (!(opening.height >= 0.000999999) || !(opening.sill >= 0))
     return grundlage::fail("Die Unterkante muss unter dem Sturz liegen.");
   if (opening.sill + opening.height > wall.height + tol_m)
     return grundlage::fail("Sturz über Wandhöhe von " + detail::format_millimetres(wall.height * 1000) +
