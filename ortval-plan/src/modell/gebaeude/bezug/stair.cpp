@@ -41,6 +41,11 @@ const std::vector<Item>& items_of(const gebaeude::House& h, const std::vector<It
   return plan ? plan->items : none;
 }
 
+// Compared without adding to the stored number, which may be the largest value and would wrap round.
+bool has_storey_above(const Stair& s, const gebaeude::House& house) {
+  return s.lower < house.levels.size() && house.levels.size() - s.lower > 1;
+}
+
 bool strictly_overlap(const Box& a, const Box& b) {
   return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
 }
@@ -128,7 +133,7 @@ double stair_free_height(const Stair& s, const gebaeude::House& house) {
 }
 
 bool stair_meets_wall(const Stair& s, const gebaeude::House& house, const std::vector<Item>& active) {
-  if (!(s.lower + 1 < house.levels.size())) return false;
+  if (!has_storey_above(s, house)) return false;
   const Box run = stair_footprint_rect(s), opening = stair_opening_rect(s);
   return first_wall_in_box(
              items_of(house, active, s.lower), {run.min_x, run.min_y}, {run.max_x, run.max_y}) ||
@@ -140,7 +145,7 @@ bool stair_meets_wall(const Stair& s, const gebaeude::House& house, const std::v
 grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::House& house,
                                              const std::vector<Item>& active) {
   using grundlage::fail;
-  if (!(s.lower + 1 < house.levels.size())) return fail("Für den Austritt fehlt die nächste Ebene.");
+  if (!has_storey_above(s, house)) return fail("Für den Austritt fehlt die nächste Ebene.");
   double len = stair_run_length(s);
   double going = stair_going(s);
   double riser = stair_riser_height(s, house);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -67,6 +68,10 @@ TEST(StairCheck, Messages) {
   Stair top = run();
   top.lower = 1;
   EXPECT_EQ(message(bezug::check_stair_in_house(top, h, {})), "Für den Austritt fehlt die nächste Ebene.");
+  // A stored storey number at the top of its range must not wrap round to the ground storey.
+  top.lower = std::numeric_limits<std::size_t>::max();
+  EXPECT_EQ(message(bezug::check_stair_in_house(top, h, {})), "Für den Austritt fehlt die nächste Ebene.");
+  EXPECT_FALSE(bezug::stair_meets_wall(top, h, {}));
   const char* dir = "Laufrichtung, Breite, Länge und Stufenzahl prüfen. Nur achsparallele Läufe möglich.";
   Stair bad[] = {run(), run(), run(), run(), run()};
   bad[0].rises = 2;
