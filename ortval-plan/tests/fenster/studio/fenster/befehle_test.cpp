@@ -4121,10 +4121,12 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
   Editor e;
   app::EditorState& s = *e.state;
   s.project_view.open_proposal = app::PlanProposal{};
-  bedienung::start_output_order_scenario(s);
-  // The stair scenario ran on the plan as it is: the example stair stands in the house.
   ASSERT_TRUE(s.document.model.house);
-  EXPECT_FALSE(s.document.model.house->stairs.empty());
+  const auto stairs = s.document.model.house->stairs;
+  bedienung::start_output_order_scenario(s);
+  // The open proposal keeps the plan as it is: the example stair, refused by this house, is not left in it.
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->stairs, stairs);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
   EXPECT_FALSE(s.view.views.plan_output_view);
@@ -4133,6 +4135,8 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
   s.view.views.detail_orders_view = true;
   bedienung::start_output_order_scenario(s);
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
+  ASSERT_TRUE(s.document.model.house);
+  EXPECT_EQ(s.document.model.house->stairs.size(), 1u);
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_FALSE(s.view.views.detail_orders_view);
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
