@@ -119,6 +119,16 @@ class HeadlessWindow {
     ImGui::SetCurrentContext(gui.context());
     ImGui::ActivateItem(id);
   }
+  // An activation that takes a text field for typing, as the keyboard gives it; it acts in the next frame.
+  void activate_for_typing(ImGuiID id) {
+    activate(id);
+    ImGui::GetCurrentContext()->NavNextActivateFlags |= ImGuiActivateFlags_PreferInput;
+  }
+  // The identity of `label` drawn straight into the first window whose name holds `part`; 0 without one.
+  ImGuiID id_in(std::string_view part, const char* label) const {
+    const ImGuiWindow* w = holding(part);
+    return w ? ImHashStr(label, 0, w->ID) : 0;
+  }
   // The identity of `label` in the host window, inside the pushed scopes `scopes` (outermost first).
   ImGuiID id(const char* label, std::initializer_list<const char*> scopes = {}) const {
     return id_under(ImHashStr(title), label, scopes);

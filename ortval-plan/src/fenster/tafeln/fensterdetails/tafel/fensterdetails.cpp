@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/fensterdetails/tafel/fensterdetails.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -20,18 +22,6 @@ namespace pieces = dialog_pieces;
 
 void draw(const Body& body) {
   if (body) body();
-}
-
-// Cuts a UTF-8 text after `limit` characters.
-void keep_characters(std::string& text, std::size_t limit) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (count++ == limit) {
-      text.resize(i);
-      return;
-    }
-  }
 }
 
 // The height the list gets: its maximum, cut to the `room` that the window leaves between the list's top and
@@ -151,16 +141,14 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
     if (state.direct_input) draw(bodies.direct_dimension_row);
     draw(bodies.order_options_row);
     pieces::heading("Auftrag an die lokale KI", 14);
-    std::vector<char> buf(max_order_text * 4 + 1, '\0');
-    std::copy_n(state.order_text.begin(), std::min(state.order_text.size(), buf.size() - 1), buf.begin());
     const float row = ImGui::GetTextLineHeight();
-    if (ImGui::InputTextMultiline("##auftrag",
-                                  buf.data(),
-                                  buf.size(),
-                                  ImVec2(width - 20, row * 2 + ImGui::GetStyle().FramePadding.y * 2))) {
-      state.order_text = buf.data();
-      keep_characters(state.order_text, max_order_text);
-    }
+    ImGui::SetNextItemWidth(width - 20);
+    plattform::gui::text_field("##auftrag",
+                               state.order_text,
+                               "",
+                               ImGuiInputTextFlags_Multiline,
+                               row * 2 + ImGui::GetStyle().FramePadding.y * 2,
+                               max_order_text);
   }
   dialog_pieces::spaced_separator(6);
   draw(bodies.footer);

@@ -1,12 +1,14 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/seite.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -117,15 +119,12 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
                           studio::muted});
   const bool locked = e.dictation || e.pending_local;
   if (locked) ImGui::BeginDisabled();
-  char buf[2049];
-  const std::size_t n = std::min(e.order_text.size(), sizeof buf - 1);
-  std::copy_n(e.order_text.data(), n, buf);
-  buf[n] = 0;
   // 7 px narrower than the panel, but never wider than the scroll area it stands in (panel − 9 and its
   // padding), where its right edge would be cut.
   const float field = std::min(width - 7, ImGui::GetContentRegionAvail().x);
-  if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(field, 40.f), 70)))
-    e.order_text = buf;
+  // The field grows with its text: an order too long to read is refused whole by the order's own check.
+  ImGui::SetNextItemWidth(std::max(field, 40.f));
+  plattform::gui::text_field("##auftrag", e.order_text, "", ImGuiInputTextFlags_Multiline, 70);
   if (e.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
     const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),

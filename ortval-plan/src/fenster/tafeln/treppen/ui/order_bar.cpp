@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
@@ -50,7 +51,7 @@ void limit_stair_order(std::string& text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
-    if (++count > 800) {
+    if (++count > stair_order_limit) {
       text.resize(i);
       return;
     }
@@ -98,21 +99,16 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
       s.project_view.assistant_fields.stair_order.clear();
     }
     ImGui::SameLine();
-    std::array<char, 3201> buffer{};
-    const std::string& order = s.project_view.assistant_fields.stair_order;
-    std::memcpy(buffer.data(), order.data(), std::min(order.size(), buffer.size() - 1));
     ImGui::SetNextItemWidth(stair_order_field_width(ImGui::GetContentRegionAvail().x));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(35));
-    const bool enter = ImGui::InputTextWithHint("##auftrag",
-                                                "Steigungen und freie Höhe nennen …",
-                                                buffer.data(),
-                                                buffer.size(),
-                                                ImGuiInputTextFlags_EnterReturnsTrue);
+    // Typing or a paste into a full field drops what it adds, never the end of the text already there.
+    const bool enter = plattform::gui::text_field("##auftrag",
+                                                  s.project_view.assistant_fields.stair_order,
+                                                  "Steigungen und freie Höhe nennen …",
+                                                  ImGuiInputTextFlags_EnterReturnsTrue,
+                                                  0,
+                                                  stair_order_limit);
     ImGui::PopStyleVar();
-    if (std::strcmp(buffer.data(), order.c_str()) != 0) {
-      s.project_view.assistant_fields.stair_order = buffer.data();
-      limit_stair_order(s.project_view.assistant_fields.stair_order);
-    }
     if (enter) bar.variant_requested = true;
     ImGui::SameLine();
     if (ImGui::Button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;

@@ -2,6 +2,7 @@
 // The one-line bar of the stair assistant ("Treppen-KI"): the order typed or dictated, a variant asked
 // for, and a running order watched, cancelled or drawn on beside.
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -24,7 +25,9 @@ std::string stair_order_running_text(std::chrono::steady_clock::duration elapsed
 // The order field's width for the available width: 269 less, at least 130.
 float stair_order_field_width(float available);
 
-// The order text cut to at most 800 characters (code points), never inside one.
+inline constexpr std::size_t stair_order_limit = 800;  // characters (code points) of a stair order
+
+// The order text cut to at most `stair_order_limit` characters, never inside one.
 void limit_stair_order(std::string& text);
 
 void show_stair_order_bar(app::EditorState& state, StairOrderBar& bar,

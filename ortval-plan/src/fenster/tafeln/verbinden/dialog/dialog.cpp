@@ -10,6 +10,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -470,10 +471,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     show_wall_join_tool(items, tool, join, std::max(60.0f, body - 69));
     analyse::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 113));
-    char order[1024] = {};
-    std::snprintf(order, sizeof order, "%s", tool.request_text.c_str());
-    if (ImGui::InputTextWithHint("##auftrag", "Anschluss für dieses Paar beschreiben …", order, sizeof order))
-      tool.request_text = order;
+    plattform::gui::text_field("##auftrag", tool.request_text, "Anschluss für dieses Paar beschreiben …");
     ImGui::SameLine();
     if (tool.pending_order) {
       if (ImGui::Button("Abbrechen")) cancel_join_order(tool);

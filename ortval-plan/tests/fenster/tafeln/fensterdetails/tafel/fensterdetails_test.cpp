@@ -111,6 +111,28 @@ TEST(WindowDetailsFrame, GroupHeaderAndViews) {
       (std::vector<std::string>{"header", "filter", "comparison", "input", "direct", "options", "footer"}));
 }
 
+// Typing into a full order field drops the typed character, never the end of the order already there.
+TEST(WindowDetailsFrame, AFullOrderFieldKeepsItsText) {
+  Frames f;
+  WindowDetailState state;
+  const std::string full = std::string(max_order_text - 1, 'a') + "\xC3\xA4";
+  state.order_text = full;
+  std::vector<std::uint32_t> windows{7};
+  const WindowDetailBodies bodies{};
+  const auto draw = [&] { show_window_details_window(1300, 900, state, windows, {}, bodies); };
+  f(draw);
+  f.headless.activate_for_typing(f.headless.id("##auftrag"));
+  f(draw);
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  f.headless.hold_key(ImGuiKey_Home);
+  f(draw);
+  f.headless.hold_key(ImGuiKey_Home, false);
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  f(draw);
+  f(draw);
+  EXPECT_EQ(state.order_text, full);
+}
+
 // The list keeps its maximum height while the window has room for it, else takes what the rows below it
 // leave, so that the footer stays inside the window; only under its floor does the window scroll.
 TEST(WindowDetailsFrame, ListTakesTheRoomTheRowsBelowItLeave) {

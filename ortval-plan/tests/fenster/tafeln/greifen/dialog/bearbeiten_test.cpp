@@ -240,6 +240,20 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   ASSERT_TRUE(apply_measure_entry(e));
   enter_order_mode(e);
   step();
+  // An order too long to read stays whole in the field as it is typed on, for the order's own check.
+  const std::string long_order(2600, 'x');
+  e.order_text = long_order;
+  step();
+  gui.activate_for_typing(gui.id_in("/##seite-0001-10", "##auftrag"));
+  step();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  gui.hold_key(ImGuiKey_End);
+  step();
+  gui.hold_key(ImGuiKey_End, false);
+  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xB6");
+  step();
+  step();
+  EXPECT_EQ(e.order_text, long_order + "\xC3\xB6");
   e.order_text = "Brüstung 90 cm";
   ASSERT_TRUE(check_order_directly(e));
   step();

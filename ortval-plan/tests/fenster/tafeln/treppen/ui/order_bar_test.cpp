@@ -45,4 +45,24 @@ TEST(StairOrderBar, DrawsEachState) {
   EXPECT_FALSE(bar.cancel_requested);
 }
 
+// Typing into a full field drops the typed character, never the end of the order already there.
+TEST(StairOrderBar, AFullFieldKeepsItsText) {
+  plattform::testing::HeadlessWindow gui({1200, 200}, "Leiste", {}, ImGuiWindowFlags_NoDecoration);
+  app::EditorState s;
+  const std::string full = std::string(799, 'a') + "\xC3\xA4";
+  s.project_view.assistant_fields.stair_order = full;
+  treppen_ui::StairOrderBar bar;
+  auto body = [&] { treppen_ui::show_stair_order_bar(s, bar); };
+  gui.frame(body);
+  gui.activate_for_typing(gui.id("##auftrag", {"treppen_ki"}));
+  gui.frame(body);
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  gui.hold_key(ImGuiKey_Home);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_Home, false);
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  gui.frames(2, body);
+  EXPECT_EQ(s.project_view.assistant_fields.stair_order, full);
+}
+
 }  // namespace

@@ -59,7 +59,21 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_EQ(tool->command.first, 1u);
   EXPECT_EQ(tool->command.second, 2u);
   EXPECT_EQ(tool->pick_slot, 1);
+  // A long order stays whole in the field as it is typed on.
+  const std::string long_order(1500, 'x');
+  tool->request_text = long_order;
+  e.step();
+  e.headless.activate_for_typing(e.headless.id_in("/##plan_", "##auftrag"));
+  e.step();
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  e.headless.hold_key(ImGuiKey_End);
+  e.step();
+  e.headless.hold_key(ImGuiKey_End, false);
+  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xB6");
   e.step(2);
+  EXPECT_EQ(tool->request_text, long_order + "\xC3\xB6");
+  e.headless.activate(0);
+  tool->request_text.clear();
   const JoinFooter f = e.footer();
   EXPECT_TRUE(f.checked) << f.status;
   EXPECT_EQ(f.hint, "Erst bei Übernahme werden zwei Wände angelegt.");
