@@ -16,6 +16,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
@@ -35,6 +36,7 @@
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/anschlussserie/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/blatt/serie/output.hpp"
 #include "ortval-plan/src/modell/blatt/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/detail/ablage/draft.hpp"
@@ -46,12 +48,12 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/lokal/presence.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/klick/click.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
@@ -95,6 +97,12 @@ void fail_run(const CheckRunBlock& run, const std::string& text) {
 void close_run(CheckRunBlock& run) {
   run.check_closing = true;
   plattform::fenster::request_close();
+}
+
+void new_project_from_items(app::EditorState& s, app::Items items, const std::string& name) {
+  auto book = projekt::default_book();
+  book.meta = messung::new_project_meta(name);
+  app::install_project(s, std::move(items), std::move(book), name);
 }
 
 namespace {
@@ -147,7 +155,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
     }
     case 2:
       if (!sequence) return close_run(run);
-      if (auto ok = app::load_example_house(s); !ok) fail_run(run, "Lauf --ablauf: " + ok.error().text);
+      new_project_from_items(s, beispiel::build_example_plan(), "Haus am Hof");
       studio::return_to_default_tool(s);
       studio::select_plan_element(s, 1);
       run.sample_items = s.document.items;

@@ -113,6 +113,9 @@ struct CheckRunHooks {
   EntryHooks entry{};
 };
 
+// A new project of that name: the default model with a fresh project header, `items` as its first storey.
+void new_project_from_items(app::EditorState& state, app::Items items, const std::string& name);
+
 // "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one
 // item is a window from x 3 to 5 m in wall 1 with height 1.5 m and sill 0.9 m (each within 10⁻⁵).
 bool items_start_with(const app::Items& items, const app::Items& prefix);

@@ -436,12 +436,6 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
 
 }  // namespace
 
-void new_project_from_items(app::EditorState& s, app::Items items, const std::string& name) {
-  auto book = projekt::default_book();
-  book.meta = messung::new_project_meta(name);
-  app::install_project(s, std::move(items), std::move(book), name);
-}
-
 app::Items conversion_items() {
   using gebaeude::Kind;
   // a, b, thick, height, sill, id, host, kind.

@@ -21,9 +21,6 @@ inline constexpr std::array<std::string_view, 24> architecture_stage_names = {
     "Anschluesse", "Netz",     "Planbuch",    "Kosten",    "Gelaende", "Freiform", "Trassen",    "Buero",
     "Zonen",       "Waerme",   "Sonne",       "Stroemung", "Sprache",  "Folgen",   "Hilfe",      "Baustelle"};
 
-// A new project of that name: the default model with a fresh project header, `items` as its first storey.
-void new_project_from_items(app::EditorState& state, app::Items items, const std::string& name);
-
 // The seven items of the conversion project "Umbau · Atelier": an 8 m × 5 m outline, two inner walls and a
 // door in the front wall.
 app::Items conversion_items();
