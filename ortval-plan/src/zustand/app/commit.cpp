@@ -214,14 +214,12 @@ grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
   return commit_changed_list(s, std::move(*checked), std::move(copy), true, commit_model_change);
 }
 
-bool edit_plan_item(EditorState& s, const Item* items, std::size_t count) {
+bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
   if (s.project_view.open_proposal) return false;
   constexpr std::uint8_t error = 1;
-  std::vector<kern::Op> edits;
-  for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
   auto changed = umformen::update_dependent_geometry(
       s.document.items,
-      edits,
+      ops,
       s.view.keep_wall_joints,
       gebaeude::highest_item_id(s.document.model.house, s.document.items));
   if (!changed) {
@@ -233,6 +231,12 @@ bool edit_plan_item(EditorState& s, const Item* items, std::size_t count) {
     return false;
   }
   return true;
+}
+
+bool edit_plan_item(EditorState& s, const Item* items, std::size_t count) {
+  std::vector<kern::Op> edits;
+  for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
+  return apply_plan_ops(s, edits);
 }
 
 grundlage::Result<void> commit_changed_list(EditorState& s, Items items, projekt::Book model,

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -29,9 +31,12 @@ grundlage::Result<void> check_house_as_numbered(const gebaeude::House& house, It
 // Checks, derives and installs the list as one undoable step; a refusal changes nothing.
 grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
 
-// Each edited copy replaces the item with its local id, hosted openings follow their wall, and the list is
-// committed as one change; false, without a notice, while a proposal is open, and false with the error
-// shown when the change is refused.
+// Applies the operations to the active storey through the edit path and the checked change, carrying
+// joined walls when "Wandanschlüsse mitziehen" is on; false, without a notice, while a proposal is open, and
+// false with the error shown when the change is refused.
+bool apply_plan_ops(EditorState& state, const std::vector<kern::Op>& ops);
+// Each edited copy replaces the item with its local id (hosted openings follow their wall), as one change
+// through `apply_plan_ops`.
 bool edit_plan_item(EditorState& state, const Item* items, std::size_t count);
 
 // How a path installs a changed list and model: `commit_model_change` or a path's own route.

@@ -110,24 +110,6 @@ std::optional<std::string> structure_label(const projekt::Book& model, const Ite
   return std::nullopt;
 }
 
-bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
-  if (s.project_view.open_proposal) return false;
-  auto changed = umformen::update_dependent_geometry(
-      s.document.items,
-      ops,
-      s.view.keep_wall_joints,
-      gebaeude::highest_item_id(s.document.model.house, s.document.items));
-  if (!changed) {
-    app::show_status_notice(s, changed.error().text, warning);
-    return false;
-  }
-  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok) {
-    app::show_status_notice(s, ok.error().text, warning);
-    return false;
-  }
-  return true;
-}
-
 bool adjust_proposal_item(EditorState& s) {
   if (!s.project_view.open_proposal || s.project_view.show_before || !s.project_view.inspected.item)
     return false;

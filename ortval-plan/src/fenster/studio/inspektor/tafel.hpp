@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::greifen {
@@ -28,10 +29,8 @@ namespace ortval::inspektor {
 std::optional<std::string> structure_label(const projekt::Book& model, const app::Items& items,
                                            std::uint32_t id);
 
-// Applies the operations to the active storey through the edit path and the checked change, carrying
-// joined walls when "Wandanschlüsse mitziehen" is on; a refusal is posted as a warning. Nothing while a
-// proposal is open.
-bool apply_plan_ops(app::EditorState& state, const std::vector<kern::Op>& ops);
+// The plan edits of the side panel go through the commit path's one routine.
+using app::apply_plan_ops;
 
 // Applies the edit copy to the open proposal as one set, when it is one of the proposal's new or changed
 // items and differs from it; the proposal is marked adjusted.
