@@ -156,11 +156,6 @@ void command_search_card(const Body& search) {
 namespace {
 
 // The order field holds at most 640 characters.
-int cap_order_text(ImGuiInputTextCallbackData* data) {
-  plattform::gui::keep_code_points(data, 640);
-  return 0;
-}
-
 }  // namespace
 
 void send_output_order(OutputOrder& order,
@@ -195,20 +190,13 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
     framed_group(proposal_part);
     return;
   }
-  std::vector<char> buf(4 * 640 + 1, '\0');
-  std::copy_n(order.text.data(), std::min(order.text.size(), buf.size() - 1), buf.begin());
   ImGui::SetNextItemWidth(std::max(panel_width - 355, 230.0f));
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max((36 - ImGui::GetFontSize()) / 2, 0.0f)));
-  if (ImGui::InputTextWithHint("##auftrag",
-                               "Index, Sprache, Papier und Maßstab …",
-                               buf.data(),
-                               buf.size(),
-                               ImGuiInputTextFlags_CallbackEdit,
-                               cap_order_text))
-    order.text = buf.data();
+  // Typing or a paste into a full field drops what it adds, never the end of the text already there.
+  plattform::gui::text_field("##auftrag", order.text, "Index, Sprache, Papier und Maßstab …", 0, 0, 640);
   ImGui::PopStyleVar();
   ImGui::SetWindowFontScale(1);
   const bool enter_left =

@@ -1,12 +1,14 @@
 #include "ortval-plan/src/fenster/tafeln/buero/steuerung/steuerung.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -423,13 +425,17 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
                                12,
                                dialog_pieces::kSecondary);
   ImGui::Dummy(ImVec2(0, 6));
-  std::vector<char> buffer(4 * 750 + 1, '\0');
-  const std::string_view shown = grundlage::text::prefix_code_points(state.order, 750);
-  std::copy(shown.begin(), shown.end(), buffer.begin());
+  std::string text(grundlage::text::prefix_code_points(state.order, 750));
   ImGui::BeginDisabled(running);
   const std::string hint(pick(italian, "Was soll sich ändern?", "Cosa vuoi modificare?"));
-  const bool edited = ImGui::InputTextMultiline(
-      "##auftrag", buffer.data(), buffer.size(), ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() * 3 + 8));
+  // A full field drops what is typed into it, never the end of the order already there.
+  ImGui::SetNextItemWidth(-1);
+  const bool edited = plattform::gui::text_field("##auftrag",
+                                                 text,
+                                                 "",
+                                                 ImGuiInputTextFlags_Multiline,
+                                                 ImGui::GetTextLineHeightWithSpacing() * 3 + 8,
+                                                 750);
   if (state.order.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(
@@ -437,7 +443,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   }
   ImGui::EndDisabled();
   if (edited && !running) {
-    set_voice_order(state, std::string(grundlage::text::prefix_code_points(buffer.data(), 750)));
+    set_voice_order(state, std::move(text));
     state.discard_question = false;
   }
 

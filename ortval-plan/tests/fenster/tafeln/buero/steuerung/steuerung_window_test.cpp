@@ -251,6 +251,25 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   EXPECT_EQ(v.message, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
 }
 
+// Typing into a full order field drops the typed character, never the end of the order already there.
+TEST_F(Voice, AFullOrderFieldKeepsItsText) {
+  plattform::testing::HeadlessWindow gui({1000, 700}, "Auftrag");
+  VoiceCommandState v = open_voice_commands(s);
+  const std::string full = std::string(749, 'a') + "\xC3\xA4";
+  set_voice_order(v, full);
+  const auto body = [&] { show_voice_order_panel(v, s, false); };
+  gui.frame(body);
+  gui.activate_for_typing(gui.id("##auftrag"));
+  gui.frame(body);
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  gui.hold_key(ImGuiKey_Home);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_Home, false);
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  gui.frames(2, body);
+  EXPECT_EQ(v.order, full);
+}
+
 // The heading's right end chooses the language of the next dictation; while one runs the choice is locked.
 TEST_F(Voice, DictationLanguageInTheHeading) {
   plattform::testing::HeadlessWindow gui({1000, 700});

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/gelaende/erdarbeit/ansicht/ansicht.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
@@ -96,12 +97,10 @@ void unit_text_field(const char* label, std::string& text, const char* unit) {
 
 // The order field, four rows high over the content width; the placeholder shows while it is empty.
 void order_text_field(std::string& text, std::size_t limit, const char* placeholder) {
-  std::vector<char> buf(4 * limit + 1, '\0');
-  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
-  std::copy(shown.begin(), shown.end(), buf.begin());
-  if (ImGui::InputTextMultiline(
-          "##auftrag", buf.data(), buf.size(), ImVec2(-1, ImGui::GetTextLineHeight() * 4 + 8)))
-    text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
+  // A full field drops what is typed into it, never the end of the order already there.
+  ImGui::SetNextItemWidth(-1);
+  plattform::gui::text_field(
+      "##auftrag", text, "", ImGuiInputTextFlags_Multiline, ImGui::GetTextLineHeight() * 4 + 8, limit);
   if (!text.empty()) return;
   const ImVec2 at = ImGui::GetItemRectMin(), pad = ImGui::GetStyle().FramePadding;
   ImGui::GetWindowDrawList()->AddText(

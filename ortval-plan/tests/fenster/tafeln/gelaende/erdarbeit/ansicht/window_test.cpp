@@ -193,6 +193,25 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   EXPECT_EQ(w.order_text, "") << "a new order starts with an empty text";
   frame.click(w, s, "Beispieltext", "Planum vorschlagen");
   EXPECT_EQ(w.order_text, "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent");
+  {
+    // Typing into a full order field drops the typed character, never the end of the order already there.
+    const std::string sample = w.order_text, full = std::string(479, 'a') + "\xC3\xA4";
+    w.order_text = full;
+    frame(w, s);
+    frame.headless.activate_for_typing(frame.headless.id_in("Planum vorschlagen", "##auftrag"));
+    frame(w, s);
+    ASSERT_NE(ImGui::GetActiveID(), 0u);
+    frame.headless.hold_key(ImGuiKey_Home);
+    frame(w, s);
+    frame.headless.hold_key(ImGuiKey_Home, false);
+    ImGui::GetIO().AddInputCharactersUTF8("x");
+    frame(w, s);
+    frame(w, s);
+    EXPECT_EQ(w.order_text, full);
+    frame.headless.activate(0);
+    frame(w, s);
+    w.order_text = sample;
+  }
   s.session.dictation_channel.emplace();  // another panel's dictation runs
   frame.click(w, s, "###diktieren", "Planum vorschlagen");
   EXPECT_FALSE(w.listening) << "disabled while the editor listens elsewhere";
