@@ -124,6 +124,21 @@ class HeadlessWindow {
     activate(id);
     ImGui::GetCurrentContext()->NavNextActivateFlags |= ImGuiActivateFlags_PreferInput;
   }
+  // Types `text` into the field `id` at its start (`ImGuiKey_Home`) or end (`ImGuiKey_End`) as a user would:
+  // the field is taken for typing, the key moves the cursor, the characters come, and two more steps let the
+  // field take them. `step` draws one frame. False when the field could not be taken.
+  bool type_into(ImGuiID id, ImGuiKey where, const char* text, auto&& step) {
+    activate_for_typing(id);
+    step();
+    if (ImGui::GetActiveID() == 0) return false;
+    hold_key(where);
+    step();
+    hold_key(where, false);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
+    step();
+    step();
+    return true;
+  }
   // The identity of `label` drawn straight into the first window whose name holds `part`; 0 without one.
   ImGuiID id_in(std::string_view part, const char* label) const {
     const ImGuiWindow* w = holding(part);

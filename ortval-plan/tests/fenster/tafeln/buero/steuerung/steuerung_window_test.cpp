@@ -259,14 +259,7 @@ TEST_F(Voice, AFullOrderFieldKeepsItsText) {
   set_voice_order(v, full);
   const auto body = [&] { show_voice_order_panel(v, s, false); };
   gui.frame(body);
-  gui.activate_for_typing(gui.id("##auftrag"));
-  gui.frame(body);
-  ASSERT_NE(ImGui::GetActiveID(), 0u);
-  gui.hold_key(ImGuiKey_Home);
-  gui.frame(body);
-  gui.hold_key(ImGuiKey_Home, false);
-  ImGui::GetIO().AddInputCharactersUTF8("x");
-  gui.frames(2, body);
+  ASSERT_TRUE(gui.type_into(gui.id("##auftrag"), ImGuiKey_Home, "x", [&] { gui.frame(body); }));
   EXPECT_EQ(v.order, full);
 }
 

@@ -121,15 +121,7 @@ TEST(WindowDetailsFrame, AFullOrderFieldKeepsItsText) {
   const WindowDetailBodies bodies{};
   const auto draw = [&] { show_window_details_window(1300, 900, state, windows, {}, bodies); };
   f(draw);
-  f.headless.activate_for_typing(f.headless.id("##auftrag"));
-  f(draw);
-  ASSERT_NE(ImGui::GetActiveID(), 0u);
-  f.headless.hold_key(ImGuiKey_Home);
-  f(draw);
-  f.headless.hold_key(ImGuiKey_Home, false);
-  ImGui::GetIO().AddInputCharactersUTF8("x");
-  f(draw);
-  f(draw);
+  ASSERT_TRUE(f.headless.type_into(f.headless.id("##auftrag"), ImGuiKey_Home, "x", [&] { f(draw); }));
   EXPECT_EQ(state.order_text, full);
 }
 

@@ -244,15 +244,7 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   const std::string long_order(2600, 'x');
   e.order_text = long_order;
   step();
-  gui.activate_for_typing(gui.id_in("/##seite-0001-10", "##auftrag"));
-  step();
-  ASSERT_NE(ImGui::GetActiveID(), 0u);
-  gui.hold_key(ImGuiKey_End);
-  step();
-  gui.hold_key(ImGuiKey_End, false);
-  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xB6");
-  step();
-  step();
+  ASSERT_TRUE(gui.type_into(gui.id_in("/##seite-0001-10", "##auftrag"), ImGuiKey_End, "\xC3\xB6", step));
   EXPECT_EQ(e.order_text, long_order + "\xC3\xB6");
   e.order_text = "Brüstung 90 cm";
   ASSERT_TRUE(check_order_directly(e));

@@ -54,14 +54,8 @@ TEST(StairOrderBar, AFullFieldKeepsItsText) {
   treppen_ui::StairOrderBar bar;
   auto body = [&] { treppen_ui::show_stair_order_bar(s, bar); };
   gui.frame(body);
-  gui.activate_for_typing(gui.id("##auftrag", {"treppen_ki"}));
-  gui.frame(body);
-  ASSERT_NE(ImGui::GetActiveID(), 0u);
-  gui.hold_key(ImGuiKey_Home);
-  gui.frame(body);
-  gui.hold_key(ImGuiKey_Home, false);
-  ImGui::GetIO().AddInputCharactersUTF8("x");
-  gui.frames(2, body);
+  ASSERT_TRUE(
+      gui.type_into(gui.id("##auftrag", {"treppen_ki"}), ImGuiKey_Home, "x", [&] { gui.frame(body); }));
   EXPECT_EQ(s.project_view.assistant_fields.stair_order, full);
 }
 

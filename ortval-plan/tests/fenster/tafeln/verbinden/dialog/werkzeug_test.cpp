@@ -63,14 +63,8 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   const std::string long_order(1500, 'x');
   tool->request_text = long_order;
   e.step();
-  e.headless.activate_for_typing(e.headless.id_in("/##plan_", "##auftrag"));
-  e.step();
-  ASSERT_NE(ImGui::GetActiveID(), 0u);
-  e.headless.hold_key(ImGuiKey_End);
-  e.step();
-  e.headless.hold_key(ImGuiKey_End, false);
-  ImGui::GetIO().AddInputCharactersUTF8("\xC3\xB6");
-  e.step(2);
+  ASSERT_TRUE(e.headless.type_into(
+      e.headless.id_in("/##plan_", "##auftrag"), ImGuiKey_End, "\xC3\xB6", [&] { e.step(); }));
   EXPECT_EQ(tool->request_text, long_order + "\xC3\xB6");
   e.headless.activate(0);
   tool->request_text.clear();

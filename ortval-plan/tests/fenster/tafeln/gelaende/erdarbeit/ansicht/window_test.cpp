@@ -198,15 +198,8 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
     const std::string sample = w.order_text, full = std::string(479, 'a') + "\xC3\xA4";
     w.order_text = full;
     frame(w, s);
-    frame.headless.activate_for_typing(frame.headless.id_in("Planum vorschlagen", "##auftrag"));
-    frame(w, s);
-    ASSERT_NE(ImGui::GetActiveID(), 0u);
-    frame.headless.hold_key(ImGuiKey_Home);
-    frame(w, s);
-    frame.headless.hold_key(ImGuiKey_Home, false);
-    ImGui::GetIO().AddInputCharactersUTF8("x");
-    frame(w, s);
-    frame(w, s);
+    ASSERT_TRUE(frame.headless.type_into(
+        frame.headless.id_in("Planum vorschlagen", "##auftrag"), ImGuiKey_Home, "x", [&] { frame(w, s); }));
     EXPECT_EQ(w.order_text, full);
     frame.headless.activate(0);
     frame(w, s);
