@@ -31,7 +31,7 @@ const ImVec4 muted = studio::vec4(studio::muted);
 void layer_volume_rows(const OpeningChange& change) {
   for (const auto& [layer, volumes] : layer_volume_lines(change)) {
     dialog_frames::text(layer, 13.3f, dialog_frames::kSlate);
-    dialog_frames::text(volumes, 13.3f, dialog_frames::kInk);
+    dialog_frames::text(volumes, 14, dialog_frames::kSlate);
   }
 }
 
@@ -283,7 +283,8 @@ void opening_anchor_choice(OpeningEdit& e) {
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
     // Choosing the anchor already set keeps the entry text and the active measure.
-    if (ImGui::RadioButton(anchors[k], static_cast<int>(e.anchor) == k) && static_cast<int>(e.anchor) != k)
+    const bool current = static_cast<int>(e.anchor) == k;
+    if (ImGui::Selectable(anchors[k], current, 0, ImVec2(ImGui::CalcTextSize(anchors[k]).x, 0)) && !current)
       set_anchor(e, static_cast<Anchor>(k));
   }
 }
