@@ -18,7 +18,8 @@ AdapterInfo read_adapter_info() {
   info.software = info.name.find("llvmpipe") != std::string::npos ||
                   info.name.find("softpipe") != std::string::npos ||
                   info.name.find("Software") != std::string::npos;
-  info.device_type = info.software ? "Cpu" : "Gpu";
+  // OpenGL cannot tell an integrated from a discrete adapter, so hardware counts as "Other".
+  info.device_type = info.software ? "Cpu" : "Other";
   return info;
 }
 

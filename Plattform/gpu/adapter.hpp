@@ -8,7 +8,7 @@ struct AdapterInfo {
   std::string name;         // renderer string
   std::string driver;       // version string
   std::string backend;      // "OpenGL"
-  std::string device_type;  // "Cpu" for a software rasteriser, else "Gpu"
+  std::string device_type;  // "Cpu" for a software rasteriser, else "Other"
   bool software{};
 };
 
