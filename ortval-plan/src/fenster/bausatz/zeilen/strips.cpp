@@ -70,7 +70,9 @@ void transition_replace_buttons(bool& question, bool& discard) {
 }
 
 bool isolate_toggle_row(bool isolated, std::string_view name) {
-  const bool clicked = studio::semi_choice_button(0, "Isolieren", isolated).clicked;
+  // A checkbox, as the reference panel and the review topics draw their isolation switch.
+  bool shown = isolated;
+  const bool clicked = ImGui::Checkbox("Isolieren", &shown);
   ImGui::SameLine();
   pieces::coloured_text(name, 13, pieces::kInk);
   return clicked;

@@ -25,7 +25,7 @@ void scan_evidence_progress(std::string_view status, grundlage::CancelState& job
 
 // "Weiter prüfen" clears the question, "Entwurf verwerfen" raises the discard request.
 void transition_replace_buttons(bool& question, bool& discard);
-// "Isolieren", marked by the flag, and the object's name; true when clicked.
+// The checkbox "Isolieren", ticked by the flag, and the object's name; true when clicked.
 bool isolate_toggle_row(bool isolated, std::string_view name);
 
 // The message line of the terrain body: the error, else the note, else the hint of the surface kind.
