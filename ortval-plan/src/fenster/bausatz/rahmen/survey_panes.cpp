@@ -16,11 +16,8 @@ namespace ortval::dialog_frames {
 
 namespace {
 
-// One decimal with a decimal point, as the pair lines give the motion.
 std::string one_decimal(double v, bool plus) {
-  std::string text = grundlage::text::decimal_comma(v, 1, grundlage::text::Zeros::keep, plus);
-  std::replace(text.begin(), text.end(), ',', '.');
-  return text;
+  return grundlage::text::decimal_comma(v, 1, grundlage::text::Zeros::keep, plus);
 }
 
 // A pane of the given width holding a scroll area.

@@ -39,8 +39,8 @@ TEST(SurveyPanes, RulesAndTexts) {
   EXPECT_EQ(photo_image_count_text(12, 0), "12 Bilder · 0 verbunden");
   EXPECT_EQ(pair_active_text({3, 5, 0, false}), "0 Paare aktiv");
   EXPECT_EQ(pair_active_text({9, 2, 0, false}), "7 Paare aktiv");
-  EXPECT_EQ(pair_motion_text({1, 0, 12.34, true}), "Bewegung 12.3 px · Ebene oder Drehung möglich");
-  EXPECT_EQ(pair_motion_text({1, 0, 0.05, false}), "Bewegung 0.1 px · Tiefenprüfung ausstehend");
+  EXPECT_EQ(pair_motion_text({1, 0, 12.34, true}), "Bewegung 12,3 px · Ebene oder Drehung möglich");
+  EXPECT_EQ(pair_motion_text({1, 0, 0.05, false}), "Bewegung 0,1 px · Tiefenprüfung ausstehend");
   EXPECT_EQ(scale_entry_text(1, 3, 14), "Kontrolle Gebäude · 3–14");
 
   EXPECT_TRUE(survey_two_panes_shown(915, 0));

@@ -17,10 +17,9 @@ namespace {
 
 constexpr studio::Rgb kSlate = studio::muted;
 
-std::string point_decimal(double v, int places) {
-  std::string text = grundlage::text::decimal_comma(v, places);
-  std::replace(text.begin(), text.end(), ',', '.');
-  return text;
+// Windows write every fraction with a decimal comma.
+std::string decimal(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
 }
 
 std::string percent(double share) {
@@ -56,8 +55,7 @@ std::string image_title(const LoadedSeries& s, std::uint64_t image) {
   const std::string number = std::to_string(image + 1);
   if (image >= s.selection.frames.size()) return number;
   const Observation& o = s.selection.frames[image];
-  if (o.time_ms)
-    return "Bild " + number + " · " + point_decimal(static_cast<double>(*o.time_ms) / 1000, 1) + " s";
+  if (o.time_ms) return "Bild " + number + " · " + decimal(static_cast<double>(*o.time_ms) / 1000, 1) + " s";
   std::string name;
   for (const video::CheckedOriginal& c : s.originals)
     if (c.fingerprint == o.file) {
@@ -192,7 +190,7 @@ std::size_t connected_images(const LoadedSeries& s) {
 
 std::string image_list_title(const LoadedSeries& s, std::uint64_t image) {
   if (image < s.selection.frames.size() && s.selection.frames[image].time_ms)
-    return point_decimal(static_cast<double>(*s.selection.frames[image].time_ms) / 1000, 1) + " s";
+    return decimal(static_cast<double>(*s.selection.frames[image].time_ms) / 1000, 1) + " s";
   std::string n = std::to_string(image + 1);
   return n.size() < 2 ? "0" + n : n;
 }
@@ -319,7 +317,7 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächster Punkt");
   ImGui::SameLine();
   const double error = at < l.pair.inliers.size() ? l.pair.inliers[at].error : 0;
-  slate("Abweichung " + point_decimal(error, 2) + " px", 13);
+  slate("Abweichung " + decimal(error, 2) + " px", 13);
   ImGui::SameLine();
   if (l.pair.inliers.empty()) return false;
   return match_discard_button(s, link, at, selected);
@@ -391,8 +389,8 @@ void image_card(SeriesTextureCache& cache, const LoadedSeries& s, std::uint64_t 
   slate(std::to_string(o.original[0]) + " × " + std::to_string(o.original[1]) + " px · " +
             std::to_string(o.quality.features) + " Merkmale",
         13);
-  slate("Schärfe " + point_decimal(o.quality.focus, 2) + " · Kontrast " +
-            point_decimal(o.quality.contrast, 2) + " · " + percent(o.quality.coverage) + " % Raster",
+  slate("Schärfe " + decimal(o.quality.focus, 2) + " · Kontrast " + decimal(o.quality.contrast, 2) + " · " +
+            percent(o.quality.coverage) + " % Raster",
         12);
   slate(image_reason_advice(o.reason), 12);
 }

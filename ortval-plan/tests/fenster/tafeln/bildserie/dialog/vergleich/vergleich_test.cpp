@@ -45,16 +45,16 @@ TEST(ImageComparison, TitlesFittingAndPairFigures) {
   LoadedSeries s = series();
   EXPECT_EQ(image_title(s, 1), "2 · Fassade-02.png");
   s.selection.frames[2].time_ms = 12'345;
-  EXPECT_EQ(image_title(s, 2), "Bild 3 · 12.3 s");
+  EXPECT_EQ(image_title(s, 2), "Bild 3 · 12,3 s");
   EXPECT_EQ(fit_texture(100, 50, {0, 0, 300, 300}), (PanelRect{0, 75, 300, 225}));
 
   Link& l = s.selection.links[0];
   EXPECT_EQ(link_summary(l), "4 von 40 Treffern · 46 % Bildfläche");
   EXPECT_EQ(ortval::dialog_frames::pair_motion_text(pair_statistics(l)),
-            "Bewegung 12.3 px · Tiefenprüfung ausstehend");
+            "Bewegung 12,3 px · Tiefenprüfung ausstehend");
   l.pair.planar = true;
   EXPECT_EQ(ortval::dialog_frames::pair_motion_text(pair_statistics(l)),
-            "Bewegung 12.3 px · Ebene oder Drehung möglich");
+            "Bewegung 12,3 px · Ebene oder Drehung möglich");
   EXPECT_EQ(default_match(l), 1u);  // distance 20, the first of the two
   l.removed.positions = {0, 1, 2, 3, 7};
   EXPECT_EQ(active_pairs(l), 0u);
@@ -146,7 +146,7 @@ TEST(ImageList, TitlesStatesAndAdvice) {
   EXPECT_EQ(image_list_title(s, 4), "05");
   EXPECT_EQ(image_list_title(s, 99), "100");
   s.selection.frames[7].time_ms = 12'345;
-  EXPECT_EQ(image_list_title(s, 7), "12.3 s");
+  EXPECT_EQ(image_list_title(s, 7), "12,3 s");
   s.selection.frames[1].reason = Rejection::manual;
   s.selection.frames[2].reason = Rejection::overlap;
   EXPECT_EQ(connected_images(s), 98u);
