@@ -372,7 +372,8 @@ void detail_scope_choice(std::uint8_t& scope) {
 std::string room_filter_text(std::optional<std::size_t> storey,
                              const std::vector<std::string>& storey_labels) {
   if (!storey || *storey >= storey_labels.size()) return "Alle Ebenen";
-  return storey_labels[*storey];
+  // The closed box names the storey by its short floor name, whatever the storey is called.
+  return *storey == 0 ? std::string("EG") : std::to_string(*storey) + ". OG";
 }
 
 void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,

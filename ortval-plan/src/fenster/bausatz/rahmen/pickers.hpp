@@ -142,7 +142,7 @@ using detail_ui::detail_object_note;
 using detail_ui::detail_object_title;
 using detail_ui::DetailObject;
 using detail_ui::show_detail_object_row;
-// "Alle Ebenen", or the label of the filtered storey.
+// "Alle Ebenen", or "EG" or "<n>. OG" for the filtered storey of the list.
 std::string room_filter_text(std::optional<std::size_t> storey,
                              const std::vector<std::string>& storey_labels);
 void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,

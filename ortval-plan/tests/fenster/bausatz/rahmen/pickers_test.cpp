@@ -42,7 +42,8 @@ TEST(Pickers, EntryAndClosedTexts) {
   EXPECT_EQ(detail_object_note({12, 3, 1010, 1260}), "Wand 03   ·   1010 × 1260 mm");
   const std::vector<std::string> storey_labels{"EG", "Dach"};
   EXPECT_EQ(room_filter_text(std::nullopt, storey_labels), "Alle Ebenen");
-  EXPECT_EQ(room_filter_text(1u, storey_labels), "Dach");
+  EXPECT_EQ(room_filter_text(0u, storey_labels), "EG");
+  EXPECT_EQ(room_filter_text(1u, storey_labels), "1. OG");
   EXPECT_EQ(room_filter_text(5u, storey_labels), "Alle Ebenen");
   EXPECT_EQ(tree_indent(3), 33);
 }
