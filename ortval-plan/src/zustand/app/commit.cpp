@@ -156,6 +156,7 @@ void after_model_change(EditorState& s) {
     if (it != s.document.items.end()) s.project_view.element_edit.remembered = *it;
   }
   journal::clear_redo(s.document.history);
+  s.document.consequence_memo = {};
   s.view.plan_picture_cached = false;
   std::optional<SceneUpdate> update;
   if (!s.document.history.undo.empty()) update = opening_update(s.document.history.undo.back());

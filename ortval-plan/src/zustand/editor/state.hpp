@@ -27,6 +27,7 @@
 #include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/memo.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/kern/snap.hpp"
@@ -207,6 +208,9 @@ struct Document {
   std::optional<ImportSource> import_copy;   // what that file (or the last JSON copy) holds
   bool restored_work_state = false;          // restored from a work state and not saved since
   std::optional<std::string> restored_from;  // that work-state file
+
+  // The inspector asks for its consequences caption every frame; every change the model takes empties this.
+  mutable schichten::ConsequenceMemo consequence_memo;
 };
 
 // What the window holds of the open project: selection and drags, the inspector, the open proposal and

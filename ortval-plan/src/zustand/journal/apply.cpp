@@ -131,6 +131,7 @@ StepOutcome step_journal(app::EditorState& s, bool redo) {
   else
     s.document.history.undo.pop_back();
   apply_journal_step(step, s.document.items, s.document.model, restored);
+  s.document.consequence_memo = {};
   s.document.stamp.state = step.states[restored];
   ++s.document.stamp.changes;
   if (step.title != s.document.project_title) s.view.fit_pending = true;

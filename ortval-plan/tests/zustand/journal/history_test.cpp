@@ -57,17 +57,26 @@ TEST(UndoRedo, RoundTripsRestoreTheModelExactly) {
   m.sketches["p1"] = profil::Drawing{};
   m.history.push_back(detail::Note{});
   m.identities["item/150"] = "Neu";
+  // The inspector's consequences caption is asked for anew after every change, undo and redo.
+  const auto remembered = [&] { s.document.consequence_memo = {102, 1}; };
+  const auto emptied = [&] { return s.document.consequence_memo.state == 2; };
+  remembered();
   app::install_model_change(s, items, m, false, true);
+  EXPECT_TRUE(emptied());
   ASSERT_EQ(s.document.history.undo.size(), 1u);
   const projekt::Book after = s.document.model;
   const Items after_items = s.document.items;
   const auto stamp_after = s.document.stamp;
 
+  remembered();
   ASSERT_TRUE(done(step_journal(s, false)));
+  EXPECT_TRUE(emptied());
   EXPECT_TRUE(same_state(s, start, start_items));
   EXPECT_EQ(s.document.stamp.state, 0u);
   EXPECT_EQ(s.document.history.redo.size(), 1u);
+  remembered();
   ASSERT_TRUE(done(step_journal(s, true)));
+  EXPECT_TRUE(emptied());
   EXPECT_TRUE(same_state(s, after, after_items));
   EXPECT_EQ(s.document.stamp.state, stamp_after.state);
   EXPECT_EQ(s.document.stamp.changes, stamp_after.changes + 2);

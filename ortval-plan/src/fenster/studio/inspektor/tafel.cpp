@@ -90,9 +90,7 @@ void install_inspector_starters(const InspectorStarters& installed) {
 }
 
 std::string change_consequences_label(const app::Document& s, std::uint32_t id) {
-  // A fresh memo: the label is asked for only while the button shows.
-  schichten::ConsequenceMemo memo;
-  return schichten::consequence_label(s.model, s.items, memo, std::int32_t(id));
+  return schichten::consequence_label(s.model, s.items, s.consequence_memo, std::int32_t(id));
 }
 
 std::optional<std::string> structure_label(const projekt::Book& model, const Items& items, std::uint32_t id) {

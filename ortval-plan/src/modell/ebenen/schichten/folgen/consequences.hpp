@@ -11,6 +11,7 @@
 
 #include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/memo.hpp"
 
 namespace ortval::schichten {
 
@@ -79,10 +80,6 @@ grundlage::Result<WallStateSet> collect_wall_states(const Items& working, const 
 
 // The inspector's consequences caption for the selected item, remembered per item until the caller empties
 // the memo on a model change, undo, redo or a newly installed project.
-struct ConsequenceMemo {
-  std::int32_t id{};
-  std::uint8_t state{2};  // 2 empty, 0 no consequences, 1 consequences to check
-};
 const char* consequence_label(const projekt::Book& model, const Items& working, ConsequenceMemo& memo,
                               std::int32_t id);
 
