@@ -49,7 +49,7 @@ grundlage::Result<std::string> write_analysis_model_file(const std::string& path
     plattform::remove_file(path);
     return grundlage::fail(written.error());
   }
-  return "Analysemodell lokal gespeichert.";
+  return "Analysemodell lokal gespeichert · " + path;
 }
 
 }  // namespace ortval::analyse

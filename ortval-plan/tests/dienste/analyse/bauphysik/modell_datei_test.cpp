@@ -87,7 +87,7 @@ TEST(AnalysisModelFile, ANewFileEveryTime) {
   const std::string path = (dir / analyse::analysis_model_file_name).string();
   auto first = analyse::write_analysis_model_file(path, s.model, s.settings, nullptr);
   ASSERT_TRUE(first) << first.error().text;
-  EXPECT_EQ(*first, "Analysemodell lokal gespeichert.");
+  EXPECT_EQ(*first, "Analysemodell lokal gespeichert · " + path);
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, *analyse::build_analysis_model_json(s.model, s.settings, nullptr));

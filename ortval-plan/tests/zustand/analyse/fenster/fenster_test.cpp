@@ -74,10 +74,10 @@ TEST(AnalysisWindowState, ExportSetsTheLines) {
   EXPECT_EQ(w.error, "");
   const std::string path = (dir / "ORTVAL-Analyse.json").string();
   analyse::save_analysis_model_file(w, path);
-  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert.");
+  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert · " + path);
   analyse::save_analysis_model_file(w, path);
   EXPECT_EQ(w.error, "Datei existiert. Bitte neuen Namen wählen.");
-  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert.");
+  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert · " + path);
   w.draft.date = "x";
   analyse::save_analysis_model_file(w, (dir / "b.json").string());
   EXPECT_EQ(w.error, "Sonnendatum als JJJJ-MM-TT eingeben.");

@@ -113,7 +113,7 @@ TEST(AnalysisWindowBody, ExampleDataResetAndExport) {
   };
   frame.click(w, "JSON exportieren");
   EXPECT_EQ(asked, "JSON/json/ORTVAL-Analyse.json");
-  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert.");
+  EXPECT_EQ(w.information, "Analysemodell lokal gespeichert · " + (dir / "ORTVAL-Analyse.json").string());
   EXPECT_TRUE(fs::exists(dir / "ORTVAL-Analyse.json"));
   frame.dialog = [](std::string_view, std::string_view, std::string_view) {
     return std::optional<std::string>();
