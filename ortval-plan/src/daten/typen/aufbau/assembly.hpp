@@ -50,6 +50,12 @@ struct Assembly {
   float recess{}, gap{}, overlap{};
   friend bool operator==(const Assembly&, const Assembly&) = default;
 };
+// The four layers' total in millimetres, summed in f32 step by step as the detail measures are, so the
+// type's thickness, the adopted wall and the checks agree on fractional layers.
+inline double assembly_layer_sum(const Assembly& a) {
+  return a.outside + a.insulation + a.core + a.inside;
+}
+
 constexpr auto json_record(const Assembly*) {
   namespace json = grundlage::json;
   return json::fields("Assembly",

@@ -65,8 +65,7 @@ grundlage::Result<void> validate_type_definition(const typen::Definition& d) {
     return fail("Für jeden Bauteiltyp einen Namen mit 1 bis 40 Zeichen wählen.");
   if (d.assembly) {
     if (auto ok = detail::check_type_assembly(*d.assembly); !ok) return ok;
-    const auto& a = *d.assembly;
-    double sum = double(a.outside) + double(a.insulation) + double(a.core) + double(a.inside);
+    const double sum = typen::aufbau::assembly_layer_sum(*d.assembly);
     if (d.kind == Kind::wall && !(std::abs(sum - d.mm[0]) <= mm_tol))
       return fail("Typdicke und Summe der Schichten stimmen nicht überein.");
   }

@@ -74,7 +74,7 @@ grundlage::Result<TypeDraft> type_draft_from_detail(const detail::DetailDraft& o
         r.local |= local_first;
     }
   }
-  draft.definition.mm[0] = a.outside + a.insulation + a.core + a.inside;
+  draft.definition.mm[0] = typen::aufbau::assembly_layer_sum(a);
   draft.definition.assembly = a;
   draft.order = order;
   return draft;

@@ -42,6 +42,15 @@ TEST(TypeDefinition, NamesAndMeasures) {
   EXPECT_EQ(message(validate_type_definition(d)), "Typdicke und Summe der Schichten stimmen nicht überein.");
   d.mm[0] = 360;
   EXPECT_EQ(message(validate_type_definition(d)), "ok");
+  // Fractional layers: the thickness a type order writes, their total, passes.
+  auto& a = *d.assembly;
+  a.insulation = 151.4f;
+  a.core = 175.3f;
+  a.inside = 15.1f;
+  d.mm[0] = typen::aufbau::assembly_layer_sum(a);
+  EXPECT_EQ(message(validate_type_definition(d)), "ok");
+  d.mm[0] = a.outside + a.insulation + a.core + a.inside;
+  EXPECT_EQ(message(validate_type_definition(d)), "ok");
 }
 
 TEST(TypeBook, Checks) {
