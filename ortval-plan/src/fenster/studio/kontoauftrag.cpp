@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
@@ -26,10 +27,6 @@ using grundlage::fail;
 
 constexpr const char* context_changed_text =
     "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.";
-
-bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 
 bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
   return a.task || a.order_running || a.release_pending || prepared_account_order(s);
@@ -153,7 +150,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
   if (!konto::verified_account_model(account))
     return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
   if (!account.chatgpt_chosen) return fail("Für die Planauswahl ist lokale KI aktiv.");
-  if (!grundlage::text::valid_utf8(order_text) || blank(order_text) ||
+  if (!grundlage::text::valid_utf8(order_text) || grundlage::text::is_blank(order_text) ||
       grundlage::text::code_points(order_text) > account_order_max_chars)
     return fail("Auftrag bitte auf 1 bis 4000 Zeichen begrenzen.");
 

@@ -85,6 +85,10 @@ TEST(AccountOrder, RefusalsStoreNothing) {
        repeated("ä", 4001),
        "Auftrag bitte auf 1 bis 4000 Zeichen begrenzen."},
       {"blanks only", [](Plan&) {}, "  \t ", "Auftrag bitte auf 1 bis 4000 Zeichen begrenzen."},
+      {"no-break and ideographic spaces only",
+       [](Plan&) {},
+       "\u00a0\u3000",
+       "Auftrag bitte auf 1 bis 4000 Zeichen begrenzen."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
