@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::dateien {
 namespace {
@@ -261,6 +262,8 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     case Kind::example:
       if (auto ok = app::load_example_house(s); !ok) return ok;
       if (auto ok = app::add_example_stair(s); !ok) return ok;
+      // Opened from the file commands, the example shows in the plan with the default tool.
+      studio::switch_editor_tool(s, app::EditorTool::Select);
       s.document.history = {};
       break;
     case Kind::office_park:

@@ -350,11 +350,14 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   EXPECT_FALSE(s->session.latest_local_save);
 }
 
-// The built-in example opens as the two-storey house with its flight on the ground storey, and counts as
-// unchanged.
+// The built-in example opens as the two-storey house with its flight on the ground storey, in the plan with
+// the default tool, and counts as unchanged.
 TEST(ProjectFile, ExampleOpensWithItsStairAndNothingUnsaved) {
   auto s = editor_with(store_testing::project());
+  s->view.tool = app::EditorTool::Pan;
   ASSERT_TRUE(open_project_file(*s, {Kind::example, {}}, false));
+  EXPECT_EQ(s->view.tool, app::EditorTool::Select);
+  EXPECT_FALSE(s->view.three_d_mode);
   EXPECT_EQ(s->document.project_title, "Haus am Hof");
   ASSERT_TRUE(s->document.model.house);
   EXPECT_EQ(s->document.model.house->levels.size(), 2u);
