@@ -62,6 +62,14 @@ std::vector<TableRow> zone_usage_rows(const std::vector<records::Zone>& zones, c
   return rows;
 }
 
+std::array<std::pair<std::string, std::string>, 3> layer_value_cards(const records::Fabric& fabric,
+                                                                     const records::Heat* heat, bool it) {
+  // H is the envelope's transmission coefficient, not its area.
+  return {{{it ? "U · Parete" : "U · Außenwand", quantity(store::envelope_u(fabric), 3, "W/(m²K)")},
+           {it ? "Flusso termico" : "Wärmestromdichte", heat ? quantity(heat->flux, 2, "W/m²") : "–"},
+           {it ? "Involucro H" : "Hülle H", heat ? quantity(heat->h, 1, "W/K") : "–"}}};
+}
+
 std::optional<std::size_t> data_table(ImVec2 min, ImVec2 max, const char* id,
                                       const std::vector<std::pair<std::string, float>>& columns,
                                       const std::vector<TableRow>& rows, bool selectable,
@@ -141,13 +149,10 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
       return;
     }
   } else {
-    const std::string cards[3][2] = {
-        {it ? "U · Parete" : "U · Außenwand", quantity(store::envelope_u(c.fabric), 3, "W/(m²K)")},
-        {it ? "Flusso termico" : "Wärmestromdichte", heat ? quantity(heat->flux, 2, "W/m²") : "–"},
-        {it ? "Involucro H" : "Hülle H", heat ? quantity(heat->envelope, 1, "W/K") : "–"}};
-    for (int k = 0; k < 3; ++k) {
+    const auto cards = layer_value_cards(c.fabric, heat, it);
+    for (std::size_t k = 0; k < cards.size(); ++k) {
       const float x = at.x + float(k) * (card + gap);
-      value_card(ImVec2(x, at.y), ImVec2(x + card, at.y + 72), cards[k][0], cards[k][1]);
+      value_card(ImVec2(x, at.y), ImVec2(x + card, at.y + 72), cards[k].first, cards[k].second);
     }
     top = at.y + 72 + gap;
   }

@@ -70,6 +70,16 @@ TEST(LayerPage, LayerRowsAndZoneUsageByTheZonesOwnProfile) {
   ASSERT_EQ(usage.size(), 2u);
   EXPECT_EQ(usage[0], (TableRow{"0.01 · Raum", "7–18 h", "20,0 °C", "26,0 °C", "0,50 1/h"}));
   EXPECT_EQ(usage[1][2], "24,0 °C");
+
+  // The H card shows the envelope's transmission in W/K, not its area.
+  records::Heat heat;
+  heat.flux = 7.126;
+  heat.envelope = 96.5;
+  heat.h = 41.26;
+  const auto cards = layer_value_cards(c.fabric, &heat, false);
+  EXPECT_EQ(cards[1].second, "7,13 W/m²");
+  EXPECT_EQ(cards[2], (std::pair<std::string, std::string>{"Hülle H", "41,3 W/K"}));
+  EXPECT_EQ(layer_value_cards(c.fabric, nullptr, true)[2].second, "–");
 }
 
 // On the Materialien node the choice shows the build-up or one curve of the selected layer's material; the
