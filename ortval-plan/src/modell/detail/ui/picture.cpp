@@ -154,8 +154,8 @@ CanvasPt DetailFrame::map(double a, double b) const {
   return {float(ox + s * b), float(oy + s * a)};
 }
 
-void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
-                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour) {
+void draw_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                  std::string_view subtitle, double target_a, double target_b, std::uint32_t colour) {
   constexpr std::uint32_t rule = 0x7d919e, leader = 0x455b6b, white = 0xffffff, ink = 0x192631;
   Picture& pic = frame.picture;
   const float rule_start = left ? 28 : 972, rule_end = left ? 207 : 793, leader_start = left ? 218 : 782,
@@ -174,7 +174,7 @@ void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::
   add_picture_text(pic, text_x, y + 12.5f, subtitle, 12.25f, leader, false, -1);
 }
 
-void draw_elevation_mark(Picture& pic, float x, float y, std::string_view name, float level) {
+void draw_level_marker(Picture& pic, float x, float y, std::string_view name, float level) {
   const CanvasPt tri[] = {{x, y}, {x + 5, y - 8}, {x - 5, y - 8}};
   add_picture_polygon(pic, tri, 3, 0x00788c, no_colour, 0);
   add_picture_line(pic, x - 9, y, x + 163, y, 0.78f, 0x00788c);

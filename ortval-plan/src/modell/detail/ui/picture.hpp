@@ -124,11 +124,11 @@ struct DetailFrame {
 // Labels the detail point (a, b) from the text column at the left (x 28 to 218) or right (x 782 to 972)
 // edge: rule, leader with a 6-unit stub from the column's side, dot, colour swatch, title and subtitle.
 // Always appends exactly eight items.
-void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
-                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour);
+void draw_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                  std::string_view subtitle, double target_a, double target_b, std::uint32_t colour);
 
 // A teal triangle whose tip (x, y) points down onto a level line, the name and the level (mm) as "+0,900 m"
 // or "±0,000 m". Always appends exactly four items.
-void draw_elevation_mark(Picture& picture, float x, float y, std::string_view name, float level);
+void draw_level_marker(Picture& picture, float x, float y, std::string_view name, float level);
 
 }  // namespace ortval::detail_ui

@@ -144,7 +144,7 @@ void callout(const View& v, bool left, double y, std::string_view title, std::st
   // The sill draws heights upward, the lintel downward, the reveal with its two axes swapped.
   const std::uint8_t orientation = v.kind == 0 ? 0 : v.kind == 2 ? 1 : 2;
   const DetailFrame frame{v.pic.items, float(v.ox), float(v.oy), float(v.u), orientation};
-  draw_detail_callout(frame, left, float(y), title, detail, point.x, point.y, colour);
+  draw_callout(frame, left, float(y), title, detail, point.x, point.y, colour);
   if (link >= 0) v.pic.links.emplace_back(v.pic.items.size() - 1, std::uint64_t(link));
 }
 
@@ -560,11 +560,11 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             grey,
             field_inside);
     if (k0) {
-      draw_elevation_mark(pic.items, 36, 615, "Brüstung", basis.sill);
-      draw_elevation_mark(pic.items, 812, 615, "OK Wand", basis.wall_height);
+      draw_level_marker(pic.items, 36, 615, "Brüstung", basis.sill);
+      draw_level_marker(pic.items, 812, 615, "OK Wand", basis.wall_height);
     } else {
-      draw_elevation_mark(pic.items, 36, 60, "UK Sturz", float(double(basis.sill) + double(basis.height)));
-      draw_elevation_mark(pic.items, 812, 60, "OK Wand", basis.wall_height);
+      draw_level_marker(pic.items, 36, 60, "UK Sturz", float(double(basis.sill) + double(basis.height)));
+      draw_level_marker(pic.items, 812, 60, "OK Wand", basis.wall_height);
     }
     return;
   }
@@ -664,7 +664,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   }
   text(pic, 30, 46, "AUSSEN", 12, teal, true, -1);
   text(pic, 970, 616, "INNEN", 12, teal, true, 1);
-  draw_elevation_mark(pic.items, 36, 620, "Brüstung", basis.sill);
+  draw_level_marker(pic.items, 36, 620, "Brüstung", basis.sill);
   text(pic, 970, 46, "Einrückung   " + format_mm(R) + " mm", 12.5, slate, false, 1, field_recess);
 }
 

@@ -65,7 +65,7 @@ TEST(DetailCallout, OrientationsAndItemOrder) {
   const Case cases[] = {{0, {110, 170}}, {1, {110, 230}}, {2, {130, 210}}};
   for (const Case& c : cases) {
     Picture pic;
-    draw_detail_callout(
+    draw_callout(
         {pic, 100, 200, 0.5f, c.orientation}, true, 300, "Blendrahmen", "Bautiefe", 20, 60, 0x123456);
     ASSERT_EQ(pic.size(), 8u);
     const auto& dot = std::get<Circle>(pic[4]);
@@ -80,7 +80,7 @@ TEST(DetailCallout, OrientationsAndItemOrder) {
   }
   // The right column writes left-aligned too; its swatch starts at 792 and its stub comes from the right.
   Picture right;
-  draw_detail_callout({right, 500, 300, 1, 0}, false, 120, "Glasleiste", "Raumseitig", 10, 10, 0);
+  draw_callout({right, 500, 300, 1, 0}, false, 120, "Glasleiste", "Raumseitig", 10, 10, 0);
   EXPECT_EQ(std::get<Polygon>(right[5]).points.front(), (CanvasPt{792, 103}));
   EXPECT_EQ(std::get<Line>(right[3]).a, (CanvasPt{516, 290}));
   EXPECT_EQ(std::get<Text>(right[6]).x, 803.0f);
@@ -92,7 +92,7 @@ TEST(ElevationMark, LevelTexts) {
       {0.4f, "±0,000 m"}, {-0.4f, "±0,000 m"}, {2750, "+2,750 m"}, {-1250, "-1,250 m"}, {-150, "-0,150 m"}};
   for (auto [level, text] : cases) {
     Picture pic;
-    draw_elevation_mark(pic, 36, 615, "Brüstung", level);
+    draw_level_marker(pic, 36, 615, "Brüstung", level);
     ASSERT_EQ(pic.size(), 4u);
     EXPECT_EQ(std::get<Polygon>(pic[0]).points.front(), (CanvasPt{36, 615}));
     EXPECT_EQ(std::get<Text>(pic[3]).text, text) << level;
