@@ -1,23 +1,30 @@
 #include "ortval-plan/src/modell/raeume/raumdaten/room_list.hpp"
 
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume {
 namespace {
 
+// Split at any white space, a no-break space as well as a blank: the same set the trimming uses.
 std::vector<std::string> words_of(const std::string& search) {
   const std::string text = grundlage::text::trimmed_lower(search);
   std::vector<std::string> out;
   std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t c{};
+    std::size_t n = grundlage::text::decode_utf8(text, pos, c);
+    if (n == 0) n = 1, c = 0xFFFD;
+    if (grundlage::text::is_white_space(c)) {
       if (!word.empty()) out.push_back(std::move(word));
       word.clear();
     } else {
-      word += c;
+      word.append(text, pos, n);
     }
+    pos += n;
   }
+  if (!word.empty()) out.push_back(std::move(word));
   return out;
 }
 

@@ -47,6 +47,9 @@ TEST(RoomList, GroupsSearchAndFilter) {
   EXPECT_EQ(kinds(search),
             (std::vector<RoomRowKind>{RoomRowKind::review_heading, RoomRowKind::record, RoomRowKind::empty}));
   EXPECT_EQ(search.rows.back().text, "Keine passenden Räume.");
+  // A no-break space between the words separates them as a blank does.
+  EXPECT_EQ(kinds(raeume::build_room_list(entries, f.model, "OG\u00a0KÜCHE", std::nullopt, false)),
+            kinds(search));
   // The filter on storey 0 hides the other storey's records too.
   auto ground = raeume::build_room_list(entries, f.model, "", 0, false);
   EXPECT_EQ(kinds(ground),
