@@ -3,6 +3,7 @@
 #include "ortval-plan/src/fenster/bausatz/bloecke/blocks.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -56,14 +57,17 @@ TEST(GroupColumn, WidthAndChosenGroup) {
   EXPECT_EQ(group_column_min_width(300), 170.0f);
   std::vector<GroupValue> groups{{4, 120.0}, {9, 300.0}};
   std::optional<std::uint32_t> chosen = 9;
+  float field_width = 0;
   fixtures::FieldFrames column(
       [&] {
         show_group_value_column(400, true, chosen, groups);
+        field_width = ImGui::GetItemRectSize().x;
         return false;
       },
       ImVec2(400, 200));
   column.enter("450,5");
   EXPECT_EQ(groups[1].value, 450.5);
+  EXPECT_EQ(field_width, 265.0f) << "the value field is the panel's width less 135 points";
   EXPECT_EQ(groups[0].value, 120.0);
   chosen = 5;  // not in the list: "Gruppe wählen"
   column.frame();
