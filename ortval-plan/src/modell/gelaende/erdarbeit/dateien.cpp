@@ -217,12 +217,15 @@ std::string format_balance_text(const ea::Totals& t) {
 }
 
 std::string format_value_text(double v) {
-  std::string s = format_decimal_comma(v, 12);
-  if (s.find(',') != std::string::npos) {
+  // Twelve fixed decimals, then the zeros and the point the field does not need; a sign stays as printed.
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.12f", v);
+  std::string s(buf);
+  if (s.find('.') != std::string::npos) {
     while (s.ends_with('0')) s.pop_back();
-    if (s.ends_with(',')) s.pop_back();
+    if (s.ends_with('.')) s.pop_back();
   }
-  if (s == "-0") s = "0";
+  std::ranges::replace(s, '.', ',');
   return s;
 }
 

@@ -101,7 +101,9 @@ TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   t.surplus = 3;
   EXPECT_EQ(format_balance_text(t), "3,000 m³ Überschuss");
   EXPECT_EQ(format_value_text(2.50), "2,5");
-  EXPECT_EQ(format_value_text(-0.0), "0");
+  EXPECT_EQ(format_value_text(-0.0), "-0");
+  EXPECT_EQ(format_value_text(0.1 + 0.2), "0,3");
+  EXPECT_EQ(format_value_text(-1), "-1");
   EXPECT_EQ(format_value_text(129.15), "129,15");
   Work w = f.work;
   w.totals.cut = 12.3456;
