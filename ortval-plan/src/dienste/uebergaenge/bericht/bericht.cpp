@@ -1,7 +1,6 @@
 #include "ortval-plan/src/dienste/uebergaenge/bericht/bericht.hpp"
 
 #include "Grundlage/json/json.hpp"
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/uebergaenge/check.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
@@ -78,8 +77,9 @@ grundlage::Result<std::vector<ReportFile>> assemble_transition_report(
     std::string placement = "Keine Lage im Projekt";
     if (located(i)) {
       const std::string via = t.via && *t.via < areas ? draft.nodes[*t.via].label : "Ursprung";
-      placement = "über " + via + " · " + grundlage::text::decimal_comma(t.scale, 9) +
-                  " m je Einheit · größter Passfehler " + grundlage::text::decimal_comma(t.max_mm, 3) + " mm";
+      // The summary is a file: its numbers keep the decimal point of the other report files.
+      placement = "über " + via + " · " + fixed_number(t.scale, 9) + " m je Einheit · größter Passfehler " +
+                  fixed_number(t.max_mm, 3) + " mm";
     }
     const std::string beleg = describe_binding(draft.bindings[i]);
     summary += area.label + " · " + beleg + " · " + placement + "\n";

@@ -57,9 +57,9 @@ TEST(TransitionReport, CleanExampleWithDerivedPoints) {
   EXPECT_TRUE(has(summary, "Keine offenen Übergänge. Keine Freigabe zur Ausführung.\n\n"));
   EXPECT_TRUE(has(summary,
                   "Projektachsen · Projektachsen · X rechts · Y oben im Plan · Z Höhe · über Ursprung · "
-                  "1,000000000 m je Einheit · größter Passfehler 0,000 mm\n"));
+                  "1.000000000 m je Einheit · größter Passfehler 0.000 mm\n"));
   EXPECT_TRUE(has(summary,
-                  "Fassade · Bildserie · Synthetische Messreihe · über Projektachsen · 0,360000000 m je "
+                  "Fassade · Bildserie · Synthetische Messreihe · über Projektachsen · 0.360000000 m je "
                   "Einheit"));
   EXPECT_TRUE(has(summary, "\n38 Punkte in einer gemeinsamen PLY."));  // 37 marks and the scan point
 
