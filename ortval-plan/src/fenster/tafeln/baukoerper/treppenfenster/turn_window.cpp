@@ -11,6 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -239,14 +240,11 @@ void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody
                                  const lokal::SharedLocalModelService& service, bool busy) {
   if (ImGui::Button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
   ImGui::SameLine();
-  std::array<char, 2601> buffer{};
-  std::copy_n(w.order.data(), std::min(w.order.size(), buffer.size() - 1), buffer.data());
+  // The field grows with the order: a dictated or pasted text stays whole, the request takes its start.
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
-  if (ImGui::InputTextWithHint("##variantenauftrag",
-                               "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
-                               buffer.data(),
-                               buffer.size()))
-    w.order = buffer.data();
+  plattform::gui::text_field("##variantenauftrag",
+                             w.order,
+                             "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U");
   ImGui::SameLine();
   if (w.job) {
     if (ImGui::Button("Abbrechen")) {

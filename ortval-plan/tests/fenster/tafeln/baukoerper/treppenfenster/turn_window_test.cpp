@@ -259,6 +259,33 @@ TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
   EXPECT_EQ(w.variants.size(), 4u) << "a refused start keeps the list";
 }
 
+// A long dictated order stays whole in its field: deleting its last character drops that one only.
+TEST(StairVariantOrder, ALongOrderStaysWholeInItsField) {
+  plattform::testing::HeadlessWindow gui({1000, 300}, "Podesttreppe");
+  const projekt::Book none;
+  Volumes v = upper_slab(none);
+  TurnWindow w = open_turn_window(v, {}, none, false);
+  const TurnFrame f = derive_turn_frame(w, v, none);
+  std::string order;
+  for (int i = 0; i < 1500; ++i) order += "\xC3\xA4";  // 3,000 bytes
+  w.order = order;
+  const auto body = [&] { show_variant_order_controls(w, f.body, nullptr, false); };
+  gui.frame(body);
+  gui.activate_for_typing(gui.id("##variantenauftrag"));
+  gui.frame(body);
+  ASSERT_NE(ImGui::GetActiveID(), 0u);
+  gui.hold_key(ImGuiKey_End);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_End, false);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_Backspace);
+  gui.frame(body);
+  gui.hold_key(ImGuiKey_Backspace, false);
+  gui.frames(2, body);
+  EXPECT_EQ(w.order.size(), order.size() - 2);
+  EXPECT_TRUE(order.starts_with(w.order));
+}
+
 TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
   plattform::testing::HeadlessWindow gui(
       {900, 700}, "Vorschau", {800, 600}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
