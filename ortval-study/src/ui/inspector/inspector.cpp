@@ -8,6 +8,7 @@
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/catalog/library_choice.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/hygro/hygro.hpp"
@@ -511,8 +512,16 @@ bool show_inspector(StudyState& s) {
 
 void show_inspector_panel(StudyState& s) {
   take_item_places();
+  // The sections keep 8 px clear of the scroll bar's edge: their rows end short of the panel's inner width.
+  ImGuiWindow* area = ImGui::GetCurrentWindow();
+  const float right = area->ContentRegionRect.Max.x, work_right = area->WorkRect.Max.x;
+  const float edge = ImGui::GetCursorScreenPos().x + std::max(ImGui::GetContentRegionAvail().x - 8, 40.f);
+  area->ContentRegionRect.Max.x = edge;
+  area->WorkRect.Max.x = edge;
   show_inspector(s);
   if (!s.message.empty()) note_card(s.message, true);
+  area->ContentRegionRect.Max.x = right;
+  area->WorkRect.Max.x = work_right;
   ImGui::Dummy(ImVec2(0, 12));
   s.inspector_items.clear();
   for (auto& p : take_item_places())

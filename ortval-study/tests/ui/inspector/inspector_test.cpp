@@ -498,6 +498,25 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
   EXPECT_EQ(s.dialog, study::DialogKind::new_project);
 }
 
+// The sections end 8 points short of the panel's inner width; the rows after the inspector use it whole.
+TEST(Inspector, SectionsStopEightPointsShortOfThePanelEdge) {
+  study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.study.selected = 0;
+  s.page = study::StudyPage::heat;
+  Panel p([&] {
+    show_inspector_panel(s);
+    link_row("whole", "Plus", "Ganze Breite");
+  });
+  p.state = &s;
+  p.frame();
+  const ItemPlace* row = p.find("edit-b");
+  const ItemPlace* whole = p.find("whole");
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_FLOAT_EQ(row->min.x, whole->min.x);
+  EXPECT_FLOAT_EQ(row->max.x, whole->max.x - 8);
+}
+
 // The building page's inspector follows the view's selection: a wall offers a new window, the switch goes to
 // the room, and "Zone zeigen" shows the zone plan.
 TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
