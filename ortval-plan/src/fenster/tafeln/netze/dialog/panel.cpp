@@ -178,7 +178,8 @@ std::string schema_link_row(const Link& link, const Network& network, const Netw
     if (auto sum = check.sums.find(down); sum != check.sums.end()) flow = flow_text(sum->second, a->second.s);
   }
   return std::to_string(link.id) + "    " + std::to_string(link.a) + " → " + std::to_string(link.b) + "    " +
-         fmt({}, link.size[0], 0) + " × " + fmt({}, link.size[1], 0) + " mm    ·    " + flow;
+         grundlage::text::shortest_comma(link.size[0]) + " × " +
+         grundlage::text::shortest_comma(link.size[1]) + " mm    ·    " + flow;
 }
 
 void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkCheck& check,

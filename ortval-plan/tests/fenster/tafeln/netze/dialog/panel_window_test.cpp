@@ -147,6 +147,7 @@ TEST(NetworkSchemaList, RowsAndPicking) {
             "3    2 → 1    " + std::to_string(int(link.size[0])) + " × " + std::to_string(int(link.size[1])) +
                 " mm    ·    " + flow_text(check.sums.at(2), Medium::extract));
   EXPECT_EQ(schema_link_row(Link{9, 7, 8, {100, 100}}, n, check), "9    7 → 8    100 × 100 mm    ·    offen");
+  EXPECT_EQ(schema_link_row(Link{9, 7, 8, {62.5, 40}}, n, check), "9    7 → 8    62,5 × 40 mm    ·    offen");
   EXPECT_EQ(schema_point_label(n.points.at(1)), "Abluft 03  ·  1  ·  " + n.points.at(1).name);
   EXPECT_EQ(flow_text({12.25, 0, 1}, Medium::water), "12,2 l/h + 1 offen");
 
