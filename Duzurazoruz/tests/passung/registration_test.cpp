@@ -178,7 +178,7 @@ TEST(ControlMarks, FitAndRefusals) {
        "Punkt liegt außerhalb des Koordinatenbereichs."},
       {"mirrored_large",
        mirrored(0.0634),
-       "Die Passpunkte widersprechen sich um bis zu 126.8 mm. Reihenfolge und Einheiten prüfen."},
+       "Die Passpunkte widersprechen sich um bis zu 126,8 mm. Reihenfolge und Einheiten prüfen."},
       {"mirrored_small", mirrored(0.02), ""},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,10 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 
@@ -53,12 +53,6 @@ bool valid_mark_name(const std::string& id) {
     pos += n;
   }
   return !t::is_white_space(last);
-}
-
-std::string one_decimal(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-  return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -195,7 +189,8 @@ Result<Rigid> check_control_marks(const std::vector<Mark>& marks) {
   if (!fit) return fit;
   const double worst = largest_anchor_residual(marks, *fit);
   if (worst > 50)
-    return fail("Die Passpunkte widersprechen sich um bis zu " + one_decimal(worst) +
+    // The sentence reaches the dialogs' status lines, which write numbers with a decimal comma.
+    return fail("Die Passpunkte widersprechen sich um bis zu " + grundlage::text::decimal_comma(worst, 1) +
                 " mm. Reihenfolge und Einheiten prüfen.");
   return fit;
 }
