@@ -298,12 +298,14 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   start = Clock::now();
   auto second = speicher::load_project_file(target);
   if (!second) return std::unexpected(second.error());
+  // The load alone is timed; the comparisons after it are not part of the figure.
+  const double second_ms = elapsed_ms(start);
   auto second_keys = element_key_fingerprint(second->items, second->model);
   if (!second_keys) return std::unexpected(second_keys.error());
   TRY(check_or_fail(second->items == e.document.items && same_model(second->model, e.document.model) &&
                         second->revision == s2->revision && *second_keys == *fingerprint,
                     "Die zweite Revision ist unvollständig."));
-  c["zweite_revision_laden_ms"] = elapsed_ms(start);
+  c["zweite_revision_laden_ms"] = second_ms;
 
   start = Clock::now();
   journal::undo_redo_command(e, false);
