@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/wheel.hpp"
@@ -172,7 +173,12 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
   if (!work.map) return {};
   const dichte::DepthMap& map = *work.map;
   std::vector<std::uint8_t> rgba(map.cells.size() * 4, 0);
-  const double span = std::max(map.far - map.near, 1e-12);
+  // The ramp spans the depths the map found, not the interval it searched.
+  double nearest = std::numeric_limits<double>::infinity(), farthest = -nearest;
+  for (const dichte::DepthCell& c : map.cells)
+    if (const auto* hit = std::get_if<dichte::MeasuredCell>(&c))
+      nearest = std::min(nearest, hit->z), farthest = std::max(farthest, hit->z);
+  const double span = std::max(farthest - nearest, 1e-12);
   for (std::uint64_t i = 0; i < map.cells.size(); ++i) {
     std::uint8_t* px = rgba.data() + i * 4;
     const auto set = [&](std::array<std::uint8_t, 3> c, std::uint8_t a) {
@@ -183,10 +189,10 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
       case DepthLayer::original:
         break;
       case DepthLayer::depth:
-        if (hit) set(depth_colour((hit->z - map.near) / span), 248);
+        if (hit) set(depth_colour((hit->z - nearest) / span), 248);
         break;
       case DepthLayer::cross_check:
-        if (hit && confirmed(work, i)) set(depth_colour((hit->z - map.near) / span), 255);
+        if (hit && confirmed(work, i)) set(depth_colour((hit->z - nearest) / span), 255);
         break;
       case DepthLayer::interior:
         if (hit && i < work.interior.size() && work.interior[i])

@@ -85,6 +85,14 @@ TEST(DepthMapLayers, OfferedLayersAndTheirTexels) {
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_EQ(texel(even, i), (std::array<std::uint8_t, 4>{253, 174, 61, 248}));
 
+  // A wider search interval leaves the ramp on the depths found: nearest hit first stop, farthest last.
+  auto wide = work(false);
+  auto& searched = const_cast<dichte::DepthMap&>(*wide->map);
+  searched.near = 1, searched.far = 10;
+  const auto spread = depth_overlay_pixels(*wide, DepthLayer::depth);
+  EXPECT_EQ(texel(spread, 0), (std::array<std::uint8_t, 4>{253, 174, 61, 248}));
+  EXPECT_EQ(texel(spread, 2), (std::array<std::uint8_t, 4>{25, 64, 137, 248}));
+
   EXPECT_EQ(gap_advice(dichte::DepthReason::parallax), "Den Aufnahmestandort weiter seitlich versetzen.");
   EXPECT_EQ(gap_advice(dichte::DepthReason::isolated),
             "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.");
