@@ -399,7 +399,7 @@ void show_room_search_row(std::string& search, std::optional<std::size_t> storey
 
 bool show_in_plan_button(bool plan_state_pending) {
   ImGui::BeginDisabled(plan_state_pending);
-  const bool clicked = ImGui::Button("Im Plan zeigen");
+  const bool clicked = ImGui::Button("Im Plan zeigen", ImVec2(116, 0));
   ImGui::EndDisabled();
   if (plan_state_pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", "Zuerst den Planstand rechts übernehmen oder verwerfen.");

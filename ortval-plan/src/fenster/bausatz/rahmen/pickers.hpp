@@ -147,8 +147,8 @@ std::string room_filter_text(std::optional<std::size_t> storey,
                              const std::vector<std::string>& storey_labels);
 void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
                           const std::vector<std::string>& storey_labels, const Body& filter_list);
-// "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
-// waits to be adopted or discarded. True on a click.
+// "Im Plan zeigen", 116 points wide, of a check finding; disabled, with the reason as hover text, while a
+// proposed plan state waits to be adopted or discarded. True on a click.
 bool show_in_plan_button(bool plan_state_pending);
 // A check finding's card as wide as the layout: the storey in teal, the title, at the row's right end
 // `row_end` (when given) and "Im Plan zeigen", whose click sets `show_in_plan`; the description under it.

@@ -142,6 +142,12 @@ TEST(Pickers, ShowInPlanWaitsForAPendingPlanState) {
             "Im Plan zeigen");
     EXPECT_EQ(in_plan, !pending);
   }
+  float width = 0;
+  d.frame([&] {
+    show_in_plan_button(false);
+    width = ImGui::GetItemRectSize().x;
+  });
+  EXPECT_EQ(width, 116);
 }
 
 TEST(Pickers, StoreyAndKeyedLists) {
