@@ -137,6 +137,8 @@ std::string exponent_text(double value) {
     const char sign = exponent[0] == '-' ? '-' : '\0';
     if (exponent[0] == '+' || exponent[0] == '-') exponent.erase(0, 1);
     while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+    // A window shows no decimal point, so the mantissa takes the comma as every other figure does.
+    std::ranges::replace(mantissa, '.', ',');
     t = mantissa + "e" + (sign ? std::string(1, sign) : "") + exponent;
   }
   return t;

@@ -113,8 +113,8 @@ TEST(InspectorWidgets, BoxWidthsNumberAndQuantityTextsAndIconNames) {
   EXPECT_EQ(optional_quantity(false, 12.34, 1, "lx"), "12,3 lx");
   EXPECT_EQ(optional_quantity(false, NAN, 1, "lx"), "– lx");
   EXPECT_EQ(format_quantity(-0.00004, 4, "K"), "0,0000 K");
-  EXPECT_EQ(exponent_text(0.000002), "2.000e-6");
-  EXPECT_EQ(exponent_text(1.234e-7), "1.234e-7");
+  EXPECT_EQ(exponent_text(0.000002), "2,000e-6");
+  EXPECT_EQ(exponent_text(1.234e-7), "1,234e-7");
 
   ASSERT_NE(icon_strokes("X"), nullptr);
   EXPECT_EQ(icon_strokes("x"), nullptr);
