@@ -625,19 +625,19 @@ bool show_confirmation_buttons(ConsequencesView& view, float width) {
   return choice_button("Stand bestätigen", 187, true);
 }
 
-// Laid out from the right edge: "Bereich prüfen" with several rows of which one changed, "Wand prüfen"
-// when the selected row changed.
+// Laid out from the right edge: "Bereich prüfen" at the edge when several rows of which one changed,
+// "Wand prüfen" left of it when the selected row changed.
 void show_check_buttons(ConsequencesView& view, float width) {
   float right = width;
   if (offers_wall_check(view)) right -= 127;
   if (offers_scope_check(view)) right -= 134 + 8;
   ImGui::SameLine(std::max(right, 120.0f));
-  if (offers_scope_check(view)) {
-    if (choice_button("Bereich prüfen", 134, true)) view.confirmation = confirm_scope;
+  if (offers_wall_check(view)) {
+    if (choice_button("Wand prüfen", 127, view.rows.size() == 1)) view.confirmation = confirm_wall;
     ImGui::SameLine();
   }
-  if (offers_wall_check(view) && choice_button("Wand prüfen", 127, view.rows.size() == 1))
-    view.confirmation = confirm_wall;
+  if (offers_scope_check(view) && choice_button("Bereich prüfen", 134, true))
+    view.confirmation = confirm_scope;
 }
 
 void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder& choose_folder,

@@ -48,7 +48,41 @@ struct Frames {
     (*this)(v, s);
     (*this)(v, s);
   }
+  // The left edge of a control, as the keyboard focus records it once the control holds it.
+  float left_of(ConsequencesView& v, app::EditorState& s, const char* label) {
+    ImGuiWindow* win = nullptr;
+    headless.size = size;
+    headless.frame([&] {
+      show_consequences_window(v, s, close, choose);
+      win = ImGui::GetCurrentWindow();
+      ImGui::SetFocusID(ImHashStr(label, 0, win->ID), win);
+    });
+    (*this)(v, s);
+    return win->NavRectRel[0].Min.x;
+  }
 };
+
+TEST(ConsequencesWindow, CheckButtonsFromTheRightEdge) {
+  app::EditorState s;
+  app::install_project(s,
+                       {fixtures::wall(1, {0, 0}, {4, 0}),
+                        fixtures::wall(5, {0, 3}, {4, 3}),
+                        fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
+                       projekt::Book{},
+                       "Test");
+  std::optional<ConsequencesView> open;
+  open_consequences_dialog(open, s);
+  ASSERT_TRUE(open);
+  Frames frame;
+  frame(*open, s);
+  frame(*open, s);
+  ASSERT_TRUE(offers_wall_check(*open) && offers_scope_check(*open));
+  // "Bereich prüfen" stands at the footer's right edge, "Wand prüfen" left of it.
+  const float wall = frame.left_of(*open, s, "Wand prüfen");
+  const float scope = frame.left_of(*open, s, "Bereich prüfen");
+  EXPECT_LT(wall, scope);
+  EXPECT_GE(scope - wall, 127.0f);
+}
 
 TEST(ConsequencesWindow, CheckCancelConfirm) {
   app::EditorState s;
