@@ -197,9 +197,13 @@ grundlage::Result<void> check_site(const Site& s, const SiteGeometryChecks& geom
     if (geometry.land)
       if (auto ok = geometry.land(*s.land); !ok) return ok;
     if (s.work) {
-      if (auto ok = check_work(*s.work, *s.land); !ok) return ok;
-      if (geometry.earthworks)
+      // The recomputation runs the plan's whole check in its own order (the balance before the interval);
+      // without it the record's own rules stand alone.
+      if (geometry.earthworks) {
         if (auto ok = geometry.earthworks(*s.work, *s.land); !ok) return ok;
+      } else if (auto ok = check_work(*s.work, *s.land); !ok) {
+        return ok;
+      }
     }
   } else if (s.work) {
     return fail("Das Ausgangsgelände fehlt.");

@@ -1,7 +1,7 @@
 #pragma once
 // The stored-site check with the terrain's geometric rules handed down by the layer that triangulates, so
-// that every rule runs at its place in the order: `land` right after the terrain limits, `earthworks` right
-// after the earthworks plan's own rules.
+// that every rule runs at its place in the order: `land` right after the terrain limits, `earthworks` in
+// place of the earthworks plan's own rules, which it runs itself in their order.
 #include <functional>
 
 #include "Grundlage/messages/message.hpp"

@@ -117,6 +117,13 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
        [](Site& s) { s.work->totals.cut += 1; },
        "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
       {"interval", [](Site& s) { s.work->interval = 300; }, "Abstand der Höhenlinien ungültig."},
+      // The balance is judged before the interval.
+      {"totals before interval",
+       [](Site& s) {
+         s.work->totals.cut += 1;
+         s.work->interval = 300;
+       },
+       "Die gespeicherte Massenbilanz weicht von der Neuberechnung ab."},
       {"no land", [](Site& s) { s.land.reset(); }, "Das Ausgangsgelände fehlt."},
       {"broken land",
        [](Site& s) {
