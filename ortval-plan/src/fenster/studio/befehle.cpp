@@ -102,8 +102,9 @@ void open_type_editor(app::EditorState& s) {
       typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::window));
 }
 
-void open_output_panel(app::EditorState& s) {
-  bedienung::open_plan_output_window(s);
+void open_output_panel(app::EditorState& s, std::size_t tab) {
+  // The workspace takes the page in its next frame.
+  if (bedienung::open_plan_output_window(s)) project_windows().output_tab = std::min<std::size_t>(tab, 5);
 }
 
 std::string missing_window_text(std::string_view title) {
@@ -203,7 +204,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.view.views.services_view = true;
       return;
     case Command::output:
-      return open_output_panel(s);
+      return open_output_panel(s, 0);
     case Command::toggle_snap:
       s.view.snap_enabled = !s.view.snap_enabled;
       return notice(s, s.view.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");

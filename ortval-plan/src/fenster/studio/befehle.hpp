@@ -1,6 +1,7 @@
 #pragma once
 // The editor's commands: every user action that is not a click inside a canvas is one `EditorCommand`,
 // carried out here on the editor state, whether it came from a key, the command search or a menu.
+#include <cstddef>
 #include <string>
 
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
@@ -27,8 +28,9 @@ void open_opening_series_for_selection(app::EditorState& state, const char* refu
 
 // "Bauteiltypen" for the selected wall, door or window and its linked type, else for windows.
 void open_type_editor(app::EditorState& state);
-// "Ausgabe": refused while a floor-plan order or proposal is open.
-void open_output_panel(app::EditorState& state);
+// "Ausgabe" on page `tab` (at most 5, the last page asked for by number): refused while a floor-plan order
+// or proposal is open, and the page stays where it was.
+void open_output_panel(app::EditorState& state, std::size_t tab);
 
 // The floor-plan order or the proposal under review that keeps views and searches closed.
 bool floor_plan_order_open(const app::ProjectView& state);

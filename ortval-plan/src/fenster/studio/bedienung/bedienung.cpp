@@ -33,13 +33,16 @@ bool command_busy(const app::ProjectView& s) {
   return s.open_proposal.has_value() || s.assistant_order.has_value();
 }
 
-void open_plan_output_window(app::EditorState& s) {
-  if (command_busy(s.project_view))
-    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+bool open_plan_output_window(app::EditorState& s) {
+  if (command_busy(s.project_view)) {
+    app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+    return false;
+  }
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.project_view.detail_focus.hold = false;
   s.view.views.detail_orders_view = false;
   s.view.views.plan_output_view = true;
+  return true;
 }
 
 void start_output_order_scenario(app::EditorState& s) {

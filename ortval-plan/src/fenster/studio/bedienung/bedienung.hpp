@@ -12,8 +12,8 @@ namespace ortval::bedienung {
 bool command_busy(const app::ProjectView& state);
 
 // The plan-output window: refused while busy ("Bitte zuerst den Grundrissauftrag abschließen."); else back
-// to the default tool with the detail orders view closed and the output view open.
-void open_plan_output_window(app::EditorState& state);
+// to the default tool with the detail orders view closed and the output view open; false when refused.
+bool open_plan_output_window(app::EditorState& state);
 
 // The start step of the plan-output scenario: the example stair scenario in every case, then the
 // plan-output window, refused while busy.

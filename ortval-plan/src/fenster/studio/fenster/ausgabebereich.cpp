@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -253,6 +254,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
     w.view = 0;
     w.checks.sheet_zoom = 1.0f;
   }
+  if (auto tab = std::exchange(studio::project_windows().output_tab, std::nullopt)) w.view = int(*tab);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =

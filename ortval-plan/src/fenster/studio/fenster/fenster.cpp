@@ -462,7 +462,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     HeldWindows& w = held_windows();
     if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
-    studio::open_output_panel(s);
+    studio::open_output_panel(s, 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
     ausgabe_ui::OutputOrder& o = output_workspace().order;
     o.draft = output->meta;

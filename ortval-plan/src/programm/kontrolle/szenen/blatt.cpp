@@ -130,7 +130,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       write_run_file(run, flag, "Europa.txt", sheet_report_text(report));
       (void)app::set_active_storey(s, 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
-      if (!s.view.views.plan_output_view) studio::open_output_panel(s);
+      if (!s.view.views.plan_output_view) studio::open_output_panel(s, std::size_t(w.view));
       return;
     }
     case 7:
@@ -185,7 +185,7 @@ void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
-    studio::open_output_panel(s);
+    studio::open_output_panel(s, 0);
   s.project_view.status_notice.reset();  // no notice in a picture
   step_picture_protocol(
       run, base, flag, "Europa", sheet_stage_names, sheet_settle_frames, 70ms, [&](std::size_t stage) {

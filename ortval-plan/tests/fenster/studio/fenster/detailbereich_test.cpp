@@ -3,6 +3,7 @@
 // the detail editor handed over. The detail orders panel on the editor's orders: the queue it reads, its
 // requests, the side panels that show it, and a stored detail proposal.
 #include "ortval-plan/src/fenster/studio/fenster/detailbereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
@@ -21,6 +22,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
@@ -893,6 +895,27 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
               "Bauteil oder Anschluss hat sich geändert. Den aktuellen Stand erneut prüfen.");
   }
   std::filesystem::remove_all(dir);
+}
+
+// The output workspace opens on the page asked for, a number past the last asked-for page on page 5; a
+// refused opening leaves the page as it was.
+TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  OutputWorkspace& w = output_workspace();
+  for (const auto [tab, page] : {std::pair<std::size_t, int>{2, 2}, {0, 0}, {9, 5}}) {
+    w.view = 1;
+    studio::open_output_panel(s, tab);
+    e.step();
+    EXPECT_TRUE(s.view.views.plan_output_view) << tab;
+    EXPECT_EQ(w.view, page) << tab;
+  }
+  s.project_view.open_proposal = app::PlanProposal{};
+  studio::open_output_panel(s, 3);
+  e.step();
+  EXPECT_EQ(w.view, 5);
+  ASSERT_TRUE(s.project_view.status_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
 }
 
 }  // namespace
