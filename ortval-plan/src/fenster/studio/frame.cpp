@@ -683,7 +683,11 @@ bool select_tool_keys(app::EditorState& s) {
                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
   if (handle_selection_keys(s, keys)) return true;
-  if (!keys.escape || io.WantTextInput || s.view.three_d_mode) return false;
+  if (!keys.escape || io.WantTextInput) return false;
+  // The building model's own views keep their Escape; in the model itself it is the plan's step back.
+  const app::ViewFlags& v = s.view.views;
+  if (s.view.three_d_mode && (v.section_view || v.stair_design_view || v.plan_output_view || v.services_view))
+    return false;
   // Escape closes the detail editor only; a tool key of the same frame still switches the tool. During an
   // edit in the editor Escape is the edit's.
   if (s.project_view.detail_focus.open && !s.view.views.section_view) {

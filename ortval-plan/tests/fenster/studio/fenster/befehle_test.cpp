@@ -351,6 +351,13 @@ TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
   EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.69f);
   EXPECT_FALSE(s.view.view3d.camera.focus_target);
   EXPECT_TRUE(s.view.three_d_mode);
+  // Escape is the plan's step back there too: the selection goes and the plan comes back.
+  select_plan_element(s, s.document.items.front().id);
+  ASSERT_TRUE(s.project_view.selection.item);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(s.project_view.selection.item);
+  EXPECT_EQ(s.view.tool, app::EditorTool::Select);
+  EXPECT_FALSE(s.view.three_d_mode);
 }
 
 // The stair design and the output view answer only Escape, the section view only the drawing tools besides
