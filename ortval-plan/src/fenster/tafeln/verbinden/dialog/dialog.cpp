@@ -226,9 +226,12 @@ std::string format_metres_comma(double v) {
 }
 
 std::string join_length_change_text(const WallChange& c) {
-  return grundlage::text::decimal_comma(
-             segment_length(c.after) - segment_length(c.before), 3, grundlage::text::Zeros::keep, true) +
-         " m";
+  // Not clamped: a shortening that rounds to nothing still reads as one.
+  char text[64];
+  std::snprintf(text, sizeof text, "%+.3f", segment_length(c.after) - segment_length(c.before));
+  std::string out = text;
+  std::replace(out.begin(), out.end(), '.', ',');
+  return out + " m";
 }
 
 void join_length_change_label(const WallChange& change) {

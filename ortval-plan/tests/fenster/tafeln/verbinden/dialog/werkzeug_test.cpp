@@ -247,6 +247,9 @@ TEST(JoinField, PicksTargetsAndTexts) {
   EXPECT_EQ(join_length_change_text(change), "+0,250 m");
   std::swap(change.before, change.after);
   EXPECT_EQ(join_length_change_text(change), "-0,250 m");
+  // A shortening below half a millimetre keeps its minus, as its brick colour does.
+  change.after.b.x = 3.2499;
+  EXPECT_EQ(join_length_change_text(change), "-0,000 m");
 }
 
 // The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
