@@ -18,11 +18,15 @@ using records::CalculationKind;
 using records::Lang;
 namespace palette = pdf::palette;
 
+// Each "{}" of the pattern takes the next item; the search goes on behind the inserted item, so a name that
+// holds "{}" itself is printed as it stands.
 std::string fill(std::string pattern, std::initializer_list<std::string> items) {
+  std::size_t from = 0;
   for (const std::string& item : items) {
-    auto at = pattern.find("{}");
+    auto at = pattern.find("{}", from);
     if (at == std::string::npos) break;
     pattern.replace(at, 2, item);
+    from = at + item.size();
   }
   return pattern;
 }

@@ -316,6 +316,21 @@ TEST(ReportSections, HygroBalancesWithADecimalPoint) {
   fs::remove(path);
 }
 
+// The running header is filled with the project's texts as they stand: a name that holds "{}" keeps it, and
+// the sheet still follows in its own place.
+TEST(ReportSections, HeaderKeepsBracesOfTheProjectName) {
+  records::Study s = study_with_heat();
+  s.project.name = "Haus {} Süd";
+  s.project.sheet = "B-7";
+  auto pdf = write_report_pdf(s, false);
+  ASSERT_TRUE(pdf) << pdf.error().text;
+  const std::string path = studie::testing::temp_path("kopf.pdf");
+  std::ofstream(path, std::ios::binary) << *pdf;
+  const std::string text = shell("pdftotext -f 1 -l 1 '" + path + "' -");
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Haus \{\} Süd\s+/\s+B-7\s+/\s+REV\.)"))) << text;
+  fs::remove(path);
+}
+
 // The topic table takes each topic's status from the site check as the test bench does: a site whose date
 // cannot be read leaves every topic with its data missing.
 TEST(ReportSections, TopicStatusFollowsTheSiteCheck) {
