@@ -112,8 +112,9 @@ bool closer_to_point(Pt p, const Item& a, const Item& b) {
 std::vector<std::string> numbered_measure_lines(const std::vector<Measure>& measures, std::size_t first) {
   std::vector<std::string> out;
   for (const Measure& m : measures) {
-    char buf[64];
-    const std::string value(buf, std::to_chars(buf, buf + sizeof buf, m.value).ptr);
+    char buf[400];  // fixed notation of the largest double
+    // Fixed notation: the shortest form would write 100000 as 1e+05.
+    const std::string value(buf, std::to_chars(buf, buf + sizeof buf, m.value, std::chars_format::fixed).ptr);
     out.push_back(std::to_string(++first) + " = " + value + " " + (m.degrees ? "Grad" : "mm"));
   }
   return out;

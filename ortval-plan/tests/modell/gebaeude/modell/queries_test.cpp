@@ -76,8 +76,8 @@ TEST(ModelQueries, FixturesNearestItemsAndMeasureLines) {
   EXPECT_TRUE(closer_to_point({1, 1}, b, a));  // equal distances: the smaller id first
   EXPECT_FALSE(closer_to_point({1, 1}, a, b));
   EXPECT_TRUE(closer_to_point({-1, 0}, a, b));
-  EXPECT_EQ(numbered_measure_lines({{240, false}, {5.5, true}}, 2),
-            (std::vector<std::string>{"3 = 240 mm", "4 = 5.5 Grad"}));
+  EXPECT_EQ(numbered_measure_lines({{240, false}, {5.5, true}, {100000, false}, {0.0001, false}}, 2),
+            (std::vector<std::string>{"3 = 240 mm", "4 = 5.5 Grad", "5 = 100000 mm", "6 = 0.0001 mm"}));
   bindungen::Link link;
   link.no = 3;
   link.a.id = 12;
