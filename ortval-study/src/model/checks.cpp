@@ -195,7 +195,7 @@ Result<void> check_finite_numbers(const records::Study& s) {
   return {};
 }
 
-Result<void> validate_study(const records::Study& s) {
+Result<void> check_study_inputs(const records::Study& s, bool (*zoned)(records::CalculationKind)) {
   if (auto ok = validate_project(s.project); !ok) return ok;
   if (s.link) {
     if (auto ok = validate_project(s.link->base); !ok) return ok;
@@ -205,10 +205,8 @@ Result<void> validate_study(const records::Study& s) {
   if (s.selected >= cases.size() || s.zone >= cases[s.selected].model.zones.size())
     return fail("Auswahl / Selezione");
   for (const records::Record& r : s.records) {
-    records::CalculationKind kind = r.result.kind();
-    bool room_kind = kind == records::CalculationKind::light || kind == records::CalculationKind::sound;
     if (r.case_index >= cases.size() || r.zone >= cases[r.case_index].model.zones.size() ||
-        (!room_kind && kind != records::CalculationKind::hygro && r.zone != 0))
+        (r.zone != 0 && !zoned(r.result.kind())))
       return fail("Variante / Zona");
     if (auto ok = check_result_complete(r.result); !ok) return ok;
     if (const auto* energy = std::get_if<records::Energy>(&r.result);
@@ -217,6 +215,16 @@ Result<void> validate_study(const records::Study& s) {
     if (const auto* run = std::get_if<records::Run>(&r.result); run && run->result.frames.empty())
       return fail("Zeitreihe / Sequenza");
   }
+  return {};
+}
+
+Result<void> validate_study(const records::Study& s) {
+  // A stored Hygro result keeps the zone it was computed for; Heat, Bridge and Energy always carry zone 0.
+  constexpr auto zoned = [](records::CalculationKind k) {
+    return k == records::CalculationKind::light || k == records::CalculationKind::sound ||
+           k == records::CalculationKind::hygro;
+  };
+  if (auto ok = check_study_inputs(s, zoned); !ok) return ok;
   return check_finite_numbers(s);
 }
 

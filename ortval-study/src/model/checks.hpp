@@ -29,7 +29,10 @@ grundlage::Result<void> validate_project(const records::Project& p);
 grundlage::Result<void> check_finite_numbers(const records::Study& s);
 
 // The project and a link's base, the plan identity, the selection and the stored results with their own
-// content checks; also the finite numbers.
+// content checks. Only results of a kind `zoned` holds may carry a zone other than 0.
+grundlage::Result<void> check_study_inputs(const records::Study& s, bool (*zoned)(records::CalculationKind));
+
+// check_study_inputs with Light, Sound and Hygro results kept per zone; also the finite numbers.
 grundlage::Result<void> validate_study(const records::Study& s);
 
 }  // namespace studie::model

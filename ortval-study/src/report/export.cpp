@@ -7,7 +7,6 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
-#include "ortval-study/src/model/result_checks.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/store/project_file.hpp"
@@ -20,7 +19,6 @@ namespace studie::report {
 namespace {
 
 namespace fs = std::filesystem;
-using records::CalculationKind;
 using records::Lang;
 
 constexpr const char* text_target_exists = "Ziel existiert / Cartella esistente";
@@ -76,26 +74,9 @@ std::string csv_table(const records::Study& s, Lang lang, const std::vector<reco
 }  // namespace
 
 grundlage::Result<void> check_report_inputs(const records::Study& s) {
-  if (auto ok = model::validate_project(s.project); !ok) return ok;
-  if (s.link) {
-    if (auto ok = model::validate_project(s.link->base); !ok) return ok;
-    if (s.link->base.uid != s.project.uid) return grundlage::fail("Plan-ID");
-  }
-  if (s.selected >= s.project.cases.size() || s.zone >= s.project.cases[s.selected].model.zones.size())
-    return grundlage::fail("Auswahl / Selezione");
-  for (const records::Record& r : s.records) {
-    const CalculationKind k = r.result.kind();
-    if (r.case_index >= s.project.cases.size() ||
-        r.zone >= s.project.cases[r.case_index].model.zones.size() || (r.zone != 0 && !study::zone_counts(k)))
-      return grundlage::fail("Variante / Zona");
-    if (auto ok = model::check_result_complete(r.result); !ok) return ok;
-    if (const auto* e = std::get_if<records::Energy>(&r.result);
-        e && e->zones.size() != s.project.cases[r.case_index].model.zones.size())
-      return grundlage::fail("Zone / Zona");
-    if (const auto* h = std::get_if<records::Run>(&r.result); h && h->result.frames.empty())
-      return grundlage::fail("Zeitreihe / Sequenza");
-  }
-  return {};
+  // Only the room methods tell their results apart by zone; the report has no place for a Hygro result of
+  // another zone.
+  return model::check_study_inputs(s, study::zone_counts);
 }
 
 std::string file_in_folder(const std::string& folder, std::string_view base, std::string_view extension) {

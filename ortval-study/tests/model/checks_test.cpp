@@ -266,6 +266,13 @@ records::Energy one_hour_energy() {
   return e;
 }
 
+void add_second_zone(Study& s) {
+  for (auto& c : s.project.cases) {
+    c.model.zones.push_back(c.model.zones[0]);
+    c.model.zones[1].id = "zone/1";
+  }
+}
+
 const Change<Study> study_changes[] = {
     {"Box", [](Study&) {}, ""},
     {"LinkBaseOtherUid",
@@ -277,6 +284,19 @@ const Change<Study> study_changes[] = {
      "Plan-ID"},
     {"ZoneOutsideCase", [](Study& s) { s.zone = 1; }, "Auswahl / Selezione"},
     {"HeatForZoneOne", [](Study& s) { s.records.push_back(result(records::Heat{}, 1)); }, "Variante / Zona"},
+    {"HeatForSecondZone",
+     [](Study& s) {
+       add_second_zone(s);
+       s.records.push_back(result(records::Heat{}, 1));
+     },
+     "Variante / Zona"},
+    // A Hygro result keeps its zone: it passes the zone rule and fails only its own content check.
+    {"HygroForSecondZone",
+     [](Study& s) {
+       add_second_zone(s);
+       s.records.push_back(result(records::Run{}, 1));
+     },
+     text_incomplete},
     {"LightForZoneZero", [](Study& s) { s.records.push_back(result(records::Light{}, 0)); }, ""},
     {"HeatWithoutLayers", [](Study& s) { s.records.push_back(result(records::Heat{}, 0)); }, text_incomplete},
     {"IncompleteAfterAGoodOne",
@@ -310,6 +330,19 @@ TEST_P(StudyCheck, FirstBreach) {
 }
 INSTANTIATE_TEST_SUITE_P(Rows, StudyCheck, ::testing::ValuesIn(study_changes),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The report export's rule: only Light and Sound results may carry another zone than 0.
+TEST(StudyInputs, ZoneRuleIsTheCallers) {
+  Study s = testing::box_study();
+  add_second_zone(s);
+  s.records.push_back(result(records::Run{}, 1));
+  constexpr auto room_kinds = [](records::CalculationKind k) {
+    return k == records::CalculationKind::light || k == records::CalculationKind::sound;
+  };
+  EXPECT_EQ(message(check_study_inputs(s, room_kinds)), "Variante / Zona");
+  s.records.back().result = records::Light{};
+  EXPECT_EQ(message(check_study_inputs(s, room_kinds)), "");
+}
 
 }  // namespace
 }  // namespace studie::model
