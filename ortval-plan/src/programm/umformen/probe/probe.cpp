@@ -12,6 +12,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/daten/analyse/folgen/bericht.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/eigenschaften.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -186,24 +187,14 @@ json::Value transform_order_to_json_value(const TransformOrder& order) {
 
 json::Value transform_proposal_to_json_value(const TransformProposal& p) {
   const TransformResult& r = p.preview;
-  json::Object copies;
-  for (const auto& [from, to] : r.copies) copies.emplace(std::to_string(from), std::uint64_t{to});
-  json::Array hosts;
-  for (const HostChange& h : r.hosts)
-    hosts.emplace_back(
-        json::Array{std::uint64_t{h.opening}, std::uint64_t{h.before}, std::uint64_t{h.after}});
-  json::Object preview{{"next", items_by_id(r.next)},
-                       {"copies", std::move(copies)},
-                       {"hosts", std::move(hosts)},
-                       {"fixed", ids(r.fixed)},
-                       {"chosen", ids(r.chosen)},
-                       {"following", ids(r.following)},
-                       {"interrupted", ids(r.interrupted)}};
+  analyse::folgen::TransformPreview preview{
+      r.next, r.copies, {}, r.fixed, {r.chosen}, {r.following}, r.interrupted};
+  for (const HostChange& h : r.hosts) preview.hosts.push_back({h.opening, h.before, h.after});
   json::Object keys;
   for (const auto& [id, token] : p.keys) keys.emplace(std::to_string(id), token);
   return json::Object{{"rev", p.rev.state},
                       {"request", transform_request_to_json_value(p.request)},
-                      {"preview", std::move(preview)},
+                      {"preview", json::to_value(preview)},
                       {"before", items_by_id(p.before)},
                       {"rooms", p.rooms},
                       {"network", p.network},

@@ -69,6 +69,13 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   EXPECT_EQ(record["abgewiesen"][1], "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.");
   EXPECT_EQ(record["auftrag"]["indices"], nlohmann::json::parse("[3,1,2,0,0,0,0,0]"));
   EXPECT_EQ(record["folgeschritt"]["back_swing"], true);
+  // The split's preview: wall 122 gets its new half 139, and window 125 moves onto it.
+  const auto& split = record["teilung"]["preview"];
+  EXPECT_EQ(split["copies"], nlohmann::json::parse(R"({"122":139})"));
+  EXPECT_EQ(split["hosts"], nlohmann::json::parse("[[125,122,139]]"));
+  EXPECT_EQ(split["chosen"], nlohmann::json::parse("[139]"));
+  EXPECT_EQ(split["next"].size(), 3u);
+  EXPECT_EQ(split["next"]["139"]["id"], 139);
 
   // A second run takes the next number; a failing test leaves its message in its run folder only.
   const auto failing = [](const fs::path&) -> grundlage::Result<grundlage::json::Value> {
