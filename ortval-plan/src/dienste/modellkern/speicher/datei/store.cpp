@@ -325,8 +325,6 @@ Result<void> cancel_requested(const grundlage::CancelFlag& cancel) {
 Result<std::uint64_t> check_project_file(const std::string& path, bool for_writing) {
   auto info = plattform::file_info(path);
   if (!info) return fail(path + " · " + info.error());
-  // A folder is no damaged or locked file: asking for a copy of it would mislead.
-  if (info->directory && !info->link) return fail(path + " ist ein Ordner und keine Projektdatei.");
   if (info->link || !info->regular || (for_writing && info->read_only))
     return fail("Die Datei ist schreibgeschützt oder kein reguläres Projekt. Bitte eine Kopie sichern.");
   if (info->size > max_file_bytes) return fail("Die Projektdatei ist größer als 512 MiB.");

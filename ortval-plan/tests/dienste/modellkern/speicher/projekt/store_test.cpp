@@ -251,8 +251,7 @@ TEST(StoreVerify, FileChecks) {
       "Die Datei ist schreibgeschützt oder kein reguläres Projekt. Bitte eine Kopie sichern.";
   fs::create_symlink(path, f.at("link.oplan"));
   EXPECT_EQ(check_project_file(f.at("link.oplan"), false).error().text, refused);
-  EXPECT_EQ(check_project_file(f.dir.string(), false).error().text,
-            f.dir.string() + " ist ein Ordner und keine Projektdatei.");
+  EXPECT_EQ(check_project_file(f.dir.string(), false).error().text, refused);
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
   EXPECT_TRUE(check_project_file(path, false));
   EXPECT_EQ(check_project_file(path, true).error().text, refused);
