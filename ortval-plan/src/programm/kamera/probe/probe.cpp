@@ -40,9 +40,7 @@ Result<std::vector<Photo>> read_field_photos(const fs::path& folder) {
   std::vector<Photo> out;
   for (int i = 1; i <= 10; ++i) {
     const std::string name = photo_file_name(i);
-    auto file = read_local_image_file((folder / name).string(), never);
-    if (!file) return fail(name + " · " + file.error().text);
-    auto photo = build_calibration_photo(file->name, file->content, never);
+    auto photo = read_local_image_file((folder / name).string(), never);
     if (!photo) return fail(name + " · " + photo.error().text);
     if (!photo->use) return fail(name + " · " + photo->note);
     out.push_back(std::move(photo->photo));

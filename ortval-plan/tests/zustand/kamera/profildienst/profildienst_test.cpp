@@ -89,10 +89,10 @@ TEST(CameraProfileServices, LocalImageFileLimits) {
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
   EXPECT_EQ(read_local_image_file(exact, cancel).error().text, grundlage::kCancelledText);
+  // A file of exactly 64 MiB is read and handed to the decoder, which refuses its zero bytes as no picture.
   auto read = read_local_image_file(exact, nullptr);
-  ASSERT_TRUE(read) << read.error().text;
-  EXPECT_EQ(read->name, "genau.jpg");
-  EXPECT_EQ(read->content.size(), kLocalImageLimit);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().text, "Eine JPEG-, PNG- oder HEIC-Aufnahme wählen.");
   fs::remove_all(dir);
 }
 

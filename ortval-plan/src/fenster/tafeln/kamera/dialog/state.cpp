@@ -68,21 +68,6 @@ aufnahme::GrayImage render_view(const Pose& pose) {
   return out;
 }
 
-CalibrationPhoto photo_from_analysis(const std::string& name, aufnahme::CalibrationPhotoAnalysis a) {
-  CalibrationPhoto p;
-  p.photo.name = name;
-  p.photo.digest = std::move(a.digest);
-  p.photo.size = {a.width, a.height};
-  p.candidates = std::move(a.marks);
-  p.use = a.grid.has_value();
-  if (a.grid)
-    p.photo.centers = std::move(*a.grid);
-  else
-    p.note = std::move(a.hint);
-  p.image = std::move(a.display);
-  return p;
-}
-
 // The steps both imports share; `read` gives the display name and the photo of item i.
 template <class Read>
 grundlage::Result<PhotoSet> read_batch(std::size_t count, const grundlage::CancelFlag& cancel,
@@ -137,29 +122,12 @@ plattform::bild::Image example_field_image(int k) {
   return image;
 }
 
-grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
-                                                            const grundlage::CancelFlag& cancel) {
-  auto analysis = aufnahme::decode_calibration_photo(bytes, cancel);
-  if (!analysis) return std::unexpected(analysis.error());
-  return photo_from_analysis(name, std::move(*analysis));
-}
-
-grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path,
-                                                          const ProjectPhoto& entry, const std::string& name,
-                                                          const grundlage::CancelFlag& cancel) {
-  auto analysis = aufnahme::load_capture_photo(plan_path, entry.capture, entry.digest, cancel);
-  if (!analysis) return std::unexpected(analysis.error());
-  return photo_from_analysis(name, std::move(*analysis));
-}
-
 grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& paths,
                                              const grundlage::CancelFlag& cancel,
                                              std::atomic<std::uint64_t>& progress) {
   return read_batch(paths.size(), cancel, progress, [&](std::size_t i) {
-    const std::string name = std::filesystem::path(paths[i]).filename().string();
-    auto file = read_local_image_file(paths[i], cancel);
-    if (!file) return std::pair{name, grundlage::Result<CalibrationPhoto>(std::unexpected(file.error()))};
-    return std::pair{name, build_calibration_photo(file->name, file->content, cancel)};
+    return std::pair{std::filesystem::path(paths[i]).filename().string(),
+                     read_local_image_file(paths[i], cancel)};
   });
 }
 

@@ -19,29 +19,11 @@
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 #include "ortval-plan/src/daten/kamera/messfeld/marks.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/calibration_photo.hpp"
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 
 namespace ortval::kamera {
 
 inline constexpr std::size_t max_calibration_photos = 24;
-
-// The picture shown for a photo, reduced to fit 1140 × 840 pixels and shared with the texture upload.
-using DisplayImage = aufnahme::RgbImage;
-
-// One photo of the set; its first four fields are the stored photo record.
-struct CalibrationPhoto {
-  Photo photo;
-  std::vector<MarkCandidate> candidates;
-  std::string note;                           // empty when the photo is fine
-  std::shared_ptr<const DisplayImage> image;  // for display
-  bool use = true;
-  bool in_use() const { return use && note.empty(); }
-};
-
-// A stored original of an imported capture, chosen in the project photo picker.
-struct ProjectPhoto {
-  aufnahme::Capture capture;
-  std::string digest;  // the depot key of its original
-};
 
 struct LoadExample {};
 struct ImportFiles {
@@ -116,15 +98,6 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
 aufnahme::GrayImage example_picture(int k);
 // The same picture as the grey RGBA image of its built-in PNG file "Feld-0<k + 1>.png".
 plattform::bild::Image example_field_image(int k);
-
-// A photo file's bytes decoded, hashed and searched for the marks; in use only when the grid was assigned
-// automatically, else the assignment's message is its note.
-grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
-                                                            const grundlage::CancelFlag& cancel);
-// The same for the stored original of a capture, read from the depot beside the plan file.
-grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path,
-                                                          const ProjectPhoto& entry, const std::string& name,
-                                                          const grundlage::CancelFlag& cancel);
 
 // One import: one to 24 items read in order, an unreadable one listed as skipped, a later copy of the
 // same content noted as a duplicate; `progress` counts read and skipped items alike.
