@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -23,9 +24,18 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
   return nullptr;
 }
 
+// The item in the storey that holds it, else in the working list: the project scope lists walls of
+// every storey.
+const gebaeude::Item* find_storey_item(const app::Document& doc, std::uint32_t id) {
+  for (std::size_t n = 0; n < gebaeude::storey_count(doc.model); ++n)
+    if (const gebaeude::Items* items = gebaeude::model_storey_items(doc.model, doc.items, n))
+      if (const gebaeude::Item* it = find_item(*items, id)) return it;
+  return find_item(doc.items, id);
+}
+
 // The wall an item stands for: a wall itself, a door or window its host.
-std::optional<std::uint32_t> wall_of(const gebaeude::Items& items, std::uint32_t id) {
-  const gebaeude::Item* it = find_item(items, id);
+std::optional<std::uint32_t> wall_of(const app::Document& doc, std::uint32_t id) {
+  const gebaeude::Item* it = find_storey_item(doc, id);
   if (!it) return std::nullopt;
   if (it->kind == gebaeude::Kind::wall) return it->id;
   if (it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window) return it->host;
@@ -78,7 +88,7 @@ Result<ConsequencesView> build_consequences_view(const app::Document& state, con
   v.scope = scope;
   v.rows = std::move(*rows);
   if (focus_set)
-    if (auto wall = wall_of(state.items, focus_id))
+    if (auto wall = wall_of(state, focus_id))
       for (std::size_t i = 0; i < v.rows.size(); ++i)
         if (consequence_state(v.rows[i]).shape.wall.id == *wall) {
           v.selected = i;
@@ -122,7 +132,7 @@ void open_consequences_dialog(std::optional<ConsequencesView>& open, app::Editor
   }
   ConsequenceScope scope;
   std::optional<std::uint32_t> wall = state.project_view.selection.item
-                                          ? wall_of(state.document.items, *state.project_view.selection.item)
+                                          ? wall_of(state.document, *state.project_view.selection.item)
                                           : std::nullopt;
   if (wall) {
     scope = {ScopeKind::Wall, schichten::lookup_identity_i32(state.document.model, *wall)};

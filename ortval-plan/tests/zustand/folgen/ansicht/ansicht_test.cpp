@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -116,6 +117,23 @@ TEST(ConsequencesView, StalePreviewAndRemovedWalls) {
   s.project_view.step_start = gebaeude::Pt{0, 0};
   open_consequences_dialog(none, s);
   EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+}
+
+TEST(ConsequencesView, FocusOnAnotherStoreysWall) {
+  // The project scope lists the upper storey's wall too; focusing it keeps it selected.
+  projekt::Book model;
+  model.house.emplace();
+  model.house->levels.resize(2);
+  model.house->levels[1].clear = 2.8;
+  gebaeude::store_plan(model.house->levels[1],
+                       {fixtures::wall(9, {0, 0}, {5, 0}), fixtures::window(4, {1, 0}, {2, 0}, 9)});
+  app::EditorState s;
+  app::install_project(s, three_walls(), std::move(model), "Test");
+  auto view = build_consequences_view(s.document, {ScopeKind::Project, {}}, true, 4);
+  ASSERT_TRUE(view) << view.error().text;
+  ASSERT_EQ(view->rows.size(), 4u);
+  EXPECT_EQ(consequence_state(view->rows[view->selected]).shape.wall.id, 9u);
+  EXPECT_EQ(view->focused, (FocusedOpening{true, 4}));
 }
 
 }  // namespace
