@@ -134,6 +134,10 @@ gpu::SceneCallback make_body_scene_callback(std::shared_ptr<SceneHandle> scene,
   const float radius = std::max(scene->radius, 1.0f);
   cb.view = gpu::make_scene_view(
       view, width, height, radius, scene->gpu.srgb_target, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 3});
+  // A thin depth slab near the viewer: the lines' fixed pull towards the viewer then counts for more of
+  // the body's depth.
+  for (std::size_t k = 0; k < 3; ++k) cb.view.depth[k] *= 0.014f;
+  cb.view.depth[3] = 0.007f;
   cb.scene = std::move(scene);
   cb.stats = std::move(stats);
   cb.slot = 0;

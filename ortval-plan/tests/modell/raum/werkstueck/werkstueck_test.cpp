@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,6 +75,12 @@ TEST(WorkpiecePreview, ColoursCentreAndGpuScene) {
   EXPECT_EQ(cb.slot, 0u);
   EXPECT_EQ(cb.generation, 1u);
   EXPECT_EQ(cb.view.keys, (std::array<std::uint32_t, 4>{0, 0, 0, 3}));
+  // The body's depth is squeezed into a thin slab near the viewer: the depth row times 0.014, around 0.007.
+  const float k = -0.48f / std::max(gpu->gpu_scene->radius, 1.0f) * 0.014f;
+  EXPECT_FLOAT_EQ(cb.view.depth[0], view.depth.x * k);
+  EXPECT_FLOAT_EQ(cb.view.depth[1], view.depth.y * k);
+  EXPECT_FLOAT_EQ(cb.view.depth[2], view.depth.z * k);
+  EXPECT_FLOAT_EQ(cb.view.depth[3], 0.007f);
 }
 
 }  // namespace
