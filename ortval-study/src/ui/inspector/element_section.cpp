@@ -186,7 +186,8 @@ bool building_element_section(StudyState& s) {
       if (!d.to && d.top && !d.junction) top += d.area;
     value_row(it ? "Area superiore" : "Fläche oben", format_quantity(top, 2, "m²"));
     value_row("U", format_quantity(c.fabric.roof_u, 2, "W/(m²K)"));
-  } else if (zone) {
+  } else if (sel.kind != study::pick_opening && zone) {
+    // An opening that no face holds shows no values, not those of its room.
     value_row(it ? "Superficie utile" : "Nutzfläche", format_quantity(zone->area, 2, "m²"));
     value_row(it ? "Altezza" : "Raumhöhe", format_quantity(zone->height, 2, "m"));
     value_row(it ? "Volume" : "Volumen", format_quantity(zone->volume, 2, "m³"));

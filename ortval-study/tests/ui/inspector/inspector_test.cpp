@@ -546,6 +546,14 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
   study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, 0});
   p.frame();
   EXPECT_FALSE(p.shows("new-window"));
+  EXPECT_TRUE(p.shows("Nutzfläche"));
+  // An opening no face holds: neither opening nor room values.
+  s.volume_view.selection = {study::pick_opening, 999999, 0};
+  p.frame();
+  EXPECT_FALSE(p.shows("Breite"));
+  EXPECT_FALSE(p.shows("Nutzfläche"));
+  study::apply_volume_selection(s.volume_view, s.study, {study::pick_zone, 0, 0});
+  p.frame();
   p.click("Ansicht und Auswahl");
   ASSERT_TRUE(p.shows("go-zone"));
   s.volume_view.mode = study::ViewMode::model;
