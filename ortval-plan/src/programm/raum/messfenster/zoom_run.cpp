@@ -62,6 +62,10 @@ std::vector<ZoomLevel> zoom_levels() {
   return levels;
 }
 
+double frame_detail_zoom(std::uint64_t thousandths) {
+  return double(thousandths) / 1000;  // the quotient rounds once: no trailing digits
+}
+
 void store_zoom_run_state(ImGuiContext* gui, std::shared_ptr<ZoomRun> run) {
   zoom_slots().store(gui, std::move(run));
 }
@@ -196,7 +200,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   r["phase"] = level.label;
   r["abstand_m_px"] = finite_number(1.0 / double(measure->px_per_m));
   r["pixel_pro_meter"] = finite_number(double(measure->px_per_m));
-  r["sensor_px_m"] = finite_number(double(record[0]) * 0.001);
+  r["sensor_px_m"] = finite_number(frame_detail_zoom(record[0]));
   r["versatz_px"] = finite_number(double(measure->offset_px));
   r["zoom"] = finite_number(double(pane->requested.zoom));
   r["alle"] = level.all_detail;

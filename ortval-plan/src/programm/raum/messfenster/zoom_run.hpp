@@ -29,6 +29,9 @@ struct ZoomLevel {
 // The 128 levels: campus, up to 64 px/m in tenths of a power of two, the detail at 180 px/m and back.
 std::vector<ZoomLevel> zoom_levels();
 
+// The zoom a frame chose its detail levels for, kept in thousandths, as pixels per metre to three decimals.
+double frame_detail_zoom(std::uint64_t thousandths);
+
 struct ZoomRunState {
   std::vector<ZoomLevel> levels;
   grundlage::json::Array records;

@@ -207,6 +207,10 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
   EXPECT_EQ(levels[66].scale, 64.0f);
   EXPECT_EQ(levels[126].scale, 1.0f);
   EXPECT_EQ(levels[127].label, "Übersicht");
+  // The frame's detail zoom goes into the record with three decimals, not a product's last bits.
+  for (const auto& [thousandths, text] : std::vector<std::pair<std::uint64_t, std::string>>{
+           {9, "0.009"}, {18, "0.018"}, {8004, "8.004"}, {180000, "180.0"}})
+    EXPECT_EQ(json::write(json::Value(frame_detail_zoom(thousandths))), text) << thousandths;
 
   app::EditorState s;
   auto wrong = begin_zoom_level_run(s, {3, 2, 2}, 107904, json::Object{});
