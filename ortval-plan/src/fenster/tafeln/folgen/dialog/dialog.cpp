@@ -634,7 +634,7 @@ void show_check_buttons(ConsequencesView& view, float width) {
   ImGui::SameLine(std::max(right, 120.0f));
   if (offers_wall_check(view)) {
     if (choice_button("Wand prüfen", 127, view.rows.size() == 1)) view.confirmation = confirm_wall;
-    ImGui::SameLine();
+    if (offers_scope_check(view)) ImGui::SameLine();
   }
   if (offers_scope_check(view) && choice_button("Bereich prüfen", 134, true))
     view.confirmation = confirm_scope;
