@@ -24,6 +24,11 @@ void sized_text(const std::string& text, float points, ImU32 colour) {
   ImGui::SetWindowFontScale(1);
 }
 
+// A row of a fixed height: the next one starts that far below its top, or lower where its content needs more.
+void end_row(float top, float height) {
+  if (ImGui::GetCursorPosY() < top + height) ImGui::SetCursorPosY(top + height);
+}
+
 bool shows_body(const WorkpieceView& v) {
   return v.profile && v.preview;
 }
@@ -124,8 +129,13 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
   const float top = ImGui::GetCursorPosY();
   const std::uint8_t mode_before = v.mode;
   show_workpiece_mode_row(v, width);
+  end_row(top, 30);
   if (v.mode != mode_before) v.camera = {};
-  if (height >= 220 && shows_body(v)) show_workpiece_info_row(v, width);
+  if (height >= 220 && shows_body(v)) {
+    const float info_top = ImGui::GetCursorPosY();
+    show_workpiece_info_row(v, width);
+    end_row(info_top, 28);
+  }
   bool repaint = false;
   if (shows_body(v) && (v.mode == 2 || (v.mode == 0 && v.section_switch)))
     repaint = show_section_height_row(v, width);

@@ -132,6 +132,20 @@ TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
     frame(v, std::nullopt);
     EXPECT_EQ(calls.size(), 2u);
   }
+  // The drawing area takes what the 30-point mode row and the 28-point info row leave of the height; the
+  // section height row is on in the section mode.
+  auto area_height = [&](WorkpieceView& w, float height) {
+    float h = 0;
+    gui.frame([&] {
+      show_profile_workpiece(w, 760, height, std::nullopt, {});
+      h = ImGui::GetItemRectSize().y;
+    });
+    return h;
+  };
+  v.mode = 1;
+  EXPECT_FLOAT_EQ(area_height(v, 420), 420 - 30 - 28);
+  EXPECT_FLOAT_EQ(area_height(v, 219), 219 - 30);
+  v.mode = 2;
   // A profile without a body: the body's error, nothing else.
   v.preview.reset();
   v.values.error = "Der Körper schneidet sich selbst.";
