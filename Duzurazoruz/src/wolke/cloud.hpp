@@ -104,9 +104,11 @@ class PointBatch {
   // The box and counts of one point already counted as a record.
   grundlage::Result<void> count(const CloudPoint& p) {
     const double xyz[3] = {p.x, p.y, p.z};
-    for (int a = 0; a < 3; ++a) {
+    // All three are checked first: a refused point widens no bound.
+    for (int a = 0; a < 3; ++a)
       if (!(xyz[a] <= kCoordinateLimit && xyz[a] >= -kCoordinateLimit)) [[unlikely]]
         return outside();  // NaN included
+    for (int a = 0; a < 3; ++a) {
       min_[a] = xyz[a] < min_[a] ? xyz[a] : min_[a];
       max_[a] = xyz[a] > max_[a] ? xyz[a] : max_[a];
     }

@@ -205,6 +205,18 @@ TEST(CloudRecords, TwoBillionthRecordIsTheLast) {
   EXPECT_EQ(c.info.points, 1u);
 }
 
+TEST(CloudRecords, PointOutsideTheRangeLeavesTheBoundsAlone) {
+  CloudReadContext c;
+  c.info.min = {0, 0, 0};
+  c.info.max = {1, 1, 1};
+  EXPECT_EQ(add_cloud_point(c, 5, 2e8, -3, 0).error().text,
+            "Punkt 1 liegt außerhalb des Koordinatenbereichs. Bitte die Einheit prüfen.");
+  EXPECT_EQ(c.info.records, 1u);
+  EXPECT_EQ(c.info.points, 0u);
+  EXPECT_EQ(c.info.min, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(c.info.max, (std::array<double, 3>{1, 1, 1}));
+}
+
 TEST(SampleBuffer, KeepsLimitAndReplacesBySplitMix) {
   auto s = point_buffer_with_capacity(2);
   for (std::uint64_t r = 1; r <= 5; ++r) sample_cloud_point(s, CloudPoint{0, 0, 0, r, 0, 0});
