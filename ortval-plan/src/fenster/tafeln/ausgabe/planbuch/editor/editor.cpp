@@ -137,7 +137,7 @@ void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder)
     heading(std::string(head) + " · " + entry.date, 12);
     std::string sheets;
     for (const std::string& s : entry.sheets) sheets += (sheets.empty() ? "" : ", ") + s;
-    slate_text(sheets);
+    slate_text(sheets, 12);
     if (studio::semi_choice_button(
             150,
             pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …", "Vérifier le dossier …"},

@@ -6,11 +6,13 @@
 #include <imgui.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -151,6 +153,34 @@ TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
   ws.sheets = package->sheets;
   frame(requests);
   EXPECT_FALSE(requests.release_folder);
+}
+
+// The changed sheets under an issue's heading are a 12-point line, whatever the panel's own font.
+TEST(PlanBookIssueLog, ChangedSheetsAre12PointText) {
+  PlanBookWorkspace ws;
+  ws.sheets.log = {planbuch::Entry{3, "2026-03-01", "", {"A101", "A102"}}};
+  plattform::testing::HeadlessWindow gui({1400, 900});
+  // The vertical extent of the glyphs drawn in one colour since vertex `from`.
+  const auto extent = [](std::uint32_t colour, int from) {
+    const ImDrawList& list = *ImGui::GetWindowDrawList();
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = from; i < list.VtxBuffer.Size; ++i)
+      if (list.VtxBuffer[i].col == colour)
+        lo = std::min(lo, list.VtxBuffer[i].pos.y), hi = std::max(hi, list.VtxBuffer[i].pos.y);
+    return hi - lo;
+  };
+  const auto [shown, reference] = gui.frame([&] {
+    const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    show_issue_checks(ws, {});
+    const float sheets = extent(ImGui::GetColorU32(studio::vec4(studio::muted)), start);
+    const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+    ImGui::TextColored(ImVec4(0.01f, 0.02f, 0.03f, 1), "A101, A102");
+    ImGui::SetWindowFontScale(1);
+    return std::pair{sheets, extent(ImGui::GetColorU32(ImVec4(0.01f, 0.02f, 0.03f, 1)), mark)};
+  });
+  ASSERT_GT(reference, 0);
+  EXPECT_NEAR(shown, reference, 0.01f);
 }
 
 }  // namespace
