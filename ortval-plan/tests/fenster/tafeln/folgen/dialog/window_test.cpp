@@ -62,8 +62,8 @@ struct Frames {
   }
 };
 
-TEST(ConsequencesWindow, CheckButtonsFromTheRightEdge) {
-  app::EditorState s;
+// Two walls, a window in the first; the dialog opened on them and drawn twice.
+std::optional<ConsequencesView> open_on_two_walls(app::EditorState& s, Frames& frame) {
   app::install_project(s,
                        {fixtures::wall(1, {0, 0}, {4, 0}),
                         fixtures::wall(5, {0, 3}, {4, 3}),
@@ -72,10 +72,18 @@ TEST(ConsequencesWindow, CheckButtonsFromTheRightEdge) {
                        "Test");
   std::optional<ConsequencesView> open;
   open_consequences_dialog(open, s);
-  ASSERT_TRUE(open);
+  if (open) {
+    frame(*open, s);
+    frame(*open, s);
+  }
+  return open;
+}
+
+TEST(ConsequencesWindow, CheckButtonsFromTheRightEdge) {
+  app::EditorState s;
   Frames frame;
-  frame(*open, s);
-  frame(*open, s);
+  std::optional<ConsequencesView> open = open_on_two_walls(s, frame);
+  ASSERT_TRUE(open);
   ASSERT_TRUE(offers_wall_check(*open) && offers_scope_check(*open));
   // "Bereich prüfen" stands at the footer's right edge, "Wand prüfen" left of it.
   const float wall = frame.left_of(*open, s, "Wand prüfen");
@@ -86,18 +94,9 @@ TEST(ConsequencesWindow, CheckButtonsFromTheRightEdge) {
 
 TEST(ConsequencesWindow, CheckCancelConfirm) {
   app::EditorState s;
-  app::install_project(s,
-                       {fixtures::wall(1, {0, 0}, {4, 0}),
-                        fixtures::wall(5, {0, 3}, {4, 3}),
-                        fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
-                       projekt::Book{},
-                       "Test");
-  std::optional<ConsequencesView> open;
-  open_consequences_dialog(open, s);
-  ASSERT_TRUE(open);
   Frames frame;
-  frame(*open, s);
-  frame(*open, s);
+  std::optional<ConsequencesView> open = open_on_two_walls(s, frame);
+  ASSERT_TRUE(open);
   // The wall figure takes a strip of the column's full height; the rows stand beside it.
   const ImGuiWindow* column = frame.headless.holding("/list_detail.list_");
   const ImGuiWindow* rows = frame.headless.holding("/Wandliste");
