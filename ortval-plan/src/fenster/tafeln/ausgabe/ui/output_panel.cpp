@@ -6,6 +6,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -123,11 +124,6 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 4));
   caption(label);
   ImGui::PopStyleVar();
-  char buffer[512];
-  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
-  const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
-  std::copy_n(shown.data(), n, buffer);
-  buffer[n] = '\0';
   ImGui::PushID(label);
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
@@ -135,8 +131,7 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
   // Margins of 7 and 5 around the 13-point face give the field its 27 points.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(7, std::max(5.0f, (27 - ImGui::GetFontSize()) / 2)));
   ImGui::SetNextItemWidth(width);
-  if (ImGui::InputText("##feld", buffer, sizeof buffer))
-    text = std::string(grundlage::text::prefix_code_points(buffer, limit));
+  plattform::gui::text_field("##feld", text, "", 0, 0, limit);
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   if (semi) ImGui::PopFont();

@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -45,15 +46,8 @@ void slate_text(std::string_view text, float size = 0) {
 // A one-line field that keeps at most `limit` characters.
 void text_field(const char* id, std::string& text, float width, std::size_t limit,
                 const char* hint = nullptr) {
-  char buffer[512];
-  const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
-  const std::size_t n = std::min(shown.size(), sizeof buffer - 1);
-  std::copy_n(shown.data(), n, buffer);
-  buffer[n] = '\0';
   ImGui::SetNextItemWidth(width);
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buffer, sizeof buffer)
-                           : ImGui::InputText(id, buffer, sizeof buffer);
-  if (edited) text = std::string(grundlage::text::prefix_code_points(buffer, limit));
+  plattform::gui::text_field(id, text, hint ? hint : "", 0, 0, limit);
 }
 
 void reset_view_tools(PlanBookWorkspace& ws) {
