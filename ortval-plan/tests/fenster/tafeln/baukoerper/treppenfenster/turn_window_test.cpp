@@ -315,16 +315,23 @@ TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
   EXPECT_EQ(w.edited.pivot.y, picked.y);
 }
 
-TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
-  plattform::testing::HeadlessWindow gui(
-      {1300, 900}, "Podesttreppe", {1170, 900}, ImGuiWindowFlags_NoDecoration);
+// The whole window over the upper slab in a headless frame.
+struct TurnWindowFrame {
+  plattform::testing::HeadlessWindow gui{
+      ImVec2(1300, 900), "Podesttreppe", ImVec2(1170, 900), ImGuiWindowFlags_NoDecoration};
   const projekt::Book none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
+  TurnWindowRequests draw() { return show_turn_window(w, v, none, nullptr, false); }
+};
+
+TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
+  TurnWindowFrame f;
+  auto& [gui, none, v, w] = f;
   ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);
   for (bool remove : {false, true}) {
     w.remove = remove;
-    const TurnWindowRequests r = gui.frame([&] { return show_turn_window(w, v, none, nullptr, false); });
+    const TurnWindowRequests r = gui.frame([&] { return f.draw(); });
     EXPECT_FALSE(r.adopt || r.discard || r.close);
   }
   EXPECT_EQ(w.variants.size(), 4u);
@@ -340,14 +347,11 @@ TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
 
 // Taking a variant over is no edit of a field: the window's message stays.
 TEST(TurnWindowBody, TakingAVariantKeepsTheMessage) {
-  plattform::testing::HeadlessWindow gui(
-      {1300, 900}, "Podesttreppe", {1170, 900}, ImGuiWindowFlags_NoDecoration);
-  const projekt::Book none;
-  Volumes v = upper_slab(none);
-  TurnWindow w = open_turn_window(v, {}, none, false);
+  TurnWindowFrame f;
+  auto& [gui, none, v, w] = f;
   ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);
   w.message = turn_pending_refusal;
-  const auto draw = [&] { return show_turn_window(w, v, none, nullptr, false); };
+  const auto draw = [&] { return f.draw(); };
   gui.frame(draw);
   const int row = 1;  // the mirrored L
   const Turn mirrored = w.variants[row];
