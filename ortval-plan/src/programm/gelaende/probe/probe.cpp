@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -31,14 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* partial_target_text =
     "P;N1;8;-3;129\nP;N2;16;-3;129\nP;N3;16;6;129\nP;N4;8;6;129\nG;N1;N2;N3;N4\n";
-
-Result<void> replace_file(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  if (out) out.close();
-  if (!out) return fail(std::string("Datei ") + path.string() + " lässt sich nicht schreiben.");
-  return {};
-}
 
 // The editor as the program starts it, each time with a toolkit context of its own; no window opens.
 std::unique_ptr<app::EditorState> fresh_editor_state() {
@@ -213,9 +205,11 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   record.emplace("teilflaeche", partial_message);
   record.emplace("version", "0.9.9");
   record.emplace("vorschlag", write_trace_json(proposal));
-  TRY(replace_file(run / "Pruefung.json",
-                   grundlage::json::write_pretty(grundlage::json::Value(std::move(record)))));
-  return replace_file(test_root / "Letzter.txt", run.filename().string());
+  // Both replace an older file; a failure returns the writer's message with the system's error text.
+  TRY(dateien::write_file_atomically(
+      (run / "Pruefung.json").string(),
+      grundlage::json::write_pretty(grundlage::json::Value(std::move(record)))));
+  return dateien::write_file_atomically((test_root / "Letzter.txt").string(), run.filename().string());
 }
 
 }  // namespace ortval::gelaende

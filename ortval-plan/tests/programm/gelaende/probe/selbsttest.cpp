@@ -1,5 +1,6 @@
 // Runs the earthworks self-test twice into a fresh test root: both runs pass with their own plan file,
-// the second in the next numbered folder, and "Letzter.txt" names it. Exit code 1 with the message.
+// the second in the next numbered folder, and "Letzter.txt" names it; a third, whose "Letzter.txt" cannot
+// be replaced, fails with the writer's message. Exit code 1 with the message.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,5 +59,15 @@ int main(int argc, char** argv) {
       std::cerr << "Datei fehlt: " << file << '\n';
       return 1;
     }
+  // A "Letzter.txt" that cannot be replaced fails the run with the writer's message; the run's record stands.
+  fs::remove(root / "Letzter.txt");
+  fs::create_directory(root / "Letzter.txt");
+  const auto blocked = ortval::gelaende::run_earthworks_test(root);
+  if (blocked || blocked.error().text.find("keine reguläre Datei") == std::string::npos ||
+      !fs::exists(root / "0.9.9-Keil-03" / "Pruefung.json")) {
+    std::cerr << "Ein nicht ersetzbares Letzter.txt gibt " << (blocked ? "Erfolg" : blocked.error().text)
+              << ".\n";
+    return 1;
+  }
   return 0;
 }
