@@ -132,13 +132,21 @@ std::size_t rule_source_limit(std::size_t field) {
 }
 
 void rule_source_form(RuleSource& fields, bool italian) {
+  if (!ImGui::BeginTable("##regelquelle", 2, ImGuiTableFlags_SizingFixedFit)) return;
+  ImGui::TableSetupColumn("##bezeichnung", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("##wert", ImGuiTableColumnFlags_WidthFixed);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
     muted_label(rule_source_label(i, italian));
+    ImGui::TableNextColumn();
     const std::string hint(rule_source_hint(i, italian));
     limited_text_field("##feld", hint.c_str(), fields[i], rule_source_limit(i), 234);
     ImGui::PopID();
   }
+  ImGui::EndTable();
 }
 
 void date_row(std::string& date) {

@@ -36,6 +36,7 @@ using RuleSource = std::array<std::string, 8>;
 std::string_view rule_source_label(std::size_t field, bool italian);
 std::string_view rule_source_hint(std::size_t field, bool italian);
 std::size_t rule_source_limit(std::size_t field);
+// The eight fields as grid rows: the muted label beside a 234-point field with its hint and limit.
 void rule_source_form(RuleSource& fields, bool italian);
 
 void date_row(std::string& date);

@@ -1,5 +1,5 @@
 // Input rows of other dialogs: the edge command's labels, the search list's matches and limit, the rule
-// source texts in both languages, and typing into a limited field in headless frames.
+// source texts in both languages and their grid, and typing into a limited field in headless frames.
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,20 @@ TEST(InputRows, TypedTextStopsAtTheLimitAndEditsClearTheMessage) {
   EXPECT_EQ(first, "4");
   EXPECT_TRUE(message.empty());
   EXPECT_NEAR(cell, 12 + spacing + 26, 0.5);  // the 12-point label above a field 26 high
+
+  // The rule source form is a grid: each label beside its field, so eight rows take little more than eight
+  // field heights, not eight labels and fields stacked.
+  RuleSource source;
+  float field = 0, form = 0;
+  gui.frame([&] {
+    std::string probe;
+    limited_text_field("##probe", "", probe, 10, 234);
+    field = ImGui::GetItemRectSize().y;
+    const float top = ImGui::GetCursorScreenPos().y;
+    rule_source_form(source, false);
+    form = ImGui::GetCursorScreenPos().y - top;
+  });
+  EXPECT_LT(form, 8 * (field + 12));
 }
 
 }  // namespace
