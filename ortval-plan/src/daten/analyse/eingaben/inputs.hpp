@@ -1,6 +1,7 @@
 #pragma once
-// The checks of the analysis inputs against the fixed group template, the inputs hash and the run key,
-// and the template's sample data.
+// The check of one input group against the fixed group template, the inputs hash and the run key, and the
+// template's sample data. The checks of whole settings and stored runs sit with the building model, whose
+// item check a run's trace passes.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -24,10 +25,6 @@ std::string comparison_key(const std::string& model_fingerprint, const Settings&
 
 // Nothing, or the first failure of group `index` (0..4). Strict: empty groups and missing numbers fail.
 std::optional<std::string> check_input_group(const Settings& settings, std::size_t index, bool strict);
-// Nothing, or the first failure of hashes, date, groups (loose) and history.
-std::optional<std::string> validate_analysis_inputs(const Settings& settings);
-std::optional<std::string> check_run_record(const Record& record);
-std::optional<std::string> check_run_trace(const Trace& trace);
 
 // The numbers of a group in order; an open value counts as 0 (the strict check refuses it first).
 std::vector<double> input_numbers(const Group& group);

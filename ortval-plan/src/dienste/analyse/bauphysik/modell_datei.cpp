@@ -4,6 +4,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 

@@ -5,6 +5,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 

@@ -31,6 +31,7 @@
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"

@@ -70,6 +70,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/versatz/dialog.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"

@@ -2,6 +2,7 @@
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/modell_datei.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/analyse/lauf/lauf.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"

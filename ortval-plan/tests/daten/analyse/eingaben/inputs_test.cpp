@@ -1,4 +1,4 @@
-// The input checks against the group template, the validation of whole settings, the inputs hash.
+// The input checks against the group template and the inputs hash.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,30 +84,6 @@ TEST(InputGroups, LooseAndStrictChecksGiveTheTemplateTexts) {
     c.change(s.groups[c.group]);
     EXPECT_EQ(check_input_group(s, c.group, c.strict), c.message) << c.what;
   }
-}
-
-TEST(InputSettings, ValidationChecksHashesDateGroupsAndHistoryInOrder) {
-  EXPECT_TRUE(analysis_settings_empty(Settings{}));
-  EXPECT_FALSE(validate_analysis_inputs(Settings{}));
-  Settings s = example();
-  EXPECT_EQ(s.groups[2].source, "Synthetisch · Klima");
-  EXPECT_EQ(s.groups[2].version, "1.0");
-  EXPECT_FALSE(validate_analysis_inputs(s));
-  s.model_hash = std::string(64, 'A');
-  EXPECT_FALSE(validate_analysis_inputs(s));
-  s.model_hash = std::string(63, 'a');
-  EXPECT_EQ(validate_analysis_inputs(s), "Ungültige Prüfsumme im Analysemodell.");
-  s.model_hash.clear();
-  for (const char* bad : {"2026-02-30", "2026-9-21", "21.09.2026", "0999-06-21"}) {
-    s.date = bad;
-    EXPECT_EQ(validate_analysis_inputs(s), "Sonnendatum als JJJJ-MM-TT eingeben.") << bad;
-  }
-  s.date = "2026-09-21";
-  s.groups[1].values[0].number = 99;
-  EXPECT_EQ(validate_analysis_inputs(s), "Raumtemperatur · Bereich 1 bis 45 °C prüfen.");
-  s = example();
-  s.history.resize(3);
-  EXPECT_EQ(validate_analysis_inputs(s), "Historie und Analysebezug stimmen nicht überein.");
 }
 
 TEST(InputsHash, GroupsAndDateInDeclarationOrderNotResultsOrHistory) {

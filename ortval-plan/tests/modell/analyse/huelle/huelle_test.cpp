@@ -6,6 +6,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -247,6 +248,12 @@ TEST(RunRecords, KeepTheLastTwoDistinctRunsAndPassTheirChecks) {
   bad.parts.insert(std::move(part));
   EXPECT_EQ(analyse::check_run_trace(bad), "Objektbezug im Rechenlauf ungültig.")
       << "a control character of C1";
+  // Each storey's items pass the item check: a wall shorter than a millimetre is refused.
+  bad = s.history[1].trace;
+  auto& wall = bad.parts.begin()->second.item;
+  wall.b = wall.a;
+  EXPECT_EQ(analyse::check_run_trace(bad),
+            "Objekt " + std::to_string(wall.id) + " braucht mindestens 1 mm Länge oder Radius.");
 }
 
 TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/modell/analyse/eingaben/eingaben.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
