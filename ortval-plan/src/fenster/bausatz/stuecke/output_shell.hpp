@@ -107,7 +107,7 @@ void series_apply_cancel_row(std::optional<Draft> draft, std::optional<Draft>& a
                              std::uint64_t openings, bool template_flag, bool valid, bool& cancel) {
   // One identity under both labels, so that a press that began on one ends on the other.
   const std::string label = std::string(series_apply_label(openings, template_flag)) + "###series_apply";
-  if (highlighted_apply_button(label, draft.has_value() && valid)) accepted = std::move(draft);
+  if (highlighted_apply_button(label, draft.has_value() && valid, 156)) accepted = std::move(draft);
   same_line();
   raise(cancel, plain_choice_button("Abbrechen"));
 }

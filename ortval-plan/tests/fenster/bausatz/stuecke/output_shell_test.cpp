@@ -104,6 +104,27 @@ TEST(ShellPieces, WorkspaceListEntriesSendOnlyWhatAChangeAllows) {
   }
 }
 
+// The series window's adopt button is 156 points wide under either label; "Abbrechen" follows it.
+TEST(ShellPieces, SeriesApplyButtonKeepsItsWidth) {
+  Frames f;
+  for (auto [openings, template_flag] :
+       {std::pair{std::uint64_t(0), true}, std::pair{std::uint64_t(12), false}}) {
+    float start = 0, cancel_left = 0, spacing = 0;
+    std::optional<int> accepted;
+    bool cancel = false;
+    f.run(
+        [&] {
+          start = ImGui::GetCursorScreenPos().x;
+          series_apply_cancel_row<int>(1, accepted, openings, template_flag, true, cancel);
+          cancel_left = ImGui::GetItemRectMin().x;
+          spacing = ImGui::GetStyle().ItemSpacing.x;
+        },
+        ImVec2(-1, -1),
+        false);
+    EXPECT_NEAR(cancel_left - start - spacing, 156, 0.5) << openings;
+  }
+}
+
 TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   Frames f;
   OutputOrder order;
