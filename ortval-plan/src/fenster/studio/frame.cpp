@@ -713,9 +713,13 @@ void draw_rail(app::EditorState& s, float width) {
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 12));
   std::optional<std::string> chosen;
   bool help = false;
-  if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
+  const bool shown =
+      ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::PopStyleVar();
+  if (shown)
     dialog_frames::workspace_rail(
         width > 100,
         active_workspace(s),

@@ -2593,6 +2593,8 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   ASSERT_TRUE(rail && rail->Active && plan && plan->Active);
   EXPECT_FLOAT_EQ(rail->Size.x, 224);  // expanded on a 1440-point window
   EXPECT_FLOAT_EQ(plan->Pos.x, 224);
+  EXPECT_FLOAT_EQ(rail->WindowPadding.x, 10);  // inner margins: 10 left and right, 12 top and bottom
+  EXPECT_FLOAT_EQ(rail->WindowPadding.y, 12);
   e.key('P');  // the output workspace is a full-width mode: symbols only
   e.step();
   EXPECT_FLOAT_EQ(rail->Size.x, 72);
