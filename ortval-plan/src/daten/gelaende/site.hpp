@@ -120,13 +120,4 @@ std::array<double, 3> free_world_point(const Meta& meta, const std::array<double
 std::string write_terrain_csv(const Terrain& terrain);
 std::string terrain_fingerprint(const Terrain& terrain);
 
-// The exchange OBJ file of a mesh: header line with the compact Meta, then vertices and triangles. The mesh
-// must pass `validate_free`, else nothing is written.
-grundlage::Result<std::string> write_free_obj(const Free& mesh);
-// Reads an OBJ file (vertices and triangular faces). `file_name` is the source of a file without header;
-// `existing` is the reference being updated, whose source, unit and matrix the new one keeps with the next
-// version.
-grundlage::Result<Free> read_free_obj(std::string_view text, std::string_view file_name,
-                                      const std::optional<Meta>& existing = std::nullopt);
-
 }  // namespace ortval::gelaende

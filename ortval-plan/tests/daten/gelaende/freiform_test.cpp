@@ -37,9 +37,6 @@ TEST(FreeFormMeasures, VolumeClosednessAndArea) {
   EXPECT_TRUE(validate_free(roof));
   EXPECT_FALSE(free_mesh_volume(roof).closed);
   EXPECT_GT(free_surface_area(roof), 50);
-  auto text = write_free_obj(roof);
-  ASSERT_TRUE(text);
-  EXPECT_EQ(*read_free_obj(*text, "Pultdach-Nord.obj"), roof);
 }
 
 }  // namespace

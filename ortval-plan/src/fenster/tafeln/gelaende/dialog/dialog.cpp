@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
 #include "ortval-plan/src/fenster/tafeln/gelaende/dialog/variante.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gelaende/obj/obj.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::gelaende {

@@ -17,6 +17,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
+#include "ortval-plan/src/modell/gelaende/obj/obj.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace {

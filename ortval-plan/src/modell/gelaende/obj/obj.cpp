@@ -1,4 +1,5 @@
-// The exchange OBJ file of a free-form reference mesh.
+#include "ortval-plan/src/modell/gelaende/obj/obj.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -6,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "Geometriekern/src/koerper/ear_clipping.hpp"
-#include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/modell/platte/triangulate.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -69,19 +69,13 @@ bool parse_corner(std::string_view w, std::size_t vertices, std::size_t& out) {
   return true;
 }
 
-struct Pt2 {
-  double x, y;
-};
-
-double cross2(Pt2 o, Pt2 p, Pt2 q) {
-  return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-}
+using platte::Pt;
 
 // Twice the signed area of the closed ring.
-double shoelace(const std::vector<Pt2>& ring) {
+double shoelace(const std::vector<Pt>& ring) {
   double sum = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
-    const Pt2 a = ring[i], b = ring[(i + 1) % ring.size()];
+    const Pt a = ring[i], b = ring[(i + 1) % ring.size()];
     sum += a.x * b.y - a.y * b.x;
   }
   return sum;
@@ -89,11 +83,11 @@ double shoelace(const std::vector<Pt2>& ring) {
 
 // The face's corners on the coordinate plane xy, yz or zx where they span the largest area; a later plane
 // wins a tie.
-std::vector<Pt2> choose_face_plane(const std::vector<std::array<double, 3>>& corners) {
-  std::vector<Pt2> best;
+std::vector<Pt> choose_face_plane(const std::vector<std::array<double, 3>>& corners) {
+  std::vector<Pt> best;
   double best_area = -1;
   for (int plane = 0; plane < 3; ++plane) {
-    std::vector<Pt2> ring;
+    std::vector<Pt> ring;
     ring.reserve(corners.size());
     for (const auto& c : corners) ring.push_back({c[plane], c[(plane + 1) % 3]});
     const double area = std::abs(shoelace(ring));
@@ -105,69 +99,35 @@ std::vector<Pt2> choose_face_plane(const std::vector<std::array<double, 3>>& cor
   return best;
 }
 
-constexpr double kTol = 1e-8;
-
-bool on_segment(Pt2 p, Pt2 a, Pt2 b) {
-  if (p.x < std::min(a.x, b.x) - kTol || p.x > std::max(a.x, b.x) + kTol) return false;
-  if (p.y < std::min(a.y, b.y) - kTol || p.y > std::max(a.y, b.y) + kTol) return false;
-  return std::abs(cross2(a, b, p)) <= kTol * std::hypot(b.x - a.x, b.y - a.y);
-}
-
-bool segments_touch(Pt2 a, Pt2 b, Pt2 c, Pt2 d) {
-  const double A = cross2(a, b, c), B = cross2(a, b, d), C = cross2(c, d, a), D = cross2(c, d, b);
-  if (A * B < 0 && C * D < 0) return true;
-  return on_segment(a, c, d) || on_segment(b, c, d) || on_segment(c, a, b) || on_segment(d, a, b);
-}
-
-// A simple ring under the outline rules of the slab outlines: finite corners, no zero edge, no fold-back,
-// no two edges touching apart from neighbours at their shared corner, and an area.
-bool simple_ring(const std::vector<Pt2>& o) {
-  const std::size_t n = o.size();
-  for (Pt2 p : o)
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Pt2 p = o[i], q = o[(i + 1) % n], r = o[(i + 2) % n];
-    if (std::hypot(q.x - p.x, q.y - p.y) <= kTol) return false;
-    if (on_segment(r, p, q) || on_segment(p, q, r)) return false;
-    for (std::size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;
-      if (segments_touch(p, q, o[j], o[(j + 1) % n])) return false;
-    }
-  }
-  const double area = shoelace(o) / 2;
-  return std::isfinite(area) && std::abs(area) > 1e-16;
-}
-
 // A face of 4 to 128 corners as triangles that keep the face's winding, or nothing when its best
-// projection is no simple polygon or does not cut into triangles that cover it.
+// projection is no simple outline or does not cut into triangles. The triangles' corners are found among
+// the ring's by their exact coordinates: a simple ring holds no point twice.
 std::optional<std::vector<std::array<std::size_t, 3>>> cut_face(const Free& mesh,
                                                                 const std::vector<std::size_t>& corners) {
   std::vector<std::array<double, 3>> points;
   points.reserve(corners.size());
   for (std::size_t c : corners) points.push_back(mesh.nodes[c]);
-  const std::vector<Pt2> ring = choose_face_plane(points);
-  if (!simple_ring(ring)) return std::nullopt;
-  std::vector<double> coords;
-  coords.reserve(2 * ring.size());
-  for (Pt2 p : ring) coords.insert(coords.end(), {p.x, p.y});
-  auto cut = geometriekern::koerper::ear_clip(coords, {});
-  if (!cut || cut->empty()) return std::nullopt;
-  const double ring_area = shoelace(ring);
-  double covered = 0;
-  std::vector<std::array<std::size_t, 3>> out;
-  out.reserve(cut->size());
-  for (const auto& t : *cut) {
-    if (t[0] >= ring.size() || t[1] >= ring.size() || t[2] >= ring.size()) return std::nullopt;
-    const double turn = cross2(ring[t[0]], ring[t[1]], ring[t[2]]);
-    covered += std::abs(turn);
-    if ((turn < 0) != (ring_area < 0))
-      out.push_back({corners[t[0]], corners[t[2]], corners[t[1]]});
-    else
-      out.push_back({corners[t[0]], corners[t[1]], corners[t[2]]});
-  }
-  // A clipper defeated by the ring leaves part of it uncovered.
-  if (!(std::abs(covered - std::abs(ring_area)) <= std::max(std::abs(ring_area), 1.0) * 1e-8))
+  const std::vector<Pt> ring = choose_face_plane(points);
+  // Empty when the ring fails the outline check or the ear clipping.
+  const std::vector<platte::Triangle> cut = platte::triangulate_polygon(ring);
+  if (cut.empty()) return std::nullopt;
+  const auto corner_of = [&](Pt p) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      if (ring[i].x == p.x && ring[i].y == p.y) return corners[i];
     return std::nullopt;
+  };
+  const bool ring_positive = shoelace(ring) > 0;
+  std::vector<std::array<std::size_t, 3>> out;
+  out.reserve(cut.size());
+  for (const platte::Triangle& t : cut) {
+    const auto c1 = corner_of(t.a), c2 = corner_of(t.b), c3 = corner_of(t.c);
+    if (!c1 || !c2 || !c3) return std::nullopt;
+    const double turn = (t.b.x - t.a.x) * (t.c.y - t.a.y) - (t.b.y - t.a.y) * (t.c.x - t.a.x);
+    if ((turn > 0) != ring_positive)
+      out.push_back({*c1, *c3, *c2});
+    else
+      out.push_back({*c1, *c2, *c3});
+  }
   return out;
 }
 
