@@ -208,13 +208,13 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       // The section command's own opener, with its guard and the element it shows.
       if (!studio::open_hooked_window(s, "section"))
         app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
-    } else if (has_argument("--europa-ki")) {
-      bedienung::start_output_order_scenario(s);
     } else {
       if (has_argument("--haus") || has_argument("--haus-ki")) {
         if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
         if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+      } else if (has_argument("--europa-ki")) {
+        bedienung::start_output_order_scenario(s);
       } else {
         fensterprobe::prepare_default_start_plan(s);
         if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s.document);

@@ -344,6 +344,12 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
     EXPECT_FALSE(s->document.changed_mark) << flag;
     EXPECT_TRUE(s->document.history.undo.empty()) << flag;
   }
+  // The first scenario in the table's order wins: the example house comes before the output order.
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--europa-ki", "--haus"});
+  auto s = ortval::studio::new_editor_state(nullptr);
+  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  EXPECT_FALSE(s->view.views.plan_output_view);
+  EXPECT_FALSE(s->project_view.stair_design);
 }
 
 // A plain start shows the example house with its stair on the plan, the room book filled, window 21 in the
