@@ -47,6 +47,12 @@ std::optional<std::uint32_t> whole_number(std::string_view token) {
   return n;
 }
 
+// A token of one character: tokens hold only letters and digits, of any script.
+bool one_character(std::string_view token) {
+  char32_t cp{};
+  return !token.empty() && grundlage::text::decode_utf8(token, 0, cp) == token.size();
+}
+
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -159,10 +165,9 @@ grundlage::Result<OfficeCommand> parse_output(const CommandPlan& plan, const Tok
       i += 2;
       continue;
     }
-    if (one_of(t, {"index", "indice", "revision", "revisione"}) && after.size() == 1 &&
-        ((after[0] >= 'a' && after[0] <= 'z') || (after[0] >= '0' && after[0] <= '9'))) {
+    if (one_of(t, {"index", "indice", "revision", "revisione"}) && one_character(after)) {
       if (std::exchange(index, true)) return refuse(command_output_text);
-      meta.revision = std::string(1, after[0] >= 'a' ? static_cast<char>(after[0] - 'a' + 'A') : after[0]);
+      meta.revision = grundlage::text::full_upper(after);
       ++i;
       continue;
     }

@@ -125,6 +125,7 @@ TEST_F(Plan, SentencesAndTheirCommands) {
       {"Planausgabe Deutsch A3 1:50", std::nullopt, unchanged},
       {"Ausgabe Index b", std::nullopt, "ausgabe lang 0 format 0 1:50 index B"},
       {"Ausgabe Index bb", std::nullopt, output},
+      {"Ausgabe Index ä", std::nullopt, "ausgabe lang 0 format 0 1:50 index Ä"},  // one letter of any script
       {"Ausgabe A1 A2", std::nullopt, output},
       {"Ausgabe Deutsch Italienisch", std::nullopt, output},
       {"Ausgabe A5", std::nullopt, output},
