@@ -31,8 +31,16 @@ ImU32 u32(studio::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
-void secondary_text(const std::string& text) {
+// Ids, counts and sentences: 12-point text, wrapped at the panel's edge.
+void secondary_text(const std::string& text, studio::Rgb colour = secondary) {
+  dialog_pieces::coloured_text(text, 12, colour);
+}
+
+// A 12-point grid cell, never wrapped: its column takes the width of its text.
+void secondary_cell(const std::string& text) {
+  ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(studio::vec4(secondary), "%s", text.c_str());
+  ImGui::SetWindowFontScale(1);
 }
 
 void semibold(std::string text, float size, studio::Rgb colour = ink) {
@@ -213,16 +221,16 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   if (ImGui::BeginTable("##grenzen", 3, ImGuiTableFlags_SizingFixedFit)) {
     for (const char* head : {"Achse", "Von", "Bis"}) {
       ImGui::TableNextColumn();
-      secondary_text(head);
+      secondary_cell(head);
     }
     const char* axes[] = {"X", "Y", "Z"};
     for (int d = 0; d < 3; ++d) {
       ImGui::TableNextColumn();
       semibold(axes[d], 12);
       ImGui::TableNextColumn();
-      secondary_text(fixed3(body.min[d]));
+      secondary_cell(fixed3(body.min[d]));
       ImGui::TableNextColumn();
-      secondary_text(fixed3(body.max[d]));
+      secondary_cell(fixed3(body.max[d]));
     }
     ImGui::EndTable();
   }
@@ -241,22 +249,18 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
     case Stage::not_a_wall:
       break;
     case Stage::unit_warning:
-      ImGui::TextColored(studio::vec4(error_colour), "%s", adoption.text.c_str());
+      secondary_text(adoption.text, error_colour);
       view.adoption_confirm = false;
       break;
     case Stage::not_simple:
-      ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
-      ImGui::TextWrapped("%s", adoption.text.c_str());
-      ImGui::PopStyleColor();
+      secondary_text(adoption.text);
       break;
     default: {
       ImGui::Dummy(ImVec2(0, 5));
       semibold("Wand im Grundriss", 13);
       secondary_text(adoption.measures);
       if (adoption.stage == Stage::guarded) {
-        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
-        ImGui::TextWrapped("%s", adoption.text.c_str());
-        ImGui::PopStyleColor();
+        secondary_text(adoption.text);
         view.adoption_confirm = false;
         break;
       }
@@ -265,14 +269,10 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         break;
       }
       if (adoption.stage == Stage::refused) {
-        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(error_colour));
-        ImGui::TextWrapped("%s", adoption.text.c_str());
-        ImGui::PopStyleColor();
+        secondary_text(adoption.text, error_colour);
       } else {
         semibold(adoption.storey + "  ·  Eine neue Wand", 12, new_wall_colour);
-        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(secondary));
-        ImGui::TextWrapped("%s", adoption.axis.c_str());
-        ImGui::PopStyleColor();
+        secondary_text(adoption.axis);
         ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(new_wall_colour));
         ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::white));
         ImFont* semi = plattform::gui::fonts().semi;

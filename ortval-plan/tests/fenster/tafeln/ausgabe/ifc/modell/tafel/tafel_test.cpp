@@ -14,6 +14,7 @@
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -260,6 +261,43 @@ TEST(ElementPanel, TheWallIsAdoptedOnlyAfterTheSecondClick) {
   EXPECT_FALSE(view.adoption_confirm);
   f.press(detail, "Zur Bauteilliste");
   EXPECT_FALSE(view.camera.selected);
+}
+
+// The detail's grey lines (ids, counts, bounds, guard sentences) and its red ones are 12-point text.
+TEST(ElementPanel, SecondaryAndErrorLinesAre12PointText) {
+  app::EditorState s = house_state();
+  ifc::ReferenceViewState view;
+  view.model = model_of(box_wall(5, -5, 0));
+  view.camera.selected = 0;
+  // The height of the first glyph drawn in that colour since vertex `from`: its quad's four corners.
+  const auto glyph = [](ImU32 colour, int from) {
+    const ImDrawList& list = *ImGui::GetWindowDrawList();
+    for (int i = from; i + 3 < list.VtxBuffer.Size; ++i)
+      if (list.VtxBuffer[i].col == colour) return list.VtxBuffer[i + 2].pos.y - list.VtxBuffer[i].pos.y;
+    return 0.0f;
+  };
+  const auto measured = [&](const ImVec4& colour, const char* reference) {
+    Frames f;
+    std::pair<float, float> out;
+    f.frame([&] {
+      const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      ifc::show_ifc_element_detail(s, view, 380);
+      out.first = glyph(ImGui::GetColorU32(colour), start);
+      const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+      ImGui::TextColored(ImVec4(0.01f, 0.02f, 0.03f, 1), "%s", reference);
+      ImGui::SetWindowFontScale(1);
+      out.second = glyph(ImGui::GetColorU32(ImVec4(0.01f, 0.02f, 0.03f, 1)), mark);
+    });
+    return out;
+  };
+  const auto [grey, grey_reference] = measured(studio::vec4(studio::muted), "2");  // the GlobalId's first
+  ASSERT_GT(grey_reference, 0);
+  EXPECT_NEAR(grey, grey_reference, 0.01f);
+  view.model->scale_warning = "Längeneinheit unklar";
+  const auto [red, red_reference] = measured(studio::vec4(studio::warning_red), "B");  // "Bitte …"
+  ASSERT_GT(red_reference, 0);
+  EXPECT_NEAR(red, red_reference, 0.01f);
 }
 
 TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
