@@ -2,6 +2,7 @@
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -103,18 +104,22 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies
   return picked;
 }
 
-void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const std::vector<Body>& bodies,
-                                    const projekt::Book& model) {
-  ImGui::Dummy(ImVec2(300, 0));
+void show_turn_form_row(Turn& t) {
   if (choice("L-Treppe", t.form == TurnForm::L)) t.form = TurnForm::L;
   ImGui::SameLine();
   if (choice("U-Treppe", t.form == TurnForm::U)) t.form = TurnForm::U;
   ImGui::SameLine();
-  ImGui::TextDisabled("|");
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   ImGui::SameLine();
   if (choice("Rechts", t.right)) t.right = true;
   ImGui::SameLine();
   if (choice("Links", !t.right)) t.right = false;
+}
+
+void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const std::vector<Body>& bodies,
+                                    const projekt::Book& model) {
+  ImGui::Dummy(ImVec2(300, 0));
+  show_turn_form_row(t);
 
   const float box = std::max(ImGui::GetContentRegionAvail().x - 8, 60.0f);
   ImGui::SetNextItemWidth(box);

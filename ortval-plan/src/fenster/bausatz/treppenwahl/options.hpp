@@ -37,6 +37,9 @@ void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::siz
 std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
                                                  const projekt::Book& model);
 
+// "L-Treppe" and "U-Treppe", a separator, "Rechts" and "Links": the chosen one of each pair highlighted.
+void show_turn_form_row(Turn& turn);
+
 // `existing`: the window edits a stored stair, which may be removed with its opening.
 void show_multiflight_stair_options(Turn& turn, bool existing, bool& remove, const std::vector<Body>& bodies,
                                     const projekt::Book& model);

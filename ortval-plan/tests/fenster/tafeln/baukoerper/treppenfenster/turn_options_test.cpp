@@ -133,6 +133,22 @@ TEST(TurnOptions, RowsPerStateInFrames) {
   EXPECT_EQ(t.going, 0.6);
 }
 
+// The form and the turn stand in one row, parted by the toolkit's separator line, not by a glyph.
+TEST(TurnOptions, FormRowPartsThePairsByASeparator) {
+  Turn t;
+  Frames f;
+  int separator_vertices = 0;
+  f([&] {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    show_turn_form_row(t);
+    const ImU32 separator = ImGui::GetColorU32(ImGuiCol_Separator);
+    for (int i = first; i < list->VtxBuffer.Size; ++i)
+      separator_vertices += list->VtxBuffer[i].col == separator;
+  });
+  EXPECT_GT(separator_vertices, 0);
+}
+
 // The id of an entry pushed with `key` in the open combo list.
 ImGuiID combo_entry(int key, const char* text) {
   const ImGuiID popup = ImHashStr("##Combo_00", 0, 0);
