@@ -52,6 +52,14 @@ void open_counter(DepthViewState& s, std::uint64_t position) {
   s.pan = {0, 0};
 }
 
+// A row that opens an image as counter image: 13-point text like the inspection's other lines.
+bool image_row(const std::string& label, bool selected) {
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+  const bool clicked = ImGui::Selectable(label.c_str(), selected);
+  ImGui::SetWindowFontScale(1);
+  return clicked;
+}
+
 }  // namespace
 
 void point_state_legend_row(const std::array<std::uint8_t, 3>& colour, GapReason state, std::uint64_t count) {
@@ -66,8 +74,7 @@ void show_support_image_buttons(DepthViewState& s, const std::vector<std::uint64
                                 const LoadedSeries& series) {
   for (const std::uint64_t k : supports) {
     ImGui::PushID(static_cast<int>(1000 + k));
-    if (ImGui::Selectable(("Bild " + std::to_string(image_number(series, k))).c_str(), s.counter == k))
-      open_counter(s, k);
+    if (image_row("Bild " + std::to_string(image_number(series, k)), s.counter == k)) open_counter(s, k);
     ImGui::PopID();
   }
   if (s.counter) draw({"Türkis zeigt die Projektion, Gelb die bestätigte Nachbarstelle.", Tone::grey, 12});
@@ -194,7 +201,7 @@ void show_depth_inspection(DepthViewState& s, const DepthWork& map, const Loaded
     for (const PartnerRow& row : in.partners) {
       ImGui::PushID(static_cast<int>(row.position));
       if (row.confirmed) {
-        if (ImGui::Selectable(row.text.c_str(), s.counter == row.position)) open_counter(s, row.position);
+        if (image_row(row.text, s.counter == row.position)) open_counter(s, row.position);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.hint.c_str());
       } else {
         draw({row.text, Tone::grey, 12});

@@ -405,6 +405,40 @@ TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
   EXPECT_EQ(in.whole.size(), 3u);  // no cross-check line
 }
 
+// The rows that open an image as counter image are 13-point text like the rest of the inspection.
+TEST(DepthCellInspection, ImageRowsAre13PointText) {
+  plattform::testing::HeadlessWindow gui({900, 700}, "Zelle", {}, 0);
+  const LoadedSeries series = path_series();
+  auto w = work(true);
+  const_cast<dichte::DepthMap&>(*w->map).pose.frame.number = 2;
+  auto& cells = const_cast<dichte::DepthMap&>(*w->map).cells;
+  std::get<dichte::MeasuredCell>(cells[2]) = {6, 0b11, 0.8766f, 1.234f, 20.06f};
+  DepthViewState s;
+  s.picked = 2;  // partner "Bild 3" confirmed, support images 1 and 2 as buttons
+  // The height of the first glyph drawn in that colour since vertex `from`: its quad's four corners.
+  const auto glyph = [](ImU32 colour, int from) {
+    const ImDrawList& list = *ImGui::GetWindowDrawList();
+    for (int i = from; i + 3 < list.VtxBuffer.Size; ++i)
+      if (list.VtxBuffer[i].col == colour) return list.VtxBuffer[i + 2].pos.y - list.VtxBuffer[i].pos.y;
+    return 0.0f;
+  };
+  const ImVec4 rows(0.01f, 0.02f, 0.03f, 1), reference(0.04f, 0.05f, 0.06f, 1);
+  const auto [shown, expected] = gui.frame([&] {
+    ImGui::PushStyleColor(ImGuiCol_Text, rows);  // what the selectable rows draw their labels in
+    const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    show_depth_inspection(s, *w, series, nullptr);
+    ImGui::PopStyleColor();
+    const float drawn = glyph(ImGui::GetColorU32(rows), start);
+    const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+    ImGui::TextColored(reference, "B");
+    ImGui::SetWindowFontScale(1);
+    return std::pair{drawn, glyph(ImGui::GetColorU32(reference), mark)};
+  });
+  ASSERT_GT(expected, 0);
+  EXPECT_NEAR(shown, expected, 0.01f);
+}
+
 TEST(DepthCellInspection, DrawnInThePanelForTheMapsChoice) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Zelle", {}, 0);
   const LoadedSeries series = path_series();
