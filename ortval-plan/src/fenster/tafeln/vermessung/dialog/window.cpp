@@ -440,11 +440,14 @@ void survey_check_list(const SurveyDialogState& s, float height) {
 
 // "Bezug", "Punktliste", "Abweichungen", "Umrechnen" and the button "Beispiel".
 void survey_tab_row(SurveyDialogState& s) {
+  ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);  // the labels are 13-point text
+  std::optional<SurveyTab> chosen;
   for (int t = 0; t < 4; ++t) {
     if (t) ImGui::SameLine();
-    if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
-      choose_survey_tab(s, SurveyTab(t));
+    if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t]))) chosen = SurveyTab(t);
   }
+  ImGui::SetWindowFontScale(1);
+  if (chosen) choose_survey_tab(s, *chosen);
   ImGui::SameLine(0, 24);
   if (pieces::plain_choice_button("Beispiel")) load_survey_example(s);
   tooltip("Ersetzt die noch nicht übernommenen Eingaben durch eine synthetische Vermessung.");

@@ -299,6 +299,37 @@ TEST(SurveyWindow, HeadAndFootAct) {
   EXPECT_FALSE(again.open);
 }
 
+// The four tab labels are 13-point selectables: the chosen one's highlight is as high as such a label's.
+TEST(SurveyWindow, TabLabelsAre13Point) {
+  app::EditorState editor = sample_editor();
+  SurveyDialogState s = *open_survey_window(editor);
+  Window w;
+  const ImVec4 marked(0.01f, 0.02f, 0.03f, 1);
+  // The height of the first filled rectangle in the marked colour of the window's draw list.
+  const auto highlight = [&](const ImDrawList& list) {
+    for (int i = 0; i + 3 < list.VtxBuffer.Size; ++i)
+      if (list.VtxBuffer[i].col == ImGui::GetColorU32(marked))
+        return list.VtxBuffer[i + 2].pos.y - list.VtxBuffer[i].pos.y;
+    return 0.0f;
+  };
+  float tab = 0, expected = 0;
+  for (int frame = 0; frame < 2; ++frame)
+    w.headless.bare([&] {
+      ImGui::PushStyleColor(ImGuiCol_Header, marked);
+      ImGui::Begin("Vergleich");
+      ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
+      ImGui::Selectable("Bezug", true, 0, ImGui::CalcTextSize("Bezug"));
+      ImGui::SetWindowFontScale(1);
+      expected = highlight(*ImGui::GetWindowDrawList());
+      ImGui::End();
+      show_survey_window(s, editor, w.host);
+      ImGui::PopStyleColor();
+      if (ImGuiWindow* win = ImGui::FindWindowByName("Georeferenzierung")) tab = highlight(*win->DrawList);
+    });
+  ASSERT_GT(expected, 0);
+  EXPECT_NEAR(tab, expected, 0.01f);
+}
+
 // Every page and the review stay within the frame's least height, so the footer stays on a 900-point screen,
 // and the review scrolls in "Vermessung prüfen".
 TEST(SurveyWindow, PagesFitTheContentFrame) {
