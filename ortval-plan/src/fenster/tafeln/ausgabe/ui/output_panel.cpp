@@ -67,25 +67,6 @@ void author_date_row(ausgabe::Meta& copy, float w) {
   paired_fields("Bearbeitung", copy.author, 0.54f, 24, "Datum", copy.date, 10, w);
 }
 
-void segmented_choice_row(const char* label, std::initializer_list<const char*> options,
-                          std::size_t& selected) {
-  caption(label);
-  const float n = static_cast<float>(options.size());
-  const float w = (ImGui::GetContentRegionAvail().x + 4) / n - 4;
-  std::size_t k = 0;
-  ImGui::PushID(label);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 6));
-  for (const char* option : options) {
-    if (k) ImGui::SameLine();
-    ImGui::PushID(static_cast<int>(k));
-    if (studio::semi_choice_button(w, option, k == selected).clicked) selected = k;
-    ImGui::PopID();
-    ++k;
-  }
-  ImGui::PopStyleVar();
-  ImGui::PopID();
-}
-
 void output_target_length_field(const char* label, std::uint64_t unit, std::uint32_t& mm) {
   caption(label);
   dialog_pieces::plan_length_field(label, unit, mm);
@@ -135,6 +116,49 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   if (semi) ImGui::PopFont();
+  ImGui::PopID();
+}
+
+namespace {
+
+// A segment 30 points high, rounded by 5: the chosen one teal on the pale teal fill with a teal line, the
+// others ink on the light fill with the light line.
+bool segment_button(float width, const char* label, bool selected) {
+  ImFont* semi = plattform::gui::fonts().semi;
+  if (semi) ImGui::PushFont(semi);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
+  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(selected ? studio::teal : studio::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(selected ? studio::pale_teal : studio::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                        studio::vec4(selected ? studio::pale_teal : studio::row_hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::vec4(studio::pale_teal));
+  ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(selected ? studio::teal : studio::border_grey));
+  const bool clicked = ImGui::Button(label, ImVec2(width, 30));
+  ImGui::PopStyleColor(5);
+  ImGui::PopStyleVar(2);
+  if (semi) ImGui::PopFont();
+  return clicked;
+}
+
+}  // namespace
+
+void segmented_choice_row(const char* label, std::initializer_list<const char*> options,
+                          std::size_t& selected) {
+  caption(label);
+  const float n = static_cast<float>(options.size());
+  const float w = (ImGui::GetContentRegionAvail().x + 4) / n - 4;
+  std::size_t k = 0;
+  ImGui::PushID(label);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 6));
+  for (const char* option : options) {
+    if (k) ImGui::SameLine();
+    ImGui::PushID(static_cast<int>(k));
+    if (segment_button(w, option, k == selected)) selected = k;
+    ImGui::PopID();
+    ++k;
+  }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -2,6 +2,7 @@
 // The output workspace's side panel: the project output data edited as a draft, reviewed as change lines
 // and adopted as one undoable change, or the package summary and the history of adopted changes.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausg
 
 // A caption, 4 points below it a single-line field 27 points high; input stops at `limit` characters.
 void labelled_text_field(const char* label, std::string& text, float width, std::size_t limit);
+
+// A caption, then one button per option, 4 points apart and together as wide as the row, 30 points high;
+// a click sets `selected`.
+void segmented_choice_row(const char* label, std::initializer_list<const char*> options,
+                          std::size_t& selected);
 
 // "{n} PDF-Blatt{er}   ·   IFC4-Modell".
 std::string package_summary_caption(std::size_t storeys);

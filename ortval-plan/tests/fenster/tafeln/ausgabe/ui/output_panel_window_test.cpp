@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -143,6 +144,28 @@ TEST(OutputPanelField, CaptionFourPointsAboveAField27PointsHigh) {
   });
   EXPECT_FLOAT_EQ(gap, 4);
   EXPECT_FLOAT_EQ(height, 27);
+}
+
+// The segments are 30 points high and share the row; the chosen one lies on the pale teal fill.
+TEST(OutputPanelField, SegmentsThirtyPointsHighTheChosenOnPaleTeal) {
+  PanelFrames f;
+  std::size_t selected = 1;
+  float width = 0, row = 0, height = 0;
+  int pale_teal = 0;
+  f.frame([&] {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    row = ImGui::GetContentRegionAvail().x;
+    const float left = ImGui::GetCursorScreenPos().x;
+    segmented_choice_row("Blattformat   ·   Querformat", {"A3", "A2", "A1"}, selected);
+    width = ImGui::GetItemRectMax().x - left;
+    height = ImGui::GetItemRectSize().y;
+    const ImU32 fill = studio::col32(studio::pale_teal);
+    for (int i = first; i < list->VtxBuffer.Size; ++i) pale_teal += list->VtxBuffer[i].col == fill;
+  });
+  EXPECT_FLOAT_EQ(height, 30);
+  EXPECT_NEAR(width, row, 0.01);
+  EXPECT_GT(pale_teal, 0);
 }
 
 TEST(OutputDecisionRow, DiscardAlwaysAdoptOnlyWhenEnabled) {
