@@ -35,7 +35,11 @@ void consequence_value_row(std::string_view label, const std::optional<std::stri
                            const std::optional<std::string>& after, float available_width, bool changed) {
   const float box = std::max(1.0f, consequence_label_width(available_width));
   const float x = ImGui::GetCursorPosX();
+  // The label's box is 19 high, so every row keeps one pitch whatever its text.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(box, 19));
+  ImGui::SetCursorScreenPos(at);
   one_line_text(label, 13, kInk, box);
   ImGui::EndGroup();
   ImGui::SameLine(x + box + ImGui::GetStyle().ItemSpacing.x);

@@ -112,6 +112,19 @@ TEST(DialogFrameRows, ChipsFieldsAndTitleInFrames) {
   EXPECT_EQ(results, 1);
 }
 
+// A consequence row's label box is 19 points high whatever the text's height, so the rows keep one pitch.
+TEST(DialogFrameRows, ConsequenceRowsStandNineteenHigh) {
+  FrameDriver d;
+  float pitch = 0, spacing = 0;
+  d.frame([&] {
+    spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float top = ImGui::GetCursorScreenPos().y;
+    consequence_value_row("Länge", std::string("2,40 m"), std::string("2,60 m"), 300, true);
+    pitch = ImGui::GetCursorScreenPos().y - top;
+  });
+  EXPECT_FLOAT_EQ(pitch, 19 + spacing);
+}
+
 // The stair options' metre row edits through the stairs' measure field.
 TEST(DialogFrameRows, OptionRowTakesTheValueWhileTyping) {
   double going = 0.25;
