@@ -73,7 +73,7 @@ void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor) {
   if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
     pieces::add_hint_text("Keine JPEG-, PNG- oder HEIC-Aufnahmen hinterlegt.");
   for (const PickerCapture& capture : captures) {
-    pieces::coloured_text(capture.heading, 14, pieces::kInk);
+    pieces::heading(capture.heading, 14, pieces::kInk);
     for (const PickerPhoto& photo : capture.photos) {
       const std::pair key{photo.study, photo.capture};
       bool ticked = std::find(dialog.ticked.begin(), dialog.ticked.end(), key) != dialog.ticked.end();

@@ -10,7 +10,9 @@
 #include <thread>
 #include <tuple>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -349,6 +351,23 @@ TEST(CalibrationWindow, ProjectPhotoPicker) {
   for (ImGuiWindow* win : w.headless.context()->Windows)
     if (win->Active && std::string_view(win->Name).starts_with("Kameraprofil##kalibrierung/")) list = win;
   ASSERT_NE(list, nullptr);
+  // Each capture project's line "<name> · R<revision>" is a 14-point semibold heading: its first glyph is
+  // the semibold face's "A" at that size.
+  {
+    const ImFont* semi = plattform::gui::fonts().semi;
+    ASSERT_NE(semi, nullptr);
+    const ImFontGlyph* a = semi->FindGlyphNoFallback('A');
+    ASSERT_NE(a, nullptr);
+    const ImU32 ink = IM_COL32(studio::text_navy.r, studio::text_navy.g, studio::text_navy.b, 255);
+    float width = 0;
+    const ImDrawList& drawn = *list->DrawList;
+    for (int i = 0; i + 3 < drawn.VtxBuffer.Size; ++i)
+      if (drawn.VtxBuffer[i].col == ink) {
+        width = drawn.VtxBuffer[i + 2].pos.x - drawn.VtxBuffer[i].pos.x;
+        break;
+      }
+    EXPECT_NEAR(width, (a->X1 - a->X0) * 14 / semi->FontSize, 0.01f);
+  }
   const int key = 0;
   w.headless.bare(
       [&] { ImGui::ActivateItem(ImHashStr("Feld.png · 3 KiB", 0, ImHashData(&key, sizeof key, list->ID))); });
