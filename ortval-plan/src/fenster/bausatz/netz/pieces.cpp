@@ -77,10 +77,21 @@ void show_progress_animation() {
 void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress) {
   const float width = std::max(ImGui::GetContentRegionAvail().x - 268, 100.0f);
   if (ImGui::Button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
-  ImGui::Dummy(ImVec2(0, 16));
+  // One row: the 268 points beside the button hold the name and the running mark, 16 points after it,
+  // both centred on the button's height.
+  ImGui::SameLine(0, 16);
+  ImGui::BeginGroup();
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+  ImGui::Dummy(ImVec2(0, (36 - 16) / 2.0f));
+  ImGui::PopStyleVar();
   dialog_pieces::heading(project, 16);
+  ImGui::SameLine();
   show_progress_animation();
-  if (progress) progress();
+  ImGui::EndGroup();
+  if (progress) {
+    ImGui::SameLine();
+    progress();
+  }
 }
 
 std::optional<float> preview_height(float height) {

@@ -43,7 +43,8 @@ void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap,
 // The running progress mark, driven by the frame clock.
 void show_progress_animation();
 
-// "Öffnen abbrechen", the name of the project being opened, the progress mark and the owner's content.
+// One row: "Öffnen abbrechen", the name of the project being opened, the progress mark and the owner's
+// content.
 void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress);
 
 // The preview's height in an area `height` high: height − 286 within 100 … 214, none below 376.

@@ -72,7 +72,8 @@ std::string_view project_open_navigation_text(bool preview_ready, float availabl
 
 void project_open_navigation_hint(bool preview_ready, float available_width) {
   const std::string_view t = project_open_navigation_text(preview_ready, available_width);
-  if (!t.empty()) text(t, 12, kSlate);
+  // Wrapped at the strip's width, not at the right edge it is aligned to, so it stays one line.
+  if (!t.empty()) text(t, 12, kSlate, false, std::max(available_width, 1.0f));
 }
 
 }  // namespace ortval::dialog_frames

@@ -213,33 +213,38 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
 
 void show_open_screen(ProjectOpening& s, bool view_check_running) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float top = 150, bottom = 38;
+  const float top = 60, bottom = 38, margin = 16;
   const ImVec2 origin = vp->WorkPos, size = vp->WorkSize;
   ImGui::SetNextWindowPos(origin);
   ImGui::SetNextWindowSize(size);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  // The window's padding is the two white panels' margins: 16 points left and right, none above or below.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
   ImGui::Begin("Projekt wird geprüft",
                nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus);
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), studio::col32(studio::white));
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom),
                       ImVec2(origin.x + size.x, origin.y + size.y),
                       studio::col32(studio::white));
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + 12));
+  // The title row and the progress strip stay inside the top panel, even with a long project name.
+  ImGui::PushClipRect(
+      ImVec2(origin.x + margin, origin.y), ImVec2(origin.x + size.x - margin, origin.y + top), true);
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, origin.y));
   dialog_frames::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
   // The strip names the state being verified once the loader reported it, with the preview's controls.
-  ImGui::SetCursorPosX(16);
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, ImGui::GetCursorScreenPos().y));
   dialog_frames::project_open_progress_strip([&] {
     const std::optional<std::uint64_t> revision =
         s.identity ? std::optional<std::uint64_t>(s.identity->number) : std::nullopt;
     dialog_frames::project_open_progress_row(revision, s.timing.objects, [&] {
-      dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 16);
+      dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 2 * margin);
     });
   });
+  ImGui::PopClipRect();
   const float preview_height = std::max(size.y - top - bottom, 1.0f);
   if (!s.scene || !s.handle) {
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));

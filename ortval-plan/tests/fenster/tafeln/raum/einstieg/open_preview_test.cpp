@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -194,6 +195,39 @@ TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
   }
   EXPECT_EQ(without_preview.timing.objects, 8u);
   EXPECT_EQ(without_preview.identity->number, 3u);
+}
+
+// At 1280 × 800 the title row and the progress strip fit the 60-point top panel: the cancel button sits
+// in it and the preview takes the wheel right below it.
+TEST(OpenPreview, OpenScreenKeepsItsRowsInTheTopPanel) {
+  plattform::testing::HeadlessWindow gui({1280, 800});
+  ProjectOpening s;
+  s.project = "Haus am Hof";
+  take_open_progress(s, progress_of_a_house(), gpu);
+  ASSERT_TRUE(s.scene);
+  const auto draw = [&] { show_open_screen(s, false); };
+  gui.pointer({100, 18});
+  for (int frame = 0; frame < 2; ++frame) gui.bare(draw);
+  ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, screen->GetID("Öffnen abbrechen"));
+  // Nothing of the two rows below the panel's edge (the preview's badge begins 14 points under it) or in
+  // its 16-point side margins.
+  const auto outside = std::find_if(
+      screen->DrawList->VtxBuffer.begin(), screen->DrawList->VtxBuffer.end(), [](const ImDrawVert& v) {
+        const ImVec2 p = v.pos;
+        return (p.y > 60 && p.y < 60 + 13) || (p.y > 0 && p.y < 60 && (p.x < 15 || p.x > 1265));
+      });
+  EXPECT_EQ(outside, screen->DrawList->VtxBuffer.end()) << outside->pos.x << ", " << outside->pos.y;
+  for (const float y : {66.0f, 100.0f}) {
+    s.camera.zoom = 1;
+    gui.pointer({640, y});
+    gui.bare(draw);
+    gui.wheel(1);
+    gui.bare(draw);
+    gui.wheel(0);
+    EXPECT_GT(s.camera.zoom, 1) << "the preview begins below the 60-point panel, y " << y;
+  }
 }
 
 }  // namespace
