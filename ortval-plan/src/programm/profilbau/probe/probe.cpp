@@ -51,6 +51,14 @@ grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::st
   return require(*same, "Erneut geöffnetes Projekt weicht ab.");
 }
 
+// A change that must be refused now; one that goes through ends the run with its receipt after the sentence.
+grundlage::Result<void> require_refused(const ProfileBodyChange& change, app::EditorState& s,
+                                        const char* sentence) {
+  if (!apply_profile_body_change(change, s)) return {};
+  return fail(std::string(sentence) + " " +
+              json::debug_text(change_receipt(change, s.document.model.meta.uid)));
+}
+
 // Review of the page; the prepared change taken out of it.
 grundlage::Result<ProfileBodyChange> review(ProfileBodyEditor& e, const app::EditorState& s,
                                             const char* missing) {
@@ -219,7 +227,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(require(equals(s.document, start), "Vorschau verändert das Modell."));
   const std::string terrace = terrace_change->key;
   TRY(apply_profile_body_change(*terrace_change, s));
-  TRY(require(!apply_profile_body_change(*terrace_change, s), "Änderung zweimal übernommen."));
+  TRY(require_refused(*terrace_change, s, "Änderung zweimal übernommen."));
   TRY(save_and_reopen_check(s, path, 1));
   const Snapshot after_terrace = snapshot(s.document);
   json::Array outputs;
@@ -294,7 +302,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(require(circle->consequences.size() == 2 && equals(s.document, before_profile),
               "Folgen am gemeinsamen Profil fehlen."));
   TRY(profil::bearbeitung::apply_profile_change(*circle, s));
-  TRY(require(!apply_profile_body_change(*removal, s), "Veraltete Freigabe am neuen Profil."));
+  TRY(require_refused(*removal, s, "Veraltete Freigabe am neuen Profil."));
   TRY(require(s.document.model.solids == before_profile.model.solids,
               "Die Profiländerung hat Bauteilkennungen verändert."));
   for (const auto& [key, label] : {std::pair{terrace, "Korrektur"}, std::pair{cover_key, "Abdeckung"}}) {

@@ -134,4 +134,15 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
   return {};
 }
 
+Receipt change_receipt(const ProfileBodyChange& change, std::string uid) {
+  return {std::move(uid),
+          change.revision,
+          change.storey,
+          change.key,
+          change.before,
+          change.after,
+          change.after_quantities,
+          change.linked_results};
+}
+
 }  // namespace ortval::profilbau

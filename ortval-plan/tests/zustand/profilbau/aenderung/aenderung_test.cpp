@@ -141,6 +141,25 @@ TEST(ProfileBodyChange, CheckRefusals) {
   EXPECT_TRUE(s.document.model.solids.empty());
 }
 
+// The receipt names the project, the state checked against and what the change would store, in that order.
+TEST(ProfileBodyChange, ReceiptDiagnosticForm) {
+  ProfileBodyChange c;
+  c.revision = 7;
+  c.storey = "S-1";
+  c.key = "K-a";
+  c.after = terrace(0.5);
+  c.after_quantities = geometriekern::Quantities{.height = 0.5, .volume = 2.5};
+  c.linked_results = {"Schacht · 1,2 m³"};
+  EXPECT_EQ(
+      grundlage::json::debug_text(change_receipt(c, "P-1")),
+      "Receipt { uid: \"P-1\", revision: 7, floor: \"S-1\", key: \"K-a\", before: None, after: "
+      "Some(Body { name: \"Terrasse mit Schacht\", purpose: Custom, sketch: \"K-terrasse\", guide: None, "
+      "form: Form { base: 0.0, motion: Extrude { height: 0.5, offset: Point { x: 0.0, y: 0.0 } } }, origin: "
+      "None }), result: Some(Quantities { section_area: 0.0, section_perimeter: 0.0, full_area: 0.0, travel: "
+      "0.0, effective_length: 0.0, height: 0.5, z0: 0.0, z1: 0.0, gross: 0.0, deduction: 0.0, volume: 2.5 "
+      "}), effects: [\"Schacht · 1,2 m³\"] }");
+}
+
 // Every model change runs the drawings' own rules and the bodies' test.
 TEST(ProfileBodyChange, ModelChangesKeepDrawingsAndBodiesValid) {
   app::EditorState s = house();
