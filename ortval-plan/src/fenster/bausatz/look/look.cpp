@@ -1,9 +1,12 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <chrono>
 #include <string>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 
 namespace ortval::studio {
@@ -45,28 +48,52 @@ void apply_look(ImGuiContext* gui) {
   style.GrabMinSize = 26;
   style.ScrollbarSize = 14;
   ImGui::GetStyle() = style;
-  // Body text is Inter at 14 points, the atlas default; buttons take "Semi" where they are drawn.
+  // Body text is Inter at 14 points, the atlas default; buttons take "Semi" where they are drawn. The
+  // toolkit keeps no animation time: the look's own widgets fade by `animation_time`.
 }
+
+namespace {
+
+// A value that moves towards 1 while `on` and back towards 0 otherwise, over `animation_time`, kept per
+// item in the window's storage.
+float state_fade(ImGuiID item, bool on) {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImHashStr("state_fade", 0, item);
+  const float step = ImGui::GetIO().DeltaTime / animation_time;
+  const float t = ImClamp(storage->GetFloat(key, 0) + (on ? step : -step), 0.0f, 1.0f);
+  storage->SetFloat(key, t);
+  // An idle window draws only on input: ask for the frames that finish the fade.
+  if (t > 0 && t < 1) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  return t;
+}
+
+}  // namespace
 
 ButtonResponse semi_choice_button(float width, std::string_view text, bool selected) {
   const auto& fonts = plattform::gui::fonts();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+  // The toolkit has one border for every state: the button draws its own below.
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, vec4(selected ? white : text_navy));
   ImGui::PushStyleColor(ImGuiCol_Button, vec4(selected ? teal : pale_grey_blue));
   // The theme's pale hover fill would put the selected button's white text on white.
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, vec4(selected ? teal_hovered : row_hover_fill));
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, vec4(selected ? teal_pressed : pale_teal));
-  ImGui::PushStyleColor(ImGuiCol_Border, vec4(selected ? teal : border_grey));
   std::string label(text);
   ButtonResponse r;
   r.clicked = ImGui::Button(label.c_str(), ImVec2(width, 34));
   r.hovered = ImGui::IsItemHovered();
   r.height = ImGui::GetItemRectSize().y;
-  ImGui::PopStyleColor(5);
+  ImGui::PopStyleColor(4);
   ImGui::PopStyleVar(2);
   if (fonts.semi) ImGui::PopFont();
+  // 1 point, teal when selected; grey otherwise, turning teal under the pointer.
+  const float hover = state_fade(ImGui::GetItemID(), r.hovered);
+  const ImVec4 border =
+      selected ? ImVec4(vec4(teal)) : ImLerp(ImVec4(vec4(border_grey)), ImVec4(vec4(teal)), hover);
+  ImGui::GetWindowDrawList()->AddRect(
+      ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::GetColorU32(border), 6.0f, 0, 1.0f);
   return r;
 }
 

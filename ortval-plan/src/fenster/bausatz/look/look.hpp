@@ -167,14 +167,18 @@ constexpr std::array<unsigned char, 3> channels(Rgb c) {
 
 // The light theme with the editor's colours.
 void apply_theme(ImGuiContext* gui);
-// Spacing, padding, widget sizes and animation time.
+// Spacing, padding and widget sizes.
 void apply_look(ImGuiContext* gui);
+// How long the look's own widgets take to change from one state to the next, in seconds.
+inline constexpr float animation_time = 0.14f;
 
 // What the user did with a choice button this frame.
 struct ButtonResponse {
   bool clicked = false, hovered = false;
   float height = 0;
 };
+// A choice in a row of choices: teal with white text when selected, pale with navy text otherwise, 34
+// points high; its border is teal when selected or hovered.
 ButtonResponse semi_choice_button(float width, std::string_view text, bool selected);
 
 }  // namespace ortval::studio

@@ -1,5 +1,5 @@
 // The tool button in headless frames: its exact size, clicks, the pointing hand while hovered, and the fill
-// and ink of each state on a light and a dark surface.
+// and ink of each state on a light and a dark surface; the choice button's border by state.
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <set>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 
 namespace ortval::studio {
@@ -99,6 +100,39 @@ TEST(ToolButton, SizeClicksHoverAndColours) {
 
   EXPECT_EQ(semibold_ink_text(std::string("Fläche"), 14), semibold_ink_text("Fläche", 14));
   EXPECT_EQ(semibold_ink_text("Fläche", 14).family, "Semi");
+}
+
+// The border is grey at rest and teal when selected; under the pointer it turns teal over the animation
+// time, and back when the pointer leaves.
+TEST(ChoiceButton, BorderFollowsSelectionAndHoverOverTheAnimationTime) {
+  Frames f;
+  const ImU32 grey = col32(border_grey), teal_line = col32(teal);
+  const auto choice = [](bool selected) {
+    return [selected] {
+      semi_choice_button(120, "Wahl", selected);
+      return ToolResponse{};
+    };
+  };
+  ImGui::GetIO().MousePos = ImVec2(-100, -100);
+  f.frame(choice(false));
+  EXPECT_TRUE(f.colours.contains(grey));
+  EXPECT_FALSE(f.colours.contains(teal_line));
+  f.frame(choice(true));
+  EXPECT_TRUE(f.colours.contains(teal_line));
+  EXPECT_FALSE(f.colours.contains(grey)) << "a selected choice has a teal border";
+
+  // 16 ms a frame: four frames are part of the way, nine are past 0.14 s.
+  ImGui::GetIO().MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+  for (int i = 0; i < 4; ++i) f.frame(choice(false));
+  EXPECT_FALSE(f.colours.contains(grey)) << "fading";
+  EXPECT_FALSE(f.colours.contains(teal_line)) << "fading";
+  for (int i = 0; i < 6; ++i) f.frame(choice(false));
+  EXPECT_TRUE(f.colours.contains(teal_line)) << "teal when hovered";
+  EXPECT_FALSE(f.colours.contains(grey));
+  ImGui::GetIO().MousePos = ImVec2(-100, -100);
+  for (int i = 0; i < 10; ++i) f.frame(choice(false));
+  EXPECT_TRUE(f.colours.contains(grey)) << "grey again";
+  EXPECT_FALSE(f.colours.contains(teal_line));
 }
 
 }  // namespace
