@@ -263,10 +263,6 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::structure:
       return open_project_structure(s);
     case Command::transform:
-      // Nothing selected: the pick window asks what to transform.
-      if (s.project_view.selection.empty() && s.project_view.plan_interaction.selected.empty() &&
-          !s.document.items.empty() && open_hooked_window(s, "transform_pick"))
-        return;
       return umformen::start_transform_order(s, project_windows().transform_window, "");
     case Command::opening_grips:
       return greifen::start_opening_order(s, project_windows().opening_edit, std::string());

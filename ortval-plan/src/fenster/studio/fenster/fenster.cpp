@@ -1726,7 +1726,10 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
 
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
-  umformen::install_transform_pick_query([] { return held_windows().transform_pick.has_value(); });
+  umformen::install_transform_pick_hooks(
+      {[] { return held_windows().transform_pick.has_value(); },
+       [](const std::string& order_text) { held_windows().transform_pick = {.order_text = order_text}; },
+       [] { held_windows().transform_pick.reset(); }});
   // A storey switch, undo and redo open the section view again through its own command, on the workspace
   // held here.
   app::install_section_view_reopen([](app::EditorState& s) {

@@ -535,12 +535,12 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   show_transform_footer(w, editor, width);
 }
 
-TransformPickQuery pick_query = nullptr;
+TransformPickHooks pick_hooks;
 
 }  // namespace
 
-void install_transform_pick_query(TransformPickQuery query) {
-  pick_query = query;
+void install_transform_pick_hooks(TransformPickHooks hooks) {
+  pick_hooks = hooks;
 }
 
 TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot) {
@@ -829,17 +829,18 @@ bool transform_window_has_changes(const TransformWindowState& w) {
 
 void step_back_transform_window(TransformWindowState& w) {
   w.message.clear();
+  // A running order and a dictation are stopped or named before the layers they may still change.
   if (w.confirm_discard) {
     w.confirm_discard = false;
+  } else if (w.pending_request) {
+    drop_order_request(w);
+  } else if (w.listening) {
+    w.message = "Bitte das Diktat abschließen.";
   } else if (w.proposal) {
     w.proposal.reset();
     w.proposal_operation.reset();
     w.show_form_page = false;
     w.show_before = false;
-  } else if (w.listening) {
-    w.message = "Bitte das Diktat abschließen.";
-  } else if (w.pending_request) {
-    drop_order_request(w);
   } else if (w.order_proposal) {
     w.order_proposal.reset();
     w.show_form_page = true;
@@ -868,6 +869,13 @@ void start_transform_order(app::EditorState& editor,
     app::show_status_notice(editor, "Zuerst eine Wand oder Linie zeichnen.", 0);
     return;
   }
+  // Nothing to transform yet: the pick window keeps the order text until the parts are chosen.
+  if (pick_hooks.open_on && current_selection_ids(editor.project_view).empty()) {
+    slot.reset();
+    editor.project_view.dialogs.transform_open = false;
+    pick_hooks.open_on(order_text);
+    return;
+  }
   auto snapshot = start_transform(editor);
   if (!snapshot) {
     app::show_status_notice(editor, snapshot.error().text, 1);
@@ -880,6 +888,7 @@ void start_transform_order(app::EditorState& editor,
     window->order_tab = true;
     if (auto ok = evaluate_order(*window); !ok) window->message = ok.error().text;
   }
+  if (pick_hooks.close) pick_hooks.close();
   slot = std::move(window);
   editor.project_view.dialogs.transform_open = true;
 }
@@ -887,7 +896,7 @@ void start_transform_order(app::EditorState& editor,
 void show_transform_window(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& slot) {
   if (!slot || !*slot) return;
-  if (pick_query && pick_query()) return;
+  if (pick_hooks.is_open && pick_hooks.is_open()) return;
   TransformWindowState& w = **slot;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor.session);

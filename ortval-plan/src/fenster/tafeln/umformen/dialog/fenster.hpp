@@ -101,13 +101,19 @@ void take_transform_dictation(TransformWindowState& w, app::Session& editor);
 // The footer's left button, the close control and Escape.
 void step_back_transform_window(TransformWindowState& w);
 
-// Whether the pick window "Umformen · Auswahl" is open. The module that holds it installs the query once
-// before the first frame; while none is installed it counts as closed.
-using TransformPickQuery = bool (*)();
-void install_transform_pick_query(TransformPickQuery query);
+// The pick window "Umformen · Auswahl", which asks what to transform and stands in the transform window's
+// place while it is open. The module that holds it installs these once before the first frame; while none
+// are installed it counts as closed and nothing opens it.
+struct TransformPickHooks {
+  bool (*is_open)() = nullptr;
+  void (*open_on)(const std::string& order_text) = nullptr;  // replaces an open one
+  void (*close)() = nullptr;
+};
+void install_transform_pick_hooks(TransformPickHooks hooks);
 
 // The window lives in `window`, the slot the shell holds for it.
-// Opens the window on the plan selection (with an order text, if given) or reports in the status line.
+// Opens the window on the plan selection (with an order text, if given); with nothing to transform the pick
+// window takes the order text instead. Refusals go to the status line.
 void start_transform_order(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& window,
                            const std::string& order_text);

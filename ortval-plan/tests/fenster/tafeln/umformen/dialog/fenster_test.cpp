@@ -406,6 +406,27 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   EXPECT_FALSE(w.close_requested);
   step_back_transform_window(w);
   EXPECT_TRUE(w.close_requested);
+
+  // Stepping back ends a running order first and names a running dictation before it drops a checked
+  // change.
+  Frames g;
+  start_transform_order(g.s, g.transform_window, "");
+  TransformWindowState& v = g.window();
+  v.form.texts[0] = "90";
+  g.step();
+  ASSERT_TRUE(check_change(v, g.s));
+  v.pending_request.emplace();
+  v.listening = true;
+  step_back_transform_window(v);
+  EXPECT_FALSE(v.pending_request);
+  EXPECT_TRUE(v.proposal);
+  step_back_transform_window(v);
+  EXPECT_EQ(v.message, "Bitte das Diktat abschließen.");
+  EXPECT_TRUE(v.proposal);
+  v.listening = false;
+  step_back_transform_window(v);
+  EXPECT_FALSE(v.proposal);
+  EXPECT_FALSE(v.close_requested);
 }
 
 TEST(TransformWindow, StatusLineTakesTheFirstRule) {
