@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
+#include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
@@ -211,6 +212,16 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
   return settle_open(screen, std::move(answer.outcome), answer.at);
 }
 
+void show_opening_bar(bool& cancel, PreviewCamera* camera) {
+  if (studio::semi_choice_button(111, "Abbrechen", false).clicked) cancel = true;
+  if (!camera) return;
+  ImGui::SameLine();
+  if (studio::semi_choice_button(107, "Übersicht", false).clicked) {
+    const View overview = default_saved_view();
+    *camera = {overview.yaw, overview.pitch, overview.zoom, overview.pan};
+  }
+}
+
 void show_open_screen(ProjectOpening& s, bool view_check_running) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float top = 60, bottom = 38, margin = 16;
@@ -245,6 +256,9 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
     });
   });
   ImGui::PopClipRect();
+  // The bar of the bottom panel, its buttons centred on the panel's height.
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, origin.y + size.y - bottom + (bottom - 34) / 2));
+  show_opening_bar(s.cancel, s.scene && s.handle ? &s.camera : nullptr);
   const float preview_height = std::max(size.y - top - bottom, 1.0f);
   if (!s.scene || !s.handle) {
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));

@@ -48,7 +48,7 @@ struct ProjectOpening {
   };
   std::optional<Answer> answer;
   std::string project;  // the file name shown in the title row
-  bool cancel{};        // "Öffnen abbrechen" was clicked
+  bool cancel{};        // "Öffnen abbrechen" or the bar's "Abbrechen" was clicked
 };
 
 inline constexpr std::string_view open_interrupted_text = "Öffnen wurde unterbrochen.";
@@ -104,10 +104,14 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
     const SavedViewLookup& saved_view);
 
+// The bar of the open screen's bottom panel: "Abbrechen" sets `cancel`; with a preview camera also
+// "Übersicht", which turns the preview back to the overview (the default view).
+void show_opening_bar(bool& cancel, PreviewCamera* camera);
+
 // The whole open screen over the window: the top panel with the title row ("Öffnen abbrechen" sets
-// `cancel`) and the progress strip, the bottom
-// panel and the preview between them, or the check placeholder while there is no preview. Asks for the
-// next frame after 8 ms, or 65 ms once the first picture is drawn while no saved-view check runs.
+// `cancel`) and the progress strip, the bottom panel with the opening bar and the preview between them, or
+// the check placeholder while there is no preview. Asks for the next frame after 8 ms, or 65 ms once the
+// first picture is drawn while no saved-view check runs.
 void show_open_screen(ProjectOpening& screen, bool view_check_running);
 
 }  // namespace ortval::raum::einstieg

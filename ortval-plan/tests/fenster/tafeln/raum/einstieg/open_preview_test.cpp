@@ -230,4 +230,42 @@ TEST(OpenPreview, OpenScreenKeepsItsRowsInTheTopPanel) {
   }
 }
 
+// The bottom panel's bar: "Abbrechen" sets the cancel flag; "Übersicht", only with a preview, turns the
+// preview back to the overview.
+TEST(OpenPreview, OpeningBarCancelsAndTurnsThePreviewBack) {
+  plattform::testing::HeadlessWindow gui({1280, 800});
+  ProjectOpening waiting, shown;
+  take_open_progress(shown, progress_of_a_house(), gpu);
+  ASSERT_TRUE(shown.scene);
+  for (ProjectOpening* s : {&waiting, &shown}) {
+    const auto draw = [&] { show_open_screen(*s, false); };
+    gui.bare(draw);
+    ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+    ASSERT_TRUE(screen);
+    s->camera = {2, 0.3f, 4, {0.2f, -0.1f}};
+    gui.activate(screen->GetID("Übersicht"));
+    gui.bare(draw);
+    gui.bare(draw);
+    if (s == &waiting) {
+      EXPECT_EQ(s->camera.zoom, 4) << "no overview without a preview";
+    } else {
+      EXPECT_FLOAT_EQ(s->camera.yaw, -0.65f);
+      EXPECT_FLOAT_EQ(s->camera.pitch, 0.69f);
+      EXPECT_EQ(s->camera.zoom, 1);
+      EXPECT_EQ(s->camera.pan, (std::array<float, 2>{0, 0}));
+    }
+    EXPECT_FALSE(s->cancel);
+    gui.activate(screen->GetID("Abbrechen"));
+    gui.bare(draw);
+    gui.bare(draw);
+    EXPECT_TRUE(s->cancel);
+    // The bar lies in the 38-point bottom panel, within its side margins.
+    const auto outside = std::find_if(
+        screen->DrawList->VtxBuffer.begin(), screen->DrawList->VtxBuffer.end(), [](const ImDrawVert& v) {
+          return v.pos.y > 762 && v.pos.y < 800 && (v.pos.x < 15 || v.pos.x > 1265);
+        });
+    EXPECT_EQ(outside, screen->DrawList->VtxBuffer.end()) << outside->pos.x << ", " << outside->pos.y;
+  }
+}
+
 }  // namespace
