@@ -26,6 +26,7 @@ void end_release(ReleaseState& release) {
   if (release.cancel) release.cancel->cancel();
   release.job.reset();
   release.cancel.reset();
+  release.started.reset();
   release.release.reset();
 }
 
@@ -82,7 +83,6 @@ grundlage::Result<void> confirm_release(ReleaseState& release, const AccountStat
                                         const lokal::AccountOrder& current, std::function<void()> wake) {
   auto r = check_release(release, account, current);
   if (!r) return std::unexpected(r.error());
-  if (release.job) return fail("Die aktuelle Freigabe zuerst beenden.");
   grundlage::OneShot<ReleaseResult> job;
   grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   try {
@@ -106,8 +106,11 @@ grundlage::Result<void> confirm_release(ReleaseState& release, const AccountStat
     // Nothing was sent; the release stays as it was.
     return fail(grundlage::system_error_text(e.code()));
   }
+  const auto started = std::chrono::steady_clock::now();
+  if (release.cancel) release.cancel->cancel();
   release.job.emplace(std::move(job));
   release.cancel = std::move(cancel);
+  release.started = started;
   return {};
 }
 

@@ -25,6 +25,7 @@ using ReleaseResult = grundlage::Result<std::string>;
 struct ReleaseState {
   std::optional<grundlage::OneShot<ReleaseResult>> job;
   grundlage::CancelFlag cancel;
+  std::optional<std::chrono::steady_clock::time_point> started;  // of the running job
   std::optional<OrderRelease> release;
 };
 
@@ -44,7 +45,8 @@ grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release
 void run_account_order(AccountKey key, std::string model, std::string instructions, std::string input,
                        grundlage::CancelFlag cancel, grundlage::OneShot<ReleaseResult>::Sender sender,
                        std::function<void()> wake = {});
-// Starts the worker of an open release on a thread of its own.
+// Starts the worker of an open release on a thread of its own; a job still running for it is told its
+// answer is no longer wanted and dropped, so at most one is recorded.
 grundlage::Result<void> confirm_release(ReleaseState& release, const AccountState& account,
                                         const lokal::AccountOrder& current, std::function<void()> wake = {});
 // Once per frame while a release is open.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
@@ -223,6 +226,52 @@ TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
   std::optional<ReleaseResult> out;
   ASSERT_EQ(channel.poll(out), grundlage::OneShot<ReleaseResult>::Poll::received);
   EXPECT_EQ(out->error().text, "Vorgang abgebrochen.");
+}
+
+// A second send while the first still runs: the first is told its answer is no longer wanted and dropped.
+// The account store is an empty folder, so both workers end at the account lookup without any network.
+TEST(AccountRelease, ASecondSendCancelsAndDropsTheRunningOne) {
+  const ortval::test_files::TempFolder data("ortval-freigabe");
+  struct DataHome {
+    std::optional<std::string> kept;
+    explicit DataHome(const char* path) {
+      if (const char* old = std::getenv("XDG_DATA_HOME")) kept = old;
+      ::setenv("XDG_DATA_HOME", path, 1);
+    }
+    ~DataHome() { kept ? ::setenv("XDG_DATA_HOME", kept->c_str(), 1) : ::unsetenv("XDG_DATA_HOME"); }
+  } data_home(data.path().c_str());
+  const auto settle = [](const grundlage::OneShot<ReleaseResult>& job) {
+    std::optional<ReleaseResult> out;
+    for (int i = 0; i < 2000 && job.poll(out) == grundlage::OneShot<ReleaseResult>::Poll::waiting; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return out;
+  };
+
+  const AccountState account = tested_state();
+  const AccountOrder order{"Regeln", "Tür 105 cm breit", "T-21"};
+  ReleaseState release;
+  ASSERT_TRUE(begin_release(release, account, order));
+  ASSERT_TRUE(confirm_release(release, account, order));
+  ASSERT_TRUE(release.job && release.cancel && release.started);
+  const grundlage::OneShot<ReleaseResult> first = *release.job;
+  const grundlage::CancelFlag first_cancel = release.cancel;
+  const auto first_started = *release.started;
+
+  auto again = confirm_release(release, account, order);
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_TRUE(first_cancel->cancelled.load());
+  ASSERT_TRUE(release.job && release.cancel && release.started);
+  EXPECT_NE(release.cancel, first_cancel);
+  EXPECT_FALSE(release.cancel->cancelled.load());
+  EXPECT_GE(*release.started, first_started);
+  EXPECT_TRUE(release.release.has_value());
+
+  settle(first);
+  auto second = settle(*release.job);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_FALSE(second->has_value());  // no account in the empty store
+  end_release(release);
+  EXPECT_FALSE(release.started || release.job || release.cancel || release.release);
 }
 
 }  // namespace
