@@ -33,7 +33,10 @@ void close_verified_crop(OriginalCheckState& s) {
 
 void start_original_check_for(OriginalCheckState& s, const ImageProof& proof, OpenPhotoDialog dialog,
                               const RepaintAfter& repaint) {
-  // The shown checked photo stays until a new check succeeds.
+  // A new check of any gap hides the shown picture; the panel's checked photo is replaced only by the
+  // crop of a check that passes.
+  s.verified.reset();
+  s.texture = {};
   s.last_failure.reset();
   if (s.panel.pending) stop_original_check(s.panel);
   s.running.reset();

@@ -43,23 +43,22 @@ TEST(OriginalPhotoCheck, ResultsBelongToTheirProof) {
   EXPECT_EQ(*s.verified, example);
   ASSERT_TRUE(s.panel.checked);
 
-  // Another gap's proof, the same photo but another frame, fails; the shown crop stays, since only a
-  // successful check replaces it.
+  // Another gap's proof, the same photo but another frame, fails; starting it dropped the shown crop,
+  // while the panel's checked photo waits for a crop that replaces it.
   ImageProof photo = example;
   photo.sample = false;
   photo.bounds[0] += 1;
   start_original_check_for(s, photo, no_file(), {});
-  EXPECT_TRUE(s.panel.checked);
+  EXPECT_FALSE(s.verified);
   wait(s);
   ASSERT_TRUE(s.last_failure);
   EXPECT_EQ(s.last_failure->first, photo);
   EXPECT_EQ(s.last_failure->second, "Kein Original gewählt.");
-  ASSERT_TRUE(s.verified);
-  EXPECT_EQ(*s.verified, example);
+  EXPECT_FALSE(s.verified) << "a failed check shows no picture, not even the earlier one";
   ASSERT_TRUE(s.panel.checked);
   EXPECT_EQ(s.panel.checked->proof, example);
 
-  // A successful check of the same proof again replaces it.
+  // A successful check of the same proof shows it again.
   start_original_check_for(s, example, no_file(), {});
   wait(s);
   EXPECT_FALSE(s.last_failure);
