@@ -144,7 +144,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
         control->request, editor, current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
-    if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel); !ok)
+    const auto evidence = [&] { return check_evidence_release(dialog, editor); };
+    if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -97,7 +98,10 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       report.proposal_text = meta_debug_text(proposal);
       proposal.revision = "B1";
       w.order.draft = proposal;
-      if (auto ok = ausgabe_ui::adopt_output_proposal(s, w.order); !ok)
+      const auto evidence = [&] {
+        return aufnahme::check_evidence_release(studio_fenster::held_windows().survey.capture, s);
+      };
+      if (auto ok = ausgabe_ui::adopt_output_proposal(s, w.order, evidence); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);
       report.revision_after = s.document.model.meta.revision;
 

@@ -188,7 +188,8 @@ std::string new_project_identity() {
   return messung::new_project_identity();
 }
 
-grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order) {
+grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order,
+                                              const EvidenceGate& evidence) {
   if (order.base_snapshot && !app::same_drawing(state.document.model,
                                                 state.document.items,
                                                 order.base_snapshot->first,
@@ -196,6 +197,7 @@ grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrd
     return grundlage::fail("Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
   if (!order.draft) return grundlage::fail("Kein neuer Stand.");
   if (auto ok = buero::validate_project_meta(*order.draft); !ok) return ok;
+  if (auto ok = evidence(); !ok) return ok;
   if (*order.draft == state.document.model.meta) return grundlage::fail("Keine Änderung.");
   projekt::Book model = gebaeude::clone_model(state.document.model);
   model.releases.push_back(

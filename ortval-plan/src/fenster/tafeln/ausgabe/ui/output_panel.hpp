@@ -2,6 +2,7 @@
 // The output workspace's side panel: the project output data edited as a draft, reviewed as change lines
 // and adopted as one undoable change, or the package summary and the history of adopted changes.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -52,10 +53,14 @@ std::uint32_t scale_of_option(std::size_t option);
 // "O-{nanoseconds since 1970, hex}-{process id, hex}".
 std::string new_project_identity();
 
+// The release gate of the capture evidence: nothing, or why the originals hold the output back.
+using EvidenceGate = std::function<grundlage::Result<void>()>;
+
 // The adopted draft: appended to the releases (at most 100 kept), made the project's data, committed as
-// one step; then the proposal is dropped (the order text stays). The release dispatcher checks the capture
-// evidence before it calls this.
-grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order);
+// one step; then the proposal is dropped (the order text stays). A stale, missing or invalid draft is
+// refused first, then one the evidence gate holds back, then one that changes nothing.
+grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order,
+                                              const EvidenceGate& evidence);
 
 // "Verwerfen" (0.42 width) and "Übernehmen" (0.58 width, enabled by `adopt_enabled`); returns which was
 // clicked: 0 none, 1 discard, 2 adopt.

@@ -59,6 +59,7 @@ struct OutputPanel : ::testing::Test {
   OutputOrder order;
   bool identifiers = false;
   PanelFrames f;
+  EvidenceGate evidence = [] { return grundlage::Result<void>{}; };
   void SetUp() override {
     auto fixture = fixtures::house_of(2, 0);
     fixture.model.meta = ausgabe::Meta{};
@@ -88,7 +89,7 @@ TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneSt
   EXPECT_EQ(order.draft->scale, 50u);
 
   order.order_text = "Maßstab 1:50";
-  ASSERT_TRUE(adopt_output_proposal(state, order));
+  ASSERT_TRUE(adopt_output_proposal(state, order, evidence));
   EXPECT_EQ(state.document.model.meta.scale, 50u);
   ASSERT_EQ(state.document.model.releases.size(), 1u);
   EXPECT_EQ(state.document.model.releases[0].prior.scale, 75u);
@@ -107,16 +108,29 @@ TEST_F(OutputPanel, InvalidOrUnchangedDraftsAreRefused) {
   order.draft->date = "2026-13-01";
   frame();
   ASSERT_TRUE(order.draft);  // still under review
-  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text,
+            "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
   order.draft = state.document.model.meta;
-  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Keine Änderung.");
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text, "Keine Änderung.");
+  // Originals that fail their check hold a draft back after its own checks and before "Keine Änderung.".
+  const char* missing = "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.";
+  evidence = [&] { return grundlage::Result<void>(grundlage::fail(missing)); };
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text, missing);
+  order.draft->revision = "B";
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text, missing);
+  EXPECT_TRUE(state.document.model.releases.empty());
+  EXPECT_EQ(state.document.model.meta.revision, ausgabe::Meta{}.revision);
+  order.draft->date = "2026-13-01";
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text,
+            "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
+  evidence = [] { return grundlage::Result<void>{}; };
   order.draft.reset();
-  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Kein neuer Stand.");
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text, "Kein neuer Stand.");
   // A suggestion prepared on another drawing is stale.
   order.draft = state.document.model.meta;
   order.draft->revision = "B";
   order.base_snapshot = std::pair{state.document.model, gebaeude::Items{}};
-  EXPECT_EQ(adopt_output_proposal(state, order).error().text,
+  EXPECT_EQ(adopt_output_proposal(state, order, evidence).error().text,
             "Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
   // Back to the project's values: the draft goes away by itself.
   order = OutputOrder{};
