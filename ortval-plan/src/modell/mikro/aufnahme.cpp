@@ -48,8 +48,9 @@ bool QuietMeter::feed(const std::int16_t* samples, std::size_t count) {
 }
 
 std::string describe_winmm_error(const plattform::audio::AudioError& e) {
-  return "Diktat konnte nicht aufgenommen werden (" + e.step + ", ALSA " + std::to_string(e.code) + ": " +
-         e.text + "). " + hint(e.code);
+  // The sound library's own description is English; the user reads the step, the code and the German hint.
+  return "Diktat konnte nicht aufgenommen werden (" + e.step + ", ALSA " + std::to_string(e.code) + "). " +
+         hint(e.code);
 }
 
 grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& capture,

@@ -49,7 +49,7 @@ TEST(Recording, ErrorHintFollowsTheCode) {
     const std::string m = describe_winmm_error({"Mikrofon öffnen", c.code, "Fehler"});
     EXPECT_EQ(m,
               "Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA " + std::to_string(c.code) +
-                  ": Fehler). " + c.hint);
+                  "). " + c.hint);
   }
 }
 
