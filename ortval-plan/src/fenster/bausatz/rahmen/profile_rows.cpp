@@ -21,24 +21,47 @@ std::string profile_version_closed(const std::optional<std::size_t>& chosen, std
 
 void show_profile_panel_header(const ProfileHeaderState& s, bool blocked, const Body& version_list,
                                const Body& actions) {
-  // The storey stands under the title, so the title's column is as wide as the longer of the two.
-  ImGui::BeginGroup();
+  // One row, at least 32 points high, its pieces centred in its height: the title, the storey beside it,
+  // the profile box and the actions. Each piece is placed on its own, so none lowers the row.
+  constexpr float row = 32;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  float x = start.x;
+  const auto place = [&](float height) {
+    ImGui::SetCursorScreenPos(ImVec2(x, start.y + std::max(0.0f, (row - height) / 2)));
+  };
+  const auto after = [&] { x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x; };
+  place(20);
   text(profile_panel_title(s.compact), 20, kInk, true);
+  after();
+  place(13);
   text(s.storey_name, 13, kSlate);
-  ImGui::EndGroup();
+  after();
   if (!blocked) {
-    ImGui::SameLine();
+    place(ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(profile_version_box_width(s.compact));
     const std::string closed = profile_version_closed(s.chosen, s.title);
-    if (ImGui::BeginCombo("##Profilstand", closed.c_str())) {
+    const bool open = ImGui::BeginCombo("##Profilstand", closed.c_str());
+    after();
+    if (open) {
       if (version_list) version_list();
       ImGui::EndCombo();
     }
   } else if (s.preview_shown) {
-    ImGui::SameLine();
+    place(15);
     text("Vorschau", 15, kTeal, true);
+    after();
   }
-  right_aligned_group("Profilkopf", actions);
+  ImGui::SetCursorScreenPos(ImVec2(x, start.y));
+  right_aligned_group(
+      "Profilkopf",
+      [&] {
+        ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x,
+                                         start.y + std::max(0.0f, (row - ImGui::GetFrameHeight()) / 2)));
+        if (actions) actions();
+      },
+      true);
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(0, row));
 }
 
 void show_profile_storey_row(std::string_view storey_name, const Body& storey_list) {

@@ -96,7 +96,7 @@ TEST(ProfileRows, RowsInFrames) {
     show_body_source_row("Leitweg", {{"g", &drawing}}, false, body, {});
   });
   EXPECT_EQ(lists, 0);
-  EXPECT_GE(header_height, 32);
+  EXPECT_EQ(header_height, 32);  // one row: the storey beside the title, not under it
   EXPECT_GE(source_height, 26);  // the caption's box
 }
 
