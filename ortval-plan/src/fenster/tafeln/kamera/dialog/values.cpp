@@ -263,6 +263,10 @@ void show_lens_editor(Lens& lens) {
   }
 }
 
+std::string stored_profile_line(const Profile& profile, bool active) {
+  return profile.label + (active ? " · Aktiv" : "");
+}
+
 void show_calibration_inputs(CalibrationDialog& dialog) {
   if (dialog.tab == CalibrationTab::project) {
     pieces::heading("Im Projekt gespeichert", 15);
@@ -270,7 +274,7 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
     for (std::size_t i = 0; i < catalog.items.size(); ++i) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
-      const std::string line = p.label + (i == catalog.active ? "  · Aktiv" : "");
+      const std::string line = stored_profile_line(p, i == catalog.active);
       if (ImGui::Selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
       pieces::coloured_text(profile_line(p), 12, pieces::kSecondary);
       ImGui::PopID();

@@ -89,6 +89,8 @@ void resize_manual_lens(Lens& lens, std::uint32_t width, std::uint32_t height);
 std::string manual_copy_label(const std::string& label);
 // "Von Hand", "Aus Messfeld", "Beispiel".
 std::string origin_label(ProfileOrigin origin);
+// A stored profile's line in "Projektprofile": its label, with " · Aktiv" for the catalog's active one.
+std::string stored_profile_line(const Profile& profile, bool active);
 struct ParameterRow {
   const char* name;
   std::string before;  // "–" without a previous lens

@@ -57,6 +57,9 @@ TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
   EXPECT_TRUE(copy.ends_with(" · Kopie"));
   EXPECT_EQ(copy.substr(0, copy.size() - std::string(" · Kopie").size()), label.substr(0, 36 + 35 * 2));
 
+  EXPECT_EQ(stored_profile_line(measured_profile(), true), "Hauptkamera · 1× · Aktiv");
+  EXPECT_EQ(stored_profile_line(measured_profile(), false), "Hauptkamera · 1×");
+
   const auto without = parameter_rows(lens, std::nullopt);
   ASSERT_EQ(without.size(), 8u);
   for (const auto& row : without) EXPECT_EQ(row.before, "–") << row.name;
