@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/privat.hpp"
@@ -160,7 +159,7 @@ std::optional<std::string> scans_folder(const WorkStateLease* lease) {
 
 Result<WorkState> parse_work_state(std::string_view bytes) {
   auto r = grundlage::json::read<detail::auftraege::Recovery>(bytes);
-  if (!r) return fail(grundlage::with_detail("Unlesbare Sicherung.", r.error().text));
+  if (!r) return fail("Unlesbare Sicherung. " + r.error().text);
   if (r->version != 1 || r->project.size() > 268435456)
     return fail("Dieses Sicherungsformat wird nicht unterstützt.");
   auto loaded = modellkern::abbild::load_project_model(r->project);

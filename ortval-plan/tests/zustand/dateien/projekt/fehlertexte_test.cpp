@@ -163,7 +163,7 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
          return open(s, Kind::work_state_file, f.at("Sitzung.stand"));
        },
        [](const Folder&) {
-         return std::string("Unlesbare Sicherung. (EOF while parsing an object at line 1 column 14)");
+         return std::string("Unlesbare Sicherung. EOF while parsing an object at line 1 column 14");
        }},
       {"folder named .json",
        [](const Folder& f) { fs::create_directory(f.at("Ordner.json")); },
