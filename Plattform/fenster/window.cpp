@@ -33,6 +33,7 @@ std::mutex wake_mutex;
 bool glfw_running = false;
 std::uint64_t serial = 0;
 std::atomic<std::uint64_t> frames{0};  // read by test threads
+std::atomic<std::uint64_t> repaints{0};
 App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
@@ -183,6 +184,7 @@ void install_callbacks(GLFWwindow* window) {
 }  // namespace
 
 void request_repaint_after(std::chrono::duration<double> delay) {
+  repaints.fetch_add(1, std::memory_order_relaxed);
   if (!current_window) return;
   double at = glfwGetTime() + std::max(0.0, delay.count());
   if (repaint_at == 0 || at < repaint_at) repaint_at = at;
@@ -194,6 +196,10 @@ std::uint64_t window_serial() {
 
 std::uint64_t frames_drawn() {
   return frames.load();
+}
+
+std::uint64_t repaint_requests() {
+  return repaints.load(std::memory_order_relaxed);
 }
 
 void show_crosshair_cursor() {

@@ -56,6 +56,9 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
 
 // Calls for the running window, UI thread only; they do nothing without one.
 void request_repaint_after(std::chrono::duration<double> delay);
+// Counts the repaint requests made in this process, with or without a window: a headless frame's test sees
+// whether the frame asked for the next one.
+std::uint64_t repaint_requests();
 void request_close();
 // Counts the windows opened in this process; objects of the GPU context belong to one of them.
 std::uint64_t window_serial();

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
@@ -217,6 +218,8 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
     const std::int32_t body = s.cache->index[y * s.cache->width + x];
     c.selected = body >= 0 ? std::optional<std::size_t>(std::size_t(body)) : std::nullopt;
     s.adoption_confirm = false;
+    // The picture of this frame was rendered before the pick: the next frame shows the selection.
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 
@@ -77,11 +78,15 @@ TEST(ReferenceView, RendersOnChangePicksAndNavigates) {
   const float width = reference_view_width(660, 200);
   EXPECT_EQ(f.state.cache->width, std::size_t(width * 1.6f));
   const std::int32_t* picture = f.state.cache->index.data();
+  const std::uint64_t repaints = plattform::fenster::repaint_requests();
   f.frame();
-  EXPECT_EQ(f.state.cache->index.data(), picture);  // nothing changed, nothing rendered
+  EXPECT_EQ(f.state.cache->index.data(), picture);              // nothing changed, nothing rendered
+  EXPECT_EQ(plattform::fenster::repaint_requests(), repaints);  // nor asked for another frame
 
+  // A pick asks for the next frame, whose picture shows the selection.
   f.click(width / 2, 200);
   EXPECT_EQ(f.state.camera.selected, std::optional<std::size_t>(0));
+  EXPECT_GT(plattform::fenster::repaint_requests(), repaints);
   f.state.adoption_confirm = true;
   f.click(5, 5);
   EXPECT_EQ(f.state.camera.selected, std::nullopt);
