@@ -70,8 +70,9 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
   if (::fsync(finished->fd()) != 0)
     return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   { kacheln::TileFile closing = std::move(*finished); }
-  auto proof = open_point_cloud_file(work.path, source, false);
-  if (!proof) return std::unexpected(proof.error());
+  // The proof's handle is closed again before the move, so nothing holds the file while it changes name.
+  if (auto proof = open_point_cloud_file(work.path, source, false); !proof)
+    return std::unexpected(proof.error());
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   if (plattform::file_info(target)) {
     auto regular = dateien::open_regular_local_file(target);

@@ -2,6 +2,8 @@
 // refused without leaving anything behind when the source changed, the job was cancelled or the target is
 // no regular file.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,6 +179,31 @@ TEST_F(PointCloudImport, SyntheticBuildCountsOnceAndTheViewRefusesLinks) {
             "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_EQ(fs::last_write_time(target), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The reopening check closes the working file again before it is moved, so no handle of the build is
+// still open once the file carries its final name.
+TEST_F(PointCloudImport, SyntheticBuildClosesItsProofBeforeTheMove) {
+  const auto synthetic = duzurazoruz::passung::synthetic_scan_source(20'000);
+  const std::string target = (dir / "Synthese.opc").string();
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CLOSE | IN_MOVED_TO), 0);
+  std::uint64_t reported = 0;
+  auto ok = build_synthetic_scan_tiles(target, synthetic, grundlage::new_cancel_flag(), reported);
+  ASSERT_TRUE(ok) << ok.error().text;
+  std::vector<std::string> events;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(at);
+      // Events on the folder itself (its flush after the move) carry no name.
+      if (e->len) events.push_back(std::string(e->mask & IN_MOVED_TO ? "moved " : "closed ") + e->name);
+      at += sizeof(inotify_event) + e->len;
+    }
+  ::close(watch);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "moved Synthese.opc");
 }
 
 }  // namespace
