@@ -36,7 +36,7 @@ std::array<Point3, 4> lift_points(const Quad& q, double h) {
   return map_points<Point3>(q, [h](gebaeude::Pt p) { return Point3{p.x, p.y, h}; });
 }
 
-std::array<Point3, 4> lift_points_by_count(const Quad& q, double n, double step, double base) {
+std::array<Point3, 4> lift_points_by_count(const Quad& q, int n, double step, double base) {
   return lift_points(q, n * step + base);
 }
 

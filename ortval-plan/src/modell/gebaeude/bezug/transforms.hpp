@@ -31,7 +31,7 @@ struct Matrix2 {
 std::array<Point3, 3> lift_points(const Triangle& t, double h);
 std::array<Point3, 4> lift_points(const Quad& q, double h);
 // z = n × step + base, the height of the n-th of equal steps.
-std::array<Point3, 4> lift_points_by_count(const Quad& q, double n, double step, double base);
+std::array<Point3, 4> lift_points_by_count(const Quad& q, int n, double step, double base);
 // (x − o.x, y − o.y, 0).
 std::array<Point3f, 3> points_relative_to(const Triangle& t, gebaeude::Pt origin);
 // (x·f + ox, y·f + oy).
