@@ -547,12 +547,12 @@ void run(app::EditorState& s, Command c) {
   handle_editor_shortcut(s, {c, 0, 0, 0});
 }
 
-// F1 and Strg+K come before every other key: the keyboard help (not while a proposal is reviewed) and the
-// command search. True when one of them was used.
+// F1 and Strg+K come before every other key: the keyboard help and the command search. A proposal under
+// review answers neither: only Escape acts then. True when one of them was used.
 bool route_shell_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput) return false;
-  if (!s.project_view.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
+  if (io.WantTextInput || s.project_view.open_proposal) return false;
+  if (!io.KeyCtrl && pressed(key_f1)) {
     shell_state().keyboard_help_open = true;
     return true;
   }

@@ -125,6 +125,15 @@ struct Editor {
   // Strg+K, the text typed into the search, Enter: the first hit runs in that frame.
   void search(const std::string& text) {
     key('K', true);
+    run_search(text);
+  }
+  // The same search opened from the "Modell" menu: the way to it while a proposal is reviewed, when the
+  // keys answer only Escape.
+  void menu_search(const std::string& text) {
+    EXPECT_TRUE(run_model_menu_entry(*state, "Befehl suchen   Strg+K"));
+    run_search(text);
+  }
+  void run_search(const std::string& text) {
     step(2);
     ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
     step();
@@ -411,6 +420,9 @@ TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   Editor e;
   e.state->project_view.open_proposal = app::PlanProposal{};
   e.step(3);  // past the windows' first, auto-fitting frames
+  // While the proposal is reviewed Strg+K opens no command search: only Escape acts.
+  e.key('K', true);
+  EXPECT_FALSE(shell_state().command_search.open);
   const ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
   ASSERT_TRUE(header);
   const float row_end_with_proposal = header->DC.CursorPosPrevLine.x;
@@ -441,7 +453,7 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
     SCOPED_TRACE(name);
     Editor e;
     make_busy(e);
-    e.search("Leitungsnetze");
+    e.menu_search("Leitungsnetze");
     EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
     EXPECT_FALSE(studio_fenster::held_windows().networks);
   }
@@ -675,7 +687,7 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
     SCOPED_TRACE(title);
     Editor e;
     e.state->project_view.open_proposal = app::PlanProposal{};
-    e.search(title);
+    e.menu_search(title);
     EXPECT_EQ(e.notice(), refusal);
     const auto& w = studio_fenster::held_windows();
     EXPECT_FALSE((w.voice || w.references));
