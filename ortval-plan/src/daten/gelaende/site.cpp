@@ -215,7 +215,8 @@ grundlage::Result<void> check_site(const Site& s, const SiteGeometryChecks& geom
   std::set<std::string> names;
   for (const Variant& v : s.variants) {
     if (auto ok = check_variant(v); !ok) return ok;
-    if (!names.insert(text::trimmed_lower(v.name)).second) return fail("Varianten eindeutig benennen.");
+    // Surrounding blanks do not make a new name; a different letter case does.
+    if (!names.emplace(text::trim_white_space(v.name)).second) return fail("Varianten eindeutig benennen.");
   }
   return {};
 }

@@ -304,16 +304,21 @@ const SiteCase site_cases[] = {
        for (int i = 0; i < 13; ++i) s.variants.push_back(hof(std::to_string(i)));
      },
      kChoice},
+    {"names_differ_by_blank",
+     [](Site& s) {
+       s.variants = {hof("Hof "), hof(" Hof")};
+     },
+     "Varianten eindeutig benennen."},
     {"names_differ_by_case_and_blank",
      [](Site& s) {
        s.variants = {hof("Hof "), hof(" hof")};
      },
-     "Varianten eindeutig benennen."},
+     ""},
     {"umlaut_names_by_case",
      [](Site& s) {
        s.variants = {hof("Öde"), hof("öde")};
      },
-     "Varianten eindeutig benennen."},
+     ""},
     {"count_0",
      [](Site& s) {
        s.variants = {hof("A")};

@@ -28,8 +28,10 @@ TEST(ModelCheck, SiteAndAnalysisSections) {
   model.site.land->breaks.push_back({0, 15});  // across the raised row without a shared point
   EXPECT_EQ(outcome(model), "Bruchlinie P01–P16 kreuzt eine Kante ohne gemeinsamen Höhenpunkt.");
   model.site.land.reset();
-  // The stored site's own limits: names compared in lower case.
+  // The stored site's own limits: names compared without their surrounding blanks, in their own case.
   model.site.variants = {{"Hof", {0, 0}, 5, 5, 1, 3, 0}, {" hof", {0, 0}, 5, 5, 1, 3, 0}};
+  EXPECT_EQ(outcome(model), "ok");
+  model.site.variants[1].name = " Hof ";
   EXPECT_EQ(outcome(model), "Varianten eindeutig benennen.");
   model.site.variants.clear();
   model.analysis.date = "2026-13-01";

@@ -150,10 +150,10 @@ TEST(SiteCheck, StoredEarthworksAndVariants) {
     auto ok = validate_site(changed);
     EXPECT_EQ(ok ? std::string("ok") : ok.error().text, c.text) << c.what;
   }
-  // A stored site is refused on reading when two names differ only in case, so it is not taken over either.
+  // Names that differ only in case are two names.
   Site cased = site;
   cased.variants = {Variant{"Haus", {0, 0}, 5, 5, 1, 3, 0}, Variant{"haus", {0, 0}, 5, 5, 1, 3, 0}};
-  EXPECT_EQ(validate_site(cased).error().text, "Varianten eindeutig benennen.");
+  EXPECT_TRUE(validate_site(cased));
 }
 
 }  // namespace
