@@ -1,5 +1,6 @@
 #include "ortval-study/src/ui/style/style.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,10 @@ void apply_study_theme(ImGuiContext* context) {
   ImGuiStyle style;
   ImGui::StyleColorsLight(&style);
   style.ItemSpacing = ImVec2(8, 8);
-  style.FramePadding = ImVec2(10, 7);
+  // The window shell has put the 14-point body font in the atlas; without it the toolkit's own 13-point font
+  // stands in.
+  const ImFont* body = ImGui::GetIO().FontDefault;
+  style.FramePadding = ImVec2(10, frame_padding_y(7, body ? body->FontSize : 13));
   style.WindowRounding = 18;
   style.WindowBorderSize = 1;
   style.FrameRounding = 7;
@@ -58,6 +62,15 @@ void apply_study_theme(ImGuiContext* context) {
   ImGui::GetStyle() = style;
   // Set at all, even empty, the variable asks for reduced motion from the first frame.
   if (std::getenv("ORTVAL_REDUCE_MOTION")) set_reduce_motion(true);
+}
+
+float frame_padding_y(float padding, float font_size) {
+  return std::max(padding, (min_widget_height - font_size) / 2);
+}
+
+void push_frame_padding(ImVec2 padding) {
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(padding.x, frame_padding_y(padding.y, ImGui::GetFontSize())));
 }
 
 std::string format_field_number(double value, int min_decimals, int max_decimals) {

@@ -20,6 +20,15 @@ inline constexpr ImU32 selection_tint = rgb(231, 244, 246);
 inline constexpr ImU32 hover_tint = rgb(247, 248, 250);
 inline constexpr ImU32 warning_text = rgb(145, 71, 7);
 
+// Interactive widgets are at least this high, whatever their text size and padding.
+inline constexpr float min_widget_height = 30;
+// The vertical padding between a widget's frame and its text: at least `padding`, more where the text of
+// `font_size` would leave the widget lower than `min_widget_height`.
+float frame_padding_y(float padding, float font_size);
+// Pushes a frame padding for the next widgets in the current font, its height raised as `frame_padding_y`
+// does; pop it with ImGui::PopStyleVar().
+void push_frame_padding(ImVec2 padding);
+
 // Installs colours and spacing on the context; the window shell has loaded the fonts.
 void apply_study_theme(ImGuiContext* context);
 

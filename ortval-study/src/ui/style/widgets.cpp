@@ -320,7 +320,7 @@ bool icon_button(ImVec2 min, ImVec2 size, std::string_view tooltip, std::string_
 }
 
 bool text_field(std::string_view id, std::string& text) {
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(9, 6));
+  push_frame_padding(ImVec2(9, 6));
   ImGui::SetNextItemWidth(-FLT_MIN);
   const std::string label = "##" + std::string(id);
   if (text.capacity() < 16) text.reserve(16);
@@ -348,7 +348,9 @@ bool check_box(std::string_view text, bool& value) {
 
 void collapsible_section(std::string_view title, const std::function<void()>& body) {
   ImGui::PushFont(semi_font() ? semi_font() : body_font());
+  push_frame_padding(ImGui::GetStyle().FramePadding);
   const bool open = ImGui::CollapsingHeader(std::string(title).c_str());
+  ImGui::PopStyleVar();
   ImGui::PopFont();
   note_place(title);
   if (!open) return;

@@ -110,6 +110,32 @@ TEST(StudyTheme, ReducedMotionFollowsTheEnvironment) {
   }
 }
 
+// Every toolkit widget of the window is at least 30 high, with the text at least 10 × 7 from its frame.
+TEST(StudyTheme, InteractiveWidgetsAreAtLeastThirtyHigh) {
+  plattform::gui::HeadlessGui gui{400, 600};
+  apply_study_theme(gui.context());
+  EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 10);
+  EXPECT_GE(ImGui::GetStyle().FramePadding.y, 7);
+  gui.begin_frame();
+  std::vector<std::pair<const char*, float>> heights;
+  auto height = [&](const char* what) { heights.push_back({what, ImGui::GetItemRectSize().y}); };
+  std::string text = "Wand";
+  text_field("text", text);
+  height("text field");
+  bool on = false;
+  check_box("Isolieren", on);
+  height("check box");
+  std::size_t picked = 0;
+  choice_field("kind", "", {"Neubau", "Sanierung"}, picked);
+  height("choice field");
+  ImGui::Button("Holzfaser");
+  height("button");
+  collapsible_section("Korrektur", [] {});
+  height("section");
+  gui.end_frame();
+  for (const auto& [what, h] : heights) EXPECT_GE(h, 30) << what;
+}
+
 TEST(PathField, RefusesNetworkAndEmptyPathsAndMakesRelativeOnesAbsolute) {
   for (const char* bad : {"", "  \"\" ", "//server/share/a.ortvalbp", "\\\\server\\a", "file:///tmp/a"}) {
     auto p = parse_local_path(bad);
