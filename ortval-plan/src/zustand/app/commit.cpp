@@ -71,7 +71,8 @@ grundlage::Result<void> check_single_opening_edit(const Document& s, const Items
 }  // namespace
 
 bool is_single_opening_edit(const Document& s, const Items& items) {
-  if (!s.model.rooms.records.empty() || !s.model.constraints.empty()) return false;
+  if (!s.model.rooms.records.empty() || !s.model.constraints.empty() || !s.model.tech.nodes.empty())
+    return false;
   auto at = single_difference(s.items, items);
   return at && same_slot(s.items[*at], items[*at]);
 }

@@ -18,7 +18,7 @@ struct House;
 namespace ortval::app {
 
 // One door or window changed in place (same number, host and kind) in a model without rooms, bindings
-// and construction details: the plan-wide checks can be skipped.
+// and fittings (luminaires and air outlets in their systems): the plan-wide checks can be skipped.
 bool is_single_opening_edit(const Document& state, const Items& items);
 
 // The plan-wide checks of a new active list, run on it as the commit will number it: the list as given, or

@@ -57,8 +57,17 @@ TEST(Commit, MovingOneWindowAlongItsWallTakesTheFastPath) {
   Items rehosted = e.s.document.items;
   by_id(rehosted, 20).host = 3;
   EXPECT_FALSE(is_single_opening_edit(e.s.document, rehosted));
-  e.s.document.model.rooms.records.emplace_back();
-  EXPECT_FALSE(is_single_opening_edit(e.s.document, e.window_moved(0.1)));
+  // A room-book entry, a dimension binding or a fitting (a luminaire in a circuit) in the model: full path.
+  const std::pair<const char*, void (*)(projekt::Book&)> held[] = {
+      {"room", [](projekt::Book& m) { m.rooms.records.emplace_back(); }},
+      {"binding", [](projekt::Book& m) { m.constraints.emplace_back(); }},
+      {"fitting", [](projekt::Book& m) { m.tech.nodes.push_back({.id = 7, .group = 1}); }},
+  };
+  for (const auto& [what, add] : held) {
+    Editor f;
+    add(f.s.document.model);
+    EXPECT_FALSE(is_single_opening_edit(f.s.document, f.window_moved(0.1))) << what;
+  }
 }
 
 // With automatic detailing on, a window moved along its wall is only queued: its order is composed when
