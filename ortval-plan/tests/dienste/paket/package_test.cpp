@@ -75,14 +75,20 @@ TEST(PackageFolders, RefusedAndIncomplete) {
   EXPECT_FALSE(missing);
   EXPECT_TRUE(fs::is_empty(parent));
 
-  // A full disk while the second file is written: the staging folder goes with the first file in it.
+  // A full disk while the second file is written: the staging folder stays with the first file in it.
   plattform::inject_write_fault(1, ENOSPC);
   auto full = publish_file_package(parent.string(), "Kosten", {{"a.csv", "1"}, {"b.csv", "2"}});
   plattform::inject_write_fault(-1, 0);
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().text,
             "Schreiben fehlgeschlagen. Der Datenträger ist voll. (No space left on device)");
-  EXPECT_TRUE(fs::is_empty(parent));
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(parent)) left.push_back(e.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].filename().string().ends_with(".unvollstaendig")) << left[0];
+  EXPECT_EQ(read(left[0] / "a.csv"), "1");
+  EXPECT_FALSE(fs::exists(left[0] / "b.csv"));
+  fs::remove_all(left[0]);
 
   // Every final name taken: the complete package stays under its staging name.
   fs::create_directory(parent / "Kosten");
@@ -123,32 +129,15 @@ void age(const fs::path& p) {
 
 }  // namespace
 
-// A killed writer's staging folder goes with the next package written beside it, its partial files with it;
-// a running writer's, a fresh one, a link, a file or a user's folder of that kind of name stay, and a user's
-// file linked into a swept folder keeps its own name.
-TEST(PackageFolders, DeadWritersStagingFoldersAreSwept) {
+// The program never removes a staging folder, not even one that a writer which has ended left long ago.
+TEST(PackageFolders, StagingFoldersLeftBehindStay) {
   const fs::path parent = fresh_folder("pakete");
-  const std::string dead = std::to_string(ended_pid()), live = std::to_string(::getpid());
-  const auto staging = [&](const std::string& pid, const char* ns) {
-    return parent / (".ortval-P-" + pid + "-" + ns + ".unvollstaendig");
-  };
-  const fs::path swept = staging(dead, "1"), running = staging(live, "2"), fresh = staging(dead, "3"),
-                 link = staging(dead, "4"), file = staging(dead, "5"),
-                 named = parent / "Kosten.unvollstaendig", kept_elsewhere = parent / "eigene.txt";
-  for (const fs::path& f : {swept, running, fresh, named}) fs::create_directory(f);
-  std::ofstream(swept / "Kosten.csv") << "halb";
-  std::ofstream(swept / ".ortval-A-18f6-7b.tmp") << "halb";
-  std::ofstream(kept_elsewhere) << "Eigenes";
-  fs::create_hard_link(kept_elsewhere, swept / "verknuepft.txt");
-  fs::create_directory_symlink(named, link);
-  std::ofstream(file) << "";
-  for (const fs::path& f : {swept, running, link, file, named}) age(f);
+  const fs::path left = parent / (".ortval-P-" + std::to_string(ended_pid()) + "-1.unvollstaendig");
+  fs::create_directory(left);
+  std::ofstream(left / "Kosten.csv") << "halb";
+  age(left);
 
   auto published = publish_file_package(parent.string(), "Kosten", {{"Kosten.csv", "a;b\r\n"}});
   ASSERT_TRUE(published) << published.error().text;
-  EXPECT_FALSE(fs::exists(fs::symlink_status(swept)));
-  for (const fs::path& f : {running, fresh, link, file, named})
-    EXPECT_TRUE(fs::exists(fs::symlink_status(f))) << f.filename();
-  EXPECT_EQ(read(kept_elsewhere), "Eigenes");
-  EXPECT_EQ(ortval::studio::paket::sweep_stale_staging_folders(parent.string()), 0u);
+  EXPECT_EQ(read(left / "Kosten.csv"), "halb");
 }
