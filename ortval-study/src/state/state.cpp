@@ -257,27 +257,10 @@ std::string default_project_path(const StudyState& s) {
       .string();
 }
 
-namespace {
-
-// The current UTC time as "%Y%m%dT%H%M%S" with six decimals of the second and "Z": a report folder is
-// named by when it was made, without the process id and counter of the intermediate files.
-std::string utc_time_text() {
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  const auto seconds = static_cast<std::time_t>(micros / 1000000);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char buf[40];
-  const std::size_t n = std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &utc);
-  std::snprintf(buf + n, sizeof buf - n, ".%06lldZ", static_cast<long long>(micros % 1000000));
-  return buf;
-}
-
-}  // namespace
-
 std::string default_report_folder(const StudyState& s) {
-  const std::string stamp = utc_time_text();
+  // The stamp's process id and counter keep two proposals apart, even from two windows in the same
+  // microsecond.
+  const std::string stamp = store::utc_timestamp_text();
   return (std::filesystem::path(study_report_folder()) /
           (file_name_from_title(s.study.project.name) + "-" + stamp))
       .string();

@@ -705,9 +705,9 @@ TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolde
   EXPECT_EQ(fs::path(project_proposal).parent_path(), data / "Projekte") << project_proposal;
   EXPECT_TRUE(fs::is_regular_file(project_proposal));
   EXPECT_EQ(fs::path(report_folder).parent_path(), documents / "Berichte") << report_folder;
-  // Named by the project and the UTC time it was proposed, nothing technical after it.
+  // Named by the project and the UTC time stamp with the process id and the running number.
   EXPECT_TRUE(std::regex_match(fs::path(report_folder).filename().string(),
-                               std::regex(R"(Haus_am_Hof-\d{8}T\d{6}\.\d{6}Z)")))
+                               std::regex(R"(Haus_am_Hof-\d{8}T\d{6}\.\d{6}Z-\d+-\d+)")))
       << report_folder;
   EXPECT_EQ(export_toast, "Bericht gespeichert · " + report_folder);
   EXPECT_TRUE(fs::is_directory(report_folder));
