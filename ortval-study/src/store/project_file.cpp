@@ -97,9 +97,9 @@ grundlage::Result<void> check_file_entry(const std::string& path, std::size_t li
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0)
     return with_path_context(grundlage::Result<void>(grundlage::fail(system_error())), path);
-  if (S_ISLNK(link.st_mode)) return grundlage::fail(text_linked_file);
-  if (!S_ISREG(link.st_mode)) return grundlage::fail(text_not_regular);
-  if (static_cast<std::uint64_t>(link.st_size) > (std::uint64_t{limit_mib} << 20))
+  // A link, a folder, a pipe or a device is refused before anything opens it, under the size message as
+  // every file the limit keeps out.
+  if (!S_ISREG(link.st_mode) || static_cast<std::uint64_t>(link.st_size) > (std::uint64_t{limit_mib} << 20))
     return grundlage::fail(too_large_text(limit_mib));
   return {};
 }
@@ -113,11 +113,10 @@ grundlage::Result<std::string> read_file_limited(const std::string& path, std::s
   if (bytes) return std::move(*bytes);
   switch (bytes.error().reason) {
     case Reason::not_regular:
-      return grundlage::fail(text_not_regular);
     case Reason::too_large:
       return grundlage::fail(too_large);
     case Reason::grew:
-      return grundlage::fail(text_changed_while_read);
+      return grundlage::fail(text_file_size);
     case Reason::system:
       break;
   }

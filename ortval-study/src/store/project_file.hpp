@@ -29,17 +29,15 @@ inline constexpr const char* text_owner_not_kept =
 // per-process counter: unique names for intermediate files.
 std::string utc_timestamp_text();
 
-inline constexpr const char* text_linked_file = "Verknüpfte Datei / File collegato";
-inline constexpr const char* text_not_regular = "Keine reguläre Datei / File non regolare";
-inline constexpr const char* text_changed_while_read = "Datei während des Lesens geändert.";
+// A file that grew past its limit while it was read.
+inline constexpr const char* text_file_size = "Dateigröße / Dimensione file";
 
-// Whether the entry at `path` may be read as a file of at most `limit_mib` MiB: a link gives
-// text_linked_file, a folder, a pipe or a device text_not_regular, a larger file "Dateigröße / Dimensione
-// file · <limit> MiB", an entry that cannot be examined the system's text after the path.
+// Whether the entry at `path` may be read as a file of at most `limit_mib` MiB: a link, a folder, a pipe,
+// a device or a larger file gives "Dateigröße / Dimensione file · <limit> MiB", an entry that cannot be
+// examined the system's text after the path.
 grundlage::Result<void> check_file_entry(const std::string& path, std::size_t limit_mib);
-// The file's bytes, at most `limit_mib` MiB; a larger file gives "Dateigröße / Dimensione file · <limit>
-// MiB", a link text_linked_file, a folder, a pipe or a device text_not_regular, a file that changed while
-// read text_changed_while_read.
+// The file's bytes, at most `limit_mib` MiB; what check_file_entry refuses is never read, and a file that
+// grew past the limit while read gives text_file_size.
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::size_t limit_mib);
 // A failed file operation with the file's path in front of the system's message ("<path>: <message>"), so
 // the user sees which file failed; a success unchanged.

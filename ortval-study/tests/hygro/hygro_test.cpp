@@ -577,18 +577,18 @@ TEST(HygroOutcome, FramesAndCellsMustFitTheGrid) {
   }
 }
 
-// A result file the user opens that is a link, a pipe or a folder is refused with its own reason, not the
-// size limit's, and without waiting for a writer.
-TEST(HygroOutcome, ResultFileOtherThanARegularFileNamesWhatItIs) {
+// A result file the user opens that is a link, a pipe or a folder is refused with the size message of its
+// 384 MiB limit, without waiting for a writer.
+TEST(HygroOutcome, ResultFileOtherThanARegularFileIsRefusedUnread) {
   const fs::path dir = ortval::test_files::make_temp_folder("hygro_result");
   std::ofstream(dir / "result.json") << "{}";
   fs::create_symlink(dir / "result.json", dir / "link.json");
   ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
   fs::create_directory(dir / "ordner.json");
   const std::pair<const char*, std::string> cases[] = {
-      {"link.json", "Verknüpfte Datei / File collegato"},
-      {"pipe.json", "Keine reguläre Datei / File non regolare"},
-      {"ordner.json", "Keine reguläre Datei / File non regolare"},
+      {"link.json", "Dateigröße / Dimensione file · 384 MiB"},
+      {"pipe.json", "Dateigröße / Dimensione file · 384 MiB"},
+      {"ordner.json", "Dateigröße / Dimensione file · 384 MiB"},
       {"fehlt.json", (dir / "fehlt.json").string() + ": Die Datei wurde nicht gefunden."},
   };
   for (const auto& [name, text] : cases) {

@@ -312,9 +312,9 @@ TEST(FileLimits, FoldersLinksAndSizes) {
   std::string dir = folder();
   put(dir + "/two", std::string((2u << 20) + 1, 'x'));
   fs::create_symlink(dir + "/two", dir + "/link");
-  // Each refusal names its own reason.
-  EXPECT_EQ(message(read_file_limited(dir, 512)), "Keine reguläre Datei / File non regolare");
-  EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Verknüpfte Datei / File collegato");
+  // A folder and a link are refused with the size message, unread.
+  EXPECT_EQ(message(read_file_limited(dir, 512)), "Dateigröße / Dimensione file · 512 MiB");
+  EXPECT_EQ(message(read_file_limited(dir + "/link", 512)), "Dateigröße / Dimensione file · 512 MiB");
   EXPECT_EQ(message(read_file_limited(dir + "/two", 2)), "Dateigröße / Dimensione file · 2 MiB");
   EXPECT_EQ(read_file_limited(dir + "/two", 3)->size(), (2u << 20) + 1);
   // A file that cannot be opened is named in front of the system's message.
@@ -332,7 +332,7 @@ TEST(FileLimits, PipesAreRefusedAtOnce) {
   auto limited =
       ortval::test_files::without_waiting(pipe, [&] { return read_file_limited(pipe.string(), 512); });
   ASSERT_TRUE(limited) << "waited on the pipe";
-  EXPECT_EQ(message(*limited), "Keine reguläre Datei / File non regolare");
+  EXPECT_EQ(message(*limited), "Dateigröße / Dimensione file · 512 MiB");
   auto project = ortval::test_files::without_waiting(pipe, [&] { return read_project_file(pipe.string()); });
   ASSERT_TRUE(project) << "waited on the pipe";
   EXPECT_FALSE(*project);
