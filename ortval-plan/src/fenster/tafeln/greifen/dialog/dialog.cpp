@@ -23,6 +23,8 @@ const ImVec4 accent = studio::vec4(studio::teal);
 const ImVec4 muted = studio::vec4(studio::muted);
 const ImVec4 red = studio::vec4(studio::warning_red);
 const ImU32 separator_line = studio::col32(studio::border_grey);
+// The fixed rows around the main area; the layout's height leaves room for them.
+constexpr float kTopBarHeight = 31, kStatusLineHeight = 18, kBottomBarHeight = 34;
 
 ImVec4 colour(Tone t) {
   switch (t) {
@@ -56,6 +58,17 @@ bool button(const char* label, float width, bool enabled = true) {
 // Places the next item so that `width` px end at the right edge of the content.
 void align_right(float content, float width) {
   ImGui::SameLine(std::max(content - width, ImGui::GetCursorPosX()));
+}
+
+// Draws `row` centred in a bar `height` points high, whatever the height of its own items.
+template <class Row>
+void fixed_height_bar(float height, Row row) {
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(
+      ImVec2(start.x, start.y + std::max(0.0f, (height - ImGui::GetFrameHeight()) / 2)));
+  row();
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(0, height));
 }
 
 // Serves a focus request of the entry field once it is active: no selection, the cursor at the end.
@@ -420,7 +433,9 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
     dialog_frames::opening_dialog_title(
         opening_title_state(e, l.compact),
         [&](bool editable, const std::string& title) {
-          opening_dialog_actions(editable, e, title, e.context.original.id, editor, l.width);
+          fixed_height_bar(kTopBarHeight, [&] {
+            opening_dialog_actions(editable, e, title, e.context.original.id, editor, l.width);
+          });
         },
         [&](const std::string& title) { opening_dialog_result_row(e, title); });
     const bool list_open = e.chooser_open;
@@ -441,18 +456,20 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
     }
     ImGui::Dummy(ImVec2(0, 6));
     const ToneText status = opening_status_line(e);
+    const ImVec2 line_at = ImGui::GetCursorScreenPos();
+    const ImVec2 line_size(std::max(l.width - 5, 1.0f), kStatusLineHeight);
     ImGui::PushStyleColor(ImGuiCol_Text, colour(status.tone));
-    ImGui::PushClipRect(
-        ImGui::GetCursorScreenPos(),
-        ImVec2(ImGui::GetCursorScreenPos().x + l.width - 5, ImGui::GetCursorScreenPos().y + 18),
-        true);
+    ImGui::PushClipRect(line_at, ImVec2(line_at.x + line_size.x, line_at.y + line_size.y), true);
     ImGui::SetWindowFontScale(13.3f / ImGui::GetFont()->FontSize);
     ImGui::TextUnformatted(status.text.c_str());
     ImGui::SetWindowFontScale(1);
     ImGui::PopClipRect();
     ImGui::PopStyleColor();
+    // The line keeps its area whatever the text's own height.
+    ImGui::SetCursorScreenPos(line_at);
+    ImGui::Dummy(line_size);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.text.c_str());
-    bottom_bar(e, editor, l);
+    fixed_height_bar(kBottomBarHeight, [&] { bottom_bar(e, editor, l); });
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const bool backdrop = ImGui::IsMouseClicked(0) && !list_open &&
                           !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);

@@ -263,6 +263,26 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   }
 }
 
+// The top bar is 31 points high, the status line 18 and the bottom bar 34, around the main area and its two
+// 6-point spaces, in the wide and in the compact layout.
+TEST(OpeningDialog, BarsKeepTheirHeights) {
+  for (const float screen : {900.f, 1600.f}) {
+    plattform::testing::HeadlessWindow gui({screen, 900});
+    Editor ed;
+    start_opening_order(ed.s, ed.opening_edit, 10);
+    ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
+    float content = 0, spacing = 0;
+    for (int k = 0; k < 3; ++k)
+      gui.bare([&] {
+        show_opening_window_frame(ed.s, ed.opening_edit);
+        spacing = ImGui::GetStyle().ItemSpacing.y;
+        if (const ImGuiWindow* w = ImGui::FindWindowByName("Am Bauteil ändern")) content = w->ContentSize.y;
+      });
+    const OpeningDialogLayout l = opening_dialog_layout(screen, 900, false);
+    EXPECT_FLOAT_EQ(content, 31 + 6 + l.height + 6 + 18 + 34 + 5 * spacing) << screen;
+  }
+}
+
 // The title's rows: editable exactly while freely editable, the result row only in the compact layout
 // while a check result or a proposal is shown; a row that may not edit shows the name instead of the chooser.
 TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
