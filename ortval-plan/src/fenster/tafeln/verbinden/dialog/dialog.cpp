@@ -53,11 +53,13 @@ ScreenPt to_screen(const JoinFieldFit& f, Pt p) {
           float(double(f.origin_y) + p.y * double(f.scale))};
 }
 
-void small_text(float size, const std::string& text, std::uint32_t c, ImFont* font = nullptr) {
+// Wrapped at `wrap_x` (a window-local x), or at the window's right edge when it is 0.
+void small_text(float size, const std::string& text, std::uint32_t c, ImFont* font = nullptr,
+                float wrap_x = 0) {
   if (font) ImGui::PushFont(font);
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(c));
-  ImGui::PushTextWrapPos(0);
+  ImGui::PushTextWrapPos(wrap_x);
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
@@ -494,10 +496,9 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   ImGui::Separator();
   const float footer_width = ImGui::GetContentRegionAvail().x;
   ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(100.0f, footer_width - 305));
-  small_text(13, footer.status, footer.checked ? teal : navy, footer.checked ? fonts.semi : nullptr);
-  small_text(12, footer.hint, slate);
-  ImGui::PopTextWrapPos();
+  const float wrap = ImGui::GetCursorPosX() + std::max(100.0f, footer_width - 305);
+  small_text(13, footer.status, footer.checked ? teal : navy, nullptr, wrap);
+  small_text(12, footer.hint, slate, nullptr, wrap);
   ImGui::EndGroup();
   ImGui::SameLine(std::max(0.0f, footer_width - dialog_pieces::trim_join_apply_discard_width()));
   // The preview counts as this frame's only when the join checked out for the settings it was computed from.

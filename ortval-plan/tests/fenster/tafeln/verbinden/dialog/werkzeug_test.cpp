@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
@@ -292,6 +295,47 @@ TEST(JoinField, PressesInTheDrawnField) {
   EXPECT_EQ(tool.command.first, 1u);
   EXPECT_EQ(tool.command.second, 2u);
   EXPECT_EQ(tool.pick_slot, 1);
+}
+
+// The footer's status: "Anschluss geprüft" in the regular face at 13 points, and a long notice wraps within
+// the footer's width less the 305 points of its buttons.
+TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
+  Editor e;
+  e.s.document.items.clear();
+  e.step();
+  open_wall_join_tool(e.s, e.join());
+  WallJoinState* tool = wall_join_tool(e.join());
+  ASSERT_TRUE(tool);
+  e.step(2);
+  const ImGuiWindow* window = e.headless.holding("Trimmen und verbinden##fenster");
+  const ImGuiWindow* plan = e.headless.holding("/##plan_");
+  ASSERT_TRUE(window && plan);
+  const float footer_top = plan->Pos.y + plan->Size.y;
+  const auto footer_glyphs = [&](std::uint32_t c) {
+    std::vector<ImVec2> at;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+      if (v.col == c && v.pos.y > footer_top) at.push_back(v.pos);
+    return at;
+  };
+  const ImFont* body = plattform::gui::fonts().body;
+  const ImFontGlyph* a = body->FindGlyphNoFallback('A');
+  ASSERT_NE(a, nullptr);
+  const std::vector<ImVec2> teal = footer_glyphs(studio::col32(studio::teal));
+  ASSERT_GE(teal.size(), 4u);
+  EXPECT_NEAR(teal[2].x - teal[0].x, (a->X1 - a->X0) * 13 / body->FontSize, 0.01f);
+
+  // Forty words of fifteen letters: the lines below the buttons' row hold nothing but the status.
+  tool->notice.clear();
+  for (int i = 0; i < 40; ++i) tool->notice += std::string(15, 'W') + " ";
+  e.step(2);
+  const std::vector<ImVec2> navy = footer_glyphs(studio::col32(studio::text_navy));
+  ASSERT_FALSE(navy.empty());
+  float top = 1e9f, right = 0;
+  for (const ImVec2& p : navy) top = std::min(top, p.y);
+  for (const ImVec2& p : navy)
+    if (p.y > top + 45) right = std::max(right, p.x);
+  EXPECT_GT(right, 0);
+  EXPECT_LE(right, window->WorkRect.Max.x - 305 + 1);
 }
 
 }  // namespace
