@@ -74,6 +74,8 @@ namespace {
 // Two rows: the top bar with the project and files, under it the plan's own tools.
 constexpr float header_height = 88;
 constexpr float assistant_bar_height = 66;
+// The order bar's row: its order field is the tallest item.
+constexpr float order_row_height = 38;
 // Under the header, above the working area: the view switcher, and in the building model the storey strip.
 constexpr float view_bar_height = 46;
 constexpr float model_tools_height = 58;
@@ -402,7 +404,7 @@ void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 1));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 0));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
@@ -989,7 +991,14 @@ void show_assistant_bar(app::EditorState& s, float left) {
     account.sent_at = sent->sent_at;
     account.stop = [](app::EditorState& st) { drop_account_orders(shared_account(st)); };
   }
-  if (ImGui::Begin("##auftragsleiste", nullptr, flags)) direkt::show_order_bar(s, submit_plan_order, account);
+  // Margins at the sides only; the bar's row stands in its middle.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 0));
+  const bool shown = ImGui::Begin("##auftragsleiste", nullptr, flags);
+  ImGui::PopStyleVar();
+  if (shown) {
+    ImGui::SetCursorPosY(std::max(0.0f, (assistant_bar_height - order_row_height) / 2));
+    direkt::show_order_bar(s, submit_plan_order, account);
+  }
   ImGui::End();
 }
 

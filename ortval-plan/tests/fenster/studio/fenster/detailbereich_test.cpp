@@ -112,6 +112,18 @@ TEST(DetailWorkspace, FourPanelsFillThePlanArea) {
   }
 }
 
+// The plan workspace's two bottom bars keep inner margins at their sides only: 16 points for the hint bar,
+// 18 for the assistant bar above it.
+TEST(PlanWorkspace, BottomBarsHaveInnerMarginsAtTheSidesOnly) {
+  Editor e;
+  const ImGuiWindow *hint = drawn("##statuszeile"), *order = drawn("##auftragsleiste");
+  ASSERT_TRUE(hint && order);
+  EXPECT_FLOAT_EQ(hint->WindowPadding.x, 16);
+  EXPECT_FLOAT_EQ(hint->WindowPadding.y, 0);
+  EXPECT_FLOAT_EQ(order->WindowPadding.x, 18);
+  EXPECT_FLOAT_EQ(order->WindowPadding.y, 0);
+}
+
 TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
   Editor e;
   e.open_detail(2);
