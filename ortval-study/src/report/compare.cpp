@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -18,7 +19,7 @@ using records::Lang;
 
 }  // namespace
 
-std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
+std::vector<std::string> compare_variants(const records::Study& s, Lang lang, Decimals decimals) {
   const bool it = lang == Lang::it;
   auto pick = [&](const char* de, const char* itn) { return std::string(it ? itn : de); };
   const records::Project& p = s.project;
@@ -33,9 +34,12 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau",
                        "Pareti diverse · solo parete rappresentativa"));
   if (wall) {
-    // The wall type's own label, so that its thickness reads as everywhere else (10,2 mm, not the digits
-    // a 64-bit sum of 32-bit thicknesses would bring).
-    out.push_back(catalog::wall_type_label(*wall) + " · " + wall->wall.name + " · " + wall->wall.source);
+    // The wall type's own thickness text, so that it reads as everywhere else (10,2 mm, not the digits a
+    // 64-bit sum of 32-bit thicknesses would bring); the report file writes it with a point.
+    std::string mm = catalog::wall_type_thickness_text(*wall);
+    if (decimals == Decimals::point) std::replace(mm.begin(), mm.end(), ',', '.');
+    out.push_back(wall->wall.id + " · v" + std::to_string(wall->wall.revision) + " · " + mm + " mm · " +
+                  wall->wall.name + " · " + wall->wall.source);
     out.push_back(wall->wall.r_source ? "R · " + *wall->wall.r_source
                                       : pick("Fassade · R fehlt", "Facciata · R assente"));
   }

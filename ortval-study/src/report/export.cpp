@@ -141,7 +141,7 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   doc.opening = s.opening;
   doc.results = selected;
   doc.comparison = a;
-  doc.open = compare_variants(s, lang);
+  doc.open = compare_variants(s, lang, Decimals::point);
   doc.project.to = &project;
   doc.calculations.to = &current;
   if (auto ok = store::write_report_root(doc, file_in_folder(staging.string(), base, "json")); !ok) return ok;

@@ -27,8 +27,13 @@ void keep_component_rows(std::vector<records::ReportRow>& rows);
 
 std::string use_case_label(records::Lang lang, std::string_view key);
 
+// How the notes write a decimal number: with the comma the window and the printed report show, or with the
+// point of the report file.
+enum class Decimals : unsigned char { comma, point };
+
 // What limits the comparison of the selected case with A, or is still open.
-std::vector<std::string> compare_variants(const records::Study& s, records::Lang lang);
+std::vector<std::string> compare_variants(const records::Study& s, records::Lang lang,
+                                          Decimals decimals = Decimals::comma);
 
 // The test bench's notes: those of the comparison, the selected variant's open plan questions (unless the
 // comparison lists them already) and geometry gaps, and last "<sheet> · <uid>" of the project.

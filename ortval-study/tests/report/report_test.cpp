@@ -188,9 +188,11 @@ TEST(CompareVariants, RepresentativeWallTypeLineKeepsItsStoredThickness) {
   e.wall.revision = 3;
   e.wall.name = "Außenwand Ziegel";
   e.wall.source = "Herstellerblatt";
-  e.wall.layers = {"putz", "ziegel", "daemmung", "innenputz"};
-  e.wall.mm = {15, 240, 160, 10.2f};
+  e.wall.layers = {"putz", "daemmung", "ziegel", "innenputz"};
+  e.wall.mm = {15, 160, 240, 10.2f};
+  const char* roles[] = {"EXTERIOR_RENDER", "MINERAL_WOOL", "MASONRY", "INTERIOR_PLASTER"};
   for (std::size_t i = 0; i < 4; ++i) {
+    e.materials[i].role = roles[i];
     e.materials[i].name = e.wall.layers[i];
     e.materials[i].source = "Tabelle";
     e.materials[i].lambda = 0.5;
@@ -209,6 +211,14 @@ TEST(CompareVariants, RepresentativeWallTypeLineKeepsItsStoredThickness) {
   ASSERT_NE(line, notes.end());
   ASSERT_NE(line + 1, notes.end());
   EXPECT_EQ(*(line + 1), "Facciata · R assente");
+  // The report file writes the same note with a decimal point.
+  const std::string dir = studie::testing::temp_path("wandtyp");
+  fs::remove_all(dir);
+  auto exported = export_study_report(s, dir, Lang::it);
+  ASSERT_TRUE(exported) << exported.error().text;
+  const std::string json = read(dir + "/Relazione-IT.json");
+  fs::remove_all(dir);
+  EXPECT_NE(json.find(R"("AW-1 · v3 · 425.2 mm · Außenwand Ziegel · Herstellerblatt")"), std::string::npos);
 }
 
 TEST(CompareVariants, OpenPointsOfAFreshStudy) {
