@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::netze {
@@ -84,7 +85,10 @@ void show_open_cancel_row(const std::string& project, bool& cancel, const std::f
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   ImGui::Dummy(ImVec2(0, (36 - 16) / 2.0f));
   ImGui::PopStyleVar();
-  dialog_pieces::heading(project, 16);
+  // The name keeps to one line, cut with "…" where it would push the running mark out of the row.
+  const float name_width =
+      std::max(ImGui::GetContentRegionAvail().x - 16 - ImGui::GetStyle().ItemSpacing.x, 1.0f);
+  dialog_frames::one_line_text(project, 16, dialog_frames::kInk, name_width, true);
   ImGui::SameLine();
   show_progress_animation();
   ImGui::EndGroup();

@@ -2744,8 +2744,8 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   e.step();
 }
 
-// While a plan is read the open screen's title row names it and offers "Öffnen abbrechen", which stops the
-// worker and keeps the project.
+// While a plan is read the open screen stands over the editor; its title row names the plan and offers
+// "Öffnen abbrechen", which stops the worker and keeps the project.
 TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -2758,6 +2758,11 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   e.step();
   ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
   ASSERT_TRUE(screen && screen->Active);
+  // It stands over the editor: the pointer over the plan reaches the screen, not the plan behind it.
+  ImGui::GetIO().MousePos = {screen->Size.x / 2, screen->Size.y / 2};
+  e.step(2);
+  EXPECT_EQ(ImGui::GetCurrentContext()->HoveredWindow, screen);
+  ImGui::GetIO().MousePos = {-100, -100};
   const grundlage::CancelFlag flag = shell_state().background_open->cancel;
   ImGui::ActivateItem(screen->GetID("Öffnen abbrechen"));
   e.step(2);

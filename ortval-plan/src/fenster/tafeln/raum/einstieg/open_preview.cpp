@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/open_preview.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +237,10 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
                nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+  // The screen stands over the editor's windows while the plan is read, though it is drawn after them.
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  // The panels and the preview reach the window's edges; the padding only places the rows.
+  ImGui::PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), false);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), studio::col32(studio::white));
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom),
@@ -265,6 +270,7 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
     dialog_frames::project_check_placeholder(size.x, preview_height);
   }
   show_open_preview(s, view_check_running, origin.x, origin.y + top, size.x, preview_height);
+  ImGui::PopClipRect();
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);

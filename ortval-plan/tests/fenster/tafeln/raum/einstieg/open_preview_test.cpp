@@ -197,12 +197,12 @@ TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
   EXPECT_EQ(without_preview.identity->number, 3u);
 }
 
-// At 1280 × 800 the title row and the progress strip fit the 60-point top panel: the cancel button sits
-// in it and the preview takes the wheel right below it.
+// At 1280 × 800 the title row and the progress strip fit the 60-point top panel, a long plan name cut to
+// one line: the cancel button sits in it and the preview takes the wheel right below it.
 TEST(OpenPreview, OpenScreenKeepsItsRowsInTheTopPanel) {
   plattform::testing::HeadlessWindow gui({1280, 800});
   ProjectOpening s;
-  s.project = "Haus am Hof";
+  s.project = "Bürogebäude am Hang, Sanierung und Erweiterung 2026.oplan";
   take_open_progress(s, progress_of_a_house(), gpu);
   ASSERT_TRUE(s.scene);
   const auto draw = [&] { show_open_screen(s, false); };
