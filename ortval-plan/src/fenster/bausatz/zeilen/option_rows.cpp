@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <numbers>
@@ -67,7 +68,10 @@ std::string network_view_hint(bool drawing_route, float view_width) {
 
 void show_network_view_hints(bool air_system, bool& one_system, bool drawing_route, float view_width) {
   ImGui::Checkbox(air_system ? "Nur Luft" : "Nur Elektro", &one_system);
-  // The hint keeps to the checkbox's row, 6 points on: the view leaves one row under the plan for both.
+  // The hint keeps to the checkbox's row behind a separator, 6 points on either side: the view leaves one
+  // row under the plan for both.
+  ImGui::SameLine(0, 6);
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   ImGui::SameLine(0, 6);
   ImGui::AlignTextToFramePadding();
   pieces::coloured_text(network_view_hint(drawing_route, view_width), 12, pieces::kSecondary);

@@ -92,4 +92,20 @@ TEST(OptionRows, ClicksInFrames) {
   EXPECT_TRUE(fit);
 }
 
+// The network view's row: the filter, a vertical separator with 6 points on either side, then the hint.
+TEST(OptionRows, NetworkHintStandsBehindASeparator) {
+  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
+  bool one_system = false;
+  float gap = 0;
+  w.frame([&] {
+    const float start = ImGui::GetCursorScreenPos().x;
+    show_network_view_hints(true, one_system, false, 800);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float checkbox =
+        ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize("Nur Luft").x;
+    gap = ImGui::GetItemRectMin().x - (start + checkbox);
+  });
+  EXPECT_FLOAT_EQ(gap, 6 + 6);  // the toolkit's vertical line takes no room of its own
+}
+
 }  // namespace
