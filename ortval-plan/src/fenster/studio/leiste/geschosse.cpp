@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -101,7 +102,7 @@ bool show_storey_strip(app::EditorState& s,
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", c.remove_hover.c_str());
   ImGui::SameLine();
-  ImGui::TextDisabled("|");
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
 
   float spacing = s.view.view3d.storey_spacing_m;
   bool roof = s.view.view3d.show_roof;

@@ -93,5 +93,23 @@ TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
   }
 }
 
+// The removal button and the arrangement are parted by the toolkit's separator line, not by a glyph.
+TEST(StoreyStrip, PartsRemovalAndArrangementByASeparator) {
+  plattform::testing::HeadlessWindow gui(
+      {1200, 200}, "leiste", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  app::EditorState s = house(2);
+  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;
+  int separator_vertices = 0;
+  gui.frame([&] {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    show_storey_strip(s, pane);
+    const ImU32 separator = ImGui::GetColorU32(ImGuiCol_Separator);
+    for (int i = first; i < list->VtxBuffer.Size; ++i)
+      separator_vertices += list->VtxBuffer[i].col == separator;
+  });
+  EXPECT_GT(separator_vertices, 0);
+}
+
 }  // namespace
 }  // namespace ortval::flaeche
