@@ -173,7 +173,7 @@ void object_identity_table(const projekt::Book& model, const std::vector<Identit
   ImGui::TableNextRow();
   for (const char* heading : {"Objekt", "Lokaler Verweis", "IFC GlobalId"}) {
     ImGui::TableNextColumn();
-    pieces::coloured_text(heading, 13, kInk);
+    pieces::heading(heading, 13, kInk);
   }
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const IdentityRow row = identity_row(model, objects[i]);
