@@ -178,7 +178,11 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
                         std::string_view unit) {
   ImGui::PushID(name.data(), name.data() + name.size());
   // The unit on one line: at the row's right end a wrapping text would break it after each character.
-  constexpr float unit_width = 80;
+  constexpr float unit_width = 80, row_height = 22;
+  // The name's box and the drag field are 22 points high: the frame padding takes what the text leaves.
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (row_height - ImGui::GetFontSize()) / 2)));
   const float x0 = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   one_line_text(name, 12, kSlate, 149);
@@ -210,6 +214,7 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
     ImGui::SameLine();
     one_line_text(unit, 12, kSlate, unit_width);
   }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -73,10 +73,20 @@ TEST(SmallPieces, ButtonsAndRowsInFrames) {
     open = ImGui::GetID("×");
     ImGui::PopID();
   });
+  float row_height = 0;
+  const auto measured = [&] {
+    ImGui::BeginGroup();
+    row();
+    ImGui::EndGroup();
+    row_height = ImGui::GetItemRectSize().y;
+  };
+  d.frame(measured);
+  EXPECT_EQ(row_height, 22);  // the name's box of 149 × 22 points
   ImGui::ActivateItem(set);
   d.frame(row);
   EXPECT_EQ(value, 10.0);
-  d.frame(row);
+  d.frame(measured);
+  EXPECT_EQ(row_height, 22);  // the drag field of 64 × 22 points
   ImGui::ActivateItem(open);
   d.frame(row);
   EXPECT_FALSE(value);
