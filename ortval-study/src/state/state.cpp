@@ -365,7 +365,8 @@ void open_study_project(StudyState& s, records::Study next, std::optional<std::s
     open_dialog(s, DialogKind::switch_project);
     return;
   }
-  next.lang = s.study.lang;
+  // The window speaks the language of the study it shows; whoever offers a study gives it the window's
+  // language first.
   s.study = std::move(next);
   s.project_path = std::move(path);
   s.project_digest = s.project_path ? std::move(digest) : std::nullopt;

@@ -532,6 +532,8 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
                    : grundlage::fail(p.string() + ": " + read.error().text);
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
+      // A file saved in the other language opens in the window's.
+      read->lang = s.study.lang;
       open_study_project(s, std::move(*read), std::move(file), std::move(digest));
       return {};
     }

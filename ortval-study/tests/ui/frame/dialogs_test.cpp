@@ -186,6 +186,16 @@ TEST_F(FileActions, ReportIsWrittenInTheReportLanguage) {
   EXPECT_FALSE(fs::exists(dir / "Bericht" / "Arbeitsbericht-DE.json"));
 }
 
+// A project saved in Italian opens in the German window's language.
+TEST_F(FileActions, AProjectOpensInTheWindowsLanguage) {
+  state.study.lang = records::Lang::it;
+  ASSERT_TRUE(act(DialogKind::save_project, dir / "A.ortvalbp"));
+  state.study.lang = records::Lang::de;
+  ASSERT_TRUE(act(DialogKind::load_file, dir / "A.ortvalbp"));
+  EXPECT_FALSE(state.dialog);
+  EXPECT_EQ(state.study.lang, records::Lang::de);
+}
+
 TEST_F(FileActions, AFileThatCannotBeOpenedIsNamedOnce) {
   for (const DialogKind kind : {DialogKind::load_file,
                                 DialogKind::load_weather,

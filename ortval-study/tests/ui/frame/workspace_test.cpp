@@ -637,6 +637,12 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   study::open_study_project(s, sample, "/p/Haus.ortvalbp");
   EXPECT_FALSE(s.dirty);
   EXPECT_EQ(s.page, study::StudyPage::model);
+
+  // The window takes the language of the study it installs.
+  records::Study italian = sample;
+  italian.lang = records::Lang::it;
+  study::open_study_project(s, italian, "/p/Haus.ortvalbp");
+  EXPECT_TRUE(study::italian(s));
 }
 
 TEST(StudyStart, NoticesShowForFiveSeconds) {
