@@ -21,7 +21,7 @@ void sized_text(const std::string& text, float points, std::uint32_t colour, boo
 }
 
 void show_section_heading(const std::string& text) {
-  sized_text(text, 15, kNavyU);
+  sized_text(text, 15, kHeadingU);
 }
 
 void show_muted_note(const std::string& text) {

@@ -15,6 +15,7 @@ namespace ortval::profilbau::teile {
 inline constexpr std::uint32_t kRedU = studio::col32(studio::warning_red),
                                kPetrolU = studio::col32(studio::teal), kGreyU = studio::col32(studio::muted),
                                kNavyU = studio::col32(studio::text_navy),
+                               kHeadingU = studio::col32(studio::dark_ink),
                                kAmberU = studio::col32(studio::profile_amber),
                                kBrownU = studio::col32(studio::profile_brown),
                                kDividerU = studio::col32(studio::border_grey);

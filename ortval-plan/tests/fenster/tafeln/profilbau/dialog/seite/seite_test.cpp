@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -69,6 +70,25 @@ TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
   EXPECT_EQ(s.document.model.solids.begin()->second.name, "Sitzring");
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.document.model.solids.empty());
+}
+
+// The page's headings stand in the heading ink, a shade darker than the text ink.
+TEST(BodyWindowFrames, HeadingsInTheHeadingInk) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  int heading_vertices = 0;
+  f.gui.bare([&] {
+    show_profile_body_window(e, s, true, nullptr);
+    if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle))
+      for (ImGuiWindow* child : w->DC.ChildWindows)
+        if (std::string_view(child->Name).find("seite") != std::string_view::npos)
+          heading_vertices +=
+              plattform::testing::HeadlessWindow::count(*child->DrawList, studio::col32(studio::dark_ink));
+    return true;
+  });
+  EXPECT_GT(heading_vertices, 0);  // "Vom Profil zum Bauteil", "Mit Beispielen starten"
 }
 
 TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
