@@ -98,7 +98,9 @@ PaletteAction show_review_strip(const app::ProjectView& s) {
   if (review_button("Verwerfen", column, true)) action = PaletteAction::discard_proposal;
   ImGui::SameLine();
   if (review_button("Übernehmen", column, !s.show_before)) action = PaletteAction::accept_proposal;
-  ImGui::Dummy(ImVec2(width, 4));
+  // The strip keeps its 36 points whatever the region's item spacing: the buttons stand at its top.
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(width, 36));
   return action;
 }
 

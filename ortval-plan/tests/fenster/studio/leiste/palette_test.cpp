@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/koerpervorschlag/comparison.hpp"
@@ -234,6 +235,34 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   ASSERT_NE(it, s.document.items.end());
   EXPECT_DOUBLE_EQ(it->a.y, moved.a.y) << "the proposal was accepted, not discarded";
   EXPECT_DOUBLE_EQ(it->height, 2.2);
+}
+
+// The review strip of an open proposal is 36 points high: the comparison under it starts one item spacing
+// (8 points) below the strip, not below the buttons' own spacing.
+TEST(ToolPalette, ReviewStripIsThirtySixPointsHigh) {
+  plattform::testing::HeadlessWindow gui({800, 600});
+  app::EditorState s = plain_state(8);
+  s.project_view.open_proposal = app::PlanProposal{};
+  s.project_view.open_proposal->items = s.document.items;
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening;
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
+  std::optional<std::shared_ptr<gliederung::StructureDialog>> structure;
+  const inspektor::InspectorWindows windows{opening, transform, structure};
+  float top = 0;
+  for (int i = 0; i < 2; ++i)
+    gui.frame([&] {
+      top = ImGui::GetCursorScreenPos().y;
+      show_drawing_tool_palette(s, windows);
+    });
+  // The first glyph of the comparison's heading "Vorschlag", in its own ink.
+  const ImGuiWindow* host = gui.named("Wirt");
+  ASSERT_NE(host, nullptr);
+  float heading = 1e9f;
+  for (const ImDrawVert& v : host->DrawList->VtxBuffer)
+    if (v.col == studio::col32(studio::dark_ink)) heading = std::min(heading, v.pos.y);
+  ASSERT_LT(heading, 1e8f);
+  EXPECT_GE(heading, top + 36 + 8);
+  EXPECT_LT(heading, top + 36 + 8 + 6);
 }
 
 }  // namespace
