@@ -20,7 +20,9 @@ CameraPathPanel camera_path_panel(const SeriesWindow& w) {
     const std::size_t n = l.pair.inliers.size(), removed = l.removed.positions.size();
     points += removed >= n ? 0 : n - removed;
   }
-  panel.lines.push_back({"Kameraweg und Raumpunkte", Tone::ink, 19, 8});
+  CheckLine heading{"Kameraweg und Raumpunkte", Tone::ink, 19, 8};
+  heading.semibold = true;
+  panel.lines.push_back(std::move(heading));
   panel.lines.push_back({std::to_string(views) + " verbundene Ansichten   ·   " +
                              std::to_string(s.links.size()) + " Bildpaare   ·   " + std::to_string(points) +
                              " Punkte zugeordnet",

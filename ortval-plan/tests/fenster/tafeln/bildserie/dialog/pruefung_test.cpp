@@ -245,6 +245,9 @@ TEST(SeriesCameraPathPanel, CountsAndWhatTheComputationNeeds) {
   SeriesWindow w = window();
   w.open_series->selection.links[0].removed.positions = {0, 1, 2};
   auto panel = camera_path_panel(w);
+  EXPECT_EQ(panel.lines[0].text, "Kameraweg und Raumpunkte");
+  EXPECT_TRUE(panel.lines[0].semibold);  // a heading
+  EXPECT_EQ(panel.lines[0].size, 19);
   EXPECT_EQ(panel.lines[1].text, "7 verbundene Ansichten   ·   1 Bildpaare   ·   27 Punkte zugeordnet");
   EXPECT_FALSE(panel.lens);
   EXPECT_TRUE(has(panel.lines, "Für die Berechnung fehlt ein Kameraprofil.", Tone::red));
