@@ -230,6 +230,28 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
   EXPECT_FALSE(s.document.model.site.work) << "nothing adopted";
 }
 
+// The first header row is at least 31 points high, the second at least 30 and the footer at least 38: the map
+// stands below both rows and the 6-point space, and the window ends with the footer under the status line.
+TEST(EarthworksWindowFrames, HeaderRowsAndFooterKeepTheirHeights) {
+  Frames frame;
+  app::EditorState s = sample_state();
+  EarthworksWindow w = open_earthworks_window(s.document);
+  frame(w, s);
+  frame(w, s);
+  const ImGuiWindow *window = nullptr, *map = nullptr;
+  for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows) {
+    const std::string name = win->Name;
+    if (name == "Abtrag und Auftrag") window = win;
+    if (name.starts_with("Abtrag und Auftrag/Karte")) map = win;
+  }
+  ASSERT_TRUE(window && map);
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const float top = window->DC.CursorStartPos.y;
+  EXPECT_GE(map->Pos.y - top, 31 + spacing + 30 + spacing + 6 + spacing);
+  const float below = top + window->ContentSize.y - (map->Pos.y + map->Size.y);
+  EXPECT_GE(below, spacing + 6 + spacing + 21 + spacing + 38) << "status line 21, footer 38";
+}
+
 TEST(EarthworksWindowFrames, LayoutAndMapSteps) {
   const AreaLayout wide = earthworks_area_layout(1000, 800);
   EXPECT_FLOAT_EQ(wide.width, 940);
