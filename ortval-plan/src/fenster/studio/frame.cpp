@@ -74,8 +74,6 @@ namespace {
 // Two rows: the top bar with the project and files, under it the plan's own tools.
 constexpr float header_height = 88;
 constexpr float assistant_bar_height = 66;
-// The order bar's row: its order field is the tallest item.
-constexpr float order_row_height = 38;
 // Under the header, above the working area: the view switcher, and in the building model the storey strip.
 constexpr float view_bar_height = 46;
 constexpr float model_tools_height = 58;
@@ -407,6 +405,8 @@ void show_hint_bar(app::EditorState& s) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 0));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
+    // The row stands clear of the bar's top edge line, and its tallest switch still fits above the bottom.
+    ImGui::SetCursorPosY(1);
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
     ImGui::SameLine();
@@ -991,12 +991,12 @@ void show_assistant_bar(app::EditorState& s, float left) {
     account.sent_at = sent->sent_at;
     account.stop = [](app::EditorState& st) { drop_account_orders(shared_account(st)); };
   }
-  // Margins at the sides only; the bar's row stands in its middle.
+  // Margins at the sides only; the row stands clear of the bar's top edge line.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 0));
   const bool shown = ImGui::Begin("##auftragsleiste", nullptr, flags);
   ImGui::PopStyleVar();
   if (shown) {
-    ImGui::SetCursorPosY(std::max(0.0f, (assistant_bar_height - order_row_height) / 2));
+    ImGui::SetCursorPosY(8);
     direkt::show_order_bar(s, submit_plan_order, account);
   }
   ImGui::End();
