@@ -147,6 +147,8 @@ void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dia
   }
 }
 
+}  // namespace
+
 void show_office_tab_row(OfficeDialogState& d) {
   const bool it = d.italian;
   const std::pair<OfficePage, std::string_view> pages[] = {
@@ -155,11 +157,10 @@ void show_office_tab_row(OfficeDialogState& d) {
       {OfficePage::sill_source, pick(it, "Quelle · Brüstung", "Fonte · Davanzale")}};
   for (const auto& [page, label] : pages) {
     if (page != OfficePage::profile) ImGui::SameLine();
-    if (studio::semi_choice_button(0, label, d.page == page).clicked) d.page = page;
+    const std::string text(label);
+    if (ImGui::Selectable(text.c_str(), d.page == page, 0, ImGui::CalcTextSize(text.c_str()))) d.page = page;
   }
 }
-
-}  // namespace
 
 void labelled_text_field(const char* id, std::string_view label, std::string& text, std::size_t max_chars) {
   ImGui::TableNextRow();

@@ -74,6 +74,9 @@ void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs);
 // Without the editor the target checks against the drawing are left out.
 void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor = nullptr);
 
+// The page tabs as three selectable labels, German or Italian by the window's flag.
+void show_office_tab_row(OfficeDialogState& d);
+
 struct OfficeWindowRequests {
   bool close = false, apply = false;
 };

@@ -167,6 +167,23 @@ TEST(OfficeWindow, FromTheFormThroughTheConfirmViewToApply) {
   fs::remove_all(fs::path(*chosen).parent_path());
 }
 
+// The page tabs are selectable labels one text line high, not 34-point buttons; a click shows its page.
+TEST(OfficeWindow, PageTabsAreSelectableLabels) {
+  plattform::testing::HeadlessWindow gui({1300, 900});
+  OfficeDialogState d = fresh();
+  ImVec2 last{};
+  float line = 0;
+  const auto tabs = [&] {
+    show_office_tab_row(d);
+    last = ImGui::GetItemRectSize();
+    line = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;  // a selectable takes the spacing in
+  };
+  gui.frame(tabs);
+  EXPECT_FLOAT_EQ(last.y, line);
+  gui.click_last(tabs);
+  EXPECT_EQ(d.page, OfficePage::sill_source);
+}
+
 // The example plan: doors 13 (1100 mm), 14 (950 mm), 15 to 17 (900 mm); windows with sills of 900 mm but
 // 20 (1350 mm) and 23 (150 mm).
 TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
