@@ -505,7 +505,7 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
     tooltip("Die Kamera passt die Darstellung an die jeweilige Größe an.");
     return;
   }
-  if (e.change && !e.change->after) return show_section_heading("Körper entfernen");
+  if (e.change && !e.change->after) return sized_text("Körper entfernen", 14, kNavyU);
   if (e.change || e.order_mode) {
     const profil::Body& b = e.change && e.change->after ? *e.change->after : e.inputs.body;
     return sized_text(std::string(kind_name(body_kind(b.form))) + " · " + b.name, 14, kNavyU);

@@ -91,6 +91,28 @@ TEST(BodyWindowFrames, HeadingsInTheHeadingInk) {
   EXPECT_GT(heading_vertices, 0);  // "Vom Profil zum Bauteil", "Mit Beispielen starten"
 }
 
+// A removal under review names itself in the view bar at the bar's 14-point heading size.
+TEST(BodyWindowFrames, RemovalHeadingInTheViewBar) {
+  app::EditorState s = house_editor();
+  ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Sitzring", "seite"));
+  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.press("Körper prüfen"));
+  ASSERT_FALSE(f.press("Körper übernehmen"));
+  ASSERT_EQ(s.document.model.solids.size(), 1u);
+  ProfileBodyEditor stored = *open_body_dialog(s, s.document.model.solids.begin()->first);
+  ASSERT_TRUE(preview_body_change(stored, s, true));
+  ASSERT_TRUE(stored.change && !stored.change->after);
+  float height = 0;
+  f.gui.frame([&] {
+    show_profile_body_view(stored, s, 1000);
+    height = ImGui::GetItemRectSize().y;
+  });
+  EXPECT_FLOAT_EQ(height, 14);
+}
+
 TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
