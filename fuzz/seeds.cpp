@@ -34,6 +34,7 @@
 #include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modell/gelaende/obj/obj.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/view_cache_support.hpp"

@@ -7,6 +7,7 @@
 #include "fuzz/support.hpp"
 #include "ortval-plan/src/daten/gelaende/order.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/modell/gelaende/obj/obj.hpp"
 
 using fuzzing::require;
 using namespace ortval::gelaende;
