@@ -71,12 +71,16 @@
 namespace ortval::studio {
 namespace {
 
-// Two rows: the top bar with the project and files, under it the plan's own tools.
-constexpr float header_height = 88;
+// The top bar with the project and files.
+constexpr float header_height = 60;
 constexpr float assistant_bar_height = 66;
-// Under the header, above the working area: the view switcher, and in the building model the storey strip.
+// Under the header, above the working area: the view switcher; under it the floor plan's own tools, or in
+// the building model the storey strip.
 constexpr float view_bar_height = 46;
+constexpr float plan_tools_height = 56;
 constexpr float model_tools_height = 58;
+// Where the working area starts below the bars in this frame; the side panels begin there too.
+float working_top = header_height;
 
 inspektor::InspectorWindows inspector_windows() {
   ProjectWindows& w = project_windows();
@@ -165,18 +169,36 @@ void draw_header(app::EditorState& s) {
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   dateien::leiste::BarChoice bar;
-  if (ImGui::Begin("##kopfzeile", nullptr, flags)) {
+  if (ImGui::Begin("##kopfzeile", nullptr, flags))
     bar = dateien::leiste::top_bar_navigation(
         s, size.x, s.project_view.detail_focus.open, outside_account_active(s));
-    show_workspace_choice(s);
-    // Below 1440 points the storey picker beside it names the storey alone: the row's buttons need the room.
-    if (s.document.model.house && size.x >= 1440) {
+  ImGui::End();
+  carry_out_bar_choice(s, bar);
+}
+
+// The floor plan's own tools under the view switcher, from `left` to the window's right edge: the storey
+// picker, the tool windows and the side panel's switches. The workspace choice comes first only while the
+// navigation is hidden, which offers it otherwise.
+float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float width = std::max(1.0f, size.x - left);
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(width, plan_tools_height));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  if (ImGui::Begin("##werkzeugzeile", nullptr, flags)) {
+    ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), (plan_tools_height - ImGui::GetFrameHeight()) / 2));
+    if (left <= 0) {
+      show_workspace_choice(s);
       ImGui::SameLine();
+    }
+    // Below 1440 points the storey picker names the storey alone: the row's buttons need the room.
+    if (s.document.model.house && width >= 1440) {
       ImGui::TextDisabled("·  Geschoss %zu von %zu",
                           std::size_t(s.document.model.house->active) + 1,
                           s.document.model.house->levels.size());
+      ImGui::SameLine();
     }
-    ImGui::SameLine();
     ebenen::stempel::show_storey_picker(s);
     ImGui::SameLine();
     // The row's buttons sit closer and pad their labels less than the style's so that the last one still
@@ -190,7 +212,7 @@ void draw_header(app::EditorState& s) {
         s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
-    side_panel_header_controls(s, size.x, true);
+    side_panel_header_controls(s, width, true);
     if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
@@ -223,17 +245,17 @@ void draw_header(app::EditorState& s) {
     ImGui::PopStyleVar(2);
   }
   ImGui::End();
-  carry_out_bar_choice(s, bar);
+  return top + plan_tools_height;
 }
 
 constexpr float hint_bar_height = 34;
 
 float rail_width(const app::EditorState& s);
 
-// The side panel ends above the assistant and hint bars, which run on under it.
+// The side panel starts below the bars over the working area and ends above the assistant and hint bars,
+// which run on under it.
 float side_panel_height() {
-  return std::max(1.0f,
-                  ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
+  return std::max(1.0f, ImGui::GetIO().DisplaySize.y - working_top - assistant_bar_height - hint_bar_height);
 }
 
 bool storey_panel_shown(const app::EditorState& s) {
@@ -317,7 +339,7 @@ DetailOrdersPanel detail_orders_panel = nullptr;
 void show_plan_side_panel(app::EditorState& s) {
   if (storey_panel_shown(s) || !side_panel_wanted(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), working_top));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
@@ -426,7 +448,7 @@ void show_hint_bar(app::EditorState& s) {
 void draw_storey_panel(app::EditorState& s) {
   if (!storey_panel_shown(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), working_top));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
@@ -775,11 +797,23 @@ bool model_tools_shown(const app::EditorState& s) {
   return current_view(s) == dialog_pieces::EditorView::three_d;
 }
 
-// The bars between the header and the working area, from `left` to the side panel; returns where the
-// working area starts. A removal of the top storey asked for in the strip opens its window.
+// The view switcher is drawn over every working area but the plan output and the building services.
+bool view_bar_shown(const app::EditorState& s) {
+  return !s.view.views.plan_output_view && !s.view.views.services_view;
+}
+
+// The floor plan's tools only over the plain floor plan: no full-width mode and no 3D view.
+bool plan_tools_shown(const app::EditorState& s) {
+  return !s.view.views.services_view && !s.view.views.plan_output_view && !s.view.views.stair_design_view &&
+         !s.project_view.detail_focus.open && !s.view.views.section_view && !s.view.three_d_mode;
+}
+
+// The bars between the header and the working area, from `left` to the window's right edge, above the side
+// panel; returns where the working area starts. A removal of the top storey asked for in the strip opens
+// its window.
 float draw_view_bars(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const float width = std::max(1.0f, size.x - side_panel_width(s) - left);
+  const float width = std::max(1.0f, size.x - left);
   const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
   std::optional<dialog_pieces::EditorView> chosen;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
@@ -1087,10 +1121,13 @@ void run_editor_frame(app::EditorState& s) {
   const float left = rail_width(s);
   draw_rail(s, left);
   const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
-  const bool workspace =
-      window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
+  working_top = view_bar_shown(s) ? draw_view_bars(s, left) : header_height;
+  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, working_top, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
-  if (!workspace) draw_plan(s, left, draw_view_bars(s, left), strip ? detail_strip_height : 0);
+  if (!workspace) {
+    if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, left, working_top);
+    draw_plan(s, left, working_top, strip ? detail_strip_height : 0);
+  }
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
   const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, left);

@@ -386,7 +386,10 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
             if (account_of(s)->notice) notice = account_of(s)->notice->text;
             still_shown = shown_window(account_window) != nullptr;
           }),
-          sweep_click("##kopfzeile", "##arbeitsbereich", columns_from_left),
+          // The floor plan's tool row offers the workspace choice while the navigation is hidden.
+          act([&](EditorState& s) { s.view.navigation_mode = "Aus"; }),
+          frames(2),
+          sweep_click("##werkzeugzeile", "##arbeitsbereich", columns_from_left),
           click_control("", "Architektur"),
           until([&](EditorState&) { return closed_by_workspace = window_gone(account_window); }),
       };
@@ -456,7 +459,7 @@ TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
   }
 }
 
-// Each button of the header's second row, found by its label on the sample house and clicked through the X
+// Each button of the floor plan's tool row, found by its label on the sample house and clicked through the X
 // server, opens its window (the order list, for "Detailaufträge"; "KI parallel" is ticked): none of their
 // clicks lands on the side panel's switch before them.
 TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
@@ -514,7 +517,7 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
         act(c.prepare),
         frames(2),
         act([&](EditorState& s) { before = c.opened(s); }),
-        press_control("##kopfzeile", c.path),
+        press_control("##werkzeugzeile", c.path),
         until([&](EditorState& s) { return after = c.opened(s); }),
     };
     run.close_without_asking = true;
@@ -751,11 +754,11 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
   }
 }
 
-// At 1440 × 900 and at 1280 × 800 the header row holds all its controls, every window lies inside the
-// program window, its content is not cut at the right, and its footer (the line it draws last:
-// "Schließen", "Übernehmen", a close question) lies in its visible area without scrolling. A window with
-// work in it shows its close question in that line too; after the first step in a window its columns cut
-// none of their rows.
+// At 1440 × 900 and at 1280 × 800 the header and the floor plan's tool row hold all their controls, every
+// window lies inside the program window, its content is not cut at the right, and its footer (the line it
+// draws last: "Schließen", "Übernehmen", a close question) lies in its visible area without scrolling. A
+// window with work in it shows its close question in that line too; after the first step in a window its
+// columns cut none of their rows.
 TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   struct Case {
     WindowCase window;
@@ -943,8 +946,14 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   Home home;
   for (const ImVec2 size : {ImVec2(1440, 900), ImVec2(1280, 800)}) {
     std::vector<Seen> seen(cases.size());
-    // The header row, on the sample house and with one of its doors chosen, holds every control in view.
+    // The header and the tool row, on the sample house and with one of its doors chosen, hold every control
+    // in view.
     std::vector<std::string> header_over{"-"}, header_over_door{"-"};
+    const auto over = [] {
+      std::vector<std::string> cut = overflowing_windows("##kopfzeile");
+      for (std::string& tools : overflowing_windows("##werkzeugzeile")) cut.push_back(std::move(tools));
+      return cut;
+    };
     const WindowCase door{"opening_shift", {}};
     Script run;
     run.steps = {
@@ -954,10 +963,10 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
           return d.x == size.x && d.y == size.y;
         }),
         frames(3),
-        act([&](EditorState&) { header_over = overflowing_windows("##kopfzeile"); }),
+        act([&](EditorState&) { header_over = over(); }),
         select_for(door),
         frames(3),
-        act([&](EditorState&) { header_over_door = overflowing_windows("##kopfzeile"); }),
+        act([&](EditorState&) { header_over_door = over(); }),
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
       const Case& c = cases[n];

@@ -414,7 +414,7 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   EXPECT_FALSE(s.view.views.plan_output_view);
 }
 
-// The keys come before the header: in the frame in which Escape discards a proposal, the header row
+// The keys come before the bars: in the frame in which Escape discards a proposal, the floor plan's tool row
 // already offers "Eigenschaften" again, which it leaves out while the proposal holds the side panel open.
 TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   Editor e;
@@ -423,7 +423,7 @@ TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   // While the proposal is reviewed Strg+K opens no command search: only Escape acts.
   e.key('K', true);
   EXPECT_FALSE(shell_state().command_search.open);
-  const ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
+  const ImGuiWindow* header = ImGui::FindWindowByName("##werkzeugzeile");
   ASSERT_TRUE(header);
   const float row_end_with_proposal = header->DC.CursorPosPrevLine.x;
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
@@ -2632,6 +2632,50 @@ TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
   EXPECT_FALSE(rail->Active);
 }
 
+// The header is 60 points high over every view. The view switcher's bar (46) stands under it except in the
+// plan output and the building services; the floor plan's tool row (56) only over the plain floor plan.
+TEST(Workspaces, TheBarsUnderTheHeaderFollowTheView) {
+  const struct {
+    const char* name;
+    std::function<void(Editor&)> open;
+    bool view_bar, plan_tools;
+  } views[] = {
+      {"Grundriss", [](Editor&) {}, true, true},
+      {"3D", [](Editor& e) { e.state->view.three_d_mode = true; }, true, false},
+      {"Schnitt", [](Editor& e) { e.key('S'); }, true, false},
+      {"Treppe", [](Editor& e) { e.key('G'); }, true, false},
+      {"Detail", [](Editor& e) { e.key('D'); }, true, false},
+      {"Planausgabe", [](Editor& e) { e.key('P'); }, false, false},
+      {"Technik", [](Editor& e) { e.state->view.views.services_view = true; }, false, false},
+  };
+  const auto drawn = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active ? w : nullptr;
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    Editor e;
+    select_plan_element(*e.state, 1);
+    e.step(2);
+    v.open(e);
+    e.step(2);
+    const ImGuiWindow *header = drawn("##kopfzeile"), *view_bar = drawn("##ansichtswahl"),
+                      *tools = drawn("##werkzeugzeile");
+    ASSERT_TRUE(header);
+    EXPECT_FLOAT_EQ(header->Size.y, 60);
+    ASSERT_EQ(view_bar != nullptr, v.view_bar);
+    ASSERT_EQ(tools != nullptr, v.plan_tools);
+    if (view_bar) {
+      EXPECT_FLOAT_EQ(view_bar->Pos.y, 60);
+      EXPECT_FLOAT_EQ(view_bar->Size.y, 46);
+    }
+    if (tools) {
+      EXPECT_FLOAT_EQ(tools->Pos.y, 106);
+      EXPECT_FLOAT_EQ(tools->Size.y, 56);
+    }
+  }
+}
+
 // A view that takes the plan's area forgets the plan's last canvas layout: when the plan comes back, its
 // first frame is a fresh layout and no move of the canvas is followed.
 TEST(Workspaces, AViewOverThePlanForgetsTheCanvasLayout) {
@@ -4287,7 +4331,7 @@ TEST(DrawingToolBar, ZoomsAndFitsThePlan) {
 }
 
 // The side panel follows the editor on its own (a selection or a drawing tool brings it) until
-// "Eigenschaften" in the header switches it explicitly; an open proposal keeps it shown regardless.
+// "Eigenschaften" in the plan's tool row switches it explicitly; an open proposal keeps it shown regardless.
 TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -4303,7 +4347,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   EXPECT_TRUE(drawn("##seitenleiste"));
   EXPECT_EQ(plan_right(), wide - 340) << "the plan makes room for it";
 
-  ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
+  ImGuiWindow* header = ImGui::FindWindowByName("##werkzeugzeile");
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
   EXPECT_FALSE(drawn("##seitenleiste")) << "switched off, also with an element selected";
