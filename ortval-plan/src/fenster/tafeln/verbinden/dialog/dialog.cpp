@@ -376,11 +376,9 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
                      to = to_screen(fit, moved_a ? c.after.a : c.after.b);
       const std::uint32_t col = shorter ? brick : teal;
       const float w = c.after.kind == Kind::wall ? std::max(float(c.after.thick) * fit.scale, 5.0f) : 5.0f;
-      const ImVec4 f = colour(col);
-      p->AddLine(ImVec2(from.x, from.y),
-                 ImVec2(to.x, to.y),
-                 ImGui::ColorConvertFloat4ToU32(ImVec4(f.x * 0.23f, f.y * 0.23f, f.z * 0.23f, 0.23f)),
-                 w);
+      // The painter blends straight alpha: the colour keeps its channels and takes alpha 59 of 255.
+      p->AddLine(
+          ImVec2(from.x, from.y), ImVec2(to.x, to.y), (col & ~IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 59), w);
       if (shorter)
         flaeche::paint_dashed_segment(p, from, to, brick, 6, 4, 2.6f);
       else

@@ -257,6 +257,30 @@ TEST(JoinField, PicksTargetsAndTexts) {
 
 // The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
 // next pick to the second; a press on empty paper changes nothing.
+// The band of a changed end is the change's colour at alpha 59 over the paper: the painter blends straight
+// alpha, so the channels stay whole.
+TEST(JoinField, ChangedEndsBandInTheirColourAtAlpha59) {
+  plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
+  const app::Items items = join_working_items({});
+  WallJoinState tool;
+  tool.command =
+      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  const auto join = compute_wall_join(tool.command, items);
+  ASSERT_TRUE(join);
+  ASSERT_FALSE(join->changes.empty());
+  int band = 0;
+  gui.frame([&] {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    show_wall_join_tool(items, tool, join, 400);
+    for (const studio::Rgb c : {studio::teal, studio::link_brick}) {
+      const ImU32 tint = IM_COL32(c.r, c.g, c.b, 59);
+      for (int i = first; i < list->VtxBuffer.Size; ++i) band += list->VtxBuffer[i].col == tint;
+    }
+  });
+  EXPECT_GT(band, 0);
+}
+
 TEST(JoinField, PressesInTheDrawnField) {
   plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
   const app::Items items = join_working_items({});
