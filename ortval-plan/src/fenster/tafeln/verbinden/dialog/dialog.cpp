@@ -377,8 +377,10 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
       const std::uint32_t col = shorter ? brick : teal;
       const float w = c.after.kind == Kind::wall ? std::max(float(c.after.thick) * fit.scale, 5.0f) : 5.0f;
       // The painter blends straight alpha: the colour keeps its channels and takes alpha 59 of 255.
-      p->AddLine(
-          ImVec2(from.x, from.y), ImVec2(to.x, to.y), (col & ~IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 59), w);
+      p->AddLine(ImVec2(from.x, from.y),
+                 ImVec2(to.x, to.y),
+                 (col & ~IM_COL32_A_MASK) | (59u << IM_COL32_A_SHIFT),
+                 w);
       if (shorter)
         flaeche::paint_dashed_segment(p, from, to, brick, 6, 4, 2.6f);
       else
