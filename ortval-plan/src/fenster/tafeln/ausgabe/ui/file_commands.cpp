@@ -68,7 +68,8 @@ void list_export_row(app::EditorState& state, const OutputOrder& order, int view
   const std::size_t n = std::min(row_filter.size(), sizeof buffer - 1);
   std::copy_n(row_filter.data(), n, buffer);
   buffer[n] = '\0';
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, 5));
+  // 165 × 29 points: the text line plus its margins fills the height.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (29 - ImGui::GetFontSize()) / 2));
   ImGui::SetNextItemWidth(165);
   if (ImGui::InputTextWithHint("##zeilen", "Zeilen filtern …", buffer, sizeof buffer)) row_filter = buffer;
   ImGui::PopStyleVar();

@@ -107,5 +107,18 @@ TEST_F(FileCommands, ADraftOrInvalidDataStopsTheCommandBeforeTheDialog) {
   }
 }
 
+// The row filter beside "CSV vollständig" is a field of 165 × 29 points.
+TEST_F(FileCommands, RowFilterFieldIs165By29) {
+  plattform::testing::HeadlessWindow gui({600, 300}, "Ausgabe", {500, 200}, 0);
+  std::string filter;
+  ImVec2 size;
+  gui.frame([&] {
+    list_export_row(state, order, 1, filter, dialog);
+    size = ImGui::GetItemRectSize();
+  });
+  EXPECT_FLOAT_EQ(size.x, 165);
+  EXPECT_FLOAT_EQ(size.y, 29);
+}
+
 }  // namespace
 }  // namespace ortval::ausgabe_ui
