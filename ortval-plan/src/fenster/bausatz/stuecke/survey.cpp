@@ -1,7 +1,6 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -146,16 +145,14 @@ void choose_scan_model_view(ScanModelView& v, std::uint8_t view) {
 
 void scan_model_view_tabs(ScanModelView& v, bool narrow) {
   heading("Bestand", 19);
+  // The wide row keeps 6 points of space before the tabs; no line parts them from the heading.
   if (!narrow) {
-    ImGui::SameLine(0, 6);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    same_line();
+    ImGui::Dummy(ImVec2(6, 0));
   }
   const char* tabs[] = {"Grundriss", "Wandansicht", "Lage"};
   for (std::uint8_t i = 0; i < 3; ++i) {
-    if (i == 0 && !narrow)
-      ImGui::SameLine(0, 6);
-    else
-      same_line();
+    same_line();
     if (ImGui::Selectable(tabs[i], v.view == i, 0, ImGui::CalcTextSize(tabs[i])))
       choose_scan_model_view(v, i);
   }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
 
@@ -91,6 +94,23 @@ TEST(SurveyPieces, FooterInAFrame) {
   });
   EXPECT_FALSE(close);
   EXPECT_FALSE(apply);
+}
+
+// The wide scan model head keeps a space of 6 points between "Bestand" and its tabs, with no separator line:
+// it draws no more in the separator colour than the bare host window does.
+TEST(SurveyPieces, ScanModelTabsWideRowHasSpaceNoSeparator) {
+  plattform::testing::HeadlessWindow w({900, 300}, "Bestand", {}, 0);
+  const auto separator_vertices = [&](const std::function<void()>& body) {
+    w.frame(body);
+    const ImGuiWindow* win = w.holding("Bestand");
+    const ImU32 line = ImGui::GetColorU32(ImGuiCol_Separator);
+    int n = 0;
+    for (const ImDrawVert& vert : win->DrawList->VtxBuffer) n += vert.col == line;
+    return n;
+  };
+  const int bare = separator_vertices([] {});
+  ScanModelView v;
+  EXPECT_EQ(separator_vertices([&] { scan_model_view_tabs(v, false); }), bare);
 }
 
 // The photo series foot frames its selection row; without one only "Zum Aufmaß" stands there, no empty frame.
