@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/row_height.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/vorschau.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -391,6 +392,7 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
 void show_transform_title_row(TransformWindowState& w, const app::Document& editor,
                               const TransformWindowLayout& l) {
   ImGui::BeginGroup();
+  dialog_pieces::row_at_least(32);
   dialog_frames::text("Umformen", 20, dialog_frames::kInk);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
@@ -400,6 +402,7 @@ void show_transform_title_row(TransformWindowState& w, const app::Document& edit
 }
 
 void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l) {
+  dialog_pieces::row_at_least(28);
   if (w.order_proposal || w.proposal) {
     if (ImGui::RadioButton("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
     ImGui::SameLine();
@@ -509,6 +512,7 @@ void discard_draft_button(bool& discard_requested) {
 }
 
 void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
+  dialog_pieces::row_at_least(35);
   if (w.confirm_discard) {
     if (studio::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
     align_right(right, 190);
@@ -531,6 +535,9 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   ImGui::TextColored(tone_colour(line.tone), "%s", line.text.c_str());
   ImGui::SetWindowFontScale(1);
   ImGui::PopClipRect();
+  // The line keeps its area of the width less 5 by 18 points whatever the text's own height.
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(std::max(width - 5, 1.0f), 18));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
   show_transform_footer(w, editor, width);
 }

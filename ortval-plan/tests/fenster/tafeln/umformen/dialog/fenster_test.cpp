@@ -212,7 +212,7 @@ void pointer(Frames& f, Pt at, bool down) {
 TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
   Frames f;
   start_transform_order(f.s, f.transform_window, "");
-  f.step(2);
+  f.step(3);  // the window takes its size, then its place inside the screen
   TransformWindowState& w = f.window();
   ASSERT_TRUE(w.view.view_fitted);
   const auto screen = [&](Pt plan) { return to_screen(w.view, w.view.field, plan); };
@@ -376,6 +376,21 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
   EXPECT_EQ(transform_subtitle(f.window(), f.s.document, 749), "3 Objekte");
   const std::string wide = transform_subtitle(f.window(), f.s.document, 750);
   EXPECT_TRUE(wide.ends_with(" · 3 Objekte · Stand " + std::to_string(f.s.document.stamp.state))) << wide;
+}
+
+// The title row is at least 32 points high, the operation row 28, the status line 18 and the footer 35,
+// around the body and the three separators.
+TEST(TransformWindow, RowsKeepTheirHeights) {
+  Frames f;
+  start_transform_order(f.s, f.transform_window, "");
+  ASSERT_TRUE(f.open());
+  f.step(3);
+  const ImGuiWindow* window = ImGui::FindWindowByName("Umformen");
+  ASSERT_NE(window, nullptr);
+  const TransformWindowLayout l = transform_window_layout(1440, 900);
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  // The separator lines take no room of their own, only the item spacing after them.
+  EXPECT_GE(window->ContentSize.y, 32 + 28 + l.body + 18 + 35 + 7 * spacing);
 }
 
 // Switching operations, the back button's words and "Zurücksetzen" follow the form's state.

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/row_height.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
@@ -804,14 +805,8 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
   }
 }
 
-// A zero-wide spacer at the start of a row: the row is at least `height` points high.
-void row_at_least(float height) {
-  ImGui::Dummy(ImVec2(0, height));
-  ImGui::SameLine(0, 0);
-}
-
 void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
-  row_at_least(31);
+  dialog_pieces::row_at_least(31);
   dialog_pieces::heading("Abtrag und Auftrag", 20, navy);
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
@@ -824,7 +819,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
   ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
   earthworks_header_controls(w, state, layout);
 
-  row_at_least(30);
+  dialog_pieces::row_at_least(30);
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;
     const bool before_lines = w.form.lines;
@@ -865,7 +860,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
                       const planbuch_editor::SaveFileDialog& save_dialog) {
   bool removal_check = false, new_check = false, output = false;
   const float right = std::max(layout.width - 300.0f, 0.0f);
-  row_at_least(38);
+  dialog_pieces::row_at_least(38);
   if (w.leave_notice) {
     if (ImGui::Button("Weiterarbeiten")) w.leave_notice = false;
     ImGui::SameLine(right);
