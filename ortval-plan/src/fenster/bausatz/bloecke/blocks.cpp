@@ -41,13 +41,17 @@ std::string phase_change_text(const phasen::PhaseRow& row) {
 bool phase_change_row(bool selected, const phasen::PhaseRow& row) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, state_colour(row));
-  const bool clicked =
-      ImGui::Selectable(phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
+  // The line is as high as the framed amount beside it (13 points and 6 of padding above and below), its
+  // text centred in that height, so the whole row takes the click.
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
+  const bool clicked = ImGui::Selectable(
+      phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 13 + 2 * 6));
+  ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   ImGui::SameLine();
-  // Wall work counts in m³ as a wall does.
-  dialog_frames::conversion_amount_cell(row.item.kind == Kind::wall ? 0 : 1, row.wall_work, row.volume);
+  // Wall work counts in m³ as a wall does; the entry's amount stands in a framed group.
+  dialog_frames::conversion_amount_cell(row.item.kind == Kind::wall ? 0 : 1, row.wall_work, row.volume, true);
   return clicked;
 }
 

@@ -8,6 +8,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/framed_group.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
@@ -77,12 +78,16 @@ std::string conversion_amount_text(std::uint8_t kind, bool technical_point, doub
   return "1 Stk.";
 }
 
-void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume) {
+void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume, bool framed) {
   const std::string t = conversion_amount_text(kind, technical_point, volume);
-  const float w = text_width(t, 13, true);
+  // A framed group pads its content by 8 points on either side; the frame, not the text, ends the row.
+  const float w = text_width(t, 13, true) + (framed ? 16 : 0);
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - w));
-  text(t, 13, kInk, true);
+  if (framed)
+    studio::framed_group([&] { text(t, 13, kInk, true); });
+  else
+    text(t, 13, kInk, true);
 }
 
 std::string opening_title(const OpeningTitleState& s) {

@@ -32,8 +32,8 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
 
 // "{volume:.3} m³" for a wall (kind 0) or a technical point, else "1 Stk.".
 std::string conversion_amount_text(std::uint8_t kind, bool technical_point, double volume);
-// Drawn at the right end of the current row.
-void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume);
+// Drawn at the right end of the current row; `framed` puts it in a framed group that ends there.
+void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volume, bool framed = false);
 
 // The door and window dialog's facts its title line reads.
 struct OpeningTitleState {

@@ -36,7 +36,9 @@ TEST(PhaseChanges, TextsAndClicksBySelectionKey) {
   std::optional<std::string> selected = "elsewhere";  // a key of another phase: nothing selected, kept
   fixtures::FieldFrames list(
       [&] {
+        ImGui::BeginGroup();  // the clicks land on the middle of the whole list
         show_phase_changes(rows, selected);
+        ImGui::EndGroup();
         return false;
       },
       ImVec2(400, 200));
@@ -50,6 +52,28 @@ TEST(PhaseChanges, TextsAndClicksBySelectionKey) {
   rows.clear();
   list.frame();  // "Für diese Phase gibt es hier keine Änderungen." and nothing else
   EXPECT_FALSE(selected);
+}
+
+// The entry's amount stands in a framed group at the row's right end, the frame inside the row.
+TEST(PhaseChanges, AmountStandsInAFrame) {
+  phasen::PhaseRow wall = row("k1", fixtures::wall(7, {0, 0}, {4, 0}), "neu");
+  wall.volume = 0.4126;
+  std::optional<std::string> selected;
+  float amount_height = 0, amount_right = 0, row_right = 0;
+  fixtures::FieldFrames list(
+      [&] {
+        row_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        ImGui::BeginGroup();
+        phase_change_row(false, wall);
+        ImGui::EndGroup();
+        amount_height = ImGui::GetItemRectSize().y;
+        amount_right = ImGui::GetItemRectMax().x;
+        return false;
+      },
+      ImVec2(400, 200));
+  list.frame();
+  EXPECT_GE(amount_height, 13 + 2 * 6) << "the row holds the frame's padding around the 13-point amount";
+  EXPECT_LE(amount_right, row_right + 0.5f) << "the frame ends at the row's right edge";
 }
 
 TEST(GroupColumn, WidthAndChosenGroup) {
