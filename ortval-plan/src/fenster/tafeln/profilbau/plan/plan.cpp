@@ -106,7 +106,8 @@ void paint_section_faces(ImDrawList* painter, const PlanView& view,
 
 void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical,
                     const std::string& text, std::uint32_t colour) {
-  ImFont* font = semi();
+  // The regular face: only the width dimension and "Achse" are semibold.
+  ImFont* font = plattform::gui::fonts().body ? plattform::gui::fonts().body : ImGui::GetFont();
   const ImVec2 t = font->CalcTextSizeA(12.5f, 1e9f, 0, text.c_str());
   const float w = t.x + 10, h = t.y + 4;
   const float x = horizontal == Anchor::Start ? at.x : horizontal == Anchor::Centre ? at.x - w / 2 : at.x - w;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
@@ -91,6 +92,27 @@ TEST(ProfilePlan, PaintedPlan) {
   EXPECT_GT(p.count(rgb(157, 72, 17)), 0) << "the axis and its label";
   EXPECT_EQ(p.count(rgb(80, 101, 123)), 0) << "a revolve shows no width dimension";
   p.done();
+}
+
+// A cut label is set at 12.5 points in the regular face (only the width dimension and "Achse" are semibold).
+TEST(ProfilePlan, CutLabelInTheRegularFace) {
+  plattform::testing::HeadlessWindow gui{{400, 300}, "Marke"};
+  gui.open();
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->VtxBuffer.clear();
+  constexpr std::uint32_t mark = rgb(1, 2, 3);
+  draw_cut_label(list, {100, 100}, Anchor::Start, Anchor::Start, "M", mark);
+  int first = -1;
+  for (int i = 0; i < list->VtxBuffer.Size && first < 0; ++i)
+    if (list->VtxBuffer[i].col == mark) first = i;
+  ASSERT_GE(first, 0);
+  const float drawn = list->VtxBuffer[first + 2].pos.x - list->VtxBuffer[first].pos.x;
+  gui.close();
+  const ImFont* body = plattform::gui::fonts().body;
+  ASSERT_NE(body, nullptr);
+  const ImFontGlyph* m = body->FindGlyphNoFallback('M');
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(drawn, (m->X1 - m->X0) * 12.5f / body->FontSize, 0.01f);
 }
 
 }  // namespace
