@@ -37,6 +37,13 @@ struct Editor {
       headless.bare([&] { studio::run_editor_frame(s); });
     }
   }
+  // The tool opened on an emptied storey, after one frame; null when it did not open.
+  WallJoinState* open_on_empty_storey() {
+    s.document.items.clear();
+    step();
+    open_wall_join_tool(s, join());
+    return wall_join_tool(join());
+  }
   // What the window's footer says about the tool as it stands.
   JoinFooter footer() {
     const app::Items items = current_join_items(s.document);
@@ -53,10 +60,7 @@ const Item* find(const app::Items& items, std::uint32_t id) {
 
 TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   Editor e;
-  e.s.document.items.clear();
-  e.step();
-  open_wall_join_tool(e.s, e.join());
-  WallJoinState* tool = wall_join_tool(e.join());
+  WallJoinState* tool = e.open_on_empty_storey();
   ASSERT_TRUE(tool);
   EXPECT_EQ(tool->command.shape, JoinShape::corner);
   EXPECT_EQ(tool->command.first, 1u);
@@ -325,10 +329,7 @@ TEST(JoinField, PressesInTheDrawnField) {
 // the footer's width less the 305 points of its buttons.
 TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
   Editor e;
-  e.s.document.items.clear();
-  e.step();
-  open_wall_join_tool(e.s, e.join());
-  WallJoinState* tool = wall_join_tool(e.join());
+  WallJoinState* tool = e.open_on_empty_storey();
   ASSERT_TRUE(tool);
   e.step(2);
   const ImGuiWindow* window = e.headless.holding("Trimmen und verbinden##fenster");

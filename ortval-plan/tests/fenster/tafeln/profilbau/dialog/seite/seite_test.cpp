@@ -50,6 +50,8 @@ struct Frames {
     frame(label, pane);
     return frame();
   }
+  // The page's example `name` loaded, with the frame after it drawn.
+  bool load_example(const char* name) { return frame() && press(name, "seite") && frame(); }
 };
 
 TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
@@ -96,9 +98,7 @@ TEST(BodyWindowFrames, RemovalHeadingInTheViewBar) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
-  ASSERT_TRUE(f.frame());
-  ASSERT_TRUE(f.press("Sitzring", "seite"));
-  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.load_example("Sitzring"));
   ASSERT_TRUE(f.press("Körper prüfen"));
   ASSERT_FALSE(f.press("Körper übernehmen"));
   ASSERT_EQ(s.document.model.solids.size(), 1u);
@@ -275,9 +275,7 @@ TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
-  ASSERT_TRUE(f.frame());
-  ASSERT_TRUE(f.press("Terrasse", "seite"));
-  ASSERT_TRUE(f.frame());
+  ASSERT_TRUE(f.load_example("Terrasse"));
   ASSERT_TRUE(e.workpiece);
   ASSERT_FALSE(e.workpiece->error) << *e.workpiece->error;
   for (const std::uint8_t mode : {1, 2, 0}) {
