@@ -190,14 +190,21 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   if (indent > 0) ImGui::Indent(indent);
   ImGui::PushStyleColor(ImGuiCol_Text,
                         im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
-  if (ImGui::Selectable(schema_point_label(p).c_str(), selection == p.id)) clicked = p.id;
+  // One row: the label as wide as its text, then the flow, the projected power and the room beside it.
+  const std::string label = schema_point_label(p);
+  if (ImGui::Selectable(label.c_str(), selection == p.id, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0)))
+    clicked = p.id;
   ImGui::PopStyleColor();
+  const auto beside = [](const std::string& text, float size, std::uint32_t rgb) {
+    ImGui::SameLine();
+    sized_text(text, size, rgb);
+  };
   if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
-    sized_text(flow_text(sum->second, p.s), 13, ink_colour);
-    if (p.s == Medium::power) sized_text(fmt("proj. ", sum->second.projected, 1, " W"), 12, secondary_colour);
+    beside(flow_text(sum->second, p.s), 13, ink_colour);
+    if (p.s == Medium::power) beside(fmt("proj. ", sum->second.projected, 1, " W"), 12, secondary_colour);
   }
   if (auto room = check.rooms.find(p.id); room != check.rooms.end())
-    sized_text(room->second, 12, secondary_colour);
+    beside(room->second, 12, secondary_colour);
   if (indent > 0) ImGui::Unindent(indent);
   ImGui::PopID();
 }

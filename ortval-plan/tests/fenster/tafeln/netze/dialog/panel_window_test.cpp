@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -163,17 +164,21 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   // A click on a segment row reports its number.
   plattform::testing::HeadlessWindow gui({900, 700}, "Schema", {880, 680});
   // Point rows step in by 14 points a level, sources not at all, from level 12 on no further; the room
-  // line under the label shows where the row stands.
+  // text stands in the same row, right beside the label.
   NetworkCheck with_room;
   with_room.rooms[1] = "EG · 1.01";
   for (const auto [depth, inset] : {std::pair{0, 0.0f}, {1, 14.0f}, {12, 168.0f}, {15, 168.0f}}) {
-    const float moved = gui.frame([&] {
-      const float left = ImGui::GetCursorScreenPos().x;
+    const auto [moved, drop, label] = gui.frame([&] {
+      const ImVec2 at = ImGui::GetCursorScreenPos();
       std::optional<std::uint32_t> none;
       show_schema_point_row(n.points.at(1), std::uint64_t(depth), with_room, std::nullopt, none);
-      return ImGui::GetItemRectMin().x - left;
+      return std::tuple{ImGui::GetItemRectMin().x - at.x,
+                        ImGui::GetItemRectMin().y - at.y,
+                        ImGui::CalcTextSize(schema_point_label(n.points.at(1)).c_str()).x +
+                            ImGui::GetStyle().ItemSpacing.x};
     });
-    EXPECT_FLOAT_EQ(moved, inset) << depth;
+    EXPECT_FLOAT_EQ(moved, inset + label) << depth;
+    EXPECT_FLOAT_EQ(drop, 0) << depth;
   }
   std::optional<std::uint32_t> picked;
   const auto frame = [&] {
