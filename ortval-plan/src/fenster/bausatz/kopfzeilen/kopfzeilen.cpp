@@ -156,7 +156,7 @@ void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_i
 }
 
 void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_source, bool& cleared) {
-  df::text("Kameraprofil", 21, df::kInk);
+  df::text("Kameraprofil", 21, df::kInk, true);
   ImGui::SameLine(0, 12);
   static constexpr const char* tabs[] = {"Messfeld", "Werte eingeben", "Projektprofile"};
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
@@ -81,7 +82,7 @@ TEST(ToolHeaderRows, DrawHeadless) {
   caption.point_values_mode = true;
   caption.mode_caption = "Punktwerte";
   int bodies = 0;
-  float caption_end = 0;
+  float caption_end = 0, title_glyph = 0;
   for (int frame = 0; frame < 2; ++frame) {
     gui.bare([&] {
       ImGui::SetNextWindowSize(ImVec2(1000, 700));
@@ -96,7 +97,10 @@ TEST(ToolHeaderRows, DrawHeadless) {
       const float row = ImGui::GetCursorScreenPos().x;
       profile_dimension_caption_row(caption, point_input, 900);
       caption_end = ImGui::GetItemRectMax().x - row;
+      const int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
       camera_profile_header(page, false, true, cleared);
+      const ImDrawList& drawn = *ImGui::GetWindowDrawList();
+      title_glyph = drawn.VtxBuffer[first + 2].pos.x - drawn.VtxBuffer[first].pos.x;
       storey_change_table_header(900);
       stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
       state_keyed_scroll_area(300, 100, 1, 2, 3, true, false, [&] { ++bodies; });
@@ -108,6 +112,12 @@ TEST(ToolHeaderRows, DrawHeadless) {
   EXPECT_EQ(bodies, 8);
   // The caption leaves the row's right part (grid and snap, 200 points) to the window.
   EXPECT_LE(caption_end, 900 - 200);
+  // The calibration title is semibold: its first quad is the semibold face's "K" at 21 points.
+  const ImFont* semi = plattform::gui::fonts().semi;
+  ASSERT_NE(semi, nullptr);
+  const ImFontGlyph* k = semi->FindGlyphNoFallback('K');
+  ASSERT_NE(k, nullptr);
+  EXPECT_NEAR(title_glyph, (k->X1 - k->X0) * 21 / semi->FontSize, 0.01f);
   EXPECT_FALSE(order || draw || point_input);
 }
 
