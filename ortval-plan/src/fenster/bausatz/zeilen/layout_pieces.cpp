@@ -15,7 +15,7 @@ namespace ortval::aufnahme {
 namespace pieces = dialog_pieces;
 
 void show_panel_header(std::string_view title, bool& close) {
-  pieces::coloured_text(title, 13, pieces::kInk);
+  pieces::heading(title, 13, pieces::kInk);
   pieces::same_line();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 23));
   studio::panel_close_button(close);

@@ -6,7 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -60,6 +62,30 @@ TEST(LayoutPieces, ClicksAndPanes) {
   EXPECT_GT(profiles, 0);
   EXPECT_EQ(left, 240) << "the pane keeps its width in both modes";
   EXPECT_EQ(right, 292);
+}
+
+TEST(LayoutPieces, PanelTitleIsSemibold13PointInk) {
+  plattform::testing::HeadlessWindow w({500, 300});
+  bool close = false;
+  w.bare([&] {
+    ImGui::Begin("Kopf");
+    show_panel_header("Anschluss", close);
+    ImGui::End();
+  });
+  // The first ink glyph is the semibold face's "A" at 13 points.
+  const ImGuiWindow* head = w.holding("Kopf");
+  ASSERT_NE(head, nullptr);
+  const ImFont* semi = plattform::gui::fonts().semi;
+  ASSERT_NE(semi, nullptr);
+  const ImFontGlyph* a = semi->FindGlyphNoFallback('A');
+  ASSERT_NE(a, nullptr);
+  const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy);
+  const ImVector<ImDrawVert>& drawn = head->DrawList->VtxBuffer;
+  int first = -1;
+  for (int i = 0; i + 3 < drawn.Size && first < 0; i += 4)
+    if (drawn[i].col == ink) first = i;
+  ASSERT_GE(first, 0);
+  EXPECT_NEAR(drawn[first + 2].pos.x - drawn[first].pos.x, (a->X1 - a->X0) * 13 / semi->FontSize, 0.01f);
 }
 
 }  // namespace
