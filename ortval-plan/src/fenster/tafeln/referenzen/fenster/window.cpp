@@ -321,8 +321,6 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
-void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
-
 void show_ids_page(ReferenceDialogState& w) {
   dialog_pieces::heading("IDS 1.0 · Teilumfang", 14);
   dialog_pieces::coloured_text(
@@ -352,6 +350,8 @@ void show_ids_page(ReferenceDialogState& w) {
     }
 }
 
+}  // namespace
+
 void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
                        const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
@@ -363,8 +363,10 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
   if (result.findings.size() >= 5000)
     dialog_pieces::coloured_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
+  // Rows stand 38 points apart: no spacing between them, so the clipper's row height is the drawn one.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(result.findings.size()), 38 + 5);
+  clipper.Begin(static_cast<int>(result.findings.size()), 38);
   while (clipper.Step())
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const IdsFinding& f = result.findings[static_cast<std::size_t>(i)];
@@ -385,10 +387,9 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
         w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1.0, w.pan_x = w.pan_y = 0;
       }
     }
+  ImGui::PopStyleVar();
   ImGui::EndChild();
 }
-
-}  // namespace
 
 void comparison_side_picker(ReferenceDialogState& w, float width) {
   float half = (width - 9) / 2;

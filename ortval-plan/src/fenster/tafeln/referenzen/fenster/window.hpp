@@ -151,6 +151,8 @@ void show_reading_unit_choice(Trial& trial);
 // (the latter only with rules) ask the editor for a path.
 void show_ids_presets(std::vector<Rule>& rules);
 void show_ids_file_buttons(ReferenceDialogState& w);
+// The findings of the rules against the model: a count line, then a scrolled list of 38-point rows.
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
 
 // The "A" / "B" buttons above the comparison view; the active side is marked while the placement step is
 // open.

@@ -682,3 +682,22 @@ TEST(ReferenceWindow, CounterCheckRowsShowTheSpecimenValuesInMillimetres) {
 }
 
 }  // namespace
+
+// The findings list draws its rows 38 points apart, as its clipper counts them: three findings fill 114.
+TEST(ReferenceWindow, IdsFindingRowsStandThirtyEightPointsApart) {
+  ReferenceModel model;
+  model.schema = "IFC4";
+  std::vector<Rule> rules;
+  for (const char* c : {"IFCWINDOW", "IFCDOOR", "IFCSLAB"}) rules.push_back(Rule{c, c, "IFC4", true, {}});
+  ReferenceDialogState w;
+  plattform::testing::HeadlessWindow gui({800, 600});
+  for (int i = 0; i < 2; ++i)
+    gui.bare([&] {
+      ImGui::Begin("IDS");
+      show_ids_findings(w, model, rules);
+      ImGui::End();
+    });
+  const ImGuiWindow* list = gui.holding("##befunde");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FLOAT_EQ(list->ContentSize.y, 3 * 38.0f);
+}
