@@ -540,8 +540,11 @@ std::string specimen_known_text(std::size_t row) {
 void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, TrialState& counts) {
   const SpecimenDimension& dimension = specimen_dimensions.at(row);
   ImGui::PushID(static_cast<int>(row));
+  // The label's cell is 124 points wide from where the row starts, indented or not.
+  const ImVec2 cell = ImGui::GetCursorScreenPos();
   ImGui::TextUnformatted(dimension.label);
-  ImGui::SameLine(124);
+  ImGui::SameLine();
+  ImGui::SetCursorScreenPos(ImVec2(cell.x + 124, cell.y));
   ImGui::TextUnformatted(specimen_known_text(row).c_str());
   ImGui::SameLine();
   ImGui::SetNextItemWidth(57);

@@ -679,6 +679,23 @@ TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
 TEST(ReferenceWindow, CounterCheckRowsShowTheSpecimenValuesInMillimetres) {
   EXPECT_EQ(specimen_known_text(0), "6000 mm");
   EXPECT_EQ(specimen_known_text(5), "180 mm");
+  // The label takes a cell 124 points wide, wherever the row starts; the known value and the field follow.
+  plattform::testing::HeadlessWindow gui({800, 600});
+  Trial trial;
+  TrialState counts;
+  for (const float indent : {0.0f, 20.0f}) {
+    float start = 0, field = 0, known = 0;
+    gui.bare([&] {
+      ImGui::Begin("Gegenprobe");
+      ImGui::Indent(indent + 1);
+      start = ImGui::GetCursorScreenPos().x;
+      show_counter_check_row(0, trial, 2.0, counts);
+      field = ImGui::GetItemRectMin().x;
+      known = ImGui::CalcTextSize(specimen_known_text(0).c_str()).x;
+      ImGui::End();
+    });
+    EXPECT_FLOAT_EQ(field - start, 124 + known + ImGui::GetStyle().ItemSpacing.x) << indent;
+  }
 }
 
 }  // namespace
