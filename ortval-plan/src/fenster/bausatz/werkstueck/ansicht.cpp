@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
+#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 
 namespace ortval::raum::werkstueck {
@@ -63,7 +64,10 @@ void show_workpiece_info_row(const WorkpieceView& v, float width) {
 void show_fit_button(WorkpieceView& v, float width) {
   const char* label = workpiece_mode_label(v);
   const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
-  const float label_w = width > 580 ? ImGui::CalcTextSize(label).x + 8 : 0;
+  // The caption is drawn at 12.5 points after the row's spacing: measured the same way, the row ends at the
+  // right edge.
+  const float label_w =
+      width > 580 ? dialog_frames::text_width(label, 12.5f) + ImGui::GetStyle().ItemSpacing.x : 0;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - button_w - label_w));
   umformen::WorkpieceView fit{v.camera.pan_x,
                               v.camera.pan_y,

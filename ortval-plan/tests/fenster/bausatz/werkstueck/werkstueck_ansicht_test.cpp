@@ -154,3 +154,18 @@ TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
 }
 
 }  // namespace
+
+// The fit button and its 12.5-point mode caption close the mode row at its right end.
+TEST(WorkpieceViewRows, FitButtonAndCaptionEndAtTheRowsRight) {
+  plattform::testing::HeadlessWindow gui({900, 700}, "Zeile rechts", {800, 600}, 0);
+  for (const std::uint8_t mode : {std::uint8_t{0}, std::uint8_t{1}}) {
+    WorkpieceView v;
+    v.mode = mode;
+    float right = 0;
+    gui.frame([&] {
+      show_fit_button(v, 760);
+      right = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+    });
+    EXPECT_NEAR(right, 760, 0.5) << int(mode);
+  }
+}
