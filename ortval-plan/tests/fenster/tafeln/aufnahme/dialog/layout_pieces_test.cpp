@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
@@ -75,17 +76,15 @@ TEST(LayoutPieces, PanelTitleIsSemibold13PointInk) {
   // The first ink glyph is the semibold face's "A" at 13 points.
   const ImGuiWindow* head = w.holding("Kopf");
   ASSERT_NE(head, nullptr);
-  const ImFont* semi = plattform::gui::fonts().semi;
-  ASSERT_NE(semi, nullptr);
-  const ImFontGlyph* a = semi->FindGlyphNoFallback('A');
-  ASSERT_NE(a, nullptr);
   const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy);
   const ImVector<ImDrawVert>& drawn = head->DrawList->VtxBuffer;
   int first = -1;
   for (int i = 0; i + 3 < drawn.Size && first < 0; i += 4)
     if (drawn[i].col == ink) first = i;
   ASSERT_GE(first, 0);
-  EXPECT_NEAR(drawn[first + 2].pos.x - drawn[first].pos.x, (a->X1 - a->X0) * 13 / semi->FontSize, 0.01f);
+  EXPECT_NEAR(drawn[first + 2].pos.x - drawn[first].pos.x,
+              plattform::testing::glyph_width(plattform::gui::fonts().semi, 'A', 13),
+              0.01f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -111,17 +112,15 @@ TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
   // The column headings are 13-point semibold: the topmost ink glyph is the semibold face's "O" of "Objekt".
   const ImGuiWindow* table = w.holding("Identität");
   ASSERT_NE(table, nullptr);
-  const ImFont* semi = plattform::gui::fonts().semi;
-  ASSERT_NE(semi, nullptr);
-  const ImFontGlyph* o = semi->FindGlyphNoFallback('O');
-  ASSERT_NE(o, nullptr);
   const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy);
   const ImVector<ImDrawVert>& drawn = table->DrawList->VtxBuffer;
   int top = -1;
   for (int i = 0; i + 3 < drawn.Size; i += 4)
     if (drawn[i].col == ink && (top < 0 || drawn[i].pos.y < drawn[top].pos.y - 0.5f)) top = i;
   ASSERT_GE(top, 0);
-  EXPECT_NEAR(drawn[top + 2].pos.x - drawn[top].pos.x, (o->X1 - o->X0) * 13 / semi->FontSize, 0.01f);
+  EXPECT_NEAR(drawn[top + 2].pos.x - drawn[top].pos.x,
+              plattform::testing::glyph_width(plattform::gui::fonts().semi, 'O', 13),
+              0.01f);
 }
 
 }  // namespace

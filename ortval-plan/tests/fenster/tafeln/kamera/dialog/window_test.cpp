@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -357,10 +358,6 @@ TEST(CalibrationWindow, ProjectPhotoPicker) {
   // Each capture project's line "<name> · R<revision>" is a 14-point semibold heading: its first glyph is
   // the semibold face's "A" at that size.
   {
-    const ImFont* semi = plattform::gui::fonts().semi;
-    ASSERT_NE(semi, nullptr);
-    const ImFontGlyph* a = semi->FindGlyphNoFallback('A');
-    ASSERT_NE(a, nullptr);
     const ImU32 ink = IM_COL32(studio::text_navy.r, studio::text_navy.g, studio::text_navy.b, 255);
     float width = 0;
     const ImDrawList& drawn = *list->DrawList;
@@ -369,7 +366,7 @@ TEST(CalibrationWindow, ProjectPhotoPicker) {
         width = drawn.VtxBuffer[i + 2].pos.x - drawn.VtxBuffer[i].pos.x;
         break;
       }
-    EXPECT_NEAR(width, (a->X1 - a->X0) * 14 / semi->FontSize, 0.01f);
+    EXPECT_NEAR(width, plattform::testing::glyph_width(plattform::gui::fonts().semi, 'A', 14), 0.01f);
   }
   const int key = 0;
   w.headless.bare(

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
@@ -108,11 +109,7 @@ TEST(ProfilePlan, CutLabelInTheRegularFace) {
   ASSERT_GE(first, 0);
   const float drawn = list->VtxBuffer[first + 2].pos.x - list->VtxBuffer[first].pos.x;
   gui.close();
-  const ImFont* body = plattform::gui::fonts().body;
-  ASSERT_NE(body, nullptr);
-  const ImFontGlyph* m = body->FindGlyphNoFallback('M');
-  ASSERT_NE(m, nullptr);
-  EXPECT_NEAR(drawn, (m->X1 - m->X0) * 12.5f / body->FontSize, 0.01f);
+  EXPECT_NEAR(drawn, plattform::testing::glyph_width(plattform::gui::fonts().body, 'M', 12.5f), 0.01f);
 }
 
 }  // namespace

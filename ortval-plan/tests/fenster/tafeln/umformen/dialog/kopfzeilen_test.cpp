@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
@@ -113,11 +114,7 @@ TEST(ToolHeaderRows, DrawHeadless) {
   // The caption leaves the row's right part (grid and snap, 200 points) to the window.
   EXPECT_LE(caption_end, 900 - 200);
   // The calibration title is semibold: its first quad is the semibold face's "K" at 21 points.
-  const ImFont* semi = plattform::gui::fonts().semi;
-  ASSERT_NE(semi, nullptr);
-  const ImFontGlyph* k = semi->FindGlyphNoFallback('K');
-  ASSERT_NE(k, nullptr);
-  EXPECT_NEAR(title_glyph, (k->X1 - k->X0) * 21 / semi->FontSize, 0.01f);
+  EXPECT_NEAR(title_glyph, plattform::testing::glyph_width(plattform::gui::fonts().semi, 'K', 21), 0.01f);
   EXPECT_FALSE(order || draw || point_input);
 }
 

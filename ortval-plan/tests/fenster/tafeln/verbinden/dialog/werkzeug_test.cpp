@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -342,12 +343,10 @@ TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
       if (v.col == c && v.pos.y > footer_top) at.push_back(v.pos);
     return at;
   };
-  const ImFont* body = plattform::gui::fonts().body;
-  const ImFontGlyph* a = body->FindGlyphNoFallback('A');
-  ASSERT_NE(a, nullptr);
   const std::vector<ImVec2> teal = footer_glyphs(studio::col32(studio::teal));
   ASSERT_GE(teal.size(), 4u);
-  EXPECT_NEAR(teal[2].x - teal[0].x, (a->X1 - a->X0) * 13 / body->FontSize, 0.01f);
+  EXPECT_NEAR(
+      teal[2].x - teal[0].x, plattform::testing::glyph_width(plattform::gui::fonts().body, 'A', 13), 0.01f);
 
   // Forty words of fifteen letters: the lines below the buttons' row hold nothing but the status.
   tool->notice.clear();
