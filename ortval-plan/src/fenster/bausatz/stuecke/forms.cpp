@@ -143,6 +143,15 @@ void spaced_separator(float space) {
   ImGui::Dummy(ImVec2(0, space));
 }
 
+void separator_item(float height) {
+  const float top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(top + std::floor(height / 2));
+  // The toolkit's line takes no room of its own; the item below holds the whole height.
+  ImGui::Separator();
+  ImGui::SetCursorPosY(top);
+  ImGui::Dummy(ImVec2(0, height));
+}
+
 void confirm_discard(bool& question, bool& discard) {
   const auto& fonts = plattform::gui::fonts();
   if (fonts.body) ImGui::PushFont(fonts.body);

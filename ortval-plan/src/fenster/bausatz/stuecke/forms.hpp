@@ -56,6 +56,8 @@ void secondary_label(std::string_view text);
 
 // A separator with `space` points of empty room above and below it.
 void spaced_separator(float space);
+// A separator as one item `height` points high, its line across the middle.
+void separator_item(float height);
 
 // Form G: a heading in the "Semi" family at the given size, in the current text colour unless a colour is
 // named.

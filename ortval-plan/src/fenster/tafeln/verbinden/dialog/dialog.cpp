@@ -456,9 +456,9 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
              slate);
   ImGui::SameLine();
   dialog_pieces::trim_join_close_button(close);
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
-  const float body = std::max(120.0f, ImGui::GetContentRegionAvail().y - 70);
+  dialog_pieces::separator_item(6);
+  // The header, the footer and both separators share the 113 points that the body leaves of the panel.
+  const float body = std::max(120.0f, ImGui::GetWindowHeight() - 113);
   const float left_width = std::max(100.0f, ImGui::GetContentRegionAvail().x - 288 - 16);
   const Command before = tool.command;
   grundlage::Result<JoinResult> join = grundlage::fail("");
@@ -492,8 +492,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     footer.hint.clear();
     footer.checked = false;
   }
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::separator_item(6);
   const float footer_width = ImGui::GetContentRegionAvail().x;
   ImGui::BeginGroup();
   const float wrap = ImGui::GetCursorPosX() + std::max(100.0f, footer_width - 305);

@@ -362,5 +362,24 @@ TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
   EXPECT_LE(right, window->WorkRect.Max.x - 305 + 1);
 }
 
+// The body takes the panel's height less 113 points; the footer, a 6-point separator and the 34-point
+// buttons below it, ends inside the panel's padding.
+TEST(JoinTool, BodyLeavesTheFooterInsideThePanel) {
+  Editor e;
+  ASSERT_TRUE(e.open_on_empty_storey());
+  e.step(2);
+  const ImGuiWindow* window = e.headless.holding("Trimmen und verbinden##fenster");
+  ASSERT_TRUE(window);
+  for (const char* column : {"/##plan_", "/##parameter_"}) {
+    const ImGuiWindow* child = e.headless.holding(column);
+    ASSERT_TRUE(child) << column;
+    EXPECT_EQ(child->Size.y, window->Size.y - 113) << column;
+  }
+  const ImGuiWindow* plan = e.headless.holding("/##plan_");
+  const float footer_bottom = window->DC.CursorMaxPos.y;
+  EXPECT_EQ(footer_bottom - (plan->Pos.y + plan->Size.y), 5 + 6 + 5 + 34);
+  EXPECT_LE(footer_bottom, window->Pos.y + window->Size.y - window->WindowPadding.y);
+}
+
 }  // namespace
 }  // namespace ortval::verbinden
