@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
@@ -115,7 +116,7 @@ void show_workspace_choice(app::EditorState& s) {
   const std::string active(label_of(active_workspace(s)));
   ImGui::SetNextItemWidth(130);
   std::string_view chosen;
-  if (ImGui::BeginCombo("##arbeitsbereich", active.c_str())) {
+  if (studio::begin_combo("##arbeitsbereich", active.c_str())) {
     std::string_view group;
     for (const auto& w : table) {
       if (w.group != group) {
@@ -123,7 +124,7 @@ void show_workspace_choice(app::EditorState& s) {
         ImGui::TextDisabled("%.*s", int(group.size()), group.data());
       }
       const std::string label(w.label);
-      if (ImGui::Selectable(label.c_str(), label == active)) chosen = w.id;
+      if (studio::selectable(label.c_str(), label == active)) chosen = w.id;
     }
     ImGui::EndCombo();
   }

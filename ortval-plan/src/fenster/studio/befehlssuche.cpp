@@ -10,6 +10,7 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -24,7 +25,7 @@ const ImGuiID keyboard_help_language_key = ImHashStr("tastaturhilfe-sprache-gewa
 
 bool row_button(const einstieg::CommandCatalogueEntry& e, std::size_t row) {
   ImGui::PushID(int(row));
-  const bool chosen = ImGui::Selectable("##zeile", false, 0, ImVec2(0, 36));
+  const bool chosen = studio::selectable("##zeile", false, 0, ImVec2(0, 36));
   ImGui::SameLine(12);
   ImGui::BeginGroup();
   ImGui::TextUnformatted(e.title.data(), e.title.data() + e.title.size());
@@ -167,7 +168,7 @@ void show_entry_window(app::EditorState& s) {
         if (row_button(cat[row], row)) chosen = row;
       for (std::size_t k = 0; k < components.size(); ++k) {
         ImGui::PushID(int(cat.size() + k));
-        if (ImGui::Selectable(components[k].label.c_str())) jump = components[k].jump;
+        if (studio::selectable(components[k].label.c_str())) jump = components[k].jump;
         ImGui::PopID();
       }
     }

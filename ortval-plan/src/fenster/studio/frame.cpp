@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -280,7 +281,7 @@ bool construction_details_button() {
   if (font) ImGui::PushFont(font);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::teal));
   ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_teal));
-  const bool clicked = ImGui::Button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
+  const bool clicked = studio::button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
   ImGui::PopStyleColor(2);
   if (font) ImGui::PopFont();
   return clicked;

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
@@ -57,7 +58,7 @@ void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bo
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const bool clicked = ImGui::Button("##knopf", ImVec2(button_w, button_h));
+  const bool clicked = studio::button("##knopf", ImVec2(button_w, button_h));
   const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
   symbole::paint_icon(
       ImGui::GetWindowDrawList(), at.x + button_w / 2, at.y + button_h / 2, redo ? "redo" : "undo", ink);
@@ -96,7 +97,7 @@ void side_panel_header_controls(app::EditorState& s, float width, bool full_row)
     // As wide as its label: a selectable of zero width spans the row and takes the clicks of the items after
     // it.
     const char* label = width < 640 ? "Daten" : "Eigenschaften";
-    if (ImGui::Selectable(label, shown, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
+    if (studio::selectable(label, shown, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
       shell.right_panel_setting = shown ? 0 : 1;
     ImGui::SameLine();
   }
@@ -120,7 +121,7 @@ void side_panel_header_controls(app::EditorState& s, float width, bool full_row)
 
 void auto_detailing_panel(app::EditorState& s) {
   bool on = s.project_view.detail_orders.enabled;
-  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
+  if (studio::checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "

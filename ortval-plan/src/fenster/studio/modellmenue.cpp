@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -102,7 +103,7 @@ void show_model_menu(app::EditorState& s) {
       ImGui::Separator();
       ImGui::Dummy(ImVec2(0, 6));
     }
-    if (ImGui::Button(labels[i].c_str(), ImVec2(250, 0))) chosen = &labels[i];
+    if (studio::button(labels[i].c_str(), ImVec2(250, 0))) chosen = &labels[i];
   }
   if (!chosen) return;
   ImGui::CloseCurrentPopup();

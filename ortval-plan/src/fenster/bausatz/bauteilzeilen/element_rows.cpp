@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/framed_group.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/phasenwahl/picker.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -55,7 +56,7 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = ImGui::GetFrameHeight();
   ImDrawList* host = ImGui::GetWindowDrawList();
-  const bool open = ImGui::BeginCombo("##detail-object", "");
+  const bool open = studio::begin_combo("##detail-object", "");
   const ImGuiStyle& style = ImGui::GetStyle();
   ImFont* semi = plattform::gui::fonts().semi;
   host->AddText(semi ? semi : ImGui::GetFont(),
@@ -86,7 +87,7 @@ void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::ui
     const DetailObject d = detail_object_of(*figures);
     const std::string entry = detail_object_title(d) + "   ·   " + detail_object_note(d);
     ImGui::PushID(static_cast<int>(item->id));
-    if (ImGui::Selectable(entry.c_str(), item->id == shown)) pick = {true, item->id};
+    if (studio::selectable(entry.c_str(), item->id == shown)) pick = {true, item->id};
     ImGui::PopID();
   }
 }

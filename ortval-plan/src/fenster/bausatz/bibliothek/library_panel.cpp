@@ -11,6 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/aufbauzeilen/zeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
@@ -114,7 +115,7 @@ bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assem
   for (std::size_t i = 0; i < library.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     const std::string line = library_wall_text(library[i]) + " · " + library[i].wall.name;
-    if (ImGui::Selectable(line.c_str(), a.catalogue && *a.catalogue == library[i])) {
+    if (studio::selectable(line.c_str(), a.catalogue && *a.catalogue == library[i])) {
       choose_library_wall(a, library[i]);
       chosen = true;
     }
@@ -233,7 +234,7 @@ bool library_panel(ComponentTypeDialog& d) {
   ImGui::PushID("gemeinsamer-wandaufbau");
   if (!d.hide_switch) {
     bool on = d.build_up.has_value();
-    if (ImGui::Checkbox("Gemeinsamer Wandaufbau", &on)) {
+    if (studio::checkbox("Gemeinsamer Wandaufbau", &on)) {
       switch_shared_build_up(d, on);
       if (!on) {
         ImGui::PopID();
@@ -252,13 +253,13 @@ bool library_panel(ComponentTypeDialog& d) {
   }
   Assembly& a = *d.build_up;
 
-  const bool open_library = ImGui::Button("Bibliothek öffnen …");
+  const bool open_library = studio::button("Bibliothek öffnen …");
   if (!d.library_error.empty()) note(d.library_error, 12, studio::col32(studio::warning_red));
 
   const std::vector<bibliothek::Entry> library =
       recall_loaded_library().value_or(bibliothek::builtin_library());
   const std::string closed = a.catalogue ? library_wall_text(*a.catalogue) : "Aufbau wählen";
-  if (ImGui::BeginCombo("##library-wall", closed.c_str())) {
+  if (studio::begin_combo("##library-wall", closed.c_str())) {
     show_library_wall_list(library, a);
     ImGui::EndCombo();
   }
@@ -280,21 +281,21 @@ bool library_panel(ComponentTypeDialog& d) {
   ImGui::TextUnformatted("Tragschicht");
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.9f);
   const std::string core_text(typen::aufbau::core_label(a.material));
-  if (ImGui::BeginCombo("##aufbau-material", core_text.c_str())) {
+  if (studio::begin_combo("##aufbau-material", core_text.c_str())) {
     for (CoreSystem c : {CoreSystem::masonry,
                          CoreSystem::reinforced,
                          CoreSystem::clt,
                          CoreSystem::steel_frame,
                          CoreSystem::timber_composite}) {
       const std::string label(typen::aufbau::core_label(c));
-      if (ImGui::Selectable(label.c_str(), a.material == c)) a.material = c;
+      if (studio::selectable(label.c_str(), a.material == c)) a.material = c;
     }
     ImGui::EndCombo();
   }
   for (const bool wood : {false, true}) {
     if (wood) ImGui::SameLine();
     const std::string name(typen::aufbau::insulation_label(wood));
-    if (ImGui::Selectable(name.c_str(), a.wood == wood, 0, ImGui::CalcTextSize(name.c_str()))) a.wood = wood;
+    if (studio::selectable(name.c_str(), a.wood == wood, 0, ImGui::CalcTextSize(name.c_str()))) a.wood = wood;
   }
   if (a.material == CoreSystem::steel_frame || a.material == CoreSystem::timber_composite)
     note("Das Systemvolumen enthält auch Zwischenräume. Materialanteile sind offen.", 12, muted);

@@ -6,6 +6,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 
@@ -44,7 +45,7 @@ bool phase_change_row(bool selected, const phasen::PhaseRow& row) {
   // The line is as high as the framed amount beside it (13 points and 6 of padding above and below), its
   // text centred in that height, so the whole row takes the click.
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
-  const bool clicked = ImGui::Selectable(
+  const bool clicked = studio::selectable(
       phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 13 + 2 * 6));
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();

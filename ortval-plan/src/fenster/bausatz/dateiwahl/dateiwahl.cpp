@@ -12,6 +12,7 @@
 #include "Plattform/dateisystem/ordner.hpp"
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -369,10 +370,10 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     if (!c.filters.empty()) {
       ImGui::SetNextItemWidth(320);
       const char* current = c.filters[std::min(c.filter, c.filters.size() - 1)].label.c_str();
-      if (ImGui::BeginCombo("Dateityp", current)) {
+      if (studio::begin_combo("Dateityp", current)) {
         for (std::size_t i = 0; i < c.filters.size(); ++i) {
           ImGui::PushID(int(i));
-          if (ImGui::Selectable(c.filters[i].label.c_str(), i == c.filter)) {
+          if (studio::selectable(c.filters[i].label.c_str(), i == c.filter)) {
             c.filter = i;
             refresh_chooser(c);
           }
@@ -384,7 +385,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     float list_height = ImGui::GetContentRegionAvail().y - 3 * ImGui::GetFrameHeightWithSpacing() - 4;
     std::optional<std::string> enter;
     if (ImGui::BeginChild("##eintraege", ImVec2(0, std::max(list_height, 60.0f)), true)) {
-      if (c.folder != "/" && ImGui::Selectable("[..]", false, ImGuiSelectableFlags_AllowDoubleClick))
+      if (c.folder != "/" && studio::selectable("[..]", false, ImGuiSelectableFlags_AllowDoubleClick))
         enter = "..";
       for (const app::ChooserEntry& e : c.entries) {
         ImGui::PushID(e.name.c_str());
@@ -395,7 +396,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
         const bool marked = several
                                 ? !e.folder && std::find(names.begin(), names.end(), e.name) != names.end()
                                 : (folder_choice || !e.folder) && e.name == c.name;
-        if (ImGui::Selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (studio::selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
           const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           if (e.folder && (!folder_choice || twice)) {
             enter = e.name;
@@ -433,18 +434,18 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
       const std::string question =
           "Die Datei „" + file_name_of(*asked) + "“ ist bereits vorhanden. Ersetzen?";
       ImGui::TextUnformatted(question.c_str());
-      if (ImGui::Button("Ersetzen")) chosen = answer_replace_question(c, true);
+      if (studio::button("Ersetzen")) chosen = answer_replace_question(c, true);
       ImGui::SameLine();
-      if (ImGui::Button("Nicht ersetzen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      if (studio::button("Nicht ersetzen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         answer_replace_question(c, false);
     } else {
       const ChooserMode mode = chooser_mode(c);
       const char* confirm = mode == ChooserMode::save_file ? "Speichern"
                             : mode == ChooserMode::folder  ? "Ordner wählen"
                                                            : "Öffnen";
-      if (ImGui::Button(confirm) || typed_enter) chosen = confirm_chooser(c);
+      if (studio::button(confirm) || typed_enter) chosen = confirm_chooser(c);
       ImGui::SameLine();
-      if (ImGui::Button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      if (studio::button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         c.open = false;
     }
     if (chosen) c.open = false;

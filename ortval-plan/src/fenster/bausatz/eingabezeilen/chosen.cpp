@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::eingabezeilen {
 
@@ -24,7 +25,7 @@ bool chosen_items_list(const std::vector<gebaeude::Item>& items, std::set<std::u
     ImGui::PushID(static_cast<int>(item.id));
     ImGui::BeginDisabled(!entry.enabled);
     bool ticked = true;
-    if (ImGui::Checkbox(entry.label.c_str(), &ticked) && !ticked && entry.enabled) {
+    if (studio::checkbox(entry.label.c_str(), &ticked) && !ticked && entry.enabled) {
       chosen.erase(item.id);
       dropped = true;
     }

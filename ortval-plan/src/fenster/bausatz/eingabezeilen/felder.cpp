@@ -11,6 +11,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::eingabezeilen {
 
@@ -108,7 +109,7 @@ void number_search_list(std::string& search, const std::vector<NumberEntry>& ent
   limited_text_field("##nummernsuche", "Nummer oder Art suchen", search, 64, 218);
   for (std::size_t i : search_matches(entries, search)) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(entries[i].label.c_str(), entries[i].number == current))
+    if (studio::selectable(entries[i].label.c_str(), entries[i].number == current))
       current = entries[i].number;
     ImGui::PopID();
   }

@@ -11,6 +11,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 
 namespace ortval::eingabezeilen {
@@ -84,7 +85,7 @@ void show_opening_target_row(bool door, std::uint32_t& measure_mm, const std::st
   ImGui::SameLine();
   note(("Projektziel   " + target_text).c_str());
   ImGui::SameLine();
-  if (ImGui::Button("Ziel einsetzen")) measure_mm = target_mm;
+  if (studio::button("Ziel einsetzen")) measure_mm = target_mm;
 }
 
 void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float& indent_mm) {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::raeume::felder {
 namespace {
@@ -56,7 +57,7 @@ bool door_button(const char* text, const char* hint) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
   ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::border_grey));
-  const bool clicked = ImGui::Button(text, ImVec2(ImGui::GetContentRegionAvail().x, 32));
+  const bool clicked = studio::button(text, ImVec2(ImGui::GetContentRegionAvail().x, 32));
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(2);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hint);

@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::raeume::felder {
@@ -34,7 +35,7 @@ bool show_storey_picker(const projekt::Book& model, std::size_t current, std::si
   bool picked = false;
   for (std::size_t n = 0; n < storeys_of(model); ++n) {
     ImGui::PushID(static_cast<int>(n));
-    if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == current)) {
+    if (studio::selectable(gebaeude::storey_label(model, n).c_str(), n == current)) {
       choice = n;
       picked = true;
     }

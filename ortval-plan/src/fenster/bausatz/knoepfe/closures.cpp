@@ -9,6 +9,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/metre_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::treppen_ui {
 
@@ -39,7 +40,7 @@ bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
   // Darker under the pointer: the theme's pale hover fill would take the white text.
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::col32(studio::teal_hovered));
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::teal_pressed));
-  const bool clicked = ImGui::Button(text.c_str(), size);
+  const bool clicked = studio::button(text.c_str(), size);
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
@@ -189,7 +190,7 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     else if (i)
       ImGui::SameLine();
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
+    if (studio::selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
       choice = entries[i].value;
       changed = true;
     }
@@ -205,13 +206,13 @@ bool control_role_list(std::uint8_t& role) {
 
 bool optional_index_entries(std::optional<std::size_t>& index, std::span<const std::string> names) {
   bool changed = false;
-  if (ImGui::Selectable("Projektnull", !index) && index) {
+  if (studio::selectable("Projektnull", !index) && index) {
     index.reset();
     changed = true;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(names[i].c_str(), index == i) && index != i) {
+    if (studio::selectable(names[i].c_str(), index == i) && index != i) {
       index = i;
       changed = true;
     }
@@ -283,7 +284,7 @@ void transmission_review_buttons(bool& send, bool& back) {
   ImGui::SetCursorPosX(back_x + back_width + style.ItemSpacing.x);
   send = primary_action_button(send_label);
   ImGui::SameLine(back_x);
-  if (ImGui::Button(back_label)) back = true;
+  if (studio::button(back_label)) back = true;
 }
 
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 #include <imgui.h>
 
@@ -18,7 +19,7 @@ bool show_optional_amount(std::optional<double>& amount, const char* label, cons
   ImGui::PushID(label);
   bool changed = false;
   bool ticked = amount.has_value();
-  if (ImGui::Checkbox(label, &ticked)) {
+  if (studio::checkbox(label, &ticked)) {
     set_optional_amount(amount, ticked);
     changed = true;
   }

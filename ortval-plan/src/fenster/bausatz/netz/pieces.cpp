@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 bool enabled_button(const char* label, bool enabled, float width) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label, ImVec2(width, 0));
+  const bool clicked = studio::button(label, ImVec2(width, 0));
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -53,7 +54,7 @@ std::string grid_snap_label(double grid) {
 void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap,
                         const std::function<void(double&)>& raster_list) {
   ImGui::SetNextItemWidth(110);
-  if (ImGui::BeginCombo("##raster", grid_snap_label(grid).c_str())) {
+  if (studio::begin_combo("##raster", grid_snap_label(grid).c_str())) {
     if (raster_list) raster_list(grid);
     ImGui::EndCombo();
   }
@@ -77,7 +78,7 @@ void show_progress_animation() {
 
 void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress) {
   const float width = std::max(ImGui::GetContentRegionAvail().x - 268, 100.0f);
-  if (ImGui::Button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
+  if (studio::button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
   // One row: the 268 points beside the button hold the name and the running mark, 16 points after it,
   // both centred on the button's height.
   ImGui::SameLine(0, 16);
@@ -138,13 +139,13 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<Section
   }
   hover_text("Zwei Punkte im Grundriss setzen");
   ImGui::SameLine();
-  if (ImGui::Button("Quer", ImVec2(66, 32))) request.place = default_section_line(working, false);
+  if (studio::button("Quer", ImVec2(66, 32))) request.place = default_section_line(working, false);
   hover_text("Waagerecht durch die Mitte");
   ImGui::SameLine();
-  if (ImGui::Button("Längs", ImVec2(66, 32))) request.place = default_section_line(working, true);
+  if (studio::button("Längs", ImVec2(66, 32))) request.place = default_section_line(working, true);
   hover_text("Senkrecht durch die Mitte");
   ImGui::SameLine();
-  if (ImGui::Button("Blick umkehren", ImVec2(134, 32)))
+  if (studio::button("Blick umkehren", ImVec2(134, 32)))
     request.place = reversed_section_line(pending, current, working);
   if (width > 666) {
     ImGui::SameLine();

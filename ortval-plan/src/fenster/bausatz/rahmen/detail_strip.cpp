@@ -10,6 +10,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
@@ -100,7 +101,7 @@ bool small_toggle_chip(std::string_view caption, bool selected) {
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   const std::string label(caption);
-  const bool clicked = ImGui::Button(label.c_str());
+  const bool clicked = studio::button(label.c_str());
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(4);
   ImGui::SetWindowFontScale(1);
@@ -129,7 +130,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::SameLine();
       if (studio::semi_choice_button(143, "Weiterzeichnen", true).clicked) r.leave_view = true;
       ImGui::SameLine();
-      if (ImGui::Button("Abbrechen")) r.cancel_order = true;
+      if (studio::button("Abbrechen")) r.cancel_order = true;
       break;
     }
     case DetailStripMode::dictation:

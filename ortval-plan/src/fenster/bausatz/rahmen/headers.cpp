@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 // A plain button that stays greyed and unclickable unless enabled, explaining itself on hover.
 bool guarded_button(const char* label, bool enabled, const char* why_not) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label);
+  const bool clicked = studio::button(label);
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", why_not);
   return clicked && enabled;
@@ -39,14 +40,14 @@ bool site_survey_enabled(const SiteHeaderState& s) {
 void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, const Body& clear_selection) {
   dialog_pieces::heading("Standort", 21, dialog_pieces::kTabText);
   ImGui::SameLine();
-  if (ImGui::Selectable(
+  if (studio::selectable(
           "Gelände und Varianten", s.page == 0, 0, ImGui::CalcTextSize("Gelände und Varianten"))) {
     s.page = 0;
     if (clear_selection) clear_selection();
     s.has_selection = false;
   }
   ImGui::SameLine();
-  if (ImGui::Selectable("Freiform", s.page == 1, 0, ImGui::CalcTextSize("Freiform"))) {
+  if (studio::selectable("Freiform", s.page == 1, 0, ImGui::CalcTextSize("Freiform"))) {
     s.page = 1;
     if (clear_selection) clear_selection();
     s.has_selection = false;
@@ -120,9 +121,9 @@ void show_keyboard_help_footer(bool italian, bool& close, bool& search) {
   const float close_w = ImGui::CalcTextSize(close_label).x + 2 * style.FramePadding.x;
   const float search_w = ImGui::CalcTextSize(search_label).x + 2 * style.FramePadding.x;
   align_right(close_w + style.ItemSpacing.x + search_w);
-  if (ImGui::Button(search_label)) search = true;
+  if (studio::button(search_label)) search = true;
   ImGui::SameLine();
-  if (ImGui::Button(close_label)) close = true;
+  if (studio::button(close_label)) close = true;
 }
 
 float network_canvas_width(float content_width) {

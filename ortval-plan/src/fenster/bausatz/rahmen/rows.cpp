@@ -10,6 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/framed_group.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 
@@ -64,7 +65,7 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
-    if (ImGui::Selectable(label.c_str(), i == current, 0, size)) current = i;
+    if (studio::selectable(label.c_str(), i == current, 0, size)) current = i;
     ImGui::PopStyleColor();
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();

@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -88,9 +89,9 @@ void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool
 }
 
 void transition_view_choice(std::uint8_t& view_mode) {
-  if (ImGui::Selectable("Grundriss", view_mode == 0, 0, ImGui::CalcTextSize("Grundriss"))) view_mode = 0;
+  if (studio::selectable("Grundriss", view_mode == 0, 0, ImGui::CalcTextSize("Grundriss"))) view_mode = 0;
   ImGui::SameLine();
-  if (ImGui::Selectable("Schnitt", view_mode == 1, 0, ImGui::CalcTextSize("Schnitt"))) view_mode = 1;
+  if (studio::selectable("Schnitt", view_mode == 1, 0, ImGui::CalcTextSize("Schnitt"))) view_mode = 1;
 }
 
 void transition_list_pane(float width, float max_height, const Body& plan_list) {

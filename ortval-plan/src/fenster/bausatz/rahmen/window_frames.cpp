@@ -9,6 +9,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -179,10 +180,10 @@ void show_frame_status_line(const StatusLine& line, float width) {
 }
 
 void journal_page_tabs(bool& details) {
-  if (ImGui::Selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
+  if (studio::selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
     details = false;
   ImGui::SameLine();
-  if (ImGui::Selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
+  if (studio::selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
     details = true;
 }
 
@@ -265,7 +266,7 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
 
 bool scan_check_row(bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button("Mit Scan prüfen");
+  const bool clicked = studio::button("Mit Scan prüfen");
   ImGui::EndDisabled();
   ImGui::SameLine();
   pieces::coloured_text("Mit gemessener Fläche verknüpft · Aufbau offen", 12.5f, pieces::kSecondary);
@@ -294,7 +295,7 @@ bool window_series_button(bool prepared) {
 }
 
 void dimension_line_buttons(bool existing, bool& close, bool& apply) {
-  if (ImGui::Button("Abbrechen")) close = true;
+  if (studio::button("Abbrechen")) close = true;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maßzeile schließen · Esc");
   ImGui::SameLine();
   if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;

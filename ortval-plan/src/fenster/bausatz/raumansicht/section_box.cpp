@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -73,7 +74,7 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   SectionBox& box = p.section;
   ImFont* small = plattform::gui::fonts().small;  // 12 points
   if (small) ImGui::PushFont(small);
-  ImGui::Checkbox("Aktiv", &box.active);
+  studio::checkbox("Aktiv", &box.active);
   if (small) ImGui::PopFont();
   ImGui::SameLine();
   if (ImGui::SmallButton("Gesamt")) place_box_on_model(box, model);
@@ -94,9 +95,9 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
 
 // Hides the selected component or shows it see-through.
 void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
-  if (ImGui::Button("Ausblenden")) mark_selected_in_3d(p, s, false);
+  if (studio::button("Ausblenden")) mark_selected_in_3d(p, s, false);
   ImGui::SameLine();
-  if (ImGui::Button("Transparent")) mark_selected_in_3d(p, s, true);
+  if (studio::button("Transparent")) mark_selected_in_3d(p, s, true);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
 }
 
@@ -232,7 +233,7 @@ static void fill_section_uniform(SceneWindow& p, const app::Document& s, SceneUn
 void show_hidden_element_row(std::optional<PartTreatment>& hidden) {
   slate_note("Klick wählt dahinter.");
   ImGui::SameLine();
-  if (ImGui::Button("Wieder zeigen")) hidden.reset();
+  if (studio::button("Wieder zeigen")) hidden.reset();
 }
 
 void show_section_box_body(SceneWindow& p, const app::EditorState& s, const ModelBox& model) {

@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/bestand/kontur/spans.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -72,7 +73,7 @@ std::string wall_choice_text(std::size_t index, const duzurazoruz::bestand::Wall
 void show_wall_choices(const std::vector<duzurazoruz::bestand::Wall>& walls, std::size_t& chosen) {
   for (std::size_t i = 0; i < walls.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(wall_choice_text(i, walls[i]).c_str(), chosen == i)) chosen = i;
+    if (studio::selectable(wall_choice_text(i, walls[i]).c_str(), chosen == i)) chosen = i;
     ImGui::PopID();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -19,7 +20,7 @@ void journal_actions(bool details, const JournalSelection& selection, std::size_
                      const std::function<void()>& step) {
   raise(to_plan, plain_choice_button("Zum Plan"));
   same_line();
-  raise(opening_offset, ImGui::Button("Öffnungen versetzen"));
+  raise(opening_offset, studio::button("Öffnungen versetzen"));
   if (journal_details_shown(details, selection, undo_length, redo_length)) framed_group(step);
 }
 
@@ -46,7 +47,7 @@ void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bo
 }
 
 void identity_dialog_close(bool& open) {
-  if (ImGui::Button("Schließen")) open = false;
+  if (studio::button("Schließen")) open = false;
 }
 
 void identity_dialog_heading(bool& open) {
@@ -55,7 +56,7 @@ void identity_dialog_heading(bool& open) {
 }
 
 bool window_close_button() {
-  const bool clicked = ImGui::Button("Schließen");
+  const bool clicked = studio::button("Schließen");
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
   return clicked;
 }

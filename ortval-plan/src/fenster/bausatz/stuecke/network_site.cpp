@@ -8,6 +8,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -53,7 +54,7 @@ void network_save_row(const NetworkDraftState& s, bool& save, bool& apply, bool&
 
 void network_back_button(const NetworkDraftState& s, bool& back) {
   ImGui::BeginDisabled(!s.history);
-  back = ImGui::Button("Zurück") && s.history;
+  back = studio::button("Zurück") && s.history;
   ImGui::EndDisabled();
 }
 

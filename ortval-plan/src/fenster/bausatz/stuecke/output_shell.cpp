@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
@@ -134,7 +135,7 @@ void file_menu_button(bool inside_menu, const Body& entries, ImVec2 size) {
   if (semi) ImGui::PushFont(semi);
   // The button's own click, so that keyboard activation opens the menu as a pointer click does.
   const bool open = inside_menu ? ImGui::BeginMenu("Datei") : false;
-  if (!inside_menu && ImGui::Button("Datei", size)) ImGui::OpenPopup("##dateimenue");
+  if (!inside_menu && studio::button("Datei", size)) ImGui::OpenPopup("##dateimenue");
   if (semi) ImGui::PopFont();
   if (inside_menu) {
     if (open) {
@@ -256,9 +257,9 @@ void output_state_chip(bool ai_proposal, bool meta_differs) {
 }
 
 void window_details_tabs(bool& review) {
-  if (ImGui::Selectable("Prüfung", review, 0, ImGui::CalcTextSize("Prüfung"))) review = true;
+  if (plain_tab("Prüfung", review)) review = true;
   same_line();
-  if (ImGui::Selectable("Auftrag", !review, 0, ImGui::CalcTextSize("Auftrag"))) review = false;
+  if (plain_tab("Auftrag", !review)) review = false;
 }
 
 void window_details_heading(std::uint64_t marked, std::uint64_t queued, bool& review) {
@@ -345,7 +346,7 @@ void voice_action_button(std::string_view label, bool& action) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kAccent));
   const std::string text(label);
   const float w = std::max(166.0f, ImGui::CalcTextSize(text.c_str()).x + 24);
-  raise(action, ImGui::Button(text.c_str(), ImVec2(w, 32)));
+  raise(action, studio::button(text.c_str(), ImVec2(w, 32)));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();

@@ -8,6 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -64,7 +65,7 @@ void type_template_choices(const std::vector<std::string>& names, std::optional<
                            std::string& type_name, bool keep_name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(names[i].c_str(), chosen == i)) {
+    if (studio::selectable(names[i].c_str(), chosen == i)) {
       chosen = i;
       if (!keep_name) type_name = names[i];
     }
@@ -123,7 +124,7 @@ bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_runni
 }
 
 void trim_join_close_button(bool& close) {
-  raise(close, ImGui::Button("Schließen"));
+  raise(close, studio::button("Schließen"));
 }
 
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
@@ -155,7 +156,7 @@ void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& sectio
   hover_text("Übernommenen Stand mit geöffnetem Dach zeigen");
   same_line();
   ImGui::BeginDisabled(!stair_section_enabled(s));
-  section = ImGui::Button("Schnitt am Lauf") && stair_section_enabled(s);
+  section = studio::button("Schnitt am Lauf") && stair_section_enabled(s);
   ImGui::EndDisabled();
   hover_text("Schnittlinie A–A auf die Laufachse setzen");
   // A side panel is narrower than the three buttons: the last one then opens a line of its own instead of
@@ -223,7 +224,7 @@ void view_panel_reset_button(const std::function<void()>& reset) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(11 / ImGui::GetFont()->FontSize);
-  const bool clicked = ImGui::Button("Alles zurück");
+  const bool clicked = studio::button("Alles zurück");
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
   hover_text("Alle Grenzen, Sichtbarkeit und Licht zurücksetzen");
@@ -245,7 +246,7 @@ void view_panel_tabs(int& page, const std::function<void()>& reset) {
                              : IM_COL32(kTabFill.r, kTabFill.g, kTabFill.b, 255));
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-    if (ImGui::Button(labels[i])) page = i;
+    if (studio::button(labels[i])) page = i;
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
     ImGui::PopStyleColor(2);

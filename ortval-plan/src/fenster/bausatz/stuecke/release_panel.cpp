@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::dialog_pieces {
 namespace {
@@ -51,7 +52,7 @@ std::optional<std::string> show_outside_model_check(const konto::ReleaseState& s
   if (slot.job) return std::nullopt;
   space(6);
   text("Nach der Antwort die Maße im Entwurf prüfen.", 13, studio::muted);
-  if (ImGui::Button("Einmal senden"))
+  if (studio::button("Einmal senden"))
     if (auto sent = send(); !sent) return sent.error().text;
   return std::nullopt;
 }

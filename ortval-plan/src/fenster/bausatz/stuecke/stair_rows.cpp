@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::dialog_pieces {
@@ -44,7 +45,7 @@ bool measure_field(const char* id, double& value, double min, double max, std::s
 }
 
 void show_guard_row(baukoerper::Guard& guard) {
-  ImGui::Checkbox("Geländer", &guard.enabled);
+  studio::checkbox("Geländer", &guard.enabled);
   if (!guard.enabled) return;
   same_line();
   coloured_text("Höhe", 12, kSecondary);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
@@ -153,14 +154,13 @@ void scan_model_view_tabs(ScanModelView& v, bool narrow) {
   const char* tabs[] = {"Grundriss", "Wandansicht", "Lage"};
   for (std::uint8_t i = 0; i < 3; ++i) {
     same_line();
-    if (ImGui::Selectable(tabs[i], v.view == i, 0, ImGui::CalcTextSize(tabs[i])))
-      choose_scan_model_view(v, i);
+    if (plain_tab(tabs[i], v.view == i)) choose_scan_model_view(v, i);
   }
   if (narrow)
     framed_group([&] {
-      if (ImGui::Selectable("Maße", v.display == 1, 0, ImGui::CalcTextSize("Maße"))) v.display = 1;
+      if (studio::selectable("Maße", v.display == 1, 0, ImGui::CalcTextSize("Maße"))) v.display = 1;
       same_line();
-      if (ImGui::Selectable("Bild", v.display == 0, 0, ImGui::CalcTextSize("Bild"))) v.display = 0;
+      if (studio::selectable("Bild", v.display == 0, 0, ImGui::CalcTextSize("Bild"))) v.display = 0;
     });
 }
 

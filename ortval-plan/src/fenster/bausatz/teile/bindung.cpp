@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
@@ -28,7 +29,7 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
                       bindungen::NextPick& next, const bindungen::Items& items, const projekt::Book& model) {
   const std::string label = std::string(text) + "##bindung" + std::to_string(row.no);
   const bool selected = working.editing && working.number == row.no;
-  if (ImGui::Selectable(
+  if (studio::selectable(
           label.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0)))
     working = bindungen::pending_from_link(row, items);
   if (row.mode != bindungen::BindingMode::read && row.mode != bindungen::BindingMode::fixed) return;
@@ -42,14 +43,14 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
 
 void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
                        const bindungen::Items& items, const projekt::Book& model) {
-  if (ImGui::Button("A und B tauschen")) {
+  if (studio::button("A und B tauschen")) {
     std::swap(working.a_item, working.b_item);
     std::swap(working.a_feature, working.b_feature);
     if (auto measured = bindungen::measure_pending_binding(working, items, model))
       working.target = std::abs(measured->d) * 1000.0;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Neu")) {
+  if (studio::button("Neu")) {
     working = bindungen::PendingBinding{};
     next = bindungen::NextPick::a;
   }
@@ -60,7 +61,7 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
   if (working.after) {
     ImGui::TextColored(grey, "Maßlinie von %s", chained_binding_label(*working.after).c_str());
     ImGui::SameLine();
-    if (ImGui::Button("Kette trennen")) working.after.reset();
+    if (studio::button("Kette trennen")) working.after.reset();
     return;
   }
   ImGui::TextColored(grey, "Maßlinie versetzen");

@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -42,7 +43,7 @@ bool whole_number(const char* id, usize& value, usize lo, usize hi) {
 }
 
 bool choice(const char* label, bool chosen) {
-  return ImGui::Selectable(label, chosen, 0, ImVec2(ImGui::CalcTextSize(label).x + 4, 0));
+  return studio::selectable(label, chosen, 0, ImVec2(ImGui::CalcTextSize(label).x + 4, 0));
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
 void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(123);
-  if (ImGui::BeginCombo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
+  if (studio::begin_combo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
     // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
     std::optional<std::size_t> slot = lower;
     if (ebenen::stempel::storey_pair_choices(house, slot) && enabled && slot) lower = *slot;
@@ -93,10 +94,10 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(208);
   const std::string closed = chosen < bodies.size() ? bodies[chosen].label : std::string("Körper wählen");
-  if (ImGui::BeginCombo("##freier_baukoerper_auswahl", closed.c_str())) {
+  if (studio::begin_combo("##freier_baukoerper_auswahl", closed.c_str())) {
     for (const auto& e : gebaeude::free_body_pick_list(bodies, model)) {
       ImGui::PushID(static_cast<int>(e.value));
-      if (ImGui::Selectable(e.text.c_str(), e.value == chosen) && e.value != chosen) picked = e.value;
+      if (studio::selectable(e.text.c_str(), e.value == chosen) && e.value != chosen) picked = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -123,20 +124,20 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
 
   const float box = std::max(ImGui::GetContentRegionAvail().x - 8, 60.0f);
   ImGui::SetNextItemWidth(box);
-  if (ImGui::BeginCombo("##mehrlauf_ziel", turn_target_text(t, bodies).c_str())) {
+  if (studio::begin_combo("##mehrlauf_ziel", turn_target_text(t, bodies).c_str())) {
     for (const auto& e : gebaeude::stair_target_pick_list(bodies, model)) {
       ImGui::PushID(e.value.c_str());
-      if (ImGui::Selectable(e.text.c_str(), e.value == t.host)) t.host = e.value;
+      if (studio::selectable(e.text.c_str(), e.value == t.host)) t.host = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
   }
   ImGui::SetNextItemWidth(box);
-  if (ImGui::BeginCombo("##mehrlauf_start", turn_start_text(t, bodies).c_str())) {
+  if (studio::begin_combo("##mehrlauf_start", turn_start_text(t, bodies).c_str())) {
     int k = 0;
     for (const auto& e : gebaeude::stair_start_pick_list(bodies, t.host, model)) {
       ImGui::PushID(k++);
-      if (ImGui::Selectable(e.text.c_str(), e.value == t.base)) t.base = e.value;
+      if (studio::selectable(e.text.c_str(), e.value == t.base)) t.base = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -172,10 +173,10 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   ImGui::SetWindowFontScale(1);
   if (fonts.semi) ImGui::PopFont();
   ImGui::SameLine();
-  if (ImGui::Button("90° drehen")) rotate_landing_entry(t);
+  if (studio::button("90° drehen")) rotate_landing_entry(t);
   dialog_frames::xy_coordinate_row(t.pivot.x, t.pivot.y);
   hint_label("Klick im Grundriss setzt die Mitte am Podesteintritt.", 12);
-  if (existing) ImGui::Checkbox("Treppe mit Öffnung entfernen", &remove);
+  if (existing) studio::checkbox("Treppe mit Öffnung entfernen", &remove);
 }
 
 }  // namespace ortval::baukoerper

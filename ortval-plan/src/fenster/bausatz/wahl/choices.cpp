@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -33,7 +34,7 @@ bool selectable_list(const std::vector<Choice<T>>& choices, std::optional<T>& sl
   bool clicked = false;
   for (const auto& c : choices) {
     ImGui::PushID(static_cast<int>(c.value));
-    if (ImGui::Selectable(c.text.c_str(), slot == c.value)) {
+    if (studio::selectable(c.text.c_str(), slot == c.value)) {
       slot = c.value;
       clicked = true;
     }
@@ -144,7 +145,7 @@ bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::stri
   bool picked = false;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     ImGui::PushID(static_cast<int>(n));
-    if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == ix)) {
+    if (studio::selectable(gebaeude::storey_label(model, n).c_str(), n == ix)) {
       set_node_storey(model, n, ix, level, current_storey);
       picked = true;
     }

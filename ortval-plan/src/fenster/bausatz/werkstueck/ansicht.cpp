@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 
@@ -39,11 +40,11 @@ void show_workpiece_mode_row(WorkpieceView& v, float width) {
   for (std::uint8_t m = 0; m < 3; ++m) {
     if (m) ImGui::SameLine();
     const ImVec2 size = ImGui::CalcTextSize(modes[m]);
-    if (ImGui::Selectable(modes[m], v.mode == m, 0, ImVec2(size.x + 6, 0))) v.mode = m;
+    if (studio::selectable(modes[m], v.mode == m, 0, ImVec2(size.x + 6, 0))) v.mode = m;
   }
   if (v.mode == 0) {
     ImGui::SameLine();
-    ImGui::Checkbox("Schnitthöhe", &v.section_switch);
+    studio::checkbox("Schnitthöhe", &v.section_switch);
   }
   show_fit_button(v, width);
 }
@@ -103,7 +104,7 @@ bool show_section_height_row(WorkpieceView& v, float width) {
   }
   if (width >= 493) {
     ImGui::SameLine();
-    if (ImGui::Button("Mitte")) {
+    if (studio::button("Mitte")) {
       v.section_fraction = 0.5;
       changed = true;
     }

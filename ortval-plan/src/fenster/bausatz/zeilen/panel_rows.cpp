@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
@@ -63,12 +64,12 @@ void show_status_lines(const std::vector<StatusLine>& lines) {
 }
 
 void message_close_row(std::string& message) {
-  if (ImGui::Button("Schließen")) message.clear();
+  if (studio::button("Schließen")) message.clear();
   hover_text("Meldung schließen");
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarn));
   // Selectable so the text can be taken along; the fixed ID keeps an emptied message drawable.
-  ImGui::Selectable((message + "###message").c_str(), false);
+  studio::selectable((message + "###message").c_str(), false);
   if (ImGui::IsItemClicked()) ImGui::SetClipboardText(message.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
@@ -108,7 +109,7 @@ bool message_or_button_cell(bool message, std::string_view text) {
   if (!message) return studio::semi_choice_button(229, label, false).clicked;
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarn));
-  const bool clicked = ImGui::Selectable((label + "###cell").c_str(), false, 0, ImVec2(208, 34));
+  const bool clicked = studio::selectable((label + "###cell").c_str(), false, 0, ImVec2(208, 34));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   return clicked;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
@@ -60,7 +61,7 @@ void scan_evidence_progress(std::string_view status, grundlage::CancelState& job
   show_job_progress_row(status);
   if (auto fill = progress_fill(job)) ImGui::ProgressBar(*fill, ImVec2(165, 0), "");
   ImGui::Dummy(ImVec2(0, 12));
-  if (ImGui::Button("Stoppen")) job.cancel();
+  if (studio::button("Stoppen")) job.cancel();
 }
 
 void transition_replace_buttons(bool& question, bool& discard) {
@@ -72,7 +73,7 @@ void transition_replace_buttons(bool& question, bool& discard) {
 bool isolate_toggle_row(bool isolated, std::string_view name) {
   // A checkbox, as the reference panel and the review topics draw their isolation switch.
   bool shown = isolated;
-  const bool clicked = ImGui::Checkbox("Isolieren", &shown);
+  const bool clicked = studio::checkbox("Isolieren", &shown);
   ImGui::SameLine();
   pieces::coloured_text(name, 13, pieces::kInk);
   return clicked;

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -404,10 +405,10 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
         return;
       }
       ImGui::BeginDisabled(!w.state.direct_input);
-      prepare = ImGui::Button("Direkt vorbereiten");
+      prepare = studio::button("Direkt vorbereiten");
       ImGui::EndDisabled();
       ImGui::SameLine();
-      send = ImGui::Button("An lokale KI senden");
+      send = studio::button("An lokale KI senden");
     });
   };
 

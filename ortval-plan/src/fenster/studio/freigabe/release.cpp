@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/paket.hpp"
@@ -251,11 +252,11 @@ void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& edit
                                const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder) {
   ImGui::BeginDisabled(w.open);
-  if (ImGui::Button("+ Messung")) aufmass::open_new_measurement(w, editor);
+  if (studio::button("+ Messung")) aufmass::open_new_measurement(w, editor);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(!field_book_report_enabled(w));
-  const bool save = ImGui::Button("CSV sichern …");
+  const bool save = studio::button("CSV sichern …");
   ImGui::EndDisabled();
   if (!save) return;
   if (w.observations != editor.document.model.survey.observations) {

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/inspektor/duplicate.hpp"
@@ -251,7 +252,7 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   ImGui::TextUnformatted(c.title.c_str());
   if (c.structure) {
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    const bool clicked = ImGui::Selectable(c.structure->c_str());
+    const bool clicked = studio::selectable(c.structure->c_str());
     ImGui::PopStyleColor();
     // The structure window takes over: nothing more of the inspector this frame.
     if (clicked) {
@@ -290,7 +291,7 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
     if (!changed && action == InspectorAction::none && inspector_button("Umformen", false))
       action = InspectorAction::transform_order;
     if (action == InspectorAction::none && c.carry_box) {
-      ImGui::Checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
+      studio::checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
       if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "Beim Ändern einer Wand bleiben direkt angeschlossene Wände verbunden. Auch für "

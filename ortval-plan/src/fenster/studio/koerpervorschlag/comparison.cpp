@@ -7,6 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -121,7 +122,7 @@ void show_proposal_comparison(app::EditorState& s) {
       ImGui::PushStyleColor(ImGuiCol_Text, colour);
       ImGui::PushStyleColor(ImGuiCol_Header, kPicked);
       const bool clicked =
-          ImGui::Selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
+          studio::selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
       ImGui::PopStyleColor(2);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Im Vorschlag bearbeiten");
       if (clicked && select_proposal_item(s, line.id)) ImGui::SetScrollHereY(0.0f);

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
@@ -59,7 +60,7 @@ void sized_text(float size, const std::string& text, const ImVec4& colour, ImFon
 
 bool half_button(const char* label, const char* hover, float width, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label, ImVec2(width, 30));
+  const bool clicked = studio::button(label, ImVec2(width, 30));
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   return clicked && enabled;
@@ -205,8 +206,8 @@ void show_plan_selection_panel(
       ImGui::EndTable();
     }
     const bool base_known = o.pick_in_plan && o.state == app::OffsetInput::State::following;
-    if (ImGui::Selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
-                          o.pick_in_plan)) {
+    if (studio::selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
+                           o.pick_in_plan)) {
       o.pick_in_plan = !o.pick_in_plan;
       o.state = app::OffsetInput::State::open;
     }

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -86,7 +87,7 @@ bool show_storey_strip(app::EditorState& s,
   ImGui::SameLine();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
-  if (ImGui::Button("+ Geschoss")) ImGui::OpenPopup("##geschoss_neu");
+  if (studio::button("+ Geschoss")) ImGui::OpenPopup("##geschoss_neu");
   ImGui::PopStyleColor();
   if (fonts.semi) ImGui::PopFont();
   if (ImGui::BeginPopup("##geschoss_neu")) {
@@ -121,7 +122,7 @@ bool show_storey_strip(app::EditorState& s,
   }
   if (!s.view.view3d.single_storey) {
     ImGui::SameLine();
-    ImGui::Checkbox("Dach", &roof);
+    studio::checkbox("Dach", &roof);
   }
   apply_storey_view(s.view, pane, spacing, roof);
 

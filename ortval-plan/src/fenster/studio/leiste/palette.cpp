@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/koerpervorschlag/comparison.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -80,7 +81,7 @@ bool review_button(const char* label, float width, bool enabled) {
   ImGui::PushStyleColor(ImGuiCol_Text, navy);
   ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::border_grey));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label, ImVec2(width, 32));
+  const bool clicked = studio::button(label, ImVec2(width, 32));
   ImGui::EndDisabled();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();

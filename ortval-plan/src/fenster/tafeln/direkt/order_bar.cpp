@@ -7,6 +7,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/tafeln/direkt/direct.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -153,10 +154,10 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
     case OrderBarFace::proposal:
       ImGui::TextUnformatted("Vorschau");
       ImGui::SameLine();
-      if (ImGui::Selectable("Vorschlag", !s.project_view.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
+      if (studio::selectable("Vorschlag", !s.project_view.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
         s.project_view.show_before = false;
       ImGui::SameLine();
-      if (ImGui::Selectable("Original", s.project_view.show_before, 0, ImGui::CalcTextSize("Original")))
+      if (studio::selectable("Original", s.project_view.show_before, 0, ImGui::CalcTextSize("Original")))
         s.project_view.show_before = true;
       if (wide) {
         ImGui::SameLine();
@@ -172,7 +173,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
       ImGui::TextColored(secondary, "%s", running_order_text(s, account).c_str());
       ImGui::SameLine();
       const float width = std::max(ImGui::GetContentRegionAvail().x - 104, 60.0f);
-      if (ImGui::Button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s, account);
+      if (studio::button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s, account);
       return;
     }
     case OrderBarFace::dictation:
@@ -190,9 +191,9 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
   if (s.project_view.selection.item && !multiple_selection(s.project_view)) {
     int choice = storage->GetInt(choice_id, 0);
     ImGui::SetNextItemWidth(117);
-    if (ImGui::BeginCombo("##KI-Kontext", context_popup_text(s, choice).c_str())) {
-      if (ImGui::Selectable("Auswahl und Öffnungen", choice == 1)) choice = 1;
-      if (ImGui::Selectable(default_context_name(s.document).c_str(), choice == 0)) choice = 0;
+    if (studio::begin_combo("##KI-Kontext", context_popup_text(s, choice).c_str())) {
+      if (studio::selectable("Auswahl und Öffnungen", choice == 1)) choice = 1;
+      if (studio::selectable(default_context_name(s.document).c_str(), choice == 0)) choice = 0;
       ImGui::EndCombo();
       storage->SetInt(choice_id, choice);
     }
@@ -208,7 +209,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
       hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
-  if (ImGui::Button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
+  if (studio::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
   hover("Einmalig am Mikrofon diktieren. Whisper erkennt den Satz lokal und fügt ihn zur Prüfung ein.");
   ImGui::SameLine();
   std::string& order = s.project_view.assistant_fields.floor_plan_order;
@@ -223,12 +224,12 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
   ImGui::PopStyleVar();
   if (wide) {
     ImGui::SameLine();
-    if (ImGui::Button("Beispiel", ImVec2(78, 34))) order = order_example(s);
+    if (studio::button("Beispiel", ImVec2(78, 34))) order = order_example(s);
     hover("Passenden Auftrag einfügen");
   }
   ImGui::SameLine();
   const SendButton send = send_button(s.project_view, wide, account.active);
-  const bool clicked = ImGui::Button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
+  const bool clicked = studio::button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
   if (clicked || entered) (submit ? submit : submit_order)(s);
 }

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/geometry.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::inspektor {
 using gebaeude::Item;
@@ -30,7 +31,7 @@ bool inspector_button(std::string_view text, bool primary, bool enabled) {
   ImGui::BeginDisabled(!enabled);
   const std::string label(text);
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-  const bool clicked = ImGui::Button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32));
+  const bool clicked = studio::button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32));
   ImGui::SetWindowFontScale(1);
   ImGui::EndDisabled();
   ImGui::PopStyleColor(2);

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/versatz/dialog.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <imgui.h>
@@ -23,9 +24,9 @@ const ImU32 warning_red = studio::col32(studio::warning_red);
 bool choice(const char* id, const char* off, const char* on, bool& value) {
   ImGui::PushID(id);
   bool changed = false;
-  if (ImGui::RadioButton(off, !value)) value = false, changed = true;
+  if (studio::radio_button(off, !value)) value = false, changed = true;
   ImGui::SameLine();
-  if (ImGui::RadioButton(on, value)) value = true, changed = true;
+  if (studio::radio_button(on, value)) value = true, changed = true;
   ImGui::PopID();
   return changed;
 }

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/werkstatt/leiste.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 #include <imgui.h>
 
@@ -79,7 +80,7 @@ void show_window_workshop_bar(WorkshopState& s) {
       {"Auswahl leeren", Selection::none, nullptr},
   };
   for (const auto& b : buttons) {
-    if (ImGui::Button(b.label)) select_windows(s, b.which);
+    if (studio::button(b.label)) select_windows(s, b.which);
     if (b.hover && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover);
     ImGui::SameLine();
   }
@@ -91,7 +92,7 @@ void show_window_workshop_bar(WorkshopState& s) {
   }
   if (s.queue_has_work) {
     ImGui::SameLine();
-    if (ImGui::Button(s.paused ? "Warteliste starten" : "Pausieren")) s.paused = !s.paused;
+    if (studio::button(s.paused ? "Warteliste starten" : "Pausieren")) s.paused = !s.paused;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/bausatz/plan/bezug/bezug.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -25,7 +26,7 @@ bool show_reference_menu_button(bool enabled, bool reference_set, const std::fun
       ImGui::EndMenu();
     }
   } else {
-    if (ImGui::Button(label.c_str())) ImGui::OpenPopup("bezug_menue_inhalt");
+    if (studio::button(label.c_str())) ImGui::OpenPopup("bezug_menue_inhalt");
     if (ImGui::BeginPopup("bezug_menue_inhalt")) {
       open = true;
       if (menu) menu();

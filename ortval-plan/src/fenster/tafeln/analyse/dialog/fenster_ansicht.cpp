@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
@@ -210,7 +211,7 @@ void zone_details(AnalysisWindow& w) {
     const EnvelopeZone& zone = w.model.zones[z];
     if (zone.floor != w.storey) continue;
     ImGui::PushID(int(z));
-    if (ImGui::Selectable(zone.name.empty() ? "##zone" : zone.name.c_str(), z == w.zone)) w.zone = z;
+    if (studio::selectable(zone.name.empty() ? "##zone" : zone.name.c_str(), z == w.zone)) w.zone = z;
     ImGui::PopID();
     if (z != w.zone) continue;
     note(fixed(zone.area, 2) + " m² × " + fixed(zone.height, 2) + " m = " + fixed(zone.volume, 2) + " m³");
@@ -278,7 +279,7 @@ void change_details(const AnalysisWindow& w) {
 
 bool button(const char* label, bool enabled = true, const char* hover = nullptr) {
   if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = ImGui::Button(label);
+  const bool pressed = studio::button(label);
   if (hover && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   if (!enabled) ImGui::EndDisabled();
   // Keyboard activation reaches disabled items in this imgui version: the condition decides.
@@ -424,7 +425,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   say("Analyse", 21, true, heading_dark);
   for (std::size_t t = 0; t < 5; ++t) {
     ImGui::SameLine();
-    if (ImGui::Selectable(tab_titles[t], std::size_t(w.tab) == t, 0, ImGui::CalcTextSize(tab_titles[t]))) {
+    if (studio::selectable(tab_titles[t], std::size_t(w.tab) == t, 0, ImGui::CalcTextSize(tab_titles[t]))) {
       w.tab = AnalysisTab(t);
       w.information.clear();
       w.error.clear();
@@ -443,7 +444,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (w.tab == AnalysisTab::zones || w.tab == AnalysisTab::sun) {
     const std::size_t storeys = w.project && w.project->house ? w.project->house->levels.size() : 1;
     ImGui::SetNextItemWidth(75);
-    if (ImGui::BeginCombo("##analyse_geschoss", storey_text(w.project, w.storey).c_str())) {
+    if (studio::begin_combo("##analyse_geschoss", storey_text(w.project, w.storey).c_str())) {
       show_storey_choice_list(storeys, w.storey, w.zone, w.model, w.project);
       ImGui::EndCombo();
     }

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/daten/aufnahme/lokal/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/places.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
@@ -65,7 +66,7 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
       "##kennwort", dialog.password, "", ImGuiInputTextFlags_Password, 0, capture_password_max_chars);
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   gap(10);
-  if (ImGui::Button("Abbrechen")) {
+  if (studio::button("Abbrechen")) {
     reset_capture_dialog(dialog);
     return;
   }
@@ -87,7 +88,7 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
   const char* tabs[] = {"Orte", "Dateien", "Maße"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
+    if (studio::selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
       dialog.tab = static_cast<CaptureTab>(k);
       dialog.selected_row = 0;
       dialog.filter.clear();
@@ -207,7 +208,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
                   "Modell speichern."
       : differs ? "Diese Revision ist mit anderem Inhalt vorhanden. Das Original bleibt erhalten."
                 : "Dieser Stand ist schon vorhanden. Fehlende Originale können wiederhergestellt werden.");
-  if (ImGui::Button("Verwerfen")) {
+  if (studio::button("Verwerfen")) {
     reset_capture_dialog(dialog);
     return;
   }
@@ -223,7 +224,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
 void capture_state_list(CaptureDialogState& dialog, const Media& media) {
   for (std::size_t i = 0; i < media.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
+    if (studio::selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
       choose_capture_project(dialog, i);
     ImGui::PopID();
   }
@@ -254,8 +255,8 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     dialog_pieces::heading(capture_project_label(media.front()->data), 16);
   } else {
     ImGui::SetNextItemWidth(std::min(430.0f, ImGui::GetContentRegionAvail().x));
-    if (ImGui::BeginCombo("##Aufnahmestand",
-                          capture_project_label(media[dialog.selected_project]->data).c_str())) {
+    if (studio::begin_combo("##Aufnahmestand",
+                            capture_project_label(media[dialog.selected_project]->data).c_str())) {
       capture_state_list(dialog, media);
       ImGui::EndCombo();
     }
@@ -305,7 +306,7 @@ void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
     }
     if (checks) {
       ImGui::SameLine();
-      if (ImGui::Button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
+      if (studio::button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
     }
   }
 }

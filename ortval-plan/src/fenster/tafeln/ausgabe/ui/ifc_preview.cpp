@@ -1,5 +1,6 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 #include <imgui.h>
@@ -36,17 +37,17 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   ifc::ReferenceCamera& camera = view.camera;
   for (unsigned m = 0; m < 4; ++m) {
     if (m) ImGui::SameLine();
-    if (ImGui::Selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
+    if (studio::selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
       choose_ifc_view_mode(camera, m);
   }
   ImGui::SameLine(0, 6);
-  if (ImGui::Button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
+  if (studio::button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Verkleinern");
   ImGui::SameLine();
-  if (ImGui::Button("+")) camera.zoom = ifc_zoom_in(static_cast<float>(camera.zoom));
+  if (studio::button("+")) camera.zoom = ifc_zoom_in(static_cast<float>(camera.zoom));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vergrößern");
   ImGui::SameLine();
-  if (ImGui::Button("Einpassen")) reset_ifc_camera(camera);
+  if (studio::button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
     dialog_pieces::coloured_text(std::to_string(view.model->bodies.size()) + " Körper   ·   " +

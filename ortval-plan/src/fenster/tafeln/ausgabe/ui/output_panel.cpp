@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -134,7 +135,7 @@ bool segment_button(float width, const char* label, bool selected) {
                         studio::vec4(selected ? studio::pale_teal : studio::row_hover_fill));
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::vec4(studio::pale_teal));
   ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(selected ? studio::teal : studio::border_grey));
-  const bool clicked = ImGui::Button(label, ImVec2(width, 30));
+  const bool clicked = studio::button(label, ImVec2(width, 30));
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   if (semi) ImGui::PopFont();

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/treppenwahl/options.hpp"
@@ -439,18 +440,18 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   ImGui::SameLine();
   const bool pending = building_body_draft_pending(d);
   ImGui::BeginDisabled(pending);
-  if (ImGui::Button("L- / U-Treppe")) turn_flag = true;
+  if (studio::button("L- / U-Treppe")) turn_flag = true;
   ImGui::EndDisabled();
   if (pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst offene Plattenänderungen abschließen.");
   for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
     ImGui::SameLine();
     const std::string label = "+ " + std::string(body_kind_name(kind));
-    if (ImGui::Button(label.c_str())) add_body(d, kind, items, s.document);
+    if (studio::button(label.c_str())) add_body(d, kind, items, s.document);
   }
   if (d.working.bodies.empty()) {
     ImGui::SameLine();
-    if (ImGui::Button("L-Dach als Beispiel")) load_example_bodies(d, s.document.model);
+    if (studio::button("L-Dach als Beispiel")) load_example_bodies(d, s.document.model);
   }
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
   bool close = false;
@@ -463,7 +464,7 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
   for (std::uint8_t m = 0; m < 4; ++m) {
     if (m) ImGui::SameLine();
-    if (ImGui::Selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
+    if (studio::selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
       d.sketch.clear();
       d.message.clear();
       d.confirm_remove = false;
@@ -473,16 +474,16 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   if (d.drawing == 1) {
     ImGui::SameLine();
     ImGui::BeginDisabled(d.sketch.size() <= 2);
-    if (ImGui::Button("Schließen##kontur"))
+    if (studio::button("Schließen##kontur"))
       if (auto refused = apply_body_sketch(d)) d.message = *refused;
     ImGui::EndDisabled();
   }
   if (d.drawing >= 1) {
     ImGui::SameLine();
-    if (ImGui::Button("Abbrechen##skizze")) end_sketch(d);
+    if (studio::button("Abbrechen##skizze")) end_sketch(d);
   }
   ImGui::SameLine();
-  if (ImGui::Button("Einpassen")) {
+  if (studio::button("Einpassen")) {
     d.plan_view = {};
     d.zoom = 1.0f;
   }
@@ -554,7 +555,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
            std::to_string(b->ring.size()) + " Ecken  ·  " + std::to_string(b->cuts.size()) + " Öffnungen");
   if (b->kind != BodyKind::basement) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
-    if (ImGui::BeginCombo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
+    if (studio::begin_combo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
       reference_choices(*b, model);
       ImGui::EndCombo();
     }
@@ -579,26 +580,26 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     sized_line(13,
                "Ecke " + std::to_string(d.selected_corner + 1) + " von " + std::to_string(b->ring.size()));
     ImGui::SameLine();
-    if (ImGui::Button("‹")) previous_corner(d);
+    if (studio::button("‹")) previous_corner(d);
     ImGui::SameLine();
-    if (ImGui::Button("›")) next_corner(d);
+    if (studio::button("›")) next_corner(d);
     if (b->ring.size() > 3) {
       ImGui::SameLine();
-      if (ImGui::Button("Entfernen##ecke")) remove_selected_corner(d);
+      if (studio::button("Entfernen##ecke")) remove_selected_corner(d);
     }
     if (d.selected_corner < b->ring.size()) point_fields("ecke", b->ring[d.selected_corner]);
-    if (ImGui::Button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
+    if (studio::button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
   } else if (cut_shown) {
     Cut& c = b->cuts[*d.selected_cut];
     sized_line(13, "Aussparung " + std::to_string(*d.selected_cut + 1));
     ImGui::SameLine();
-    if (ImGui::Button("Zur Kontur")) d.selected_cut.reset();
+    if (studio::button("Zur Kontur")) d.selected_cut.reset();
     if (cut_owned_by_stair(d.working, c)) {
       coloured(kSlate, "Die Öffnung folgt der Podesttreppe. Änderungen sind unter L- / U-Treppe möglich.");
     } else {
       point_fields("lo", c.lo);
       point_fields("hi", c.hi);
-      if (ImGui::Button("Aussparung entfernen")) {
+      if (studio::button("Aussparung entfernen")) {
         b->cuts.erase(b->cuts.begin() + static_cast<std::ptrdiff_t>(*d.selected_cut));
         d.selected_cut.reset();
       }
@@ -621,9 +622,9 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     coloured(kTeal, areas.net, 15);
     if (!areas.walls.empty()) coloured(kSlate, areas.walls);
   }
-  if (ImGui::Button("Kopieren")) return copy_selected_body(d);
+  if (studio::button("Kopieren")) return copy_selected_body(d);
   ImGui::SameLine();
-  if (ImGui::Button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
+  if (studio::button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
 bool reference_choices(Body& b, const projekt::Book& model) {
@@ -633,7 +634,7 @@ bool reference_choices(Body& b, const projekt::Book& model) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string id = entries[i].text + "##" + std::to_string(i);
     const bool marked = !entries[i].value ? !b.level || b.level->empty() : current == entries[i].value;
-    if (!ImGui::Selectable(id.c_str(), marked)) continue;
+    if (!studio::selectable(id.c_str(), marked)) continue;
     changed = gebaeude::choose_body_reference(b, model, entries[i].value) || changed;
   }
   return changed;

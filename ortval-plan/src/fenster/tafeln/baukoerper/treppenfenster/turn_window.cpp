@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/treppenwahl/options.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/layout_pieces.hpp"
@@ -70,7 +71,7 @@ void show_variant_list(TurnWindow& w, const Volumes& base, const projekt::Book& 
     const Turn variant = w.variants[i];
     const std::optional<std::string> error = test_turn_variant(variant, base, model);
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(turn_variant_label(variant, error.has_value()).c_str(), variant == w.edited))
+    if (studio::selectable(turn_variant_label(variant, error.has_value()).c_str(), variant == w.edited))
       w.edited = variant;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", error ? error->c_str() : "Als Vorschau wählen");
     ImGui::PopID();
@@ -238,7 +239,7 @@ void show_turn_options_column(TurnWindow& w, const Volumes& base, const projekt:
 
 void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody>& body,
                                  const lokal::SharedLocalModelService& service, bool busy) {
-  if (ImGui::Button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
+  if (studio::button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
   ImGui::SameLine();
   // The field grows with the order: a dictated or pasted text stays whole, the request takes its start.
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
@@ -247,14 +248,14 @@ void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody
                              "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U");
   ImGui::SameLine();
   if (w.job) {
-    if (ImGui::Button("Abbrechen")) {
+    if (studio::button("Abbrechen")) {
       w.job.reset();
       w.snapshot = {};
     }
     return;
   }
   ImGui::BeginDisabled(!variant_order_startable(w, body));
-  if (ImGui::Button("Agent fragen")) start_variant_order(w, body, service, busy);
+  if (studio::button("Agent fragen")) start_variant_order(w, body, service, busy);
   ImGui::EndDisabled();
 }
 
@@ -278,7 +279,7 @@ void start_variant_order(TurnWindow& w, const grundlage::Result<TurnBody>& body,
 
 TurnWindowRequests show_turn_window_footer(TurnWindow& w, bool status_empty) {
   TurnWindowRequests req;
-  coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.");
+  coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.", 12);
   const float right = ImGui::GetContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
   if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked)
@@ -311,18 +312,18 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
       12);
   if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
     ImGui::SetNextItemWidth(160);
-    if (ImGui::BeginCombo("##treppenwahl", form_word(w.edited.form))) {
+    if (studio::begin_combo("##treppenwahl", form_word(w.edited.form))) {
       for (std::size_t i = 0; i < base.turns.size(); ++i) {
         const Turn& t = base.turns[i];
         char number[40];
         std::snprintf(number, sizeof number, "T%02zu · ", i + 1);
         const std::string label = number + std::string(form_word(t.form)) + "##" + std::to_string(i);
-        if (ImGui::Selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);
+        if (studio::selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);
       }
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::Button("+ Neu"))
+    if (studio::button("+ Neu"))
       for (const Body& b : base.bodies)
         if (b.id == w.edited.host) {
           reset_for(w, std::nullopt, new_turn(b));

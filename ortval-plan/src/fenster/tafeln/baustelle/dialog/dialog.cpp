@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
@@ -63,7 +64,7 @@ std::string first16(std::string_view digest) {
 
 void digest_row(std::string_view label, const std::string& digest) {
   const std::string text = std::string(label) + "    " + first16(digest);
-  if (ImGui::Selectable(text.c_str())) ImGui::SetClipboardText(digest.c_str());
+  if (studio::selectable(text.c_str())) ImGui::SetClipboardText(digest.c_str());
 }
 
 // The delivered package a reply answers.
@@ -199,7 +200,7 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
     if (replies.empty()) hint("Noch keine Einträge.");
     for (std::size_t k = replies.size(); k-- > 0;) {
       ImGui::PushID(static_cast<int>(k));
-      if (ImGui::Selectable(journal_entry_text(replies[k]).c_str(), state.journal == k)) state.journal = k;
+      if (studio::selectable(journal_entry_text(replies[k]).c_str(), state.journal == k)) state.journal = k;
       ImGui::PopID();
     }
     return;
@@ -261,7 +262,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
     if (!p.index.points.empty()) {
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
-      if (ImGui::BeginCombo("##bau.punkt", p.index.points[state.point].title.c_str())) {
+      if (studio::begin_combo("##bau.punkt", p.index.points[state.point].title.c_str())) {
         dialog_pieces::site_feedback_entries(p.index.points, state.point);
         ImGui::EndCombo();
       }

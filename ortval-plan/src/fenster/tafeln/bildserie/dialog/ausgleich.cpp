@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 
@@ -30,7 +31,7 @@ void text(const std::string& t, Tone tone, float size, bool semibold = false) {
 // A button whose hover text shows even while it is disabled.
 bool button_with_hover(const std::string& label, bool enabled, const std::string& hover) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label.c_str());
+  const bool clicked = studio::button(label.c_str());
   ImGui::EndDisabled();
   if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", hover.c_str());
@@ -93,7 +94,7 @@ void show_evidence_form_buttons(MeasureState& state, std::optional<ScalePanelReq
   if (studio::semi_choice_button(156, state.correction ? "Korrektur prüfen" : "Strecke prüfen", true).clicked)
     request = ScalePanelRequest{Kind::store};
   ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) reset_reading_form(state);
+  if (studio::button("Zurücksetzen")) reset_reading_form(state);
   text("A und B im Raumbild wählen. Eine unabhängige Kontrollstrecke darf nicht auch den Maßstab festlegen.",
        Tone::grey,
        13);
@@ -231,7 +232,7 @@ void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adju
     if (!first) ImGui::SameLine();
     first = false;
     const bool clicked = b.width > 0 ? studio::semi_choice_button(b.width, b.label, b.selected).clicked
-                                     : ImGui::Button(b.label.c_str());
+                                     : studio::button(b.label.c_str());
     if (!b.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover.c_str());
     if (clicked) request = b.request;
   }
@@ -270,9 +271,9 @@ void adjustment_columns(const Reconstruction& r, MeasureState& state, RelativePo
 
 void show_scale_pair_bar(PairBarRequest& request, MeasureState& state, const RelativePositionView& view,
                          float width) {
-  if (ImGui::Button("Flächen")) request.page = 5;
+  if (studio::button("Flächen")) request.page = 5;
   ImGui::SameLine();
-  if (ImGui::Button("Ausgleich & Maße")) request.page = 4;
+  if (studio::button("Ausgleich & Maße")) request.page = 4;
   for (int k = 0; k < 2; ++k) {
     ImGui::SameLine();
     const PairBarEnd end = pair_bar_end(view.visibility, view.selected_point, state.form.ends, k);

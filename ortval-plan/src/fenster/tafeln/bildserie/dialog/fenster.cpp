@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
@@ -752,7 +753,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
       ImGui::ProgressBar(std::min(1.f, static_cast<float>(done) / static_cast<float>(total)), ImVec2(140, 0));
     }
     ImGui::SameLine();
-    if (ImGui::Button("Stoppen")) w.work->cancel->cancel();
+    if (studio::button("Stoppen")) w.work->cancel->cancel();
   };
   rows.discard_actions = [&] { photo_selection_discard_actions(w); };
   rows.series_actions = [&] {
@@ -819,7 +820,7 @@ void photo_series_pages(SeriesWindow& w) {
   ImGui::PopStyleColor();
   auto tab = [&](const char* label, SeriesPage page, bool selected) {
     ImGui::SameLine();
-    if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+    if (studio::selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
   };
   if (w.open_series) {
     tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
@@ -867,7 +868,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       ask_for_series_media(state.session);
     ImGui::SameLine();
     ImGui::BeginDisabled(!project_media);
-    if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
+    if (studio::button("Im Projekt wählen")) w.mode = SeriesPage::media;
     ImGui::EndDisabled();
     draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
     ImGui::TextUnformatted("Ab");
@@ -878,9 +879,9 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
     const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
-    if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
+    if (studio::begin_combo("Bildrate", shown.c_str())) {
       for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
-        if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
+        if (studio::selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
           w.video_fps = fps;
       ImGui::EndCombo();
     }
@@ -905,10 +906,10 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       w.mode = SeriesPage::fresh;
     } else {
       const auto media = project_series_media(state.document.model.media);
-      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      if (studio::button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
       ImGui::SameLine();
       ImGui::BeginDisabled(w.chosen_media.empty());
-      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      if (studio::button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
       ImGui::EndDisabled();
       if (media.empty())
         draw_line(
@@ -918,7 +919,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       for (const auto& [digest, capture] : media) {
         bool ticked = w.chosen_media.contains(digest);
         ImGui::PushID(digest.c_str());
-        if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
+        if (studio::checkbox(capture->name.c_str(), &ticked)) {
           if (ticked)
             w.chosen_media.insert(digest);
           else
@@ -935,7 +936,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       for (std::size_t i = w.saved_series.size(); i-- > 0;) {
         if (!w.saved_series[i]) continue;
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
+        if (studio::button("Öffnen")) chosen = w.saved_series[i];
         ImGui::PopID();
         ImGui::SameLine();
         draw_line(
@@ -973,7 +974,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
           requested = series_job(SeriesJob::Kind::camera_path);
         ImGui::EndDisabled();
-      } else if (ImGui::Button("Optik wählen")) {
+      } else if (studio::button("Optik wählen")) {
         w.mode = SeriesPage::lens;
       }
       ImGui::EndChild();

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -189,7 +190,7 @@ void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature
                           AnchorFeature::end}) {
     if (!feature_offered(it->kind, f)) continue;
     const std::string label(feature_label(it->kind, f));
-    if (ImGui::Selectable(label.c_str(), feature == f, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0))) {
+    if (studio::selectable(label.c_str(), feature == f, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0))) {
       feature = f;
       remeasure(p, working, model);
     }
@@ -204,7 +205,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   PendingBinding& p = w.pending;
   for (BindingMode m : {BindingMode::read, BindingMode::fixed, BindingMode::parallel, BindingMode::square}) {
     const std::string label(mode_label(m));
-    if (ImGui::Selectable(
+    if (studio::selectable(
             label.c_str(), p.mode == m, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x + 6, 0)) &&
         p.mode != m) {
       p.mode = m;
@@ -246,11 +247,11 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   }
   if (p.editing) {
     dialog_pieces::spaced_separator(6);
-    if (distance_mode(p.mode) && ImGui::Button("Maßkette ab B fortsetzen")) {
+    if (distance_mode(p.mode) && studio::button("Maßkette ab B fortsetzen")) {
       p = continue_chain_from_b(p, working, model);
       w.next = NextPick::b;
     }
-    ImGui::Checkbox("Bindung und Maß entfernen", &p.remove);
+    studio::checkbox("Bindung und Maß entfernen", &p.remove);
   }
   ImGui::PopStyleVar();
 }
@@ -330,10 +331,10 @@ void take_sample_shortcut(BindingsWindow& w, const projekt::Book& model) {
 
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
                                   const projekt::Book& model) {
-  if (ImGui::Button("Schließen")) close = true;
+  if (studio::button("Schließen")) close = true;
   if (sample_shortcut_offered(working)) {
     ImGui::SameLine();
-    if (ImGui::Button("Flur  1,50 → 1,60 m")) take_sample_shortcut(pending, next, model);
+    if (studio::button("Flur  1,50 → 1,60 m")) take_sample_shortcut(pending, next, model);
   }
 }
 

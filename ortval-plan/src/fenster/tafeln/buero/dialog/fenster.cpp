@@ -14,6 +14,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
@@ -158,7 +159,7 @@ void show_office_tab_row(OfficeDialogState& d) {
   for (const auto& [page, label] : pages) {
     if (page != OfficePage::profile) ImGui::SameLine();
     const std::string text(label);
-    if (ImGui::Selectable(text.c_str(), d.page == page, 0, ImGui::CalcTextSize(text.c_str()))) d.page = page;
+    if (studio::selectable(text.c_str(), d.page == page, 0, ImGui::CalcTextSize(text.c_str()))) d.page = page;
   }
 }
 
@@ -221,9 +222,9 @@ bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
   ImGui::TableSetColumnIndex(1);
   ImGui::SetNextItemWidth(210);
   bool chosen = false;
-  if (ImGui::BeginCombo(id, index < entries.size() ? entries[index] : "?")) {
+  if (studio::begin_combo(id, index < entries.size() ? entries[index] : "?")) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (ImGui::Selectable(entries[i], i == index)) {
+      if (studio::selectable(entries[i], i == index)) {
         chosen = i != index;
         index = i;
       }

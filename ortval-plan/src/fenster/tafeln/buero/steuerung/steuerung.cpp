@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
@@ -463,7 +464,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     const ImVec2 text = ImGui::CalcTextSize(example.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const bool clicked = ImGui::Button(
+    const bool clicked = studio::button(
         example.c_str(), ImVec2(std::max(80.0f, text.x + 2 * pad.x), std::max(25.0f, text.y + 2 * pad.y)));
     ImGui::SetWindowFontScale(1);
     if (clicked && !running) {

@@ -14,6 +14,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
@@ -221,7 +222,7 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
       ImGui::Separator();
     }
     const std::string label(row.label);
-    if (ImGui::Selectable(label.c_str())) chosen = row.entry;
+    if (studio::selectable(label.c_str())) chosen = row.entry;
   }
   if (!chosen) return std::nullopt;
   ImGui::CloseCurrentPopup();
@@ -303,8 +304,8 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   }
   if (!narrow) ImGui::SameLine(0, 12);
   const std::string title = project_title_text(s.document) + "##projekttitel";
-  if (ImGui::Button(title.c_str(),
-                    ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
+  if (studio::button(title.c_str(),
+                     ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
       !order)
     out.action = BarAction::choose_project;
   tooltip("Projekt wählen");
@@ -342,7 +343,7 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
   // At 13 points, as the "Datei" button beside it.
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
-  if (ImGui::Button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
+  if (studio::button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
   if (semi) ImGui::PopFont();
   ImGui::PopStyleColor(2);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::detail_eingabe {
 
@@ -48,7 +49,7 @@ void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
   ImGui::SameLine();
   const auto value = read_detail_entry(row.text, row.lower, row.upper);
   ImGui::BeginDisabled(!value);
-  bool set = ImGui::Button("Setzen");
+  bool set = studio::button("Setzen");
   ImGui::EndDisabled();
   set = set || (value && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false));
   if (set && value) {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/paint.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/reference.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/removal.hpp"
@@ -201,7 +202,7 @@ bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& 
 
 bool show_element_edit_header(app::EditorState& state, bool changed) {
   ImGui::BeginDisabled(changed);
-  const bool back = ImGui::Button("‹ Geschosse");
+  const bool back = studio::button("‹ Geschosse");
   ImGui::EndDisabled();
   if (changed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Änderung zuerst anwenden oder zurücksetzen.");
@@ -223,7 +224,7 @@ ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeu
   ImGui::Separator();
   secondary_text("Die Maße gelten für Grundriss, Schnitt und 3D.");
   ImGui::BeginDisabled(changed);
-  out.edit_in_plan = ImGui::Button("Im Grundriss bearbeiten") && !changed;
+  out.edit_in_plan = studio::button("Im Grundriss bearbeiten") && !changed;
   ImGui::EndDisabled();
   return out;
 }
@@ -264,7 +265,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
   show_storey_picker(state);
   if (!state.document.model.house || state.document.model.house->active != active) return out;
-  if (ImGui::Button("Geschosse anordnen …")) {
+  if (studio::button("Geschosse anordnen …")) {
     state.project_view.dialogs.storey_arrangement_open = true;
     return out;
   }
@@ -332,7 +333,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
         return out;
       }
     }
-    if (ImGui::Button("Eingaben zurücksetzen")) {
+    if (studio::button("Eingaben zurücksetzen")) {
       state.project_view.pending_storey_inputs.reset();
       return out;
     }
@@ -429,16 +430,16 @@ StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::f
 
 void show_storey_picker(app::EditorState& state) {
   if (!state.document.model.house) {
-    if (ImGui::Button("Gebäude anlegen")) storey_picker_create_building(state);
+    if (studio::button("Gebäude anlegen")) storey_picker_create_building(state);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
     return;
   }
   std::optional<std::size_t> chosen;
   ImGui::SetNextItemWidth(82);
-  if (ImGui::BeginCombo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
+  if (studio::begin_combo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
     for (const auto& entry : gebaeude::storey_pick_list(*state.document.model.house)) {
       const std::string label = entry.text + "##" + std::to_string(entry.value);
-      if (ImGui::Selectable(label.c_str(), entry.value == state.document.model.house->active))
+      if (studio::selectable(label.c_str(), entry.value == state.document.model.house->active))
         chosen = entry.value;
     }
     ImGui::EndCombo();

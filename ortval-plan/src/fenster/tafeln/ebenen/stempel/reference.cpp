@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/ebenen/reference.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -69,7 +70,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
   if (inputs.datum.ground == current) {
     ImGui::TextColored(accent, "%s", ground_storey_text(inputs, current).c_str());
   } else {
-    if (ImGui::Button(ground_storey_text(inputs, current).c_str())) {
+    if (studio::button(ground_storey_text(inputs, current).c_str())) {
       set_ground_storey(inputs, current);
       changed = true;
     }
@@ -94,7 +95,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
     if (ImGui::SmallButton("Lösen")) release = k;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bezugsebene im Entwurf entfernen");
     ImGui::SetNextItemWidth(110);
-    if (ImGui::BeginCombo("##Hoehenanker", plane_anchor_caption(inputs, plane, storeys).c_str())) {
+    if (studio::begin_combo("##Hoehenanker", plane_anchor_caption(inputs, plane, storeys).c_str())) {
       // The choices begin with project zero, which the entries draw themselves.
       const std::vector<std::string> choices = plane_anchor_choices(inputs, storeys);
       std::optional<std::size_t> anchor;
@@ -117,7 +118,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
     remove_reference_plane(inputs, *release);
     changed = true;
   }
-  if (ImGui::Button("+ Bezugsebene")) {
+  if (studio::button("+ Bezugsebene")) {
     add_reference_plane(inputs, current);
     changed = true;
   }

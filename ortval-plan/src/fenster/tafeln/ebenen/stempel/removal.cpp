@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -262,11 +263,11 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
     ImGui::PopStyleColor();
   }
   RemovalButton clicked = RemovalButton::none;
-  if (ImGui::Button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
+  if (studio::button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
   ImGui::SameLine();
   ImGui::BeginDisabled(message.has_value());
   ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::warning_red));
-  if (ImGui::Button((name + " löschen").c_str(), ImVec2(-1, 0))) clicked = RemovalButton::remove;
+  if (studio::button((name + " löschen").c_str(), ImVec2(-1, 0))) clicked = RemovalButton::remove;
   ImGui::PopStyleColor();
   ImGui::EndDisabled();
   ImGui::PopItemWidth();

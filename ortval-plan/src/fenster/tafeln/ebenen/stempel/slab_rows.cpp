@@ -10,6 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
 
@@ -93,9 +94,10 @@ bool show_clear_height_steps(StoreyInputs& inputs, std::size_t storey, std::size
   const auto& fonts = plattform::gui::fonts();
   if (fonts.small) ImGui::PushFont(fonts.small);
   ImGui::PushStyleColor(ImGuiCol_Text, accent);
-  if (ImGui::Button("+ 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, true), changed = true;
+  if (studio::button("+ 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, true), changed = true;
   ImGui::SameLine();
-  if (ImGui::Button("\u2212 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, false), changed = true;
+  if (studio::button("\u2212 15 cm"))
+    inputs.clear = stepped_clear_height(inputs.clear, false), changed = true;
   ImGui::PopStyleColor();
   if (fonts.small) ImGui::PopFont();
   if (is_top_storey(storey, storeys)) {
@@ -134,8 +136,8 @@ SlabRowRequests show_outline_body(StoreyInputs& inputs, std::size_t storey, std:
   ImGui::TextWrapped(
       "Die Kontur bleibt beim Verschieben einer Wand erhalten. Hier kannst du sie neu aus den Außenachsen "
       "ableiten.");
-  r.outline_from_walls_requested = ImGui::Button("Kontur aus Wandachsen");
-  if (is_top_storey(storey, storeys) && ImGui::Button("Diese Kontur für das Dach")) {
+  r.outline_from_walls_requested = studio::button("Kontur aus Wandachsen");
+  if (is_top_storey(storey, storeys) && studio::button("Diese Kontur für das Dach")) {
     copy_outline_to_roof(inputs);
     r.outline_changed = true;
   }

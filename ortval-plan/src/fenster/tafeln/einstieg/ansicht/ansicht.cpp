@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
@@ -223,7 +224,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
       }
       ImGui::Dummy(ImVec2(0, 4));
       ImGui::PushStyleColor(ImGuiCol_Text, teal);
-      if (ImGui::Selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
+      if (studio::selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
         if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
           choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
       ImGui::PopStyleColor();

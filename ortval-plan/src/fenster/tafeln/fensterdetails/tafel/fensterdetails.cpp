@@ -13,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace ortval::fensterdetails {
@@ -64,7 +65,7 @@ void mark_only_group(const WindowGroup& g) {
 void show_window_group_header(const WindowGroup& g) {
   ImGui::PushID(static_cast<int>(g.number));
   pieces::heading(window_group_heading(g), 13, pieces::kAccent);
-  if (ImGui::Button("Nur diese Gruppe markieren")) mark_only_group(g);
+  if (studio::button("Nur diese Gruppe markieren")) mark_only_group(g);
   ImGui::PopID();
 }
 

@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/rows.hpp"
@@ -258,7 +259,7 @@ void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>&
     ImGui::PushID(int(d.page * 4096 + d.slot));
     const std::string line = d.nr + "   ·   " + d.index + "   ·   " + d.label;
     if (e.current) {
-      if (ImGui::Selectable(line.c_str())) target = d;
+      if (studio::selectable(line.c_str())) target = d;
     } else {
       ImGui::TextColored(dark, "%s", line.c_str());
     }
@@ -561,12 +562,12 @@ namespace {
 // was clicked.
 bool scope_choice_entry(const ConsequenceScope& current, const ConsequenceScope& candidate,
                         const std::string& label) {
-  return ImGui::Selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
+  return studio::selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
 }
 
 void show_scope_choices(const ConsequencesView& view, std::optional<ConsequenceScope>& chosen) {
   ImGui::SetNextItemWidth(134);
-  if (!ImGui::BeginCombo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) return;
+  if (!studio::begin_combo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) return;
   for (const ScopeChoice& c : scope_choices(view))
     if (scope_choice_entry(view.scope, c.scope, c.label)) chosen = c.scope;
   ImGui::EndCombo();
@@ -575,9 +576,9 @@ void show_scope_choices(const ConsequencesView& view, std::optional<ConsequenceS
 // Narrow: the page switch "Werte"/"Übersicht"; wide: the counts line.
 void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uint8_t& narrow_page) {
   if (narrow) {
-    if (ImGui::Selectable("Werte", narrow_page == 1, 0, ImVec2(60, 0))) narrow_page = 1;
+    if (studio::selectable("Werte", narrow_page == 1, 0, ImVec2(60, 0))) narrow_page = 1;
     ImGui::SameLine();
-    if (ImGui::Selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
+    if (studio::selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
   } else {
     dialog_frames::text(consequence_counts_line(view), 12, dialog_frames::kSlate);
   }
@@ -645,7 +646,7 @@ void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder
   if (choice_button("Zum Plan", 100, false)) close = true;
   if (choose_folder) {
     ImGui::SameLine();
-    if (ImGui::Button("Bericht …")) export_consequence_report(view, choose_folder);
+    if (studio::button("Bericht …")) export_consequence_report(view, choose_folder);
   }
   show_check_buttons(view, width);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -47,13 +48,13 @@ bool offers_keep_work_state(const app::EditorState& state, bool detail_jobs) {
 }
 
 void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jobs) {
-  if (ImGui::Button("Weiterarbeiten")) choice = UnsavedChoice::keep_working;
+  if (studio::button("Weiterarbeiten")) choice = UnsavedChoice::keep_working;
   ImGui::SameLine();
   ImGui::PushStyleColor(ImGuiCol_Text, warning);
-  if (ImGui::Button("Verwerfen")) choice = UnsavedChoice::discard;
+  if (studio::button("Verwerfen")) choice = UnsavedChoice::discard;
   ImGui::PopStyleColor();
   ImGui::SameLine();
-  if (ImGui::Button(detail_jobs ? "Nur Modell speichern" : "Modell speichern"))
+  if (studio::button(detail_jobs ? "Nur Modell speichern" : "Modell speichern"))
     choice = UnsavedChoice::save_model;
 }
 
@@ -80,7 +81,7 @@ void show_unsaved_changes_dialog(const app::OpenSource& action, const app::Edito
     ImGui::SetWindowFontScale(1.0f);
   }
   if (offers_keep_work_state(state, context.detail_jobs) &&
-      ImGui::Button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
+      studio::button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
     choice = UnsavedChoice::keep_work_state;
   unsaved_choice_buttons(choice, context.detail_jobs);
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -41,7 +42,7 @@ void services_export_button(bool& export_clicked, bool draft_open, std::size_t f
   const bool enabled = !draft_open && fixtures > 0;
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  if (ImGui::Button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
+  if (studio::button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
   symbole::paint_icon(
       ImGui::GetWindowDrawList(), at.x + 16, at.y + 15.5f, "export", ImGui::GetColorU32(ImGuiCol_Text));
   ImGui::EndDisabled();

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/strips.hpp"
@@ -477,17 +478,17 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool&
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
   take_picked_site_files(state, editor);
-  if (ImGui::Button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
+  if (studio::button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (ImGui::Button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
+    if (studio::button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
   const bool exportable = free ? bool(state.site.free) : bool(state.site.land);
   ImGui::BeginDisabled(!exportable);
-  if (ImGui::Button(free ? "OBJ exportieren" : "CSV exportieren") && exportable) {
+  if (studio::button(free ? "OBJ exportieren" : "CSV exportieren") && exportable) {
     if (auto r = export_site_geometry(state, save_dialog); r) {
       state.notice = *r;
       state.error.clear();
@@ -498,22 +499,22 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool&
   ImGui::EndDisabled();
   if (free ? !state.site.free : !state.site.land) {
     ImGui::SameLine();
-    if (ImGui::Button("Beispiel laden")) load_terrain_example(state);
+    if (studio::button("Beispiel laden")) load_terrain_example(state);
   }
   if (!free) {
     ImGui::SameLine();
     const bool blocked = has_unreviewed_terrain_change(state);
     ImGui::BeginDisabled(blocked);
     // The toolkit's keyboard activation reaches disabled items too.
-    if (ImGui::Button("Abtrag und Auftrag") && !blocked) earthworks_requested = true;
+    if (studio::button("Abtrag und Auftrag") && !blocked) earthworks_requested = true;
     ImGui::EndDisabled();
     if (blocked && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst die Geländeänderung prüfen oder verwerfen.");
   }
   ImGui::SameLine();
-  if (ImGui::Button("Draufsicht")) state.yaw = 0.0f, state.pitch = half_pi;
+  if (studio::button("Draufsicht")) state.yaw = 0.0f, state.pitch = half_pi;
   ImGui::SameLine();
-  if (ImGui::Button("Perspektive")) state.yaw = -0.39f, state.pitch = 0.66f;
+  if (studio::button("Perspektive")) state.yaw = -0.39f, state.pitch = 0.66f;
 }
 
 void draw_terrain_side_panel(TerrainDialogState& state) {
@@ -532,7 +533,7 @@ void draw_free_unit_row(std::string& unit) {
   ImGui::SetWindowFontScale(1);
   for (const char* u : {"m", "cm", "mm"}) {
     ImGui::SameLine();
-    if (ImGui::Selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
+    if (studio::selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
   }
 }
 
@@ -568,7 +569,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   else
     semi_line(red_v, "Offenes oder uneinheitliches Netz · kein Volumen", 12);
   draw_free_unit_row(mesh.meta.unit);
-  ImGui::Checkbox("Referenz im 3D-Modell", &state.site.show_free);
+  studio::checkbox("Referenz im 3D-Modell", &state.site.show_free);
   ImGui::Dummy(ImVec2(0, 6));
   semi_line(dark, "Kontrollpunkte im Projekt", 13);
   for (std::size_t k = 0; k < std::min<std::size_t>(3, mesh.nodes.size()); ++k) {
@@ -604,7 +605,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
 
 void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
   if (state.free_mode || !plan_has_bodies) return;
-  ImGui::Checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
+  studio::checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
 }
 
 void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,

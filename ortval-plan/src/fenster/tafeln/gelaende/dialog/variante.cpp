@@ -11,6 +11,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 
@@ -87,7 +88,7 @@ void variant_header_row(TerrainDialogState& state) {
   ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
   const bool room = state.site.variants.size() < 12;
   ImGui::BeginDisabled(!room);
-  if (ImGui::Button("+ Variante") && room) add_variant(state);
+  if (studio::button("+ Variante") && room) add_variant(state);
   ImGui::EndDisabled();
 }
 
@@ -170,7 +171,7 @@ void show_variant_panel(TerrainDialogState& state) {
               ". Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
   }
   dialog_pieces::spaced_separator(6);
-  ImGui::Checkbox("Gelände im 3D-Modell", &site.show_land);
+  studio::checkbox("Gelände im 3D-Modell", &site.show_land);
   if (site.work) line_text(earthworks_summary_line(*site.work), studio::teal);
   if (state.picked_point < site.land->points.size()) {
     const Node& n = site.land->points[state.picked_point];

@@ -9,6 +9,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
@@ -166,7 +167,7 @@ std::vector<std::pair<std::string, std::string>> filtered_object_choices(const S
 }
 
 void show_structure_tree(StructureDialog& d) {
-  if (ImGui::Selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
+  if (studio::selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
   for (const auto& [path, id] : sorted_structure_nodes(d.structure)) {
     const Node& node = d.structure.nodes.at(id);
     const bool chosen = d.selected == id;
@@ -181,13 +182,13 @@ void show_structure_tree(StructureDialog& d) {
 void show_rename_row(StructureDialog& d) {
   title_field("##umbenennen", "", d.rename_title, std::max(ImGui::GetContentRegionAvail().x - 122, 60.0f));
   ImGui::SameLine();
-  if (ImGui::Button("Umbenennen")) rename_selected_node(d);
+  if (studio::button("Umbenennen")) rename_selected_node(d);
 }
 
 void add_area_row(StructureDialog& d) {
   title_field("##ergaenzen", "Name", d.new_title, std::max(ImGui::GetContentRegionAvail().x - 116, 60.0f));
   ImGui::SameLine();
-  if (ImGui::Button("Hinzufügen")) add_child_node(d);
+  if (studio::button("Hinzufügen")) add_child_node(d);
 }
 
 void show_object_choices(StructureDialog& d) {
@@ -198,7 +199,7 @@ void show_object_choices(StructureDialog& d) {
   d.filter = buf;
   for (const auto& [reference, text] : filtered_object_choices(d)) {
     ImGui::PushID(reference.c_str());
-    if (ImGui::Selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
+    if (studio::selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
     ImGui::PopID();
   }
 }
@@ -229,14 +230,14 @@ void show_structure_details(StructureDialog& d) {
     sized(14, "Direkte Zuordnungen");
     auto label = d.labels.find(d.picked_ref);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 160.0f));
-    if (ImGui::BeginCombo("##planbezug", label != d.labels.end() ? label->second.c_str() : "Auswahl")) {
+    if (studio::begin_combo("##planbezug", label != d.labels.end() ? label->second.c_str() : "Auswahl")) {
       show_object_choices(d);
       ImGui::EndCombo();
     }
     if (const std::string* area = assigned_area(d.structure, d.picked_ref))
       sized(12, "Bisher  ·  " + structure_path_label(d.structure, *area));
     ImGui::BeginDisabled(!can_assign_here(d));
-    if (ImGui::Button("Hier zuordnen")) assign_picked_here(d);
+    if (studio::button("Hier zuordnen")) assign_picked_here(d);
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 6));
     std::optional<std::string> released;
@@ -249,7 +250,7 @@ void show_structure_details(StructureDialog& d) {
     if (released) release_assignment(d, *released);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  if (ImGui::Button("Bereich entfernen")) remove_selected_node(d);
+  if (studio::button("Bereich entfernen")) remove_selected_node(d);
 }
 
 grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::EditorState& state) {

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
@@ -477,12 +478,12 @@ std::string raster_text(double raster) {
 
 void raster_choices(double& raster) {
   for (double r : {0.0, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1})
-    if (ImGui::Selectable(raster_text(r).c_str(), raster == r)) raster = r;
+    if (studio::selectable(raster_text(r).c_str(), raster == r)) raster = r;
 }
 
 void raster_combo(double& raster) {
   ImGui::SetNextItemWidth(79);
-  if (ImGui::BeginCombo("##Griffraster", raster_text(raster).c_str())) {
+  if (studio::begin_combo("##Griffraster", raster_text(raster).c_str())) {
     raster_choices(raster);
     ImGui::EndCombo();
   }
@@ -497,13 +498,13 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
                                                                {"Schnitt", ViewMode::section},
                                                                {"Grundriss", ViewMode::plan}};
   for (const auto& [name, mode] : modes) {
-    if (ImGui::Selectable(name, s.mode == mode, 0, ImGui::CalcTextSize(name))) choose_grip_mode(s, mode);
+    if (studio::selectable(name, s.mode == mode, 0, ImGui::CalcTextSize(name))) choose_grip_mode(s, mode);
     ImGui::SameLine();
   }
-  if (ImGui::Button("Einpassen")) reset_grip_view(s);
+  if (studio::button("Einpassen")) reset_grip_view(s);
   if (available_width > 593) {
     ImGui::SameLine();
-    ImGui::Checkbox("Ausgangslage", &s.show_stored);
+    studio::checkbox("Ausgangslage", &s.show_stored);
   }
   if (available_width > 732) {
     ImGui::SameLine(std::max(available_width - 130, 0.f));

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
@@ -50,7 +51,7 @@ void keep(OpeningEdit& e, const grundlage::Result<void>& r) {
 
 bool button(const char* label, float width, bool enabled = true) {
   if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = ImGui::Button(label, ImVec2(width, 0));
+  const bool pressed = studio::button(label, ImVec2(width, 0));
   if (!enabled) ImGui::EndDisabled();
   return pressed && enabled;
 }
@@ -88,10 +89,10 @@ bool running(const OpeningEdit& e) {
 }  // namespace
 
 void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
-  if (ImGui::RadioButton("Vorschlag", !e.show_before) && e.show_before)
+  if (studio::radio_button("Vorschlag", !e.show_before) && e.show_before)
     e.show_before = false, e.panel_shown = false;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Bisher", e.show_before) && !e.show_before)
+  if (studio::radio_button("Bisher", e.show_before) && !e.show_before)
     e.show_before = true, e.panel_shown = false;
   if (hint.empty()) return;
   ImGui::SameLine();
@@ -142,7 +143,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   const std::string name = compact ? opening_short_name(e) : title;
   if (editable) {
     ImGui::SetNextItemWidth(compact ? 164 : 239);
-    if (ImGui::BeginCombo("##Öffnungen im Geschoss", name.c_str())) {
+    if (studio::begin_combo("##Öffnungen im Geschoss", name.c_str())) {
       e.chooser_open = true;
       std::vector<eingabezeilen::NumberEntry> entries;
       entries.reserve(e.storey_openings.size());
@@ -163,9 +164,9 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   if (compact) {
     const char* first = e.check ? "Prüfung" : e.order_mode ? "Auftrag" : "Maße";
     align_right(width, 160);
-    if (ImGui::Selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
+    if (studio::selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
     ImGui::SameLine();
-    if (ImGui::Selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
+    if (studio::selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
   } else if (editable) {
     const bool wide = width > 1090;
     align_right(width, wide ? 182 + 150 : 182);

@@ -11,6 +11,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/release_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/ansicht.hpp"
@@ -76,9 +77,9 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   ImGui::TextColored(muted, "Beim Ändern der Breite festhalten");
   opening_anchor_choice(e);
   ImGui::TextColored(muted, door ? "Beim Ändern der Schwelle" : "Beim Ändern der Brüstung");
-  if (ImGui::RadioButton("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
+  if (studio::radio_button("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
   ImGui::SameLine();
-  if (ImGui::RadioButton("Sturz fest", e.hold == Hold::head)) set_hold(e, Hold::head);
+  if (studio::radio_button("Sturz fest", e.hold == Hold::head)) set_hold(e, Hold::head);
   if (!editable) ImGui::EndDisabled();
   ImGui::Dummy(ImVec2(0, 6));
   if (auto fit = check_opening_fits(e.context, e.values)) {
@@ -98,7 +99,7 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
       ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
-  if (ImGui::Button("Ausgangsmaße")) reset_to_starting_measures(e);
+  if (studio::button("Ausgangsmaße")) reset_to_starting_measures(e);
   if (!editable) ImGui::EndDisabled();
 }
 
@@ -139,12 +140,12 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     return;
   }
   if (e.dictation) ImGui::BeginDisabled();
-  if (ImGui::Button("Beispieltext")) fill_example_order(e);
+  if (studio::button("Beispieltext")) fill_example_order(e);
   if (e.dictation) ImGui::EndDisabled();
   ImGui::SameLine();
   const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
+  if (studio::button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);
   if (!dictation_free) ImGui::EndDisabled();
   studio::show_rich_text(
@@ -156,7 +157,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
                           ImGui::GetFontSize(),
                           studio::muted});
   if (e.dictation) ImGui::BeginDisabled();
-  if (ImGui::Button("Freies Beispiel")) {
+  if (studio::button("Freies Beispiel")) {
     e.order_text =
         door ? "Setze bitte die waagrechte Öffnungsweite auf 105 cm und die Höhe auf 2,10 m. Halte die Mitte."
              : "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die "
@@ -165,13 +166,13 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     e.error.clear();
   }
   dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
-  if (ImGui::Button("Lokale KI beauftragen"))
+  if (studio::button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
   dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   // One release at a time: an open or running release is closed before the next is asked for.
   const bool can_release = account && !release_open(e);
   if (!can_release) ImGui::BeginDisabled();
-  if (ImGui::Button("ChatGPT-Freigabe prüfen") && can_release)
+  if (studio::button("ChatGPT-Freigabe prüfen") && can_release)
     if (auto begun = begin_opening_release(e, editor, *account); !begun) e.error = begun.error().text;
   if (!can_release) ImGui::EndDisabled();
   if (e.dictation) ImGui::EndDisabled();
@@ -252,7 +253,7 @@ bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double val
   ImGui::PushFont(plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont());
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-  const bool pressed = ImGui::Button(format_mm_text(value).c_str(), ImVec2(150, 28));
+  const bool pressed = studio::button(format_mm_text(value).c_str(), ImVec2(150, 28));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
@@ -270,7 +271,7 @@ void opening_dimension_rows(OpeningEdit& e, bool door) {
     const double now = measure_value(e.values, e.anchor, kinds[k]);
     const bool marked = e.active == kinds[k] || std::abs(now - before) > 1e-8;
     ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-    if (ImGui::Selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
+    if (studio::selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
     ImGui::PopStyleColor();
     ImGui::SameLine(170);
     opening_dimension_value_button(e, kinds[k], now, marked);
@@ -284,7 +285,7 @@ void opening_anchor_choice(OpeningEdit& e) {
     if (k) ImGui::SameLine();
     // Choosing the anchor already set keeps the entry text and the active measure.
     const bool current = static_cast<int>(e.anchor) == k;
-    if (ImGui::Selectable(anchors[k], current, 0, ImVec2(ImGui::CalcTextSize(anchors[k]).x, 0)) && !current)
+    if (studio::selectable(anchors[k], current, 0, ImVec2(ImGui::CalcTextSize(anchors[k]).x, 0)) && !current)
       set_anchor(e, static_cast<Anchor>(k));
   }
 }

@@ -9,6 +9,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/window.hpp"
 
@@ -33,7 +34,7 @@ void calibration_photo_list(const CalibrationDialog& dialog, std::size_t shown, 
     const std::string entry =
         std::to_string(i + 1) + " · " + dialog.photos[i].photo.name + " · " + photo_state(dialog.photos[i]);
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(entry.c_str(), i == shown)) next = i;
+    if (studio::selectable(entry.c_str(), i == shown)) next = i;
     ImGui::PopID();
   }
 }
@@ -42,7 +43,7 @@ void show_photo_navigation(CalibrationDialog& dialog) {
   const std::size_t n = dialog.photos.size(), shown = dialog.shown_photo;
   std::size_t next = shown;
   ImGui::BeginDisabled(shown == 0);
-  if (ImGui::Button("‹")) next = shown - 1;
+  if (studio::button("‹")) next = shown - 1;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Vorheriges Foto");
   ImGui::EndDisabled();
   ImGui::SameLine();
@@ -50,19 +51,19 @@ void show_photo_navigation(CalibrationDialog& dialog) {
   const CalibrationPhoto& current = dialog.photos[shown];
   const std::string closed =
       std::to_string(shown + 1) + " / " + std::to_string(n) + " · " + current.photo.name;
-  if (ImGui::BeginCombo("##Feldbild", closed.c_str())) {
+  if (studio::begin_combo("##Feldbild", closed.c_str())) {
     calibration_photo_list(dialog, shown, next);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
   ImGui::BeginDisabled(shown + 1 >= n);
-  if (ImGui::Button("›")) next = shown + 1;
+  if (studio::button("›")) next = shown + 1;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Nächstes Foto");
   ImGui::EndDisabled();
   ImGui::SameLine();
   bool use = current.use;
   ImGui::BeginDisabled(!current.note.empty() || dialog.picks.has_value());
-  if (ImGui::Checkbox("Verwenden", &use)) set_photo_use(dialog, use);
+  if (studio::checkbox("Verwenden", &use)) set_photo_use(dialog, use);
   ImGui::EndDisabled();
   if (next != shown) show_calibration_photo(dialog, next);
 }
@@ -97,10 +98,10 @@ void show_photo_details(CalibrationDialog& dialog) {
   ImGui::SameLine();
   pieces::coloured_text("SHA-256 · " + p.photo.digest, 12, pieces::kSecondary);
   ImGui::BeginDisabled(p.candidates.size() < std::size_t{grid_marks});
-  if (ImGui::Button("Ecken zuordnen")) start_corner_assignment(dialog);
+  if (studio::button("Ecken zuordnen")) start_corner_assignment(dialog);
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button("Hash kopieren")) ImGui::SetClipboardText(p.photo.digest.c_str());
+  if (studio::button("Hash kopieren")) ImGui::SetClipboardText(p.photo.digest.c_str());
 }
 
 // Three tilted cards of the test field and two arrows under them.
@@ -215,7 +216,7 @@ void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWin
                                 " von 4 · Zuerst über 8 Punkte, dann über 6, dann zurück.",
                             13,
                             pieces::kAccent);
-      if (ImGui::Button("Zuordnung abbrechen")) {
+      if (studio::button("Zuordnung abbrechen")) {
         end_corner_assignment(dialog);
       } else if (clicked) {
         const ImVec2 m = ImGui::GetIO().MousePos;

@@ -13,6 +13,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/window.hpp"
@@ -275,7 +276,7 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
       const std::string line = stored_profile_line(p, i == catalog.active);
-      if (ImGui::Selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
+      if (studio::selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
       pieces::coloured_text(profile_line(p), 12, pieces::kSecondary);
       ImGui::PopID();
     }

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -79,7 +80,7 @@ void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor) {
       bool ticked = std::find(dialog.ticked.begin(), dialog.ticked.end(), key) != dialog.ticked.end();
       ImGui::PushID(static_cast<int>(photo.study * 100000 + photo.capture));
       ImGui::BeginDisabled(!ticked && dialog.ticked.size() >= max_calibration_photos);
-      if (ImGui::Checkbox(photo.label.c_str(), &ticked))
+      if (studio::checkbox(photo.label.c_str(), &ticked))
         toggle_picker_photo(dialog, photo.study, photo.capture);
       ImGui::EndDisabled();
       ImGui::PopID();

@@ -8,6 +8,7 @@
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -41,7 +42,7 @@ std::optional<std::size_t> choice_box(const char* id, float width, const std::ve
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(width);
   const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
-  if (ImGui::BeginCombo(id, preview.c_str())) {
+  if (studio::begin_combo(id, preview.c_str())) {
     std::size_t selected = chosen;
     if (entries(labels, selected)) picked = selected;
     ImGui::EndCombo();
@@ -219,10 +220,10 @@ void account_usage_notice() {
       12,
       kSecondary);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255));
-  const bool clicked = ImGui::Selectable("Nutzung und Limits in ChatGPT öffnen ↗",
-                                         false,
-                                         0,
-                                         ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
+  const bool clicked = studio::selectable("Nutzung und Limits in ChatGPT öffnen ↗",
+                                          false,
+                                          0,
+                                          ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
   ImGui::PopStyleColor();
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   // The opener waits for xdg-open; that wait stays off the UI thread. A failure is ignored, and nobody waits

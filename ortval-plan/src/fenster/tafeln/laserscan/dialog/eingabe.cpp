@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/fields.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 #include <string>
 
@@ -60,7 +61,7 @@ bool xyz_value_row(std::array<double, 3>& point) {
 }
 
 bool station_check_button(bool enabled) {
-  return add_enabled_if(enabled, [] { return ImGui::Button("Stand prüfen", ImVec2(154, 0)); });
+  return add_enabled_if(enabled, [] { return studio::button("Stand prüfen", ImVec2(154, 0)); });
 }
 
 }  // namespace ortval::laserscan

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
@@ -111,16 +112,16 @@ void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
 }
 
 void pair_list_toolbar(ScanDialogState& d, app::Session& state) {
-  if (ImGui::Button("CSV laden …"))
+  if (studio::button("CSV laden …"))
     studio::ask_for_file(
         state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
   if (auto path = studio::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
   ImGui::SameLine();
-  if (ImGui::Button("Vorlage …")) ask_registration_report_folder(d, state, true);
+  if (studio::button("Vorlage …")) ask_registration_report_folder(d, state, true);
   ImGui::SameLine();
   const bool room = d.workspace.marks.size() < kMaxMarks;
   if (!room) ImGui::BeginDisabled();
-  if (ImGui::Button("+ Punktpaar")) add_point_pair(d);
+  if (studio::button("+ Punktpaar")) add_point_pair(d);
   if (!room) ImGui::EndDisabled();
   ImGui::SameLine();
   muted("Alle Werte in Metern");
@@ -134,12 +135,13 @@ void pair_header_row(Mark& mark, PairEdit& edit) {
   ImGui::SetNextItemWidth(68);
   if (plattform::gui::text_field("##name", mark.id, "", 0, 0, 24)) edit.changed = true;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Passpunkt", mark.role == Role::anchor))
+  if (studio::radio_button("Passpunkt", mark.role == Role::anchor))
     mark.role = Role::anchor, edit.changed = true;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Kontrolle", mark.role == Role::check)) mark.role = Role::check, edit.changed = true;
+  if (studio::radio_button("Kontrolle", mark.role == Role::check))
+    mark.role = Role::check, edit.changed = true;
   ImGui::SameLine();
-  if (ImGui::Button("Entfernen")) edit.remove = true;
+  if (studio::button("Entfernen")) edit.remove = true;
 }
 
 // The scan's title and its pick button.
@@ -147,7 +149,7 @@ void pair_point_row_title(Slot slot, PairEdit& edit) {
   const bool a = slot == Slot::a;
   dialog_pieces::heading(a ? "A · Bezug" : "B · Einpassen", 14, studio::text_navy);
   ImGui::SameLine();
-  if (ImGui::Button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
+  if (studio::button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
 }
 
 }  // namespace

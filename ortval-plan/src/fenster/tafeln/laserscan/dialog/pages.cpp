@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/bodies.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -118,15 +119,15 @@ void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
 // "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's
 // coordinate system.
 void frame_choice_row(Frame& frame, const app::Document& state) {
-  if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
+  if (studio::radio_button("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
   ImGui::SameLine();
-  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
+  if (studio::radio_button("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
       !std::holds_alternative<Local>(frame))
     frame = Local{{0, 0, 0}, 0};
   ImGui::SameLine();
   const auto& system = state.model.coordinates;
   if (add_enabled_if(system.has_value(), [&] {
-        return ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame));
+        return studio::radio_button("Landeskoordinaten", std::holds_alternative<Grid>(frame));
       }))
     frame = Grid{system->crs, system->height, system->placement};
   if (!system && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -184,14 +185,14 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   dialog_pieces::heading(letter, 15, slot == Slot::a ? studio::teal : studio::slot_b_orange);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
-  if (ImGui::BeginCombo("Einheit", unit_text(unit))) {
+  if (studio::begin_combo("Einheit", unit_text(unit))) {
     unit_choice_list(unit);
     ImGui::EndCombo();
   }
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
   ImGui::SameLine();
-  if (ImGui::Button((std::string(letter) + " öffnen …").c_str()))
+  if (studio::button((std::string(letter) + " öffnen …").c_str()))
     studio::ask_for_file(state.session.file_chooser,
                          file_tag(slot),
                          "Punktwolke öffnen",
@@ -199,7 +200,7 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   ImGui::SameLine();
   const bool captures = project_has_captures(state.document);
   if (!captures) ImGui::BeginDisabled();
-  if (ImGui::Button("Depot") && captures) d.depot_list = slot;
+  if (studio::button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
@@ -234,7 +235,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   if (!ws.b) return;
   ImGui::Dummy(ImVec2(0, 6));
   bool refine = ws.refine;
-  const bool switched = ImGui::Checkbox("Lage verfeinern", &refine);
+  const bool switched = studio::checkbox("Lage verfeinern", &refine);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Nach der Einpassung anhand gemeinsamer Messpunkte in kleinen Schritten nachführen.");
   if (switched) {
@@ -274,7 +275,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   } else {
     muted(format("%zu Punktpaare", ws.marks.size()));
   }
-  if (ImGui::Button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
+  if (studio::button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
 }
 
 void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width) {
@@ -288,11 +289,11 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
     }
     ImGui::SameLine();
-    if (ImGui::Button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0)))
+    if (studio::button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0)))
       ask_registration_report_folder(d, state.session, false);
     return;
   }
-  if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
+  if (studio::button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
 }
 
 std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
@@ -389,7 +390,7 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
   const char* text = unsaved     ? "Projekt speichern …"
                      : unchecked ? "Ungeprüft ablegen"
                                  : "Scanstand übernehmen";
-  if (!ImGui::Button(text, ImVec2(196, 0))) return;
+  if (!studio::button(text, ImVec2(196, 0))) return;
   if (unsaved) {
     if (d.save_project && d.save_project(state) && state.session.last_project_path) {
       d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
@@ -452,7 +453,7 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
     for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
       ImGui::SameLine();
       const char* text = slot == 0 ? "Scan A" : "Scan B";
-      if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
+      if (studio::selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
         d.cloud = open_scan_cloud_window(
             slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state.session), false);
         return;
@@ -466,11 +467,11 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
   for (const Preset& p :
        {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
     ImGui::SameLine();
-    if (ImGui::Button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
+    if (studio::button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
   }
   if (w.measuring.a) {
     ImGui::SameLine();
-    if (ImGui::Button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
+    if (studio::button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
   }
 }
 
@@ -479,12 +480,12 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   const ScanWorkspace& ws = d.workspace;
   auto tab = [&](const char* text, ScanPage page) {
     ImGui::SameLine();
-    if (ImGui::Selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
+    if (studio::selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
   };
   if (ws.a) {
     tab("Ansicht", ScanPage::view);
     ImGui::SameLine();
-    if (ImGui::Button("Punktwolke"))
+    if (studio::button("Punktwolke"))
       d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state.session), false);
   }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
@@ -492,13 +493,13 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   if (!d.saved_stations.empty()) tab("Gespeichert", ScanPage::saved);
   if (ws.a && width > 720) {
     ImGui::SameLine();
-    if (ImGui::Button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
+    if (studio::button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
   }
 }
 
 void open_saved_station_button(const Record& station, const std::string& label,
                                std::optional<Record>& open_request) {
-  if (ImGui::Button("Öffnen")) open_request = station;
+  if (studio::button("Öffnen")) open_request = station;
   ImGui::SameLine();
   dialog_pieces::heading(label, 14);
 }
@@ -535,7 +536,7 @@ void scan_comparison_button(const std::string& label, std::size_t position,
                             std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                             const app::EditorState& state) {
   if (changed) ImGui::BeginDisabled();
-  const bool clicked = ImGui::Button("Scanvergleich");
+  const bool clicked = studio::button("Scanvergleich");
   if (changed) {
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -621,7 +622,7 @@ void station_values_scroll(ScanDialogState& d, app::EditorState& state, ImVec2 s
 
 // "Zurück" and the list's title; true when "Zurück" was pressed.
 bool show_scan_list_header() {
-  const bool back = ImGui::Button("Zurück");
+  const bool back = studio::button("Zurück");
   if (back) return true;
   ImGui::SameLine();
   dialog_pieces::heading("Scans im Projekt", 16, studio::text_navy);
@@ -635,7 +636,7 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     muted(files[i].label);
-    const bool clicked = ImGui::Button(files[i].source.name.c_str());
+    const bool clicked = studio::button(files[i].source.name.c_str());
     ImGui::PopID();
     if (!clicked) continue;
     const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
@@ -686,7 +687,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             [&](float view_width, float view_height) { scan_station_view(d, view_width, view_height); },
             [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
-        if (ImGui::Button("Zur Ansicht")) d.values_open = false;
+        if (studio::button("Zur Ansicht")) d.values_open = false;
         station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
       } else {
         second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
@@ -711,12 +712,12 @@ void ask_replace_preview(ScanDialogState& d) {
   if (!d.pending) return;
   semibold("Vorschau ersetzen?");
   ImGui::TextWrapped("%s", replace_preview_note(d, *d.pending).c_str());
-  if (ImGui::Button("Behalten", ImVec2(120, 0))) {
+  if (studio::button("Behalten", ImVec2(120, 0))) {
     d.pending.reset();
     return;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Neu einlesen", ImVec2(142, 0))) {
+  if (studio::button("Neu einlesen", ImVec2(142, 0))) {
     ScanJob job = std::move(*d.pending);
     d.pending.reset();
     start_scan_job(d, std::move(job));

@@ -7,6 +7,7 @@
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::laserscan {
 namespace {
@@ -41,7 +42,7 @@ void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
     ImGui::PushID(static_cast<int>(i));
     ImGui::PushStyleColor(ImGuiCol_Text, colour_of(look.colour));
     const std::string label = marks[i].id + "  " + look.text;
-    if (ImGui::Selectable(label.c_str(), selection == i)) selection = i;
+    if (studio::selectable(label.c_str(), selection == i)) selection = i;
     ImGui::PopStyleColor();
     ImGui::PopID();
   }
@@ -64,7 +65,7 @@ std::string station_summary_line(const duzurazoruz::passung::Report& report) {
 
 void second_station_button(const std::optional<LoadedScan>& b,
                            const std::optional<duzurazoruz::passung::Report>& report, bool& requested) {
-  if (ImGui::Button(second_station_label(b).c_str())) requested = true;
+  if (studio::button(second_station_label(b).c_str())) requested = true;
   if (report) ImGui::TextColored(studio::vec4(studio::muted), "%s", station_summary_line(*report).c_str());
 }
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/card_scroll.hpp"
@@ -106,7 +107,7 @@ bool route_point_list(std::uint32_t& chosen, const Network& network, const Node*
   for (const auto& [id, node] : network.points) {
     if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
     const std::string entry = std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
-    if (ImGui::Selectable(entry.c_str(), id == chosen) && id != chosen) {
+    if (studio::selectable(entry.c_str(), id == chosen) && id != chosen) {
       chosen = id;
       changed = true;
     }
@@ -323,7 +324,7 @@ void route_variant_list(RouteSearchState& state, const Network& network, const g
     ImGui::EndGroup();
     const ImVec2 size = ImGui::GetItemRectSize();
     ImGui::SetCursorScreenPos(ImGui::GetItemRectMin());
-    if (ImGui::Selectable("##variant", i == state.selected, ImGuiSelectableFlags_AllowItemOverlap, size)) {
+    if (studio::selectable("##variant", i == state.selected, ImGuiSelectableFlags_AllowItemOverlap, size)) {
       state.selected = i;
       state.dragging = false;
       state.set_points = false;
@@ -351,7 +352,7 @@ void route_variant_card(RouteSearchState& state, const Network& network, const g
     ImGui::SameLine();
     if (choice_button("Punkt zurück", 0, false, !v.points.empty())) v.points.pop_back();
     ImGui::SameLine();
-    ImGui::Checkbox("Punkte setzen", &state.set_points);
+    studio::checkbox("Punkte setzen", &state.set_points);
     show_route_mode_caption(state.set_points, network, state.spec.start, model);
   }
 }
@@ -395,7 +396,7 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
   raeume::felder::show_coordinate_pair("Von", spec.zone.x_min, spec.zone.y_min);
   raeume::felder::show_coordinate_pair("Bis ", spec.zone.x_max, spec.zone.y_max);
   analyse::show_route_preference(spec.priority);
-  if (ImGui::Button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
+  if (studio::button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
 
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
@@ -411,7 +412,8 @@ void show_inquiry_row(const Inquiry& inquiry, const Network& network, const geba
   ImGui::SameLine(0, 0);
   sized_text(current ? "Entscheidung offen" : "Bezug geändert", 12, current ? teal_rgb : conflict_rgb);
   sized_text(format_point_xyz(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
-  if (ImGui::Button("Anfrage entfernen")) request = {.kind = CoordinationRequest::Kind::remove, .index = row};
+  if (studio::button("Anfrage entfernen"))
+    request = {.kind = CoordinationRequest::Kind::remove, .index = row};
   ImGui::PopID();
 }
 
@@ -427,7 +429,7 @@ void show_network_start_hint(NetworkEditor& editor) {
   dialog_pieces::add_hint_text(
       "Im Grundriss Start und Ziel anlegen oder ein Beispiel öffnen. Für eine offene Verbindung die "
       "automatische Verbindung ausschalten.");
-  if (ImGui::Button("Zum Grundriss")) editor.view = 0;
+  if (studio::button("Zum Grundriss")) editor.view = 0;
 }
 
 void show_coordination_view(RouteSearchState& state, CoordinationRequest& request, const Network& network,
@@ -502,7 +504,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       const bool noted =
           std::find(network.inquiries.begin(), network.inquiries.end(), *inquiry) != network.inquiries.end();
       ImGui::BeginDisabled(noted);
-      if (ImGui::Button("Anfrage vormerken") && !noted)
+      if (studio::button("Anfrage vormerken") && !noted)
         request = {.kind = CoordinationRequest::Kind::inquiry, .inquiry = *inquiry};
       ImGui::EndDisabled();
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

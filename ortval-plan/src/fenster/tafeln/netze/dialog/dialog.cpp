@@ -10,6 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/menge/menge.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -52,9 +53,9 @@ void take_point_fields(NetworkEditor& editor, const Node& p) {
 bool medium_combo(const char* id, Medium& medium, float width) {
   bool changed = false;
   ImGui::SetNextItemWidth(width);
-  if (ImGui::BeginCombo(id, std::string(medium_label(medium)).c_str())) {
+  if (studio::begin_combo(id, std::string(medium_label(medium)).c_str())) {
     for (Medium m : all_media) {
-      if (ImGui::Selectable(std::string(medium_label(m)).c_str(), m == medium) && m != medium) {
+      if (studio::selectable(std::string(medium_label(m)).c_str(), m == medium) && m != medium) {
         medium = m;
         changed = true;
       }
@@ -101,13 +102,13 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   if (!p.anchor) {
     show_point_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
-    if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
+    if (studio::begin_combo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
       ebenen::stempel::choose_node_storey(model, p.ix, p.level, editor.current_storey);
       ImGui::EndCombo();
     }
   } else {
     sized_text("Position aus Grundriss · Nr. " + std::to_string(p.anchor->first), 12, secondary_colour);
-    if (ImGui::Button("Positionsbindung lösen")) p.anchor.reset();
+    if (studio::button("Positionsbindung lösen")) p.anchor.reset();
   }
   Node& q = editor.network.points.at(id);
   ImGui::SetNextItemWidth(200);
@@ -128,12 +129,12 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
 
   bool loosen = false;
   if (has_links(editor.network, id)) {
-    loosen = ImGui::Button("Verbindungen lösen");
+    loosen = studio::button("Verbindungen lösen");
   } else {
     show_point_system_row(q.s, q.group);
     if (q.role == PointRole::terminal) show_outlet_assignment_row(q.s);
   }
-  const bool remove = ImGui::Button("Punkt und Strecken entfernen");
+  const bool remove = studio::button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
   if (remove) remove_point_and_links(editor, id);
 }
@@ -149,9 +150,9 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
   show_segment_size_row(s.size);
-  if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
-  if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
-  if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
+  if (studio::button("Richtung umkehren")) reverse_segment(editor.network, id);
+  if (studio::button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
+  if (studio::button("Strecke entfernen")) remove_segment(editor, id);
 }
 
 }  // namespace
@@ -185,9 +186,9 @@ void show_system_strand_row(NetworkEditor& editor) {
 
 void show_role_height_row(Medium new_medium, PointRole& new_role, double& new_height) {
   ImGui::SetNextItemWidth(122);
-  if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
+  if (studio::begin_combo("##network.role", std::string(role_label(new_role)).c_str())) {
     for (PointRole r : choose_network_role(new_medium))
-      if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
+      if (studio::selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
     ImGui::EndCombo();
   }
   ImGui::SameLine();
@@ -228,7 +229,7 @@ void show_outlet_assignment_row(Medium& s) {
   for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
                           std::pair{Medium::extract, "Abluft"},
                           std::pair{Medium::transfer, "Überströmung"}}) {
-    if (ImGui::Selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
+    if (studio::selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
     ImGui::SameLine();
   }
   ImGui::NewLine();
@@ -340,7 +341,7 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
   ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_colour));
   for (const auto& [id, texts] : check.findings) {
     ImGui::PushID(static_cast<int>(id));
-    if (ImGui::Selectable(finding_row_text(id, texts).c_str())) picked = id;
+    if (studio::selectable(finding_row_text(id, texts).c_str())) picked = id;
     ImGui::PopID();
   }
   ImGui::PopStyleColor();
@@ -352,8 +353,8 @@ void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, c
   show_system_strand_row(editor);
   if (editor.drawing) {
     show_role_height_row(editor.current_medium, editor.current_role, editor.current_height);
-    ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
-    if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
+    studio::checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
+    if (studio::button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     sized_text("Von der Zentrale zu den Anschlüssen zeichnen. Die Pfeile zeigen die Flussrichtung.",
                12,

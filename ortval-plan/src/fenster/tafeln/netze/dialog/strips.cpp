@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 
 namespace ortval::netze {
@@ -63,7 +64,7 @@ void show_plan_view_tool_strip(PlanViewStrip& view) {
 bool show_plan_profile_tool_strip(PlanViewStrip& view) {
   bool start = false;
   if (ImGui::GetContentRegionAvail().x > 176 && view.profile_tool_available) {
-    start = ImGui::Button("Profile", ImVec2(0, 32));
+    start = studio::button("Profile", ImVec2(0, 32));
     hover_text("Linien, Kreisbögen, Splines und Aussparungen zeichnen");
     ImGui::SameLine();
   }

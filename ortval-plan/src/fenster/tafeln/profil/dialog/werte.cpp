@@ -17,6 +17,7 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/profile_rows.hpp"
 #include "ortval-plan/src/fenster/tafeln/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -72,7 +73,7 @@ void separator() {
 
 bool button(const std::string& label, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label.c_str());
+  const bool clicked = studio::button(label.c_str());
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -282,7 +283,7 @@ std::optional<EdgeSelection> show_edge_list(const ProfileEditor& e) {
   std::optional<EdgeSelection> chosen;
   for (const auto& entry : bearbeitung::edge_list_entries(e.draft)) {
     ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
-    if (ImGui::Selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
+    if (studio::selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
     ImGui::PopID();
   }
   return chosen;
@@ -403,7 +404,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
     const std::size_t count = std::max<std::size_t>(gebaeude::storey_count(state.document.model), 1);
     for (std::size_t i = 0; i < count; ++i) {
       ImGui::PushID(int(i));
-      if (ImGui::Selectable(gebaeude::storey_label(state.document.model, i).c_str(), i == storey) &&
+      if (studio::selectable(gebaeude::storey_label(state.document.model, i).c_str(), i == storey) &&
           i != storey) {
         const std::string token = bearbeitung::storey_token(state.document.model, i);
         bearbeitung::guarded_change(e, [&](skizze::ProfileDraft& d) -> grundlage::Result<void> {
@@ -417,7 +418,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
   show_height_row(e);
 
   if (e.narrow_layout) {
-    ImGui::Checkbox("Grundriss unterlegen", &e.show_floor_plan);
+    studio::checkbox("Grundriss unterlegen", &e.show_floor_plan);
     if (hooks.export_curves && button("SVG / DXF …")) export_draft_curves(e, hooks.export_curves);
   }
   if (hooks.open_body_page && body_button_offered(e)) {
@@ -453,10 +454,10 @@ void show_edge_values_panel(ProfileEditor& e, bool confirmed) {
 void show_shaping_choice(ProfileEditor& e) {
   ImGui::SetNextItemWidth(-1);
   const std::string current(bearbeitung::shaping_kind_text(e.edge_edit.kind));
-  if (ImGui::BeginCombo("##Kurvenbearbeitung", current.c_str())) {
+  if (studio::begin_combo("##Kurvenbearbeitung", current.c_str())) {
     for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
       const std::string text(bearbeitung::shaping_kind_text(ShapingKind(k)));
-      if (ImGui::Selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) &&
+      if (studio::selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) &&
           e.edge_edit.kind != ShapingKind(k))
         choose_shaping_kind(e, ShapingKind(k));
     }

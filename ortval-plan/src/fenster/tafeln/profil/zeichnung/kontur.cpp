@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/bezug/bezug.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
@@ -58,9 +59,9 @@ void show_measure_row_form(ProfileEditor& e, float width, bool& confirm, bool& c
     static constexpr const char* forms[] = {"X und Y", "Versatz", "Länge / Winkel"};
     const auto current = std::size_t(row.form);
     ImGui::SetNextItemWidth(112);
-    if (ImGui::BeginCombo("##Maßform", forms[current])) {
+    if (studio::begin_combo("##Maßform", forms[current])) {
       for (std::size_t f = 0; f < std::size(forms); ++f)
-        if (ImGui::Selectable(forms[f], f == current)) choose_measure_form(row, bearbeitung::MeasureForm(f));
+        if (studio::selectable(forms[f], f == current)) choose_measure_form(row, bearbeitung::MeasureForm(f));
       ImGui::EndCombo();
     }
     static constexpr std::array<std::array<const char*, 2>, 3> captions{
@@ -181,7 +182,7 @@ void show_align_row(ProfileEditor& e) {
   plattform::gui::text_field("##winkel", e.angle_text, "Grad", 0, 0, 48);
   const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
   ImGui::SameLine();
-  if (ImGui::Button("Ausrichten") || entered) {
+  if (studio::button("Ausrichten") || entered) {
     praezision::align_reference_axes(e);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
@@ -190,22 +191,22 @@ void show_align_row(ProfileEditor& e) {
 void show_reference_panel(ProfileEditor& e) {
   // The canvas header above shows the pick's prompt, so it needs the next frame at once.
   auto repaint = [] { plattform::fenster::request_repaint_after(std::chrono::seconds(0)); };
-  if (ImGui::Button("Bezugspunkt setzen    F")) {
+  if (studio::button("Bezugspunkt setzen    F")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
     repaint();
   }
-  if (ImGui::Button("Achsen an Kante legen    R")) {
+  if (studio::button("Achsen an Kante legen    R")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
     repaint();
   }
-  if (ImGui::Button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
+  if (studio::button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
   if (e.reference_axes.active) {
     ImGui::Dummy({0, 6});
     small_text(praezision::reference_axes_text(e), kSlate, 12);
     show_align_row(e);
   }
   if (e.reference_axes.active || e.reference_pick.armed)
-    if (ImGui::Button("Bezug lösen")) {
+    if (studio::button("Bezug lösen")) {
       praezision::release_reference(e);
       repaint();
     }
@@ -291,16 +292,16 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
   if (open) praezision::open_measure_row(e, e.draft.tool == skizze::SketchTool::Select);
   ImGui::SameLine(std::max(0.f, width - 200));
   if (e.pending_change || e.order_mode) {
-    ImGui::Checkbox("Grundriss", &e.show_floor_plan);
+    studio::checkbox("Grundriss", &e.show_floor_plan);
   } else {
     ImGui::SetNextItemWidth(97);
-    if (ImGui::BeginCombo("##Profilraster", grid_choice_text(e.grid_step).c_str())) {
+    if (studio::begin_combo("##Profilraster", grid_choice_text(e.grid_step).c_str())) {
       for (double step : kGridChoices)
-        if (ImGui::Selectable(grid_choice_text(step).c_str(), step == e.grid_step)) e.grid_step = step;
+        if (studio::selectable(grid_choice_text(step).c_str(), step == e.grid_step)) e.grid_step = step;
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    ImGui::Checkbox("Fang", &e.snap_enabled);
+    studio::checkbox("Fang", &e.snap_enabled);
   }
   if (e.pending_change || e.order_mode) return;
   // The menu gives way once a pick is armed, so that the next click lands on the canvas.

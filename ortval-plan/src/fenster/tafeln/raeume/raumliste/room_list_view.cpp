@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -165,7 +166,7 @@ void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Boo
   dialog_frames::show_room_search_row(view.search, view.filter, storeys, [&] {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(labels[i].c_str(), i == chosen))
+      if (studio::selectable(labels[i].c_str(), i == chosen))
         view.filter = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
       ImGui::PopID();
     }

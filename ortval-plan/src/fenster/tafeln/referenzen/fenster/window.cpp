@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/bausatz/felder/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/network_site.hpp"
@@ -138,7 +139,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
-    if (ImGui::Button("Gespeicherte Datei laden"))
+    if (studio::button("Gespeicherte Datei laden"))
       start_reference_load(w.reference_job, w.texts, w.side, source->path);
     return;
   }
@@ -166,7 +167,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
 void show_comparison_page(ReferenceDialogState& w) {
   if (w.rows.empty()) {
     ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
-    if (ImGui::Button("Quellen wählen")) w.step = 0;
+    if (studio::button("Quellen wählen")) w.step = 0;
     return;
   }
   std::vector<ChangeFlags> changes;
@@ -194,7 +195,7 @@ void show_comparison_page(ReferenceDialogState& w) {
       std::string label = row.label + "##zeile" + row.key;
       ImFont* small = plattform::gui::fonts().small;
       if (small) ImGui::PushFont(small);
-      if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
+      if (studio::selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
         w.selected_key = row.key;
       if (small) ImGui::PopFont();
       ImGui::SameLine();
@@ -242,7 +243,7 @@ void show_scope_page(ReferenceDialogState& w) {
     bool on = std::find(names.begin(), names.end(), name) != names.end();
     bool was = on;
     std::string label = name + "##eigenschaft";
-    if (ImGui::Checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
+    if (studio::checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
   }
   dialog_pieces::spaced_separator(6);
   for (std::size_t side = 0; side < 2; ++side) {
@@ -265,12 +266,12 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   force_wall_selection(w);
   auto selected = model->elements.find(w.selected_key);
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 5);
-  if (ImGui::BeginCombo("##wand",
-                        selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
+  if (studio::begin_combo(
+          "##wand", selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
     for (const auto& [key, e] : model->elements) {
       if (!is_wall_class(&e)) continue;
       std::string label = e.name + "##wand" + key;
-      if (ImGui::Selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
+      if (studio::selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
         w.selected_key = key;
         w.pending_adoption.reset();
       }
@@ -285,7 +286,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
     dialog_pieces::coloured_text(
         "Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
-    if (!w.example_mode && ImGui::Button("Zuordnung lösen, Bauteile behalten")) {
+    if (!w.example_mode && studio::button("Zuordnung lösen, Bauteile behalten")) {
       drop_links_of_wall(w.references.links, w.selected_key);
       w.pending_adoption.reset();
       return;
@@ -313,12 +314,12 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
           "Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.", 14, grey_rgb);
       return;
     }
-    if (ImGui::Button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
+    if (studio::button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
       w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
-    if (replacement && ImGui::Button("Lokale Variante behalten …"))
+    if (replacement && studio::button("Lokale Variante behalten …"))
       w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
   }
-  if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
+  if (w.pending_adoption && studio::button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
 void show_ids_page(ReferenceDialogState& w) {
@@ -378,7 +379,7 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
       if (small) ImGui::PushFont(small);
       ImGui::PushStyleColor(ImGuiCol_Text, grey);
       bool clicked =
-          ImGui::Selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
+          studio::selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
       ImGui::PopStyleColor();
       if (small) ImGui::PopFont();
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
@@ -406,7 +407,7 @@ void comparison_side_picker(ReferenceDialogState& w, float width) {
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(half, 30));
+    const bool clicked = studio::button(label.c_str(), ImVec2(half, 30));
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
     if (clicked) {
@@ -488,13 +489,13 @@ void show_reference_panel(ReferenceDialogState& w, const projekt::Book& model, c
 void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
   auto& source = w.references.sources[w.side];
   ImGui::BeginDisabled(w.reference_job.has_value());
-  if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
+  if (studio::button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
   ImGui::SameLine();
-  if (w.side == 0 && ImGui::Button("Eigenes Modell"))
+  if (w.side == 0 && studio::button("Eigenes Modell"))
     start_own_model_reference(w.reference_job, w.texts, model, items);
   if (source) {
     if (w.side == 0) ImGui::SameLine();
-    if (ImGui::Button("Lösen")) {
+    if (studio::button("Lösen")) {
       source.reset();
       w.models[w.side].reset();
       refresh(w);
@@ -589,17 +590,17 @@ CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& co
 }
 
 void show_ids_presets(std::vector<Rule>& rules) {
-  if (ImGui::Button("Wandübergabe")) rules = preset_exchange_rules(true);
+  if (studio::button("Wandübergabe")) rules = preset_exchange_rules(true);
   ImGui::SameLine();
-  if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
+  if (studio::button("Fensterliste")) rules = preset_exchange_rules(false);
 }
 
 void show_ids_file_buttons(ReferenceDialogState& w) {
   // The editor's file chooser answers in a later frame with the path for load_ids_rules or save_ids_rules_to.
-  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
+  if (studio::button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.requirements.rules.empty());
-  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
+  if (studio::button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
   ImGui::EndDisabled();
 }
 
@@ -785,21 +786,21 @@ void small_text(std::string_view text, studio::Rgb colour = studio::muted) {
 void show_review_topics_panel(ReferenceDialogState& w) {
   dialog_pieces::heading("Prüfpunkte · BCF 2.1", 14, studio::text_navy);
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
-  if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
+  if (studio::button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.issues.empty());
-  if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
+  if (studio::button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) aufnahme::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
-  if (ImGui::Button("Mit aktueller Ansicht anlegen")) {
+  if (studio::button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));
         !made)
       w.texts.notice = made.error().text;
   }
   if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
-    if (ImGui::Button("Texteingabe verwerfen"))
+    if (studio::button("Texteingabe verwerfen"))
       w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
   }
   auto& topics = w.references.issues;
@@ -811,7 +812,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   w.topic_index = std::min(w.topic_index, topics.size() - 1);
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
-  if (ImGui::BeginCombo("##thema", topic.title.c_str())) {
+  if (studio::begin_combo("##thema", topic.title.c_str())) {
     dialog_pieces::bcf_topic_entries(topics, w.topic_index);
     ImGui::EndCombo();
   }
@@ -824,7 +825,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     if (i) ImGui::SameLine();
     bool on = topic.status == states[i].first;
     known = known || on;
-    if (ImGui::Selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
+    if (studio::selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
   }
   if (!known) small_text("Status  " + topic.status);
   if (topic.ids.empty()) small_text("Kein Objektbezug angegeben.", studio::warning_red);
@@ -833,7 +834,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
         w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
     if (present) {
       std::string label = "Im Modell zeigen   " + id;
-      if (ImGui::Button(label.c_str())) show_topic_object(w, topic, id);
+      if (studio::button(label.c_str())) show_topic_object(w, topic, id);
     } else {
       small_text("Objekt fehlt   " + id, studio::warning_red);
     }
@@ -845,7 +846,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   }
   text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
   ImGui::BeginDisabled(blank(w.comment_input));
-  if (ImGui::Button("Kommentar hinzufügen")) {
+  if (studio::button("Kommentar hinzufügen")) {
     topic.notes.push_back(
         Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
     w.comment_input.clear();
@@ -995,16 +996,16 @@ std::string reference_status_line(const ReferenceDialogState& w) {
 
 void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projekt::Book& model,
                               const gebaeude::Items& items) {
-  if (ImGui::Button("Schließen")) close = true;
+  if (studio::button("Schließen")) close = true;
   ImGui::SameLine();
   if (w.example_mode) {
-    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
+    if (studio::button("Zum Projekt")) reset_reference_dialog(w, model, items);
   } else {
     // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
     // through a disabled button, so the press is checked again.
     const bool changed = reference_placement_changed(w);
     ImGui::BeginDisabled(changed);
-    if (ImGui::Button("Beispiel") && !changed) load_reference_example(w);
+    if (studio::button("Beispiel") && !changed) load_reference_example(w);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();

@@ -9,6 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/auswahl.hpp"
@@ -155,7 +156,7 @@ void series_mode_choice(SeriesState& state) {
     if (i > 0) ImGui::SameLine(0, 18);
     const bool shown = state.mode == modes[i].first && state.overrides.empty();
     const char* label = modes[i].second;
-    if (ImGui::Selectable(label, shown, 0, ImGui::CalcTextSize(label))) {
+    if (studio::selectable(label, shown, 0, ImGui::CalcTextSize(label))) {
       state.mode = modes[i].first;
       state.overrides.clear();
     }

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -217,7 +218,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
   auto anchor = std::uint8_t(state.anchor);
   if (treppen_ui::choice_row(anchor, anchors, "Fixpunkt", treppen_ui::fixed_point_hover))
     state.anchor = SeriesAnchor(anchor);
-  ImGui::Checkbox("Sturz je Öffnung halten", &state.keep_head);
+  studio::checkbox("Sturz je Öffnung halten", &state.keep_head);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Die Höhe ergibt sich aus der bisherigen Oberkante und der neuen Unterkante.");
 
@@ -226,7 +227,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
   show_template_label_row(own, state);
   // One ID whichever label the box carries, so a click survives the label flipping.
   const std::string save = series_save_label(own, state.template_name) + "###vorlagespeichern";
-  ImGui::Checkbox(save.c_str(), &state.save_template);
+  studio::checkbox(save.c_str(), &state.save_template);
   if (state.save_template)
     eingabezeilen::limited_text_field(
         "##vorlagenname", "Name im Projekt", state.template_name, 40, ImGui::GetContentRegionAvail().x);

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -107,10 +108,10 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
   ImGui::Spacing();
   label(order.kind == StoreyOrderKind::insert ? "Plattenkontur und Aufbau aus" : "Geschoss", 13);
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##Ausgangsgeschoss", storey_caption(house, order.source).c_str())) {
+  if (studio::begin_combo("##Ausgangsgeschoss", storey_caption(house, order.source).c_str())) {
     for (std::size_t n = house.levels.size(); n-- > 0;) {
       ImGui::PushID(static_cast<int>(n));
-      if (ImGui::Selectable(storey_caption(house, n).c_str(), n == order.source))
+      if (studio::selectable(storey_caption(house, n).c_str(), n == order.source))
         set_order_source(order, house, n);
       ImGui::PopID();
     }
@@ -121,7 +122,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
     const std::vector<std::string> positions = target_position_texts(order, house);
     if (!positions.empty()) order.target = std::min(order.target, positions.size() - 1);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##Zielgeschoss", target_position_text(order, house).c_str())) {
+    if (studio::begin_combo("##Zielgeschoss", target_position_text(order, house).c_str())) {
       slots.position = order.target;
       if (ebenen::stempel::insert_position_choices(
               target_position_storeys(order, house), house, slots.position))
@@ -226,7 +227,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
       ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::danger_active));
       ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
       ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
-      accept = ImGui::Button(d.proposal->action.c_str(), ImVec2(208, 34));
+      accept = studio::button(d.proposal->action.c_str(), ImVec2(208, 34));
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor(4);
     });

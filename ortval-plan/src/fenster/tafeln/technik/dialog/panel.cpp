@@ -7,6 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/bloecke/blocks.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -173,14 +174,14 @@ bool compact_button(float width, const std::string& text, bool enabled, bool sel
 void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
   const Node* own = view.selected_item ? service_node(work.nodes, *view.selected_item, view.air) : nullptr;
   for (const GroupChoice& c : service_group_choices(work, view.air)) {
-    if (ImGui::Selectable(c.text.c_str(), own && own->group == c.group)) {
+    if (studio::selectable(c.text.c_str(), own && own->group == c.group)) {
       view.current_group = c.group;
       assign_selected(view, work, c.group);
     }
   }
   if (own) {
     dialog_pieces::spaced_separator(6);
-    if (ImGui::Button("Zuordnung lösen")) assign_selected(view, work, 0);
+    if (studio::button("Zuordnung lösen")) assign_selected(view, work, 0);
   }
 }
 
@@ -289,7 +290,7 @@ void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,
   for (std::uint32_t id : points) {
     ImGui::PushID(static_cast<int>(id));
     const std::string label = point_label(view.air, id);
-    if (ImGui::Selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
+    if (studio::selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
       select_service_point(view, work, id);
     ImGui::SameLine();
     ImGui::PopID();
@@ -334,7 +335,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
       } else if (Node* m = first_node(work.nodes, *at, air)) {
         sized(section_caption(k), 12, dark);
         show_bend_choice(m->bend);
-        if (m->via && ImGui::Button("Zwischenpunkt entfernen")) m->via.reset();
+        if (m->via && studio::button("Zwischenpunkt entfernen")) m->via.reset();
         sized("Die Raute im Plan verschiebt den Zwischenpunkt im 5-cm-Raster.", 12, grey);
       }
     }
@@ -350,7 +351,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   for (const auto& [number, group] : collect_service_groups(work.nodes, work.items, air)) {
     ImGui::PushID(number);
-    if (ImGui::Selectable(service_group_line(air, number, group).c_str(), number == view.current_group) &&
+    if (studio::selectable(service_group_line(air, number, group).c_str(), number == view.current_group) &&
         !group.member_ids.empty())
       select_service_point(view, work, group.member_ids.front());
     ImGui::PopID();
@@ -360,7 +361,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   if (!open.empty()) {
     sized("Noch offen   ·   " + std::to_string(open.size()), 12, dark);
     show_point_labels(view, work, open);
-    if (ImGui::Button(("Alle offenen zu " + group_label(air, view.current_group)).c_str()))
+    if (studio::button(("Alle offenen zu " + group_label(air, view.current_group)).c_str()))
       assign_open_service_points(view, work);
   }
   gap(6);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -115,7 +116,7 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 383) {
     ImGui::BeginDisabled(flags.preview_open);
-    if (ImGui::Button("3D-Netz", ImVec2(0, 32)) && !flags.preview_open) requests.open_networks = true;
+    if (studio::button("3D-Netz", ImVec2(0, 32)) && !flags.preview_open) requests.open_networks = true;
     ImGui::EndDisabled();
     hover_text("Geschossübergreifende Leitungsnetze", ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::SameLine();

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/central_panel.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 #include <imgui.h>
@@ -46,7 +47,7 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
     ImGui::SetCursorScreenPos(p.toggle->min);
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
-    if (ImGui::Button(enlarged ? "Verkleinern###vergroessern" : "Vergrößern###vergroessern", {97, 28}))
+    if (studio::button(enlarged ? "Verkleinern###vergroessern" : "Vergrößern###vergroessern", {97, 28}))
       enlarged = !enlarged;
     if (semi) ImGui::PopFont();
     ImGui::SetCursorScreenPos(keep);

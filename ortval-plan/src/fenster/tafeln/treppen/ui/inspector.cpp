@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -94,12 +95,12 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
     inspektor::inspector_number_field("Zugabe je Seite", s.margin, 0, 0.4);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    if (ImGui::Button(d.redraw ? "Abbrechen" : "Neu zeichnen", {-1, 0})) {
+    if (studio::button(d.redraw ? "Abbrechen" : "Neu zeichnen", {-1, 0})) {
       d.redraw = !d.redraw;
       d.redraw_step.reset();
     }
     ImGui::TableSetColumnIndex(1);
-    if (ImGui::Button("Umkehren", {-1, 0})) treppe::reverse_run(s);
+    if (studio::button("Umkehren", {-1, 0})) treppe::reverse_run(s);
     ImGui::EndTable();
   }
   line(kGrey, "Position und Richtung");
@@ -134,7 +135,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
                                      ImGui::GetContentRegionAvail().x - 96,
                                      29);
   ImGui::SameLine();
-  if (ImGui::Button("Einpassen", {90, 29})) {
+  if (studio::button("Einpassen", {90, 29})) {
     stufen::Stair fitted = s;
     if (storey + 1 < house.levels.size() && treppe::fit_covered_steps(fitted, house, d.clear_target))
       s = fitted;
@@ -174,7 +175,7 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) 
       line(kGrey, d.question, nullptr, true, 12);
     }
   }
-  if (d.reference.stair) ImGui::Checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
+  if (d.reference.stair) studio::checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
   if (const stufen::Log* entry = treppe::last_stair_log_entry(house, lower))
     if (ImGui::CollapsingHeader("Letzte Übernahme")) show_stair_log_card(*entry);
   ImGui::PopID();

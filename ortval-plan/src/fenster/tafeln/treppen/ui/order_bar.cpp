@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
@@ -87,14 +88,14 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SameLine();
     grey_text(stair_order_running_text(now - bar.started));
     ImGui::SameLine();
-    if (ImGui::Button("Abbrechen")) bar.cancel_requested = true;
+    if (studio::button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
-    if (ImGui::Button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
+    if (studio::button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
   } else if (!bar.result_open && s.session.dictation_channel) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     // A refused dictation (another order runs) keeps the order text.
-    if (ImGui::Button("Diktat") && app::start_dictation(s, false)) {
+    if (studio::button("Diktat") && app::start_dictation(s, false)) {
       s.project_view.assistant_fields.to_stair = true;
       s.project_view.assistant_fields.stair_order.clear();
     }
@@ -111,7 +112,7 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::PopStyleVar();
     if (enter) bar.variant_requested = true;
     ImGui::SameLine();
-    if (ImGui::Button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
+    if (studio::button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
     ImGui::SameLine();
     if (studio::semi_choice_button(171, "Variante ausarbeiten", true).clicked) bar.variant_requested = true;
   } else {

@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
@@ -97,27 +98,27 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raum::fe
     const std::size_t storey = d.reference.storey;
     const std::string shown = gebaeude::datum_storey_name(house.datum, storey) + " → " +
                               gebaeude::datum_storey_name(house.datum, storey + 1);
-    if (ImGui::BeginCombo("##geschoss", shown.c_str())) {
+    if (studio::begin_combo("##geschoss", shown.c_str())) {
       for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
         const std::string name = gebaeude::datum_storey_name(house.datum, n) + " → " +
                                  gebaeude::datum_storey_name(house.datum, n + 1);
-        if (ImGui::Selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
+        if (studio::selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
       }
       ImGui::EndCombo();
     }
     ImGui::SameLine();
     section = section_on_run_button(d);
     ImGui::SameLine();
-    reset = ImGui::Button("Zurücksetzen");
+    reset = studio::button("Zurücksetzen");
     ImGui::SameLine();
     const bool unchanged = treppe::stair_design_unchanged(d);
     ImGui::BeginDisabled(unchanged);
-    adopt = ImGui::Button("Übernehmen");
+    adopt = studio::button("Übernehmen");
     ImGui::EndDisabled();
     if (unchanged && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", "Keine Änderung gegenüber der Treppe im Modell.");
     ImGui::SameLine();
-    close = ImGui::Button("Schließen");
+    close = studio::button("Schließen");
   }
   ImGui::EndChild();
 

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
@@ -196,7 +197,7 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
   ImGui::SetCursorScreenPos({r.max.x - 11 - 72, r.min.y + 9});
   ImGui::PushFont(semi());
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  if (ImGui::Button(d.upper_view ? "Antritt##sicht" : "Austritt##sicht", {72, 28}))
+  if (studio::button(d.upper_view ? "Antritt##sicht" : "Austritt##sicht", {72, 28}))
     d.upper_view = !d.upper_view;
   ImGui::SetWindowFontScale(1);
   ImGui::PopFont();

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/tafeln/typen/zuordnung/zuordnung.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 #include <imgui.h>
 
@@ -13,22 +14,22 @@ AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidat
   ImGui::TextUnformatted("Zuordnung");
   ImGui::SetWindowFontScale(1.0f);
   AssignmentChoice choice = AssignmentChoice::none;
-  if (ImGui::Button("+ Gleiche Maße")) {
+  if (studio::button("+ Gleiche Maße")) {
     gebaeude::choose_same_measures(candidates, definition);
     choice = AssignmentChoice::same_measures;
   }
   ImGui::SameLine();
-  if (ImGui::Button("+ Aktives Geschoss")) {
+  if (studio::button("+ Aktives Geschoss")) {
     gebaeude::choose_active_storey(candidates, model);
     choice = AssignmentChoice::active_storey;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Alle")) {
+  if (studio::button("Alle")) {
     gebaeude::choose_all(candidates);
     choice = AssignmentChoice::all;
   }
   ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) {
+  if (studio::button("Zurücksetzen")) {
     gebaeude::reset_candidates(candidates, model, type_id);
     choice = AssignmentChoice::reset;
   }
@@ -38,7 +39,7 @@ AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidat
 bool type_apply_button(bool enabled, bool dissolve) {
   const std::string label(gebaeude::type_apply_label(dissolve));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label.c_str());
+  const bool clicked = studio::button(label.c_str());
   ImGui::EndDisabled();
   // Keyboard activation reaches an inactive button too.
   return clicked && enabled;

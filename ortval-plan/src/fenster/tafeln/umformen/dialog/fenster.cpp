@@ -12,6 +12,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -152,7 +153,7 @@ void pivot_choice_row(TransformWindowState& w, const Item& item) {
   static constexpr const char* pivots[] = {"Punkt A", "Mitte", "Punkt B"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
+    if (studio::button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
   }
 }
 
@@ -161,7 +162,7 @@ void angle_choice_row(TransformWindowState& w) {
   for (const AngleChoice& c : angle_choices(w.form.operation)) {
     if (!first) ImGui::SameLine();
     first = false;
-    if (ImGui::Button(c.label)) write_form_value(w.form.texts, 0, c.degrees), refit(w);
+    if (studio::button(c.label)) write_form_value(w.form.texts, 0, c.degrees), refit(w);
   }
 }
 
@@ -170,14 +171,14 @@ void split_choice_row(TransformWindowState& w, const Item& item) {
       {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Button(parts[k].first)) choose_split_fraction(w.form, item, parts[k].second), refit(w);
+    if (studio::button(parts[k].first)) choose_split_fraction(w.form, item, parts[k].second), refit(w);
   }
 }
 
 void end_choice_row(TransformWindowState& w) {
-  if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
+  if (studio::radio_button("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
   ImGui::SameLine();
-  if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
+  if (studio::radio_button("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
 }
 
 void item_line(const TransformSnapshot& s, const Item& item) {
@@ -203,7 +204,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
           w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
       if (const Item* item = first_selected_item(w.selection)) pivot_choice_row(w, *item);
       angle_choice_row(w);
-      ImGui::Checkbox("Als Kopie anlegen", &w.form.as_copy);
+      studio::checkbox("Als Kopie anlegen", &w.form.as_copy);
       if (w.form.as_copy)
         hint_label(
             "Die Kopie erhält neue Kennungen, Typen und Schichten. Messbelege und Bindungen verbleiben am "
@@ -244,11 +245,11 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
     return e.second.kind == Kind::wall;
   });
   if (!w.form.as_copy && w.form.operation != OperationKind::split && any_wall)
-    ImGui::Checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
+    studio::checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
   if (w.taken_order) {
     ImGui::Separator();
     hint_label("Auftrag · " + describe_transform(w.taken_order->operation));
-    if (ImGui::Button("Werte des Auftrags einsetzen")) {
+    if (studio::button("Werte des Auftrags einsetzen")) {
       fill_form_from_operation(w.form, w.taken_order->operation);
       refit(w);
     }
@@ -261,7 +262,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
 // "Beispieltext" and "Diktieren".
 void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   if (w.listening) ImGui::BeginDisabled();
-  if (ImGui::Button("Beispieltext")) {
+  if (studio::button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
     w.message.clear();
   }
@@ -269,7 +270,7 @@ void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   ImGui::SameLine();
   const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (ImGui::Button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
+  if (studio::button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_transform_dictation(w, editor);
   if (!dictation_free) ImGui::EndDisabled();
 }
@@ -312,7 +313,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
   ImGui::Separator();
   dialog_frames::text("Freier Auftrag", 15, dialog_frames::kInk);
   if (w.listening) ImGui::BeginDisabled();
-  if (ImGui::Button("Freies Beispiel")) {
+  if (studio::button("Freies Beispiel")) {
     w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
         "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
@@ -323,7 +324,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
       "Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet "
       "der CAD-Kern.");
   if (w.listening) ImGui::BeginDisabled();
-  if (ImGui::Button("Lokale KI beauftragen"))
+  if (studio::button("Lokale KI beauftragen"))
     if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
   if (w.listening) ImGui::EndDisabled();
 }
@@ -371,16 +372,16 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
   if (l.narrow) {
     const char* form_page = w.proposal ? "Freigabe" : w.order_tab ? "Auftrag" : "Maße";
     align_right(right, 150);
-    if (ImGui::Selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
+    if (studio::selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
     ImGui::SameLine();
-    if (ImGui::Selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
+    if (studio::selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
     right -= 150 + 8;
   }
   if (values_face(w)) {
     const char* label = l.narrow ? "Auftrag" : "Auftrag eingeben";
     const float width = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
     align_right(right, width);
-    if (ImGui::Button(label)) {
+    if (studio::button(label)) {
       w.order_tab = true;
       w.show_form_page = true;
       w.message.clear();
@@ -404,9 +405,9 @@ void show_transform_title_row(TransformWindowState& w, const app::Document& edit
 void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l) {
   dialog_pieces::row_at_least(28);
   if (w.order_proposal || w.proposal) {
-    if (ImGui::RadioButton("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
+    if (studio::radio_button("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
+    if (studio::radio_button("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     dialog_frames::text(w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen", 14, dialog_frames::kTeal);
@@ -426,7 +427,7 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
       ImGui::PushStyleColor(ImGuiCol_Text, current ? accent : studio::vec4(studio::text_navy));
       ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(current ? studio::pale_teal : studio::white));
       ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-      const bool chosen = ImGui::Button(names[k]);
+      const bool chosen = studio::button(names[k]);
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor(2);
       ImGui::PopStyleVar();
@@ -440,7 +441,7 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
   }
   const float fit = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
   align_right(l.width, fit);
-  if (ImGui::Button("Einpassen")) fit_view(w);
+  if (studio::button("Einpassen")) fit_view(w);
 }
 
 void show_transform_header(TransformWindowState& w, const app::EditorState& editor,
@@ -492,7 +493,7 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
       enabled && (w.proposal || w.order_proposal || w.order_tab || static_cast<bool>(w.preview));
   align_right(right, width);
   if (!ready) ImGui::BeginDisabled();
-  if (ImGui::Button(label, ImVec2(width, 0))) {
+  if (studio::button(label, ImVec2(width, 0))) {
     if (w.proposal)
       done = adopt_change(w, editor);
     else if (w.order_proposal)
@@ -522,7 +523,7 @@ void show_transform_footer(TransformWindowState& w, app::EditorState& editor, fl
   if (studio::semi_choice_button(130, transform_back_label(w), false).clicked) step_back_transform_window(w);
   if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
     ImGui::SameLine();
-    if (ImGui::Button("Zurücksetzen")) clear_transform_inputs(w);
+    if (studio::button("Zurücksetzen")) clear_transform_inputs(w);
   }
   primary_button(w, editor, right);
 }

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -100,7 +101,7 @@ void edit_survey_system(SurveyDialogState& s) {
   ImGui::SameLine();
   transform |= decimal_drag_value("##faktor", sys.placement.scale, 9, 0.000001, "");
   bool north = sys.convergence.has_value();
-  if (ImGui::Checkbox("Geografische Nordrichtung bekannt", &north)) {
+  if (studio::checkbox("Geografische Nordrichtung bekannt", &north)) {
     if (north)
       sys.convergence = 0.0;
     else
@@ -396,10 +397,10 @@ void show_residual_page(SurveyDialogState& s) {
 
 void show_converter_page(SurveyDialogState& s) {
   pieces::heading("Punkt in das andere System übertragen", 16);
-  if (ImGui::Selectable("Lokal → Gitter", !s.grid_to_local, 0, ImGui::CalcTextSize("Lokal → Gitter")))
+  if (studio::selectable("Lokal → Gitter", !s.grid_to_local, 0, ImGui::CalcTextSize("Lokal → Gitter")))
     set_converter_direction(s, false);
   ImGui::SameLine();
-  if (ImGui::Selectable("Gitter → Lokal", s.grid_to_local, 0, ImGui::CalcTextSize("Gitter → Lokal")))
+  if (studio::selectable("Gitter → Lokal", s.grid_to_local, 0, ImGui::CalcTextSize("Gitter → Lokal")))
     set_converter_direction(s, true);
   const char* local[3] = {"X rechts", "Y unten", "Z oben"};
   const char* grid[3] = {"Ost", "Nord", "Höhe"};
@@ -444,7 +445,8 @@ void survey_tab_row(SurveyDialogState& s) {
   std::optional<SurveyTab> chosen;
   for (int t = 0; t < 4; ++t) {
     if (t) ImGui::SameLine();
-    if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t]))) chosen = SurveyTab(t);
+    if (studio::selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
+      chosen = SurveyTab(t);
   }
   ImGui::SetWindowFontScale(1);
   if (chosen) choose_survey_tab(s, *chosen);

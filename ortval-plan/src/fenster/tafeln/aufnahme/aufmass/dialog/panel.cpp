@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/field_book_list.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
@@ -107,18 +108,18 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     ImGui::TableNextColumn();
     pieces::coloured_text("Quelle", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##quelle", std::string(source_label(f.source)).c_str())) {
+    if (studio::begin_combo("##quelle", std::string(source_label(f.source)).c_str())) {
       for (Source s : kSources)
-        if (ImGui::Selectable(std::string(source_label(s)).c_str(), s == f.source)) f.source = s;
+        if (studio::selectable(std::string(source_label(s)).c_str(), s == f.source)) f.source = s;
       ImGui::EndCombo();
     }
     ImGui::TableNextColumn();
     pieces::coloured_text("Aufgabe", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##aufgabe", std::string(role_label(f.role)).c_str())) {
+    if (studio::begin_combo("##aufgabe", std::string(role_label(f.role)).c_str())) {
       for (ObservationRole r : kRoles) {
         if (r == ObservationRole::scale && f.reference) continue;
-        if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == f.role)) choose_role(f, r);
+        if (studio::selectable(std::string(role_label(r)).c_str(), r == f.role)) choose_role(f, r);
       }
       ImGui::EndCombo();
     }
@@ -134,7 +135,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
   } else {
     pieces::coloured_text("Strecke   ·   Start und Ende jeweils X, Y, Z", 12, pieces::kSecondary);
     ImGui::BeginDisabled(f.role == ObservationRole::scale);
-    ImGui::Checkbox("Punkte bereits metrisch", &f.metric);
+    studio::checkbox("Punkte bereits metrisch", &f.metric);
     ImGui::EndDisabled();
     ImGui::SameLine();
     pieces::coloured_text(f.metric ? "Meter" : "Rekonstruktionseinheiten", 12, pieces::kSecondary);

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
@@ -64,7 +65,7 @@ void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, cons
   const std::vector<planbuch::Source> sources = placeable_view_sources(model, working);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(plansprache::localized_view_label(sources[i], meta, model).c_str()))
+    if (studio::selectable(plansprache::localized_view_label(sources[i], meta, model).c_str()))
       place_view(ws, sources[i], model);
     ImGui::PopID();
   }

@@ -10,6 +10,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/concave_fill.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
@@ -228,7 +229,7 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
           return a.basis != placed.content_hash;
         })) {
       ImGui::SetCursorScreenPos(ImVec2(x0 + 10, y1 - 38));
-      if (ImGui::Button("Geänderte Ergänzungen bestätigen", ImVec2(255, 28)))
+      if (studio::button("Geänderte Ergänzungen bestätigen", ImVec2(255, 28)))
         for (planbuch::Addition& a : views[j].marks) a.basis = placed.content_hash;
     }
   }

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
@@ -222,9 +223,9 @@ void show_sheet_number_row(planbuch::Sheet& sheet) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(59);
   const std::string format = "A" + std::to_string(3 - std::min<std::uint64_t>(sheet.format, 2));
-  if (ImGui::BeginCombo("##paper-format", format.c_str())) {
+  if (studio::begin_combo("##paper-format", format.c_str())) {
     for (std::uint64_t f = 0; f < 3; ++f)
-      if (ImGui::Selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
+      if (studio::selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
     ImGui::EndCombo();
   }
 }
@@ -256,9 +257,9 @@ void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
   const std::vector<std::uint32_t> scales =
       detail ? std::vector<std::uint32_t>{5, 10} : std::vector<std::uint32_t>{20, 50, 100, 200};
   ImGui::SetNextItemWidth(72);
-  if (ImGui::BeginCombo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
+  if (studio::begin_combo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
     for (const std::uint32_t s : scales)
-      if (ImGui::Selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
+      if (studio::selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
     ImGui::EndCombo();
   }
   ImGui::SameLine();
@@ -289,7 +290,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable((pages[i].nr + "   " + pages[i].name).c_str(), i == ws.sheet)) select_sheet(ws, i);
+    if (studio::selectable((pages[i].nr + "   " + pages[i].name).c_str(), i == ws.sheet)) select_sheet(ws, i);
     ImGui::PopID();
   }
   if (pages.size() <= 47 &&
@@ -322,7 +323,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     char number[24];
     std::snprintf(number, sizeof number, "%02zu   ", v + 1);
     ImGui::PushID(static_cast<int>(v));
-    if (ImGui::Selectable(
+    if (studio::selectable(
             (number + plansprache::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
             v == ws.view)) {
       ws.view = v;

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 
 namespace ortval::planbuch_editor {
@@ -98,7 +99,7 @@ void show_language_settings(LanguageSettings& s) {
     }
     ImGui::SetNextItemWidth(97);
     const std::string shown = language_row_code(s, row);
-    if (ImGui::BeginCombo("##choice", shown.c_str())) {
+    if (studio::begin_combo("##choice", shown.c_str())) {
       if (row == 0) {
         analyse::show_interface_language_choices(s.ui);
       } else {
@@ -106,7 +107,7 @@ void show_language_settings(LanguageSettings& s) {
         const std::optional<std::uint64_t>& value = optional_row(s, row);
         for (std::size_t c = 0; c < choices.size(); ++c) {
           const bool selected = c == 0 ? !value.has_value() : value == std::optional<std::uint64_t>(c - 1);
-          if (ImGui::Selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
+          if (studio::selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
         }
       }
       ImGui::EndCombo();

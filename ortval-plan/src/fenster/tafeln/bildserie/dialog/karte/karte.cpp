@@ -10,6 +10,7 @@
 #include "Plattform/gui/wheel.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::bildserie {
 namespace dichte = duzurazoruz::dichte;
@@ -275,7 +276,7 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
   const float size = compact ? 12.f : 14.f;
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   if (s.counter) {
-    if (ImGui::Button("Zum Ausgangsbild")) reset_depth_canvas(s);
+    if (studio::button("Zum Ausgangsbild")) reset_depth_canvas(s);
     ImGui::SameLine();
     const std::uint32_t n =
         s.reference < solution.poses.size() ? solution.poses[s.reference].frame.number : 0;
@@ -289,7 +290,7 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
       first = false;
       const std::string label(depth_layer_label(layer, compact));
       const ImVec2 text = ImGui::CalcTextSize(label.c_str());
-      if (ImGui::Selectable(label.c_str(), s.layer == layer, 0, text)) s.layer = layer;
+      if (studio::selectable(label.c_str(), s.layer == layer, 0, text)) s.layer = layer;
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(depth_layer_hint(layer)).c_str());
     }
   }

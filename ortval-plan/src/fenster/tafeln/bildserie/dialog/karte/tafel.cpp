@@ -5,6 +5,7 @@
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 
 namespace ortval::bildserie {
@@ -22,7 +23,7 @@ std::string image_name(const raumlage::Solution* path, std::uint64_t position) {
 // The images of the solved path, "Bild <frame>"; a click makes that image the reference.
 void depth_image_list(const raumlage::Solution* path, std::uint64_t& reference) {
   for (std::uint64_t p = 0; path && p < path->poses.size(); ++p)
-    if (ImGui::Selectable(image_name(path, p).c_str(), p == reference)) reference = p;
+    if (studio::selectable(image_name(path, p).c_str(), p == reference)) reference = p;
 }
 
 void grey_text(const std::string& text, float size) {
@@ -84,12 +85,12 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
                          const DepthWork* computed, DepthPageRequests& requests) {
   const raumlage::Solution* path = series.selection.depth ? &series.selection.depth->model : nullptr;
   const DepthChoice before{state.reference, state.spacing};
-  if (ImGui::Button("Zur Raumtiefe")) requests.to_relative_view = true;
+  if (studio::button("Zur Raumtiefe")) requests.to_relative_view = true;
   ImGui::SameLine();
   ImGui::TextUnformatted("Bildort");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(78);
-  if (ImGui::BeginCombo("##bildort", image_name(path, state.reference).c_str())) {
+  if (studio::begin_combo("##bildort", image_name(path, state.reference).c_str())) {
     depth_image_list(path, state.reference);
     ImGui::EndCombo();
   }
@@ -97,7 +98,7 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   ImGui::TextUnformatted("Bildraster");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(63);
-  if (ImGui::BeginCombo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
+  if (studio::begin_combo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
     auto step = static_cast<std::uint32_t>(state.spacing);
     dialog_frames::depth_grid_choice(step);
     state.spacing = step;
@@ -139,7 +140,7 @@ void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, co
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - needed));
   if (detach) {
-    if (ImGui::Button("Lösen")) requests.detach = true;
+    if (studio::button("Lösen")) requests.detach = true;
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Karte aus dem Entwurf lösen. Die Kamerabahn bleibt erhalten.");
     ImGui::SameLine();
@@ -194,7 +195,7 @@ void show_depth_panel(DepthViewState& state, const DepthWork* computed, const Lo
           12);
     } else {
       grey_text("Eine neue Karte ersetzt die bisherige beim Übernehmen.", 12);
-      if (ImGui::Button("Zu diesen Werten")) {
+      if (studio::button("Zu diesen Werten")) {
         state.reference = stored->pivot;
         state.spacing = stored->step;
         reset_depth_canvas(state);

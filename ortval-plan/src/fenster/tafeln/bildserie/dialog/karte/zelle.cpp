@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::bildserie {
 namespace dichte = duzurazoruz::dichte;
@@ -55,7 +56,7 @@ void open_counter(DepthViewState& s, std::uint64_t position) {
 // A row that opens an image as counter image: 13-point text like the inspection's other lines.
 bool image_row(const std::string& label, bool selected) {
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-  const bool clicked = ImGui::Selectable(label.c_str(), selected);
+  const bool clicked = studio::selectable(label.c_str(), selected);
   ImGui::SetWindowFontScale(1);
   return clicked;
 }
@@ -215,7 +216,7 @@ void show_depth_inspection(DepthViewState& s, const DepthWork& map, const Loaded
   ImGui::Separator();
   ImGui::PopStyleVar();
   for (const InspectionLine& l : in.whole) draw(l);
-  if (ImGui::Button("Maßstab und Kontrolle")) s.scale_request = true;
+  if (studio::button("Maßstab und Kontrolle")) s.scale_request = true;
   ImGui::Dummy(ImVec2(0, 4));
   draw({"Fehlende Stellen", Tone::ink, 13, true});
   for (const auto& [reason, count] : in.gaps) point_state_legend_row(gap_colour(reason), reason, count);

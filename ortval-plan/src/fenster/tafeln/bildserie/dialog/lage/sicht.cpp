@@ -7,6 +7,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::bildserie {
 namespace raumlage = duzurazoruz::raumlage;
@@ -71,12 +72,12 @@ void point_card(RelativePositionView& v, const raumlage::Track& track, float wid
   studio::show_rich_text(
       {comma(track.angle, 1) + "°   ·   max. " + comma(track.peak, 2) + " px", "", 13, kSlate});
   if (width > 738) {
-    ImGui::Checkbox("Sichtlinien", &v.sight_lines);
+    studio::checkbox("Sichtlinien", &v.sight_lines);
     ImGui::SameLine();
   }
   ImGui::BeginDisabled(clean == 0);
   const std::string label = "Ohne Warnung (" + std::to_string(clean) + ")";
-  if (ImGui::Checkbox(label.c_str(), &v.only_clean) && v.only_clean) keep_clean_selection(v);
+  if (studio::checkbox(label.c_str(), &v.only_clean) && v.only_clean) keep_clean_selection(v);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
@@ -86,10 +87,10 @@ void point_card(RelativePositionView& v, const raumlage::Track& track, float wid
 
 void sight_navigation(std::uint64_t& s, std::uint64_t n, const raumlage::Solution& solution,
                       const raumlage::Track& track) {
-  if (ImGui::Button("‹")) s = previous_sight(s, n);
+  if (studio::button("‹")) s = previous_sight(s, n);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorherige Sicht");
   ImGui::SameLine();
-  if (ImGui::Button("›")) s = next_sight(s, n);
+  if (studio::button("›")) s = next_sight(s, n);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächste Sicht");
   ImGui::SameLine();
   std::uint32_t frame = 0;
@@ -141,7 +142,7 @@ std::optional<PairRequest> sight_panel(float width, float height, const raumlage
   std::optional<PairRequest> request;
   if (pair && image_clicked) request = pair;
   ImGui::BeginDisabled(!pair);
-  if (ImGui::Button("Zum Bildpaar") && pair) request = pair;
+  if (studio::button("Zum Bildpaar") && pair) request = pair;
   ImGui::EndDisabled();
   if (height - size[1] > 100) {
     studio::show_rich_text({"Abweichung " + comma(sight.error, 2) + " px", "", 13, kSlate});

@@ -8,6 +8,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 
@@ -226,14 +227,14 @@ void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>&
   const float row_start = ImGui::GetCursorPosX();
   const std::uint64_t n = s.links.size();
   ImGui::BeginDisabled(selected_link == 0);
-  if (ImGui::Button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
+  if (studio::button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
   ImGui::EndDisabled();
   ImGui::SameLine();
   studio::show_rich_text(studio::semibold_ink_text(
       "Paar " + std::to_string(selected_link + 1) + " von " + std::to_string(n), 14));
   ImGui::SameLine();
   ImGui::BeginDisabled(selected_link + 1 >= n);
-  if (ImGui::Button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
+  if (studio::button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
   ImGui::EndDisabled();
   if (width > 720 && selected_link < n) {
     // Measured in the face it is drawn in and ending at the row's end; it never wraps at the window's
@@ -310,10 +311,10 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
   studio::show_rich_text(
       studio::semibold_ink_text("Punkt " + std::to_string(at + 1) + " von " + std::to_string(n), 13));
   ImGui::SameLine();
-  if (ImGui::Button("−")) selected = (at + n - 1) % n;
+  if (studio::button("−")) selected = (at + n - 1) % n;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorheriger Punkt");
   ImGui::SameLine();
-  if (ImGui::Button("+")) selected = (at + 1) % n;
+  if (studio::button("+")) selected = (at + 1) % n;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächster Punkt");
   ImGui::SameLine();
   const double error = at < l.pair.inliers.size() ? l.pair.inliers[at].error : 0;
@@ -326,7 +327,7 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
 bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t match,
                           std::optional<std::uint64_t>& selected) {
   const bool removed = s.selection.links[link].removed.positions.contains(match);
-  if (!ImGui::Button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
+  if (!studio::button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
   toggle_match(s, link, match);
   selected = match;
   return true;
@@ -351,7 +352,7 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   bool changed = false;
   ImGui::PushID(static_cast<int>(n));
   bool ticked = !excluded.contains(n);
-  if (ImGui::Checkbox("##pruefen", &ticked)) {
+  if (studio::checkbox("##pruefen", &ticked)) {
     if (ticked)
       excluded.erase(n);
     else
@@ -366,7 +367,7 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   ImGui::PushStyleColor(ImGuiCol_Text,
                         status == "Verwendet" ? studio::vec4(studio::teal) : studio::vec4(studio::text_navy));
   ImGui::SetWindowFontScale(13.f / ImGui::GetFont()->FontSize);
-  if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
+  if (studio::selectable(label.c_str(), selected == n)) selected = n;
   ImGui::SetWindowFontScale(1.f);
   ImGui::PopStyleColor();
   ImGui::PopID();

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -188,7 +189,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
   requests.plan_series =
       studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true)
           .clicked;
-  if (ImGui::Checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)
+  if (studio::checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)
     prune_queue_after_collaboration(q);
   pieces::add_hint_text(
       "Die KI bereitet Änderungen an neu gezeichneten oder verschobenen Fenstern und massiven Wänden vor. Du "
@@ -197,7 +198,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
     ImGui::Dummy(ImVec2(0, 6));
     pieces::heading(running_order_heading(*q.running, now), 14, pieces::kAccent);
     pieces::add_hint_text(q.running->status);
-    if (ImGui::Button("Auftrag abbrechen")) requests.cancel_running = true;
+    if (studio::button("Auftrag abbrechen")) requests.cancel_running = true;
   }
   if (!q.queue.empty()) {
     pieces::heading(queue_count_line(q), 13, pieces::kAccent);
@@ -210,7 +211,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
   if (ImGui::BeginChild("detailauftraege-liste", ImVec2(0, list_height)))
     detail_order_list_rows(entries, requests);
   ImGui::EndChild();
-  if (ImGui::Button("Zurück zu den Eigenschaften")) requests.close_panel = true;
+  if (studio::button("Zurück zu den Eigenschaften")) requests.close_panel = true;
   return requests;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
@@ -70,16 +71,16 @@ std::string order_counts_line(const app::ProjectView& state) {
 }
 
 void show_detail_order_buttons(app::EditorState& state) {
-  if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
+  if (studio::button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
   ImGui::SameLine();
-  if (ImGui::Button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
+  if (studio::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
 
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label,
                            bool enter) {
   ImGui::BeginDisabled(busy(state.project_view));
-  const bool clicked = ImGui::Button(label.c_str(), {188, 0});
+  const bool clicked = studio::button(label.c_str(), {188, 0});
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
@@ -122,7 +123,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   // A refused dictation (another order runs) keeps the order text.
-  if (ImGui::Button("Diktat", {57, 32}) && app::start_dictation(state, false)) {
+  if (studio::button("Diktat", {57, 32}) && app::start_dictation(state, false)) {
     state.project_view.assistant_fields.to_section_detail = true;
     app::set_section_order_text(state.project_view.assistant_fields, {});
   }
@@ -146,13 +147,13 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::PopStyleVar();
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
-  if (ImGui::Button("Beispiel", {72, 32}))
+  if (studio::button("Beispiel", {72, 32}))
     app::set_section_order_text(state.project_view.assistant_fields, detail_order_example);
   ImGui::SameLine();
   if (text.start) {
     show_elaborate_button(state, view, components, *text.start, enter);
   } else if (text.review_button) {
-    if (ImGui::Button("Vorschläge prüfen", {188, 0})) state.view.views.detail_orders_view = true;
+    if (studio::button("Vorschläge prüfen", {188, 0})) state.view.views.detail_orders_view = true;
   } else {
     ImGui::TextColored(grey_blue, "%s", text.fallback.c_str());
   }

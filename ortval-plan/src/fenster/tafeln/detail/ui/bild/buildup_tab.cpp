@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
@@ -73,10 +74,10 @@ void material_selectors(detail::Spec& working) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::uint8_t current = core_material_code(working);
     const std::string closed(core_material_name(current));
-    if (ImGui::BeginCombo("##Kern", closed.c_str())) {
+    if (studio::begin_combo("##Kern", closed.c_str())) {
       for (std::uint8_t code = 0; code < 5; ++code) {
         const std::string name(core_material_name(code));
-        if (ImGui::Selectable(name.c_str(), code == current)) choose_core_material(working, code);
+        if (studio::selectable(name.c_str(), code == current)) choose_core_material(working, code);
       }
       ImGui::EndCombo();
     }
@@ -84,10 +85,10 @@ void material_selectors(detail::Spec& working) {
   if (ImGui::TableSetColumnIndex(1)) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::string closed(detail::insulation_material_name(working));
-    if (ImGui::BeginCombo("##Daemmung", closed.c_str())) {
+    if (studio::begin_combo("##Daemmung", closed.c_str())) {
       for (const bool wood : {false, true}) {
         const std::string name(typen::aufbau::insulation_label(wood));
-        if (ImGui::Selectable(name.c_str(), working.wood == wood)) working.wood = wood;
+        if (studio::selectable(name.c_str(), working.wood == wood)) working.wood = wood;
       }
       ImGui::EndCombo();
     }
@@ -126,7 +127,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
 
   const BuildupFit fit = buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
-  if (fit.insulation && ImGui::Button("Dämmung an Modellstärke anpassen"))
+  if (fit.insulation && studio::button("Dämmung an Modellstärke anpassen"))
     working.insulation = *fit.insulation;
   key_value_row(wall_buildup_key(target.wall), shortest_mm(buildup_total_mm(working)));
   detail::draw_layer_bar(working);

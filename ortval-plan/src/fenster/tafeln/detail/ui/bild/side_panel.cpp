@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/buildup_tab.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/drawing_pane.hpp"
@@ -85,7 +86,7 @@ void buildup_tab(DetailWork& work, const app::Document& editor, const detail::Ba
 void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                       const DetailOrder& order) {
   if (is_window(target) || work.read_only || !order_changes_only_wall_layers(order)) return;
-  const bool clicked = ImGui::Button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
+  const bool clicked = studio::button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
@@ -97,8 +98,8 @@ void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::
 void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                     const DetailOrder& order) {
   const bool own = !order.ai || order.edited;
-  if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
-                     {ImGui::GetContentRegionAvail().x, 0}))
+  if (!studio::button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
+                      {ImGui::GetContentRegionAvail().x, 0}))
     return;
   if (auto failed = renew_detail_order(work, editor, target.id)) {
     set_status(work, std::move(*failed));
@@ -168,7 +169,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
   line(question, kInk, Font::normal, 13);
   ImGui::Dummy({0, 6});
-  if (ImGui::Button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
+  if (studio::button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
     work.read_only = false;
     work.tab = 0;
   }

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/row_height.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/option_rows.hpp"
@@ -123,7 +124,7 @@ const char* display_name(WorkDisplay d) {
 // A button that acts only while enabled: the toolkit's keyboard activation reaches disabled items too.
 bool button(const char* label, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool pressed = ImGui::Button(label);
+  const bool pressed = studio::button(label);
   ImGui::EndDisabled();
   return pressed && enabled;
 }
@@ -219,7 +220,7 @@ void start_order_entry(EarthworksWindow& w) {
 }
 
 void start_row(EarthworksWindow& w, app::Session& state) {
-  if (ImGui::Button("Bestand öffnen …")) choose_terrain_file(state, false);
+  if (studio::button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) start_order_entry(w);
 }
@@ -272,9 +273,9 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   ImGui::Dummy(ImVec2(0, 6));
   heading("Bezug und Anzeige");
   unit_text_field("Projekt ±0,00", w.form.datum_text, "m");
-  if (narrow) ImGui::Checkbox("Höhenlinien", &w.form.lines);
+  if (narrow) studio::checkbox("Höhenlinien", &w.form.lines);
   if (w.form.lines) unit_text_field("Linienabstand", w.form.interval_text, "m");
-  ImGui::Checkbox("In 3D", &w.form.show_land);
+  studio::checkbox("In 3D", &w.form.show_land);
   static constexpr treppen_ui::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
   std::uint8_t view = w.form.design_3d ? 1 : 0;
   if (treppen_ui::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land)
@@ -297,9 +298,9 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
     hint_text("Zuerst den Bestand festlegen. Danach lässt sich die Zielhöhe aus den Erdmengen berechnen.");
-    if (ImGui::Button("CSV öffnen …")) choose_terrain_file(state.session, false);
+    if (studio::button("CSV öffnen …")) choose_terrain_file(state.session, false);
     ImGui::SameLine();
-    if (ImGui::Button("Keil verwenden")) report(w, load_wedge_sample(w));
+    if (studio::button("Keil verwenden")) report(w, load_wedge_sample(w));
     return;
   }
   if (!w.proposal) {
@@ -308,7 +309,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
         "eingestellten Bezugskoordinaten.");
     ImGui::BeginDisabled(w.listening);
     order_text_field(w.order_text, 480, sample);
-    if (ImGui::Button("Beispieltext") && !w.listening) w.order_text = sample;
+    if (studio::button("Beispieltext") && !w.listening) w.order_text = sample;
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
@@ -788,9 +789,9 @@ void paint_status_text(const std::string& text, Rgb colour) {
 void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   if (layout.narrow) {
     const char* tab = w.order_open ? "Auftrag" : !w.checked_site ? "Eingabe" : "Freigabe";
-    if (ImGui::Selectable(tab, w.check_shown, 0, ImVec2(70, 0))) w.check_shown = true;
+    if (studio::selectable(tab, w.check_shown, 0, ImVec2(70, 0))) w.check_shown = true;
     ImGui::SameLine();
-    if (ImGui::Selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
+    if (studio::selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
@@ -834,18 +835,18 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
       w.check_shown = false;
     }
   } else {
-    if (ImGui::RadioButton("Bisher", w.show_previous)) w.show_previous = true;
+    if (studio::radio_button("Bisher", w.show_previous)) w.show_previous = true;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Vorschlag", !w.show_previous)) w.show_previous = false;
+    if (studio::radio_button("Vorschlag", !w.show_previous)) w.show_previous = false;
     ImGui::SameLine();
     line_text(display_name(w.form.display), 12, quiet);
     ImGui::SameLine();
   }
   ImGui::SameLine(std::max(layout.width - 330.0f, ImGui::GetCursorPosX()));
-  if (ImGui::Button("Einpassen")) fit_earthworks_map(w);
+  if (studio::button("Einpassen")) fit_earthworks_map(w);
   ImGui::SameLine();
   if (w.form.existing || w.order_open) {
-    ImGui::Checkbox("Netz", &w.show_mesh);
+    studio::checkbox("Netz", &w.show_mesh);
     if (!layout.narrow) {
       ImGui::SameLine();
       line_text("Dreiecke und Bruchlinien", 12, quiet);
@@ -862,15 +863,15 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
   const float right = std::max(layout.width - 300.0f, 0.0f);
   dialog_pieces::row_at_least(38);
   if (w.leave_notice) {
-    if (ImGui::Button("Weiterarbeiten")) w.leave_notice = false;
+    if (studio::button("Weiterarbeiten")) w.leave_notice = false;
     ImGui::SameLine(right);
     if (studio::semi_choice_button(181, "Entwurf verwerfen", true).clicked) w.close_requested = true;
   } else if (w.checked_site) {
-    if (ImGui::Button("Korrigieren")) step_back_earthworks_view(w);
+    if (studio::button("Korrigieren")) step_back_earthworks_view(w);
     const bool needs = check_needs_edge_confirmation(w);
     if (needs) {
       ImGui::SameLine();
-      ImGui::Checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
+      studio::checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
     }
     ImGui::SameLine(right);
     const bool can_adopt = !w.stale && (!needs || w.edges_confirmed);
@@ -883,9 +884,9 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
     ImGui::SameLine(right);
     if (w.proposal) {
-      if (ImGui::Button("Als Planum")) report(w, accept_order_proposal(w));
+      if (studio::button("Als Planum")) report(w, accept_order_proposal(w));
       ImGui::SameLine();
-      if (ImGui::Button("Verwerfen")) discard_order_proposal(w);
+      if (studio::button("Verwerfen")) discard_order_proposal(w);
     } else {
       if (treppen_ui::enabled_choice_button(!w.listening, treppen_ui::ClosureButton::earthworks_order)
               .clicked &&
@@ -895,10 +896,10 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       }
     }
   } else {
-    if (ImGui::Button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) step_back_earthworks_view(w);
+    if (studio::button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) step_back_earthworks_view(w);
     if (w.site_at_open.work) {
       ImGui::SameLine();
-      removal_check = ImGui::Button("Bilanz löschen …");
+      removal_check = studio::button("Bilanz löschen …");
     }
     ImGui::SameLine(right);
     const bool can_check = w.result && w.result_error.empty() && !w.stale;

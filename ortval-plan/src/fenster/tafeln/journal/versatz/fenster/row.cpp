@@ -7,6 +7,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/texts.hpp"
 
@@ -97,8 +98,8 @@ void show_opening_pick_list(MoveRow& row, const OffsetRowContext& c) {
   const std::optional<std::uint32_t> chosen = parse_opening_number(row);
   for (std::uint32_t number : list.numbers) {
     ImGui::PushID(static_cast<int>(number));
-    const bool picked = ImGui::Selectable(opening_pick_text(number, c.openings->at(number), *c.model).c_str(),
-                                          chosen == number);
+    const bool picked = studio::selectable(
+        opening_pick_text(number, c.openings->at(number), *c.model).c_str(), chosen == number);
     ImGui::PopID();
     if (picked) {
       row.number = std::to_string(number);
@@ -115,13 +116,13 @@ void show_opening_offset_row(MoveRow& row, const OffsetRowContext& c) {
   ImGui::PushID(static_cast<int>(c.index));
   const float top = ImGui::GetCursorPosY();
   ImGui::BeginGroup();
-  if (ImGui::Checkbox("##dabei", &row.marked)) touch(c);
+  if (studio::checkbox("##dabei", &row.marked)) touch(c);
   ImGui::SameLine();
   if (row_field("##nummer", "#", row.number, ImVec2(79, 29))) touch(c);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(c.opening_width);
   const std::string box = "##Öffnung" + std::to_string(c.index);
-  if (ImGui::BeginCombo(box.c_str(), opening_closed_text(row, *c.openings, *c.model).c_str())) {
+  if (studio::begin_combo(box.c_str(), opening_closed_text(row, *c.openings, *c.model).c_str())) {
     show_opening_pick_list(row, c);
     ImGui::EndCombo();
   }
@@ -134,7 +135,7 @@ void show_opening_offset_row(MoveRow& row, const OffsetRowContext& c) {
   ImGui::GetWindowDrawList()->AddText(
       ImGui::GetFont(), 13, ImVec2(at.x, at.y + 6), row.marked ? accent : hint, preview.c_str());
   ImGui::SameLine();
-  if (ImGui::Button("×") && c.remove_request) *c.remove_request = c.index;
+  if (studio::button("×") && c.remove_request) *c.remove_request = c.index;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zeile entfernen");
   ImGui::EndGroup();
   if (ImGui::GetCursorPosY() - top < 38) ImGui::Dummy(ImVec2(0, 38 - (ImGui::GetCursorPosY() - top)));

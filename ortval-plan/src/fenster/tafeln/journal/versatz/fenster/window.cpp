@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -71,13 +72,13 @@ void spinner() {
 
 void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {
   bool panel = w.order_panel_open;
-  if (ImGui::Checkbox("Auftrag eingeben", &panel)) {
+  if (studio::checkbox("Auftrag eingeben", &panel)) {
     w.order_panel_open = panel;
     w.pending.reset();
   }
   ImGui::SameLine();
   ImGui::BeginDisabled(w.rows.size() >= max_move_rows);
-  if (ImGui::Button("Weitere Öffnung")) add_move_row(w);
+  if (studio::button("Weitere Öffnung")) add_move_row(w);
   ImGui::EndDisabled();
   ImGui::SameLine();
   const auto marked = std::count_if(w.rows.begin(), w.rows.end(), [](const MoveRow& r) { return r.marked; });
@@ -386,12 +387,12 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(state.session.dictation_channel.has_value());
-  if (ImGui::Button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
+  if (studio::button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
     start_move_dictation(w, state);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(w.listening);
-  if (ImGui::Button("Zeilen einsetzen")) insert_order_rows(w);
+  if (studio::button("Zeilen einsetzen")) insert_order_rows(w);
   ImGui::EndDisabled();
   if (w.pending)
     show_replace_prompt(w);
@@ -401,7 +402,7 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
 
 void show_order_example(MoveWindow& w) {
   ImGui::BeginDisabled(w.listening);
-  if (ImGui::Button("Beispieltext")) {
+  if (studio::button("Beispieltext")) {
     w.order_text = move_example_order;
     w.pending.reset();
   }
@@ -413,9 +414,9 @@ void show_order_example(MoveWindow& w) {
 void show_replace_prompt(MoveWindow& w) {
   ImGui::AlignTextToFramePadding();
   coloured_text("Bisherige Zeilen ersetzen?", grey, 12);
-  if (ImGui::Button("Ersetzen")) replace_rows_with_pending(w);
+  if (studio::button("Ersetzen")) replace_rows_with_pending(w);
   ImGui::SameLine();
-  if (ImGui::Button("Behalten")) keep_rows(w);
+  if (studio::button("Behalten")) keep_rows(w);
 }
 
 bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPanelState& view) {

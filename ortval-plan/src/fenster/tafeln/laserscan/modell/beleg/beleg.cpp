@@ -9,6 +9,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
@@ -313,9 +314,9 @@ void show_pane_toggle(bool& dimensions) {
   const float x =
       ImGui::GetWindowContentRegionMax().x - w_measures - w_image - ImGui::GetStyle().ItemSpacing.x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), x));
-  if (ImGui::Selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
+  if (studio::selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
   ImGui::SameLine();
-  if (ImGui::Selectable("Maße", dimensions, 0, ImVec2(w_measures, 0))) dimensions = true;
+  if (studio::selectable("Maße", dimensions, 0, ImVec2(w_measures, 0))) dimensions = true;
 }
 
 void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane, bool narrow) {
@@ -324,7 +325,7 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
   ImGui::SameLine();
   ImGui::SetNextItemWidth(151);
   const std::string closed = selected < items.size() ? element_name(items[selected].item) : std::string();
-  if (ImGui::BeginCombo("##Eingebaute Teile", closed.c_str())) {
+  if (studio::begin_combo("##Eingebaute Teile", closed.c_str())) {
     std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
     for (const auto& recorded : items)
       elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);

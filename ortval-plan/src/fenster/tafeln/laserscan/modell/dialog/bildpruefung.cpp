@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
@@ -86,7 +87,7 @@ bool show_class_choice(GapLabel& chosen) {
   bool changed = false;
   for (std::size_t i = 0; i < std::size(choices); ++i) {
     if (i) ImGui::SameLine();
-    if (ImGui::RadioButton(choices[i].second, chosen == choices[i].first) && chosen != choices[i].first) {
+    if (studio::radio_button(choices[i].second, chosen == choices[i].first) && chosen != choices[i].first) {
       chosen = choices[i].first;
       changed = true;
     }
@@ -102,12 +103,12 @@ void show_review_wait(const GapReview& review) {
 
 void show_review_actions(GapReview& review, bool& back_to_wall, bool request_running, ReviewTexture& texture,
                          const RgbUpload& upload) {
-  if (ImGui::Button("Zur Wand")) press_back_to_wall(review, back_to_wall);
+  if (studio::button("Zur Wand")) press_back_to_wall(review, back_to_wall);
   ImGui::SameLine();
   if (request_running) {
-    if (ImGui::Button("Abbrechen")) stop_gap_review(review);
+    if (studio::button("Abbrechen")) stop_gap_review(review);
   } else if (auto label = review_step_button(review.step)) {
-    if (ImGui::Button(label->c_str())) press_review_step_button(review);
+    if (studio::button(label->c_str())) press_review_step_button(review);
   } else {
     ImGui::NewLine();
   }
@@ -183,7 +184,7 @@ void show_original_check_progress(OriginalCheckPanel& panel) {
   ImGui::SameLine();
   ImGui::TextUnformatted("Original prüfen …");
   ImGui::SameLine();
-  if (ImGui::Button("Stoppen")) stop_original_check(panel);
+  if (studio::button("Stoppen")) stop_original_check(panel);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
@@ -79,13 +80,13 @@ void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPho
     dialog_pieces::coloured_text("Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.",
                                  12.5f,
                                  dialog_pieces::kSecondary);
-    if (ImGui::Button("Ausschnitt schließen")) close_verified_crop(s);
+    if (studio::button("Ausschnitt schließen")) close_verified_crop(s);
     return;
   }
   if (s.last_failure && s.last_failure->first == proof)
     dialog_pieces::coloured_text(s.last_failure->second, 12.5f, dialog_pieces::kWarning);
   ImGui::BeginDisabled(s.panel.pending.has_value());
-  const bool clicked = ImGui::Button(proof.sample ? "Beispielbild prüfen" : "Originalfoto prüfen …");
+  const bool clicked = studio::button(proof.sample ? "Beispielbild prüfen" : "Originalfoto prüfen …");
   ImGui::EndDisabled();
   if (clicked && !s.panel.pending) start_original_check_for(s, proof, dialog, repaint);
 }

@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -19,13 +20,13 @@ void show_scan_comparison_controls(ComparisonPage& page, const ChooseFolder& cho
   if (studio::semi_choice_button(121, "Zurück", false).clicked)
     page.action = {std::uint8_t(2 * page.opened_for_element + 1), page.element};
   ImGui::SameLine();
-  if (ImGui::Button("Erneut prüfen")) {
+  if (studio::button("Erneut prüfen")) {
     page.recheck = true;
     page.status_text.clear();
   }
   if (page.comparison) {
     ImGui::SameLine();
-    if (ImGui::Button("Bericht …")) export_scan_comparison_report(page, choose);
+    if (studio::button("Bericht …")) export_scan_comparison_report(page, choose);
   }
   if (page.marked) {
     ImGui::SameLine();

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/asbuilt.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -25,10 +26,10 @@ void show_hint(const std::string& text) {
 void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Recipe& recipe) {
   const std::size_t areas = bundle.rooms.size();
   ImGui::SetNextItemWidth(narrow ? 132.0f : 175.0f);
-  if (ImGui::BeginCombo("##Bereich im Scan", area_stepper_text(t.area, areas).c_str())) {
+  if (studio::begin_combo("##Bereich im Scan", area_stepper_text(t.area, areas).c_str())) {
     const std::vector<std::string> entries = dialog_frames::area_entries(recipe.rooms);
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (ImGui::Selectable(entries[i].c_str(), i == t.area)) choose_tool_area(t, i);
+      if (studio::selectable(entries[i].c_str(), i == t.area)) choose_tool_area(t, i);
     ImGui::EndCombo();
   }
   if (t.area >= areas || t.area >= recipe.rooms.size()) return;
@@ -37,21 +38,21 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
   if (t.page != ToolPage::position) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(125);
-    if (ImGui::BeginCombo("##Wand im Scan", wall_stepper_text(t.wall, walls).c_str())) {
+    if (studio::begin_combo("##Wand im Scan", wall_stepper_text(t.wall, walls).c_str())) {
       std::size_t chosen = t.wall;
       dialog_pieces::show_wall_choices(room.walls, chosen);
       choose_tool_wall(t, chosen);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (ImGui::Button("‹")) step_tool_wall(t, -1, walls);
+    if (studio::button("‹")) step_tool_wall(t, -1, walls);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorige Wand");
     ImGui::SameLine();
-    if (ImGui::Button("›")) step_tool_wall(t, +1, walls);
+    if (studio::button("›")) step_tool_wall(t, +1, walls);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächste Wand");
   }
   ImGui::SameLine();
-  ImGui::Checkbox("Aufnehmen", &recipe.rooms[t.area].keep);
+  studio::checkbox("Aufnehmen", &recipe.rooms[t.area].keep);
   if (!narrow) {
     ImGui::SameLine();
     show_notice_owned(area_summary_text(recipe.rooms[t.area], room), dialog_pieces::kSecondary);
@@ -62,7 +63,7 @@ void show_tools_bar(ToolState& t, bool& discard_asked, bool& check_changes, std:
                     Recipe& recipe, const Bundle& bundle) {
   if (studio::semi_choice_button(139, "Zu den Flächen", false).clicked) discard_asked = true;
   ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) reset_tool_area(t, recipe, bundle, step_message);
+  if (studio::button("Zurücksetzen")) reset_tool_area(t, recipe, bundle, step_message);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Korrekturen am angezeigten Bereich zurücksetzen");
   ImGui::SameLine();
   dialog_pieces::show_check_changes_button(check_changes);

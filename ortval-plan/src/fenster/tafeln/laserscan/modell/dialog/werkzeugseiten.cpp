@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/asbuilt.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -65,13 +66,13 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
        12,
        pieces::kSecondary);
   bool drawn = shape.create;
-  if (ImGui::Checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
+  if (studio::checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
   mm_row("Wandstärke", shape.thick, 30, 1800);
-  if (ImGui::Button("Für alle Wände im Bereich")) apply_thickness_to_area(choice, t.wall);
+  if (studio::button("Für alle Wände im Bereich")) apply_thickness_to_area(choice, t.wall);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Diese Wandstärke auf alle Wände im aktuellen Bereich übertragen");
   hint_line("Stärke und Material bleiben Annahmen.", 13);
-  if (ImGui::Button("Öffnungen bearbeiten")) open_openings_page(t);
+  if (studio::button("Öffnungen bearbeiten")) open_openings_page(t);
   pieces::spaced_separator(6);
   pieces::heading("Innenkante korrigieren", 14);
   mm_row("Anfang ΔX", shape.offset.x, -2000, 2000);
@@ -80,7 +81,7 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     mm_row("Ende ΔX", choice.end.x, -2000, 2000);
     mm_row("Ende ΔY", choice.end.y, -2000, 2000);
   }
-  if (ImGui::Button("Ecke wie im Scan")) shape.offset = {0, 0};
+  if (studio::button("Ecke wie im Scan")) shape.offset = {0, 0};
   line("Eine gemeinsame Ecke ändert beide angrenzenden Wände. X nach rechts, Y nach unten.",
        12.5f,
        pieces::kSecondary);
@@ -109,7 +110,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   Shape& shape = choice.walls[t.wall];
   const std::size_t n = shape.cuts.size();
   dialog_frames::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
-  if (ImGui::Button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
+  if (studio::button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
     line("Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, pieces::kSecondary);
     return;
@@ -125,7 +126,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
          13,
          pieces::kSecondary);
   dialog_frames::show_gap_kind_choice(c, g);
-  if (ImGui::Button("Mit Bild prüfen")) {
+  if (studio::button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();
     t.drawing = false;
@@ -143,8 +144,8 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   // A removal waits until the rest of the page was drawn with the cut still there.
   bool remove = false;
   if (!g) {
-    remove = ImGui::Button("Eigene Lücke entfernen");
-  } else if (ImGui::Button("Messwerte wiederherstellen")) {
+    remove = studio::button("Eigene Lücke entfernen");
+  } else if (studio::button("Messwerte wiederherstellen")) {
     restore_measured_cut(c, *g, in.recipe.transform.scale);
   }
   if (g) {
@@ -172,7 +173,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
            pieces::kSecondary);
     }
   }
-  if (narrow && ImGui::Button("Im Bild prüfen")) t.pane = 0;
+  if (narrow && studio::button("Im Bild prüfen")) t.pane = 0;
   if (remove) remove_cut(shape, t);
 }
 
@@ -190,15 +191,15 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     line("Die Lage folgt dem geprüften Scanbezug. Bei einem Wechsel den Abgleich erneut prüfen.",
          13,
          pieces::kSecondary);
-    if (ImGui::Button("Eigene Lage angeben")) tr.aligned = false;
+    if (studio::button("Eigene Lage angeben")) tr.aligned = false;
   } else {
     line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
     pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
     pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
     pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
     pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
-    if (ImGui::Button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
-    if (!std::holds_alternative<Station>(in.bundle.frame) && ImGui::Button("Scanbezug wiederherstellen"))
+    if (studio::button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
+    if (!std::holds_alternative<Station>(in.bundle.frame) && studio::button("Scanbezug wiederherstellen"))
       restore_scan_placement(in.recipe, in.bundle, in.state.document);
   }
   const double offset = height_offset_mm(room, tr, elevation);
@@ -216,9 +217,9 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const bool all_drawn =
       std::all_of(choice.walls.begin(), choice.walls.end(), [](const Shape& s) { return s.create; });
   if (room.closed && all_drawn) {
-    ImGui::Checkbox("Bodenplatte", &choice.slab);
+    studio::checkbox("Bodenplatte", &choice.slab);
     if (choice.slab) mm_row("Stärke Boden", choice.lower, 20, 3000);
-    ImGui::Checkbox("Deckenplatte", &choice.ceiling);
+    studio::checkbox("Deckenplatte", &choice.ceiling);
     if (choice.ceiling) mm_row("Stärke Decke", choice.upper, 20, 3000);
     if (!room.base || !room.ceiling)
       line("Flächenbeleg für Boden oder Decke fehlt. Höhe manuell prüfen.",

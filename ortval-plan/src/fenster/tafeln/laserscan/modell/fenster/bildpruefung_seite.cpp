@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/beleg/beleg.hpp"
@@ -36,7 +37,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
       "Anschluss.",
       pieces::kSecondary);
   if (pieces::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
-  if (ImGui::Button("Fensterbeispiel")) open_example_in_review(r);
+  if (studio::button("Fensterbeispiel")) open_example_in_review(r);
   if (r.stored) {
     pieces::spaced_separator(6);
     pieces::heading("Bisherige Entscheidung", 14);
@@ -51,7 +52,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
     const auto& f = r.frame.rect;
     text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]),
          pieces::kAccent);
-    if (ImGui::Button("Rahmen entfernen")) {
+    if (studio::button("Rahmen entfernen")) {
       r.frame.valid = false;
       r.error.clear();
       r.status.clear();
@@ -69,15 +70,15 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
   if (c.proof.sample) text("Synthetisches Fensterbeispiel", pieces::kAccent);
   text(edge_summary_text(c.edges), pieces::kInk);
   pieces::spaced_separator(6);
-  if (ImGui::Button("Kanten auswerten")) judge_gap_by_edges(r);
+  if (studio::button("Kanten auswerten")) judge_gap_by_edges(r);
   text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
   ImGui::BeginDisabled(!lokal::read_local_model_port());
-  if (ImGui::Button("Lokale KI beauftragen"))
+  if (studio::button("Lokale KI beauftragen"))
     start_local_classification(r, s.session.local_model, host.repaint);
   ImGui::EndDisabled();
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
   pieces::spaced_separator(6);
-  if (ImGui::Button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
+  if (studio::button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
   text(
       "Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
       "verbrauchen.",
@@ -147,7 +148,7 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
       return false;
     case 2:
       if (photo_pane) {
-        if (ImGui::Button("Auftrag prüfen")) r.form_pane = true;
+        if (studio::button("Auftrag prüfen")) r.form_pane = true;
       } else if (send_button(r.released).clicked) {
         if (auto refused = send_released_request(r, s, d, host.account, host.repaint, host.send_account)) {
           r.prepared_request.reset();
@@ -159,7 +160,7 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
       return false;
     case 3:
       if (photo_pane) {
-        if (ImGui::Button("Vorschlag prüfen")) r.form_pane = true;
+        if (studio::button("Vorschlag prüfen")) r.form_pane = true;
         return false;
       }
       if (studio::semi_choice_button(166, "In den Entwurf", true).clicked) {
@@ -190,7 +191,7 @@ void message_line(GapReview& r) {
            pieces::kSecondary);
       break;
     case 2:
-      ImGui::Checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
+      studio::checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
       break;
     default:
       if (r.proposal) text(review_outcome_text(r), pieces::kAccent);
@@ -236,10 +237,10 @@ std::optional<std::string> adopt_image_proposal(GapReview& r, Derivation& d, con
 }
 
 void show_pane_tabs(bool& form_pane) {
-  if (ImGui::Selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
+  if (studio::selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
     form_pane = true;
   ImGui::SameLine();
-  if (ImGui::Selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
+  if (studio::selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
     form_pane = false;
 }
 
@@ -290,16 +291,16 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, ap
   message_line(r);
   if (narrow && !show_photo) {
     // The photo pane's back buttons, for the form shown alone.
-    if (ImGui::Button("Zur Wand")) {
+    if (studio::button("Zur Wand")) {
       press_back_to_wall(r, back_to_wall);
       return true;
     }
     if (busy(r)) {
       ImGui::SameLine();
-      if (ImGui::Button("Abbrechen")) stop_gap_review(r);
+      if (studio::button("Abbrechen")) stop_gap_review(r);
     } else if (auto label = review_step_button(r.step)) {
       ImGui::SameLine();
-      if (ImGui::Button(label->c_str())) press_review_step_button(r);
+      if (studio::button(label->c_str())) press_review_step_button(r);
     }
     ImGui::SameLine();
   }

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
@@ -62,7 +63,7 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   pieces::coloured_text(asbuilt_item_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
   show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);
-  ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
+  studio::checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
   pieces::spaced_separator(6);
   if (!w.notice.empty())
     show_notice_copy(w.notice, pieces::kWarning);

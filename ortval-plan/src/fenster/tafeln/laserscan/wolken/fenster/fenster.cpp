@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/survey_panes.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -66,7 +67,7 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
     dialog_pieces::coloured_text("Punkte einlesen und Kacheln prüfen", 16, studio::text_navy);
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
-    if (ImGui::Button("Stoppen")) w.job->cancel->cancel();
+    if (studio::button("Stoppen")) w.job->cancel->cancel();
   }
   ImGui::EndChild();
 }
@@ -351,7 +352,7 @@ void show_plane_search_running(PlanePanelState& panel) {
   ImGui::SameLine();
   studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
   ImGui::SameLine();
-  if (ImGui::Button("Stoppen") && panel.job) panel.job->cancel->cancel();
+  if (studio::button("Stoppen") && panel.job) panel.job->cancel->cancel();
 }
 
 void show_plane_panel_head(CloudWindowState& w) {
@@ -366,7 +367,7 @@ void show_plane_controls(CloudWindowState& w) {
   for (const bool three : {false, true}) {
     const char* text = three ? "Drei Punkte" : "Automatisch";
     if (three) ImGui::SameLine();
-    if (ImGui::Selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) &&
+    if (studio::selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) &&
         panel.three_points != three) {
       panel.three_points = three;
       panel.marked.clear();
@@ -376,7 +377,7 @@ void show_plane_controls(CloudWindowState& w) {
   ImGui::SameLine();
   tolerance_field(panel);
   ImGui::SameLine();
-  ImGui::Checkbox("Ausschnitt", &panel.cutout);
+  studio::checkbox("Ausschnitt", &panel.cutout);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Messpunkte im Bildausschnitt einschließlich der dahinterliegenden Flächen. Ohne Haken die Übersicht "
@@ -392,7 +393,7 @@ void show_plane_controls(CloudWindowState& w) {
   if (!ready) ImGui::EndDisabled();
   if (panel.three_points && !panel.marked.empty()) {
     ImGui::SameLine();
-    if (ImGui::Button("Letzten lösen")) panel.marked.pop_back();
+    if (studio::button("Letzten lösen")) panel.marked.pop_back();
   }
   if (start && ready && w.last_rect) start_cloud_plane_search(w);
 }
@@ -424,7 +425,7 @@ void measuring_plane_list(PlanePanelState& panel) {
                         std::to_string(f.planes[k].rows.size()) + " Punkte";
     if (panel.excluded.count(k)) entry += " · verworfen";
     ImGui::PushID(static_cast<int>(k));
-    if (ImGui::Selectable(entry.c_str(), panel.field == k)) panel.field = k;
+    if (studio::selectable(entry.c_str(), panel.field == k)) panel.field = k;
     ImGui::PopID();
   }
 }
@@ -435,13 +436,13 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
   const auto& plane = panel.finding->planes[field];
   ImGui::SetNextItemWidth(146);
   const std::string shown = std::to_string(field + 1) + " · " + plane_orientation_label(plane);
-  if (ImGui::BeginCombo("##Messflächen", shown.c_str())) {
+  if (studio::begin_combo("##Messflächen", shown.c_str())) {
     measuring_plane_list(panel);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
   const bool excluded = panel.excluded.count(field) != 0;
-  if (ImGui::Button(excluded ? "Einbeziehen" : "Verwerfen")) {
+  if (studio::button(excluded ? "Einbeziehen" : "Verwerfen")) {
     if (excluded)
       panel.excluded.erase(field);
     else
@@ -630,7 +631,7 @@ void finding_actions_row(CloudWindowState& w) {
   }
   if (panel.finding || panel.pending) {
     ImGui::SameLine();
-    if (ImGui::Button("Zurücksetzen")) {
+    if (studio::button("Zurücksetzen")) {
       if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
       panel.finding.reset();
       panel.field.reset();
@@ -682,7 +683,7 @@ void export_measuring_points(CloudWindowState& w, const std::string& parent) {
 }
 
 void export_measuring_points_button(CloudWindowState& w) {
-  if (ImGui::Button("CSV …")) w.folder_wanted = FolderUse::measuring_points;
+  if (studio::button("CSV …")) w.folder_wanted = FolderUse::measuring_points;
 }
 
 void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& folder) {

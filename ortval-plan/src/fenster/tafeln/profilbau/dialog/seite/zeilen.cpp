@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::profil::dialog {
 
@@ -16,7 +17,7 @@ bool stored_profile_rows(const std::map<std::string, Drawing>& sketches, Drawing
   for (const auto& [key, d] : sketches) {
     if (drawing_is_closed(d) != (wanted == DrawingKind::Closed)) continue;
     ImGui::PushID(key.c_str());
-    if (ImGui::Selectable(d.title.c_str(), current == key) && current != key) {
+    if (studio::selectable(d.title.c_str(), current == key) && current != key) {
       current = key;
       changed = true;
     }

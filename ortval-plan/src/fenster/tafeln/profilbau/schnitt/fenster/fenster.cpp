@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/greifen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/bausatz/kopfzeilen/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/entries.hpp"
@@ -286,7 +287,7 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   const char* modes[] = {"3D", "Grundriss", "Schnitt"};
   for (std::uint8_t k = 0; k <= 2; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Selectable(modes[k], p.mode == k, 0, ImGui::CalcTextSize(modes[k])) && p.mode != k) {
+    if (studio::selectable(modes[k], p.mode == k, 0, ImGui::CalcTextSize(modes[k])) && p.mode != k) {
       p.mode = k;
       reset_cut_camera(p);
       p.dragging = false;
@@ -299,12 +300,12 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   }
   if (width > 508 && p.mode == 0) {
     ImGui::SameLine();
-    ImGui::Checkbox("Werkzeugspur", &p.tool_trace);
+    studio::checkbox("Werkzeugspur", &p.tool_trace);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Kontur in der eingestellten Schnitthöhe einblenden");
   }
   if (width > 492 && p.mode == 1 && may_move_tool) {
     ImGui::SameLine();
-    if (ImGui::Selectable("Werkzeug ziehen", p.dragging, 0, ImGui::CalcTextSize("Werkzeug ziehen"))) {
+    if (studio::selectable("Werkzeug ziehen", p.dragging, 0, ImGui::CalcTextSize("Werkzeug ziehen"))) {
       p.dragging = !p.dragging;
       p.display = 1;
     }
@@ -318,7 +319,7 @@ bool show_link_cut_content_bar(LinkPreview& p, const LinkResult* result, float w
   const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
   for (std::uint8_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::Selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) &&
+    if (studio::selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) &&
         p.display != k) {
       p.display = k;
       p.dragging = false;
@@ -367,7 +368,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const TargetResult& target = result->targets[p.selected_target];
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
-  if (ImGui::BeginCombo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
+  if (studio::begin_combo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
     if (dialog_pieces::section_position_entries(section_position_list(*result), p.selected_target)) {
       p.cut_fraction = 0.5;
       p.shown_edge.reset();
@@ -690,13 +691,13 @@ void show_link_examples(LinkEditorState& e, app::EditorState& s, const LinkWindo
     }
     if (!l.narrow) show_link_net_volume(e.preview.evaluation);
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
-    if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
+    if (studio::selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
       e.show_previous = true;
       e.narrow_page = false;
       e.preview.display = 1;
     }
     ImGui::SameLine();
-    if (ImGui::Selectable("Vorschlag", !e.show_previous, 0, ImGui::CalcTextSize("Vorschlag"))) {
+    if (studio::selectable("Vorschlag", !e.show_previous, 0, ImGui::CalcTextSize("Vorschlag"))) {
       e.show_previous = false;
       e.narrow_page = false;
       e.preview.display = 1;
@@ -720,7 +721,7 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
                                : !e.added.bodies.empty()    ? "Beispiel · Decken"
                                                             : "Neue Verknüpfung";
     ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
-    if (ImGui::BeginCombo("##Aufbau · Verknüpfungen", closed.c_str())) {
+    if (studio::begin_combo("##Aufbau · Verknüpfungen", closed.c_str())) {
       show_link_chooser_list(e, s);
       ImGui::EndCombo();
     }

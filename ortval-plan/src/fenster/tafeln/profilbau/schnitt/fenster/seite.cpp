@@ -11,6 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/release_panel.hpp"
@@ -67,7 +68,7 @@ void show_operation_choice(profil::Link& link) {
   for (std::size_t i = 0; i < 3; ++i) {
     if (i) ImGui::SameLine();
     const std::string name = operation_name(ops[i]);
-    if (ImGui::Selectable(name.c_str(), link.operation == ops[i], 0, ImGui::CalcTextSize(name.c_str())))
+    if (studio::selectable(name.c_str(), link.operation == ops[i], 0, ImGui::CalcTextSize(name.c_str())))
       link.operation = ops[i];
   }
   ImGui::PopStyleVar();
@@ -83,7 +84,7 @@ void show_target_choice_list(const std::vector<BodyCandidate>& candidates, profi
       continue;
     bool ticked = std::find(link.targets.begin(), link.targets.end(), c.key) != link.targets.end();
     ImGui::PushID(c.key.c_str());
-    if (ImGui::Checkbox(c.label.c_str(), &ticked)) {
+    if (studio::checkbox(c.label.c_str(), &ticked)) {
       if (ticked)
         link.targets.push_back(c.key);
       else
@@ -120,10 +121,10 @@ std::optional<geometriekern::Segment> show_cut_edge_list(LinkPreview& p, const T
   show_section_heading("Kantenbezug");
   show_muted_note(target.storey + " · " + target.name);
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
-  if (ImGui::BeginCombo("##Schnittkante", format_edge_key(current->key).c_str())) {
+  if (studio::begin_combo("##Schnittkante", format_edge_key(current->key).c_str())) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
+      if (studio::selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
         p.chosen_edge = edges[i].key;
         p.shown_edge = edges[i];
         p.display = 1;
@@ -200,8 +201,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     auto tool = std::find_if(
         candidates.begin(), candidates.end(), [&](const BodyCandidate& c) { return c.key == e.link.tool; });
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
-    if (ImGui::BeginCombo("##Schnittwerkzeug",
-                          tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
+    if (studio::begin_combo("##Schnittwerkzeug",
+                            tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
       std::vector<aufnahme::ToolBody> bodies;
       for (const BodyCandidate& c : candidates) bodies.push_back({c.key, c.label, c.caption});
       aufnahme::show_tool_body_choices(bodies, e.link.tool, e.link.targets);
@@ -250,8 +251,9 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     for (std::size_t i = 0; i < r.targets.size(); ++i) {
       const TargetResult& t = r.targets[i];
       ImGui::PushID(static_cast<int>(i));
-      if (ImGui::Selectable((t.storey + " · " + t.name + " · " + format_cubic_metres(t.volume_after)).c_str(),
-                            i == e.preview.selected_target)) {
+      if (studio::selectable(
+              (t.storey + " · " + t.name + " · " + format_cubic_metres(t.volume_after)).c_str(),
+              i == e.preview.selected_target)) {
         e.preview.selected_target = i;
         e.preview.shown_edge.reset();
         e.preview.chosen_edge.reset();

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/tafeln/profilbau/schnitt/fenster/teile.hpp"
 
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
 #include <imgui.h>
@@ -45,7 +46,7 @@ void tooltip(const std::string& text) {
 
 bool button(const std::string& label, bool enabled, float width) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Button(label.c_str(), ImVec2(width, 0));
+  const bool clicked = studio::button(label.c_str(), ImVec2(width, 0));
   ImGui::EndDisabled();
   return clicked && enabled;
 }

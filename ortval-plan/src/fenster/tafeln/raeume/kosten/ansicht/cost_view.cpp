@@ -11,6 +11,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -69,11 +70,11 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
     const Rate rate = rate_for_position(q, costs);
     ImGui::PushStyleColor(ImGuiCol_Text, grey);
     ImGui::TableNextColumn();
-    if (ImGui::Selectable((gebaeude::storey_label(model, q.storey) + " · " + std::to_string(q.nr)).c_str(),
-                          row == r))
+    if (studio::selectable((gebaeude::storey_label(model, q.storey) + " · " + std::to_string(q.nr)).c_str(),
+                           row == r))
       row = r;
     ImGui::TableNextColumn();
-    if (ImGui::Selectable(q.label.c_str(), row == r)) row = r;
+    if (studio::selectable(q.label.c_str(), row == r)) row = r;
     ImGui::TableNextColumn();
     ImGui::Text("%s %s", fixed(q.quantity, 3).c_str(), q.unit.c_str());
     ImGui::TableNextColumn();
@@ -116,9 +117,9 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(warning, "Kostenansätze verwerfen?");
     ImGui::SameLine();
-    if (ImGui::Button("Weiter bearbeiten")) v.confirm_close = false;
+    if (studio::button("Weiter bearbeiten")) v.confirm_close = false;
     ImGui::SameLine();
-    close = ImGui::Button("Verwerfen");
+    close = studio::button("Verwerfen");
   } else {
     v.confirm_close = false;
     dialog_pieces::cost_actions_row(true, changed, csv, adopt, close);

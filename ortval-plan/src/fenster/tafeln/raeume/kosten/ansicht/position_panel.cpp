@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
@@ -130,7 +131,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   auto stored = v.working.rates.find(q.key);
   Rate rate = stored != v.working.rates.end() ? stored->second : default_rate();
   bool priced = rate.unit.has_value();
-  if (ImGui::Checkbox("Preis ansetzen", &priced)) rate.unit = priced ? std::optional(0.0) : std::nullopt;
+  if (studio::checkbox("Preis ansetzen", &priced)) rate.unit = priced ? std::optional(0.0) : std::nullopt;
   if (rate.unit) {
     eingabezeilen::price_row(*rate.unit, q.unit, rate.currency);
     note("Quelle und Preisstand");
@@ -153,7 +154,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   // nothing and the draft stays equal to the project.
   if (!(rate == (stored != v.working.rates.end() ? stored->second : default_rate())))
     v.working.rates.insert_or_assign(q.key, rate);
-  if (ImGui::Button("Preis für gleiches Material übernehmen"))
+  if (studio::button("Preis für gleiches Material übernehmen"))
     v.note = copied_price_message(copy_price_to_same_material(v.quantities, selected, rate, v.working));
 }
 

@@ -8,6 +8,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -177,17 +178,17 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
              format_area(e.room.area);
     };
     if (d.chosen_room && *d.chosen_room < d.entries.size()) preview = choice_text(d.entries[*d.chosen_room]);
-    if (ImGui::BeginCombo("##raumziel", preview.c_str())) {
-      if (ImGui::Selectable("Noch nicht zuordnen", !d.chosen_room)) d.chosen_room.reset();
+    if (studio::begin_combo("##raumziel", preview.c_str())) {
+      if (studio::selectable("Noch nicht zuordnen", !d.chosen_room)) d.chosen_room.reset();
       for (std::size_t i : d.free_rooms)
-        if (ImGui::Selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(),
-                              d.chosen_room == i))
+        if (studio::selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(),
+                               d.chosen_room == i))
           d.chosen_room = i;
       ImGui::EndCombo();
     }
     if (r.state == RecordState::review) {
       ImGui::BeginDisabled(has_unsaved_input(d));
-      if (ImGui::Button("Stempel ablegen")) commit_room_data(s, true);
+      if (studio::button("Stempel ablegen")) commit_room_data(s, true);
       ImGui::EndDisabled();
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Die Daten im Raumbuch behalten, ohne einen Raum zu belegen.");
@@ -327,17 +328,17 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
     body.room_actions = [&] {
       const bool unsaved = has_unsaved_input(d);
       ImGui::BeginDisabled(!unsaved);
-      const bool apply = ImGui::Button("Übernehmen");
+      const bool apply = studio::button("Übernehmen");
       ImGui::EndDisabled();
       ImGui::SameLine();
       ImGui::BeginDisabled(!unsaved);
-      if (ImGui::Button("Eingaben zurücksetzen")) {
+      if (studio::button("Eingaben zurücksetzen")) {
         d.edited = d.loaded;
         d.chosen_room.reset();
       }
       ImGui::EndDisabled();
       ImGui::SameLine();
-      if (ImGui::Button("Schließen")) close = true;
+      if (studio::button("Schließen")) close = true;
       if (apply) commit_room_data(s, false);
     };
     aufnahme::room_book_panel_body(body);

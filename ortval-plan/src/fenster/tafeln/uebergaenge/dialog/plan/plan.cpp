@@ -11,6 +11,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -448,7 +449,7 @@ void transition_plan_list(const Atlas& draft, const TransitionNetwork& network, 
     ImGui::PushID(static_cast<int>(*line.area));
     ImGui::SetWindowFontScale(line.size / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, colour(line.colour));
-    if (ImGui::Selectable(line.text.c_str(), selected_area == *line.area)) {
+    if (studio::selectable(line.text.c_str(), selected_area == *line.area)) {
       selected_area = *line.area;
       step = 2;
     }

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/layouts.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
@@ -120,16 +121,16 @@ void draw_action_form(ActionForm& form) {
   const auto actions = offered_actions(form.basis, form.prior);
   ImGui::SetNextItemWidth(std::min(300.f, ImGui::GetContentRegionAvail().x));
   const std::string id = "##Aktion" + std::to_string(form.basis.subject.id);
-  if (ImGui::BeginCombo(id.c_str(), std::string(form_action_label(form.action)).c_str())) {
+  if (studio::begin_combo(id.c_str(), std::string(form_action_label(form.action)).c_str())) {
     for (FormAction a : actions)
-      if (ImGui::Selectable(std::string(form_action_label(a)).c_str(), a == form.action))
+      if (studio::selectable(std::string(form_action_label(a)).c_str(), a == form.action))
         set_form_action(form, a);
     ImGui::EndCombo();
   }
   if (form.action == FormAction::measure || form.action == FormAction::adapt) {
-    if (ImGui::RadioButton("Laserdistanz", form.how == Instrument::laser)) form.how = Instrument::laser;
+    if (studio::radio_button("Laserdistanz", form.how == Instrument::laser)) form.how = Instrument::laser;
     ImGui::SameLine();
-    if (ImGui::RadioButton("Bandmaß", form.how == Instrument::tape)) form.how = Instrument::tape;
+    if (studio::radio_button("Bandmaß", form.how == Instrument::tape)) form.how = Instrument::tape;
     const float column = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     ImGui::BeginGroup();
     text("Messwert in mm", 13, dark);
@@ -297,7 +298,7 @@ void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool 
 // "Verlauf", and in the narrow layout "Alle Werte" back to the table.
 void draw_view_toggles(SourcesWindow& w, bool narrow) {
   ImGui::BeginDisabled(w.form.has_value());
-  if (ImGui::Selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
+  if (studio::selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
     w.history = !w.history;
     w.detail_focus = true;
     w.status.clear();

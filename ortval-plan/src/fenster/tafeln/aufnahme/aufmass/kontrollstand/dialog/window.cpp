@@ -11,6 +11,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/texts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
@@ -124,7 +125,7 @@ void control_list_pane(ControlDialog& d, float width, float height) {
   const ControlState& s = chosen_control_state(d);
   pieces::heading(control_role_label(d.role), 15);
   ImGui::SameLine(std::max(0.f, width - 150));
-  if (ImGui::Checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
+  if (studio::checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
   if (d.role == ObservationRole::fabrication)
     pieces::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
                           12,
@@ -370,15 +371,15 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   const std::optional<std::string> group = chosen_control_group(d);
   ImGui::SetNextItemWidth(narrow ? 171 : 239);
   std::optional<std::optional<std::string>> chosen;
-  if (ImGui::BeginCombo("##Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
+  if (studio::begin_combo("##Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
     chosen = measure_group_choices(d.view.groups, group);
     ImGui::EndCombo();
   }
   ImGui::SameLine(std::max(0.f, width - (narrow ? 150 : 130)));
   if (narrow) {
-    if (ImGui::Selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
+    if (studio::selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
     ImGui::SameLine();
-    if (ImGui::Selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
+    if (studio::selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
   } else if (pieces::plain_choice_button("Erneut prüfen")) {
     reload_control_view(d, editor, group, host.media_check);
   }
@@ -392,7 +393,7 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
                             role == d.role ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
       const std::string label = control_role_label(role);
       ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-      const bool picked = ImGui::Selectable(label.c_str(), role == d.role);
+      const bool picked = studio::selectable(label.c_str(), role == d.role);
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor();
       if (picked) choose_control_role(d, role);
@@ -472,9 +473,9 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
 std::optional<std::optional<std::string>> measure_group_choices(const std::vector<ControlGroup>& groups,
                                                                 const std::optional<std::string>& filter) {
   std::optional<std::optional<std::string>> chosen;
-  if (ImGui::Selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
+  if (studio::selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
   for (const ControlGroup& g : groups)
-    if (ImGui::Selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
+    if (studio::selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
   return chosen;
 }
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -236,7 +237,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   }
   ImGui::PopStyleVar();
   dialog_pieces::spaced_separator(6);
-  if (ImGui::Button("Zur Bauteilliste")) {
+  if (studio::button("Zur Bauteilliste")) {
     view.camera.selected.reset();
     view.adoption_confirm = false;
     ImGui::PopItemWidth();
@@ -265,7 +266,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         break;
       }
       if (adoption.stage == Stage::offer) {
-        if (ImGui::Button("Übernahme prüfen …")) view.adoption_confirm = true;
+        if (studio::button("Übernahme prüfen …")) view.adoption_confirm = true;
         break;
       }
       if (adoption.stage == Stage::refused) {
@@ -278,7 +279,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         ImFont* semi = plattform::gui::fonts().semi;
         if (semi) ImGui::PushFont(semi);
         ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-        const bool adopt = ImGui::Button("Wand übernehmen");
+        const bool adopt = studio::button("Wand übernehmen");
         ImGui::SetWindowFontScale(1);
         if (semi) ImGui::PopFont();
         ImGui::PopStyleColor(2);
@@ -287,7 +288,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
           view.adoption_confirm = false;
         }
       }
-      if (ImGui::Button("Abbrechen")) view.adoption_confirm = false;
+      if (studio::button("Abbrechen")) view.adoption_confirm = false;
     }
   }
   ImGui::PopItemWidth();
