@@ -10,8 +10,11 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/treppenfenster/turn_window.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -343,6 +346,20 @@ TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
     if (win->ParentWindow == column) options = win;
   ASSERT_NE(options, nullptr);
   EXPECT_GE(options->ContentSize.x, 300);
+}
+
+// The footer's note is a small secondary line: its first glyph is the body face's "E" at 12 points.
+TEST(TurnWindowBody, FooterNoteInTwelvePointSlate) {
+  TurnWindowFrame f;
+  auto& [gui, none, v, w] = f;
+  gui.frame([&] { return show_turn_window_footer(w, true); });
+  const ImGuiWindow* host = gui.named("Podesttreppe");
+  ASSERT_NE(host, nullptr);
+  const std::vector<ImVec2> slate = plattform::testing::HeadlessWindow::vertices(
+      *host->DrawList, IM_COL32(studio::muted.r, studio::muted.g, studio::muted.b, 255));
+  ASSERT_GE(slate.size(), 4u);
+  EXPECT_NEAR(
+      slate[2].x - slate[0].x, plattform::testing::glyph_width(plattform::gui::fonts().body, 'E', 12), 0.01f);
 }
 
 // Taking a variant over is no edit of a field: the window's message stays.
