@@ -150,7 +150,7 @@ grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::Hou
   double going = stair_going(s);
   double riser = stair_riser_height(s, house);
   std::size_t rises = s.rises, covered = s.covered;
-  bool ok = rises >= 3 && rises <= 48 && covered + 2 <= rises && s.width >= 0.4 && s.width <= 4.0 &&
+  bool ok = rises >= 3 && rises <= 48 && covered <= rises - 2 && s.width >= 0.4 && s.width <= 4.0 &&
             s.margin >= 0 && s.margin <= 0.4 && len >= 0.5 && len <= 24 &&
             std::min(std::abs(s.end.x - s.start.x), std::abs(s.end.y - s.start.y)) <= 1e-8 && going >= 0.04 &&
             going <= 1.5 && riser >= 0.03 && riser <= 1.5;

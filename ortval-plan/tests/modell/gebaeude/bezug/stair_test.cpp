@@ -73,12 +73,13 @@ TEST(StairCheck, Messages) {
   EXPECT_EQ(message(bezug::check_stair_in_house(top, h, {})), "Für den Austritt fehlt die nächste Ebene.");
   EXPECT_FALSE(bezug::stair_meets_wall(top, h, {}));
   const char* dir = "Laufrichtung, Breite, Länge und Stufenzahl prüfen. Nur achsparallele Läufe möglich.";
-  Stair bad[] = {run(), run(), run(), run(), run()};
+  Stair bad[] = {run(), run(), run(), run(), run(), run()};
   bad[0].rises = 2;
   bad[1].width = 0.39;
   bad[2].covered = 15;
   bad[3].end = {2, 2};
   bad[4].margin = 0.41;
+  bad[5].covered = std::numeric_limits<std::size_t>::max();  // a stored count must not wrap round
   for (const Stair& s : bad) EXPECT_EQ(message(bezug::check_stair_in_house(s, h, {})), dir);
   Stair low = run();
   low.covered = 14;
