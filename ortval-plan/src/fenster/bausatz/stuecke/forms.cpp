@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/framed_group.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -150,6 +151,13 @@ void separator_item(float height) {
   ImGui::Separator();
   ImGui::SetCursorPosY(top);
   ImGui::Dummy(ImVec2(0, height));
+}
+
+bool plain_tab(const char* label, bool selected) {
+  if (!selected) ImGui::PushStyleColor(ImGuiCol_Text, colour(kTabText));
+  const bool clicked = studio::selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
+  if (!selected) ImGui::PopStyleColor();
+  return clicked;
 }
 
 void confirm_discard(bool& question, bool& discard) {

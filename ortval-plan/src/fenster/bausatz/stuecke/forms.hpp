@@ -59,6 +59,9 @@ void spaced_separator(float space);
 // A separator as one item `height` points high, its line across the middle.
 void separator_item(float height);
 
+// A tab as a selectable label as wide as its text; an unselected tab takes the tab text colour.
+bool plain_tab(const char* label, bool selected);
+
 // Form G: a heading in the "Semi" family at the given size, in the current text colour unless a colour is
 // named.
 void heading(std::string_view text, float size, std::optional<Rgb> colour = std::nullopt);

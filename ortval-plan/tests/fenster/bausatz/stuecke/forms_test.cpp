@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -145,6 +147,32 @@ TEST(PanelForms, DiscardQuestionSetsOnlyWhatItsButtonSays) {
   f.click([&] { confirm_discard(question, discard); });  // the last item: "Ja, verwerfen"
   EXPECT_TRUE(question);
   EXPECT_TRUE(discard);
+}
+
+// Only the unselected tabs' letters take the tab text colour: four vertices per glyph.
+TEST(PanelForms, UnselectedTabsTakeTheTabTextColour) {
+  struct Case {
+    const char* name;
+    std::function<void()> piece;
+    int unselected_letters;
+  };
+  bool review = true;
+  ScanModelView view;
+  view.view = 1;
+  const Case cases[] = {
+      {"window details on review, \"Auftrag\" unselected", [&] { window_details_tabs(review); }, 7},
+      {"scan model on \"Wandansicht\", \"Grundriss\" and \"Lage\"",
+       [&] { scan_model_view_tabs(view, false); },
+       9 + 4},
+  };
+  for (const Case& c : cases) {
+    plattform::testing::HeadlessWindow w({900, 300}, "Reiter", {}, 0);
+    w.frame(c.piece);
+    int ink = 0;
+    for (const ImDrawVert& v : w.holding("Reiter")->DrawList->VtxBuffer)
+      ink += v.col == IM_COL32(kTabText.r, kTabText.g, kTabText.b, 255);
+    EXPECT_EQ(ink, 4 * c.unselected_letters) << c.name;
+  }
 }
 
 }  // namespace
