@@ -272,10 +272,10 @@ ClashHit route_segment_hits_plate(const RouteSegment& s, double a, double b, con
   std::vector<double> kept;
   for (double c : critical)
     if (kept.empty() || c - kept.back() > eps) kept.push_back(c);
-  std::vector<double> samples{0.0};
+  // The middle line, the two outer edges, then the midpoints between the critical offsets: the first
+  // counted piece gives the reported position.
+  std::vector<double> samples{0.0, -(a - eps), a - eps};
   for (std::size_t i = 0; i + 1 < kept.size(); ++i) samples.push_back((kept[i] + kept[i + 1]) / 2);
-  samples.push_back(-(a - eps));
-  samples.push_back(a - eps);
   for (double off : samples) {
     const gebaeude::Pt p{s.a.x + nx * off, s.a.y + ny * off}, q{s.b.x + nx * off, s.b.y + ny * off};
     for (auto [from, to] : segment_inside_intervals(p, q, plate.outline)) {

@@ -448,6 +448,16 @@ TEST(RouteClash, SlabBandOutlineAndFreeRectangle) {
   }
 }
 
+// The outer edge is probed before the midpoints: its piece starts further left on the slanted edge.
+TEST(RouteClash, SlabProbesTheOuterEdgesBeforeTheMidpoints) {
+  gebaeude::Plate strip = square_slab();
+  strip.outline = {{2, -1}, {12, -1}, {12, -0.9}, {4, -0.9}};
+  const ClashHit hit =
+      route_segment_hits_plate({{0, 0}, {10, 0}, 2.9, 2.9}, 1.0, 0, strip, 3.0, std::nullopt);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(*hit, 0.6, 1e-6);
+}
+
 TEST(RouteClash, ProbesWidenByTheExtraDistance) {
   const RouteSegment above{{-5, 5}, {15, 5}, 3.1, 3.1};  // 0.1 m over the slab's top face
   const gebaeude::Plate slab = square_slab();
