@@ -83,6 +83,8 @@ std::optional<std::size_t> show_storey_rows(const House& house) {
   const float height = std::min(218.0f, 36.0f * static_cast<float>(house.levels.size()));
   const std::string id = "geschosse-" + std::to_string(house.active);
   ImGui::BeginChild(id.c_str(), ImVec2(0, height));
+  // The rows touch: six of them fill the list without scrolling.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ImFont* semi = plattform::gui::fonts().semi;
   for (std::size_t n = house.levels.size(); n-- > 0;) {
@@ -110,6 +112,7 @@ std::optional<std::size_t> show_storey_rows(const House& house) {
     const float lw = font->CalcTextSizeA(13, FLT_MAX, 0, level.c_str()).x;
     draw->AddText(font, 13, ImVec2(at.x + width - 11 - lw, at.y + 11), label, level.c_str());
   }
+  ImGui::PopStyleVar();
   ImGui::EndChild();
   return clicked;
 }

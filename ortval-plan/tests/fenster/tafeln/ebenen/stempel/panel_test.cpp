@@ -472,6 +472,20 @@ TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
   EXPECT_TRUE(bare.view.frame_timing.empty());
 }
 
+// The storey rows lie 36 points apart, so the list of a three-storey house shows every row without
+// scrolling.
+TEST(StoreyPanel, StoreyRowsFitTheirList) {
+  Frames frame;
+  app::EditorState s = installed(1);
+  frame(s);
+  frame(s);
+  const ImGuiWindow* rows = frame.headless.holding("/geschosse-1");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->Size.y, 3 * 36.0f);
+  EXPECT_EQ(rows->ContentSize.y, 3 * 36.0f);
+  EXPECT_EQ(rows->ScrollMax.y, 0.0f);
+}
+
 // The thumbnail beside the slab column keeps its 112 × 85 points in a narrow and in a wide panel.
 TEST(StoreyPanel, StampRegionIsFixed) {
   for (const float width : {260.0f, 600.0f}) {
