@@ -1,16 +1,20 @@
 // The tool button in headless frames: its exact size, clicks, the pointing hand while hovered, and the fill
-// and ink of each state on a light and a dark surface; the choice button's border by state.
+// and ink of each state on a light and a dark surface; the choice button's and the toolkit widgets' borders
+// by state.
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -25,6 +29,7 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(600, 400)};
   ImVec2 min, max;
   std::set<ImU32> colours;
+  std::vector<ImDrawVert> vertices;
   ImGuiMouseCursor cursor{};
   ToolResponse response;
   void frame(const std::function<ToolResponse()>& body) {
@@ -36,7 +41,9 @@ struct Frames {
       min = ImGui::GetItemRectMin();
       max = ImGui::GetItemRectMax();
       colours.clear();
-      for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) colours.insert(v.col);
+      vertices.assign(ImGui::GetWindowDrawList()->VtxBuffer.begin(),
+                      ImGui::GetWindowDrawList()->VtxBuffer.end());
+      for (const ImDrawVert& v : vertices) colours.insert(v.col);
       ImGui::End();
       cursor = ImGui::GetMouseCursor();
     });
@@ -133,6 +140,120 @@ TEST(ChoiceButton, BorderFollowsSelectionAndHoverOverTheAnimationTime) {
   for (int i = 0; i < 10; ++i) f.frame(choice(false));
   EXPECT_TRUE(f.colours.contains(grey)) << "grey again";
   EXPECT_FALSE(f.colours.contains(teal_line));
+}
+
+// How wide the lines of one colour reach, left to right; 0 when none is drawn.
+float width_of(const Frames& f, ImU32 colour) {
+  float lo = 1e9f, hi = -1e9f;
+  for (const ImDrawVert& v : f.vertices)
+    if (v.col == colour) lo = std::min(lo, v.pos.x), hi = std::max(hi, v.pos.x);
+  return hi > lo ? hi - lo : 0;
+}
+
+// The toolkit's widgets through the look: no teal at rest, a teal point round the frame under the pointer and
+// half a point more round the selection; where the caller set its own border, none.
+TEST(StateBorder, TealUnderThePointerAndRoundTheSelection) {
+  Frames f;
+  apply_theme(f.headless.context());
+  // Lines without smoothing reach exactly half their width past the frame's edge.
+  ImGui::GetStyle().AntiAliasedLines = false;
+  const ImU32 grey = col32(border_grey), teal_line = col32(teal);
+  struct Case {
+    const char* name;
+    // Draws the widget, selected where it can be, and gives the width its frame border reaches (0: not
+    // checked).
+    std::function<float(bool selected)> draw;
+    bool selectable, toolkit_border;
+  };
+  static bool ticked = false;
+  static int choice = 0;
+  const Case cases[] = {
+      {"button", [](bool) { return button("Wand", ImVec2(120, 30)), 120.0f; }, false, true},
+      {"selectable", [](bool on) { return selectable("Zeile", on, 0, ImVec2(120, 0)), 0.0f; }, true, false},
+      {"checkbox", [](bool) { return checkbox("Sichtbar", &ticked), ImGui::GetFrameHeight(); }, false, true},
+      {"radio_button", [](bool on) { return radio_button("Eins", &choice, on ? 0 : 1), 0.0f; }, true, true},
+      {"begin_combo",
+       [](bool) {
+         ImGui::SetNextItemWidth(140);
+         if (begin_combo("##art", "Mauerwerk")) ImGui::EndCombo();
+         return 140.0f;
+       },
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float frame_width = 0;
+    const auto draw = [&](bool selected) {
+      return [&, selected] {
+        frame_width = c.draw(selected);
+        return ToolResponse{};
+      };
+    };
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
+    f.frame(draw(false));
+    EXPECT_FALSE(f.colours.contains(teal_line)) << "at rest";
+    if (c.toolkit_border) {
+      EXPECT_TRUE(f.colours.contains(grey)) << "the theme's grey at rest";
+    }
+    ImGui::GetIO().MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+    f.frame(draw(false));
+    f.frame(draw(false));
+    const float hovered = width_of(f, teal_line);
+    EXPECT_GT(hovered, 0) << "teal under the pointer";
+    if (frame_width > 0) {
+      EXPECT_NEAR(hovered, frame_width, 0.05f) << "1 point round the frame";
+    }
+    if (!c.selectable) continue;
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
+    f.frame(draw(true));
+    EXPECT_NEAR(width_of(f, teal_line) - hovered, 0.5f, 0.05f) << "1.5 points round the selection";
+  }
+
+  // An open combo keeps its frame teal while its list is shown.
+  const auto combo = [] {
+    ImGui::SetNextItemWidth(140);
+    if (begin_combo("##offen", "Mauerwerk")) {
+      ImGui::Selectable("Beton");
+      ImGui::EndCombo();
+    }
+    return ToolResponse{};
+  };
+  f.frame(combo);
+  ImGui::GetIO().MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+  for (bool down : {false, true, false}) {
+    ImGui::GetIO().MouseDown[0] = down;
+    f.frame(combo);
+  }
+  ImGui::GetIO().MousePos = ImVec2(400, 20);
+  f.frame(combo);
+  EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId));
+  EXPECT_NEAR(width_of(f, teal_line), 140, 0.05f) << "the open combo's frame";
+
+  // A caller's own border colour, and a frame border turned off, stay as the caller set them.
+  const auto own = [](ImGuiCol col, auto value) {
+    return [col, value] {
+      if constexpr (std::is_same_v<decltype(value), float>)
+        ImGui::PushStyleVar(col, value);
+      else
+        ImGui::PushStyleColor(col, value);
+      button("Eigen", ImVec2(120, 30));
+      if constexpr (std::is_same_v<decltype(value), float>)
+        ImGui::PopStyleVar();
+      else
+        ImGui::PopStyleColor();
+      return ToolResponse{};
+    };
+  };
+  for (const auto& body : {std::function<ToolResponse()>(own(ImGuiCol_Border, ImVec4(vec4(warning_red)))),
+                           std::function<ToolResponse()>(own(ImGuiStyleVar_FrameBorderSize, 0.0f))}) {
+    f.frame(body);
+    ImGui::GetIO().MousePos = ImVec2((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
+    f.frame(body);
+    f.frame(body);
+    EXPECT_FALSE(f.colours.contains(teal_line)) << "the caller's own border";
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
+  }
 }
 
 }  // namespace
