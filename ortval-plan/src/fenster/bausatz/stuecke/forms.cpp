@@ -94,9 +94,9 @@ void titled_card(const CardTitle& title, const std::function<void()>& body) {
 
 bool language_switch(bool& italian) {
   const bool before = italian;
-  if (ImGui::Selectable("IT", italian, 0, ImGui::CalcTextSize("IT"))) italian = true;
+  if (studio::selectable("IT", italian, 0, ImGui::CalcTextSize("IT"))) italian = true;
   ImGui::SameLine();
-  if (ImGui::Selectable("DE", !italian, 0, ImGui::CalcTextSize("DE"))) italian = false;
+  if (studio::selectable("DE", !italian, 0, ImGui::CalcTextSize("DE"))) italian = false;
   return italian != before;
 }
 
@@ -165,9 +165,9 @@ void confirm_discard(bool& question, bool& discard) {
   if (fonts.body) ImGui::PushFont(fonts.body);
   ImGui::TextUnformatted("Entwurf verwerfen?");
   if (fonts.body) ImGui::PopFont();
-  if (ImGui::Button("Weiter prüfen")) question = false;
+  if (studio::button("Weiter prüfen")) question = false;
   ImGui::SameLine();
-  if (ImGui::Button("Ja, verwerfen")) discard = true;
+  if (studio::button("Ja, verwerfen")) discard = true;
 }
 
 }  // namespace ortval::dialog_pieces

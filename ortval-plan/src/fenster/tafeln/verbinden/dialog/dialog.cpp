@@ -12,6 +12,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -124,16 +125,16 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     std::uint32_t& id = slot == 0 ? c.first : c.second;
     KeptEnd& kept = slot == 0 ? c.keep_first : c.keep_second;
     const std::string caption = std::to_string(slot + 1) + ". Bauteil";
-    if (ImGui::Selectable(caption.c_str(), tool.pick_slot == slot, 0, ImVec2(80, 0))) tool.pick_slot = slot;
+    if (studio::selectable(caption.c_str(), tool.pick_slot == slot, 0, ImVec2(80, 0))) tool.pick_slot = slot;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Anschließend im Plan anklicken");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
     const std::string combo = "##bauteil" + std::to_string(slot);
-    if (ImGui::BeginCombo(combo.c_str(), component_text(items, id).c_str())) {
+    if (studio::begin_combo(combo.c_str(), component_text(items, id).c_str())) {
       for (const Item& it : items) {
         if (!joinable(it)) continue;
         const std::string entry = component_text(items, it.id) + "##" + std::to_string(it.id);
-        if (ImGui::Selectable(entry.c_str(), it.id == id)) {
+        if (studio::selectable(entry.c_str(), it.id == id)) {
           id = it.id;
           c = choose_kept_ends(c, items);
           if (slot == 1 && it.kind == Kind::line) c.face = JoinFace::axis;
@@ -151,14 +152,14 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     ImGui::SameLine();
     if (choice(lb.c_str(), kept == KeptEnd::b, 60)) kept = KeptEnd::b;
   }
-  if (ImGui::Button("Tauschen", ImVec2((full - 5) / 2, 0))) {
+  if (studio::button("Tauschen", ImVec2((full - 5) / 2, 0))) {
     std::swap(c.first, c.second);
     std::swap(c.keep_first, c.keep_second);
     c.face = JoinFace::axis;
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Reihenfolge tauschen");
   ImGui::SameLine();
-  if (ImGui::Button("Seiten automatisch", ImVec2((full - 5) / 2, 0))) c = choose_kept_ends(c, items);
+  if (studio::button("Seiten automatisch", ImVec2((full - 5) / 2, 0))) c = choose_kept_ends(c, items);
   ImGui::Dummy(ImVec2(0, 6));
   switch (c.shape) {
     case JoinShape::tee: {
@@ -479,8 +480,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     plattform::gui::text_field("##auftrag", tool.request_text, "Anschluss für dieses Paar beschreiben …");
     ImGui::SameLine();
     if (tool.pending_order) {
-      if (ImGui::Button("Abbrechen")) cancel_join_order(tool);
-    } else if (ImGui::Button("Vorschlagen")) {
+      if (studio::button("Abbrechen")) cancel_join_order(tool);
+    } else if (studio::button("Vorschlagen")) {
       if (auto ok = start_join_order(tool, s, items); !ok) tool.notice = ok.error().text;
     }
   }
