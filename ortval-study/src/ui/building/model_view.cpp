@@ -263,9 +263,10 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
           if (!outline.empty() && point_in_outline(outline, c.x, c.y)) {
             const double radius = 0.32 + 0.42 * fraction(next_gravel(u2));
             const std::uint32_t u4 = next_gravel(next_gravel(u2));
+            // The painter blends straight alpha: the light dots are white itself at alpha 24.
             painter->AddCircleFilled(M(c, r),
                                      static_cast<float>(radius),
-                                     fraction(u4) > 0.51 ? black(17) : IM_COL32(86, 86, 86, 24));
+                                     fraction(u4) > 0.51 ? black(17) : IM_COL32(255, 255, 255, 24));
             state = u4;
           } else {
             state = u2;
@@ -283,7 +284,7 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
         for (std::size_t k = 0; k + 1 < ys.size(); k += 2) {
           const ImVec2 a = M({X, ys[k]}, r), b = M({X, ys[k + 1]}, r);
           painter->AddLine(a, b, black(35), 0.8f);
-          painter->AddLine(ImVec2(a.x + 1, a.y), ImVec2(b.x + 1, b.y), IM_COL32(120, 120, 120, 48), 1.0f);
+          painter->AddLine(ImVec2(a.x + 1, a.y), ImVec2(b.x + 1, b.y), IM_COL32(255, 255, 255, 48), 1.0f);
         }
       }
     }

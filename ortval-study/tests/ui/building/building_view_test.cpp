@@ -206,6 +206,20 @@ TEST(ModelView, RoofsOnlyWhereNothingStandsAbove) {
   EXPECT_EQ(next_gravel(0), 1013904223u);
 }
 
+// The light gravel dots and the light seam lines are white at alpha 24 and 48: the painter blends straight
+// alpha, so the white goes as it is and lightens the roof.
+TEST(ModelView, RoofTextureLightensWithWhite) {
+  ViewHarness h;
+  h.view.mode = ViewMode::model;
+  h.study.project.cases[h.study.selected].model = studie::testing::box_model();
+  h.frame();
+  const ImGuiWindow* view = h.headless.named("view");
+  ASSERT_NE(view, nullptr);
+  using plattform::testing::HeadlessWindow;
+  EXPECT_GT(HeadlessWindow::count(*view->DrawList, IM_COL32(255, 255, 255, 24)), 0);
+  EXPECT_GT(HeadlessWindow::count(*view->DrawList, IM_COL32(255, 255, 255, 48)), 0);
+}
+
 TEST(BuildingView, ItalianRoomWordsAndShortNames) {
   EXPECT_EQ(room_words_it("0.04 · Gästezimmer"), "0.04 · Camera ospiti");
   EXPECT_EQ(room_words_it("1.02 · Badezimmer"), "1.02 · Bagnoezimmer");
