@@ -492,6 +492,7 @@ void raster_combo(double& raster) {
 }
 
 void grip_view_toolbar(GripViewState& s, float available_width) {
+  const float start = ImGui::GetCursorPosX();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
   static constexpr std::pair<const char*, ViewMode> modes[] = {{"3D", ViewMode::three_d},
                                                                {"Ansicht", ViewMode::elevation},
@@ -507,7 +508,9 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
     studio::checkbox("Ausgangslage", &s.show_stored);
   }
   if (available_width > 732) {
-    ImGui::SameLine(std::max(available_width - 130, 0.f));
+    // The combo, the row's spacing and the 13-point caption end at the row's right end.
+    const float selector = 79 + ImGui::GetStyle().ItemSpacing.x + dialog_frames::text_width("Raster", 13);
+    ImGui::SameLine(start + std::max(available_width - selector, 0.f));
     raster_combo(s.raster);
   }
   ImGui::PopStyleVar();

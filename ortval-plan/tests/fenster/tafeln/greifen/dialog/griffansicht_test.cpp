@@ -353,3 +353,20 @@ TEST(GripScene, DragsTheWidthHandleIn3D) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide toolbar ends with the raster selector: its "Raster" caption closes the row at its right end.
+TEST(GripScene, RasterSelectorEndsTheWideToolbar) {
+  plattform::testing::HeadlessWindow gui({1400, 900}, "##griff", {1000, 700}, 0);
+  GripViewState s;
+  float right = 0;
+  gui.frame([&] {
+    const float start = ImGui::GetCursorScreenPos().x;
+    grip_view_toolbar(s, 800);
+    right = ImGui::GetItemRectMax().x - start;
+  });
+  EXPECT_NEAR(right, 800, 0.5);
+}
+
+}  // namespace
