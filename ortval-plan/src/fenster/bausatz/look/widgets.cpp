@@ -56,12 +56,6 @@ bool selectable(const char* label, bool selected, ImGuiSelectableFlags flags, co
   return clicked;
 }
 
-bool selectable(const char* label, bool* p_selected, ImGuiSelectableFlags flags, const ImVec2& size) {
-  if (!selectable(label, *p_selected, flags, size)) return false;
-  *p_selected = !*p_selected;
-  return true;
-}
-
 // The border goes round the box, not the label beside it.
 bool checkbox(const char* label, bool* v) {
   const bool changed = ImGui::Checkbox(label, v);
@@ -85,12 +79,6 @@ bool radio_button(const char* label, bool active) {
     const ImVec2 centre(IM_ROUND(min.x + side / 2), IM_ROUND(min.y + side / 2));
     ImGui::GetWindowDrawList()->AddCircle(centre, (side - 1) / 2, teal_line(), 0, width);
   }
-  return clicked;
-}
-
-bool radio_button(const char* label, int* v, int v_button) {
-  const bool clicked = radio_button(label, *v == v_button);
-  if (clicked) *v = v_button;
   return clicked;
 }
 

@@ -13,12 +13,9 @@ void state_border(bool selected = false);
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
 bool selectable(const char* label, bool selected = false, ImGuiSelectableFlags flags = 0,
                 const ImVec2& size = ImVec2(0, 0));
-bool selectable(const char* label, bool* p_selected, ImGuiSelectableFlags flags = 0,
-                const ImVec2& size = ImVec2(0, 0));
 bool checkbox(const char* label, bool* v);
 // The active button of a group is its selection.
 bool radio_button(const char* label, bool active);
-bool radio_button(const char* label, int* v, int v_button);
 // An open combo counts as held: its frame keeps the teal border while the list is shown.
 bool begin_combo(const char* label, const char* preview_value, ImGuiComboFlags flags = 0);
 

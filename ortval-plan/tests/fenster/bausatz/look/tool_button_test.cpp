@@ -166,12 +166,11 @@ TEST(StateBorder, TealUnderThePointerAndRoundTheSelection) {
     bool selectable, toolkit_border;
   };
   static bool ticked = false;
-  static int choice = 0;
   const Case cases[] = {
       {"button", [](bool) { return button("Wand", ImVec2(120, 30)), 120.0f; }, false, true},
       {"selectable", [](bool on) { return selectable("Zeile", on, 0, ImVec2(120, 0)), 0.0f; }, true, false},
       {"checkbox", [](bool) { return checkbox("Sichtbar", &ticked), ImGui::GetFrameHeight(); }, false, true},
-      {"radio_button", [](bool on) { return radio_button("Eins", &choice, on ? 0 : 1), 0.0f; }, true, true},
+      {"radio_button", [](bool on) { return radio_button("Eins", on), 0.0f; }, true, true},
       {"begin_combo",
        [](bool) {
          ImGui::SetNextItemWidth(140);
