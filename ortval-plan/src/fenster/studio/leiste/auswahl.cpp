@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
+#include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
@@ -220,8 +221,7 @@ void show_plan_selection_panel(
   }
   for (const std::string& note : selection_notes(s.project_view.plan_interaction.offset, sum))
     sized_text(12, note, muted);
-  ImGui::Dummy(ImVec2(0, 6));
-  ImGui::Separator();
+  dialog_pieces::spaced_separator(6);
   if (ImGui::CollapsingHeader("Bauteile der Auswahl")) show_selection_item_list(s.document, sum);
   ImGui::PopStyleVar();
 }

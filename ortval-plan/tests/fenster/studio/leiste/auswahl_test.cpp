@@ -1,8 +1,13 @@
 // The multiple-selection panel: its kind summary with the openings of selected walls, the assistant
-// block's heading and numbers, the notes, and three walls copied from the panel in the editor frame.
+// block's heading and numbers, the notes, the space under its last separator, and three walls copied from
+// the panel in the editor frame.
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
@@ -103,6 +108,23 @@ TEST(SelectionPanel, HeaderCountStaysOnOneLine) {
   for (std::uint32_t id = 1; id <= 36; ++id) sum.ids.insert(id);
   gui.frame([&] { show_multi_selection_header(sum, ImGui::GetContentRegionAvail().x); });
   EXPECT_LT(gui.item_max.y - gui.item_min.y, 16 * 1.6f);
+}
+
+// The separator over "Bauteile der Auswahl" has its 6 points of space below it as well as above it.
+TEST(SelectionPanel, PartsListStandsClearOfTheSeparator) {
+  plattform::testing::HeadlessWindow gui({420, 700});
+  app::EditorState s = wall_with_openings();
+  s.project_view.plan_interaction.selected = {1};
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
+  gui.frame([&] { show_plan_selection_panel(s, transform); });
+  const float list_top = gui.item_min.y;  // the collapsed "Bauteile der Auswahl" ends the panel
+  float line = -1;
+  // The nearest line of the separator colour above the list (the window's border shares the colour).
+  for (const ImVec2& v : gui.vertices(*gui.named("Wirt")->DrawList, ImGui::GetColorU32(ImGuiCol_Separator)))
+    if (v.y < list_top) line = std::max(line, v.y);
+  ASSERT_GT(line, 0) << "a separator is drawn";
+  // The 6 points of space and the panel's own 7-point item spacing lie between the line and the list.
+  EXPECT_GE(list_top - line, 6 + 7);
 }
 
 TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
