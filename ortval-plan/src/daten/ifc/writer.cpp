@@ -301,19 +301,7 @@ std::string_view core_category(const detail::Spec& spec) {
 }
 
 std::string_view core_label(const detail::Spec& spec) {
-  switch (core_of(spec)) {
-    case CoreSystem::masonry:
-      return "Mauerwerk";
-    case CoreSystem::reinforced:
-      return "Stahlbeton";
-    case CoreSystem::clt:
-      return "Brettsperrholz";
-    case CoreSystem::steel_frame:
-      return "Stahlständer";
-    case CoreSystem::timber_composite:
-      return "Holz-Beton-Verbund";
-  }
-  return "Mauerwerk";
+  return typen::aufbau::core_label(core_of(spec));
 }
 
 void write_wall_material_association(IfcWriter& writer, Id wall, std::string_view wall_key,

@@ -1,13 +1,12 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 
-#include <openssl/evp.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/daten/serie/vorlagen.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
@@ -28,25 +27,14 @@ using grundlage::Result;
 
 // Name-based UUID (version 5, SHA-1) in the URL namespace, as 32 lowercase hexadecimal digits.
 std::string uuid5_url_hex(std::string_view name) {
-  static const unsigned char ns[16] = {
-      0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
-  unsigned char d[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr);
-  EVP_DigestUpdate(ctx, ns, sizeof ns);
-  EVP_DigestUpdate(ctx, name.data(), name.size());
-  EVP_DigestFinal_ex(ctx, d, &len);
-  EVP_MD_CTX_free(ctx);
-  d[6] = (d[6] & 0x0f) | 0x50;
-  d[8] = (d[8] & 0x3f) | 0x80;
-  std::string out;
-  char buf[3];
-  for (int i = 0; i < 16; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", d[i]);
-    out += buf;
-  }
-  return out;
+  const ifc::Guid128 id = ifc::name_uuid_v5(name);
+  char buf[33];
+  std::snprintf(buf,
+                sizeof buf,
+                "%016llx%016llx",
+                static_cast<unsigned long long>(id.high),
+                static_cast<unsigned long long>(id.low));
+  return buf;
 }
 
 }  // namespace

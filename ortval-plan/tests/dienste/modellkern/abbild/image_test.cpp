@@ -427,3 +427,11 @@ TEST(ModelImage, TheLoadedModelCheckRefusesBrokenRecords) {
     }
   }
 }
+
+// A project file without its own key takes a name-based one from its text, so that opening the same file
+// twice gives the same key.
+TEST(ProjectModel, AFileWithoutKeyTakesANameBasedKeyFromItsText) {
+  const auto read = load_project_model(R"({"items": []})");
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_EQ(read->model.meta.uid, "O-ALT-13cee91496f55c60af2f683ea0e63215");
+}
