@@ -118,11 +118,13 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
 
 grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
                                                        planbuch_editor::PlanBookWorkspace* preparation,
-                                                       const std::string& target) {
+                                                       const std::string& target,
+                                                       const std::function<grundlage::Result<void>()>& evidence) {
   if (!preparation || !preparation->held) return fail("Bitte den Ausgabestand erneut vorbereiten.");
   const planbuch::Sheets view = preparation->sheets;
   planbuch::IssuePackage prepared = std::move(*preparation->held);
   preparation->held.reset();
+  if (auto ok = evidence(); !ok) return std::unexpected(ok.error());
   auto released = ausgabe_ui::release_prepared_issue(std::move(prepared), editor, view, target);
   if (!released) return released;
   preparation->original = preparation->sheets = editor.document.model.sheets;
@@ -132,7 +134,10 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
                                                     const CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
-  if (auto ok = check_evidence_release(dialog, editor); !ok) return std::unexpected(ok.error());
+  const auto evidence = [&] { return check_evidence_release(dialog, editor); };
+  if (const auto* issue = std::get_if<IssuePrepared>(&order))
+    return release_prepared_output(editor, context.issue_preparation, issue->target, evidence);
+  if (auto ok = evidence(); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
     const std::string csv = aufmass::write_control_csv(
         editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));
@@ -145,14 +150,11 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
         control->request, editor, current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
-    const auto evidence = [&] { return check_evidence_release(dialog, editor); };
     if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }
-  if (const auto* package = std::get_if<Package>(&order))
-    return write_package(*package, editor.document, context);
-  return release_prepared_output(editor, context.issue_preparation, std::get<IssuePrepared>(order).target);
+  return write_package(std::get<Package>(order), editor.document, context);
 }
 
 void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text) {

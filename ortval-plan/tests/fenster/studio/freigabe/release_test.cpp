@@ -382,7 +382,7 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
       "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
 }
 
-TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksIt) {
+TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksAndUsesItUp) {
   editor.document.model.meta = ausgabe::Meta{};
   planbuch_editor::PlanBookWorkspace book;
   book.sheets = blatt::new_plan_book(editor.document.model);
@@ -397,13 +397,14 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   fs::create_directories(issues);
   prepare();
 
-  // The gate alone, without a current check: nothing written, the prepared state kept.
+  // The gate alone, without a current check: nothing written, and the attempt uses the prepared issue up.
   dialog.check_report.reset();
   EXPECT_EQ(perform_output_order(IssuePrepared{issues.string()}, dialog, editor, context).error().text,
             "Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
-  EXPECT_TRUE(book.held);
+  EXPECT_FALSE(book.held);
   EXPECT_TRUE(fs::is_empty(issues));
 
+  prepare();
   auto asked = request_output(editor, dialog, parked, IssuePrepared{issues.string()}, host, context);
   ASSERT_TRUE(asked) << asked.error().text;
   ASSERT_TRUE(parked);
@@ -423,7 +424,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
   EXPECT_EQ(
       book.status,
       "Beleg fehlt oder wurde verändert. Belege vor der Freigabe unter Aufmaß → Aufnahmen erneut prüfen.");
-  EXPECT_TRUE(book.held);
+  EXPECT_FALSE(book.held);
   EXPECT_EQ(std::distance(fs::directory_iterator(issues), fs::directory_iterator()), 1);
   EXPECT_EQ(editor.document.model.sheets.log.size(), 1u);
 }
