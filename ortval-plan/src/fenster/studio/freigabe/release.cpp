@@ -116,10 +116,9 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
   }
 }
 
-grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
-                                                       planbuch_editor::PlanBookWorkspace* preparation,
-                                                       const std::string& target,
-                                                       const std::function<grundlage::Result<void>()>& evidence) {
+grundlage::Result<std::string> release_prepared_output(
+    app::EditorState& editor, planbuch_editor::PlanBookWorkspace* preparation, const std::string& target,
+    const std::function<grundlage::Result<void>()>& evidence) {
   if (!preparation || !preparation->held) return fail("Bitte den Ausgabestand erneut vorbereiten.");
   const planbuch::Sheets view = preparation->sheets;
   planbuch::IssuePackage prepared = std::move(*preparation->held);

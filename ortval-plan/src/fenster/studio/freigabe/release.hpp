@@ -73,10 +73,9 @@ grundlage::Result<void> check_package_ready(const app::Document& editor, const R
 // The plan book's prepared issue taken out, the evidence checked, and released to `target`; on success the
 // plan book's two copies become the project's issued state. A refused release uses the prepared issue up as
 // well. "Bitte den Ausgabestand erneut vorbereiten." without one.
-grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
-                                                       planbuch_editor::PlanBookWorkspace* preparation,
-                                                       const std::string& target,
-                                                       const std::function<grundlage::Result<void>()>& evidence);
+grundlage::Result<std::string> release_prepared_output(
+    app::EditorState& editor, planbuch_editor::PlanBookWorkspace* preparation, const std::string& target,
+    const std::function<grundlage::Result<void>()>& evidence);
 // Through the gate, then the order; the text to show.
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
                                                     const CaptureDialogState& dialog,
