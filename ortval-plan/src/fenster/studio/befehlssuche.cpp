@@ -148,7 +148,7 @@ void show_entry_window(app::EditorState& s) {
       ImGui::SetNextItemWidth(-1);
       std::array<char, 256> buf{};
       c.text.copy(buf.data(), std::min(c.text.size(), buf.size() - 1));
-      const bool enter = ImGui::InputTextWithHint(
+      const bool enter = studio::input_text_with_hint(
           "##befehl", "Befehl suchen", buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
       c.text = buf.data();
       rows = einstieg::search_commands(c.text);

@@ -206,31 +206,31 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
     // fits at 1280 points.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(5, ImGui::GetStyle().FramePadding.y));
-    if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
+    if (studio::small_button("Raumbuch")) raeume::open_room_book(s);
     if (s.document.model.house) {
       ImGui::SameLine();
-      if (ImGui::SmallButton("Geschosse"))
+      if (studio::small_button("Geschosse"))
         s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
     side_panel_header_controls(s, width, true);
-    if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
+    if (studio::small_button("Maßbindungen")) open_bindings(s);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
+    if (studio::small_button("Projektstruktur …")) open_project_structure(s);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Umformen"))
+    if (studio::small_button("Umformen"))
       umformen::start_transform_order(s, project_windows().transform_window, "");
     ImGui::SameLine();
-    if (ImGui::SmallButton("Bauteiltypen"))
+    if (studio::small_button("Bauteiltypen"))
       typen::fenster::open_type_panel(
           s,
           gebaeude::Kind::wall,
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
-    if (ImGui::SmallButton("Mengen und Kosten"))
+    if (studio::small_button("Mengen und Kosten"))
       raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
+    if (studio::small_button("Laserscans") && !open_hooked_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
     // The selection's own button comes last and only where the row still has room for it: the inspector
     // beside the plan offers it too, and the row's fixed buttons stay in view.
@@ -240,7 +240,7 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
       ImGui::SameLine();
       if (ImGui::GetContentRegionAvail().x >=
               ImGui::CalcTextSize(opening).x + 2 * ImGui::GetStyle().FramePadding.x &&
-          ImGui::SmallButton(opening))
+          studio::small_button(opening))
         greifen::start_opening_order(s, project_windows().opening_edit, s.project_view.selection.copy->id);
     }
     ImGui::PopStyleVar(2);

@@ -40,10 +40,10 @@ bool metre_field(const char* id, double& value, double lo, double hi, std::strin
     }
     ImGui::SetNextItemWidth(width);
     const bool enter =
-        ImGui::InputText("##text",
-                         buffer.data(),
-                         buffer.size(),
-                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        studio::input_text("##text",
+                           buffer.data(),
+                           buffer.size(),
+                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (enter || ImGui::IsItemDeactivated()) {
       std::string_view typed = grundlage::text::trim_white_space(buffer.data());
       const std::string_view suffix = grundlage::text::trim_white_space(unit);

@@ -424,7 +424,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     ImGui::SetNextItemWidth(-1);
     // The name is typed at once: the field takes the keys when the chooser opens, its text selected.
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    bool typed_enter = ImGui::InputText(
+    bool typed_enter = studio::input_text(
         "##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (c.name != buf) drop_replace_question(c);  // the question was about the name before
     c.name = buf;

@@ -40,8 +40,8 @@ bool limited_text_field(const char* id, const char* hint, std::string& text, std
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   std::copy(shown.begin(), shown.end(), buf.begin());
   if (width > 0) ImGui::SetNextItemWidth(width);
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, buf.data(), buf.size())
-                           : ImGui::InputText(id, buf.data(), buf.size());
+  const bool edited = hint ? studio::input_text_with_hint(id, hint, buf.data(), buf.size())
+                           : studio::input_text(id, buf.data(), buf.size());
   std::string next(grundlage::text::prefix_code_points(buf.data(), limit));
   const bool changed = edited && next != text;
   if (edited) text = std::move(next);

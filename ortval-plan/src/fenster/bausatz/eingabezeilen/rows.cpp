@@ -140,7 +140,7 @@ void axis_range_fields(double from, double to, double span, double& min_copy, do
     ImGui::SetNextItemWidth(w);
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string figure = grundlage::text::decimal_comma(shown, 2);
-    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
+    const bool moved = studio::slider_scalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Spanne %s m", grundlage::text::decimal_comma(span, 2).c_str());
     if (moved) copy = shown;

@@ -90,7 +90,7 @@ void width_depth_rows(double& width, double& depth) {
 void storeys_height_rows(std::uint64_t& storeys, double& height) {
   row_label("Geschosse");
   const std::uint64_t lo = 1, hi = 512;
-  ImGui::DragScalar(
+  studio::drag_scalar(
       "##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
   row_label("Höhe");
   detail_ui::metre_field("hoehe", height, 1, 20, " m");
@@ -227,7 +227,7 @@ bool collapsing_section(const char* title, bool semi_teal, const std::function<v
     if (semi) ImGui::PushFont(semi);
     ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
   }
-  const bool open = ImGui::CollapsingHeader(title);
+  const bool open = studio::collapsing_header(title);
   if (semi_teal) {
     ImGui::PopStyleColor();
     if (semi) ImGui::PopFont();

@@ -33,10 +33,12 @@ void frame_border(ImDrawList* draw, ImVec2 min, ImVec2 max, float rounding, bool
 
 }  // namespace
 
+// A framed widget's frame is where the toolkit's navigation aims; its label lies outside it.
 void state_border(bool selected) {
+  const ImRect& frame = ImGui::GetCurrentContext()->LastItemData.NavRect;
   frame_border(ImGui::GetWindowDrawList(),
-               ImGui::GetItemRectMin(),
-               ImGui::GetItemRectMax(),
+               frame.Min,
+               frame.Max,
                ImGui::GetStyle().FrameRounding,
                item_lit(),
                selected);
@@ -44,6 +46,12 @@ void state_border(bool selected) {
 
 bool button(const char* label, const ImVec2& size) {
   const bool clicked = ImGui::Button(label, size);
+  state_border();
+  return clicked;
+}
+
+bool small_button(const char* label) {
+  const bool clicked = ImGui::SmallButton(label);
   state_border();
   return clicked;
 }
@@ -96,6 +104,54 @@ bool begin_combo(const char* label, const char* preview_value, ImGuiComboFlags f
                open || item_lit(),
                false);
   return open;
+}
+
+bool collapsing_header(const char* label, ImGuiTreeNodeFlags flags) {
+  const bool open = ImGui::CollapsingHeader(label, flags);
+  state_border();
+  return open;
+}
+
+bool input_text(const char* label, char* buf, std::size_t buf_size, ImGuiInputTextFlags flags,
+                ImGuiInputTextCallback callback, void* user_data) {
+  const bool changed = ImGui::InputText(label, buf, buf_size, flags, callback, user_data);
+  state_border();
+  return changed;
+}
+
+bool input_text_with_hint(const char* label, const char* hint, char* buf, std::size_t buf_size,
+                          ImGuiInputTextFlags flags, ImGuiInputTextCallback callback, void* user_data) {
+  const bool changed = ImGui::InputTextWithHint(label, hint, buf, buf_size, flags, callback, user_data);
+  state_border();
+  return changed;
+}
+
+bool drag_int(const char* label, int* v, float v_speed, int v_min, int v_max, const char* format,
+              ImGuiSliderFlags flags) {
+  const bool changed = ImGui::DragInt(label, v, v_speed, v_min, v_max, format, flags);
+  state_border();
+  return changed;
+}
+
+bool drag_scalar(const char* label, ImGuiDataType data_type, void* p_data, float v_speed, const void* p_min,
+                 const void* p_max, const char* format, ImGuiSliderFlags flags) {
+  const bool changed = ImGui::DragScalar(label, data_type, p_data, v_speed, p_min, p_max, format, flags);
+  state_border();
+  return changed;
+}
+
+bool slider_float(const char* label, float* v, float v_min, float v_max, const char* format,
+                  ImGuiSliderFlags flags) {
+  const bool changed = ImGui::SliderFloat(label, v, v_min, v_max, format, flags);
+  state_border();
+  return changed;
+}
+
+bool slider_scalar(const char* label, ImGuiDataType data_type, void* p_data, const void* p_min,
+                   const void* p_max, const char* format, ImGuiSliderFlags flags) {
+  const bool changed = ImGui::SliderScalar(label, data_type, p_data, p_min, p_max, format, flags);
+  state_border();
+  return changed;
 }
 
 }  // namespace ortval::studio

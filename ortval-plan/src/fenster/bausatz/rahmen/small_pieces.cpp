@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
@@ -195,22 +196,22 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
     double v = *value;
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string format = grundlage::text::decimal_comma(v, style.decimals);
-    ImGui::DragScalar("##wert",
-                      ImGuiDataType_Double,
-                      &v,
-                      style.speed,
-                      &min,
-                      &max,
-                      format.c_str(),
-                      ImGuiSliderFlags_AlwaysClamp);
+    studio::drag_scalar("##wert",
+                        ImGuiDataType_Double,
+                        &v,
+                        style.speed,
+                        &min,
+                        &max,
+                        format.c_str(),
+                        ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, min, std::max(min, max));
     ImGui::SameLine();
     one_line_text(unit, 12, kSlate, unit_width);
     ImGui::SameLine();
-    if (ImGui::SmallButton("×")) value.reset();
+    if (studio::small_button("×")) value.reset();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Wert offen lassen");
   } else {
-    if (ImGui::SmallButton("Wert setzen")) value = optional_value_start(min, max);
+    if (studio::small_button("Wert setzen")) value = optional_value_start(min, max);
     ImGui::SameLine();
     one_line_text(unit, 12, kSlate, unit_width);
   }
@@ -286,7 +287,7 @@ std::string transmission_model_line(std::string_view model) {
 void show_transmission_payload(const TransmissionRequest& r) {
   text("Dieser Inhalt geht einmalig an OpenAI. Bitte prüfe auch eigene Texte und Maße.", 13, kInk);
   show_text_box(r.payload);
-  if (ImGui::CollapsingHeader("Mitgesendete Werkzeuganweisung")) show_text_box(r.tool_instruction);
+  if (studio::collapsing_header("Mitgesendete Werkzeuganweisung")) show_text_box(r.tool_instruction);
   text(transmission_model_line(r.model), 12, kSlate);
 }
 

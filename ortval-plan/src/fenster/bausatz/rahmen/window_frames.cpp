@@ -277,7 +277,7 @@ bool window_order_options_row(int& projection_mm, float& slope_deg) {
   pieces::coloured_text("Überstand", 13, pieces::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  if (ImGui::DragInt("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+  if (studio::drag_int("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
     projection_mm = std::clamp(projection_mm, 20, 100);
   ImGui::SameLine();
   pieces::coloured_text("Neigung", 13, pieces::kSecondary);

@@ -77,17 +77,17 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   studio::checkbox("Aktiv", &box.active);
   if (small) ImGui::PopFont();
   ImGui::SameLine();
-  if (ImGui::SmallButton("Gesamt")) place_box_on_model(box, model);
+  if (studio::small_button("Gesamt")) place_box_on_model(box, model);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Box um das ganze Modell legen");
   ImGui::SameLine();
   ImGui::BeginDisabled(!s.document.model.house);
-  if (ImGui::SmallButton("Geschoss")) place_box_on_storey(box, model, s);
+  if (studio::small_button("Geschoss")) place_box_on_storey(box, model, s);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Aktives Geschoss bei 1,35 m schneiden");
   ImGui::SameLine();
   ImGui::BeginDisabled(selected == nullptr);
-  if (ImGui::SmallButton("Auswahl")) place_box_on_item(box, model, s);
+  if (studio::small_button("Auswahl")) place_box_on_item(box, model, s);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");

@@ -33,14 +33,14 @@ bool show_scaled_field(double& value, double factor, double min, double max, std
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (27 - ImGui::GetFontSize()) / 2)));
-  const bool moved = ImGui::DragScalar("##wert",
-                                       ImGuiDataType_Double,
-                                       &shown,
-                                       factor == 1 ? 0.01f : 1.0f,
-                                       &min,
-                                       &max,
-                                       text.c_str(),
-                                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  const bool moved = studio::drag_scalar("##wert",
+                                         ImGuiDataType_Double,
+                                         &shown,
+                                         factor == 1 ? 0.01f : 1.0f,
+                                         &min,
+                                         &max,
+                                         text.c_str(),
+                                         ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
   ImGui::PopStyleVar();
   if (!moved || !std::isfinite(shown)) return false;
   value = shown / factor;

@@ -20,13 +20,13 @@ bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
   // A format without a conversion shows as it stands: the figure with its comma.
   const std::string format = grundlage::text::decimal_comma(value, u.decimals) + " " + std::string(u.text);
   ImGui::PushID(id);
-  const bool dragged = ImGui::DragScalar("##laenge",
-                                         ImGuiDataType_Double,
-                                         &value,
-                                         static_cast<float>(1 / u.divisor),
-                                         nullptr,
-                                         nullptr,
-                                         format.c_str());
+  const bool dragged = studio::drag_scalar("##laenge",
+                                           ImGuiDataType_Double,
+                                           &value,
+                                           static_cast<float>(1 / u.divisor),
+                                           nullptr,
+                                           nullptr,
+                                           format.c_str());
   ImGui::PopID();
   if (!dragged) return false;
   const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * u.divisor), 0.0, 5000.0));
@@ -135,7 +135,8 @@ ImFont* monospace_face() {
 }
 
 void collapsible_text(const char* title, std::string_view text) {
-  if (ImGui::CollapsingHeader(title)) ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
+  if (studio::collapsing_header(title))
+    ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
 }
 
 void spaced_separator(float space) {

@@ -209,7 +209,7 @@ bool heading_group(const char* title, float size, float right_width) {
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   const bool open =
-      ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+      studio::collapsing_header(title, ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - right_width, 0.0f));
@@ -262,7 +262,7 @@ void local_check_progress_row(const std::function<void()>& cancel) {
   same_line();
   coloured_text("Lokale Prüfung …", 12, kSecondary);
   same_line();
-  if (ImGui::SmallButton("Abbrechen") && cancel) cancel();
+  if (studio::small_button("Abbrechen") && cancel) cancel();
 }
 
 }  // namespace ortval::dialog_pieces

@@ -20,7 +20,7 @@ void space(float points) {
 }  // namespace
 
 void show_collapsible_text(const char* title, const std::string& body) {
-  if (ImGui::CollapsingHeader(title)) text(body, 12.5f, studio::muted);
+  if (studio::collapsing_header(title)) text(body, 12.5f, studio::muted);
 }
 
 std::optional<std::string> show_outside_model_check(const konto::ReleaseState& slot,

@@ -35,7 +35,7 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
   if (row.mode != bindungen::BindingMode::read && row.mode != bindungen::BindingMode::fixed) return;
   ImGui::SameLine();
   const std::string resume = "Fortsetzen##fortsetzen" + std::to_string(row.no);
-  if (ImGui::SmallButton(resume.c_str())) {
+  if (studio::small_button(resume.c_str())) {
     working = bindungen::continue_chain_from_b(bindungen::pending_from_link(row, items), items, model);
     next = bindungen::NextPick::b;
   }
@@ -74,7 +74,7 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
 void show_assignment_release(const std::string& key, const std::string* label,
                              std::optional<std::string>& pending_release) {
   ImGui::PushID(key.c_str());
-  if (ImGui::SmallButton("Lösen")) pending_release = key;
+  if (studio::small_button("Lösen")) pending_release = key;
   ImGui::PopID();
   ImGui::SameLine();
   if (!label) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/auswahl.hpp"
 
 namespace ortval::analyse {
@@ -39,10 +40,10 @@ void show_joining_model_box(std::string& order_text, std::string& failure_text,
                             std::optional<agent::Command>& proposal) {
   dialog_frames::text("Lokale KI", 12.5f, dialog_frames::kInk, true);
   ImGui::SameLine();
-  if (ImGui::SmallButton("Beispiel")) order_text = join_example;
+  if (studio::small_button("Beispiel")) order_text = join_example;
   if (failure_text.empty()) return;
   ImGui::SameLine();
-  if (ImGui::SmallButton("Manuell fortfahren")) {
+  if (studio::small_button("Manuell fortfahren")) {
     failure_text.clear();
     proposal.reset();
   }
@@ -59,7 +60,7 @@ void show_interface_language_choices(std::uint64_t& language) {
 void show_checksum_copy(const std::string& checksum) {
   dialog_frames::text("SHA-256", 11, dialog_frames::kSlate);
   ImGui::SameLine();
-  if (ImGui::SmallButton("Kopieren")) ImGui::SetClipboardText(checksum.c_str());
+  if (studio::small_button("Kopieren")) ImGui::SetClipboardText(checksum.c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Vollständige Prüfsumme kopieren");
 }
 

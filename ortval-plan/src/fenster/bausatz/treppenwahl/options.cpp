@@ -38,7 +38,7 @@ void hint_label(const char* text, float size = 0) {
 
 bool whole_number(const char* id, usize& value, usize lo, usize hi) {
   ImGui::SetNextItemWidth(70);
-  return ImGui::DragScalar(
+  return studio::drag_scalar(
       id, ImGuiDataType_U64, &value, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
 }
 

@@ -98,7 +98,7 @@ bool show_section_height_row(WorkpieceView& v, float width) {
   bool changed = false;
   // A format without a conversion shows as it stands: up to four decimals, decimal comma.
   const std::string figure = grundlage::text::decimal_comma(mm, 4, grundlage::text::Zeros::trim) + " mm";
-  if (ImGui::SliderScalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
+  if (studio::slider_scalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
     set_section_height_mm(v, mm);
     changed = true;
   }

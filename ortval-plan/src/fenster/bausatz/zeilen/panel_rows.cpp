@@ -151,7 +151,7 @@ void digest_list(const std::vector<DigestEntry>& entries) {
     ImGui::PopStyleColor();
     ImGui::SetWindowFontScale(1);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Kopieren")) ImGui::SetClipboardText(entries[i].digest.c_str());
+    if (studio::small_button("Kopieren")) ImGui::SetClipboardText(entries[i].digest.c_str());
     ImGui::PopID();
   }
 }

@@ -43,7 +43,7 @@ void progress_row(std::string_view title, float title_size, float bar_width, gru
     ImGui::ProgressBar(*fill, ImVec2(bar_width, 0), "");
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Stoppen")) job.cancel();
+  if (studio::small_button("Stoppen")) job.cancel();
 }
 
 void original_check_progress(grundlage::CancelState& job) {

@@ -137,7 +137,7 @@ void show_proposal_comparison(app::EditorState& s) {
     if (!s.project_view.open_proposal) return;  // the inspector may have closed the proposal
   }
   ImGui::Dummy({0, 6});
-  if (ImGui::CollapsingHeader("Originalbefehle (JSON)")) {
+  if (studio::collapsing_header("Originalbefehle (JSON)")) {
     if (s.project_view.open_proposal->adjusted)
       coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
     std::string commands = s.project_view.open_proposal->original_commands;

@@ -117,7 +117,7 @@ bool show_storey_strip(app::EditorState& s,
   if (!s.view.view3d.single_storey && available > 660) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
-    ImGui::SliderFloat("##geschossabstand", &spacing, 0.0f, 3.0f, "");
+    studio::slider_float("##geschossabstand", &spacing, 0.0f, 3.0f, "");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zusätzlicher Abstand in der 3D-Ansicht");
   }
   if (!s.view.view3d.single_storey) {

@@ -6,6 +6,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/palette.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
@@ -80,7 +81,7 @@ void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorSta
     ImGui::SameLine();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     const std::string label = (work_held ? std::string("Modell •") : c.model_label) + "##modellmenue";
-    if (ImGui::SmallButton(label.c_str())) ImGui::OpenPopup("##modell");
+    if (studio::small_button(label.c_str())) ImGui::OpenPopup("##modell");
     if (fonts.semi) ImGui::PopFont();
     if (ImGui::BeginPopup("##modell")) {
       if (model_menu) model_menu(s);

@@ -148,7 +148,7 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
   }
   sized_text(14, account.active ? "ChatGPT" : "Lokale KI");
   ImGui::SameLine();
-  if (ImGui::SmallButton("Einstellungen · KI und Konto")) s.session.account_window_open = true;
+  if (studio::small_button("Einstellungen · KI und Konto")) s.session.account_window_open = true;
   ImGui::SameLine();
   switch (order_bar_face(s, account)) {
     case OrderBarFace::proposal:

@@ -33,7 +33,7 @@ bool choice(const char* id, const char* off, const char* on, bool& value) {
 
 bool drag_u32(const char* label, std::uint32_t& value, std::uint32_t lo, std::uint32_t hi,
               const char* format) {
-  const bool changed = ImGui::DragScalar(
+  const bool changed = studio::drag_scalar(
       label, ImGuiDataType_U32, &value, 0.25f, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, lo, hi);
   return changed;

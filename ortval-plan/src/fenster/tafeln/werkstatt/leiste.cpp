@@ -110,7 +110,7 @@ void show_row_text(const std::string& text, bool state_text) {
 bool show_row_order_sent(std::chrono::steady_clock::duration since) {
   small_text(order_sent_text(since), grey, 12);
   ImGui::SameLine();
-  return ImGui::SmallButton("Abbrechen");
+  return studio::small_button("Abbrechen");
 }
 
 }  // namespace ortval::werkstatt

@@ -171,6 +171,24 @@ TEST(StateBorder, TealUnderThePointerAndRoundTheSelection) {
       {"selectable", [](bool on) { return selectable("Zeile", on, 0, ImVec2(120, 0)), 0.0f; }, true, false},
       {"checkbox", [](bool) { return checkbox("Sichtbar", &ticked), ImGui::GetFrameHeight(); }, false, true},
       {"radio_button", [](bool on) { return radio_button("Eins", on), 0.0f; }, true, true},
+      {"small_button", [](bool) { return small_button("Klein"), 0.0f; }, false, true},
+      {"input_text",
+       [](bool) {
+         static char text[16] = "Wand";
+         ImGui::SetNextItemWidth(140);
+         return input_text("Name", text, sizeof text), 140.0f;
+       },
+       false,
+       true},
+      {"drag_int",
+       [](bool) {
+         static int value = 3;
+         ImGui::SetNextItemWidth(140);
+         return drag_int("Zahl", &value), 140.0f;
+       },
+       false,
+       true},
+      {"collapsing_header", [](bool) { return collapsing_header("Abschnitt"), 0.0f; }, false, true},
       {"begin_combo",
        [](bool) {
          ImGui::SetNextItemWidth(140);

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/card_buttons.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -71,7 +72,8 @@ void list_export_row(app::EditorState& state, const OutputOrder& order, int view
   // 165 × 29 points: the text line plus its margins fills the height.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (29 - ImGui::GetFontSize()) / 2));
   ImGui::SetNextItemWidth(165);
-  if (ImGui::InputTextWithHint("##zeilen", "Zeilen filtern …", buffer, sizeof buffer)) row_filter = buffer;
+  if (studio::input_text_with_hint("##zeilen", "Zeilen filtern …", buffer, sizeof buffer))
+    row_filter = buffer;
   ImGui::PopStyleVar();
 }
 

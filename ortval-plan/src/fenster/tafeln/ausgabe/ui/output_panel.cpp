@@ -96,7 +96,7 @@ void adopted_change_entries(const std::vector<ausgabe::Change>& releases) {
 
 // Its identity stays the same while the count in the title changes, so it keeps its open state.
 void adopted_changes_section(const std::string& title, const std::vector<ausgabe::Change>& releases) {
-  if (ImGui::CollapsingHeader((title + "###uebernommen").c_str())) adopted_change_entries(releases);
+  if (studio::collapsing_header((title + "###uebernommen").c_str())) adopted_change_entries(releases);
 }
 
 }  // namespace

@@ -544,7 +544,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   // The name field is 27 points high whatever the font: the padding makes up the rest.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       {ImGui::GetStyle().FramePadding.x, std::max((27 - ImGui::GetFontSize()) / 2, 0.0f)});
-  if (ImGui::InputText("##name", name.data(), name.size()))
+  if (studio::input_text("##name", name.data(), name.size()))
     b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
   ImGui::PopStyleVar();
   ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));

@@ -188,7 +188,7 @@ void show_site_reply(const Reply& reply, const Index& index,
         hint(p.note);
         break;
       }
-  if (ImGui::CollapsingHeader("Prüfsummen und Rückmeldungskennung"))
+  if (studio::collapsing_header("Prüfsummen und Rückmeldungskennung"))
     dialog_frames::site_checksum_lines({reply.id, {}, reply.manifest, reply.pdf, reply.package});
 }
 
@@ -268,7 +268,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
       }
       show_site_point_card(p.index.points[state.point], p.index.bcf.has_value());
     }
-    if (ImGui::CollapsingHeader("Dateien im Paket")) show_package_file_rows(p.files);
+    if (studio::collapsing_header("Dateien im Paket")) show_package_file_rows(p.files);
     return;
   }
   const Reply* reply = nullptr;

@@ -86,7 +86,7 @@ void show_evidence_label(MeasureState& state) {
   const std::string_view shown = grundlage::text::prefix_code_points(state.form.evidence, kLabelLimit);
   std::copy_n(shown.data(), std::min(shown.size(), sizeof buffer - 1), buffer);
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 40.f));
-  if (ImGui::InputTextWithHint("##beleg", "Eindeutiger Beleg, z. B. Bandmaß EG 3", buffer, sizeof buffer))
+  if (studio::input_text_with_hint("##beleg", "Eindeutiger Beleg, z. B. Bandmaß EG 3", buffer, sizeof buffer))
     state.form.evidence = std::string(grundlage::text::prefix_code_points(buffer, kLabelLimit));
 }
 
@@ -118,9 +118,9 @@ void show_evidence_header(const Reconstruction& r, MeasureState& state, const Ch
   if (position >= r.measures.size()) return;
   const Reading& m = r.measures[position];
   dialog_frames::scale_entry_row(static_cast<std::uint8_t>(m.purpose), m.ends[0], m.ends[1], [&] {
-    if (ImGui::SmallButton("Lösen")) removal = position;
+    if (studio::small_button("Lösen")) removal = position;
     ImGui::SameLine();
-    if (ImGui::SmallButton("Ändern")) correct_reading(state, r.measures, position);
+    if (studio::small_button("Ändern")) correct_reading(state, r.measures, position);
   });
 }
 

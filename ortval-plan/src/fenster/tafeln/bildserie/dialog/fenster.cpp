@@ -874,7 +874,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::TextUnformatted("Ab");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(100);
-    ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+    studio::drag_scalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
     w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);

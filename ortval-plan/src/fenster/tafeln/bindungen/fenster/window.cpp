@@ -229,7 +229,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
       ImGui::SameLine();
       const double lo = 1, hi = 100000000;
       ImGui::SetNextItemWidth(140);
-      ImGui::DragScalar(
+      studio::drag_scalar(
           "##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm", ImGuiSliderFlags_AlwaysClamp);
     }
     analyse::show_binding_dimension_line(p);

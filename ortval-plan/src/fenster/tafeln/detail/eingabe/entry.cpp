@@ -42,7 +42,7 @@ void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
   }
   ImGui::SetNextItemWidth(100);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, (28 - ImGui::GetFontSize()) / 2));
-  if (ImGui::InputText("##wert", buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) row.text = buf;
+  if (studio::input_text("##wert", buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) row.text = buf;
   ImGui::PopStyleVar();
   ImGui::SameLine();
   ImGui::TextUnformatted(detail_unit(row.index).data());

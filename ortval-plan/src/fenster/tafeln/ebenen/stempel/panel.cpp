@@ -290,13 +290,13 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
     app::set_active_storey(state, *clicked);
     return out;
   }
-  if (house.levels.size() > 1 && ImGui::SmallButton("Oberstes Geschoss löschen …")) {
+  if (house.levels.size() > 1 && studio::small_button("Oberstes Geschoss löschen …")) {
     open_storey_removal(state);
     return out;
   }
   if (auto removed = last_removed_storey_label(state)) {
     if (house.levels.size() > 1) ImGui::SameLine();
-    if (ImGui::SmallButton((*removed + " wiederherstellen").c_str())) {
+    if (studio::small_button((*removed + " wiederherstellen").c_str())) {
       restore_removed_storey(state);
       return out;
     }

@@ -38,7 +38,7 @@ bool limited_text_field(const char* id, std::string& text, std::size_t limit, co
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   shown.copy(buffer, std::min(shown.size(), room));
   ImGui::SetNextItemWidth(width);
-  if (!ImGui::InputTextWithHint(id, hint.c_str(), buffer, room + 1)) return false;
+  if (!studio::input_text_with_hint(id, hint.c_str(), buffer, room + 1)) return false;
   text = std::string(grundlage::text::prefix_code_points(buffer, limit));
   return true;
 }
@@ -92,7 +92,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
     const float width = std::max(ImGui::GetContentRegionAvail().x - 62, 60.0f);
     changed |= limited_text_field("##label", plane.label, 36, {}, width);
     ImGui::SameLine();
-    if (ImGui::SmallButton("Lösen")) release = k;
+    if (studio::small_button("Lösen")) release = k;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bezugsebene im Entwurf entfernen");
     ImGui::SetNextItemWidth(110);
     if (studio::begin_combo("##Hoehenanker", plane_anchor_caption(inputs, plane, storeys).c_str())) {

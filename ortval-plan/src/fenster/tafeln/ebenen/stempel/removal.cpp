@@ -136,7 +136,7 @@ void show_storey_removal_summary(const Items& items, const projekt::Book& curren
   ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
   if (ImFont* semi = plattform::gui::fonts().semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
-  const bool open = ImGui::CollapsingHeader("Betroffene Objekte mit Kennung");
+  const bool open = studio::collapsing_header("Betroffene Objekte mit Kennung");
   ImGui::SetWindowFontScale(1.0f);
   if (plattform::gui::fonts().semi) ImGui::PopFont();
   ImGui::PopStyleColor();

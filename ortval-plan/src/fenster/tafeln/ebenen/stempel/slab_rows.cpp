@@ -132,7 +132,7 @@ bool show_outline_point_row(std::size_t number, Pt& point) {
 SlabRowRequests show_outline_body(StoreyInputs& inputs, std::size_t storey, std::size_t storeys) {
   SlabRowRequests r;
   const std::string header = "Kontur und Eckpunkte###Kontur" + std::to_string(storey);
-  if (!ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return r;
+  if (!studio::collapsing_header(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return r;
   ImGui::TextWrapped(
       "Die Kontur bleibt beim Verschieben einer Wand erhalten. Hier kannst du sie neu aus den Außenachsen "
       "ableiten.");

@@ -38,7 +38,7 @@ void title_field(const char* id, const char* hint, std::string& text, float widt
   const std::string_view shown = grundlage::text::prefix_code_points(text, max_title_field);
   std::copy(shown.begin(), shown.end(), buf.begin());
   ImGui::SetNextItemWidth(width);
-  ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
+  studio::input_text_with_hint(id, hint, buf.data(), buf.size());
   text = std::string(grundlage::text::prefix_code_points(buf.data(), max_title_field));
 }
 
@@ -195,7 +195,7 @@ void show_object_choices(StructureDialog& d) {
   char buf[256];
   std::snprintf(buf, sizeof buf, "%s", d.filter.c_str());
   ImGui::SetNextItemWidth(240);
-  ImGui::InputTextWithHint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
+  studio::input_text_with_hint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
   d.filter = buf;
   for (const auto& [reference, text] : filtered_object_choices(d)) {
     ImGui::PushID(reference.c_str());

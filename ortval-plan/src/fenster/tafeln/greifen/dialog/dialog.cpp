@@ -249,7 +249,7 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   buf[n] = 0;
   const std::string id =
       "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
-  const bool enter = ImGui::InputText(
+  const bool enter = studio::input_text(
       id.c_str(),
       buf,
       sizeof buf,

@@ -89,8 +89,8 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   } else {
     rows({{"Öffnungsfläche", format_decimal_comma(e.values.width * e.values.height) + " m²", false}});
     if (auto change = area_change_text(e.context.prior, e.values)) rows({{"Änderung", *change, true}});
-    if (ImGui::CollapsingHeader("Abstände und Hausbezug")) derived_measures_section(e, e.values);
-    if (e.taken && ImGui::CollapsingHeader("Quelle und Korrekturen")) {
+    if (studio::collapsing_header("Abstände und Hausbezug")) derived_measures_section(e, e.values);
+    if (e.taken && studio::collapsing_header("Quelle und Korrekturen")) {
       order_summary(*e.taken);
       if (!measures_unchanged(e.taken->size, e.values))
         rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
@@ -110,7 +110,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     ImGui::Dummy(ImVec2(0, 6));
     heading("Vorgeschlagene Maße");
     rows(opening_compare_rows(e.values, e.proposal->size, e.proposal->station, door));
-    if (ImGui::CollapsingHeader("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
+    if (studio::collapsing_header("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
     return;
   }
   heading("Auftrag für die Auswahl");
@@ -214,7 +214,7 @@ void check_face(const OpeningEdit& e, bool door) {
         {"Wandvolumen",
          std::string(c.change.delta > 0 ? "+" : "") + format_decimal_comma(c.change.delta) + " m³",
          true}});
-  if (ImGui::CollapsingHeader("Schichten im Einzelnen")) layer_volume_rows(c.change);
+  if (studio::collapsing_header("Schichten im Einzelnen")) layer_volume_rows(c.change);
   rows(opening_distance_rows(c.basis, c.change.size));
   if (c.label) ImGui::TextColored(muted, "%s", c.label->c_str());
   if (!c.order) {
@@ -227,7 +227,7 @@ void check_face(const OpeningEdit& e, bool door) {
     }
   }
   ImGui::TextColored(muted, "Sturz, Tragfähigkeit, Einbau und Absturzsicherung bleiben fachlich zu prüfen.");
-  if (ImGui::CollapsingHeader("Kennung des Bauteils")) show_identifier_note(c.basis.stable);
+  if (studio::collapsing_header("Kennung des Bauteils")) show_identifier_note(c.basis.stable);
 }
 
 }  // namespace

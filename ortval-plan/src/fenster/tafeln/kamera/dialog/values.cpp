@@ -235,7 +235,7 @@ void show_calibration_values(CalibrationDialog& dialog) {
       if (current->spacing_mm)
         pieces::coloured_text(
             "Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
-      if (!current->samples.empty() && ImGui::CollapsingHeader("Bildnachweise")) {
+      if (!current->samples.empty() && studio::collapsing_header("Bildnachweise")) {
         std::vector<aufnahme::DigestEntry> sources;
         sources.reserve(current->samples.size());
         for (const auto& sample : current->samples)

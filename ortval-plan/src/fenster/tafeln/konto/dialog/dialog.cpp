@@ -282,7 +282,7 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       dialog_pieces::coloured_text(r.text, 13, kSecondary);
       break;
     case RowKind::test_request:
-      if (ImGui::CollapsingHeader(r.text.c_str())) show_test_request();
+      if (studio::collapsing_header(r.text.c_str())) show_test_request();
       break;
     case RowKind::active:
       dialog_pieces::coloured_text(r.text, 13, kAccent);

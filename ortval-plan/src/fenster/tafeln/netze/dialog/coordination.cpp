@@ -467,13 +467,13 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   const float field =
       std::max((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2, 40.0f);
   ImGui::SetNextItemWidth(field);
-  if (ImGui::DragScalar("##netz", ImGuiDataType_Double, &spec.clearance_mm, 1, &lo, &hi, "Netz %.0f"))
+  if (studio::drag_scalar("##netz", ImGuiDataType_Double, &spec.clearance_mm, 1, &lo, &hi, "Netz %.0f"))
     spec.clearance_mm = std::clamp(spec.clearance_mm, lo, hi);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(field);
-  if (ImGui::DragScalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
+  if (studio::drag_scalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
     spec.reserve_mm = std::clamp(spec.reserve_mm, lo, hi);
-  if (ImGui::CollapsingHeader("Freigabezone und Priorität"))
+  if (studio::collapsing_header("Freigabezone und Priorität"))
     show_release_zone_editor(spec, network, working, model);
   // The view holds its variants, not a mode: a mode chosen in this frame starts the search in that mode.
   RouteChoice mode = RouteResultTexts{};
@@ -494,7 +494,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
     if (findings.size() > max_finding_buttons) {
       int index = static_cast<int>(state.finding);
       ImGui::SetNextItemWidth(120);
-      if (ImGui::DragInt("##index", &index, 0.25f, 0, static_cast<int>(findings.size() - 1), "Index %d"))
+      if (studio::drag_int("##index", &index, 0.25f, 0, static_cast<int>(findings.size() - 1), "Index %d"))
         state.finding = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(findings.size() - 1)));
     }
     const Clash& chosen = findings[state.finding];
@@ -524,7 +524,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       for (std::size_t i = 0; i < std::min(ev.clashes.size(), max_finding_buttons); ++i)
         finding_lines(ev.clashes[i], ImGui::GetFontSize());
     }
-    if (ImGui::CollapsingHeader("Verlauf und Höhen"))
+    if (studio::collapsing_header("Verlauf und Höhen"))
       show_route_points_list(end_point(ends->a, ends->z_a), end_point(ends->b, ends->z_b), ev.waypoints);
   }
 

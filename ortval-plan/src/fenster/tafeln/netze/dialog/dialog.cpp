@@ -68,7 +68,7 @@ bool medium_combo(const char* id, Medium& medium, float width) {
 bool strand_drag(const char* id, std::uint16_t& strand) {
   int v = strand;
   ImGui::SetNextItemWidth(70);
-  if (!ImGui::DragInt(id, &v, 0.25f, 1, 999)) return false;
+  if (!studio::drag_int(id, &v, 0.25f, 1, 999)) return false;
   v = std::clamp(v, 1, 999);
   if (v == strand) return false;
   strand = static_cast<std::uint16_t>(v);
@@ -84,7 +84,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   char name[260]{};
   std::snprintf(name, sizeof name, "%s", p.name.c_str());
   ImGui::SetNextItemWidth(258);
-  if (ImGui::InputText("##network.name", name, sizeof name)) {
+  if (studio::input_text("##network.name", name, sizeof name)) {
     std::string text = name;
     // At most 64 characters, cut at a code point boundary.
     std::size_t count = 0, cut = 0;
@@ -221,7 +221,7 @@ void show_point_system_row(const Medium& s, std::uint16_t& group) {
   const std::string format = std::string(medium_label(s)) + " %d";
   int v = group;
   ImGui::SetNextItemWidth(150);
-  if (ImGui::DragInt("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
+  if (studio::drag_int("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 

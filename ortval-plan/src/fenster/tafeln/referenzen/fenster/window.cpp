@@ -110,7 +110,7 @@ void text_field(const char* id, const char* hint, std::string& text, std::size_t
                                                static_cast<int>(buf.size()),
                                                ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8),
                                                ImGuiInputTextFlags_Multiline)
-                          : ImGui::InputTextWithHint(id, hint, buf.data(), buf.size());
+                          : studio::input_text_with_hint(id, hint, buf.data(), buf.size());
   if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
 }
 
@@ -344,7 +344,7 @@ void show_ids_page(ReferenceDialogState& w) {
   dialog_pieces::heading("Fremdimport · manuelle Gegenprobe", 13);
   const char* names[] = {"Revit", "Allplan"};
   for (std::size_t i = 0; i < 2; ++i)
-    if (ImGui::CollapsingHeader(names[i])) {
+    if (studio::collapsing_header(names[i])) {
       ImGui::PushID(names[i]);
       show_selected_trial(w.references.requirements.trials, i, w.references.tolerance_mm);
       ImGui::PopID();

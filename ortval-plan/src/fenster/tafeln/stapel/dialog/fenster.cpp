@@ -136,7 +136,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
       char buffer[4 * 24 + 1] = {};
       std::strncpy(buffer, order.name.c_str(), sizeof buffer - 1);
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::InputTextWithHint("##Name", "Automatisch aus Lage", buffer, sizeof buffer)) {
+      if (studio::input_text_with_hint("##Name", "Automatisch aus Lage", buffer, sizeof buffer)) {
         order.name = buffer;
         limit_code_points(order.name, 24);
       }

@@ -67,7 +67,7 @@ bool count_field(const char* label, std::uint64_t& value, std::uint64_t lo, std:
   int v = int(std::min<std::uint64_t>(value, 1000));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
   const bool changed =
-      ImGui::DragInt("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
+      studio::drag_int("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
   if (changed) value = std::uint64_t(std::clamp(v, int(lo), int(hi)));
   ImGui::PopID();
   return changed;
@@ -177,7 +177,7 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) 
   }
   if (d.reference.stair) studio::checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
   if (const stufen::Log* entry = treppe::last_stair_log_entry(house, lower))
-    if (ImGui::CollapsingHeader("Letzte Übernahme")) show_stair_log_card(*entry);
+    if (studio::collapsing_header("Letzte Übernahme")) show_stair_log_card(*entry);
   ImGui::PopID();
 }
 

@@ -129,13 +129,13 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(32));
     ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
-    ImGui::InputText("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
+    studio::input_text("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     if (fonts.small) ImGui::PopFont();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", bar.result.c_str());
     ImGui::SameLine();
-    if (ImGui::CollapsingHeader("Korrektur")) {
+    if (studio::collapsing_header("Korrektur")) {
       if (fonts.semi) ImGui::PushFont(fonts.semi);
       ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
       ImGui::TextUnformatted("Maße rechts direkt korrigieren");

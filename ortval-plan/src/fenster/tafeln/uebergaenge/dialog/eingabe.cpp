@@ -58,7 +58,7 @@ bool text_field(const char* id, const char* hint, std::string& text, std::size_t
   std::string buffer = text;
   buffer.resize(limit * 4 + 1, '\0');
   ImGui::SetNextItemWidth(width);
-  if (!ImGui::InputTextWithHint(id, hint, buffer.data(), buffer.size())) return false;
+  if (!studio::input_text_with_hint(id, hint, buffer.data(), buffer.size())) return false;
   std::string typed(buffer.c_str());
   // The limit counts characters, not bytes.
   std::size_t chars = 0, end = 0;
@@ -385,7 +385,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
     const bool photo = source->kind == SourceKind::photo;
     pieces::heading(photo ? "Raumpunkt" : "Originalzeile", 14);
     int number = static_cast<int>(f.number);
-    if (ImGui::DragInt("##nummer", &number, 0.25f, 1, static_cast<int>(kMaxNumber))) {
+    if (studio::drag_int("##nummer", &number, 0.25f, 1, static_cast<int>(kMaxNumber))) {
       const auto typed = static_cast<std::uint32_t>(std::clamp<long long>(number, 1, kMaxNumber));
       if (typed != f.number) {
         f.at.reset();

@@ -330,7 +330,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
 }
 
 void order_assignment_section(const TransformOrder& order) {
-  if (ImGui::CollapsingHeader("Auftrag und Maßzuordnung")) show_order_assignment(order);
+  if (studio::collapsing_header("Auftrag und Maßzuordnung")) show_order_assignment(order);
 }
 
 void draw_review(const TransformWindowState& w, const app::Document& editor) {

@@ -180,7 +180,7 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
       small_text(12, "Mindestüberstand ab gegenüberliegender Fläche", slate);
       int run = int(c.run_mm);
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::DragInt("##ueberstand", &run, 5, 1, 100000, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+      if (studio::drag_int("##ueberstand", &run, 5, 1, 100000, "%d mm", ImGuiSliderFlags_AlwaysClamp))
         c.run_mm = std::uint32_t(std::clamp(run, 1, 100000));
       break;
     }
@@ -212,7 +212,7 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     small_text(12,
                c == *tool.proposed_command ? "Lokaler Vorschlag" : "Von Hand angepasst",
                c == *tool.proposed_command ? teal : slate);
-    if (ImGui::CollapsingHeader("Ursprünglicher Befehl")) {
+    if (studio::collapsing_header("Ursprünglicher Befehl")) {
       std::string json;
       agent::write_command_indented(tool.proposed_command, json);
       dialog_pieces::monospace_text(json, dialog_pieces::kMonospaceSize, studio::text_navy);

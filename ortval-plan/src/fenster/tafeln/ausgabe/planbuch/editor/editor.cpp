@@ -277,14 +277,15 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.sheet >= pages.size()) select_sheet(ws, pages.size() - 1);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
 
-  if (ImGui::CollapsingHeader(pick(
+  if (studio::collapsing_header(pick(
           {"Sprachen und Druck", "Lingue e stampa", "Languages and print", "Langues et impression"}, ui))) {
     LanguageSettings settings = language_settings_of(ws.sheets, meta);
     dialog_frames::plan_language_hint_block(static_cast<std::uint8_t>(std::min<std::uint64_t>(meta.lang, 3)),
                                             [&] { show_language_settings(settings); });
   }
   if (!ws.sheets.log.empty() &&
-      ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
+      studio::collapsing_header(
+          pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
     show_issue_checks(ws, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);

@@ -139,11 +139,11 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (36 - ImGui::GetFontSize()) / 2)));
-  const bool enter = ImGui::InputTextWithHint("##detailauftrag",
-                                              "Auftrag eingeben oder Variante ausarbeiten lassen …",
-                                              buffer.data(),
-                                              buffer.size(),
-                                              ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool enter = studio::input_text_with_hint("##detailauftrag",
+                                                  "Auftrag eingeben oder Variante ausarbeiten lassen …",
+                                                  buffer.data(),
+                                                  buffer.size(),
+                                                  ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::PopStyleVar();
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();

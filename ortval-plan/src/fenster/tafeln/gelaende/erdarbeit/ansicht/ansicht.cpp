@@ -250,10 +250,10 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   heading("Planung");
   if (w.form.target) {
     ImGui::SameLine();
-    if (ImGui::SmallButton("Zum Planum")) drop_target_terrain(w);
+    if (studio::small_button("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (ImGui::SmallButton("Zweites Gelände …")) choose_terrain_file(state, true);
+  if (studio::small_button("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {
         "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
@@ -268,7 +268,7 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
     show_terrain_summary(*w.form.target);
   }
   if (w.form.existing && w.form.existing->source == wedge_sample_source &&
-      ImGui::SmallButton("Teilfläche ausprobieren"))
+      studio::small_button("Teilfläche ausprobieren"))
     report(w, try_sample_subarea(w));
   ImGui::Dummy(ImVec2(0, 6));
   heading("Bezug und Anzeige");

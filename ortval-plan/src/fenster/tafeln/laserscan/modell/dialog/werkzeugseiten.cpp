@@ -211,7 +211,7 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   char name[kNameLimit * 4 + 1] = {};
   std::snprintf(name, sizeof name, "%s", choice.name.c_str());
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  if (ImGui::InputText("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit)
+  if (studio::input_text("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit)
     choice.name = name;
   mm_row("Lichte Höhe", choice.height, 300, 100'000);
   const bool all_drawn =

@@ -302,10 +302,10 @@ void tolerance_field(PlanePanelState& panel) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s", panel.tolerance_text->c_str());
     const bool enter =
-        ImGui::InputText("##toleranz_text",
-                         buffer,
-                         sizeof buffer,
-                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        studio::input_text("##toleranz_text",
+                           buffer,
+                           sizeof buffer,
+                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     *panel.tolerance_text = buffer;
     if (enter || ImGui::IsItemDeactivated()) {
       if (auto v = grundlage::text::parse_decimal_text(*panel.tolerance_text))
@@ -315,14 +315,14 @@ void tolerance_field(PlanePanelState& panel) {
   } else {
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string figure = grundlage::text::decimal_comma(panel.tolerance_mm, 2) + " mm";
-    ImGui::DragScalar("##toleranz",
-                      ImGuiDataType_Double,
-                      &panel.tolerance_mm,
-                      0.25f,
-                      &lo,
-                      &hi,
-                      figure.c_str(),
-                      ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    studio::drag_scalar("##toleranz",
+                        ImGuiDataType_Double,
+                        &panel.tolerance_mm,
+                        0.25f,
+                        &lo,
+                        &hi,
+                        figure.c_str(),
+                        ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     if (ImGui::IsItemHovered() &&
         (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
          (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {

@@ -389,11 +389,11 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   }
   float mm = static_cast<float>((zmin + p.cut_fraction * (zmax - zmin)) * 1000);
   ImGui::SetNextItemWidth(std::clamp(width - combo - (width > 601 ? 272.0f : 219.0f), 56.0f, 395.0f));
-  if (ImGui::SliderFloat("##Schnitthoehe",
-                         &mm,
-                         static_cast<float>(zmin * 1000),
-                         static_cast<float>(zmax * 1000),
-                         "%.0f mm") &&
+  if (studio::slider_float("##Schnitthoehe",
+                           &mm,
+                           static_cast<float>(zmin * 1000),
+                           static_cast<float>(zmax * 1000),
+                           "%.0f mm") &&
       zmax > zmin)
     p.cut_fraction = std::clamp((mm / 1000 - zmin) / (zmax - zmin), 0.0, 1.0);
   if (width > 428) {
@@ -766,7 +766,7 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
         if (button(e.outside.job ? "Abbrechen" : "Nicht senden", true, 180)) step_back_body_link_window(e, s);
         if (e.narrow && !e.narrow_page) {
           ImGui::SameLine();
-          if (ImGui::SmallButton("Zur Freigabe")) e.narrow_page = true;
+          if (studio::small_button("Zur Freigabe")) e.narrow_page = true;
         }
         break;
       }

@@ -99,7 +99,7 @@ void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
            12,
            muted);
     const std::string header = "Prüfsumme Beleg " + std::to_string(e->seq);
-    if (ImGui::CollapsingHeader(header.c_str())) text(e->digest, 12, muted);
+    if (studio::collapsing_header(header.c_str())) text(e->digest, 12, muted);
     ImGui::Dummy({0, 6});
   }
   if (chain.empty()) text("Keine manuell oder im Detailauftrag ergänzten Belege zu diesem Wert.", 12, muted);
