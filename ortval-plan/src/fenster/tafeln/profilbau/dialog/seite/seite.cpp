@@ -422,7 +422,8 @@ BodyWindowLayout body_window_layout(float available_width, float available_heigh
 
 void show_body_value_row(const std::string& label, const std::string& value, std::uint32_t colour) {
   sized_text(label, 13.5f, kGreyU);
-  const float w = ImGui::CalcTextSize(value.c_str()).x;
+  // Measured at the 13.5 points it is drawn at, so the value ends at the row's right edge.
+  const float w = ImGui::CalcTextSize(value.c_str()).x * 13.5f / ImGui::GetFontSize();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - w, ImGui::GetCursorPosX()));
   sized_text(value, 13.5f, colour);
 }

@@ -31,7 +31,8 @@ void show_muted_note(const std::string& text) {
 
 void show_value_row(const std::string& label, const std::string& value, std::uint32_t colour) {
   sized_text(label, 13.3f, kGreyU);
-  const float w = ImGui::CalcTextSize(value.c_str()).x;
+  // Measured at the 13.3 points it is drawn at, so the value ends at the row's right edge.
+  const float w = ImGui::CalcTextSize(value.c_str()).x * 13.3f / ImGui::GetFontSize();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - w, ImGui::GetCursorPosX()));
   sized_text(value, 13.3f, colour);
 }

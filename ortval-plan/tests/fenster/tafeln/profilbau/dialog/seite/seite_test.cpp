@@ -294,3 +294,19 @@ TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value row's 13.5-point value ends at the row's right edge.
+TEST(BodyValueRow, ValueEndsAtTheRightEdge) {
+  plattform::testing::HeadlessWindow gui({900, 600}, "Zeile", {500, 300}, 0);
+  float right = 0, edge = 0;
+  gui.frame([&] {
+    ortval::profilbau::show_body_value_row("Nettovolumen", "12,345678 m³", 0xff000000);
+    right = ImGui::GetItemRectMax().x;
+    edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  });
+  EXPECT_NEAR(right, edge, 0.5);
+}
+
+}  // namespace

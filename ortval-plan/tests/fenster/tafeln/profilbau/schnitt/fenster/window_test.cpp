@@ -368,3 +368,19 @@ TEST(LinkCutView, SectionFit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value row's 13.3-point value is right-aligned: it ends at the row's right edge.
+TEST(LinkValueRow, ValueEndsAtTheRightEdge) {
+  plattform::testing::HeadlessWindow gui({900, 600}, "Zeile", {500, 300}, 0);
+  float right = 0, edge = 0;
+  gui.frame([&] {
+    ortval::profilbau::teile::show_value_row("Volumen", "12,345678 m³", 0xff000000);
+    right = ImGui::GetItemRectMax().x;
+    edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  });
+  EXPECT_NEAR(right, edge, 0.5);
+}
+
+}  // namespace
