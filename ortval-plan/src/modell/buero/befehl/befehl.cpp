@@ -47,10 +47,11 @@ std::optional<std::uint32_t> whole_number(std::string_view token) {
   return n;
 }
 
-// A token of one character: tokens hold only letters and digits, of any script.
-bool one_character(std::string_view token) {
+// A token of one letter or digit, of any script; the colon is a token of its own and no index.
+bool one_letter_or_digit(std::string_view token) {
   char32_t cp{};
-  return !token.empty() && grundlage::text::decode_utf8(token, 0, cp) == token.size();
+  return !token.empty() && grundlage::text::decode_utf8(token, 0, cp) == token.size() &&
+         grundlage::text::is_alphanumeric(cp);
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -165,7 +166,7 @@ grundlage::Result<OfficeCommand> parse_output(const CommandPlan& plan, const Tok
       i += 2;
       continue;
     }
-    if (one_of(t, {"index", "indice", "revision", "revisione"}) && one_character(after)) {
+    if (one_of(t, {"index", "indice", "revision", "revisione"}) && one_letter_or_digit(after)) {
       if (std::exchange(index, true)) return refuse(command_output_text);
       meta.revision = grundlage::text::full_upper(after);
       ++i;

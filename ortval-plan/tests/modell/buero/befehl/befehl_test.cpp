@@ -126,6 +126,7 @@ TEST_F(Plan, SentencesAndTheirCommands) {
       {"Ausgabe Index b", std::nullopt, "ausgabe lang 0 format 0 1:50 index B"},
       {"Ausgabe Index bb", std::nullopt, output},
       {"Ausgabe Index ä", std::nullopt, "ausgabe lang 0 format 0 1:50 index Ä"},  // one letter of any script
+      {"Ausgabe Index :", std::nullopt, output},  // the colon is no letter or digit
       {"Ausgabe A1 A2", std::nullopt, output},
       {"Ausgabe Deutsch Italienisch", std::nullopt, output},
       {"Ausgabe A5", std::nullopt, output},
