@@ -148,6 +148,7 @@ CoordinationFit coordination_canvas_fit(const RouteSpec& spec, const RouteEnds& 
   f.k = static_cast<float>(std::max(std::min(kx, ky), 0.00001));
   f.ox = x0 + width / 2 - f.k * static_cast<float>((x_min + x_max) / 2);
   f.oy = y0 + height / 2 - f.k * static_cast<float>((y_min + y_max) / 2);
+  f.x_min = x_min, f.y_min = y_min, f.x_max = x_max, f.y_max = y_max;
   return f;
 }
 
@@ -205,9 +206,9 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), im_colour(canvas_colour), 6.0f);
-  const ReleaseZone& z = state.spec.zone;
-  draw->AddRectFilled(s(z.x_min, z.y_min), s(z.x_max, z.y_max), studio::col32(studio::white), 3.0f);
-  draw->AddRect(s(z.x_min, z.y_min), s(z.x_max, z.y_max), studio::col32(studio::border_grey), 3.0f, 0, 1.0f);
+  // The lighter panel spans the fitted extent: the release zone and both route ends.
+  draw->AddRectFilled(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::white), 3.0f);
+  draw->AddRect(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::border_grey), 3.0f, 0, 1.0f);
 
   // 1. The start point's storey: walls, then the openings over their hosts.
   const auto start = network.points.find(state.spec.start);

@@ -29,6 +29,7 @@ void show_route_mode_choice(RouteChoice& choice);
 struct CoordinationFit {
   float k{};
   float ox{}, oy{};
+  double x_min{}, y_min{}, x_max{}, y_max{};  // the fitted extent in plan metres
   float screen_x(double x) const { return ox + k * static_cast<float>(x); }
   float screen_y(double y) const { return oy + k * static_cast<float>(y); }
   double plan_x(float sx) const { return (sx - ox) / k; }

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -300,6 +301,38 @@ TEST(CoordinationWindow, CanvasWaypointsFindingsAndStale) {
   frames.click(fit.screen_x(findings[0].x), fit.screen_y(findings[0].y));
   EXPECT_EQ(d.route.finding, 1u);
   EXPECT_EQ(points.size(), 2u);
+}
+
+// The lighter panel covers the whole fitted extent: the release zone and both route ends, even where an
+// end lies outside the zone.
+TEST(CoordinationCanvas, PanelCoversTheZoneAndBothEnds) {
+  Duct d;
+  d.route.spec.zone = {2, 2, 4, 4};
+  const RouteEnds ends{{3, 3}, {8, 5}, 0, 0};
+  Frames frames;
+  frames.body = [&] { paint_coordination_canvas(d.route, H, d.n, d.f.working, d.f.model, ends, {}, true); };
+  frames.frame();
+  const ImDrawList* list = ImGui::FindWindowByName("Trassen")->DrawList;
+  // The first run of white vertices (with their transparent fringe) is the panel's fill; the background
+  // before it is grey.
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  bool started = false;
+  for (const ImDrawVert& v : list->VtxBuffer) {
+    if ((v.col & 0x00FFFFFFu) != 0x00FFFFFFu) {
+      if (started) break;
+      continue;
+    }
+    started = true;
+    if (v.col != IM_COL32_WHITE) continue;
+    x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+  }
+  ASSERT_TRUE(started);
+  const CoordinationFit fit = coordination_canvas_fit(d.route.spec, ends, 0, 0, W, H);
+  EXPECT_NEAR(x0, fit.screen_x(2), 1);
+  EXPECT_NEAR(y0, fit.screen_y(2), 1);
+  EXPECT_NEAR(x1, fit.screen_x(8), 1) << "the end at x = 8 lies outside the zone";
+  EXPECT_NEAR(y1, fit.screen_y(5), 1);
 }
 
 TEST(CoordinationCanvas, FitAndStrokeWidths) {
