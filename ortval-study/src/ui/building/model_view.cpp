@@ -140,7 +140,7 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
       if (!ground) {
         const ImVec2 lo = M(q, z0), hi = M(q, z0 + h);
         painter->AddLine(lo, hi, black(50), 0.8f);
-        painter->AddLine(ImVec2(lo.x + 1, lo.y), ImVec2(hi.x + 1, hi.y), IM_COL32(135, 135, 135, 62), 0.75f);
+        painter->AddLine(ImVec2(lo.x + 1, lo.y), ImVec2(hi.x + 1, hi.y), IM_COL32(255, 255, 255, 62), 0.75f);
       } else {
         for (int l = 0; l <= 12; ++l) {
           const int s = 71 * i + 53 * l;

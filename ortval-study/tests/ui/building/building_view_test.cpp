@@ -208,7 +208,7 @@ TEST(ModelView, RoofsOnlyWhereNothingStandsAbove) {
 
 // The light gravel dots and the light seam lines are white at alpha 24 and 48: the painter blends straight
 // alpha, so the white goes as it is and lightens the roof.
-TEST(ModelView, RoofTextureLightensWithWhite) {
+TEST(ModelView, RoofTextureAndBoardingLightenWithWhite) {
   ViewHarness h;
   h.view.mode = ViewMode::model;
   h.study.project.cases[h.study.selected].model = studie::testing::box_model();
@@ -218,6 +218,20 @@ TEST(ModelView, RoofTextureLightensWithWhite) {
   using plattform::testing::HeadlessWindow;
   EXPECT_GT(HeadlessWindow::count(*view->DrawList, IM_COL32(255, 255, 255, 24)), 0);
   EXPECT_GT(HeadlessWindow::count(*view->DrawList, IM_COL32(255, 255, 255, 48)), 0);
+
+  // An upper storey's walls are boarded: their light seam is white too.
+  records::Model& model = h.study.project.cases[h.study.selected].model;
+  model.zones[0].floor = 1;
+  records::Face back = model.faces[0];
+  back.openings.clear();
+  back.a = {5, 4};
+  back.b = {0, 4};
+  back.outward = {0, 1};  // faces the default view
+  model.faces.push_back(back);
+  h.frame();
+  view = h.headless.named("view");
+  ASSERT_NE(view, nullptr);
+  EXPECT_GT(HeadlessWindow::count(*view->DrawList, IM_COL32(255, 255, 255, 62)), 0) << "boarding";
 }
 
 TEST(BuildingView, ItalianRoomWordsAndShortNames) {
