@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/pickers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
@@ -52,6 +53,7 @@ const ImU32 marked_row = studio::col32(studio::pale_teal);
 const ImU32 plain_row = studio::col32(studio::pale_grey_blue);
 
 constexpr float row_height = 52;  // the assignment list's row
+constexpr float local_box = 18;   // the check box of a value held locally
 
 void sized_text(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -131,7 +133,7 @@ void kind_buttons(TypeDraft& d, const projekt::Book& model, std::optional<KindSw
   ImGui::SameLine(0, 7);
   for (const Choice& c : choices) {
     const ImVec2 size = ImGui::CalcTextSize(c.label);
-    if (ImGui::Selectable(c.label, d.definition.kind == c.kind, 0, ImVec2(size.x + 4, 0)) &&
+    if (studio::selectable(c.label, d.definition.kind == c.kind, 0, ImVec2(size.x + 4, 0)) &&
         d.definition.kind != c.kind) {
       auto first = entwurf::first_type_of_kind(model.types, c.kind);
       request = KindSwitch{c.kind, first.has_value(), first.value_or(0)};
@@ -213,7 +215,13 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at, float cell_width) {
     sized_text(12, entwurf::list_number(own), grey);
   } else if (local) {
     bool on = true;
-    if (ImGui::Checkbox("##lokal", &on) && !on) r.local &= std::uint8_t(~(1u << i));
+    // The exception's box is 18 points square; the cell's field takes the rest of its width.
+    ImGui::PushStyleVar(
+        ImGuiStyleVar_FramePadding,
+        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (local_box - ImGui::GetFontSize()) / 2)));
+    const bool released = studio::checkbox("##lokal", &on) && !on;
+    ImGui::PopStyleVar();
+    if (released) r.local &= std::uint8_t(~(1u << i));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausnahme lösen und Typwert verwenden");
     ImGui::SameLine(0, 2);
     if (own_build_up) {
@@ -227,12 +235,12 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at, float cell_width) {
                                          1e6,
                                          1,
                                          entwurf::list_number(r.values[i]),
-                                         cell_width - 9 - 24,
+                                         cell_width - 9 - local_box - 2,
                                          22);
     }
   } else {
     ImGui::PushStyleColor(ImGuiCol_Text, accent);
-    if (ImGui::Selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
+    if (studio::selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
       entwurf::hold_present_value(r, i);
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bisheriges Maß als lokale Ausnahme setzen");
@@ -286,14 +294,14 @@ std::optional<std::size_t> storey_entries(const TypeDraft& d, const projekt::Boo
   sized_text(13, "Geschoss", grey);
   ImGui::SameLine(0, 8);
   const auto label_size = [](const char* text) { return ImVec2(ImGui::CalcTextSize(text).x + 4, 0); };
-  if (ImGui::Selectable("Alle Geschosse", !d.storey_view, 0, label_size("Alle Geschosse")))
+  if (studio::selectable("Alle Geschosse", !d.storey_view, 0, label_size("Alle Geschosse")))
     chosen = entries.size();  // past the entries: every storey
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (entries[k].type) continue;
     const std::string label = gebaeude::storey_label(model, entries[k].storey);
     ImGui::SameLine(0, 10);
     ImGui::PushID(int(k));
-    if (ImGui::Selectable(label.c_str(), d.storey_view == entries[k].storey, 0, label_size(label.c_str())))
+    if (studio::selectable(label.c_str(), d.storey_view == entries[k].storey, 0, label_size(label.c_str())))
       chosen = k;
     ImGui::PopID();
   }
@@ -390,7 +398,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   // An order changes its wall's type; it never dissolves it.
   if (exists && !d.order) {
     dialog_pieces::spaced_separator(6);
-    ImGui::Checkbox("Typ auflösen", &d.dissolve);
+    studio::checkbox("Typ auflösen", &d.dissolve);
     if (d.dissolve)
       sized_wrapped(12, "Entfernt die Zuordnungen. Alle Bauteile behalten ihre aktuellen Maße.", warning);
   }
@@ -415,7 +423,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
   name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
   if (const auto templates = type_templates(d, model); !templates.empty()) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 12);
-    if (ImGui::BeginCombo("##typ-vorlage", "Maße aus Vorlage …")) {
+    if (studio::begin_combo("##typ-vorlage", "Maße aus Vorlage …")) {
       std::vector<std::string> names;
       for (const serie::Profile* t : templates) names.push_back(t->name);
       std::optional<std::size_t> chosen;
@@ -445,7 +453,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
       "Klicke in der Liste auf ein Maß, um es lokal festzulegen. Mit dem Häkchen löst du die Ausnahme "
       "und folgst wieder dem Typ.",
       grey);
-  if (ImGui::Button("Alle markierten Maße an Typ binden")) entwurf::bind_marked_rows(d);
+  if (studio::button("Alle markierten Maße an Typ binden")) entwurf::bind_marked_rows(d);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Entfernt die lokalen Ausnahmen der markierten Bauteile in dieser Vorschau.");
 }
@@ -461,7 +469,7 @@ void show_type_rows(const std::vector<std::size_t>& shown, std::size_t first, st
     ImGui::GetWindowDrawList()->AddRectFilled(
         at, ImVec2(at.x + width, at.y + row_height - 2), r.marked ? marked_row : plain_row);
     ImGui::SetCursorScreenPos(ImVec2(at.x + 7, at.y + 3));
-    ImGui::Checkbox(row_label(r, model).c_str(), &r.marked);
+    studio::checkbox(row_label(r, model).c_str(), &r.marked);
     ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 26));
     const std::string link = row_link_text(d, r, model);
     sized_text(12, link, grey);
@@ -521,9 +529,9 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   const bool narrow = width < 860;
   std::optional<std::size_t> entry;
   if (narrow) {
-    if (ImGui::Selectable("Typ & Maße", d.tab == 0, 0, ImVec2(120, 0))) d.tab = 0;
+    if (studio::selectable("Typ & Maße", d.tab == 0, 0, ImVec2(120, 0))) d.tab = 0;
     ImGui::SameLine();
-    if (ImGui::Selectable("Bauteile zuordnen", d.tab == 1, 0, ImVec2(150, 0))) d.tab = 1;
+    if (studio::selectable("Bauteile zuordnen", d.tab == 1, 0, ImVec2(150, 0))) d.tab = 1;
   }
   const float body = std::max(
       ImGui::GetContentRegionAvail().y - (narrow ? 203.0f : 155.0f) - (d.message ? 32.0f : 0), 125.0f);
@@ -568,7 +576,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     ImGui::SameLine();
     // The update rebuilds the type book under the draft: pending edits would be dropped with it.
     ImGui::BeginDisabled(d.summary && d.summary->changes_model);
-    if (ImGui::Button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
+    if (studio::button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
     ImGui::EndDisabled();
   });
   if (first) action = PanelAction::close;
