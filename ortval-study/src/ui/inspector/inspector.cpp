@@ -156,9 +156,7 @@ void library_picker(StudyState& s, records::Case& c, bool editable) {
                                   picked_layer});
   if (picked_layer && !c.fabric.layers.empty()) {
     const std::size_t at = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
-    records::Layer next = std::move(*picked_layer);
-    next.mm = c.fabric.layers[at].mm;
-    c.fabric.layers[at] = std::move(next);
+    take_layer_template(c.fabric.layers[at], *picked_layer);
     c.catalogue.reset();
     s.dirty = true;
   }
