@@ -161,7 +161,7 @@ bool name_field(std::string& name, float width) {
   const std::string_view shown = grundlage::text::prefix_code_points(name, 40);
   std::copy_n(shown.data(), std::min(shown.size(), sizeof buf - 1), buf);
   ImGui::SetNextItemWidth(width);
-  if (!ImGui::InputText("##typname", buf, sizeof buf)) return false;
+  if (!studio::input_text("##typname", buf, sizeof buf)) return false;
   name = std::string(grundlage::text::prefix_code_points(buf, 40));
   return true;
 }
@@ -357,7 +357,7 @@ void order_header(const TypeDraft& d) {
 // "Auftrag und Änderungen" of an open wall-build-up order. The proposal is the build-up as it arrived from
 // the model (else as the detail editor left it); the corrections are against the draft's build-up.
 void order_changes_section(const TypeDraft& d) {
-  if (!ImGui::CollapsingHeader("Auftrag und Änderungen")) return;
+  if (!studio::collapsing_header("Auftrag und Änderungen")) return;
   const detail::DetailDraft& order = *d.order;
   const detail::Spec& proposed = order.suggested ? *order.suggested : order.current;
   const std::optional<detail::Spec> corrected = draft_build_up(d);
