@@ -163,7 +163,9 @@ void show_storey_order_preview(const StoreyOrder& order, const House& house, flo
   if (ImGui::BeginChild("reihenfolge", ImVec2(0, std::max(list_height, 30.0f)), true)) {
     const float width = ImGui::GetContentRegionAvail().x;
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()), 28);
+    // Rows stand 26 points high plus the item spacing: the clipper must step by that pitch, or a scrolled
+    // list shows the wrong storeys.
+    clipper.Begin(static_cast<int>(rows.size()), 26 + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step())
       for (int k = clipper.DisplayStart; k < clipper.DisplayEnd; ++k) {
         const ImVec2 at = ImGui::GetCursorScreenPos();

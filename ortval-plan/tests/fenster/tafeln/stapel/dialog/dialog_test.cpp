@@ -259,6 +259,29 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   EXPECT_FALSE(d.order) << "without a house the dialog closes";
 }
 
+// A long stack scrolls in its list: the list reaches down to the last storey's row, whatever the spacing.
+TEST(StoreyStackWindow, OrderPreviewScrollsToTheLastStorey) {
+  const app::EditorState s = editor(12);
+  const House& h = *s.document.model.house;
+  const StoreyOrder o = default_storey_order(h);
+  const std::size_t rows = storey_order_preview_rows(o, h).size();
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400)};
+  float content = 0, pitch = 0;
+  // The child's content size is known from the second frame on.
+  for (int frame = 0; frame < 2; ++frame) headless.bare([&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("Vorschau");
+    show_storey_order_preview(o, h, 120);
+    pitch = 26 + ImGui::GetStyle().ItemSpacing.y;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (ImGuiWindow* w : g.Windows)
+      if (std::string_view(w->Name).find("reihenfolge") != std::string_view::npos) content = w->ContentSize.y;
+    ImGui::End();
+  });
+  EXPECT_NEAR(content, rows * pitch - ImGui::GetStyle().ItemSpacing.y, 1.0f);
+}
+
 // The target position is picked from the storey choice list, top position first, in the window's box.
 TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   app::EditorState s = editor(3);
