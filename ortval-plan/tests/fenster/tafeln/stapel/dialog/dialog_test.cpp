@@ -268,17 +268,19 @@ TEST(StoreyStackWindow, OrderPreviewScrollsToTheLastStorey) {
   plattform::testing::HeadlessWindow headless{ImVec2(600, 400)};
   float content = 0, pitch = 0;
   // The child's content size is known from the second frame on.
-  for (int frame = 0; frame < 2; ++frame) headless.bare([&] {
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Vorschau");
-    show_storey_order_preview(o, h, 120);
-    pitch = 26 + ImGui::GetStyle().ItemSpacing.y;
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    for (ImGuiWindow* w : g.Windows)
-      if (std::string_view(w->Name).find("reihenfolge") != std::string_view::npos) content = w->ContentSize.y;
-    ImGui::End();
-  });
+  for (int frame = 0; frame < 2; ++frame)
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(400, 300));
+      ImGui::Begin("Vorschau");
+      show_storey_order_preview(o, h, 120);
+      pitch = 26 + ImGui::GetStyle().ItemSpacing.y;
+      ImGuiContext& g = *ImGui::GetCurrentContext();
+      for (ImGuiWindow* w : g.Windows)
+        if (std::string_view(w->Name).find("reihenfolge") != std::string_view::npos)
+          content = w->ContentSize.y;
+      ImGui::End();
+    });
   EXPECT_NEAR(content, rows * pitch - ImGui::GetStyle().ItemSpacing.y, 1.0f);
 }
 
