@@ -2,6 +2,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
@@ -46,10 +47,14 @@ std::string ifc_integer(std::size_t n) {
   return "IFCINTEGER(" + std::to_string(n) + ")";
 }
 
-// The storey a body stands on: its level token among the storeys, else storey 0.
+// The storey a body's level token names, if any.
+std::optional<std::size_t> level_storey(const projekt::Book& model, const Body& body) {
+  return identitaet::storey_index_for_token(body.level, model.identities, gebaeude::storey_count(model));
+}
+
+// The storey a body stands on: the storey of its level, else storey 0.
 std::size_t body_storey(const projekt::Book& model, const Body& body) {
-  return identitaet::storey_index_for_token(body.level, model.identities, gebaeude::storey_count(model))
-      .value_or(0);
+  return level_storey(model, body).value_or(0);
 }
 
 double storey_elevation_or_zero(const projekt::Book& model, std::size_t n) {
@@ -261,10 +266,11 @@ void write_ifc_building_bodies(IfcWriter& w, const projekt::Book& model, std::si
   const double here = storey_elevation_or_zero(model, n);
   for (const Body& body : model.volumes.bodies) {
     if (body.kind == BodyKind::basement) continue;
-    const std::size_t storey = body_storey(model, body);
-    if (storey != n) continue;
-    write_building_body(
-        w, body, storey_placement, body.z + storey_elevation_or_zero(model, storey) - here, contained);
+    const std::optional<std::size_t> level = level_storey(model, body);
+    if (level.value_or(0) != n) continue;
+    // Without a level the height counts from the project zero, not from storey 0.
+    const double base = level ? storey_elevation_or_zero(model, *level) : 0.0;
+    write_building_body(w, body, storey_placement, body.z + base - here, contained);
   }
 }
 

@@ -150,10 +150,12 @@ TEST(IfcBuildingBodies, SlabsBasementAndRoof) {
   EXPECT_LT(wall_at, slab_at);
 }
 
-// A body without a level stands on storey 0 at its height above the project zero.
+// A body without a level stands on storey 0 at its height above the project zero, also where storey 0
+// itself does not lie at the project zero.
 TEST(IfcBuildingBodies, WithoutLevelOnTheFirstStorey) {
   auto f = fixtures::house_of(2, 1);
   f.model.meta = ausgabe::Meta{};
+  f.model.house->datum.offset = 0.5;
   Body b = body(f.model, "S-lost", BodyKind::slab, {{20, 0}, {22, 0}, {22, 2}, {20, 2}});
   b.level.reset();
   b.z = 1.0;
