@@ -510,7 +510,9 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
   if (available_width > 732) {
     // The combo, the row's spacing and the 13-point caption end at the row's right end.
     const float selector = 79 + ImGui::GetStyle().ItemSpacing.x + dialog_frames::text_width("Raster", 13);
-    ImGui::SameLine(start + std::max(available_width - selector, 0.f));
+    // The row's end, but never past the area's own content edge (a scroll bar takes its room).
+    const float end = std::min(start + available_width, ImGui::GetWindowContentRegionMax().x);
+    ImGui::SameLine(std::max(end - selector, start));
     raster_combo(s.raster);
   }
   ImGui::PopStyleVar();
