@@ -149,7 +149,7 @@ std::string truncate_trimmed(std::string_view text, std::size_t n) {
 }
 
 bool is_image_measure(const SurveyObservation& o) {
-  return o.id.size() > image_prefix.size() && o.id.starts_with(image_prefix);
+  return o.id.starts_with(image_prefix);
 }
 
 double point_distance_mm(const std::array<double, 3>& a, const std::array<double, 3>& b) {

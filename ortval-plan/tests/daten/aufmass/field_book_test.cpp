@@ -268,7 +268,7 @@ TEST(FieldBook, RemovingImageMeasuresKeepsTheOrder) {
   remove_image_measures(s);
   std::vector<std::string> ids;
   for (const auto& o : s.observations) ids.push_back(o.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"a", "bildmass-", "b"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(FieldBookKeys, NormalisedKeysAndSegmentKeys) {
