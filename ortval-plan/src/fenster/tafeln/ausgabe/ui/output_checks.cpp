@@ -155,10 +155,7 @@ void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecks
     storey_picker(state);
   else
     heading("Grundriss", 14);
-  // 6 points of space as an item of its own: the row's item spacing stands on both of its sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(6, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 6);
   static constexpr const char* icons[] = {"minus", "fit", "plus"};
   static constexpr const char* tips[] = {"Verkleinern", "Einpassen", "Vergrößern"};
   for (int b = 0; b < 3; ++b) {

@@ -288,11 +288,7 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   if (icon_button(navigation_icon, toggle.tooltip, false)) set_navigation_mode(s, toggle.next);
   ImGui::SameLine();
   if (brand_button(narrow) && !order) out.action = BarAction::choose_project;
-  // The gaps after the brand and before the title are items of their own, with the bar's item spacing on
-  // both of their sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(narrow ? 2.f : 14.f, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, narrow ? 2 : 14);
   if (!order) {
     const float granted = command_search_width(w);
     void* sheet = atlas_sheet();
@@ -306,10 +302,7 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
     }
     ImGui::SameLine();
   }
-  if (!narrow) {
-    ImGui::Dummy(ImVec2(12, 0));
-    ImGui::SameLine();
-  }
+  if (!narrow) ImGui::SameLine(0, 12);
   const std::string title = project_title_text(s.document) + "##projekttitel";
   if (studio::button(title.c_str(),
                      ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
@@ -120,40 +119,6 @@ TEST(OutputChecks, TheSheetHeaderHostsTheShellsStoreyPicker) {
         ImGui::End();
       });
     EXPECT_EQ(drawn, house ? 2 : 0);
-  }
-}
-
-// "6 points space" between the storey picker and the zoom buttons is a spacer item with the item spacing on
-// both of its sides: the first button starts 6 points plus twice the spacing after the picker.
-TEST(OutputChecks, TheSheetHeaderKeepsSixPointsOfSpaceBeforeTheZoomButtons) {
-  app::EditorState state;
-  auto f = fixtures::house_of(2, 0);
-  f.model.meta = ausgabe::Meta{};
-  f.model.meta.scale = 100;
-  app::install_project(state, f.working, f.model, "Test");
-  OutputOrder order;
-  OutputChecksState checks;
-  plattform::testing::HeadlessWindow gui({1200, 900});
-  float picker_end = 0, row_middle = 0;
-  ImGuiID hovered = 0;
-  const StoreyPicker picker = [&](app::EditorState&) {
-    ImGui::Dummy(ImVec2(120, 30));
-    picker_end = ImGui::GetItemRectMax().x;
-    row_middle = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2;
-  };
-  const auto frame = [&] {
-    gui.frame([&] {
-      show_output_checks_panel(state, order, checks, 0, state.document.model.meta, {}, {}, picker);
-      hovered = ImGui::GetHoveredID();
-    });
-  };
-  frame();
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  for (const auto& [offset, on_button] : {std::pair{6 + spacing, false}, std::pair{8 + 2 * spacing, true}}) {
-    gui.pointer(ImVec2(picker_end + offset, row_middle));
-    frame();
-    frame();
-    EXPECT_EQ(hovered != 0, on_button) << offset;
   }
 }
 

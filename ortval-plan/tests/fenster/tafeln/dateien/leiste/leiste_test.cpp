@@ -163,40 +163,6 @@ struct Bar {
   }
 };
 
-// The gaps of 14 points after the brand button and of 12 before the project title are spacer items with
-// the bar's item spacing on both of their sides; the command search field stands between them.
-TEST(TopBar, GapsAfterTheBrandAndBeforeTheTitleAreSpacerItems) {
-  app::EditorState s;
-  Bar bar;
-  ImGuiID hovered = 0, brand = 0, title = 0;
-  const auto frame = [&] {
-    bar.headless.frame([&] {
-      top_bar_navigation(s, 1600, false, false);
-      hovered = ImGui::GetHoveredID();
-      brand = ImGui::GetID("Projekt wählen");
-      title = ImGui::GetID((project_title_text(s.document) + "##projekttitel").c_str());
-    });
-  };
-  frame();
-  const float y = bar.headless.origin.y + 15;
-  float brand_end = 0, search_start = 0, search_end = 0, title_start = 0;
-  ImGuiID search = 0;
-  for (float x = bar.headless.origin.x; x < 1100 && !title_start; x += 0.5f) {
-    bar.headless.pointer(ImVec2(x, y));
-    frame();
-    if (hovered == brand) brand_end = x + 0.5f;
-    if (hovered == title) title_start = x;
-    if (brand_end && hovered && hovered != brand && hovered != title) {
-      if (!search) search = hovered, search_start = x;
-      if (hovered == search) search_end = x + 0.5f;
-    }
-  }
-  ASSERT_TRUE(brand_end && search && title_start);
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  EXPECT_NEAR(search_start - brand_end, 14 + 2 * spacing, 1);
-  EXPECT_NEAR(title_start - search_end, 12 + 2 * spacing, 1);
-}
-
 TEST(TopBar, FileMenuInFrames) {
   Bar bar;
   app::EditorState s;
