@@ -158,10 +158,7 @@ void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_i
 
 void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_source, bool& cleared) {
   df::text("Kameraprofil", 21, df::kInk, true);
-  // 12 px of space as an item of its own: the row's item spacing stands on both of its sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(12, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 12);
   static constexpr const char* tabs[] = {"Messfeld", "Werte eingeben", "Projektprofile"};
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   for (std::uint8_t k = 0; k < (project_profiles ? 3 : 2); ++k) {

@@ -132,10 +132,7 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<Section
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   dialog_pieces::heading("A–A", 16, studio::teal);
   if (storey_popup) storey_popup();
-  // 8 points of space as an item of its own: the strip's spacing stands on both of its sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(8, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 5 + 8);
   if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
     drawing = !drawing;
     pending.reset();

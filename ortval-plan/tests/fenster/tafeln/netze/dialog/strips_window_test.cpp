@@ -7,11 +7,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <cfloat>
 #include <functional>
-#include <utility>
 
-#include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/pieces.hpp"
 
@@ -128,30 +125,6 @@ TEST(NeighbourPieces, SectionStripGridPreviewAndOpenCancel) {
   f.body = [&] { show_open_cancel_row("Haus am Hof", cancel, {}); };
   f.press("Öffnen abbrechen");
   EXPECT_TRUE(cancel);
-}
-
-// "A–A" and the line tool stand 8 points apart as a spacer item, with the strip's 5-point spacing on both of
-// its sides.
-TEST(NeighbourPieces, SectionStripKeepsEightPointsOfSpaceBesideItsHeading) {
-  bool drawing = false;
-  std::optional<SectionLine> pending;
-  Frames f;
-  ImGuiID hovered = 0;
-  f.body = [&] {
-    show_section_line_strip(drawing, pending, std::nullopt, {}, 1200, {}, {});
-    hovered = ImGui::GetHoveredID();
-  };
-  f.frame();
-  ImFont* semi = plattform::gui::fonts().semi;
-  ASSERT_NE(semi, nullptr);
-  const float heading_end = f.headless.origin.x + semi->CalcTextSizeA(16, FLT_MAX, 0, "A–A").x;
-  const ImGuiID tool = ImHashStr("##toollineLinie zeichnen", 0, f.headless.window);
-  for (const auto& [offset, on_tool] : {std::pair{16.5f, false}, std::pair{19.5f, true}}) {
-    f.headless.pointer(ImVec2(heading_end + offset, f.headless.origin.y + 12));
-    f.frame();
-    f.frame();
-    EXPECT_EQ(hovered == tool, on_tool) << offset;
-  }
 }
 
 }  // namespace

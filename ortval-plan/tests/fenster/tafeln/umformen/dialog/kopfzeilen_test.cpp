@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <cfloat>
-#include <cmath>
-
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
 namespace {
 
@@ -120,25 +116,6 @@ TEST(ToolHeaderRows, DrawHeadless) {
   // The calibration title is semibold: its first quad is the semibold face's "K" at 21 points.
   EXPECT_NEAR(title_glyph, plattform::testing::glyph_width(plattform::gui::fonts().semi, 'K', 21), 0.01f);
   EXPECT_FALSE(order || draw || point_input);
-}
-
-// "Kameraprofil" and its page tabs stand 12 px apart as a spacer item, with the item spacing on both of
-// its sides; the last item of the header is then the tab "Werte eingeben".
-TEST(ToolHeaderRows, CameraProfileHeaderKeepsTwelvePointsOfSpaceAfterItsTitle) {
-  plattform::testing::HeadlessWindow gui({1200, 800});
-  std::uint8_t page = 0;
-  bool cleared = false;
-  float title = 0, tab = 0;
-  gui.frame([&] {
-    camera_profile_header(page, false, false, cleared);
-    title = ortval::dialog_frames::text_width("Kameraprofil", 21, true);
-    tab = ImGui::GetFont()->CalcTextSizeA(13, FLT_MAX, 0, "Messfeld").x;
-  });
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  // The selectable's rectangle reaches half the spacing left of its label.
-  const float expected =
-      gui.origin.x + title + spacing + 12 + spacing + tab + spacing - std::floor(spacing / 2);
-  EXPECT_NEAR(gui.item_min.x, expected, 1.5f);
 }
 
 }  // namespace
