@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
@@ -91,6 +92,14 @@ grundlage::Result<Items> validate_object_list(const EditorState& s, Items items)
     if (auto ok = check_house_as_numbered(*s.document.model.house, items); !ok)
       return std::unexpected(ok.error());
   if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
+  // The bindings are evaluated on copies: the list is only checked here, the commit path moves the followers.
+  if (!s.document.model.constraints.empty()) {
+    Items bound = items;
+    projekt::Book model = s.document.model;
+    if (auto ok = bindungen::propagate_dimension_bindings(s.document.items, s.document.model, bound, model);
+        !ok)
+      return std::unexpected(ok.error());
+  }
   return items;
 }
 

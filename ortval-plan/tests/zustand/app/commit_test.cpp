@@ -16,6 +16,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -207,6 +208,31 @@ TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
             "Die Decke schneidet die Stufen. Öffnung verlängern.");
   EXPECT_EQ(s.document.items, before);
   EXPECT_TRUE(s.document.history.undo.empty());
+}
+
+// The list check holds the dimension bindings too, before a proposal is shown: a bound target dragged off its
+// distance is refused, and a moved reference passes with the list returned as it was handed in.
+TEST(Commit, TheListCheckHoldsTheDimensionBindings) {
+  using bindungen::Anchor;
+  const auto axis = [](const Item& it) {
+    return Anchor{it.id, std::to_string(it.id), it.kind, it.host, bindungen::AnchorFeature::axis};
+  };
+  EditorState s;
+  const Item w1 = fixtures::wall(1, {0, 0}, {10, 0});
+  const Item w2 = fixtures::wall(2, {0, 3}, {10, 3});
+  s.document.items = {
+      w1, w2, Item{.a = {5, 0}, .b = {5, 3}, .thick = 0.24, .height = 3, .id = 50, .kind = Kind::dim}};
+  s.document.model.constraints.push_back(
+      bindungen::Link{1, axis(w1), axis(w2), bindungen::BindingMode::fixed, 3.0, 0.0, 50, std::nullopt});
+  Items dragged = s.document.items;
+  dragged[1].a.y = dragged[1].b.y = 3.5;
+  EXPECT_EQ(fixtures::message(validate_object_list(s, dragged)),
+            "B01 · #1 → #2 · Das Ziel ist gebunden. Die Vorgabe bearbeiten oder lösen.");
+  Items moved = s.document.items;
+  moved[0].a.y = moved[0].b.y = 0.1;
+  auto checked = validate_object_list(s, moved);
+  ASSERT_TRUE(checked) << checked.error().text;
+  EXPECT_EQ(*checked, moved);
 }
 
 TEST(Commit, AnIdAnotherStoreyHoldsIsRenumberedWithItsOpenings) {
