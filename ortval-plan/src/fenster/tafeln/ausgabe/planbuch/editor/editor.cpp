@@ -122,7 +122,8 @@ std::string check_issue_entry(const planbuch::Entry& entry, const std::string& f
   return std::string(head) + " · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.";
 }
 
-void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder) {
+void show_issue_checks(PlanBookWorkspace& ws, std::uint64_t plan_language,
+                       const ChooseFolder& choose_folder) {
   const auto& log = ws.sheets.log;
   for (std::size_t i = log.size(); i-- > 0;) {
     const planbuch::Entry& entry = log[i];
@@ -136,7 +137,7 @@ void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder)
     if (studio::semi_choice_button(
             150,
             pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …", "Vérifier le dossier …"},
-                 ws.sheets.ui),
+                 plan_language),
             false)
             .clicked) {
       ws.checked_entry = i;
@@ -286,7 +287,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (!ws.sheets.log.empty() &&
       studio::collapsing_header(
           pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
-    show_issue_checks(ws, choose_folder);
+    show_issue_checks(ws, meta.lang, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
   for (std::size_t i = 0; i < pages.size(); ++i) {

@@ -49,8 +49,9 @@ void leave_issue_page(PlanBookWorkspace& ws);
 // "Paket prüfen …" once a folder was chosen: the folder checked against the issue's entry.
 std::string check_issue_entry(const planbuch::Entry& entry, const std::string& folder);
 
-// The issue log, newest first, each issue with its "Paket prüfen …" button; the outcome lands in the status.
-void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder);
+// The issue log, newest first, each issue with its "Paket prüfen …" button in the plan language (`Meta.lang`,
+// not the editor's own `ui` language); the outcome lands in the status.
+void show_issue_checks(PlanBookWorkspace& ws, std::uint64_t plan_language, const ChooseFolder& choose_folder);
 // "Zurück" and "Freigeben und Ordner wählen …" of the issue page, in the project language.
 void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
                          const ChooseFolder& choose_folder);

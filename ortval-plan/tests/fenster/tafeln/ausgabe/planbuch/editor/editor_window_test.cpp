@@ -171,7 +171,7 @@ TEST(PlanBookIssueLog, ChangedSheetsAre12PointText) {
   };
   const auto [shown, reference] = gui.frame([&] {
     const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-    show_issue_checks(ws, {});
+    show_issue_checks(ws, 0, {});
     const float sheets = extent(ImGui::GetColorU32(studio::vec4(studio::muted)), start);
     const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
@@ -181,6 +181,26 @@ TEST(PlanBookIssueLog, ChangedSheetsAre12PointText) {
   });
   ASSERT_GT(reference, 0);
   EXPECT_NEAR(shown, reference, 0.01f);
+}
+
+// "Paket prüfen …" speaks the plan language of the project, not the editor's own language.
+TEST(PlanBookIssueLog, CheckButtonFollowsThePlanLanguage) {
+  PlanBookWorkspace ws;
+  ws.sheets.ui = 0;  // the editor's own texts in German
+  ws.sheets.log = {planbuch::Entry{3, "2026-03-01", "", {"A101"}}};
+  plattform::testing::HeadlessWindow gui({1400, 900});
+  int asked = 0;
+  const ChooseFolder choose = [&]() -> std::optional<std::string> {
+    ++asked;
+    return std::nullopt;
+  };
+  const auto draw = [&] { show_issue_checks(ws, 1, choose); };
+  gui.frame(draw);
+  const int entry = 0;
+  const ImGuiID scope = ImHashData(&entry, sizeof entry, ImHashStr(gui.title));
+  gui.press(ImHashStr("Verifica pacchetto …", 0, scope), draw);
+  gui.frame(draw);
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
