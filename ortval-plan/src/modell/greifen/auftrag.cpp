@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/modell/greifen/zeichen.hpp"
 
@@ -72,8 +73,15 @@ bool only_filler_words(const std::vector<std::string>& words) {
 }
 
 grundlage::Result<double> parse_length_m(std::string_view raw) {
+  // Only the minus sign is mapped: a middle dot or a broken byte is no part of a length, not a blank.
+  std::string signs;
+  for (std::size_t i = 0; i < raw.size();) {
+    auto [c, n] = decode(raw, i);
+    i += n;
+    encode(signs, c == 0x2212 ? U'-' : c);
+  }
   std::string text;
-  for (char c : normalise(raw)) text += c == ',' ? '.' : c;
+  for (char c : grundlage::text::full_lower(signs)) text += c == ',' ? '.' : c;
   std::string_view s = text;
   auto trim = [](std::string_view v) {
     while (!v.empty() && (v.front() == ' ' || (v.front() >= 9 && v.front() <= 13))) v.remove_prefix(1);

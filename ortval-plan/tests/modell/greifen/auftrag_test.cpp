@@ -92,6 +92,8 @@ TEST(OpeningOrderMeasures, AcceptsAndRefusesByTheGrammar) {
   EXPECT_EQ(parse_length_m("").error().text, "Maß in mm, cm oder m angeben.");
   EXPECT_EQ(parse_length_m("+-30 cm").error().text, "Maß in mm, cm oder m angeben.");
   EXPECT_DOUBLE_EQ(*parse_length_m("+30 cm"), 0.3);
+  // A sign that is no part of a length is refused, not read as a blank.
+  EXPECT_FALSE(parse_length_m("250 mm·"));
 }
 
 TEST(OpeningOrderMeasures, RolesOfWords) {
