@@ -86,6 +86,7 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio_fenster {
@@ -1736,6 +1737,9 @@ void install() {
     HeldWindows& w = held_windows();
     if (!w.section) w.section = std::make_unique<SectionWorkspace>();
     schnitt_ui::open_section_view(s, w.section->view);
+  });
+  studio::install_section_picking_end([] {
+    if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
   });
   studio::install_detail_strip_reader(held_detail_strip_readings);
   studio::install_detail_edit_reader([](const app::EditorState&) {

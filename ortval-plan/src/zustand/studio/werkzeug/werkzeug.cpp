@@ -2,6 +2,13 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
+namespace {
+void (*section_picking_end)() = nullptr;
+}  // namespace
+
+void install_section_picking_end(void (*end_picking)()) {
+  section_picking_end = end_picking;
+}
 
 void reset_plan_interaction(app::ProjectView& s) {
   s.plan_interaction = {};
@@ -14,6 +21,7 @@ void switch_editor_tool(app::EditorState& s, std::uint8_t tool) {
   s.session.canvas_edit_running = false;
   app::ViewFlags& v = s.view.views;
   v.services_view = v.plan_output_view = v.stair_design_view = v.section_view = false;
+  if (section_picking_end) section_picking_end();
   s.project_view.detail_focus.section_orientation = 0;
   s.project_view.detail_focus.pending_text.reset();
   s.project_view.detail_focus.open = false;

@@ -15,6 +15,10 @@ void reset_plan_interaction(app::ProjectView& state);
 // any tool but pan leaves the 3D view.
 void switch_editor_tool(app::EditorState& state, std::uint8_t tool);
 
+// The section view's line tool is held with the section workspace, a layer above: it installs here how a
+// tool switch ends its picking (the picked point and the pending line).
+void install_section_picking_end(void (*end_picking)());
+
 // Escape in the plan: the first press ends the pending step, the next returns to selecting.
 void return_to_default_tool(app::EditorState& state);
 

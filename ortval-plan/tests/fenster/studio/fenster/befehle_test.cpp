@@ -77,6 +77,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -412,6 +413,24 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   }
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   EXPECT_FALSE(s.view.views.plan_output_view);
+}
+
+// A tool switch ends the section line tool's picking: the view opened again shows the section, not the line
+// editor with the point picked before.
+TEST(EditorCommands, AToolSwitchEndsTheSectionLinePicking) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('S');
+  e.step();
+  ASSERT_TRUE(s.view.views.section_view) << e.notice();
+  schnitt_ui::SectionViewState& view = studio_fenster::held_windows().section->view;
+  schnitt_ui::toggle_new_line(view);
+  view.first_point = gebaeude::Pt{1, 2};
+  e.key('L');
+  EXPECT_FALSE(s.view.views.section_view);
+  EXPECT_FALSE(view.line_editing);
+  EXPECT_FALSE(view.new_line);
+  EXPECT_FALSE(view.first_point);
 }
 
 // The keys come before the bars: in the frame in which Escape discards a proposal, the floor plan's tool row
