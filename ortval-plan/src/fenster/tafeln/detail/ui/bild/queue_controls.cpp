@@ -25,6 +25,8 @@ void clear_detail_queue(app::DetailOrderState& d) {
   d.selected.reset();
   d.queue.clear();
   std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
+  // A slab-edge variant belongs to its own order: gone with it, or a later plain order would send its values.
+  std::erase_if(d.orders, [&](const auto& order) { return !d.jobs.contains(order.first); });
   app::prune_detail_jobs(d);
 }
 

@@ -71,6 +71,9 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   d.in_work = {9};
   d.schedule[4] = {};
   d.schedule[9] = {};
+  // A slab-edge variant ordered for wall 4, and one whose order is in work.
+  d.orders[4].variant = gebaeude::SlabEdgeVariant{40, 55, 1};
+  d.orders[9].variant = gebaeude::SlabEdgeVariant{40, 55, 1};
   d.selected = 4;
   EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
   detail_ui::toggle_detail_queue_pause(d);
@@ -93,6 +96,9 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   EXPECT_TRUE(d.jobs.contains(9));
   EXPECT_FALSE(d.schedule.contains(4));
   EXPECT_TRUE(d.schedule.contains(9));
+  // The cleared order's variant goes with it, or a later plain order of wall 4 would send its values.
+  EXPECT_FALSE(d.orders.contains(4));
+  EXPECT_TRUE(d.orders.contains(9));
   // On an empty queue only the pick goes.
   d.selected = 9;
   detail_ui::clear_detail_queue(d);
