@@ -20,6 +20,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -224,8 +225,9 @@ grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& w, app::Ed
   pending.model.stock.push_back(std::make_shared<const Receipt>(std::move(pending.receipt)));
   if (auto ok = check_scan_receipts(pending.model.stock, pending.model.media); !ok)
     return std::unexpected(ok.error());
-  app::install_model_change(state, std::move(pending.items), std::move(pending.model), false, true);
-  return {};
+  // The room book, network points and every other dependent record follow the adopted walls as they follow
+  // any other change.
+  return journal::apply_model_change(state, std::move(pending.items), std::move(pending.model), false);
 }
 
 }  // namespace ortval::laserscan::modell

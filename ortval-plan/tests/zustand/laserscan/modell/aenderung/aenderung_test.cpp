@@ -45,6 +45,10 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   projekt::Book book = projekt::default_book();
   book.media = raumprobe::registered_media(scanned);
   book.scans = {scanned.link};
+  // A room book entry of the storey whose room is not there: the book is reconciled with the adopted walls.
+  raeume::Record gone;
+  gone.key = "room/storey-0/gone/1";
+  book.rooms.records = {gone};
   app::install_project(s, {}, std::move(book), "Bestand");
   AdoptionWorkspace w = workspace(s, bundle);
   auto pending = apply_scan_model_changes(w, s.document);
@@ -88,6 +92,8 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
 
   ASSERT_TRUE(commit_scan_adoption(w, s, *pending));
   EXPECT_EQ(s.document.items.size(), 4u);
+  ASSERT_EQ(s.document.model.rooms.records.size(), 1u);
+  EXPECT_EQ(s.document.model.rooms.records[0].state, raeume::RecordState::review);
   ASSERT_EQ(s.document.model.stock.size(), 1u);
   EXPECT_EQ(s.document.model.volumes.bodies.size(), 2u);
   EXPECT_TRUE(check_scan_receipts(s.document.model.stock, s.document.model.media));
