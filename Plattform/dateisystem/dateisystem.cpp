@@ -229,6 +229,23 @@ std::expected<void, std::string> sync_file(const OpenFile& file) {
   return {};
 }
 
+std::expected<void, std::string> write_new_file(const std::string& path, std::string_view bytes,
+                                                std::string_view exists_text) {
+  auto file = create_exclusive(path);
+  if (!file) {
+    if (file_info(path)) return std::unexpected(std::string(exists_text));
+    return std::unexpected(file.error());
+  }
+  auto written = write_all(*file, bytes);
+  if (written) written = sync_file(*file);
+  auto closed = file->close();
+  if (!written || !closed) {
+    remove_file(path);
+    return std::unexpected(!written ? written.error() : closed.error());
+  }
+  return {};
+}
+
 std::expected<void, std::string> sync_folder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return folder_failure(errno);

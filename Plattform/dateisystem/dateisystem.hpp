@@ -104,6 +104,11 @@ std::expected<OpenFile, std::string> sealed_memory_copy(const OpenFile& from, st
 // Every byte, retrying short writes; then the data forced to the device.
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes);
 std::expected<void, std::string> sync_file(const OpenFile& file);
+// A new file with every byte, forced to the device. An existing entry of that name is never touched and
+// gives `exists_text`; a file this call created is removed again when writing, syncing or closing fails, so
+// no truncated file passes for a whole one.
+std::expected<void, std::string> write_new_file(const std::string& path, std::string_view bytes,
+                                                std::string_view exists_text);
 // Forces the folder's entries (a created or moved name) to the device.
 std::expected<void, std::string> sync_folder(const std::string& folder);
 

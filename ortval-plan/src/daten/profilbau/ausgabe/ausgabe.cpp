@@ -225,20 +225,7 @@ grundlage::Result<std::string> write_profile_body_quantities(const ProfileBodyEx
 
 grundlage::Result<void> write_export_file(const std::string& path, std::string_view bytes,
                                           std::string_view exists) {
-  namespace fs = plattform;
-  auto file = fs::create_exclusive(path);
-  if (!file) {
-    if (fs::file_info(path)) return fail(std::string(exists));
-    return fail(file.error());
-  }
-  auto written = fs::write_all(*file, bytes);
-  if (written) written = fs::sync_file(*file);
-  auto closed = file->close();
-  if (!written || !closed) {
-    // The file is ours: a truncated one would pass for an export.
-    fs::remove_file(path);
-    return fail(!written ? written.error() : closed.error());
-  }
+  if (auto ok = plattform::write_new_file(path, bytes, exists); !ok) return fail(ok.error());
   return {};
 }
 

@@ -37,19 +37,8 @@ grundlage::Result<std::string> write_analysis_model_file(const std::string& path
                                                          const AnalysisResults* results) {
   auto text = build_analysis_model_json(model, settings, results);
   if (!text) return std::unexpected(text.error());
-  auto file = plattform::create_exclusive(path);
-  if (!file) {
-    if (plattform::file_info(path)) return grundlage::fail("Datei existiert. Bitte neuen Namen wählen.");
-    return grundlage::fail(file.error());
-  }
-  auto written = plattform::write_all(*file, *text);
-  if (written) written = plattform::sync_file(*file);
-  if (written) written = file->close();
-  if (!written) {
-    // The name was ours a moment ago; a truncated document would read as a complete one.
-    plattform::remove_file(path);
-    return grundlage::fail(written.error());
-  }
+  if (auto ok = plattform::write_new_file(path, *text, "Datei existiert. Bitte neuen Namen wählen."); !ok)
+    return grundlage::fail(ok.error());
   return "Analysemodell lokal gespeichert · " + path;
 }
 

@@ -157,19 +157,10 @@ grundlage::Result<std::string> read_source_text(const std::string& path) {
 }
 
 grundlage::Result<void> write_new_file(const std::string& path, std::string_view bytes) {
-  auto file = plattform::create_exclusive(path);
-  if (!file) {
-    if (plattform::file_info(path)) return fail("Datei ist bereits vorhanden. Einen neuen Namen wählen.");
-    return fail(file.error());
-  }
-  auto written = plattform::write_all(*file, bytes);
-  if (written) written = plattform::sync_file(*file);
-  if (written) written = file->close();
-  if (!written) {
-    // A half-written export is worse than none: the name we just created goes again.
-    plattform::remove_file(path);
-    return fail(written.error());
-  }
+  if (auto ok =
+          plattform::write_new_file(path, bytes, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
+      !ok)
+    return fail(ok.error());
   return {};
 }
 
