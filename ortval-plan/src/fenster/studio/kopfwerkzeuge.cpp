@@ -2,9 +2,9 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
-#include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -57,11 +57,7 @@ void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bo
       allowed && (redo ? !s.document.history.redo.empty() : !s.document.history.undo.empty());
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
   ImGui::BeginDisabled(!enabled);
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const bool clicked = studio::button("##knopf", ImVec2(button_w, button_h));
-  const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
-  symbole::paint_icon(
-      ImGui::GetWindowDrawList(), at.x + button_w / 2, at.y + button_h / 2, redo ? "redo" : "undo", ink);
+  const bool clicked = tool_button(button_w, button_h, redo ? "redo" : "undo", "", false, false).clicked;
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   ImGui::PopID();

@@ -8,8 +8,8 @@
 
 namespace ortval::studio {
 
-// A 32 × 30 button with the "undo" or "redo" icon, enabled while `allowed` and its stack holds a step; a
-// click undoes or redoes one step.
+// A 32 × 30 tool button with the "undo" or "redo" icon, enabled while `allowed` and its stack holds a
+// step; a click undoes or redoes one step.
 void show_undo_redo_button(app::EditorState& state, bool redo, const char* hover, bool allowed = true);
 
 // The tool bar's undo and redo, "Rückgängig   Strg+Z" and "Wiederholen   Strg+Y", usable while `enabled`.

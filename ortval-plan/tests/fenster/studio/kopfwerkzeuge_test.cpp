@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <set>
+
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/voice_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -54,6 +56,35 @@ TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
   // A narrow row leaves the switch out; both variants draw.
   row.frame(150, [&] { show_detail_header_tools(s); });
   row.frame(400, [&] { show_detail_header_tools(s); });
+}
+
+// Undo and redo are the look's tool buttons, 32 × 30: no fill of their own while idle, the light hover fill
+// and the pointing hand under the pointer, in a disabled area too.
+TEST(HeaderTools, UndoRedoAreToolButtons) {
+  Row row;
+  app::EditorState s;
+  const ImU32 hover_fill = IM_COL32(235, 241, 245, 255);
+  ImVec2 min, max;
+  std::set<ImU32> colours;
+  const auto draw = [&] {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    show_undo_redo_button(s, false, "Rückgängig");
+    min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    colours.clear();
+    for (int i = before; i < list->VtxBuffer.Size; ++i)
+      colours.insert(list->VtxBuffer[i].col | IM_COL32_A_MASK);
+  };
+  ImGui::GetIO().MousePos = ImVec2(-100, -100);
+  row.frame(400, draw);
+  EXPECT_FLOAT_EQ(max.x - min.x, 32);
+  EXPECT_FLOAT_EQ(max.y - min.y, 30);
+  EXPECT_EQ(colours.size(), 1u) << "only the icon's ink while idle";
+  ImGui::GetIO().MousePos = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
+  row.frame(400, draw);
+  row.frame(400, draw);
+  EXPECT_TRUE(colours.contains(hover_fill));
+  EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Hand);
 }
 
 TEST(HeaderTools, DictationLanguageLockedWhileDictating) {

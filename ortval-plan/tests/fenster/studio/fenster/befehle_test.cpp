@@ -2584,10 +2584,10 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   const std::size_t drawn = s.document.items.size();
   e.step();
   ImGuiWindow* head = ImGui::FindWindowByName("##schnitt");
-  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("rueckgaengig")));
+  ImGui::ActivateItem(ImHashStr("##toolundo", 0, head->GetID("rueckgaengig")));
   e.step(2);
   EXPECT_EQ(s.document.items.size(), drawn - 1);
-  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("wiederholen")));
+  ImGui::ActivateItem(ImHashStr("##toolredo", 0, head->GetID("wiederholen")));
   e.step(2);
   EXPECT_EQ(s.document.items.size(), drawn);
 
@@ -4300,7 +4300,7 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   with_line.push_back(line);
   const app::Items before = s.document.items;
   ASSERT_TRUE(app::commit_model_change(s, with_line, gebaeude::clone_model(s.document.model), false));
-  ImGui::ActivateItem(ImHashStr("##knopf", 0, ImHashStr("rueckgaengig", 0, bar)));
+  ImGui::ActivateItem(ImHashStr("##toolundo", 0, ImHashStr("rueckgaengig", 0, bar)));
   e.step(2);
   EXPECT_EQ(s.document.items, before);
   EXPECT_EQ(s.document.history.redo.size(), 1u);
