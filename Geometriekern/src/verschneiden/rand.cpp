@@ -18,6 +18,13 @@ namespace geometriekern::verschneiden {
 namespace {
 
 using B = BodyErrorCode;
+
+// A refusal, out of the way of the evaluation's own code: the loops stay small in the instruction cache
+// and the branches to it count as not taken.
+[[gnu::cold, gnu::noinline]] std::unexpected<BodyError> refuse(B code) {
+  return body_fail(code);
+}
+
 using Cell = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
 struct CellHash {
@@ -466,7 +473,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   if (faces.empty()) return Solid{};
   std::size_t corners = 0;
   for (const Face& f : faces) corners += f.polygon.size();
-  if (corners > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+  if (corners > kMaxBoundaryCorners) return refuse(B::TooComplex);
   const double w = 4 * tolerance;
   thread_local Scratch work;
 
@@ -541,7 +548,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (welded.size() == begin || welded.back() != *found) welded.push_back(*found);
     }
     if (welded.size() - begin > 1 && welded.back() == welded[begin]) welded.pop_back();
-    if (welded.size() - begin < 3) return body_fail(B::Degenerate);
+    if (welded.size() - begin < 3) return refuse(B::Degenerate);
     welded_start[f + 1] = std::uint32_t(welded.size());
   }
 
@@ -670,7 +677,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const std::uint32_t ia = poly[i], ib = poly[after(i, poly.size())];
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
-      if (!(len2 > w * w)) return body_fail(B::Degenerate);
+      if (!(len2 > w * w)) return refuse(B::Degenerate);
       SeamUse& use = uses[use_of[welded_start[f] + i]];
       const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
       // The candidates are the vertices in the edge's box widened by w.
@@ -693,7 +700,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (use.searched) {
         // The twin of a searched edge has the same box: its candidates are known, and it is charged as
         // the first search was.
-        if (budget.remaining < use.charged) return body_fail(B::TooComplex);
+        if (budget.remaining < use.charged) return refuse(B::TooComplex);
         budget.remaining -= use.charged;
         for (std::uint32_t k = use.near_first; k < use.near_first + use.near_count; ++k)
           test(verts[near[k]], near[k]);
@@ -712,7 +719,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         for (int k = 0; k < 3; ++k)
           if (slabs[k].second - slabs[k].first < slabs[narrow].second - slabs[narrow].first) narrow = k;
         const auto count = std::uint64_t(slabs[narrow].second - slabs[narrow].first);
-        if (budget.remaining < count) return body_fail(B::TooComplex);
+        if (budget.remaining < count) return refuse(B::TooComplex);
         budget.remaining -= count;
         use.searched = true;
         use.narrow = std::uint8_t(narrow);
@@ -788,9 +795,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       refined.push_back(ia);
       for (const auto& h : hits) refined.push_back(h.second);
     }
-    if (slots.size() + refined.size() > kMaxBoundaryCorners) return body_fail(B::TooComplex);
+    if (slots.size() + refined.size() > kMaxBoundaryCorners) return refuse(B::TooComplex);
     for (std::size_t i = 0; i < refined.size(); ++i)
-      if (refined[i] == refined[after(i, refined.size())]) return body_fail(B::Degenerate);
+      if (refined[i] == refined[after(i, refined.size())]) return refuse(B::Degenerate);
     fold_back(refined, kept);
     const auto start = std::uint32_t(slots.size());
     for (std::uint32_t v : refined) {
@@ -813,8 +820,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   std::vector<CreaseEdge>& creases = work.creases;
   creases.clear();
   auto pair_half_edges = [&](const HalfEdge& h1, const HalfEdge& h2) -> BodyResult<void> {
-    if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from]))
-      return body_fail(B::NotJoined);
+    if (!(slots[h1.from] == slots[h2.to]) || !(slots[h1.to] == slots[h2.from])) return refuse(B::NotJoined);
     slot_sets.join(h1.from, h2.to);
     slot_sets.join(h1.to, h2.from);
     polygon_sets.join(h1.polygon, h2.polygon);
@@ -892,7 +898,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       std::vector<HalfEdge> target, tool;
       for (std::size_t i = first; i < last; ++i)
         (faces[edge_map[i].half.polygon].source.tool ? tool : target).push_back(edge_map[i].half);
-      if (target.size() != 2 || tool.size() != 2) return body_fail(B::NotJoined);
+      if (target.size() != 2 || tool.size() != 2) return refuse(B::NotJoined);
       std::array<HalfEdge, 4> four{target[0], target[1], tool[0], tool[1]};
       if (const auto wedges = wedge_pairs(four); wedges) {
         target = {four[(*wedges)[0]], four[(*wedges)[1]]};
@@ -901,7 +907,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       if (auto ok = pair_half_edges(target[0], target[1]); !ok) return std::unexpected(ok.error());
       if (auto ok = pair_half_edges(tool[0], tool[1]); !ok) return std::unexpected(ok.error());
     } else {
-      return body_fail(B::NotJoined);
+      return refuse(B::NotJoined);
     }
   }
 
@@ -946,9 +952,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     if (last - first == 1) {
       // A crease of one edge is that edge; one that stitching closed into a loop joins nothing.
       const std::uint32_t from = slot_sets.find(creases[first].from), to = slot_sets.find(creases[first].to);
-      if (from == to) return body_fail(B::NotJoined);
+      if (from == to) return refuse(B::NotJoined);
       const double len = norm(slots[to] - slots[from]);
-      if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+      if (!std::isfinite(len) || !(len > 1e-22)) return refuse(B::Degenerate);
       segments.push_back({EdgeKey{{key.first, key.second}, 0}, slots[from] + origin, slots[to] + origin});
       continue;
     }
@@ -978,7 +984,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       // weld radii, when a sliver between the operands left a corner that close: such stubs branch off the
       // real crease and name nothing.
       std::erase_if(list, [&](const auto& e) { return norm(slots[e.second] - slots[e.first]) <= 2 * w; });
-      if (!link()) return body_fail(B::NotJoined);
+      if (!link()) return refuse(B::NotJoined);
       if (list.empty()) continue;
     }
     chains.clear();
@@ -988,14 +994,14 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       std::uint32_t at = start;
       for (const auto* it = next_of(at); it; it = next_of(at)) {
         at = it->second;
-        if (++steps > list.size()) return body_fail(B::NotJoined);
+        if (++steps > list.size()) return refuse(B::NotJoined);
       }
       chains.emplace_back(slots[start], slots[at]);
     }
-    if (steps != list.size()) return body_fail(B::NotJoined);
+    if (steps != list.size()) return refuse(B::NotJoined);
     const Point3 span = chains.front().second - chains.front().first;
     const double len = norm(span);
-    if (!std::isfinite(len) || !(len > 1e-22)) return body_fail(B::Degenerate);
+    if (!std::isfinite(len) || !(len > 1e-22)) return refuse(B::Degenerate);
     const Point3 dir = span * (1 / len);
     if (chains.size() > 1)
       std::stable_sort(chains.begin(), chains.end(), [&](const auto& p, const auto& q) {
@@ -1082,12 +1088,12 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       // that rounding could not flip; it closes the fan and adds nothing a weld would not hide.
       if (!(dot(x, normal) > 0) &&
           !(norm(x) <= w * std::fmax(norm(a - q), std::fmax(norm(b - q), norm(b - a)))))
-        return body_fail(B::Degenerate);
+        return refuse(B::Degenerate);
       // Such a needle can also lie flat once its corners are moved back by the origin: a facet whose corners
       // as stored give no normal is refused, since nothing downstream could shade, orient or export it.
       const Point3 &sq = solid.points[nq], &sa = solid.points[na], &sb = solid.points[nb];
       const Point3 stored = cross(sa - sq, sb - sq);
-      if (stored.x == 0 && stored.y == 0 && stored.z == 0) return body_fail(B::Degenerate);
+      if (stored.x == 0 && stored.y == 0 && stored.z == 0) return refuse(B::Degenerate);
       area.add(norm(x) / 2);
       volume.add(dot(q - r, x) / 6);
       solid.faces.push_back({faces[f].source, {nq, na, nb}});
@@ -1111,9 +1117,9 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
   solid.shells = shells;
   // As is_closed would find on all facets: the fans' inner edges pair up when no polygon repeats a node,
   // and the rims must pair among themselves.
-  if (revisits || !rim_closed(rim, work.rim_seen)) return body_fail(B::NotJoined);
+  if (revisits || !rim_closed(rim, work.rim_seen)) return refuse(B::NotJoined);
   if (!std::isfinite(solid.volume) || !(solid.volume > 0) || !std::isfinite(solid.area))
-    return body_fail(B::Implausible);
+    return refuse(B::Implausible);
   return solid;
 }
 
