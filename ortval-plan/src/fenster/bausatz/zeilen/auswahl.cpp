@@ -76,10 +76,7 @@ void series_dialog_footer(bool& close, const projekt::Book& model, bool& all_sto
   if (studio::button("Schließen")) close = true;
   const auto& house = model.house;
   if (!house || house->levels.size() <= 1) return;
-  // 8 points of space as an item of its own: the row's item spacing stands on both of its sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(8, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 8);
   if (studio::selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse")))
     all_storeys = true;
   ImGui::SameLine();

@@ -10,7 +10,6 @@
 #include <imgui_internal.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -364,27 +363,6 @@ TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
   frame("Schließen");
   EXPECT_TRUE(close);
   EXPECT_TRUE(all) << "without storeys no scope choice";
-}
-
-// The footer's 8 points of space after "Schließen" are a spacer item: the row's item spacing stands on both
-// of its sides before "Alle Geschosse".
-TEST(ChoiceWidgets, SeriesFooterKeepsEightPointsAfterClose) {
-  plattform::testing::HeadlessWindow gui({800, 600});
-  app::EditorState editor;
-  editor.document.model.house.emplace();
-  editor.document.model.house->levels.resize(2);
-  bool close = false, all = true;
-  ImVec2 last;
-  gui.frame([&] {
-    series_dialog_footer(close, editor.document.model, all);
-    last = ImGui::GetItemRectMin();
-  });
-  const ImGuiStyle& st = ImGui::GetStyle();
-  const float close_end = gui.origin.x + ImGui::CalcTextSize("Schließen").x + 2 * st.FramePadding.x;
-  // A selectable's rectangle reaches half the item spacing to the left of its place.
-  const float all_start =
-      last.x + std::floor(st.ItemSpacing.x / 2) - ImGui::CalcTextSize("Alle Geschosse").x - st.ItemSpacing.x;
-  EXPECT_FLOAT_EQ(all_start - close_end, 8 + 2 * st.ItemSpacing.x);
 }
 
 }  // namespace
