@@ -342,7 +342,8 @@ namespace {
 void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
-  studio::return_to_default_tool(s);
+  // The tool switch keeps the single selection, so the focus below stays on the element focused before.
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.view.views.section_view = true;
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
 }
@@ -467,6 +468,8 @@ constexpr const char* section_order =
     "Perimeterdämmung. "
     "Wanddicke beibehalten.";
 
+}  // namespace
+
 void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
                            bool with_assistant, const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
@@ -537,6 +540,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return close_run(run);
   }
 }
+
+namespace {
 
 void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                           const CheckRunHooks& hooks) {

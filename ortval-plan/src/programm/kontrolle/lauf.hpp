@@ -169,6 +169,11 @@ grundlage::Result<std::filesystem::path> fresh_run_folder(const std::filesystem:
 inline constexpr std::size_t campus_storey_items = 6768;
 inline constexpr const char* campus_order = "Verschiebe nur dieses Fenster um 10 cm nach rechts.";
 grundlage::Result<void> after_campus_picture(app::EditorState& state, std::uint8_t pictured);
+// "--schnitt"/"--schnitt-ki": the action after picture `pictured` (0 "Schnitt" … 7 "Verlauf"); picture 3
+// shows the section for the element focused in picture 2, raises its sill to 1.05 m and writes the changed
+// sheet.
+void after_section_picture(app::EditorState& state, CheckRunBlock& run, std::uint8_t pictured,
+                           bool with_assistant, const CheckRunHooks& hooks);
 
 // "--drehbilder"'s "Fenster.json": the times (seconds into the orbit) at which the 3D view showed a new
 // frame, their rate over the orbit's `seconds`, the UI frames counted, and the fixed scene figures; keys

@@ -166,6 +166,33 @@ TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
   EXPECT_TRUE(s.project_view.dialogs.room_data);
 }
 
+// Showing the section after the "Anschluss" picture keeps the element focused before (window 19): the first
+// cut element is the focus only when none is kept, and the sill raised is 19's.
+TEST(SectionPictures, TheAnschlussStageRaisesTheFocusedWindow) {
+  const ortval::test_files::TempFolder folder("ortval-schnitt");
+  app::EditorState s;
+  s.document.items = {fixtures::wall(1, {0, 0}, {10, 0}),
+                      fixtures::window(24, {1, 0}, {2, 0}, 1),
+                      fixtures::window(19, {5, 0}, {6, 0}, 1)};
+  s.project_view.selection.item = 19;
+  s.project_view.selection.copy = s.document.items[2];
+  CheckRunBlock run;
+  run.folder = folder.path();
+  CheckRunHooks hooks;
+  // Keeps a focused element, else takes the first window the section cuts (here 24).
+  hooks.focus_first_section_element = [](app::EditorState& e) {
+    if (!e.project_view.selection.item) {
+      e.project_view.selection.item = 24;
+      e.project_view.selection.copy = e.document.items[1];
+    }
+  };
+  after_section_picture(s, run, 3, false, hooks);
+  EXPECT_TRUE(s.view.views.section_view);
+  EXPECT_EQ(s.document.items[2].sill, 1.05);
+  EXPECT_NE(s.document.items[1].sill, 1.05);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Schnitt-geaendert.svg"));
+}
+
 TEST(CampusPictures, PlanWithoutElement18KeepsTheSelectionEmpty) {
   app::EditorState s;
   s.document.items = {fixtures::wall(1, {0, 0}, {4, 0})};
