@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,12 @@ void note(const char* text, bool wrap = false) {
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1.0f);
   if (font) ImGui::PopFont();
+}
+
+// The width of a note line of `text`.
+float note_width(const char* text) {
+  ImFont* font = plattform::gui::fonts().small ? plattform::gui::fonts().small : ImGui::GetFont();
+  return font->CalcTextSizeA(12.0f, FLT_MAX, 0, text).x;
 }
 
 // Keeps the next item on this line while it fits, else starts a new one.
@@ -106,7 +113,10 @@ void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float
     ImGui::SameLine();
     unit_field(r.id, *r.value, r.lo, r.hi, 1.0f, " mm");
   }
-  note("Bei anderem Wandaufbau bleibt die Rahmenlage erhalten.", true);
+  // The note flows on after the fields, as one more item of the wrapping row.
+  const char* hint = "Bei anderem Wandaufbau bleibt die Rahmenlage erhalten.";
+  wrap_before(note_width(hint));
+  note(hint, true);
 }
 
 void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm,

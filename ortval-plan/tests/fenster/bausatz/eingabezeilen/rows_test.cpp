@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "ortval-plan/tests/support/field_frames.hpp"
 
@@ -60,6 +61,19 @@ TEST(MeasureRows, TargetButtonAndRows) {
   EXPECT_EQ(joint, 5) << "a stored value outside the range is clamped";
   EXPECT_EQ(over, 55);
   EXPECT_EQ(indent, 100);
+  // The note flows on after the fields like them: beside "Einrückung" where the row has room, else below.
+  for (const auto& [width, beside] : {std::pair{1200.0f, true}, std::pair{300.0f, false}}) {
+    ImVec2 note_at;
+    fixtures::FieldFrames rows(
+        [&] {
+          show_window_junction_rows(joint, over, indent);
+          note_at = ImGui::GetItemRectMin();
+          return false;
+        },
+        ImVec2(width, 200));
+    rows.frame();
+    EXPECT_EQ(note_at.x > ImGui::GetStyle().WindowPadding.x + 1, beside) << width;
+  }
   // The direct row carries the junction measures only while reveal and lintel are adjusted: unshown, a
   // stored joint outside its range stays as it is.
   for (const bool adjust : {false, true}) {
