@@ -785,13 +785,14 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       }
       const int narrow = use.narrow;
       // Along the edge; equal parameters in the order of the narrow slab, as its scan met them.
-      std::sort(hits.begin(), hits.end(), [&](const auto& p, const auto& q) {
-        if (kurve::total_less(p.first, q.first)) return true;
-        if (kurve::total_less(q.first, p.first)) return false;
-        const auto kp = kurve::total_order_key(axis(verts[p.second], narrow));
-        const auto kq = kurve::total_order_key(axis(verts[q.second], narrow));
-        return kp != kq ? kp < kq : p.second < q.second;
-      });
+      if (hits.size() > 1)
+        std::sort(hits.begin(), hits.end(), [&](const auto& p, const auto& q) {
+          if (kurve::total_less(p.first, q.first)) return true;
+          if (kurve::total_less(q.first, p.first)) return false;
+          const auto kp = kurve::total_order_key(axis(verts[p.second], narrow));
+          const auto kq = kurve::total_order_key(axis(verts[q.second], narrow));
+          return kp != kq ? kp < kq : p.second < q.second;
+        });
       refined.push_back(ia);
       for (const auto& h : hits) refined.push_back(h.second);
     }
