@@ -12,11 +12,12 @@ void claim_work_state_folder(EditorState& state, const std::filesystem::path& fo
   if (auto lease = dateien::take_work_state_lease(folder.string())) {
     state.session.latest_local_save = dateien::find_restorable_work_state(*lease);
     state.session.work_state_store = std::move(*lease);
+    state.session.last_project_path = dateien::read_last_project(folder.string());
   } else {
+    // A folder the store refuses is not read either: its last project stays unknown.
     state.session.work_state_problem = text_no_auto_save + lease.error().text;
     show_status_notice(state, *state.session.work_state_problem, 1);
   }
-  state.session.last_project_path = dateien::read_last_project(folder.string());
 }
 
 grundlage::Result<void> renew_work_state_lease(EditorState& state) {

@@ -310,6 +310,13 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   EXPECT_EQ(*t->session.work_state_problem,
             "Automatische Sicherung nicht verfügbar. Ein Teil des Pfades ist kein Ordner. (Not a directory)");
   EXPECT_FALSE(t->session.work_state_store);
+  // A folder the store refuses gives nothing else either, not even its readable last project.
+  fs::create_directory_symlink(dir / "Arbeit", dir / "Verweis");
+  auto v = ortval::studio::new_editor_state(nullptr);
+  ortval::main::restore_work_state(*v, dir / "Verweis");
+  ASSERT_TRUE(v->session.work_state_problem);
+  EXPECT_FALSE(v->session.last_project_path);
+  EXPECT_FALSE(v->session.work_state_store);
 
   auto h = ortval::fixtures::house_of(2);
   h.model.meta.uid = "ORTVAL-TEST-START";
