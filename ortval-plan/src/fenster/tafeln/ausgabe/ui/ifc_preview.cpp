@@ -40,10 +40,7 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
     if (studio::selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
       choose_ifc_view_mode(camera, m);
   }
-  // 6 points of space as an item of its own: the row's item spacing stands on both of its sides.
-  ImGui::SameLine();
-  ImGui::Dummy(ImVec2(6, 0));
-  ImGui::SameLine();
+  ImGui::SameLine(0, 6);
   if (studio::button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Verkleinern");
   ImGui::SameLine();

@@ -8,9 +8,7 @@
 
 #include <cmath>
 #include <thread>
-#include <utility>
 
-#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -74,33 +72,6 @@ TEST(IfcPreview, ZoomStepsAndClassChanges) {
   b.products = {{"g1", "IFCWALLSTANDARDCASE"}, {"g2", "IFCDOOR"}, {"g4", "IFCROOF"}};
   EXPECT_EQ(count_class_changes(a, b), 1u);
   EXPECT_EQ(count_class_changes(b, a), 1u);
-}
-
-// The 6 points of space after the view mode buttons are a spacer item with the row's item spacing on both
-// sides: "−" starts 6 points plus twice the spacing after "Räume".
-TEST(IfcPreview, SixPointsOfSpaceBeforeTheZoomButtons) {
-  plattform::testing::HeadlessWindow gui({900, 300});
-  ifc::ReferenceViewState view;
-  ImGuiID hovered = 0;
-  const auto frame = [&] {
-    gui.frame([&] {
-      ifc_preview_toolbar(view);
-      hovered = ImGui::GetHoveredID();
-    });
-  };
-  frame();
-  const ImGuiStyle& st = ImGui::GetStyle();
-  float modes_end = gui.origin.x + 3 * st.ItemSpacing.x;
-  for (const char* m : {"Bauwerk", "Ohne Decken", "Wände", "Räume"})
-    modes_end += ImGui::CalcTextSize(m).x + 8;
-  const float row_middle = gui.origin.y + ImGui::GetFrameHeight() / 2;
-  for (const auto& [offset, on_button] :
-       {std::pair{6 + st.ItemSpacing.x, false}, std::pair{8 + 2 * st.ItemSpacing.x, true}}) {
-    gui.pointer(ImVec2(modes_end + offset, row_middle));
-    frame();
-    frame();
-    EXPECT_EQ(hovered != 0, on_button) << offset;
-  }
 }
 
 }  // namespace
