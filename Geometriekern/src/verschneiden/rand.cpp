@@ -266,8 +266,9 @@ void fold_back(std::vector<std::uint32_t>& ring, std::vector<std::uint32_t>& kep
   ring.assign(kept.begin() + std::ptrdiff_t(first), kept.end());
 }
 
-// Beyond this many vertices in an edge's narrowest slab, the grid finds the candidates instead.
-constexpr std::uint64_t kGridFrom = 48;
+// Beyond this many vertices in an edge's narrowest slab, the grid finds the candidates instead. Up to it the
+// slab's scan, two vertices a step and no branch per vertex, is quicker than walking the grid's cells.
+constexpr std::uint64_t kGridFrom = 128;
 
 // The vertices binned into cubic cells over their bounding box, about two cells per vertex.
 class VertexGrid {
