@@ -9,4 +9,10 @@ EditorState& EditorState::operator=(const EditorState&) = default;
 EditorState& EditorState::operator=(EditorState&&) noexcept = default;
 EditorState::~EditorState() = default;
 
+std::optional<std::string> project_file_path(const Document& document) {
+  if (document.current_file && !document.current_file->path.empty()) return document.current_file->path;
+  if (document.import_source && !document.import_source->empty()) return document.import_source;
+  return std::nullopt;
+}
+
 }  // namespace ortval::app

@@ -213,6 +213,11 @@ struct Document {
   mutable schichten::ConsequenceMemo consequence_memo;
 };
 
+// The project's file on disk: the file it was opened from or saved to, else the project document it was
+// imported from; none for a project that exists only in memory. Not the remembered last project, which
+// outlives opening the example or a new project.
+std::optional<std::string> project_file_path(const Document& document);
+
 // What the window holds of the open project: selection and drags, the inspector, the open proposal and
 // orders, the working list's pending steps, the status notice and the dialogs. Starts over (`= {}`) when a
 // project is opened or closed, so nothing of one project reaches the next.
@@ -295,7 +300,7 @@ struct Session {
 
   // Work state restored at start.
   std::optional<std::filesystem::path> navigation_file;
-  std::optional<std::string> last_project_path;
+  std::optional<std::string> last_project_path;  // remembered across sessions; see project_file_path
   std::optional<std::string> work_state_problem;
   std::optional<OpenSource> pending_open;
   bool unsaved_changes_dialog = false;

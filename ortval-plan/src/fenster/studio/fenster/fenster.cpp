@@ -245,7 +245,7 @@ void open_series_window(app::EditorState& s) {
       };
   // A project on disk opens on its last stored series, compared with its originals in the background.
   const auto& saved = w.series->saved_series;
-  if (bildserie::series_project_file(s) && !saved.empty() && saved.back())
+  if (app::project_file_path(s.document) && !saved.empty() && saved.back())
     bildserie::request_series_job(*w.series, bildserie::verify_evidence_job(s, saved.back()));
 }
 

@@ -158,7 +158,6 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
 
   auto saved = dateien::save_project_copy(editor, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
-  editor.session.last_project_path = frame.project;
   auto reopened = modellkern::speicher::load_project_file(frame.project);
   if (!reopened) return std::unexpected(reopened.error());
   if (!gebaeude::same_items(reopened->items, editor.document.items) ||
@@ -761,7 +760,6 @@ grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
   laserscan::modell::open_sample_house_for_test(*frame.editor, std::move(*house));
   auto saved = dateien::save_project_copy(*frame.editor, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
-  frame.editor->session.last_project_path = frame.project;
   return frame;
 }
 

@@ -22,9 +22,9 @@ bool same_shared_list(const std::vector<std::shared_ptr<const T>>& a,
 
 grundlage::Result<void> check_project_state_unchanged(const app::EditorState& state,
                                                       const PreparedImport& import) {
-  const bool same_file =
-      state.session.last_project_path == import.plan_path && state.session.last_project_path &&
-      aufnahme::depot_folder_for_plan(*state.session.last_project_path) == import.stored.depot;
+  const std::optional<std::string> project_file = app::project_file_path(state.document);
+  const bool same_file = project_file && project_file == import.plan_path &&
+                         aufnahme::depot_folder_for_plan(*project_file) == import.stored.depot;
   if (!same_file || !same_shared_list(state.document.model.media, import.stored.before) ||
       state.project_view.assistant_order || state.project_view.open_proposal)
     return grundlage::fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");

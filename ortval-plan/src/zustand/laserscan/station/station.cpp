@@ -168,7 +168,7 @@ ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
   return ScanAdoption{state.document.model.scans,
                       std::move(link),
                       std::move(originals),
-                      state.session.last_project_path,
+                      app::project_file_path(state.document),
                       state.document.model.media,
                       nullptr};
 }
@@ -238,7 +238,7 @@ Result<void> check_adoption_project(const ScanAdoption& adoption, const app::Edi
     same_media = state.document.model.media[i] == adoption.media[i] ||
                  (state.document.model.media[i] && adoption.media[i] &&
                   *state.document.model.media[i] == *adoption.media[i]);
-  if (state.session.last_project_path != adoption.project_path || !same_media ||
+  if (app::project_file_path(state.document) != adoption.project_path || !same_media ||
       state.project_view.assistant_order || state.project_view.open_proposal)
     return fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
   return {};

@@ -4041,7 +4041,8 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   s.document.model.scans[1].reference.hash = std::string(64, 'b');
   aufmass::WorkspaceRequests to_scans;
   to_scans.survey_sources.laser_scans = true;
-  s.session.last_project_path.reset();
+  const std::string hof = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
+  s.session.last_project_path = hof;  // remembered from before, not this project's file
   studio_fenster::open_measurement_dialog(s, w);
   studio_fenster::carry_out_field_book_requests(s, w, to_scans);
   ASSERT_TRUE(held.scan);
@@ -4049,7 +4050,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   EXPECT_FALSE(held.scan->job) << "without a project file the window opens empty";
   held.scan.reset();
 
-  s.session.last_project_path = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
+  s.document.current_file = app::CurrentFile{hof, "Hof", {}};
   studio_fenster::open_measurement_dialog(s, w);
   studio_fenster::carry_out_field_book_requests(s, w, to_scans);
   ASSERT_TRUE(held.scan);

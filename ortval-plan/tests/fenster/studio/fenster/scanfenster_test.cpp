@@ -205,8 +205,9 @@ TEST(ScanWindows, TheSeriesWindowChecksTheLastStoredSeriesOfAProjectOnDisk) {
     SCOPED_TRACE(c.name);
     held.series.reset();
     s.document.model.images = c.stored;
-    s.session.last_project_path =
-        c.on_disk ? std::optional<std::string>(::testing::TempDir() + "/Fehlt/Haus.oplan") : std::nullopt;
+    s.document.current_file.reset();
+    if (c.on_disk)
+      s.document.current_file = app::CurrentFile{::testing::TempDir() + "/Fehlt/Haus.oplan", "Haus", {}};
     open_series_window(s);
     ASSERT_TRUE(held.series);
     ASSERT_EQ(held.series->work.has_value(), c.checks);

@@ -183,7 +183,7 @@ class ScanAdoptionTest : public ::testing::Test {
     plan = (dir / "Haus.oplan").string();
     editor.document.items = beispiel::build_example_plan();
     editor.document.saved_items = editor.document.items;
-    editor.session.last_project_path = plan;
+    editor.document.current_file = app::CurrentFile{plan, "Haus", {}};
     ws = workspace();
     ASSERT_TRUE(register_scan_pair(ws, nullptr));
     auto study = std::make_shared<aufnahme::Study>();
@@ -238,10 +238,10 @@ TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
   EXPECT_EQ(apply_scan_adoption(editor, stale).error().text,
             "Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
   auto moved = prepare_scan_adoption(editor, link, {});
-  editor.session.last_project_path = plan + "2";
+  editor.document.current_file->path = plan + "2";
   EXPECT_EQ(apply_scan_adoption(editor, moved).error().text,
             "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
-  editor.session.last_project_path = plan;
+  editor.document.current_file->path = plan;
   Record unregistered = link;
   unregistered.reference.hash = std::string(64, 'f');
   EXPECT_EQ(apply_scan_adoption(editor, prepare_scan_adoption(editor, unregistered, {})).error().text,
@@ -273,7 +273,7 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   app::EditorState editor;
   editor.document.items = beispiel::build_example_plan();
   editor.document.saved_items = editor.document.items;
-  editor.session.last_project_path = (dir / "Haus.oplan").string();
+  editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
   ScanWorkspace ws = workspace();
   ASSERT_TRUE(register_scan_pair(ws, nullptr));
   std::vector<AdoptedOriginal> originals;
@@ -290,7 +290,7 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
   ASSERT_EQ(editor.document.model.media.size(), 1u);
   EXPECT_EQ(editor.document.model.media[0]->data.name, "Laserscans");
-  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(*editor.session.last_project_path),
+  auto opened = open_scan_link(aufnahme::depot_folder_for_plan(editor.document.current_file->path),
                                editor.document.model.media,
                                editor.document.model.scans[0],
                                grundlage::new_cancel_flag());

@@ -23,7 +23,8 @@ bool same_projects(const Media& a, const Media& b) {
 }
 
 bool report_is_current(const EvidenceCheckReport& report, const app::EditorState& editor) {
-  const auto plan = check_plan_path(editor);
+  // The depot check also serves a project imported from a project document and not yet saved.
+  const auto plan = app::project_file_path(editor.document);
   return plan && same_path(report.plan_path, *plan) &&
          same_projects(report.projects, editor.document.model.media);
 }
@@ -82,13 +83,6 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
 
 std::optional<std::string> plan_file_path(const app::Document& editor) {
   if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
-  return std::nullopt;
-}
-
-std::optional<std::string> check_plan_path(const app::EditorState& editor) {
-  if (auto file = plan_file_path(editor.document)) return file;
-  if (editor.session.last_project_path && !editor.session.last_project_path->empty())
-    return editor.session.last_project_path;
   return std::nullopt;
 }
 
@@ -192,7 +186,7 @@ void open_capture_dialog(CaptureDialogState& dialog, const app::EditorState& edi
 
 void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& editor,
                           const DialogHost& host) {
-  const auto plan = check_plan_path(editor);
+  const auto plan = app::project_file_path(editor.document);
   if (!plan) return set_dialog_message(dialog, "Das Projekt zuerst als OPLAN speichern.", true);
   dialog.check_report.reset();
   if (dialog.job) return;  // one check at a time; a project without originals gets an empty report

@@ -73,9 +73,6 @@ void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::
                        CaptureJobBody body);
 // The plan's file path, when the project is bound to a file: what transfers and exports are made for.
 std::optional<std::string> plan_file_path(const app::Document& editor);
-// The path the depot check is made for: the plan's file path or, without one, the editor's second plan path
-// (the last project it remembers).
-std::optional<std::string> check_plan_path(const app::EditorState& editor);
 
 // Once per frame before drawing: takes a finished job's result and applies it. A returned text is an error
 // for the message line.

@@ -561,7 +561,7 @@ void series_close_gesture(SeriesWindow& w) {
 
 SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&) {
   SeriesJob job = series_job(SeriesJob::Kind::adopt_evidence);
-  job.project_path = state.session.last_project_path;
+  job.project_path = app::project_file_path(state.document);
   job.project_media = state.document.model.media;
   return job;
 }
@@ -574,8 +574,9 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
   SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
   job.start = w.video_start_s;
   job.fps = w.video_fps;
-  if (!state.session.last_project_path) return job;
-  const std::string depot = aufnahme::depot_folder_for_plan(*state.session.last_project_path);
+  const std::optional<std::string> project_file = app::project_file_path(state.document);
+  if (!project_file) return job;
+  const std::string depot = aufnahme::depot_folder_for_plan(*project_file);
   const auto media = project_series_media(state.document.model.media);
   for (const std::string& digest : w.chosen_media)
     if (auto it = media.find(digest); it != media.end())
@@ -583,13 +584,13 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
   return job;
 }
 
-void ask_for_series_media(app::Session& state) {
+void ask_for_series_media(app::EditorState& state) {
   std::vector<std::string> endings(video::kSeriesMediaExtensions.begin(),
                                    video::kSeriesMediaExtensions.end());
   std::string folder;
-  if (state.last_project_path)
-    folder = std::filesystem::path(*state.last_project_path).parent_path().string();
-  studio::ask_for_files(state.file_chooser,
+  if (const auto project_file = app::project_file_path(state.document))
+    folder = std::filesystem::path(*project_file).parent_path().string();
+  studio::ask_for_files(state.session.file_chooser,
                         std::string(kSeriesMediaTag),
                         "Fotos oder Video",
                         {{"Fotos und Videos", std::move(endings)}},
@@ -628,16 +629,9 @@ void save_series_report(SeriesWindow& w, const std::string& parent) {
   set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + *published);
 }
 
-std::optional<std::string> series_project_file(const app::EditorState& state) {
-  if (state.session.last_project_path) return state.session.last_project_path;
-  if (state.document.import_source && !state.document.import_source->empty())
-    return state.document.import_source;
-  return std::nullopt;
-}
-
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
   SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
-  job.project_path = series_project_file(state);
+  job.project_path = app::project_file_path(state.document);
   job.project_media = state.document.model.media;
   job.stored = std::move(stored);
   return job;
@@ -758,7 +752,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
   rows.discard_actions = [&] { photo_selection_discard_actions(w); };
   rows.series_actions = [&] {
     const auto photo_adoption_row = [&] {
-      if (!state.session.last_project_path) {
+      if (!app::project_file_path(state.document)) {
         if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked && w.save_project &&
             w.save_project(state))
           set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
@@ -783,13 +777,13 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
         ImGui::EndDisabled();
         ImGui::SameLine();
         ImGui::BeginDisabled(!checked);
-        if (studio::semi_choice_button(111, "Bericht …", false).clicked && !state.session.file_chooser.open)
+        if (studio::semi_choice_button(111, "Bericht …", false).clicked && !state.session.file_chooser.open) {
+          const auto project_file = app::project_file_path(state.document);
           studio::ask_for_folder(state.session.file_chooser,
                                  series_report_tag,
                                  "Zielordner für die Bildprüfung",
-                                 state.session.last_project_path
-                                     ? plattform::parent_folder(*state.session.last_project_path)
-                                     : std::string());
+                                 project_file ? plattform::parent_folder(*project_file) : std::string());
+        }
         ImGui::EndDisabled();
       }
     };
@@ -863,9 +857,8 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     ImGui::Dummy(ImVec2(0, 10));
     // Originals of other kinds still open the page, which then says that none of them fits.
     const bool project_media =
-        state.session.last_project_path && holds_stored_originals(state.document.model.media);
-    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked)
-      ask_for_series_media(state.session);
+        app::project_file_path(state.document) && holds_stored_originals(state.document.model.media);
+    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked) ask_for_series_media(state);
     ImGui::SameLine();
     ImGui::BeginDisabled(!project_media);
     if (studio::button("Im Projekt wählen")) w.mode = SeriesPage::media;
@@ -902,7 +895,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       request_series_job(w, series_job(SeriesJob::Kind::example));
     ImGui::EndChild();
   } else if (w.mode == SeriesPage::media) {
-    if (!state.session.last_project_path) {
+    if (!app::project_file_path(state.document)) {
       w.mode = SeriesPage::fresh;
     } else {
       const auto media = project_series_media(state.document.model.media);
@@ -932,7 +925,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
   } else if (w.mode == SeriesPage::saved) {
     ImGui::BeginChild("##gespeichert", ImVec2(0, std::max(height, 1.f)));  // the page scrolls by itself
     std::shared_ptr<const Selection> chosen;
-    if (state.session.last_project_path)
+    if (app::project_file_path(state.document))
       for (std::size_t i = w.saved_series.size(); i-- > 0;) {
         if (!w.saved_series[i]) continue;
         ImGui::PushID(static_cast<int>(i));

@@ -160,7 +160,7 @@ SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w
 // "Fotos oder Video …": the editor's chooser for several files under kSeriesMediaTag, in the project's
 // folder once the project is saved.
 inline constexpr std::string_view kSeriesMediaTag = "bildserie-medien";
-void ask_for_series_media(app::Session& state);
+void ask_for_series_media(app::EditorState& state);
 // The chosen files: evaluated as a new series with the video section's settings, or refused with a
 // failure notice and no job.
 void take_series_media(SeriesWindow& window, const std::vector<std::string>& paths);
@@ -169,8 +169,6 @@ void reset_image_selection(SeriesWindow& window);
 // "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
 // new folder "Bildabgleich" below `parent`.
 void save_series_report(SeriesWindow& window, const std::string& parent);
-// Where the project lies on disk: its project file, else the file it was imported from; none when unsaved.
-std::optional<std::string> series_project_file(const app::EditorState& state);
 // Reopening a series stored in the project: its originals reloaded from the depot and compared.
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.

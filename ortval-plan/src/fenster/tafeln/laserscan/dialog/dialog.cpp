@@ -371,18 +371,19 @@ Result<modell::VerifiedOriginal> verify_scan_original(const LoadedScan& scan,
 
 namespace ortval::laserscan {
 
-std::optional<std::string> project_depot_folder(const app::Session& state) {
-  if (!state.last_project_path) return std::nullopt;
-  return aufnahme::depot_folder_for_plan(*state.last_project_path);
+std::optional<std::string> project_depot_folder(const app::Document& state) {
+  const std::optional<std::string> project_file = app::project_file_path(state);
+  if (!project_file) return std::nullopt;
+  return aufnahme::depot_folder_for_plan(*project_file);
 }
 
 void open_point_cloud_window(ScanDialogState& d, const Record& scan, const app::EditorState& state) {
-  const auto depot = project_depot_folder(state.session);
+  const auto depot = project_depot_folder(state.document);
   if (!depot) return;
   request_scan_job(d,
                    ScanJob{ScanJobKind::reopen_originals,
                            ReopenRequest{*depot, state.document.model.media, scan},
-                           state.session.last_project_path});
+                           app::project_file_path(state.document)});
 }
 
 std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder,

@@ -247,7 +247,7 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
 void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot,
                               const std::optional<std::string>& project);
 // The project's depot folder; none for a project without a file.
-std::optional<std::string> project_depot_folder(const app::Session& state);
+std::optional<std::string> project_depot_folder(const app::Document& state);
 // Fills the window with the project's stored scan `scan`: its originals are read again from the depot
 // beside the project file in the background. Without a project file nothing starts and the window stays
 // empty.
@@ -309,7 +309,7 @@ void pick_view_controls(bool scan_b_open, PickView& v);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
 
 // The folder of the point tiles: "Scans" in the depot beside the project file; none without a file.
-std::optional<std::string> scan_tile_folder(const app::Session& state);
+std::optional<std::string> scan_tile_folder(const app::Document& state);
 // The bar above the point-cloud window: the scan shown, the standard views and the clearing of the pair.
 void show_cloud_bar(ScanDialogState& d, app::EditorState& state);
 

@@ -384,7 +384,7 @@ void show_station_check(const ScanDialogState& d, const app::Document& state, co
 void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
   auto link = build_scan_state_record(d.workspace);
   if (!link) return;
-  const bool unsaved = !state.session.last_project_path;
+  const bool unsaved = !app::project_file_path(state.document);
   const bool unchecked =
       link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
   const char* text = unsaved     ? "Projekt speichern …"
@@ -392,7 +392,7 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
                                  : "Scanstand übernehmen";
   if (!studio::button(text, ImVec2(196, 0))) return;
   if (unsaved) {
-    if (d.save_project && d.save_project(state) && state.session.last_project_path) {
+    if (d.save_project && d.save_project(state) && app::project_file_path(state.document)) {
       d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
       d.status_is_warning = false;
     }
@@ -440,7 +440,7 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   show_example_buttons(d);
 }
 
-std::optional<std::string> scan_tile_folder(const app::Session& state) {
+std::optional<std::string> scan_tile_folder(const app::Document& state) {
   auto depot = project_depot_folder(state);
   if (!depot) return std::nullopt;
   return *depot + "/Scans";
@@ -455,7 +455,7 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
       const char* text = slot == 0 ? "Scan A" : "Scan B";
       if (studio::selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
         d.cloud = open_scan_cloud_window(
-            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state.session), false);
+            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state.document), false);
         return;
       }
     }
@@ -486,7 +486,7 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
     tab("Ansicht", ScanPage::view);
     ImGui::SameLine();
     if (studio::button("Punktwolke"))
-      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state.session), false);
+      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state.document), false);
   }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
   if (ws.a) tab("Lage", ScanPage::placement);
@@ -582,8 +582,9 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
   host.save_project = [&d, &state] { return d.save_project && d.save_project(state); };
   // "Bericht …" publishes beside the project file, as the as-built window does.
   host.choose_folder = [&state](const std::string&) -> std::optional<std::string> {
-    if (!state.session.last_project_path) return std::nullopt;
-    return plattform::parent_folder(*state.session.last_project_path);
+    const std::optional<std::string> project_file = app::project_file_path(state.document);
+    if (!project_file) return std::nullopt;
+    return plattform::parent_folder(*project_file);
   };
   host.repaint = repaint_after;
   host.originals = open_scan_originals(d);
@@ -598,7 +599,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
     dialog_pieces::secondary_label("Noch kein Scanstand übernommen.");
     return;
   }
-  const auto depot = project_depot_folder(state.session);
+  const auto depot = project_depot_folder(state.document);
   if (!depot) return;
   std::optional<Record> open_request;
   ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
@@ -608,7 +609,7 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
     request_scan_job(d,
                      ScanJob{ScanJobKind::reopen_originals,
                              ReopenRequest{*depot, state.document.model.media, std::move(*open_request)},
-                             state.session.last_project_path});
+                             app::project_file_path(state.document)});
 }
 
 namespace {
@@ -662,7 +663,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       d.depot_list.reset();
       return;
     }
-    const auto depot = project_depot_folder(state.session);
+    const auto depot = project_depot_folder(state.document);
     if (!depot) return;
     const auto files =
         collect_project_scan_files(*depot, state.document.model.media, {"e57", "las", "laz", "ply", "xyz"});
@@ -671,7 +672,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       return;
     }
     ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
-    project_scan_source_list(files, d, *d.depot_list, state.session.last_project_path);
+    project_scan_source_list(files, d, *d.depot_list, app::project_file_path(state.document));
     ImGui::EndChild();
     return;
   }
@@ -741,8 +742,8 @@ void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser)
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   if (!d.cloud) return false;
   d.cloud->save_folder.reset();
-  if (state.session.last_project_path)
-    d.cloud->save_folder = plattform::parent_folder(*state.session.last_project_path);
+  if (const auto project_file = app::project_file_path(state.document))
+    d.cloud->save_folder = plattform::parent_folder(*project_file);
   d.cloud->host_busy = d.job.has_value();
   answer_cloud_folder_request(*d.cloud, state.session.file_chooser);
   // The finished import is taken before the bar, so the bar already sees this frame's view.

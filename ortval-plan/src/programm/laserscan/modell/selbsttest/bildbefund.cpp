@@ -177,7 +177,6 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   // 26-28: saved, reopened, the decision kept in the receipt.
   auto reopened = dateien::copy_reopens_as_saved(state, path, 2);
   if (!reopened) return std::unexpected(reopened.error());
-  state.session.last_project_path = path;
   if (!*reopened) return fail("Bildbeleg nach Wiederöffnung verändert.");
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

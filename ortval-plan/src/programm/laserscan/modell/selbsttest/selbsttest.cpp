@@ -113,7 +113,6 @@ grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std
                                               std::uint64_t n) {
   auto same_state = dateien::copy_reopens_as_saved(state, path, n);
   if (!same_state) return std::unexpected(same_state.error());
-  state.session.last_project_path = path;
   if (!*same_state) return fail("Abweichung nach erneutem Öffnen von Stand " + std::to_string(n) + ".");
   return {};
 }

@@ -157,7 +157,6 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const std::string plan = (*folder / "Aufmass.oplan").string();
   if (auto s = dateien::save_project_copy(editor, plan, "oplan"); !s) return std::unexpected(s.error());
-  editor.session.last_project_path = plan;
 
   std::vector<AdoptedOriginal> originals;
   for (const fs::path& original : {*folder / "Originale" / "Erdgeschoss.laz", path_b}) {

@@ -195,14 +195,18 @@ TEST_F(CaptureDialog, JobsResultsAndCloseRules) {
   EXPECT_EQ(finish(), std::nullopt);
   EXPECT_EQ(dialog.message, "1 von 2 Dateien intakt · 1 gesperrt");
   EXPECT_TRUE(dialog.message_is_error);
-  // Without a plan file the check works for the editor's second plan path, and a report made for it counts.
+  // Without a plan file the check works for the project document it was imported from, and a report made for
+  // it counts; the remembered last project is no project file of this one.
   editor.document.current_file.reset();
   EXPECT_FALSE(stored_report_if_current(dialog, editor));
-  editor.session.last_project_path = plan;
+  editor.document.import_source = plan;
   EXPECT_TRUE(stored_report_if_current(dialog, editor));
-  editor.session.last_project_path.reset();
+  editor.document.import_source.reset();
+  editor.session.last_project_path = plan;
+  EXPECT_FALSE(stored_report_if_current(dialog, editor));
   start_evidence_check(dialog, editor, host);
   EXPECT_EQ(dialog.message, "Das Projekt zuerst als OPLAN speichern.");
+  editor.session.last_project_path.reset();
   editor.document.current_file = app::CurrentFile{plan, "Haus", {}};
 
   // Close rules: the preview or pending file goes first, then the window.

@@ -336,14 +336,17 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   w.excluded_images.clear();
 
   // Adoption stores the originals beside the project file on the worker, then takes the series and their
-  // capture state into the project as one journal step, undone and redone.
+  // capture state into the project as one journal step, undone and redone. The remembered last project is
+  // another project's file: a project held only in memory still has none.
   ASSERT_TRUE(state->document.model.images.empty());
+  state->session.last_project_path = folder + "/Anderes.oplan";
   int adoptions = 0;
   request_series_job(w, adopt_evidence_job(*state, w));
   frames_until_done(gui, w, *state, &adoptions);
   EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
   EXPECT_EQ(adoptions, 0);  // a failed outcome is no adoption
-  state->session.last_project_path = folder + "/Haus.oplan";
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Anderes.oplan.Daten"));
+  state->document.current_file = ortval::app::CurrentFile{folder + "/Haus.oplan", "Haus", {}};
   request_series_job(w, adopt_evidence_job(*state, w));
   EXPECT_EQ(w.work->label, "Belege übernehmen");
   frames_until_done(gui, w, *state, &adoptions);  // the outcome is adopted as it is taken
@@ -370,9 +373,9 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   const Selection& series = w.open_series->selection;
   auto store = [&](const ortval::aufnahme::Media& media) {
     return PreparedImport{
-        state->session.last_project_path,
+        state->document.current_file->path,
         store_local_selection(
-            *state->session.last_project_path, media, w.open_series->originals, "Bildfolge", nullptr)
+            state->document.current_file->path, media, w.open_series->originals, "Bildfolge", nullptr)
             .value()};
   };
   EXPECT_EQ(adopt_series(*state, state->document.model.images, series, store({})).error().text,
@@ -391,13 +394,12 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
                                series.links[2].pair.inliers.size()) +
                 " Zuordnungen");
   // A project imported from a file and not saved yet is checked against the originals beside that file.
-  const auto project_file = state->session.last_project_path;
-  state->session.last_project_path.reset();
-  state->document.import_source = project_file;
-  EXPECT_EQ(series_project_file(*state), project_file);
-  EXPECT_EQ(verify_evidence_job(*state, reopened.saved_series[0]).project_path, project_file);
+  const auto bound = state->document.current_file;
+  state->document.current_file.reset();
+  state->document.import_source = bound->path;
+  EXPECT_EQ(verify_evidence_job(*state, reopened.saved_series[0]).project_path, bound->path);
   state->document.import_source.reset();
-  state->session.last_project_path = project_file;
+  state->document.current_file = bound;
   request_series_job(reopened, verify_evidence_job(*state, reopened.saved_series[0]));
   EXPECT_EQ(reopened.work->label, "Belege überprüfen");
   frames_until_done(gui, reopened, *state);
@@ -432,8 +434,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
 
   // "Bericht …" in the window asks the chooser for the folder, also while the project has no file; the
   // report goes where the answer says.
-  const auto last_project = state->session.last_project_path;
-  state->session.last_project_path.reset();
+  const auto bound_file = state->document.current_file;
+  state->document.current_file.reset();
   ortval::app::FileChooser& chooser = state->session.file_chooser;
   gui.bare([&] { show_series_window(reopened, *state); });
   ImGuiWindow* series_window = ImGui::FindWindowByName("Bilder auf der Baustelle");
@@ -450,7 +452,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   gui.bare([&] { show_series_window(reopened, *state); });
   EXPECT_TRUE(std::filesystem::is_regular_file(chosen / "Bildabgleich" / "Auswahl.csv"))
       << reopened.series_notice;
-  state->session.last_project_path = last_project;
+  state->document.current_file = bound_file;
 
   // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
   SeriesWindow picked = open_series_window(state->document);

@@ -675,7 +675,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   const ortval::test_files::TempFolder dir_folder("ortval-dialog");
   const std::filesystem::path dir = dir_folder / "ortval-dialog";
   std::filesystem::create_directories(dir);
-  editor.session.last_project_path = (dir / "Haus.oplan").string();
+  editor.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
   frame();
   ASSERT_TRUE(press("Laserscans", "Scanstand übernehmen"));
   frame();
@@ -695,7 +695,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_EQ(*check->saved, editor.document.model.scans[0])
       << "the kept station is the one a second check would replace";
   std::filesystem::remove_all(dir);
-  editor.session.last_project_path.reset();
+  editor.document.current_file.reset();
   // The kept station needs no second check: "Stand prüfen" waits for a change.
   ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
   frame();

@@ -184,9 +184,7 @@ std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const
 
 void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, const RepaintAfter& repaint) {
   // A project imported from a project document and not yet saved finds its depot beside that document.
-  std::optional<std::string> project = state.session.last_project_path;
-  if (!project && state.document.import_source && !state.document.import_source->empty())
-    project = state.document.import_source;
+  const std::optional<std::string> project = app::project_file_path(state.document);
   if (!project) {
     w.notice = "Für die Prüfung wird die lokale Projektdatei benötigt.";
     return;
@@ -210,17 +208,18 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
   w.notice.clear();
 }
 
-void start_reload_job(AsBuiltWindow& w, const app::Session& state, std::vector<VerifiedOriginal> originals,
+void start_reload_job(AsBuiltWindow& w, const app::Document& state, std::vector<VerifiedOriginal> originals,
                       const RepaintAfter& repaint) {
   if (w.job || !w.derivation) return;
-  if (!state.last_project_path) {
+  const std::optional<std::string> project_file = app::project_file_path(state);
+  if (!project_file) {
     w.notice = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";
     return;
   }
   auto job = spawn_job(
       [bundle = w.derivation->bundle,
        media = w.derivation->baseline.book.media,
-       project = *state.last_project_path,
+       project = *project_file,
        originals = std::move(originals),
        own = w.scan_source](const grundlage::CancelFlag& c) mutable {
         return run_reload_job(

@@ -118,7 +118,7 @@ std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const
 void start_original_check_job(AsBuiltWindow& window, const app::EditorState& state,
                               const RepaintAfter& repaint);
 // "Bestand übernehmen": the scan source read again for the adoption of the preview.
-void start_reload_job(AsBuiltWindow& window, const app::Session& state,
+void start_reload_job(AsBuiltWindow& window, const app::Document& state,
                       std::vector<VerifiedOriginal> originals, const RepaintAfter& repaint);
 
 // "Stoppen": the job is asked to end; its late result is dropped.

@@ -45,7 +45,7 @@ std::string storey_text(const app::Document& s) {
 void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
   ImGui::SameLine(
       std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
-  const char* text = s.session.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
+  const char* text = app::project_file_path(s.document) ? "Bestand übernehmen" : "Projekt speichern …";
   if (show_wide_button(w.confirmed, text)) click_adoption_button(w, s, host);
 }
 
@@ -324,7 +324,7 @@ void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltH
     w.notice = ok.error().text;
     return;
   }
-  if (!s.session.last_project_path) {
+  if (!app::project_file_path(s.document)) {
     if (host.save_project && host.save_project()) {
       w.derivation->baseline.title = s.document.project_title;  // saving may name the project
       w.notice.clear();
@@ -332,7 +332,7 @@ void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltH
     return;
   }
   if (w.job) return;
-  start_reload_job(w, s.session, host.originals, host.repaint);
+  start_reload_job(w, s.document, host.originals, host.repaint);
 }
 
 std::string checked_original_line(const ScanComparison& comparison, std::size_t row,

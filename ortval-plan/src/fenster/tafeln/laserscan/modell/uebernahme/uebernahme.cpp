@@ -131,8 +131,8 @@ Result<void> check_baseline_current(const Derivation& d, const app::EditorState&
 }
 
 Result<void> check_recording_current(const Recording& r, const app::EditorState& state) {
-  const bool current = state.session.last_project_path &&
-                       same_path(*state.session.last_project_path, r.project) &&
+  const std::optional<std::string> project_file = app::project_file_path(state.document);
+  const bool current = project_file && same_path(*project_file, r.project) &&
                        same_media(state.document.model.media, r.media_before) && !busy(state.project_view);
   if (!current) return fail(recording_changed);
   return {};

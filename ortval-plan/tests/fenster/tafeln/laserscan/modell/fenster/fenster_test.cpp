@@ -54,7 +54,7 @@ class AsBuiltWindowJobs : public ::testing::Test {
     dir = ortval::test_files::make_temp_folder(
         std::string("ortval-fenster-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     app::install_project(state, {}, projekt::default_book(), "Bestand");
-    state.session.last_project_path = (dir / "Bestand.oplan").string();
+    state.document.current_file = app::CurrentFile{(dir / "Bestand.oplan").string(), "Bestand", {}};
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -84,7 +84,7 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   auto original = verify_original(
       original_source_from_bytes("Raum.ply", raumprobe::scanned_room().bytes), nullptr, kOriginalSizeCeiling);
   ASSERT_TRUE(original);
-  start_reload_job(*w, state.session, {*original}, nullptr);
+  start_reload_job(*w, state.document, {*original}, nullptr);
   EXPECT_STREQ(w->job_label, kReloadLabel);
   EXPECT_EQ(run_frames(*w, state), (AsBuiltAction{2, first})) << w->notice;
   EXPECT_FALSE(w->preview);
@@ -194,7 +194,9 @@ TEST_F(AsBuiltWindowJobs, ResultsWithoutTheirPageChangeNothing) {
 TEST_F(AsBuiltWindowJobs, OriginalCheckNeedsTheProjectFileAndRunsOnce) {
   AsBuiltWindow w;
   w.check = std::make_unique<AsBuiltCheck>();
+  // Held only in memory; the project remembered from the last session is another one's file.
   app::EditorState unsaved;
+  unsaved.session.last_project_path = (dir / "Bestand.oplan").string();
   start_original_check_job(w, unsaved, nullptr);
   EXPECT_EQ(w.notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
   EXPECT_FALSE(w.job);

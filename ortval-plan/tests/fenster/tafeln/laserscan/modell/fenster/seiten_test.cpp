@@ -102,7 +102,7 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
   int saves = 0;
   host.save_project = [&] {
     ++saves;
-    state.session.last_project_path = (dir / "Haus.oplan").string();
+    state.document.current_file = app::CurrentFile{(dir / "Haus.oplan").string(), "Haus", {}};
     state.document.project_title = "Haus";
     return true;
   };
@@ -169,7 +169,8 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
     host.originals.clear();
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << scanned.bytes;
-    state.session.last_project_path = (dir / (std::string(c.what) + ".oplan")).string();
+    state.document.current_file =
+        app::CurrentFile{(dir / (std::string(c.what) + ".oplan")).string(), c.what, {}};
     window.scan_source = c.source;
     request_preview(window, state);
     ASSERT_TRUE(window.preview) << window.notice;
@@ -182,7 +183,7 @@ TEST_F(AsBuiltPages, AdoptionVerifiesTheWindowsOwnScanSource) {
       action = f.frame([&] { return show_asbuilt_window(window, 1000, 600, state, host); });
       std::this_thread::yield();
     }
-    const fs::path stored = fs::path(aufnahme::depot_folder_for_plan(*state.session.last_project_path)) /
+    const fs::path stored = fs::path(aufnahme::depot_folder_for_plan(state.document.current_file->path)) /
                             (scanned.scan.hash + ".bin");
     if (c.notice.empty()) {
       EXPECT_EQ(action.kind, 2) << window.notice;

@@ -60,7 +60,7 @@ class AsBuiltAdoption : public ::testing::Test {
   // An empty project saved as `project`.
   void fresh(app::EditorState& s) const {
     app::install_project(s, {}, projekt::default_book(), "Bestand");
-    s.session.last_project_path = project;
+    s.document.current_file = app::CurrentFile{project, "Bestand", {}};
   }
   fs::path depot_file() const { return fs::path(project + ".Daten") / (bundle->scan.hash + ".bin"); }
   Derivation derive(const app::EditorState& s) const {
@@ -141,7 +141,7 @@ TEST_F(AsBuiltAdoption, StaleStatesAreRefusedAndNothingChanges) {
          s.document.items.back().b.x = std::nextafter(1.0, 2.0);
        },
        baseline},
-      {"never saved", [](auto& s, auto&, auto&, auto&) { s.session.last_project_path.reset(); }, recorded},
+      {"never saved", [](auto& s, auto&, auto&, auto&) { s.document.current_file.reset(); }, recorded},
       {"other project file", [](auto&, auto&, auto&, auto& r) { r.project += ".kopie"; }, recorded},
       {"media changed since the recording",
        [](auto&, auto&, auto&, auto& r) { r.media_before = r.media; },
