@@ -217,6 +217,9 @@ struct Document {
 // imported from; none for a project that exists only in memory. Not the remembered last project, which
 // outlives opening the example or a new project.
 std::optional<std::string> project_file_path(const Document& document);
+// The project file the document was opened from or saved to; none for a project never saved, one imported
+// from a project document included.
+std::optional<std::string> saved_project_file(const Document& document);
 
 // What the window holds of the open project: selection and drags, the inspector, the open proposal and
 // orders, the working list's pending steps, the status notice and the dialogs. Starts over (`= {}`) when a

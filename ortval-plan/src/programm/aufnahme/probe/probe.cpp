@@ -21,11 +21,6 @@
 namespace ortval::aufnahme {
 namespace {
 
-std::optional<std::string> plan_file(const app::Document& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
-  return std::nullopt;
-}
-
 constexpr std::uint32_t probe_item = 124;
 
 std::string hex(std::uint64_t n) {
@@ -89,7 +84,7 @@ grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path) {
 grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path) {
   auto opened = open_probe_capture(path);
   if (!opened) return std::unexpected(opened.error());
-  const auto plan = plan_file(editor.document);
+  const auto plan = app::saved_project_file(editor.document);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");
   auto transfer = decrypt_capture_originals(std::move(*opened), *plan, grundlage::new_cancel_flag());
   if (!transfer) return std::unexpected(transfer.error());
@@ -112,7 +107,7 @@ grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& b
 }
 
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog) {
-  const auto plan = plan_file(editor.document);
+  const auto plan = app::saved_project_file(editor.document);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");
   Media projects = editor.document.model.media;
   auto report = verify_depot_originals(*plan, projects, grundlage::new_cancel_flag());

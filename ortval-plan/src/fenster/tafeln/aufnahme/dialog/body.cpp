@@ -243,7 +243,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     ImGui::TextUnformatted("3    Sicherung öffnen, Orte und Maße prüfen und die Belege übernehmen.");
     gap(12);
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
-    if (!plan_file_path(editor.document)) {
+    if (!app::saved_project_file(editor.document)) {
       gap(12);
       dialog_pieces::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, studio::teal);
     }
@@ -294,8 +294,8 @@ void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
     if (studio::semi_choice_button(0, "Sicherung öffnen …", true).clicked) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
-      if (!plan_file_path(editor.document) &&
-          !(host.save_plan && host.save_plan() && plan_file_path(editor.document))) {
+      if (!app::saved_project_file(editor.document) &&
+          !(host.save_plan && host.save_plan() && app::saved_project_file(editor.document))) {
         set_dialog_message(dialog, "Das Modell zuerst als OPLAN speichern.", true);
       } else if (host.choose_capture_file) {
         if (auto chosen = host.choose_capture_file()) {

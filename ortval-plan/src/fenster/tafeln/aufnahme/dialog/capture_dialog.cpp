@@ -52,7 +52,7 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
   }
   if (auto* transfer = std::get_if<std::unique_ptr<TransferResult>>(&result)) {
     reset_capture_dialog(dialog);
-    const auto plan = plan_file_path(editor.document);
+    const auto plan = app::saved_project_file(editor.document);
     // Dropping the transfer deletes its staged work files.
     if (!plan || !*transfer || !same_path((*transfer)->batch.plan_path(), *plan))
       return std::string("Das Zielprojekt hat sich geändert. Erneut öffnen.");
@@ -80,11 +80,6 @@ std::optional<std::string> apply_result(CaptureDialogState& dialog, app::EditorS
 }
 
 }  // namespace
-
-std::optional<std::string> plan_file_path(const app::Document& editor) {
-  if (editor.current_file && !editor.current_file->path.empty()) return editor.current_file->path;
-  return std::nullopt;
-}
 
 CapturePanel capture_panel(const CaptureDialogState& dialog) {
   if (dialog.job) return CapturePanel::busy;
@@ -223,7 +218,7 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host) {
 
 void start_capture_transfer(CaptureDialogState& dialog, const app::Document& editor, const DialogHost& host) {
   if (dialog.job || !dialog.preview) return;
-  const auto plan = plan_file_path(editor);
+  const auto plan = app::saved_project_file(editor);
   if (!plan) {
     dialog.preview.reset();
     set_dialog_message(dialog, "Kein Zielprojekt gespeichert.", true);

@@ -71,8 +71,6 @@ void reset_capture_dialog(CaptureDialogState& dialog);
 // Does nothing while a job runs.
 void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::string status,
                        CaptureJobBody body);
-// The plan's file path, when the project is bound to a file: what transfers and exports are made for.
-std::optional<std::string> plan_file_path(const app::Document& editor);
 
 // Once per frame before drawing: takes a finished job's result and applies it. A returned text is an error
 // for the message line.

@@ -21,11 +21,6 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
-std::optional<std::string> plan_file(const app::Document& editor) {
-  if (!editor.current_file || editor.current_file->path.empty()) return std::nullopt;
-  return editor.current_file->path;
-}
-
 void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
                            const Capture& capture, const std::string& digest, const std::string& target) {
   if (dialog.job) return;
@@ -145,7 +140,7 @@ bool report_confirms_original(const CaptureDialogState& dialog, const app::Edito
 
 void export_selected_original(CaptureDialogState& dialog, const app::EditorState& editor,
                               const std::string& target, const DialogHost& jobs) {
-  const auto plan = plan_file(editor.document);
+  const auto plan = app::saved_project_file(editor.document);
   const auto& media = editor.document.model.media;
   if (!plan || dialog.tab != CaptureTab::files || dialog.selected_project >= media.size() ||
       !media[dialog.selected_project])
@@ -196,7 +191,7 @@ void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState
     pieces::add_hint_text(why);
     return;
   }
-  const auto plan = plan_file(editor.document);
+  const auto plan = app::saved_project_file(editor.document);
   if (!plan) return;
   pieces::spaced_separator(6);
   if (dialog.viewer && dialog.viewer->digest == digest && dialog.viewer->picture.width > 0 &&

@@ -211,7 +211,7 @@ void start_original_check_job(AsBuiltWindow& w, const app::EditorState& state, c
 void start_reload_job(AsBuiltWindow& w, const app::Document& state, std::vector<VerifiedOriginal> originals,
                       const RepaintAfter& repaint) {
   if (w.job || !w.derivation) return;
-  const std::optional<std::string> project_file = app::project_file_path(state);
+  const std::optional<std::string> project_file = app::saved_project_file(state);
   if (!project_file) {
     w.notice = "Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.";
     return;

@@ -45,7 +45,7 @@ std::string storey_text(const app::Document& s) {
 void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
   ImGui::SameLine(
       std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
-  const char* text = app::project_file_path(s.document) ? "Bestand übernehmen" : "Projekt speichern …";
+  const char* text = app::saved_project_file(s.document) ? "Bestand übernehmen" : "Projekt speichern …";
   if (show_wide_button(w.confirmed, text)) click_adoption_button(w, s, host);
 }
 
@@ -324,7 +324,7 @@ void click_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltH
     w.notice = ok.error().text;
     return;
   }
-  if (!app::project_file_path(s.document)) {
+  if (!app::saved_project_file(s.document)) {
     if (host.save_project && host.save_project()) {
       w.derivation->baseline.title = s.document.project_title;  // saving may name the project
       w.notice.clear();

@@ -131,7 +131,7 @@ Result<void> check_baseline_current(const Derivation& d, const app::EditorState&
 }
 
 Result<void> check_recording_current(const Recording& r, const app::EditorState& state) {
-  const std::optional<std::string> project_file = app::project_file_path(state.document);
+  const std::optional<std::string> project_file = app::saved_project_file(state.document);
   const bool current = project_file && same_path(*project_file, r.project) &&
                        same_media(state.document.model.media, r.media_before) && !busy(state.project_view);
   if (!current) return fail(recording_changed);

@@ -98,7 +98,9 @@ TEST_F(AsBuiltPages, AdoptionButtonSavesFirstThenStartsOneReload) {
   EXPECT_EQ(window.notice, "Lage, Innenseite und Annahmen zuerst prüfen.");
   window.confirmed = true;
 
-  // Never saved: the click saves (which names the project) and starts nothing.
+  // Never saved: the click saves (which names the project) and starts nothing. A project imported from a
+  // project document is not saved either: its originals go beside a project file, not beside the document.
+  state.document.import_source = (dir / "Austausch.json").string();
   int saves = 0;
   host.save_project = [&] {
     ++saves;
