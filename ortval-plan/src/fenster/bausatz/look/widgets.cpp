@@ -106,6 +106,21 @@ bool begin_combo(const char* label, const char* preview_value, ImGuiComboFlags f
   return open;
 }
 
+// Menu rows and tree rows are frameless rows like a selectable's.
+bool menu_item(const char* label, const char* shortcut, bool selected, bool enabled) {
+  const bool clicked = ImGui::MenuItem(label, shortcut, selected, enabled);
+  frame_border(
+      ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), 0, item_lit(), selected);
+  return clicked;
+}
+
+bool tree_node(const char* str_id, const char* label) {
+  const bool open = ImGui::TreeNode(str_id, "%s", label);
+  frame_border(
+      ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), 0, item_lit(), false);
+  return open;
+}
+
 bool collapsing_header(const char* label, ImGuiTreeNodeFlags flags) {
   const bool open = ImGui::CollapsingHeader(label, flags);
   state_border();

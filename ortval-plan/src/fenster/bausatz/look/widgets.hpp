@@ -22,6 +22,8 @@ bool radio_button(const char* label, bool active);
 // An open combo counts as held: its frame keeps the teal border while the list is shown.
 bool begin_combo(const char* label, const char* preview_value, ImGuiComboFlags flags = 0);
 bool collapsing_header(const char* label, ImGuiTreeNodeFlags flags = 0);
+bool menu_item(const char* label, const char* shortcut = nullptr, bool selected = false, bool enabled = true);
+bool tree_node(const char* str_id, const char* label);
 
 // Fields: held while typing or dragging.
 bool input_text(const char* label, char* buf, std::size_t buf_size, ImGuiInputTextFlags flags = 0,

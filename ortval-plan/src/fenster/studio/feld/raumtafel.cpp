@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
+#include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
@@ -181,7 +182,7 @@ bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_vi
                             float width) {
   const std::string text(label);
   if (in_menu) {
-    const bool clicked = ImGui::MenuItem(text.c_str(), nullptr, selected);
+    const bool clicked = studio::menu_item(text.c_str(), nullptr, selected);
     if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
     if (clicked) ImGui::CloseCurrentPopup();
     return clicked;

@@ -62,14 +62,14 @@ bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raum::f
 }
 
 void show_storey_menu_entries(app::EditorState& s) {
-  if (ImGui::MenuItem("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
+  if (studio::menu_item("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
-    if (ImGui::MenuItem((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
+    if (studio::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
   const auto extend = [&](ebenen::BuildingExtension mode) {
     if (auto done = ebenen::extend_building(s, mode); !done) app::show_status_notice(s, done.error().text, 1);
   };
-  if (ImGui::MenuItem("Obersten Grundriss kopieren")) extend(ebenen::BuildingExtension::copy_top_plan);
-  if (ImGui::MenuItem("Leere Ebene mit Platte")) extend(ebenen::BuildingExtension::empty_storey);
+  if (studio::menu_item("Obersten Grundriss kopieren")) extend(ebenen::BuildingExtension::copy_top_plan);
+  if (studio::menu_item("Leere Ebene mit Platte")) extend(ebenen::BuildingExtension::empty_storey);
 }
 
 void storey_picker_ui(app::EditorState& s) {

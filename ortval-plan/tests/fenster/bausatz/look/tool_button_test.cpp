@@ -189,6 +189,14 @@ TEST(StateBorder, TealUnderThePointerAndRoundTheSelection) {
        false,
        true},
       {"collapsing_header", [](bool) { return collapsing_header("Abschnitt"), 0.0f; }, false, true},
+      {"menu_item", [](bool on) { return menu_item("Eintrag", nullptr, on), 0.0f; }, true, false},
+      {"tree_node",
+       [](bool) {
+         if (tree_node("ast", "Ast")) ImGui::TreePop();
+         return 0.0f;
+       },
+       false,
+       false},
       {"begin_combo",
        [](bool) {
          ImGui::SetNextItemWidth(140);

@@ -191,7 +191,7 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
       lines(describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
     }
     line(derived_detail_summary(n.after, n.id != n.wall), kSlate);
-    if (!n.origin.empty() && ImGui::TreeNode("herkunft", "Herkunft der Maße")) {
+    if (!n.origin.empty() && studio::tree_node("herkunft", "Herkunft der Maße")) {
       lines(n.origin, kSlate, Font::normal);
       ImGui::TreePop();
     }

@@ -173,7 +173,7 @@ void show_terrain_summary(const Terrain& t) {
             std::to_string(t.breaks.size()) + " Bruchlinien, " + std::to_string(t.limits.size()) +
             " Grenzpunkte");
   ImGui::PushID(&t);
-  if (ImGui::TreeNode("Punkte und Grenzen")) {
+  if (studio::tree_node("Punkte und Grenzen", "Punkte und Grenzen")) {
     std::string ring;
     for (std::size_t i = 0; i < t.limits.size(); ++i) ring += (i ? " → " : "") + name(t.limits[i]);
     hint_text("Grenze · " + ring);
