@@ -224,11 +224,17 @@ TEST(JoinTool, CommandTextOpensTheToolForAnyPair) {
   EXPECT_TRUE(e.footer().checked);
 }
 
-TEST(JoinField, PicksTargetsAndTexts) {
-  const app::Items items = join_working_items({});
+// The tool on a corner join of walls 1 and 2 with the kept ends chosen as the editor chooses them.
+WallJoinState corner_join_tool(const app::Items& items) {
   WallJoinState tool;
   tool.command =
       choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  return tool;
+}
+
+TEST(JoinField, PicksTargetsAndTexts) {
+  const app::Items items = join_working_items({});
+  WallJoinState tool = corner_join_tool(items);
   const JoinFieldFit fit{100, 100, 50};  // wall 1 from (100, 250) to (400, 250)
   EXPECT_FALSE(join_target_at(items, tool, fit, {200, 200}));
   auto t = join_target_at(items, tool, fit, {175, 250 + 6 + 9});
@@ -260,16 +266,12 @@ TEST(JoinField, PicksTargetsAndTexts) {
   EXPECT_EQ(join_length_change_text(change), "-0,000 m");
 }
 
-// The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
-// next pick to the second; a press on empty paper changes nothing.
 // The band of a changed end is the change's colour at alpha 59 over the paper: the painter blends straight
 // alpha, so the channels stay whole.
 TEST(JoinField, ChangedEndsBandInTheirColourAtAlpha59) {
   plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
   const app::Items items = join_working_items({});
-  WallJoinState tool;
-  tool.command =
-      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  WallJoinState tool = corner_join_tool(items);
   const auto join = compute_wall_join(tool.command, items);
   ASSERT_TRUE(join);
   ASSERT_FALSE(join->changes.empty());
@@ -286,12 +288,12 @@ TEST(JoinField, ChangedEndsBandInTheirColourAtAlpha59) {
   EXPECT_GT(band, 0);
 }
 
+// The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
+// next pick to the second; a press on empty paper changes nothing.
 TEST(JoinField, PressesInTheDrawnField) {
   plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
   const app::Items items = join_working_items({});
-  WallJoinState tool;
-  tool.command =
-      choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
+  WallJoinState tool = corner_join_tool(items);
   ImVec2 at, avail;
   const auto frame = [&](std::optional<ImVec2> press) {
     ImGuiIO& io = ImGui::GetIO();
