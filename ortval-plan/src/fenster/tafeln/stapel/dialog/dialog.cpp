@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 
 #include "Grundlage/text/utf8.hpp"
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -51,16 +49,6 @@ void close_storey_stack_dialog(StoreyStackDialog& d) {
   d = StoreyStackDialog{};
 }
 
-void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder order,
-                            StackCheck::Sender sender) {
-  try {
-    sender.send(arrange_storey_stack(std::move(working), std::move(model), std::move(order)));
-  } catch (const std::exception&) {
-    // Nothing is sent: the dialog reads the ended sender as an interrupted check.
-  }
-  plattform::fenster::wake_from_any_thread();
-}
-
 void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d) {
   d.error.clear();
   if (!d.order) return;
@@ -68,40 +56,36 @@ void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d)
     d.error = ok.error().text;
     return;
   }
-  StackCheck check;
-  auto thread = grundlage::job_runner().start(
-      "ORTVAL Geschossprüfung",
-      [sender = check.sender(),
-       working = s.document.items,
-       model = gebaeude::clone_model(s.document.model),
-       order = *d.order]() mutable {
-        run_storey_stack_check(std::move(working), std::move(model), std::move(order), std::move(sender));
-      });
-  if (!thread) {
-    d.error = thread.error().text;
+  auto check = grundlage::job_runner().start("ORTVAL Geschossprüfung",
+                                             [working = s.document.items,
+                                              model = gebaeude::clone_model(s.document.model),
+                                              order = *d.order]() mutable {
+                                               return arrange_storey_stack(
+                                                   std::move(working), std::move(model), std::move(order));
+                                             });
+  if (!check) {
+    d.error = check.error().text;
     return;
   }
-  d.check = std::move(check);
-  d.check_thread = std::move(*thread);
+  d.check = std::move(*check);
 }
 
 bool poll_storey_stack_check(StoreyStackDialog& d) {
   if (!d.check) return false;
   std::optional<grundlage::Result<StackProposal>> got;
-  switch (d.check->poll(got)) {
-    case StackCheck::Poll::waiting:
+  switch (d.check.poll(got)) {
+    case grundlage::JobPoll::running:
       return true;
-    case StackCheck::Poll::sender_gone:
+    case grundlage::JobPoll::interrupted:
       d.error = "Die Prüfung wurde unterbrochen.";
       break;
-    case StackCheck::Poll::received:
+    case grundlage::JobPoll::done:
       if (*got)
         d.proposal = std::move(**got);
       else
         d.error = got->error().text;
       break;
   }
-  d.check.reset();
   return false;
 }
 

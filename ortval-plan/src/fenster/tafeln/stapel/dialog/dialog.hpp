@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
@@ -17,12 +16,12 @@
 
 namespace ortval::stapel {
 
-using StackCheck = grundlage::OneShot<grundlage::Result<StackProposal>>;
+// The running check on the runner; its value is the proposal or the refusal.
+using StackCheck = grundlage::Job<grundlage::Result<StackProposal>>;
 
 struct StoreyStackDialog {
   std::optional<StackProposal> proposal;
-  std::optional<StackCheck> check;  // the receiving end of the running check
-  grundlage::Job<> check_thread{};  // its worker, joined by the runner
+  StackCheck check;
   std::string error;
   std::optional<StoreyOrder> order;                        // none: closed
   ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
@@ -37,8 +36,7 @@ void close_storey_stack_dialog(StoreyStackDialog& d);
 
 // Refusals and a thread that cannot start become the error text.
 void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d);
-void run_storey_stack_check(Items working, projekt::Book model, StoreyOrder order, StackCheck::Sender sender);
-// True while the check still runs: the frame repaints in 60 ms.
+// True while the check still runs: the frame repaints in 60 ms. A check that threw reads as interrupted.
 bool poll_storey_stack_check(StoreyStackDialog& d);
 
 // The guard, then the state the preview was computed on against the live items and model.

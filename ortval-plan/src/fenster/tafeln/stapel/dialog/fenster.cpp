@@ -243,7 +243,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
       working = fitted;
       // The window's size is worked out from the screen's: the height that gives this working height.
       umbau::show_storey_arrangement_window(
-          available_width, fitted + 190, frame, d.check.has_value(), cancel, bodies);
+          available_width, fitted + 190, frame, d.check.active(), cancel, bodies);
     });
   ImGui::End();
 

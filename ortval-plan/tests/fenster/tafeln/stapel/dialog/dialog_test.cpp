@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
@@ -31,10 +32,14 @@ app::EditorState editor(std::size_t storeys, std::size_t active = 0) {
   return s;
 }
 
-// Polls until the check has ended (a few seconds at most).
+// Polls as the frame does, the runner's jobs finished first, until the check has ended (a few seconds at
+// most).
 void wait_for_check(StoreyStackDialog& d) {
-  for (int i = 0; i < 500 && poll_storey_stack_check(d); ++i)
+  for (int i = 0; i < 500; ++i) {
+    grundlage::job_runner().take_finished();
+    if (!poll_storey_stack_check(d)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 TEST(StoreyStackDialog, OrderEditorRules) {
@@ -191,11 +196,14 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
   s.project_view.stair_design.reset();
 
-  // A sender that ends without a result reads as an interrupted check.
-  StackCheck check;
-  { auto gone = check.sender(); }
-  d.check = std::move(check);
-  EXPECT_FALSE(poll_storey_stack_check(d));
+  // A check that throws ends without a result and reads as interrupted.
+  auto thrown = grundlage::job_runner().start(
+      "Geschossprüfung-Test", []() -> grundlage::Result<StackProposal> { throw std::runtime_error("gone"); });
+  ASSERT_TRUE(thrown);
+  d.check = std::move(*thrown);
+  wait_for_check(d);
+  EXPECT_FALSE(d.check);
+  EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Die Prüfung wurde unterbrochen.");
 }
 

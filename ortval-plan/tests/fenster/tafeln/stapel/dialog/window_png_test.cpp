@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -36,8 +37,11 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
   d.order->kind = stapel::StoreyOrderKind::remove;
   d.order->source = 2;
   stapel::start_storey_reorder_check(s, d);
-  for (int i = 0; i < 500 && stapel::poll_storey_stack_check(d); ++i)
+  for (int i = 0; i < 500; ++i) {
+    grundlage::job_runner().take_finished();
+    if (!stapel::poll_storey_stack_check(d)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ASSERT_TRUE(d.proposal) << d.error;
 
   std::optional<plattform::bild::Image> shot, editing;
