@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -40,12 +41,16 @@ using grundlage::fail;
 
 namespace {
 
-// A job the capture must show finished: polled on this thread until it ends or a minute has passed.
+// A job the capture must show finished: polled on this thread, after the runner's round as a frame does it,
+// until it ends or a minute has passed.
 template <class Poll>
 void wait_for(Poll still_running) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (still_running() && std::chrono::steady_clock::now() < deadline)
+  for (;;) {
+    grundlage::job_runner().take_finished();
+    if (!still_running() || std::chrono::steady_clock::now() >= deadline) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 std::string field_photo_name(int k) {

@@ -215,45 +215,37 @@ JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::Cance
 
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job) {
   if (dialog.task) return;
-  CalibrationTask task{
-      {}, grundlage::new_cancel_flag(), std::make_shared<std::atomic<std::uint64_t>>(0), 0, {}};
+  CalibrationTask task{{}, grundlage::new_cancel_flag(), std::make_shared<std::atomic<std::uint64_t>>(0), 0};
   if (std::holds_alternative<LoadExample>(job))
     task.total = 8;
   else if (const auto* files = std::get_if<ImportFiles>(&job))
     task.total = files->paths.size();
   else if (const auto* project = std::get_if<ImportProjectPhotos>(&job))
     task.total = project->entries.size();
-  auto worker = std::make_shared<int>(0);
-  task.worker = worker;
   dialog.confirm_discard = false;
   dialog.message.clear();
-  auto thread = grundlage::job_runner().start(
+  auto started = grundlage::job_runner().start(
       "Kameraprofil",
       task.cancel,
-      [job = std::move(job), slot = task.slot, progress = task.progress, repaint, worker = std::move(worker)](
-          const grundlage::CancelFlag& cancel) mutable {
+      [job = std::move(job), progress = task.progress, repaint](const grundlage::CancelFlag& cancel) {
         JobOutcome outcome = run_calibration_job(job, cancel, *progress);
-        slot.put(std::move(outcome));
-        worker.reset();
         if (repaint) repaint(0);
+        return outcome;
       });
-  if (!thread) {
+  if (!started) {
     set_calibration_message(dialog, true, "Die lokale Bildprüfung konnte nicht starten.");
     return;
   }
-  task.thread = std::move(*thread);
+  task.job = std::move(*started);
   dialog.task = std::move(task);
 }
 
 void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint) {
   if (!dialog.task) return;
   if (repaint) repaint(70);
-  std::optional<JobOutcome> outcome = dialog.task->slot.take();
-  if (!outcome) {
-    if (!dialog.task->worker.expired()) return;
-    outcome = dialog.task->slot.take();
-    if (!outcome) outcome = JobOutcome(grundlage::Message{"Die Bildprüfung wurde unterbrochen."});
-  }
+  std::optional<JobOutcome> outcome;
+  if (dialog.task->job.poll(outcome) == grundlage::JobPoll::running) return;
+  if (!outcome) outcome = JobOutcome(grundlage::Message{"Die Bildprüfung wurde unterbrochen."});
   const bool stopped = dialog.task->cancel->cancelled.load(std::memory_order_acquire);
   dialog.task.reset();
   if (stopped) {

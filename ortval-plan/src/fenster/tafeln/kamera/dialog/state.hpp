@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
@@ -51,13 +50,13 @@ struct ComputedProfile {
 };
 using JobOutcome = std::variant<PhotoSet, ComputedProfile, grundlage::Message>;
 
+// The running job: dropped with the task, it cancels the worker, which the runner joins.
 struct CalibrationTask {
-  grundlage::ResultSlot<JobOutcome> slot;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<JobOutcome> job;
+  grundlage::CancelFlag cancel;  // the job's flag
+  // Photos read: the reads below report their bytes on the flag, so the count has its own counter.
   std::shared_ptr<std::atomic<std::uint64_t>> progress;
   std::uint64_t total{};
-  std::weak_ptr<void> worker;  // expires when the job body has returned
-  grundlage::Job<> thread{};   // the worker; dropped with the task, the runner joins it
 };
 
 enum class CalibrationTab : std::uint8_t { field, manual, project };
@@ -120,6 +119,7 @@ void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> 
 JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::CancelFlag& cancel,
                                std::atomic<std::uint64_t>& progress);
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job);
+// Every frame: takes the job's outcome once the frame's runner has finished it and installs it.
 void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint);
 
 // What the window's tab offers for adoption: the computed profile under the typed label, the typed lens, or

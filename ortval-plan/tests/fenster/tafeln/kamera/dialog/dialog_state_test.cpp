@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 
@@ -20,6 +21,7 @@ using namespace ortval::kamera;
 
 void settle(CalibrationDialog& d) {
   while (d.task) {
+    grundlage::job_runner().take_finished();
     poll_calibration_job(d, {});
     std::this_thread::yield();
   }

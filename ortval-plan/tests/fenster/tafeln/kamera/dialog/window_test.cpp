@@ -10,6 +10,7 @@
 #include <thread>
 #include <tuple>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -241,8 +242,12 @@ struct Window {
   plattform::testing::HeadlessWindow headless;
   CalibrationWindowHost host;
   CalibrationExit exit = CalibrationExit::open;
+  // As the editor frame: the runner's round before the window is drawn.
   void frame(CalibrationDialog& d, app::EditorState& e) {
-    headless.bare([&] { exit = show_calibration_window(d, e, host); });
+    headless.bare([&] {
+      grundlage::job_runner().take_finished();
+      exit = show_calibration_window(d, e, host);
+    });
   }
   void click(CalibrationDialog& d, app::EditorState& e, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Kameraprofil##kalibrierung");
