@@ -55,37 +55,27 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
   if (text.empty()) return "Bitte Steigungszahl und freies Maß angeben.";
   snapshot.task = std::move(text);
 
-  auto [result_sender, result_receiver] = StairOutcomeChannel::open();
   auto [hand_over_sender, hand_over_receiver] = ServiceHandOver::open();
   lokal::SharedLocalModelService service = s.session.local_model;
   // Start the thread before the job is stored: a thread that cannot start leaves nothing running.
-  auto thread = grundlage::job_runner().start(
+  auto result = grundlage::job_runner().start(
       "Plan · Treppe",
-      [snapshot,
-       hand_over = std::move(hand_over_sender),
-       result = std::move(result_sender),
-       service = std::move(service)]() mutable {
-        run_stair_order_worker(
-            std::move(snapshot), std::move(hand_over), std::move(result), std::move(service));
+      [snapshot, hand_over = std::move(hand_over_sender), service = std::move(service)]() mutable {
+        return run_stair_order_worker(std::move(snapshot), std::move(hand_over), std::move(service));
       });
-  if (!thread) return "Auftrag konnte nicht gestartet werden.";
+  if (!result) return "Auftrag konnte nicht gestartet werden.";
   orders.message.clear();
-  orders.job = StairOrderJob{
-      std::move(snapshot), std::move(result_receiver), std::chrono::steady_clock::now(), std::move(*thread)};
+  orders.job = StairOrderJob{std::move(snapshot), std::move(*result), std::chrono::steady_clock::now()};
   orders.hand_over = std::move(hand_over_receiver);
   s.session.jobs.stair_job_running = true;
   return std::nullopt;
 }
 
-void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sender hand_over,
-                            StairOutcomeChannel::Sender result, lokal::SharedLocalModelService service) {
+StairOrderOutcome run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sender hand_over,
+                                         lokal::SharedLocalModelService service) {
   StairOrderOutcome outcome = std::string("Auftrag abgebrochen.");
   auto taken = lokal::service_for_worker(std::move(service), hand_over);
-  if (!taken) {
-    result.send(std::move(taken.error().text));
-    plattform::fenster::wake_from_any_thread();
-    return;
-  }
+  if (!taken) return std::move(taken.error().text);
   if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = translate_stair_order(endpoint.port, endpoint.model, snapshot);
@@ -94,8 +84,7 @@ void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sende
     else
       outcome = std::move(answer.error().text);
   }
-  result.send(std::move(outcome));  // fails silently once the order was cancelled
-  plattform::fenster::wake_from_any_thread();
+  return outcome;
 }
 
 void poll_stair_order(app::EditorState& s, StairOrders& orders) {
@@ -108,9 +97,9 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   }
   plattform::fenster::request_repaint_after(330ms);
   std::optional<StairOrderOutcome> outcome;
-  const auto poll = orders.job->result.poll(outcome);
-  if (poll == StairOutcomeChannel::Receiver::Poll::waiting) return;
-  if (poll == StairOutcomeChannel::Receiver::Poll::closed) outcome = std::string("Auftrag unterbrochen.");
+  const grundlage::JobPoll poll = orders.job->result.poll(outcome);
+  if (poll == grundlage::JobPoll::running) return;
+  if (poll == grundlage::JobPoll::interrupted) outcome = std::string("Auftrag unterbrochen.");
   StairOrderJob job = std::move(*orders.job);
   end_job(s.session, orders);
   take_handed_over_service(s.session, orders);

@@ -1,13 +1,13 @@
 #pragma once
 // A running stair order: its start behind the editor's guards, the worker that asks the local model, the
 // per-frame poll that hands the answer to the design, and its cancellation. The worker only ever sees its
-// own copy of the design; the outcome and a service it had to start come back through channels.
+// own copy of the design; its outcome is the job's value, a service it had to start comes back through the
+// hand-over.
 #include <chrono>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_bar.hpp"
@@ -20,14 +20,12 @@ namespace ortval::treppen_ui {
 
 // The one outcome of a worker: the model's answer or a message text.
 using StairOrderOutcome = std::variant<agent::Answer, std::string>;
-using StairOutcomeChannel = grundlage::Channel<StairOrderOutcome>;
 using ServiceHandOver = lokal::ServiceHandOver;
 
 struct StairOrderJob {
   treppe::StairDesign snapshot;  // the design at the start, with the prepared order text as its task
-  StairOutcomeChannel::Receiver result;
+  grundlage::Job<StairOrderOutcome> result;  // the worker; dropped with the job, the runner joins it
   std::chrono::steady_clock::time_point started{};
-  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 // What the editor holds of stair orders: at most one job, the receiver of a service a worker started,
@@ -49,11 +47,12 @@ bool local_model_busy(const app::EditorState& state, const StairOrders& orders);
 std::optional<std::string> start_stair_review(app::EditorState& state, StairOrders& orders);
 
 // The worker thread's body: the shared service or a newly started one (handed back), one request, one
-// outcome. A cancelled order sends nothing further.
-void run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sender hand_over,
-                            StairOutcomeChannel::Sender result, lokal::SharedLocalModelService service);
+// outcome. A cancelled order's outcome goes nowhere.
+StairOrderOutcome run_stair_order_worker(treppe::StairDesign snapshot, ServiceHandOver::Sender hand_over,
+                                         lokal::SharedLocalModelService service);
 
-// Once per frame while a job exists: takes a handed-back service, then the outcome when there is one.
+// Once per frame while a job exists: takes a handed-back service, then the outcome once the frame's runner
+// has finished the job (a worker that threw reads as interrupted).
 void poll_stair_order(app::EditorState& state, StairOrders& orders);
 
 // Drops the job, its receivers and the shared service handle; a worker still running is ignored.

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <thread>
 
 #include <imgui.h>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
@@ -24,6 +26,7 @@ using treppen_ui::StairOrders;
 void poll_until_done(app::EditorState& s, StairOrders& orders) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (orders.job && std::chrono::steady_clock::now() < give_up) {
+    grundlage::job_runner().take_finished();
     treppen_ui::poll_stair_order(s, orders);
     std::this_thread::yield();
   }
@@ -163,14 +166,14 @@ TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
 }
 
 TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
-  // A worker that ended without sending.
+  // A worker that ended without an outcome.
   {
-    auto [sender, receiver] = treppen_ui::StairOutcomeChannel::open();
-    orders.job = treppen_ui::StairOrderJob{*s.project_view.stair_design, std::move(receiver), {}};
+    auto thrown = grundlage::job_runner().start(
+        "Treppe-Test", []() -> treppen_ui::StairOrderOutcome { throw std::runtime_error("gone"); });
+    ASSERT_TRUE(thrown);
+    orders.job = treppen_ui::StairOrderJob{*s.project_view.stair_design, std::move(*thrown), {}};
     s.session.jobs.stair_job_running = true;
-    { auto gone = std::move(sender); }
-    treppen_ui::poll_stair_order(s, orders);
-    EXPECT_FALSE(orders.job);
+    poll_until_done(s, orders);
     EXPECT_EQ(orders.message, "Auftrag unterbrochen.");
     ASSERT_TRUE(s.project_view.status_notice);
     EXPECT_NE(s.project_view.status_notice->kind, 0);
@@ -178,13 +181,10 @@ TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
   // A service that cannot start: its message is the outcome, nothing is handed over.
   ::setenv("ORTVAL_GGUF", (standin.dir / "fehlt.gguf").c_str(), 1);
   auto [hand_sender, hand_receiver] = treppen_ui::ServiceHandOver::open();
-  auto [sender, receiver] = treppen_ui::StairOutcomeChannel::open();
-  treppen_ui::run_stair_order_worker(
-      *s.project_view.stair_design, std::move(hand_sender), std::move(sender), nullptr);
-  std::optional<treppen_ui::StairOrderOutcome> outcome;
-  ASSERT_EQ(receiver.poll(outcome), treppen_ui::StairOutcomeChannel::Receiver::Poll::received);
-  ASSERT_TRUE(std::holds_alternative<std::string>(*outcome));
-  EXPECT_FALSE(std::get<std::string>(*outcome).empty());
+  const treppen_ui::StairOrderOutcome outcome =
+      treppen_ui::run_stair_order_worker(*s.project_view.stair_design, std::move(hand_sender), nullptr);
+  ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
+  EXPECT_FALSE(std::get<std::string>(outcome).empty());
   std::optional<lokal::SharedLocalModelService> service;
   EXPECT_EQ(hand_receiver.poll(service), treppen_ui::ServiceHandOver::Receiver::Poll::closed);
 }
