@@ -96,7 +96,7 @@ void draw_introduction(TransitionDialog& d) {
 void draw_transition_overview_header(const duzurazoruz::uebergang::TransitionNetwork& report,
                                      const Atlas& draft, int& view, bool narrow) {
   std::uint8_t mode = view == 1 ? 1 : 0;
-  dialog_frames::transition_summary_head(transition_summary(report), draft.nodes.size(), narrow, mode);
+  rahmen::transition_summary_head(transition_summary(report), draft.nodes.size(), narrow, mode);
   view = mode;
 }
 
@@ -116,15 +116,15 @@ void draw_overview(TransitionDialog& d, float width) {
       d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f), height);
   pieces::same_line();
   int step = d.step;
-  dialog_frames::transition_list_pane(
+  rahmen::transition_list_pane(
       list, height, [&] { transition_plan_list(d.draft, *d.network, d.selected, step); });
   if (step != d.step) set_transition_form(d, {}, step);
 }
 
 }  // namespace
 
-void run_transition_job(const TransitionJob& job) {
-  TransitionResult result = std::visit(
+TransitionResult run_transition_job(const TransitionJob& job) {
+  return std::visit(
       [&](const auto& request) -> TransitionResult {
         using R = std::decay_t<decltype(request)>;
         if constexpr (std::is_same_v<R, VerifyRequest>)
@@ -135,7 +135,6 @@ void run_transition_job(const TransitionJob& job) {
           return read_row(job, request);
       },
       job.request);
-  job.slot.put(std::move(result));
 }
 
 Result<TransitionDialog> open_transition_dialog(const projekt::Book& model) {
@@ -221,32 +220,18 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
     set_error(d, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
     return;
   }
-  RunningTransitionJob running{grundlage::new_cancel_flag(),
-                               {},
-                               std::make_shared<std::atomic<bool>>(false),
-                               std::holds_alternative<ReadRowRequest>(request)};
-  TransitionJob job{std::move(request),
-                    d.draft,
-                    d.baseline,
-                    transition_capture_folder(editor.document),
-                    running.record,
-                    running.slot};
-  auto thread = grundlage::job_runner().start(
-      "Plan · Übergänge", running.record, [job = std::move(job), ended = running.ended] {
-        try {
-          run_transition_job(job);
-        } catch (...) {
-          // No result: the dialog reports the interruption.
-        }
-        ended->store(true, std::memory_order_release);
-        plattform::fenster::wake_from_any_thread();
-      });
-  if (!thread) {
-    set_error(d, thread.error().text);
+  const bool row_read = std::holds_alternative<ReadRowRequest>(request);
+  const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  TransitionJob job{
+      std::move(request), d.draft, d.baseline, transition_capture_folder(editor.document), cancel};
+  // A worker that throws leaves no result: the dialog reports the interruption.
+  auto started = grundlage::job_runner().start(
+      "Plan · Übergänge", cancel, [job = std::move(job)] { return run_transition_job(job); });
+  if (!started) {
+    set_error(d, started.error().text);
     return;
   }
-  running.thread = std::move(*thread);
-  d.job = std::move(running);
+  d.job = RunningTransitionJob{std::move(*started), row_read};
   d.status.clear();
   d.status_error = false;
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(32));
@@ -254,18 +239,20 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
 
 bool poll_transition_job(TransitionDialog& d, app::EditorState& editor) {
   if (!d.job) return false;
-  const bool ended = d.job->ended->load(std::memory_order_acquire);
-  std::optional<TransitionResult> result = d.job->slot.take();
-  if (!result) {
-    if (!ended) {
+  const grundlage::CancelFlag flag = d.job->result.cancel_flag();
+  std::optional<TransitionResult> result;
+  switch (d.job->result.poll(result)) {
+    case grundlage::JobPoll::running:
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(65));
       return false;
-    }
-    result = ErrorText{"Aufnahmeprüfung unterbrochen."};
+    case grundlage::JobPoll::interrupted:
+      result = ErrorText{"Aufnahmeprüfung unterbrochen."};
+      break;
+    case grundlage::JobPoll::done:
+      break;
   }
-  if (d.job->record->cancelled.load() && !std::holds_alternative<InfoText>(*result))
+  if (flag->cancelled.load() && !std::holds_alternative<InfoText>(*result))
     result = ErrorText{grundlage::kCancelledText};
-  d.job->record->cancel();
   const bool row_read = d.job->row_read;
   d.job.reset();
   if (std::holds_alternative<Verified>(*result)) {
@@ -437,14 +424,14 @@ bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const
 // line with the step's buttons. True when the window closes.
 bool draw_transition_status(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
   bool close = false, discard = false;
-  const dialog_frames::TransitionFooterState state{
+  const rahmen::TransitionFooterState state{
       d.job.has_value(), d.replacement.has_value(), d.discard_question, d.status, d.status_error};
-  dialog_frames::TransitionFooterRows rows;
-  rows.job_row = [&] { aufnahme::original_check_progress(*d.job->record); };
+  rahmen::TransitionFooterRows rows;
+  rows.job_row = [&] { aufnahme::original_check_progress(*d.job->result.cancel_flag()); };
   rows.replace_actions = [&] { transition_replace_actions(d); };
   rows.discard_actions = [&] { aufnahme::transition_replace_buttons(d.discard_question, discard); };
   rows.input_actions = [&] { close = draw_transition_footer(d, editor, host); };
-  dialog_frames::show_transition_footer(state, rows);
+  rahmen::show_transition_footer(state, rows);
   return close || discard;
 }
 
@@ -454,7 +441,7 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
                                               const TransitionHost& host, float width) {
   if (poll_transition_job(d, editor)) return {true, true};
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  const rahmen::FrameSize frame = rahmen::transitions_window_frame(screen.x, screen.y);
   ImGui::Dummy(ImVec2(frame.width, 0));
   // The replacement and discard questions are answered below the page, so the page waits for them.
   const bool idle = !d.job && !d.replacement && !d.discard_question;
@@ -490,18 +477,18 @@ bool show_transitions_window(app::EditorState& editor, std::shared_ptr<Transitio
   bool open = true;
   TransitionWindowResult result;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  const rahmen::FrameSize frame = rahmen::transitions_window_frame(screen.x, screen.y);
   // The page's frame and the status and footer rows below it.
   ImGui::SetNextWindowSize(
       ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
       ImGuiCond_FirstUseEver);
-  if (dialog_frames::begin_window("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
     result = draw_transition_window(d, editor, host, ImGui::GetWindowWidth());
   ImGui::End();
   bool close = result.close || result.adopted;
   if (!open && !close) close = request_transition_close(d);
   if (!close) return false;
-  if (d.job) d.job->record->cancel();
+  if (d.job) d.job->result.cancel();
   slot.reset();
   return true;
 }

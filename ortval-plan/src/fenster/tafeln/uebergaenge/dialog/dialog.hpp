@@ -3,7 +3,6 @@
 // the background job (verification before adoption, the report, reading one scan row), the adoption, the
 // closing rules and the window-tour stations; drawn as header, body, status and footer.
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,7 +14,6 @@
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
@@ -64,26 +62,22 @@ struct ErrorText {
 };
 using TransitionResult = std::variant<Verified, InfoText, RowRead, ErrorText>;
 
-// What the worker gets: its own copy of the draft, the shared snapshot, and the record it shares with the
-// dialog (counts and cancel flag).
+// What the worker gets: its own copy of the draft, the shared snapshot, and the job's flag with its
+// counts.
 struct TransitionJob {
   TransitionRequest request;
   Atlas draft;
   std::shared_ptr<const projekt::Book> snapshot;
   std::optional<std::string> capture_folder;
   grundlage::CancelFlag cancel;
-  grundlage::ResultSlot<TransitionResult> slot;
 };
 
-// The worker body: one result into the job's slot.
-void run_transition_job(const TransitionJob& job);
+// The worker body: the job's one result.
+TransitionResult run_transition_job(const TransitionJob& job);
 
 struct RunningTransitionJob {
-  grundlage::CancelFlag record;
-  grundlage::ResultSlot<TransitionResult> slot;
-  std::shared_ptr<std::atomic<bool>> ended;  // set once the worker has left, after its result
-  bool row_read{};                           // reads a row of a scan
-  grundlage::Job<> thread{};                 // the worker; dropped with the job, the runner joins it
+  grundlage::Job<TransitionResult> result;  // its flag carries the counts; dropped, it cancels the worker
+  bool row_read{};                          // reads a row of a scan
 };
 
 inline constexpr float kWideWindow = 740;
@@ -120,7 +114,8 @@ bool transition_dialog_has_changes(const TransitionDialog& d);
 // The project file beside which the captures lie: the save target, else the imported file.
 std::optional<std::string> transition_capture_folder(const app::Document& editor);
 void start_transition_job(TransitionDialog& d, const app::EditorState& editor, TransitionRequest request);
-// True once the draft was adopted; the editor then closes the window.
+// Takes the result once the frame's runner has finished the job; true once the draft was adopted, and the
+// editor then closes the window.
 bool poll_transition_job(TransitionDialog& d, app::EditorState& editor);
 
 // The window's own close request: true when the window may close now.

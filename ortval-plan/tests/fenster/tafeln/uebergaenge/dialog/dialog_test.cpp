@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
@@ -34,10 +35,11 @@ class Transitions : public ::testing::Test {
     ASSERT_TRUE(opened) << opened.error().text;
     d = std::move(*opened);
   }
-  // Polls until the worker has answered.
+  // Finishes the runner's jobs as the frame does until the worker has answered, then polls.
   bool finish() {
     for (int i = 0; i < 1000 && d.job; ++i) {
-      if (d.job->slot.ready() || d.job->ended->load()) return poll_transition_job(d, editor);
+      grundlage::job_runner().take_finished();
+      if (d.job->result.finished()) return poll_transition_job(d, editor);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return poll_transition_job(d, editor);
@@ -189,9 +191,9 @@ TEST_F(Transitions, AdoptionThroughTheJobIsOneUndoableStep) {
   set_transition_form(d, {}, 5);
   start_transition_job(d, editor, VerifyRequest{});
   ASSERT_TRUE(d.job);
-  const auto record = d.job->record;
+  const grundlage::CancelFlag record = d.job->result.cancel_flag();
   start_transition_job(d, editor, VerifyRequest{});  // a second press starts nothing
-  EXPECT_EQ(d.job->record, record);
+  EXPECT_EQ(d.job->result.cancel_flag(), record);
   EXPECT_TRUE(transition_dialog_has_changes(d));
   ASSERT_TRUE(finish()) << d.status;
   EXPECT_EQ(editor.document.model.bridges, example_transition_atlas());
@@ -209,7 +211,7 @@ TEST_F(Transitions, JobRefusalsLeaveTheProject) {
   load_transition_draft(d, example_transition_atlas());
   start_transition_job(d, editor, VerifyRequest{});
   ASSERT_TRUE(d.job);
-  d.job->record->cancel();
+  d.job->result.cancel();
   EXPECT_FALSE(finish());
   EXPECT_EQ(d.status, "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_TRUE(d.status_error);
@@ -242,7 +244,7 @@ TEST_F(Transitions, JobRefusalsLeaveTheProject) {
 // on the reason reads again.
 TEST_F(Transitions, FailedScanRowReadReplacesItsButton) {
   start_transition_job(d, editor, VerifyRequest{});
-  d.job->record->cancel();
+  d.job->result.cancel();
   finish();
   EXPECT_TRUE(d.row_error.empty()) << "only a row read fills it";
   start_transition_job(d, editor, ReadRowRequest{PointSource{}, 2});
