@@ -45,15 +45,14 @@ struct FramePieces {
     ImGui::SetNextWindowPos(ImVec2(1000, 40));
     ImGui::SetNextWindowSize(ImVec2(420, 820));
     ImGui::Begin("Rahmenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    dialog_frames::workspace_rail(true, "entwurf", false, 360, [](const dialog_frames::RailEntry&) {}, {});
-    dialog_frames::journal_header_state(101);
-    dialog_frames::show_journal_list(card, history, 150);
-    dialog_frames::toast_body("Wand 07 verschoben.", 1440, close);
-    dialog_frames::scroll_area({dialog_frames::scroll_id("Folgen"), 200, 0, 0}, [&] {
+    rahmen::workspace_rail(true, "entwurf", false, 360, [](const rahmen::RailEntry&) {}, {});
+    rahmen::journal_header_state(101);
+    rahmen::show_journal_list(card, history, 150);
+    rahmen::toast_body("Wand 07 verschoben.", 1440, close);
+    rahmen::scroll_area({rahmen::scroll_id("Folgen"), 200, 0, 0}, [&] {
       for (std::size_t i = 0; i < values.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        dialog_frames::consequence_value_row(
-            "Wanddicke", values[i], values[(i + 1) % values.size()], 380, true);
+        rahmen::consequence_value_row("Wanddicke", values[i], values[(i + 1) % values.size()], 380, true);
         ImGui::PopID();
       }
     });

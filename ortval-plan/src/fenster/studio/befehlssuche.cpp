@@ -139,7 +139,7 @@ void show_entry_window(app::EditorState& s) {
     std::vector<ComponentHit> components;
     if (c.search) {
       bool close = false;
-      dialog_frames::command_search_close_row(close);
+      rahmen::command_search_close_row(close);
       if (close) open = false;
       if (c.focus_request) {
         ImGui::SetKeyboardFocusHere();

@@ -411,7 +411,7 @@ void draw_wall_join_window(app::EditorState& s) {
                    nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings)) {
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
-    if (dialog_frames::escape_steps_back()) close = true;
+    if (rahmen::escape_steps_back()) close = true;
   }
   ImGui::End();
   if (adopt)
@@ -487,7 +487,7 @@ void draw_bindings_window(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(bindings_window_width(screen.x), bindings_window_height(screen.y)));
   // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
   bool open = true;
-  if (dialog_frames::begin_window("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
     bindungen::show_bindings_window(w, s.document.items, s.document.model);
   ImGui::End();
   if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
@@ -500,7 +500,7 @@ void draw_structure_window(app::EditorState& s) {
   gliederung::StructureDialog& d = **slot;
   bool open = true;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  if (dialog_frames::begin_window(
+  if (rahmen::begin_window(
           "Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
     gliederung::show_project_structure_window(d, screen.x, screen.y);
   ImGui::End();
@@ -745,13 +745,13 @@ void draw_rail(app::EditorState& s, float width) {
       ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImGui::PopStyleVar();
   if (shown)
-    dialog_frames::workspace_rail(
+    rahmen::workspace_rail(
         width > 100,
         active_workspace(s),
         s.project_view.open_proposal.has_value(),
         height,
-        [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
-        [&] { dialog_frames::rail_help_entry(width > 100, help); });
+        [&](const rahmen::RailEntry& e) { chosen = std::string(e.key); },
+        [&] { rahmen::rail_help_entry(width > 100, help); });
   ImGui::End();
   ImGui::PopStyleColor();
   if (chosen) choose_workspace(s, *chosen);
@@ -1096,7 +1096,7 @@ void run_editor_frame(app::EditorState& s) {
   // Every job that ended since the last frame hands its result to its window before anything is drawn.
   grundlage::job_runner().take_finished();
   take_background_results(s);
-  dialog_frames::keep_windows_inside();
+  rahmen::keep_windows_inside();
   // The keys come before the header, so that the header of this frame already shows what they did.
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.

@@ -61,7 +61,7 @@ void draw_status_notice(app::EditorState& s) {
   if (ImGui::Begin(name, nullptr, flags)) {
     const auto& fonts = plattform::gui::fonts();
     if (fonts.notice) ImGui::PushFont(fonts.notice);
-    dialog_frames::toast_body(n.text, area.width(), close);
+    rahmen::toast_body(n.text, area.width(), close);
     if (fonts.notice) ImGui::PopFont();
     ImGuiStorage& storage = *ImGui::GetStateStorage();
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();

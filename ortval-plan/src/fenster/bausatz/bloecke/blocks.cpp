@@ -52,7 +52,7 @@ bool phase_change_row(bool selected, const phasen::PhaseRow& row) {
   ImGui::SetWindowFontScale(1.0f);
   ImGui::SameLine();
   // Wall work counts in m³ as a wall does; the entry's amount stands in a framed group.
-  dialog_frames::conversion_amount_cell(row.item.kind == Kind::wall ? 0 : 1, row.wall_work, row.volume, true);
+  rahmen::conversion_amount_cell(row.item.kind == Kind::wall ? 0 : 1, row.wall_work, row.volume, true);
   return clicked;
 }
 

@@ -176,7 +176,7 @@ void show_axis_range_row(const char* axis, bool active, double from, double to, 
   // The fields fill the row from 24 points in, laid out from its right end.
   const float width =
       std::max(ImGui::GetContentRegionMax().x - 24, 2 * 40.0f + ImGui::GetStyle().ItemSpacing.x);
-  dialog_frames::axis_range_row_end([&] { axis_range_fields(from, to, span, min_copy, max_copy, width); });
+  rahmen::axis_range_row_end([&] { axis_range_fields(from, to, span, min_copy, max_copy, width); });
   ImGui::PopID();
 }
 

@@ -11,7 +11,7 @@
 namespace ortval::umformen {
 namespace {
 
-namespace df = dialog_frames;
+namespace df = rahmen;
 
 // Buttons laid out from the right edge of the row: each call places one left of the previous.
 class FromRight {

@@ -89,7 +89,7 @@ void show_open_cancel_row(const std::string& project, bool& cancel, const std::f
   // The name keeps to one line, cut with "…" where it would push the running mark out of the row.
   const float name_width =
       std::max(ImGui::GetContentRegionAvail().x - 16 - ImGui::GetStyle().ItemSpacing.x, 1.0f);
-  dialog_frames::one_line_text(project, 16, dialog_frames::kInk, name_width, true);
+  rahmen::one_line_text(project, 16, rahmen::kInk, name_width, true);
   ImGui::SameLine();
   show_progress_animation();
   ImGui::EndGroup();

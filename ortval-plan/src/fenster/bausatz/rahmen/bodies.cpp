@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 std::optional<std::size_t> matching_saved_series(const SeriesPick& selection,
                                                  const std::vector<SeriesPick>& saved) {
@@ -76,4 +76,4 @@ void project_open_navigation_hint(bool preview_ready, float available_width) {
   if (!t.empty()) text(t, 12, kSlate, false, std::max(available_width, 1.0f));
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

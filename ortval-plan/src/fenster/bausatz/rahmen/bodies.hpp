@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -83,4 +83,4 @@ void project_open_progress_strip(const Body& progress_row);
 std::string_view project_open_navigation_text(bool preview_ready, float available_width);
 void project_open_navigation_hint(bool preview_ready, float available_width);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

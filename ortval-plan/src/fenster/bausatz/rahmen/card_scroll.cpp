@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 std::uint64_t text_variant(const std::optional<std::string>& key) {
@@ -100,4 +100,4 @@ void profile_order_column(bool result_pending, bool order_tab, float width, floa
   show_profile_values_scroll(result_pending, order_tab, width, height, panel);
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

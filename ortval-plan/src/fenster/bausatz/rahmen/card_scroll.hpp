@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/daten/gliederung/structure.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -51,4 +51,4 @@ void coordination_view_scroll(float height, const Body& coordination_view);
 // The profile sketch dialog's right column: the values or order panel at the column's size.
 void profile_order_column(bool result_pending, bool order_tab, float width, float height, const Body& panel);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/view_buttons.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -175,4 +175,4 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
   }
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 inline constexpr float kDetailStripHeight = 68;
 
@@ -55,4 +55,4 @@ void show_detail_assistant_strip(
     DetailStripState& s, const DetailJunction& junction, DetailStripRequests& requests,
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -200,4 +200,4 @@ void journal_step_header(const journal::JournalStep& step) {
   right_aligned("Maße in mm   ·   X / Y", 12, kSlate, false, ImGui::GetWindowContentRegionMax().x);
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/output_shell.hpp"
 #include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -61,4 +61,4 @@ std::string journal_step_title(const journal::JournalStep& step);
 // "Stand {before}  →  {after}" and at the right "Maße in mm   ·   X / Y".
 void journal_step_header(const journal::JournalStep& step);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

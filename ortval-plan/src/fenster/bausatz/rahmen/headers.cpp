@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -201,4 +201,4 @@ void show_profile_values_scroll(bool result_pending, bool order_tab, float width
   ImGui::Dummy(ImVec2(0, 0));
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -69,4 +69,4 @@ std::string_view profile_values_scroll_key(bool result_pending, bool order_tab);
 void show_profile_values_scroll(bool result_pending, bool order_tab, float width, float height,
                                 const Body& panel);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

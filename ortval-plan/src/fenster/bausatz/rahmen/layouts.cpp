@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 CalibrationLayout calibration_layout(bool manual_entry, float width, float height) {
   CalibrationLayout l;
@@ -127,4 +127,4 @@ void sources_status_line(const SourcesStatus& s, const Body& buttons) {
   ImGui::EndGroup();
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 // A page's content, given the page's maximum height.
@@ -68,4 +68,4 @@ struct SourcesStatusLine {
 SourcesStatusLine sources_status(const SourcesStatus& s);
 void sources_status_line(const SourcesStatus& s, const Body& buttons);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -121,4 +121,4 @@ void show_separator() {
   vertical_line_strip(9, 25, kBorder);
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

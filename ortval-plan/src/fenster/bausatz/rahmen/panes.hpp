@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 struct PaneSize {
   float width{};  // 0: the width that remains after the left pane and the divider
@@ -58,4 +58,4 @@ PaneRects show_capture_import_panes(float left_width, float h, const PaneBody& l
 // A 9 × 25 strip with a vertical line through its middle.
 void show_separator();
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

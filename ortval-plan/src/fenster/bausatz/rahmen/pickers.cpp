@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/typfelder/fields.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -512,4 +512,4 @@ void show_storey_stack_columns(float available_height, const Body& list,
   ImGui::EndGroup();
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
 #include "ortval-plan/src/fenster/bausatz/bauteilzeilen/element_rows.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -184,4 +184,4 @@ void body_link_pick_list(const std::vector<KeyedName>& links, const std::optiona
 void show_storey_stack_columns(float available_height, const Body& list,
                                const std::function<void(float)>& stack_view);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

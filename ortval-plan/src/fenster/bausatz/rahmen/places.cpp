@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -52,4 +52,4 @@ std::size_t capture_places_list(const aufnahme::Manifest& manifest, std::string_
   return shown.size();
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

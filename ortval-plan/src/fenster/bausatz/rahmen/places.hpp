@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 struct PlaceSummary {
   std::size_t files{}, measures{}, sides_with_evidence{};  // of the six sides Nord … Unten
@@ -28,4 +28,4 @@ std::vector<const aufnahme::Place*> shown_capture_places(const aufnahme::Manifes
 std::size_t capture_places_list(const aufnahme::Manifest& manifest, std::string_view search,
                                 const PlaceSummaries& summaries);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

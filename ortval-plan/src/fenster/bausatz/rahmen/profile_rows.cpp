@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 std::string_view profile_panel_title(bool compact) {
   return compact ? "Profile" : "Profile zeichnen";
@@ -173,4 +173,4 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
   ImGui::PopID();
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

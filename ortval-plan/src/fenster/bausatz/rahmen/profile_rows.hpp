@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -80,4 +80,4 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
                           const std::function<std::string(const profil::Body&)>& derive_name,
                           const SourceList& list = {});
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 std::string consequence_value_text(const std::optional<std::string>& before,
                                    const std::optional<std::string>& after) {
@@ -157,4 +157,4 @@ bool xy_coordinate_row(double& x, double& y) {
   return changed;
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

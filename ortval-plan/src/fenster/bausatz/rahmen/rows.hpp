@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 // "–" without values, "{before} → entfällt", the after value alone, "{before} → {after}", or the one
 // value when both agree.
@@ -59,4 +59,4 @@ bool labelled_option_row(std::string_view label, double& value, double min, doub
 // "X" and "Y" number fields in metres, each within ±100000; true when either changed.
 bool xy_coordinate_row(double& x, double& y);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -11,7 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 std::uint32_t scroll_id(std::string_view text, std::uint64_t variant) {
   const std::string key = std::string(text) + "#" + std::to_string(variant);
@@ -129,4 +129,4 @@ void one_line_text(std::string_view s, float size, Ink c, float width, bool semi
   }
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

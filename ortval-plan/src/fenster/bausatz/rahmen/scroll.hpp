@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 struct ScrollArea {
   std::uint32_t id{};  // a toolkit identity; see scroll_id
@@ -55,4 +55,4 @@ float text_width(std::string_view s, float size, bool semibold = false);
 std::string cut_to_width(std::string_view s, float width,
                          const std::function<float(std::string_view)>& measure);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

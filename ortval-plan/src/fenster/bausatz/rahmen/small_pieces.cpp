@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -296,4 +296,4 @@ std::string format_byte_size(std::uint64_t bytes) {
   return grundlage::text::decimal_comma(static_cast<double>(bytes) / 1048576, 2) + " MiB";
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -96,4 +96,4 @@ void show_transmission_payload(const TransmissionRequest& request);
 // from 1 MiB on in MiB with two ("1,00 MiB"); decimal comma.
 std::string format_byte_size(std::uint64_t bytes);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace {
 
@@ -251,4 +251,4 @@ void capture_detail_pane(float max_height, const std::optional<std::string>& sel
   scroll_area({scroll_id("Aufnahmedetail", key), max_height, 0, 0}, detail);
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 using Body = std::function<void()>;
 
@@ -106,4 +106,4 @@ void capture_file_list_pane(float max_height, std::uint64_t filter_key, std::siz
                             const std::function<void(std::size_t row)>& file_row);
 void capture_detail_pane(float max_height, const std::optional<std::string>& selected, const Body& detail);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

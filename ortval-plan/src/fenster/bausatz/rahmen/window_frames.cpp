@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/journal_identity.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 namespace pieces = dialog_pieces;
 
@@ -305,4 +305,4 @@ void type_panel_full_width() {
   ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0));
 }
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

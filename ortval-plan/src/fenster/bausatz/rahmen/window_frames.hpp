@@ -11,7 +11,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
 
-namespace ortval::dialog_frames {
+namespace ortval::rahmen {
 
 struct FrameSize {
   float width{}, height{};
@@ -129,4 +129,4 @@ void type_panel_full_width();
 // sets `apply`.
 void dimension_line_buttons(bool existing, bool& close, bool& apply);
 
-}  // namespace ortval::dialog_frames
+}  // namespace ortval::rahmen

@@ -13,7 +13,7 @@
 namespace ortval::analyse {
 namespace {
 
-using dialog_frames::Ink;
+using rahmen::Ink;
 
 ImVec4 colour(Ink c) {
   return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
@@ -57,7 +57,7 @@ void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& 
 }
 
 void show_binding_dimension_line(bindungen::PendingBinding& working) {
-  const ImVec4 grey = colour(dialog_frames::kSlate);
+  const ImVec4 grey = colour(rahmen::kSlate);
   if (working.after) {
     ImGui::TextColored(grey, "Maßlinie von %s", chained_binding_label(*working.after).c_str());
     ImGui::SameLine();
@@ -78,11 +78,11 @@ void show_assignment_release(const std::string& key, const std::string* label,
   ImGui::PopID();
   ImGui::SameLine();
   if (!label) {
-    dialog_frames::text("Bezug prüfen", 13, dialog_frames::kRed, true);
+    rahmen::text("Bezug prüfen", 13, rahmen::kRed, true);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
     return;
   }
-  dialog_frames::text(*label, 12, dialog_frames::kSlate);
+  rahmen::text(*label, 12, rahmen::kSlate);
 }
 
 void show_assignment_release(const gliederung::Structure& structure, const std::string& key,

@@ -25,7 +25,7 @@ std::optional<std::size_t> first_of_kind(std::span<const raeume::kosten::Quantit
 void show_cost_view_tabs(raeume::kosten::QuantityGroup& tab, std::optional<std::size_t>& row,
                          std::span<const raeume::kosten::Quantity> rows) {
   using raeume::kosten::QuantityGroup;
-  dialog_frames::text("Mengen und Kosten", 20, dialog_frames::kInk, true);
+  rahmen::text("Mengen und Kosten", 20, rahmen::kInk, true);
   ImGui::Separator();
   bool changed = false;
   for (QuantityGroup kind : {QuantityGroup::WallLayers, QuantityGroup::Openings, QuantityGroup::Demolition}) {
@@ -38,7 +38,7 @@ void show_cost_view_tabs(raeume::kosten::QuantityGroup& tab, std::optional<std::
 
 void show_joining_model_box(std::string& order_text, std::string& failure_text,
                             std::optional<agent::Command>& proposal) {
-  dialog_frames::text("Lokale KI", 12.5f, dialog_frames::kInk, true);
+  rahmen::text("Lokale KI", 12.5f, rahmen::kInk, true);
   ImGui::SameLine();
   if (studio::small_button("Beispiel")) order_text = join_example;
   if (failure_text.empty()) return;
@@ -58,7 +58,7 @@ void show_interface_language_choices(std::uint64_t& language) {
 }
 
 void show_checksum_copy(const std::string& checksum) {
-  dialog_frames::text("SHA-256", 11, dialog_frames::kSlate);
+  rahmen::text("SHA-256", 11, rahmen::kSlate);
   ImGui::SameLine();
   if (studio::small_button("Kopieren")) ImGui::SetClipboardText(checksum.c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Vollständige Prüfsumme kopieren");
@@ -70,10 +70,9 @@ void show_photo_set_tabs(std::size_t& page, std::optional<PhotoSetCount> photo_s
   choice_label<std::size_t>("Profil und Kontrolle", 1, page);
   if (!photo_set) return;
   ImGui::SameLine();
-  dialog_frames::text(
-      std::to_string(photo_set->usable) + " von " + std::to_string(photo_set->total) + " Bildern",
-      12,
-      dialog_frames::kSlate);
+  rahmen::text(std::to_string(photo_set->usable) + " von " + std::to_string(photo_set->total) + " Bildern",
+               12,
+               rahmen::kSlate);
 }
 
 void show_route_preference(int& preference) {
@@ -92,7 +91,7 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
   auto measure = [&](std::string_view t) {
     return font->CalcTextSizeA(cell.size, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
   };
-  const std::string shown = dialog_frames::cut_to_width(text, size.x, measure);
+  const std::string shown = rahmen::cut_to_width(text, size.x, measure);
   const ImVec2 extent = font->CalcTextSizeA(cell.size, FLT_MAX, 0, shown.c_str());
   const ImVec2 place(at.x + std::max(0.0f, (size.x - extent.x) / 2), at.y + (size.y - extent.y) / 2);
   ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -104,7 +103,7 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
 }
 
 void show_offset_list_header(float component_width, float axis_width) {
-  const TextCell head{.height = 19, .size = 13, .ink = dialog_frames::kInk, .semibold = true};
+  const TextCell head{.height = 19, .size = 13, .ink = rahmen::kInk, .semibold = true};
   ImGui::Dummy(ImVec2(28, 19));
   auto cell = [&](std::string_view text, float width) {
     text_cell(text, {width, head.height, head.size, head.ink, true}, false);
@@ -115,7 +114,7 @@ void show_offset_list_header(float component_width, float axis_width) {
   cell("Achse mm", axis_width);
 }
 
-void show_status_text_cell(float width, std::string_view text, dialog_frames::Ink colour) {
+void show_status_text_cell(float width, std::string_view text, rahmen::Ink colour) {
   text_cell(text, {std::max(width, 45.0f), 20, 13.5f, colour, false}, true, true);
 }
 
@@ -127,8 +126,7 @@ std::array<float, 3> survey_change_cell_widths(float free_width) {
 void show_survey_change_header(float free_width) {
   const std::array<float, 3> widths = survey_change_cell_widths(free_width);
   const char* heads[] = {"Vermessung", "Bisher", "Nach Übernahme"};
-  for (std::size_t i = 0; i < 3; ++i)
-    text_cell(heads[i], {widths[i], 18, 13, dialog_frames::kSlate, true}, i == 0);
+  for (std::size_t i = 0; i < 3; ++i) text_cell(heads[i], {widths[i], 18, 13, rahmen::kSlate, true}, i == 0);
 }
 
 }  // namespace ortval::analyse

@@ -48,7 +48,7 @@ void show_route_preference(int& preference);
 // "…" where it does not fit, centred; with `hover_whole` the whole text shows as hover text.
 struct TextCell {
   float width{}, height{}, size{};
-  dialog_frames::Ink ink{};
+  rahmen::Ink ink{};
   bool semibold{};
 };
 void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, bool hover_whole = false);
@@ -58,7 +58,7 @@ void text_cell(std::string_view text, const TextCell& cell, bool first_in_row, b
 void show_offset_list_header(float component_width, float axis_width);
 
 // The status hint at max(width, 45) × 20 px, cut to one line with the whole text on hover.
-void show_status_text_cell(float width, std::string_view text, dialog_frames::Ink colour);
+void show_status_text_cell(float width, std::string_view text, rahmen::Ink colour);
 
 // "Vermessung" 122 px, "Bisher" and "Nach Übernahme" each (free width − 155) / 2 px, 18 px high.
 std::array<float, 3> survey_change_cell_widths(float free_width);

@@ -59,7 +59,7 @@ void show_view_switches(bool& plan_projection, std::uint8_t& display, double& zo
 }
 
 void show_reading_unit(std::uint64_t& unit) {
-  const dialog_frames::Ink grey = dialog_frames::kSlate;
+  const rahmen::Ink grey = rahmen::kSlate;
   // The form's hint style: 12 points, grey.
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(ImVec4(grey.r / 255.0f, grey.g / 255.0f, grey.b / 255.0f, 1), "Abgelesen in");

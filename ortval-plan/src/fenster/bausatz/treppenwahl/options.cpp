@@ -143,7 +143,7 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
     ImGui::EndCombo();
   }
   if (!t.base || t.base->empty())
-    dialog_frames::labelled_option_row("Antritt ab Projekt-Null", t.start_z, -500, 2000);
+    rahmen::labelled_option_row("Antritt ab Projekt-Null", t.start_z, -500, 2000);
 
   hint_label("Steigungen");
   ImGui::SameLine();
@@ -155,11 +155,11 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   const auto [lo, hi] = landing_riser_range(t.count);
   whole_number("##podest", t.first.value, lo, hi);
 
-  dialog_frames::labelled_option_row("Auftritt", t.going, 0.11, 0.6);
-  dialog_frames::labelled_option_row("Laufbreite", t.width, 0.4, 3.0);
-  dialog_frames::labelled_option_row("Podesttiefe", t.landing, 0.4, 4.0);
-  if (t.form == TurnForm::U) dialog_frames::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
-  dialog_frames::labelled_option_row("Freiraum über Stufe", t.head, 0.5, 4.0);
+  rahmen::labelled_option_row("Auftritt", t.going, 0.11, 0.6);
+  rahmen::labelled_option_row("Laufbreite", t.width, 0.4, 3.0);
+  rahmen::labelled_option_row("Podesttiefe", t.landing, 0.4, 4.0);
+  if (t.form == TurnForm::U) rahmen::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
+  rahmen::labelled_option_row("Freiraum über Stufe", t.head, 0.5, 4.0);
   dialog_pieces::show_guard_row(t.guard);
   ImGui::Separator();
 
@@ -174,7 +174,7 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   if (fonts.semi) ImGui::PopFont();
   ImGui::SameLine();
   if (studio::button("90° drehen")) rotate_landing_entry(t);
-  dialog_frames::xy_coordinate_row(t.pivot.x, t.pivot.y);
+  rahmen::xy_coordinate_row(t.pivot.x, t.pivot.y);
   hint_label("Klick im Grundriss setzt die Mitte am Podesteintritt.", 12);
   if (existing) studio::checkbox("Treppe mit Öffnung entfernen", &remove);
 }

@@ -67,8 +67,7 @@ void show_fit_button(WorkpieceView& v, float width) {
   const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
   // The caption is drawn at 12.5 points after the row's spacing: measured the same way, the row ends at the
   // right edge.
-  const float label_w =
-      width > 580 ? dialog_frames::text_width(label, 12.5f) + ImGui::GetStyle().ItemSpacing.x : 0;
+  const float label_w = width > 580 ? rahmen::text_width(label, 12.5f) + ImGui::GetStyle().ItemSpacing.x : 0;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - button_w - label_w));
   umformen::WorkpieceView fit{v.camera.pan_x,
                               v.camera.pan_y,
@@ -86,7 +85,7 @@ void show_section_area_label(const WorkpieceView& v, float width) {
   if (!v.section || v.section->error) return;
   const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
-  dialog_frames::workpiece_section_area_label(v.section->area, v.mode == 2 || v.section_switch);
+  rahmen::workpiece_section_area_label(v.section->area, v.mode == 2 || v.section_switch);
 }
 
 bool show_section_height_row(WorkpieceView& v, float width) {

@@ -227,7 +227,7 @@ void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
   aufmass::WorkspaceRequests requests;
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (dialog_frames::begin_window("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
     aufmass::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
@@ -250,13 +250,13 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   const std::uint32_t element = w.sources->part_id;
   const bool scan_row = find_recorded_element(s.document, element).has_value();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, scan_row);
+  const rahmen::FrameSize frame = rahmen::evidence_change_frame(screen.x, screen.y, scan_row);
   ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSizeConstraints(ImVec2(frame.width + 16, 0), ImVec2(FLT_MAX, FLT_MAX));
   bool open = true, leave = false, scan_check = false;
-  if (dialog_frames::begin_window("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (rahmen::begin_window("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     if (scan_row) {
-      scan_check = dialog_frames::scan_check_row(!asbuilt);
+      scan_check = rahmen::scan_check_row(!asbuilt);
       ImGui::Dummy(ImVec2(0, 6));
     }
     leave = aufmass::belege::draw_sources_window(*w.sources, s, host);
@@ -283,7 +283,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
     result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
-  if (dialog_frames::begin_window("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
     if (auto drawn = ks::measurement_control_window(*w.control, s, host);
         drawn.kind != ks::ControlResult::Kind::none)
       result = std::move(drawn);
@@ -367,7 +367,7 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
   } else if (!aufmass::workspace_pending(*w.workspace)) {
     // The window hands over to the one chosen and closes; with unadopted changes it stays and nothing opens.
     // The evidence window is the exception: it leads back here, so the field book stays open beside it.
-    const dialog_frames::SurveyToolbarRequests& source = r.survey_sources;
+    const rahmen::SurveyToolbarRequests& source = r.survey_sources;
     if (r.open_control) {
       open_measurement_control_window(s, w, w.workspace->selected);
       close = close || w.control;

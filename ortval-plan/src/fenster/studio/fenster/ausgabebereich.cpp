@@ -378,7 +378,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
       // A modal keeps Escape and clicks beside it to itself: both cancel, as "Abbrechen" does.
       const bool closing = !choose && !ImGui::IsWindowAppearing() &&
                            ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                           (dialog_frames::clicked_beside_window() ||
+                           (rahmen::clicked_beside_window() ||
                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false));
       if (closing) w.output_package_dialog_open = false;
       if (!w.output_package_dialog_open || choose) ImGui::CloseCurrentPopup();

@@ -73,7 +73,7 @@ void semi_line(const std::string& text, ImU32 colour) {
 }
 
 // The running order as the bar names it.
-dialog_frames::RunningDetailOrder bar_running_order(const detail_ui::RunningDetailOrder& job) {
+rahmen::RunningDetailOrder bar_running_order(const detail_ui::RunningDetailOrder& job) {
   const detail::Basis& basis = job.order.source.basis;
   return {{basis.id, basis.wall}, job.started, job.order.request};
 }
@@ -160,7 +160,7 @@ void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work,
 void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work,
                                   detail_ui::DetailOrderRun& run, DetailWorkspace& w,
                                   const detail::Basis& target) {
-  dialog_frames::DetailStripState& strip = w.strip;
+  rahmen::DetailStripState& strip = w.strip;
   strip.running.reset();
   if (run.running) strip.running = bar_running_order(*run.running);
   strip.dictation_running = w.listening;
@@ -169,8 +169,8 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   strip.show_unchanged = work.read_only;
   strip.part = work.junction;
   ImGui::Dummy(ImVec2(0, (detail_assistant_bar_height - 34) / 2 - ImGui::GetStyle().ItemSpacing.y));
-  dialog_frames::DetailStripRequests asked;
-  dialog_frames::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
+  rahmen::DetailStripRequests asked;
+  rahmen::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
   if (asked.cancel_order) detail_ui::cancel_detail_order(work, run, s);
   if (asked.start_dictation && !s.session.dictation_channel && app::start_dictation(s, false))

@@ -20,7 +20,7 @@ namespace ortval::studio_fenster {
 
 // The assistant bar's own state beside the detail editor's.
 struct DetailWorkspace {
-  dialog_frames::DetailStripState strip;
+  rahmen::DetailStripState strip;
   bool listening = false;  // the bar's dictation waits for its text
 };
 

@@ -342,7 +342,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
   bool open = true;
-  if (dialog_frames::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (rahmen::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
     studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
     dialog_pieces::add_hint_text("Eine Wand nimmt ihre Fenster und Türen mit.");
     ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
@@ -717,7 +717,7 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
 void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) {
   // Another modal opened over the frame (the file chooser of "Ausgabe …") takes the place of this one;
   // reopening it now would close that one again. The window comes back once the other has closed.
-  dialog_frames::open_modal_in_turn(earthworks_window_title);
+  rahmen::open_modal_in_turn(earthworks_window_title);
   if (!ImGui::IsPopupOpen(earthworks_window_title)) return;
   ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
   bool open = true, close_request = false;
@@ -728,7 +728,7 @@ void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) 
       const ImGuiIO& io = ImGui::GetIO();
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::GetCurrentWindow()->Rect().Contains(io.MousePos);
-      close_request = outside || dialog_frames::escape_steps_back();
+      close_request = outside || rahmen::escape_steps_back();
     }
     ImGui::EndPopup();
   }
@@ -932,7 +932,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
   bool open = true;
   modell::AsBuiltAction action;
-  if (dialog_frames::begin_window("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (rahmen::begin_window("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     action = modell::show_asbuilt_window(*w.asbuilt, avail.x, avail.y, s, host);
   }
@@ -968,8 +968,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
       analyse::save_analysis_model_file(a, path);
     // The columns take what the window leaves above the footer.
-    if (dialog_frames::begin_window("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      dialog_frames::fitted_content("analyse-inhalt", 150, 160, [&](float columns) {
+    if (rahmen::begin_window("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      rahmen::fitted_content("analyse-inhalt", 150, 160, [&](float columns) {
         request =
             analyse::show_analysis_window(a,
                                           width,
@@ -985,11 +985,11 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.networks) {
     netze::NetworkDialogState& n = *w.networks;
-    dialog_frames::screen_fitted_window({96, 800, 1240}, {244, 265, 620});
+    rahmen::screen_fitted_window({96, 800, 1240}, {244, 265, 620});
     bool open = true;
-    if (dialog_frames::begin_window("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (rahmen::begin_window("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const float width = ImGui::GetContentRegionAvail().x;
-      dialog_frames::fitted_content("leitungsnetze-inhalt", 230, 160, [&](float plan_height) {
+      rahmen::fitted_content("leitungsnetze-inhalt", 230, 160, [&](float plan_height) {
         netze::show_network_draft_panel(n, width, s.document.model, s.document.items, plan_height);
       });
     }
@@ -1029,19 +1029,19 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
   }
   if (w.journal) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    const dialog_frames::FrameSize frame = dialog_frames::journal_window_frame(screen.x, screen.y);
+    const rahmen::FrameSize frame = rahmen::journal_window_frame(screen.x, screen.y);
     // The panes and the head, status and bottom rows around them, with the title bar.
     ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
     bool open = true, to_plan = false, opening_offset = false, step = false;
-    if (dialog_frames::begin_window("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_frames::show_journal_window(*w.journal,
-                                         s.document.history,
-                                         s.document.stamp.state,
-                                         screen.x,
-                                         screen.y,
-                                         to_plan,
-                                         opening_offset,
-                                         step);
+    if (rahmen::begin_window("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      rahmen::show_journal_window(*w.journal,
+                                  s.document.history,
+                                  s.document.stamp.state,
+                                  screen.x,
+                                  screen.y,
+                                  to_plan,
+                                  opening_offset,
+                                  step);
     }
     ImGui::End();
     if (step) {
@@ -1075,7 +1075,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
     buero::OfficeWindowRequests requests;
-    if (dialog_frames::begin_window("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (rahmen::begin_window("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       requests = buero::show_office_templates_window(d, dialogs, &s);
     ImGui::End();
     if (!open) requests.close = true;
@@ -1105,9 +1105,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
       const ImVec2 screen = ImGui::GetIO().DisplaySize;
       bool open = true, close = false;
       std::optional<app::Items> copies;
-      if (dialog_frames::begin_window("Parallelversatz##fenster",
-                                      &open,
-                                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+      if (rahmen::begin_window("Parallelversatz##fenster",
+                               &open,
+                               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
         grundlage::Result<app::Items> check = grundlage::fail("Bitte Wand oder Linie auswählen.");
         fensterdetails::ParallelOffsetBodies bodies;
         bodies.preview = [&](float, float) { check = versatz::offset_dialog(r, s).check; };
@@ -1138,9 +1138,9 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
       take_site_reply(s, *file);
     // The window follows the screen every frame.
-    dialog_frames::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
+    rahmen::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
     bool open = true;
-    if (dialog_frames::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (rahmen::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       dialog_pieces::SiteHandover row;
       baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
         row.open = true;
@@ -1229,7 +1229,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     buero::VoiceRequest request = buero::VoiceRequest::none;
     // An output command waits while the plan output's proposal is still open for review.
     v.output_proposal_open = w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
-    if (dialog_frames::begin_window("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (rahmen::begin_window("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request = buero::show_voice_control_frame(v, s, w.voice_italian);
     ImGui::End();
     // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
@@ -1280,7 +1280,7 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(size.width, size.height), ImGuiCond_Always);
   bool open = true, close = false, again = false;
   const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
-  if (dialog_frames::begin_window(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
     again = serie::show_series_window(ImGui::GetContentRegionAvail().x,
                                       d,
                                       close,
@@ -1476,7 +1476,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     bool open = true, close = false;
     const auto start = project_folder(s.document);
-    if (dialog_frames::begin_window("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (rahmen::begin_window("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
       folgen::show_consequences_window(
           *w.consequences,
           s,
@@ -1530,9 +1530,9 @@ void show_held_windows(app::EditorState& s) {
     if (referenzen::finish_reference_load(r))
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     take_reference_files(s.session, r);
-    dialog_frames::screen_fitted_window({110, 745, 1260}, {110, 370, 740});
+    rahmen::screen_fitted_window({110, 745, 1260}, {110, 370, 740});
     bool open = true;
-    if (dialog_frames::begin_window("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (rahmen::begin_window("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       referenzen::show_reference_window(r, s.document.model, s.document.items, avail.x, avail.y);
     }
@@ -1600,10 +1600,10 @@ void show_held_windows(app::EditorState& s) {
         ws.status = planbuch_editor::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
     }
   if (w.plan_book) {
-    dialog_frames::screen_fitted_window({66, 775, 1690}, {67, 470, 1110});
+    rahmen::screen_fitted_window({66, 775, 1690}, {67, 470, 1110});
     bool open = true;
     planbuch_editor::WorkspaceRequests requests;
-    if (dialog_frames::begin_window("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (rahmen::begin_window("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       planbuch_editor::show_plan_book_tile(
           *w.plan_book,
@@ -1629,11 +1629,10 @@ void show_held_windows(app::EditorState& s) {
     handle_plan_book_requests(s, requests);
   }
   if (w.bodies && !w.bodies->turn) {
-    dialog_frames::screen_fitted_window({76, 780, 1200}, {246, 318, 650});
+    rahmen::screen_fitted_window({76, 780, 1200}, {246, 318, 650});
     bool open = true;
     baukoerper::BodyWindowFlags flags;
-    if (dialog_frames::begin_window(
-            "Platten und Dächer###freier_baukoerper", &open, ImGuiWindowFlags_NoCollapse))
+    if (rahmen::begin_window("Platten und Dächer###freier_baukoerper", &open, ImGuiWindowFlags_NoCollapse))
       flags = baukoerper::show_body_window(*w.bodies, s);
     ImGui::End();
     // The close control asks as the window's own closing button does: a draft is kept until adopted or
@@ -1650,7 +1649,7 @@ void show_held_windows(app::EditorState& s) {
     const float width = baukoerper::turn_window_width(display.x) + 2 * ImGui::GetStyle().WindowPadding.x;
     ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(FLT_MAX, FLT_MAX));
-    dialog_frames::open_modal_in_turn(title);
+    rahmen::open_modal_in_turn(title);
     if (ImGui::BeginPopupModal(title,
                                nullptr,
                                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
@@ -1658,7 +1657,7 @@ void show_held_windows(app::EditorState& s) {
       baukoerper::TurnWindowRequests requests = baukoerper::show_turn_window(
           t, w.bodies->working, s.document.model, s.session.local_model, stair_orders_busy(s, w));
       // A click on the backdrop asks to close, as the header's button does.
-      if (!ImGui::IsWindowAppearing() && dialog_frames::clicked_beside_window() &&
+      if (!ImGui::IsWindowAppearing() && rahmen::clicked_beside_window() &&
           !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
         requests.close = true;
       if (!baukoerper::handle_turn_window_requests(w.bodies, s, requests, before)) ImGui::CloseCurrentPopup();

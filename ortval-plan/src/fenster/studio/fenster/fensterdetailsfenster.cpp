@@ -396,12 +396,12 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
         in.projection, in.slope, in.gap, in.overlap, in.recess, w.series.reveal_and_lintel);
   };
   bodies.order_options_row = [&] {
-    precheck = dialog_frames::window_order_options_row(w.measures.projection_mm, w.measures.slope_deg);
+    precheck = rahmen::window_order_options_row(w.measures.projection_mm, w.measures.slope_deg);
   };
   bodies.footer = [&] {
     pieces::window_details_close_and_note(w.series.review_open, w.series.marked.size(), w.close, [&] {
       if (w.series.review_open) {
-        adopt = dialog_frames::window_series_button(true);
+        adopt = rahmen::window_series_button(true);
         return;
       }
       ImGui::BeginDisabled(!w.state.direct_input);
@@ -426,7 +426,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
       known && known->Pos.y + std::min(known->Size.y, height) > screen.y)
     ImGui::SetNextWindowPos(ImVec2(known->Pos.x, std::max(screen.y - std::min(known->Size.y, height), 0.0f)));
   bool open = true;
-  if (dialog_frames::begin_window(title, &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window(title, &open, ImGuiWindowFlags_NoCollapse))
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
   ImGui::End();
   w.series.order_text = w.state.order_text;

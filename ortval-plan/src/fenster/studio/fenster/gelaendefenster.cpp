@@ -114,7 +114,7 @@ void show_terrain_window(app::EditorState& s) {
   }
   const auto start = project_folder(s.document);
   // The window follows the screen every frame.
-  dialog_frames::screen_fitted_window({72, 536, 1180}, {260, 308, 626});
+  rahmen::screen_fitted_window({72, 536, 1180}, {260, 308, 626});
   bool adopt = false, close = false, close_request = false;
   gelaende::TerrainColumnRequests requests;
   // The site header carries the close button, so the title bar has none.
@@ -145,7 +145,7 @@ void show_terrain_window(app::EditorState& s) {
     else
       bottom_row();
     // Escape asks to close as the header's close button does; "Verwerfen" below closes at once.
-    if (dialog_frames::escape_steps_back()) close_request = true;
+    if (rahmen::escape_steps_back()) close_request = true;
   }
   ImGui::End();
   if (hand_over_terrain_study(d, requests, s)) return;

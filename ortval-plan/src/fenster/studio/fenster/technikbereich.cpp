@@ -183,7 +183,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
       ImGui::TextUnformatted(notice->text.c_str());
       ImGui::PopTextWrapPos();
       bool back = false, drop = false;
-      dialog_frames::preview_notice_actions(notice->elsewhere, back, drop);
+      rahmen::preview_notice_actions(notice->elsewhere, back, drop);
       // The storey switch returns to the default tool, which leaves this workspace; the way back stays in it.
       if (back && app::set_active_storey(s, w.storey)) s.view.views.services_view = true;
       if (drop) discard_services_work(w, s.document);
@@ -207,9 +207,9 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     }
     const float rows = changed ? 84 : 44;
     // One scroll position per network: the scroll area is keyed by the view shown.
-    dialog_frames::services_panel_body(w.view.air ? 1 : 0,
-                                       std::max(60.0f, ImGui::GetContentRegionAvail().y - rows),
-                                       [&] { technik::show_services_panel(w.view, w.work); });
+    rahmen::services_panel_body(w.view.air ? 1 : 0,
+                                std::max(60.0f, ImGui::GetContentRegionAvail().y - rows),
+                                [&] { technik::show_services_panel(w.view, w.work); });
     if (changed) {
       switch (ausgabe_ui::draft_decision_row(width, true)) {
         case 1:

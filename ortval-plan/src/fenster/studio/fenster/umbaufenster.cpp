@@ -34,11 +34,11 @@ void renovation_header(const app::Document& s, umbau::RenovationState& st, bool 
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
     storeys.push_back(gebaeude::storey_label(s.model, n));
-  dialog_frames::ConversionHeader h{st.storey_filter,
-                                    umbau::shown_phase(st.phase),
-                                    st.status.empty() ? std::nullopt : std::optional(st.status),
-                                    locked};
-  dialog_frames::show_conversion_header(h, storeys, [&] { umbau::conversion_header_actions(close); });
+  rahmen::ConversionHeader h{st.storey_filter,
+                             umbau::shown_phase(st.phase),
+                             st.status.empty() ? std::nullopt : std::optional(st.status),
+                             locked};
+  rahmen::show_conversion_header(h, storeys, [&] { umbau::conversion_header_actions(close); });
   if (h.storey != st.storey_filter || h.phase != umbau::shown_phase(st.phase)) {
     st.storey_filter = h.storey;
     st.phase = h.phase;
@@ -135,12 +135,12 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.command_row = [&] { aufnahme::stock_actions(captured, record, redefine, save_all); };
 
   // The window follows the screen every frame.
-  dialog_frames::screen_fitted_window({110, 720, 1180}, {270, 225, 540});
-  dialog_frames::keep_next_window_inside("Umbau##fenster");
+  rahmen::screen_fitted_window({110, 720, 1180}, {270, 225, 540});
+  rahmen::keep_next_window_inside("Umbau##fenster");
   bool open = true;
-  if (dialog_frames::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (rahmen::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
-    dialog_frames::fitted_content("umbau-inhalt", 150, 120, [&](float column) {
+    rahmen::fitted_content("umbau-inhalt", 150, 120, [&](float column) {
       umbau::show_renovation_window(width, column, st, positions, !captured, bodies);
     });
   }

@@ -287,9 +287,9 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
             static_cast<int>(order.index()), control_report(order), done, total, screen))
       cancel = true;
     // Escape only while this window is topmost and no pop-up stands over it.
-    if (dialog_frames::escape_steps_back()) cancel = true;
+    if (rahmen::escape_steps_back()) cancel = true;
     // A click on the darkened background counts as "Abbrechen".
-    if (dialog_frames::clicked_beside_window()) cancel = true;
+    if (rahmen::clicked_beside_window()) cancel = true;
     ImGui::EndPopup();
   }
   return cancel;

@@ -92,10 +92,10 @@ std::string item_change_description(const gebaeude::Item& it) {
 }
 
 void show_item_change_row(std::string_view label, const gebaeude::Item& item, std::uint32_t colour) {
-  const dialog_frames::Rgb8 ink{static_cast<unsigned char>((colour >> 16) & 0xff),
-                                static_cast<unsigned char>((colour >> 8) & 0xff),
-                                static_cast<unsigned char>(colour & 0xff)};
-  dialog_frames::proposal_change_line(
+  const rahmen::Rgb8 ink{static_cast<unsigned char>((colour >> 16) & 0xff),
+                         static_cast<unsigned char>((colour >> 8) & 0xff),
+                         static_cast<unsigned char>(colour & 0xff)};
+  rahmen::proposal_change_line(
       static_cast<std::uint8_t>(item.kind), label, ink, item_change_description(item));
 }
 

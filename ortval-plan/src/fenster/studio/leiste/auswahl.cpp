@@ -129,9 +129,9 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
   ImGui::SameLine();
   // Measured in the semibold face it is drawn in, so that the count fits before the right edge and never
   // wraps.
-  const float count_w = dialog_frames::text_width(std::to_string(sum.ids.size()), 16, true);
+  const float count_w = rahmen::text_width(std::to_string(sum.ids.size()), 16, true);
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - count_w));
-  dialog_frames::selection_count_label(sum.ids.size());
+  rahmen::selection_count_label(sum.ids.size());
 }
 
 // Each button shows as chosen while its operation is prepared.

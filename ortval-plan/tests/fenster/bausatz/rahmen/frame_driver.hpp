@@ -6,7 +6,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::dialog_frames::testing {
+namespace ortval::rahmen::testing {
 
 struct FrameDriver : plattform::testing::HeadlessWindow {
   FrameDriver() : HeadlessWindow(ImVec2(1200, 800)) {}
@@ -36,4 +36,4 @@ struct FrameDriver : plattform::testing::HeadlessWindow {
   }
 };
 
-}  // namespace ortval::dialog_frames::testing
+}  // namespace ortval::rahmen::testing

@@ -12,9 +12,9 @@
 #include "ortval-plan/tests/fenster/bausatz/rahmen/frame_driver.hpp"
 
 namespace {
-using namespace ortval::dialog_frames;
-using ortval::dialog_frames::testing::FrameDriver;
+using namespace ortval::rahmen;
 using ortval::gliederung::NodeKind;
+using ortval::rahmen::testing::FrameDriver;
 
 std::string child_name(std::uint32_t id) {
   char buf[16];

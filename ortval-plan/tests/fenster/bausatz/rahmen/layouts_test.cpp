@@ -9,10 +9,10 @@
 #include "ortval-plan/tests/fenster/bausatz/rahmen/frame_driver.hpp"
 
 namespace {
-using namespace ortval::dialog_frames;
+using namespace ortval::rahmen;
 using ortval::aufnahme::Place;
 using ortval::aufnahme::PlaceKind;
-using ortval::dialog_frames::testing::FrameDriver;
+using ortval::rahmen::testing::FrameDriver;
 
 TEST(DialogLayouts, CalibrationAndSourcesBreakpoints) {
   struct Case {

@@ -7,7 +7,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::dialog_frames;
+using namespace ortval::rahmen;
 
 TEST(Panes, SizesByDialog) {
   struct Case {

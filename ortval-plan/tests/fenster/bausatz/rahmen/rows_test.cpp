@@ -7,8 +7,8 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
-using namespace ortval::dialog_frames;
-using ortval::dialog_frames::testing::FrameDriver;
+using namespace ortval::rahmen;
+using ortval::rahmen::testing::FrameDriver;
 using Opt = std::optional<std::string>;
 
 TEST(DialogFrameRows, TextsAndFlags) {

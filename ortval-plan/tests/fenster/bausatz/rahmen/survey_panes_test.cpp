@@ -10,8 +10,8 @@
 #include "ortval-plan/tests/fenster/bausatz/rahmen/frame_driver.hpp"
 
 namespace {
-using namespace ortval::dialog_frames;
-using ortval::dialog_frames::testing::FrameDriver;
+using namespace ortval::rahmen;
+using ortval::rahmen::testing::FrameDriver;
 
 TEST(SurveyPanes, RulesAndTexts) {
   struct Footer {

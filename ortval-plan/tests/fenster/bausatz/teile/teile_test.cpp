@@ -240,17 +240,17 @@ TEST(HostedControls, TabsChoicesAndButtons) {
 
 TEST(HostedControls, TextCells) {
   const auto width = [](std::string_view t) { return 10.0f * static_cast<float>(t.size()); };
-  EXPECT_EQ(dialog_frames::cut_to_width("Bezug", 50, width), "Bezug");
-  EXPECT_EQ(dialog_frames::cut_to_width("Bezug setzen", 60, width), "Bez…") << "… counts 3 bytes here";
-  EXPECT_EQ(dialog_frames::cut_to_width("Maßstab", 60, width), "Ma…") << "no half UTF-8 sequence is left";
-  EXPECT_EQ(dialog_frames::cut_to_width("eins\nzwei", 500, width), "eins…");
+  EXPECT_EQ(rahmen::cut_to_width("Bezug", 50, width), "Bezug");
+  EXPECT_EQ(rahmen::cut_to_width("Bezug setzen", 60, width), "Bez…") << "… counts 3 bytes here";
+  EXPECT_EQ(rahmen::cut_to_width("Maßstab", 60, width), "Ma…") << "no half UTF-8 sequence is left";
+  EXPECT_EQ(rahmen::cut_to_width("eins\nzwei", 500, width), "eins…");
   EXPECT_EQ(survey_change_cell_widths(455), (std::array<float, 3>{122, 150, 150}));
 
   Frames f;
   ImVec2 status{}, last_head{}, gap_end{};
   float header_left = 0;
   f.body = [&] {
-    show_status_text_cell(12, "Kante antippen", dialog_frames::kTeal);
+    show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
     status = ImGui::GetItemRectSize();
     header_left = ImGui::GetCursorScreenPos().x;
     show_offset_list_header(140, 90);
@@ -268,7 +268,7 @@ TEST(HostedControls, TextCells) {
   // The pointer resting on the cut status cell shows the whole hint.
   bool tooltip = false;
   f.body = [&] {
-    show_status_text_cell(12, "Kante antippen", dialog_frames::kTeal);
+    show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
     const ImVec2 mid((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
     ImGui::GetIO().MousePos = mid;

@@ -385,7 +385,7 @@ void show_input_group(AnalysisWindow& w, std::size_t g) {
       input_row_scope(g, r, [&] {
         const auto [min, max] = input_value_range(g, r);
         Value& v = group.values[r];
-        dialog_frames::optional_value_row_end(v.name, v.number, max, min, v.unit);
+        rahmen::optional_value_row_end(v.name, v.number, max, min, v.unit);
       });
   } else {
     note("Quelle und Werte offen.");
@@ -512,13 +512,12 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   // Each column keeps its width; inside it the scroll area keyed by tab and column.
   const auto page = static_cast<std::uint8_t>(w.tab);
   ImGui::BeginChild("analyse_links", {left, height}, false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::analysis_scroll(
+  rahmen::analysis_scroll(
       page, false, left, height, {}, [&] { show_analysis_column(w, false, left, height); });
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::BeginChild("analyse_rechts", {354, height}, false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::analysis_scroll(
-      page, true, 354, height, [&] { show_analysis_column(w, true, 354, height); }, {});
+  rahmen::analysis_scroll(page, true, 354, height, [&] { show_analysis_column(w, true, 354, height); }, {});
   ImGui::EndChild();
 
   // Status line and bottom bar.
@@ -546,8 +545,7 @@ void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std:
                              const EnvelopeModel& model, const std::optional<projekt::Book>& project) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < storey_count; ++i) names.push_back(storey_text(project, i));
-  dialog_frames::storey_pick_list(
-      names, storey, [&](std::size_t i) { zone = first_zone_of_storey(model, i); });
+  rahmen::storey_pick_list(names, storey, [&](std::size_t i) { zone = first_zone_of_storey(model, i); });
 }
 
 void show_analysis_actions(AnalysisWindow& w, bool& adopt, bool& discard) {

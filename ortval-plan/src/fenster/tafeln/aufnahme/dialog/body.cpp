@@ -110,7 +110,7 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
 void capture_list_rows(CaptureDialogState& dialog, const Manifest& manifest, bool files,
                        const std::vector<std::size_t>& rows, float height) {
   const std::uint64_t list_key = std::hash<std::string>{}(dialog.filter) * 2 + (files ? 1 : 0);
-  dialog_frames::capture_file_list_pane(height, list_key, rows.size(), [&](std::size_t row) {
+  rahmen::capture_file_list_pane(height, list_key, rows.size(), [&](std::size_t row) {
     const std::size_t k = rows[row];
     ImGui::PushID(static_cast<int>(k));
     if (capture_list_row(capture_row_text(manifest, files, k), dialog.selected_row == k)) {
@@ -143,13 +143,13 @@ void show_capture_lists(CaptureDialogState& dialog, const Manifest& manifest, fl
   else if (!files && dialog.selected_row < manifest.controls.size())
     selected = "m" + std::to_string(dialog.selected_row);
   // Each pane keeps its width; the list and detail pieces scroll inside their panes.
-  dialog_frames::show_capture_import_panes(
+  rahmen::show_capture_import_panes(
       list,
       height,
       [&] { capture_list_rows(dialog, manifest, files, rows, height); },
       [&] {
         // The detail sizes its picture by the list column's width.
-        dialog_frames::capture_detail_pane(height, selected, [&] {
+        rahmen::capture_detail_pane(height, selected, [&] {
           if (detail) detail(list);
         });
       });
@@ -164,7 +164,7 @@ float capture_list_height(bool preview) {
 
 void show_place_list(const CaptureDialogState& dialog, const Manifest& manifest, float height) {
   ImGui::BeginChild("##aufnahme-orte", ImVec2(0, height));
-  dialog_frames::capture_places_list(manifest, fold_name(dialog.filter), capture_place_summaries(manifest));
+  rahmen::capture_places_list(manifest, fold_name(dialog.filter), capture_place_summaries(manifest));
   ImGui::EndChild();
 }
 
@@ -332,8 +332,8 @@ void choose_capture_project(CaptureDialogState& dialog, std::size_t index) {
   dialog.viewer.reset();
 }
 
-dialog_frames::PlaceSummaries capture_place_summaries(const Manifest& manifest) {
-  dialog_frames::PlaceSummaries out;
+rahmen::PlaceSummaries capture_place_summaries(const Manifest& manifest) {
+  rahmen::PlaceSummaries out;
   std::map<std::string, std::set<CaptureSide>> sides;
   for (const Capture& c : manifest.captures) {
     ++out[c.area].files;
@@ -419,15 +419,14 @@ bool show_capture_dialog(CaptureDialogState& dialog, app::EditorState& editor,
   const float width = std::clamp(display.x - 72, 530.f, 1020.f);
   ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  dialog_frames::open_modal_in_turn("Lokale Aufnahmeprojekte");
+  rahmen::open_modal_in_turn("Lokale Aufnahmeprojekte");
   bool keep = true;
   CaptureAnswer answer = CaptureAnswer::none;
   if (ImGui::BeginPopupModal("Lokale Aufnahmeprojekte", &keep, ImGuiWindowFlags_NoSavedSettings)) {
     answer = show_capture_dialog_body(dialog, editor, host);
     // Escape while it is the topmost window, or a click on the darkened background.
-    if (dialog_frames::escape_steps_back() ||
-        (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-         dialog_frames::clicked_beside_window()))
+    if (rahmen::escape_steps_back() ||
+        (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && rahmen::clicked_beside_window()))
       keep = false;
     ImGui::EndPopup();
   }

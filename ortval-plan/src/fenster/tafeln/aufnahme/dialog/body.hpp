@@ -28,7 +28,7 @@ struct CaptureWindowHost {
 
 enum class CaptureAnswer : std::uint8_t { none, to_field_book, close };
 
-using dialog_frames::format_byte_size;
+using rahmen::format_byte_size;
 // The summary line of a manifest: places, captures, measures and their bytes.
 std::string capture_summary(const Manifest& manifest);
 // A local capture project as the browser names it: "<name> · R<revision>".
@@ -37,7 +37,7 @@ std::string capture_project_label(const Manifest& manifest);
 void choose_capture_project(CaptureDialogState& dialog, std::size_t index);
 
 // The counts under each place of the list: its files, its measures and the sides its files show.
-dialog_frames::PlaceSummaries capture_place_summaries(const Manifest& manifest);
+rahmen::PlaceSummaries capture_place_summaries(const Manifest& manifest);
 // The tab "Orte": the places matching the dialog's filter with their counts, in a scroll area `height` high.
 void show_place_list(const CaptureDialogState& dialog, const Manifest& manifest, float height);
 // The two lines of row `index` of the tab "Dateien" (`files`) or "Maße": name, side and size; or the two

@@ -26,7 +26,7 @@ namespace ortval::ausgabe_ui {
 namespace {
 
 void caption(std::string_view text) {
-  dialog_frames::text(text, 12, dialog_frames::kSlate);
+  rahmen::text(text, 12, rahmen::kSlate);
 }
 void heading(std::string text, float size, studio::Rgb colour = studio::text_navy) {
   studio::RichText t = studio::semibold_ink_text(std::move(text), size);
@@ -45,7 +45,7 @@ void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginChild("kachel", ImVec2(w, 49), false);
     // The caption is shortened to the tile; its whole text shows on hover.
-    dialog_frames::one_line_text(tiles[i].label, 12, dialog_frames::kSlate, w);
+    rahmen::one_line_text(tiles[i].label, 12, rahmen::kSlate, w);
     ImGui::PushTextWrapPos(w);
     heading(tiles[i].value, 19, i == 0 ? studio::teal : studio::text_navy);
     ImGui::PopTextWrapPos();
@@ -199,8 +199,8 @@ void sheet_fit_suggestion(const app::Document& state, OutputOrder& order, const 
   ImGui::Dummy(ImVec2(0, 36));
   centred_next(ImGui::CalcTextSize("Blatt prüfen").x * 19 / ImGui::GetFontSize());
   heading("Blatt prüfen", 19);
-  centred_next(dialog_frames::text_width(message, 12));
-  dialog_frames::text(message, 12, dialog_frames::kRed);
+  centred_next(rahmen::text_width(message, 12));
+  rahmen::text(message, 12, rahmen::kRed);
   if (const auto scale = fitting_scale(state.items, state.model, shown)) {
     const std::string label = "Mit 1:" + std::to_string(*scale) + " einpassen";
     centred_next(190);
@@ -316,7 +316,7 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   korrektur::CorrectionFrame frame;
   // Tall enough for the opening preview above the buttons.
   ImGui::SetNextWindowSize(ImVec2(560, 640), ImGuiCond_FirstUseEver);
-  if (dialog_frames::begin_window("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
     frame = korrektur::correction_dialog(*checks.correction, state.document.items, state.document.model);
   ImGui::End();
   if (!open || frame.action == korrektur::CorrectionAction::discard) {

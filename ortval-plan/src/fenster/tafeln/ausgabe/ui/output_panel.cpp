@@ -24,18 +24,18 @@
 namespace ortval::ausgabe_ui {
 namespace {
 
-using dialog_frames::kRed;
-using dialog_frames::kTeal;
+using rahmen::kRed;
+using rahmen::kTeal;
 
 // The panel's small texts: captions and red notices at 12 points, teal lines semibold, all wrapped.
 void caption(std::string_view text) {
-  dialog_frames::text(text, 12, dialog_frames::kSlate);
+  rahmen::text(text, 12, rahmen::kSlate);
 }
 void red_text(std::string_view text) {
-  dialog_frames::text(text, 12, kRed);
+  rahmen::text(text, 12, kRed);
 }
 void teal_text(std::string_view text, float size) {
-  dialog_frames::text(text, size, kTeal, true);
+  rahmen::text(text, size, kTeal, true);
 }
 void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
@@ -315,7 +315,7 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
     caption(package_summary_caption(state.model.house ? state.model.house->levels.size() : 1));
     caption("3 CSV-Listen   ·   Prüfprotokoll   ·   Manifest");
     if (!order.last_package_folder.empty())
-      dialog_frames::text("Zuletzt gespeichert in " + order.last_package_folder, 12, kTeal);
+      rahmen::text("Zuletzt gespeichert in " + order.last_package_folder, 12, kTeal);
   }
   if (!order.panel_message.empty()) red_text(order.panel_message);
   const auto& releases = state.model.releases;

@@ -658,7 +658,7 @@ BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   ImGui::SameLine();
   // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
   ImGui::BeginChild("##baukoerper_spalte", {300, height}, false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::building_body_scroll(height, [&] { show_building_body_dialog(d, s.document); });
+  rahmen::building_body_scroll(height, [&] { show_building_body_dialog(d, s.document); });
   ImGui::EndChild();
   ImGui::Dummy({0, 6});
   if (!d.message.empty())

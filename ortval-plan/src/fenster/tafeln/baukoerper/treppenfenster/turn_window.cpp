@@ -229,7 +229,7 @@ void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFram
 void show_turn_options_column(TurnWindow& w, const Volumes& base, const projekt::Book& model, float height) {
   // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
   ImGui::BeginChild("mehrlauf_spalte", {334, height}, false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::multi_flight_options_scroll(height, [&] {
+  rahmen::multi_flight_options_scroll(height, [&] {
     aufnahme::show_stair_options_column([&] {
       show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
     });

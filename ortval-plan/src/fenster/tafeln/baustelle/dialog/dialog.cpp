@@ -88,7 +88,7 @@ void show_package_file_rows(const std::vector<baustelle::PackageFile>& files) {
 // One line, never wrapped: it stands right-aligned at the end of the tab row.
 void show_site_locality_note(std::string_view locality) {
   const std::string note = std::string(locality) + "    ·    lokal";
-  dialog_frames::one_line_text(note, 12, dialog_frames::kSlate, dialog_frames::text_width(note, 12));
+  rahmen::one_line_text(note, 12, rahmen::kSlate, rahmen::text_width(note, 12));
 }
 
 std::vector<std::string> site_tab_captions(const SiteDialogState& state, std::size_t recorded) {
@@ -189,7 +189,7 @@ void show_site_reply(const Reply& reply, const Index& index,
         break;
       }
   if (studio::collapsing_header("Prüfsummen und Rückmeldungskennung"))
-    dialog_frames::site_checksum_lines({reply.id, {}, reply.manifest, reply.pdf, reply.package});
+    rahmen::site_checksum_lines({reply.id, {}, reply.manifest, reply.pdf, reply.package});
 }
 
 void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working,
@@ -308,7 +308,7 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
     if (studio::semi_choice_button(width, captions[t], state.tab == t).clicked) state.tab = t;
   }
   // The note ends at the row's right edge.
-  dialog_frames::right_aligned_group("bau.ort", [&] {
+  rahmen::right_aligned_group("bau.ort", [&] {
     ImGui::AlignTextToFramePadding();
     show_site_locality_note(locality);
   });
@@ -319,25 +319,24 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   ImGuiStorage& kept = *ImGui::GetStateStorage();
   const ImGuiID footer_id = ImGui::GetID("bau.fuss");
   const float footer = kept.GetFloat(footer_id, 2 * ImGui::GetFrameHeightWithSpacing() + 6);
-  const float columns = std::min(dialog_frames::handover_list_height(width),
+  const float columns = std::min(rahmen::handover_list_height(width),
                                  std::max(ImGui::GetContentRegionAvail().y - footer, 60.0f));
   if (ImGui::BeginChild("bau.spalten", ImVec2(0, columns))) {
     const ImVec2 area = ImGui::GetContentRegionAvail();
     // Each tab and issue keeps its own scroll position in the detail column.
     const std::uint64_t shown =
         (state.package ? state.package->index.number : 0) * 4 + std::uint64_t(state.tab);
-    dialog_frames::show_handover_columns((area.x - 28) / 2.15f,
-                                         area.x,
-                                         area.y,
-                                         shown,
-                                         [&] { show_site_feedback_list(state, working, model); },
-                                         [&] { show_site_handover_dialog(state, working, model); });
+    rahmen::show_handover_columns((area.x - 28) / 2.15f,
+                                  area.x,
+                                  area.y,
+                                  shown,
+                                  [&] { show_site_feedback_list(state, working, model); },
+                                  [&] { show_site_handover_dialog(state, working, model); });
   }
   ImGui::EndChild();
   const float footer_top = ImGui::GetCursorPosY();
   ImGui::Dummy(ImVec2(0, 6));
-  dialog_frames::show_frame_status_line(dialog_frames::site_handover_status_line(state.error, state.status),
-                                        width);
+  rahmen::show_frame_status_line(rahmen::site_handover_status_line(state.error, state.status), width);
   if (bottom_row) bottom_row();
   kept.SetFloat(footer_id, ImGui::GetCursorPosY() - footer_top);
 }
@@ -394,7 +393,7 @@ void show_object_identifiers_window(const projekt::Book& model, const gebaeude::
                                     float screen_width, float screen_height) {
   if (!open) return;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
-  if (dialog_frames::begin_window("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+  if (rahmen::begin_window("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     dialog_pieces::identity_dialog_heading(open);
     show_element_identity_list(working, model, screen_width, screen_height);
   }
@@ -431,10 +430,7 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
     ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)),
                        ImVec2(width, 0));
     studio::show_rich_text(
-        {dialog_frames::format_byte_size(shown) + " von " + dialog_frames::format_byte_size(total),
-         "",
-         12,
-         studio::muted});
+        {rahmen::format_byte_size(shown) + " von " + rahmen::format_byte_size(total), "", 12, studio::muted});
   } else {
     // Without a size the job shows that it runs, not how far.
     dialog_pieces::spinner(8);

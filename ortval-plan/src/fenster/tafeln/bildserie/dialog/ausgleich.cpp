@@ -70,10 +70,10 @@ void show_evidence_form_grid(MeasureState& state) {
   Reading& f = state.form;
   static_assert(std::uint8_t(Purpose::scale) == 0 && std::uint8_t(Purpose::building) == 1 &&
                 std::uint8_t(Purpose::detail) == 2);
-  dialog_frames::ControlDistance d{
+  rahmen::ControlDistance d{
       static_cast<std::uint8_t>(f.purpose), std::uint8_t(f.laser ? 1 : 0), f.synthetic, f.mm, f.sigma};
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));  // 10 × 6 between cells
-  dialog_frames::show_control_distance_rows(d);
+  rahmen::show_control_distance_rows(d);
   ImGui::PopStyleVar();
   f.purpose = static_cast<Purpose>(d.role);
   f.laser = d.instrument == 1;
@@ -117,7 +117,7 @@ void show_evidence_header(const Reconstruction& r, MeasureState& state, const Ch
   const std::uint64_t position = *header.reading;
   if (position >= r.measures.size()) return;
   const Reading& m = r.measures[position];
-  dialog_frames::scale_entry_row(static_cast<std::uint8_t>(m.purpose), m.ends[0], m.ends[1], [&] {
+  rahmen::scale_entry_row(static_cast<std::uint8_t>(m.purpose), m.ends[0], m.ends[1], [&] {
     if (studio::small_button("Lösen")) removal = position;
     ImGui::SameLine();
     if (studio::small_button("Ändern")) correct_reading(state, r.measures, position);
@@ -253,7 +253,7 @@ void adjustment_columns(const Reconstruction& r, MeasureState& state, RelativePo
     if (ImGui::BeginTable("##ausgleich", 2, ImGuiTableFlags_SizingStretchSame, ImVec2(width, 0))) {
       for (const std::size_t column : {0u, 1u}) {
         ImGui::TableNextColumn();
-        dialog_frames::scale_columns_panes(
+        rahmen::scale_columns_panes(
             column, height, [&] { show_scale_panel(r, state, view, request, column == 1); });
       }
       ImGui::EndTable();

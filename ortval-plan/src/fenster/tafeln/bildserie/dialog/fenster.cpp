@@ -130,7 +130,7 @@ void map_page_row(SeriesWindow& w, const DepthWork* map, float W, float side, fl
   };
   DepthViewState& view = w.depth_view;
   const float canvas = W - side - ImGui::GetStyle().ItemSpacing.x;
-  dialog_frames::photo_series_two_panes(
+  rahmen::photo_series_two_panes(
       canvas,
       side,
       height,
@@ -734,9 +734,9 @@ void photo_selection_discard_actions(SeriesWindow& w) {
 }
 
 void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
-  const dialog_frames::PhotoSeriesFooterState foot_state{
+  const rahmen::PhotoSeriesFooterState foot_state{
       w.work.has_value(), w.confirm_discard || w.pending_job.has_value(), w.series_notice, w.notice_failure};
-  dialog_frames::PhotoSeriesFooterRows rows;
+  rahmen::PhotoSeriesFooterRows rows;
   rows.stop_row = [&] {
     dialog_pieces::spinner(8);
     ImGui::SameLine();
@@ -803,7 +803,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
   };
-  dialog_frames::show_photo_series_footer(foot_state, rows);
+  rahmen::show_photo_series_footer(foot_state, rows);
 }
 
 void photo_series_pages(SeriesWindow& w) {
@@ -1022,7 +1022,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height),
                                       ImVec2(size.width + 16, 100000));
-  dialog_frames::open_modal_in_turn("Bilder auf der Baustelle");
+  rahmen::open_modal_in_turn("Bilder auf der Baustelle");
   if (!ImGui::BeginPopupModal(
           "Bilder auf der Baustelle",
           nullptr,
@@ -1034,7 +1034,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   blocks.upper_area = [&](float W, float H, bool idle) {
     ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
     const float width = ImGui::GetContentRegionAvail().x;
-    dialog_frames::PhotoSeriesBodyParts parts;
+    rahmen::PhotoSeriesBodyParts parts;
     parts.pages = [&] { photo_series_pages(w); };
     parts.content = [&] {
       const ImVec2 page = ImGui::GetContentRegionAvail();
@@ -1044,12 +1044,12 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
       for (const CheckLine& line : series_check_lines(w, state.document.model.media, saved_match))
         draw_panel_line(w, line);
     };
-    const std::vector<dialog_frames::SeriesPick> saved = series_picks(w.saved_series);
-    dialog_frames::photo_series_window_body(
+    const std::vector<rahmen::SeriesPick> saved = series_picks(w.saved_series);
+    rahmen::photo_series_window_body(
         idle,
         w.checking,
         w.open_series.has_value(),
-        w.open_series ? series_pick(w.open_series->selection) : dialog_frames::SeriesPick{},
+        w.open_series ? series_pick(w.open_series->selection) : rahmen::SeriesPick{},
         saved,
         width,
         H,
@@ -1061,8 +1061,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   // The keyboard may rest in one of the window's own children (the page, the image list). The gestures also
   // act while the confirmation is shown: a second Escape takes it back.
   const bool beside =
-      ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && dialog_frames::clicked_beside_window();
-  if (!w.work && (dialog_frames::escape_steps_back() || beside)) series_close_gesture(w);
+      ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && rahmen::clicked_beside_window();
+  if (!w.work && (rahmen::escape_steps_back() || beside)) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
 }

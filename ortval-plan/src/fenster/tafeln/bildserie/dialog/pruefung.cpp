@@ -45,27 +45,27 @@ double model_rms(const raumlage::Solution& model) {
 
 }  // namespace
 
-dialog_frames::SeriesPick series_pick(const Selection& series) {
-  dialog_frames::SeriesPick pick;
+rahmen::SeriesPick series_pick(const Selection& series) {
+  rahmen::SeriesPick pick;
   if (series.clip) pick.clip = std::pair<double, double>(series.clip->start, series.clip->fps);
   for (const Observation& o : series.frames) pick.frames.push_back(o.file);
   return pick;
 }
 
-std::vector<dialog_frames::SeriesPick> series_picks(const Images& saved) {
-  std::vector<dialog_frames::SeriesPick> out;
+std::vector<rahmen::SeriesPick> series_picks(const Images& saved) {
+  std::vector<rahmen::SeriesPick> out;
   for (const auto& s : saved)
     // A frame's file is a fingerprint, never empty, so the placeholder matches no series.
-    out.push_back(s ? series_pick(*s) : dialog_frames::SeriesPick{std::nullopt, {std::string()}});
+    out.push_back(s ? series_pick(*s) : rahmen::SeriesPick{std::nullopt, {std::string()}});
   return out;
 }
 
 std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme::Media& project_media) {
   if (!w.open_series) return {};
-  return series_check_lines(w,
-                            project_media,
-                            dialog_frames::matching_saved_series(series_pick(w.open_series->selection),
-                                                                 series_picks(w.saved_series)));
+  return series_check_lines(
+      w,
+      project_media,
+      rahmen::matching_saved_series(series_pick(w.open_series->selection), series_picks(w.saved_series)));
 }
 
 std::vector<CheckLine> series_check_lines(const SeriesWindow& w, const aufnahme::Media& project_media,

@@ -15,9 +15,9 @@
 namespace ortval::bildserie {
 
 // A series as the check compares it: its clip (start and frame rate) and the source file of every frame.
-dialog_frames::SeriesPick series_pick(const Selection& series);
+rahmen::SeriesPick series_pick(const Selection& series);
 // One pick per stored series, in their order; an empty slot gets a pick no series equals.
-std::vector<dialog_frames::SeriesPick> series_picks(const Images& saved);
+std::vector<rahmen::SeriesPick> series_picks(const Images& saved);
 
 // Empty without an open series. `project_media` are the project's capture states: their originals are
 // not copied again. `saved_match` is the position among the window's stored series of the one the open series

@@ -184,7 +184,7 @@ void show_shortcut_help(bool italian, float width) {
     show_key_table(italian, "ändern", right, project_keys());
   }
   ImGui::Dummy(ImVec2(0, 8));
-  dialog_frames::show_framed_box([italian] { show_keyboard_example(italian); });
+  rahmen::show_framed_box([italian] { show_keyboard_example(italian); });
   ImGui::Dummy(ImVec2(0, 4));
   dialog_pieces::add_hint_text(
       pick(
@@ -203,7 +203,7 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language
   KeyHelpRequests r;
   if (!open) return r;
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  const auto [width, list_height] = dialog_frames::keyboard_help_size(view->WorkSize.x, view->WorkSize.y);
+  const auto [width, list_height] = rahmen::keyboard_help_size(view->WorkSize.x, view->WorkSize.y);
   ImGui::SetNextWindowPos(
       ImVec2(view->WorkPos.x + view->WorkSize.x / 2, view->WorkPos.y + view->WorkSize.y / 2),
       ImGuiCond_Appearing,
@@ -218,7 +218,7 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language
     bool language = chosen < 0 ? italian : chosen == 1;
     // Drawn before the switch, the tables and the footer follow a change from the next frame.
     const bool shown = language;
-    dialog_frames::show_keyboard_help_window(
+    rahmen::show_keyboard_help_window(
         width,
         shown,
         list_height,
@@ -230,7 +230,7 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
     // A click beside the window closes it too; not the click that opened it, nor one in a pop-up of its own.
-    if (!ImGui::IsWindowAppearing() && dialog_frames::clicked_beside_window() &&
+    if (!ImGui::IsWindowAppearing() && rahmen::clicked_beside_window() &&
         !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
       r.close = true;
     storage->SetInt(language_key, r.close || r.search ? -1 : int(language));

@@ -455,7 +455,7 @@ void show_storey_removal_window(app::EditorState& state) {
   auto& slot = state.project_view.dialogs.storey_removal;
   if (!slot) return;
   const char* title = "Geschoss löschen###oberstes_geschoss_entfernen";
-  dialog_frames::open_modal_in_turn(title);
+  rahmen::open_modal_in_turn(title);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(

@@ -125,7 +125,7 @@ SlabRowRequests show_apply_buttons() {
 
 bool show_outline_point_row(std::size_t number, Pt& point) {
   bool changed = false;
-  dialog_frames::contour_point_row(number - 1, point.x, point.y, changed);
+  rahmen::contour_point_row(number - 1, point.x, point.y, changed);
   return changed;
 }
 

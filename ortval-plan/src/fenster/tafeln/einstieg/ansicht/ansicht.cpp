@@ -199,7 +199,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
     ImGui::EndChild();
   });
   if (!searching)
-    dialog_frames::fitted_content("startaktionen", 80, 60, [&](float list) {
+    rahmen::fitted_content("startaktionen", 80, 60, [&](float list) {
       // The actions scroll where the window is lower than they are; the row below stays in view.
       ImGui::BeginChild("##startaktionen", ImVec2(0, list));
       for (const StartAction& a : start_actions(state.session.last_project_path, has_backup)) {

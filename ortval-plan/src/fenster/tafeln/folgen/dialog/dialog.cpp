@@ -62,8 +62,8 @@ std::optional<std::string> side(const State* s, F f) {
 
 void show_compare_row(const std::string& label, const std::optional<std::string>& before,
                       const std::optional<std::string>& now) {
-  dialog_frames::consequence_value_row(
-      label, before, now, ImGui::GetContentRegionAvail().x, dialog_frames::consequence_changed(before, now));
+  rahmen::consequence_value_row(
+      label, before, now, ImGui::GetContentRegionAvail().x, rahmen::consequence_changed(before, now));
 }
 
 std::string mm(double metres) {
@@ -138,7 +138,7 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
   if (!ids.empty()) {
     if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end())
       focused = {true, ids.front()};
-    dialog_frames::show_consequence_opening_row(ids, focused.id);
+    rahmen::show_consequence_opening_row(ids, focused.id);
     const auto [hb, hn] = consequence_opening_sides(e, focused.id);
     auto of = [](const Opening* h, auto f) { return h ? std::optional<std::string>(f(*h)) : std::nullopt; };
     show_compare_row("A bis links",
@@ -320,7 +320,7 @@ void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
 void show_net_extent(const ConsequencesView& view) {
   const WallConsequence& sel = view.rows[view.selected];
   const State& s = consequence_state(sel);
-  dialog_frames::text(format_decimal_comma(s.net, 4) + " m² netto", 15, dialog_frames::kTeal, true);
+  rahmen::text(format_decimal_comma(s.net, 4) + " m² netto", 15, rahmen::kTeal, true);
   std::string sub;
   if (!sel.prior)
     sub = "Erstprüfung";
@@ -330,9 +330,9 @@ void show_net_extent(const ConsequencesView& view) {
     sub = "Δ " + format_decimal_comma(sel.current->net - sel.prior->data.net, 4) + " m²";
   else
     sub = "Netto gleich";
-  dialog_frames::text(sub, 12, dialog_frames::kSlate);
+  rahmen::text(sub, 12, rahmen::kSlate);
   ImGui::SameLine();
-  dialog_frames::text(std::to_string(view.rows.size()) + " Wände", 12, dialog_frames::kSlate);
+  rahmen::text(std::to_string(view.rows.size()) + " Wände", 12, rahmen::kSlate);
 }
 
 // The selected wall's figure in a strip of the column's full height, the summary card and the rows beside
@@ -357,10 +357,10 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
     for (std::size_t i = 0; i < view.rows.size(); ++i) show_consequence_row(view, i, rest - 12);
     ImGui::EndChild();
   } else {
-    dialog_frames::text(
+    rahmen::text(
         s.at.name + "   ·   Wand #" + std::to_string(s.shape.wall.id) + "    ·    " + consequence_status(sel),
         12,
-        dialog_frames::kSlate);
+        rahmen::kSlate);
     if (!s.shape.holes.empty()) grey_text("Eine Öffnung anklicken, um ihre Maße zu vergleichen.");
   }
   ImGui::EndGroup();
@@ -580,7 +580,7 @@ void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uin
     ImGui::SameLine();
     if (studio::selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
   } else {
-    dialog_frames::text(consequence_counts_line(view), 12, dialog_frames::kSlate);
+    rahmen::text(consequence_counts_line(view), 12, rahmen::kSlate);
   }
 }
 
@@ -597,7 +597,7 @@ void show_consequences_heading(ConsequencesView& view, app::EditorState& state, 
 // The details column's scroll area: one per wall and tab, so each keeps its own scroll position.
 void show_consequence_detail_area(ConsequencesView& view) {
   view.tab = std::min<std::uint8_t>(view.tab, 2);
-  dialog_frames::show_consequence_tabs(view.tab);
+  rahmen::show_consequence_tabs(view.tab);
   ImGui::BeginChild((view.rows[view.selected].key + "/" + std::to_string(view.tab)).c_str(),
                     ImVec2(std::max(ImGui::GetContentRegionAvail().x - 10, 60.0f), 0));
   show_wall_consequence_details(view.rows[view.selected], view.tab, view.focused, view.plan_target);
@@ -654,7 +654,7 @@ void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder
 void show_consequences_footer(ConsequencesView& view, app::EditorState& state, bool& close,
                               const ChooseFolder& choose_folder, float width) {
   if (view.confirmation != confirm_none) {
-    dialog_frames::text(confirmation_question(view), 12, dialog_frames::kInk);
+    rahmen::text(confirmation_question(view), 12, rahmen::kInk);
     if (show_confirmation_buttons(view, width)) accept_confirmation(view, state, close);
     return;
   }
@@ -664,8 +664,7 @@ void show_consequences_footer(ConsequencesView& view, app::EditorState& state, b
         width >= 861
             ? "Interner Vergleich. Eine Bestätigung ändert weder die Zeichnung noch freigegebene Planblätter."
             : footer_counts_line(view);
-  dialog_frames::text(
-      line, 12, view.error_mark ? dialog_frames::kRed : dialog_frames::kSlate, false, width - 5);
+  rahmen::text(line, 12, view.error_mark ? rahmen::kRed : rahmen::kSlate, false, width - 5);
   show_report_actions(view, close, choose_folder, width);
 }
 
@@ -675,7 +674,7 @@ void show_consequences_window(ConsequencesView& view, app::EditorState& state, b
                               const ChooseFolder& choose_folder) {
   const float width = ImGui::GetContentRegionAvail().x;
   // The columns take what the heading and the footer leave, so that the footer stays in view.
-  dialog_frames::fitted_content("folgen-inhalt", 90, 100, [&](float columns) {
+  rahmen::fitted_content("folgen-inhalt", 90, 100, [&](float columns) {
     ImGui::BeginDisabled(view.confirmation != confirm_none);
     show_consequences_body(view, state, width, columns);
     ImGui::EndDisabled();

@@ -611,14 +611,14 @@ void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
 void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
                                 const planbuch_editor::SaveFileDialog& save_dialog) {
-  dialog_frames::SiteHeaderState header;
+  rahmen::SiteHeaderState header;
   header.page = state.free_mode ? 1 : 0;
   header.review_mode = has_unreviewed_terrain_change(state) ? 1 : 0;
   header.has_compared_variant = !state.free_mode && state.site.selected < state.site.variants.size();
   header.terrain_as_saved = state.site == state.site_at_open;
   aufnahme::TerrainBody body;
   body.width = ImGui::GetContentRegionAvail().x;
-  body.header = [&] { dialog_frames::show_site_header(header, requests.survey, requests.close, nullptr); };
+  body.header = [&] { rahmen::show_site_header(header, requests.survey, requests.close, nullptr); };
   body.file_actions = [&] { draw_terrain_toolbar(state, editor, requests.earthworks, save_dialog); };
   body.error = state.error;
   body.note = state.notice;
@@ -645,8 +645,7 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
 
 void show_terrain_side_scroll(TerrainDialogState& state, float height) {
   // One scroll position per mode, no taller than the body, so the host's footer stays in view.
-  dialog_frames::terrain_page_scroll(
-      state.free_mode ? 1 : 0, height, [&] { draw_terrain_side_panel(state); });
+  rahmen::terrain_page_scroll(state.free_mode ? 1 : 0, height, [&] { draw_terrain_side_panel(state); });
 }
 
 }  // namespace ortval::gelaende

@@ -172,8 +172,8 @@ void show_structure_tree(StructureDialog& d) {
     const Node& node = d.structure.nodes.at(id);
     const bool chosen = d.selected == id;
     ImGui::PushID(id.c_str());
-    const bool clicked = dialog_frames::show_structure_tree_row(
-        static_cast<std::size_t>(node.kind) + 1, node.title, path, chosen);
+    const bool clicked =
+        rahmen::show_structure_tree_row(static_cast<std::size_t>(node.kind) + 1, node.title, path, chosen);
     ImGui::PopID();
     if (clicked) select_structure_node(d, id);
   }
@@ -264,19 +264,18 @@ grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::Ed
 }
 
 void show_structure_columns(StructureDialog& d, float editor_height) {
-  dialog_frames::show_structure_panes(
+  rahmen::show_structure_panes(
       ImGui::GetContentRegionAvail().x,
       editor_height,
       [&] {
-        dialog_frames::structure_tree_column(ImGui::GetContentRegionAvail().y,
-                                             [&] { show_structure_tree(d); });
+        rahmen::structure_tree_column(ImGui::GetContentRegionAvail().y, [&] { show_structure_tree(d); });
       },
       [&] {
-        dialog_frames::structure_detail_column(
+        rahmen::structure_detail_column(
             ImGui::GetContentRegionAvail().y,
             d.selected,
             d.structure,
-            [&](const dialog_frames::StructureDetailHead&) { show_structure_details(d); });
+            [&](const rahmen::StructureDetailHead&) { show_structure_details(d); });
       });
 }
 

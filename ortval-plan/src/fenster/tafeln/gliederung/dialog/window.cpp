@@ -61,7 +61,7 @@ void show_project_structure_window(StructureDialog& d, float screen_width, float
   pieces::spaced_separator(6);
   // The editor keeps its height where the window then fits the program window; on a low screen it gives way
   // to the change list and the footer below it, so that they stay in view.
-  dialog_frames::fitted_sized_content("projektstruktur-inhalt", editor_height, 130, 212, [&](float height) {
+  rahmen::fitted_sized_content("projektstruktur-inhalt", editor_height, 130, 212, [&](float height) {
     show_structure_columns(d, height);
     pieces::spaced_separator(6);
     if (!d.message.empty()) pieces::heading(d.message, 13, pieces::kWarning);

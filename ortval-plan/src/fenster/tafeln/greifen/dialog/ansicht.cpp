@@ -488,7 +488,7 @@ void raster_combo(double& raster) {
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  dialog_frames::text("Raster", 13, dialog_frames::kSlate);
+  rahmen::text("Raster", 13, rahmen::kSlate);
 }
 
 void grip_view_toolbar(GripViewState& s, float available_width) {
@@ -509,7 +509,7 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
   }
   if (available_width > 732) {
     // The combo, the row's spacing and the 13-point caption end at the row's right end.
-    const float selector = 79 + ImGui::GetStyle().ItemSpacing.x + dialog_frames::text_width("Raster", 13);
+    const float selector = 79 + ImGui::GetStyle().ItemSpacing.x + rahmen::text_width("Raster", 13);
     // The row's end, but never past the area's own content edge (a scroll bar takes its room).
     const float end = std::min(start + available_width, ImGui::GetWindowContentRegionMax().x);
     ImGui::SameLine(std::max(end - selector, start));

@@ -118,8 +118,8 @@ const char* grip_gesture_hint(ViewMode mode) {
              : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
 }
 
-dialog_frames::OpeningTitleState opening_title_state(const OpeningEdit& e, bool compact) {
-  dialog_frames::OpeningTitleState t;
+rahmen::OpeningTitleState opening_title_state(const OpeningEdit& e, bool compact) {
+  rahmen::OpeningTitleState t;
   t.kind = is_door(e) ? 3 : 4;
   t.id = static_cast<std::int32_t>(e.context.original.id);
   t.host = static_cast<std::int32_t>(e.context.wall.id);
@@ -138,7 +138,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
                             app::EditorState& editor, float width) {
   const bool compact = width < kOpeningDialogWide;
   e.chooser_open = false;
-  dialog_frames::text("Am Bauteil ändern", 17, dialog_frames::kInk);
+  rahmen::text("Am Bauteil ändern", 17, rahmen::kInk);
   ImGui::SameLine();
   const std::string name = compact ? opening_short_name(e) : title;
   if (editable) {
@@ -158,7 +158,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   }
   if (!compact) {
     ImGui::SameLine();
-    dialog_frames::text(e.context.label + " · " + format_m_text(e.context.z), 13.5f, dialog_frames::kSlate);
+    rahmen::text(e.context.label + " · " + format_m_text(e.context.z), 13.5f, rahmen::kSlate);
   }
   const bool reviewed = e.check || e.proposal;
   if (compact) {
@@ -173,7 +173,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
     if (button("Auftrag eingeben", 182)) enter_order_mode(e);
     if (wide) {
       ImGui::SameLine();
-      dialog_frames::text("Wandlänge " + format_m_text(e.context.length), 13.5f, dialog_frames::kSlate);
+      rahmen::text("Wandlänge " + format_m_text(e.context.length), 13.5f, rahmen::kSlate);
     }
   } else if (reviewed) {
     align_right(width, 190);
@@ -263,7 +263,7 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   }
   if (l.width > 659) {
     ImGui::SameLine();
-    dialog_frames::text("mm, cm oder m", 13, dialog_frames::kSlate);
+    rahmen::text("mm, cm oder m", 13, rahmen::kSlate);
   }
   align_right(l.width, 100 + 133 + 8);
   if (button("Abbrechen", 100)) start_measure_entry(e, e.active, false);
@@ -424,14 +424,14 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
   OpeningEdit& e = **slot;
   poll_opening_orders(e, editor, account);
   const char* title = "Am Bauteil ändern";
-  dialog_frames::open_modal_in_turn(title);
+  rahmen::open_modal_in_turn(title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const OpeningDialogLayout l = opening_dialog_layout(screen.x, screen.y, e.check || e.proposal);
   e.compact = l.compact;
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
   if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
-    dialog_frames::opening_dialog_title(
+    rahmen::opening_dialog_title(
         opening_title_state(e, l.compact),
         [&](bool editable, const std::string& title) {
           fixed_height_bar(kTopBarHeight, [&] {
@@ -475,7 +475,7 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
     const bool backdrop = ImGui::IsMouseClicked(0) && !list_open &&
                           !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);
     // Escape belongs to the chooser list or a pop-up over the dialog first, as in every other window.
-    const bool escape = !list_open && dialog_frames::escape_steps_back();
+    const bool escape = !list_open && rahmen::escape_steps_back();
     if (!e.close_requested && (escape || backdrop)) step_back_opening_edit(e, editor);
     if (e.close_requested) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();

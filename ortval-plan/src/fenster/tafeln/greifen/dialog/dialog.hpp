@@ -46,7 +46,7 @@ ShownMeasures shown_measures(const OpeningEdit& edit);
 void proposal_switch_row(OpeningEdit& edit, const std::string& hint);
 // What the title line reads of the edit: editable exactly while freely editable; the result row only in the
 // compact layout, the one that keeps a second top-bar row.
-dialog_frames::OpeningTitleState opening_title_state(const OpeningEdit& edit, bool compact);
+rahmen::OpeningTitleState opening_title_state(const OpeningEdit& edit, bool compact);
 // The first row of the top bar for the content width: "Am Bauteil ändern", the chooser "Öffnungen im
 // Geschoss" while `editable` (else the opening's name in the accent colour), the storey line, and at the
 // right end the tabs (compact), "Auftrag eingeben", the "Vorschlag" / "Bisher" switch or the state heading.

@@ -31,19 +31,19 @@ const ImVec4 muted = studio::vec4(studio::muted);
 // volume before and after.
 void layer_volume_rows(const OpeningChange& change) {
   for (const auto& [layer, volumes] : layer_volume_lines(change)) {
-    dialog_frames::text(layer, 13.3f, dialog_frames::kSlate);
-    dialog_frames::text(volumes, 14, dialog_frames::kSlate);
+    rahmen::text(layer, 13.3f, rahmen::kSlate);
+    rahmen::text(volumes, 14, rahmen::kSlate);
   }
 }
 
 void heading(std::string_view text) {
-  dialog_frames::text(text, 15, dialog_frames::kInk);
+  rahmen::text(text, 15, rahmen::kInk);
 }
 const ImVec4 red = studio::vec4(studio::warning_red);
 
 void rows(const std::vector<PanelRow>& list) {
   for (const PanelRow& r : list) {
-    dialog_frames::text(r.label, 13.5f, dialog_frames::kSlate);
+    rahmen::text(r.label, 13.5f, rahmen::kSlate);
     ImGui::SameLine(170);
     ImGui::TextColored(r.accent ? accent : ink, "%s", r.value.c_str());
   }
@@ -54,7 +54,7 @@ bool freely_editable(const OpeningEdit& e) {
 }
 
 void order_summary(const OpeningOrder& order) {
-  namespace df = dialog_frames;
+  namespace df = rahmen;
   df::text(order.source ? *order.source : "Direkte Eingabe", 15, df::kDark);
   df::text(order.task, 14, df::kInk);
   for (const std::string& line : opening_order_lines(order)) df::text(line, 13.3f, df::kSlate);
@@ -165,10 +165,10 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     e.info.clear();
     e.error.clear();
   }
-  dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
+  rahmen::beside_if_it_fits("Lokale KI beauftragen");
   if (studio::button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
-  dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
+  rahmen::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   // One release at a time: an open or running release is closed before the next is asked for.
   const bool can_release = account && !release_open(e);
   if (!can_release) ImGui::BeginDisabled();

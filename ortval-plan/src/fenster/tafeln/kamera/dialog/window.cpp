@@ -101,7 +101,7 @@ void project_photo_actions(CalibrationDialog& dialog, const app::Document& edito
   }
 }
 
-dialog_frames::CalibrationState layout_state(const CalibrationDialog& dialog) {
+rahmen::CalibrationState layout_state(const CalibrationDialog& dialog) {
   return {dialog.picker_open, dialog.tab != CalibrationTab::field, static_cast<std::uint32_t>(dialog.step)};
 }
 
@@ -243,7 +243,7 @@ std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog,
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,
                            const CalibrationWindowHost& host, float width, float height) {
   const app::Document& document = editor.document;
-  dialog_frames::CalibrationState state = layout_state(dialog);
+  rahmen::CalibrationState state = layout_state(dialog);
   // Every part may change the tab, the step or the picker; the layout reads them afresh after each.
   const auto live = [&](auto part) {
     return [&, part](auto... at) {
@@ -251,7 +251,7 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
       state = layout_state(dialog);
     };
   };
-  dialog_frames::CalibrationParts parts;
+  rahmen::CalibrationParts parts;
   parts.header = live([&](bool wide) { show_calibration_header(dialog, wide); });
   parts.photo_list = live([&] { show_photo_picker(dialog, document); });
   parts.photo_actions = live([&] { project_photo_actions(dialog, document, host); });
@@ -278,7 +278,7 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   parts.image = live([&](float page_height) { show_calibration_image_view(dialog, host, page_height); });
   parts.values = live([&](float) { show_calibration_values(dialog); });
   parts.profiles = live([&](float) { show_calibration_inputs(dialog); });
-  dialog_frames::show_calibration_body(state, document.current_file.has_value(), width, height, parts);
+  rahmen::show_calibration_body(state, document.current_file.has_value(), width, height, parts);
   dialog.picker_open = state.picking_project_photos;
 }
 
@@ -346,7 +346,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   constexpr const char* kName = "Kameraprofil##kalibrierung";
-  dialog_frames::open_modal_in_turn(kName);
+  rahmen::open_modal_in_turn(kName);
   std::optional<Profile> adopt;
   bool close = false, close_request = false;
   if (ImGui::BeginPopupModal(kName,
@@ -363,7 +363,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
       show_calibration_footer(dialog, adopt, close, host.repaint, width);
     };
     // The upper area gives way where the whole window would reach past the program window.
-    dialog_frames::fitted_sized_content("kamera-inhalt", size.height, 180, 120, [&](float height) {
+    rahmen::fitted_sized_content("kamera-inhalt", size.height, 180, 120, [&](float height) {
       const vermessung_rahmen::ContentSize fitted{
           size.width, height, size.min_height - (size.height - height)};
       vermessung_rahmen::camera_window_content(
@@ -372,7 +372,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
           blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-      const bool outside = dialog_frames::clicked_beside_window();
+      const bool outside = rahmen::clicked_beside_window();
       close_request = outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     }
     ImGui::EndPopup();

@@ -369,7 +369,7 @@ void show_account_window(AccountState& state) {
       open = false;
     // A click beside the window closes it as Escape does, once it is let go: a press on the button that
     // toggles the window would otherwise close it here and open it again on its release.
-    if (!ImGui::IsWindowAppearing() && !list_open && dialog_frames::released_beside_window()) open = false;
+    if (!ImGui::IsWindowAppearing() && !list_open && rahmen::released_beside_window()) open = false;
   }
   ImGui::End();
   if (!open) state.window_open = false;

@@ -85,7 +85,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::Dummy(ImVec2(account_settings_width(screen_width), 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label("Einstellungen");
-  bool close = dialog_frames::show_window_title_row("KI und Konto");
+  bool close = rahmen::show_window_title_row("KI und Konto");
   // The settings' own width: the rest of the row would run into the card's margin and past the window.
   if (ImGui::BeginChild(
           "konto-einstellungen",
@@ -118,10 +118,10 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
   ImGui::Dummy(ImVec2(width, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label(transmission_account_line(state, t));
-  bool close = dialog_frames::show_window_title_row("Übermittlung prüfen");
+  bool close = rahmen::show_window_title_row("Übermittlung prüfen");
   pieces::heading(transmission_summary(t), 14);
   if (ImGui::BeginChild("chatgpt-ausschnitt", ImVec2(0, transmission_review_scroll_height(screen_height)))) {
-    dialog_frames::show_transmission_payload({t.payload, t.tool_instruction, t.model});
+    rahmen::show_transmission_payload({t.payload, t.tool_instruction, t.model});
   }
   ImGui::EndChild();
   dialog_pieces::spaced_separator(6);

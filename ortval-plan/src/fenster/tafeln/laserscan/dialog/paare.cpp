@@ -227,7 +227,7 @@ void apply_pair_edit(ScanDialogState& d, const PairEdit& edit) {
 void show_point_pairs_page(ScanDialogState& d, app::Session& state, float height) {
   pair_list_toolbar(d, state);
   PairEdit edit;
-  dialog_frames::scan_pair_columns(
+  rahmen::scan_pair_columns(
       height,
       [&] { show_mark_rows(d.workspace.marks, d.selected_mark, d.workspace.fit); },
       [&] { selected_pair_panel(d, height, edit); });

@@ -175,7 +175,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
 
 void unit_choice_list(Unit& unit) {
   auto code = static_cast<std::uint8_t>(unit);
-  dialog_frames::point_cloud_unit_choice(code);
+  rahmen::point_cloud_unit_choice(code);
   unit = static_cast<Unit>(code);
 }
 
@@ -763,7 +763,7 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
 
 void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
-  if (!dialog_frames::begin_window("Laserscans", &open, 0)) {
+  if (!rahmen::begin_window("Laserscans", &open, 0)) {
     ImGui::End();
     return;
   }
@@ -779,7 +779,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 50;
   const float bar = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
   const float page_height = std::max(80.0f, ImGui::GetContentRegionAvail().y - bar - footer);
-  dialog_frames::ScanBodyParts<ScanCheck> parts;
+  rahmen::ScanBodyParts<ScanCheck> parts;
   parts.prepare_check = [&] { return prepare_scan_check(d); };
   parts.check = [&](const ScanCheck& check) { show_station_check(d, state.document, check); };
   parts.pages = [&](bool, bool) { show_dialog_bar(d, state, width); };
@@ -792,13 +792,13 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
       show_station_dialog_page(d, state, std::min(width, room.x), room.y);
   };
   // A running job or an open question below the page holds the page still.
-  dialog_frames::scan_window_body(!d.job && !d.pending && !d.discard_question,
-                                  d.check_open,
-                                  d.workspace.a.has_value(),
-                                  d.workspace.b.has_value(),
-                                  width,
-                                  page_height,
-                                  parts);
+  rahmen::scan_window_body(!d.job && !d.pending && !d.discard_question,
+                           d.check_open,
+                           d.workspace.a.has_value(),
+                           d.workspace.b.has_value(),
+                           width,
+                           page_height,
+                           parts);
   ImGui::Separator();
   const auto job_panel = [&] { aufnahme::cloud_job_progress(d.job->label, *d.job->cancel); };
   // The foot draws the discard question while its flag is set, else the station foot piece.

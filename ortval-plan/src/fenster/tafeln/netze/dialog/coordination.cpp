@@ -123,7 +123,7 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
   const std::string closed =
       it == network.points.end() ? "Punkt wählen" : std::to_string(it->first) + "  ·  " + it->second.name;
   bool changed = false;
-  dialog_frames::show_route_endpoint_row(static_cast<std::size_t>(slot), closed, [&] {
+  rahmen::show_route_endpoint_row(static_cast<std::size_t>(slot), closed, [&] {
     changed = route_point_list(chosen, network, strand_of, left_out);
   });
   return changed;
@@ -488,10 +488,10 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   sized_text(clash_summary_text(findings), 12, weak_rgb);
   if (!findings.empty()) {
     state.finding = std::min(state.finding, findings.size() - 1);
-    std::vector<dialog_frames::ClashChip> chips;
+    std::vector<rahmen::ClashChip> chips;
     for (const Clash& c : findings)
       chips.push_back({c.conflict, c.label + "   ·   " + std::string(clash_kind_text(c))});
-    dialog_frames::conflict_chips(chips, state.finding);
+    rahmen::conflict_chips(chips, state.finding);
     if (findings.size() > max_finding_buttons) {
       int index = static_cast<int>(state.finding);
       ImGui::SetNextItemWidth(120);
@@ -562,7 +562,7 @@ void show_network_coordination_panel(CoordinationState& c, NetworkEditor& editor
   ImGui::SameLine();
   // The column keeps its 316 points; the scroll area inside would take the rest of the row.
   ImGui::BeginChild("coord.side", ImVec2(316, height), false, ImGuiWindowFlags_NoScrollbar);
-  dialog_frames::coordination_view_scroll(
+  rahmen::coordination_view_scroll(
       height, [&] { show_coordination_view(route, request, editor.network, working, model); });
   ImGui::EndChild();
   carry_out_coordination_request(c, route, editor.network, request, working, model);

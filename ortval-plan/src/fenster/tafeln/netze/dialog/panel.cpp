@@ -251,7 +251,7 @@ void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model
     std::vector<std::string> names;
     for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
       names.push_back(gebaeude::storey_label(model, n));
-    dialog_frames::storey_pick_list(names, e.current_storey);
+    rahmen::storey_pick_list(names, e.current_storey);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
@@ -283,7 +283,7 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
   e.view = step;
 
   if (e.view != 3) {
-    dialog_frames::show_network_columns(
+    rahmen::show_network_columns(
         width,
         canvas_height,
         [&] { network_canvas_column(e, working, model, check, canvas_height); },

@@ -438,7 +438,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
 
   // Header row.
   std::optional<LeaveTarget> leave;
-  dialog_frames::ProfileHeaderState header;
+  rahmen::ProfileHeaderState header;
   header.storey_name = gebaeude::storey_label(state.document.model, e.storey_index);
   if (e.profile_key) header.chosen = 0;  // a saved profile: the box shows its title
   header.title = e.draft.title;
@@ -471,7 +471,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       }
     }
   };
-  dialog_frames::show_profile_panel_header(header, header_locked(e), versions, actions);
+  rahmen::show_profile_panel_header(header, header_locked(e), versions, actions);
 
   // Tool bar.
   const ToolBar bar = profile_tool_bar(e, l.w);
@@ -524,8 +524,8 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
 
   // Main area. The values column scrolls on its own, once per tab while no result is pending.
   const auto show_values_column = [&](float width) {
-    dialog_frames::profile_order_column(e.pending_change.has_value(), e.order_mode, width, l.height, [&] {
-      show_values_panel_frame(dialog_frames::profile_values_min_width(width), e, state, hooks);
+    rahmen::profile_order_column(e.pending_change.has_value(), e.order_mode, width, l.height, [&] {
+      show_values_panel_frame(rahmen::profile_values_min_width(width), e, state, hooks);
     });
   };
   if (l.narrow) {
@@ -627,10 +627,10 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
 
 void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
   constexpr const char* kName = "Profile zeichnen###profildialog";
-  dialog_frames::open_modal_in_turn(kName);
+  rahmen::open_modal_in_turn(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos({display.x / 2, display.y / 2}, ImGuiCond_Appearing, {0.5f, 0.5f});
-  dialog_frames::fit_next_window(kName, {1570, 1144});
+  rahmen::fit_next_window(kName, {1570, 1144});
   bool open = true;
   if (!ImGui::BeginPopupModal(kName, &open, ImGuiWindowFlags_NoSavedSettings)) return;
   // Escape in a dialog over the window is that dialog's.
@@ -640,7 +640,7 @@ void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const
   // (and the close question in it) stays in view.
   const float width = ImGui::GetContentRegionAvail().x;
   const float around = e.measure_row ? 188.f : 224.f;
-  dialog_frames::fitted_content("profil-inhalt", around, 180, [&](float drawing) {
+  rahmen::fitted_content("profil-inhalt", around, 180, [&](float drawing) {
     show_profile_dialog_content(e, state, hooks, width + 60, drawing + around, !open || esc);
   });
   if (hooks.draw_over) hooks.draw_over();

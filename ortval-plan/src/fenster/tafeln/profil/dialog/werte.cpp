@@ -296,16 +296,14 @@ void show_edge_chooser(ProfileEditor& e) {
   std::string shown = "Kante auswählen";
   for (const auto& entry : entries)
     if (e.draft.selection == entry.edge) shown = entry.text;
-  std::optional<dialog_frames::EdgeSelection> current, request;
-  if (e.draft.selection)
-    current = dialog_frames::EdgeSelection{e.draft.selection->contour, e.draft.selection->edge};
+  std::optional<rahmen::EdgeSelection> current, request;
+  if (e.draft.selection) current = rahmen::EdgeSelection{e.draft.selection->contour, e.draft.selection->edge};
   // The edge counts of the outside contour and then of each hole.
   std::vector<std::size_t> ring_edges;
   for (std::uint32_t k = 0; const auto* contour = skizze::draft_contour(e.draft, k); ++k)
     ring_edges.push_back(contour->edges.size());
   std::optional<EdgeSelection> chosen;
-  dialog_frames::show_profile_edge_row(
-      shown, current, ring_edges, request, [&] { chosen = show_edge_list(e); });
+  rahmen::show_profile_edge_row(shown, current, ring_edges, request, [&] { chosen = show_edge_list(e); });
   if (request) chosen = EdgeSelection{std::uint32_t(request->ring), std::uint32_t(request->edge)};
   if (chosen) choose_edge_action(e, *chosen);
 }
@@ -400,7 +398,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
   ImGui::EndDisabled();
 
   const std::size_t storey = draft_storey(e, state.document.model);
-  dialog_frames::show_profile_storey_row(gebaeude::storey_label(state.document.model, storey), [&] {
+  rahmen::show_profile_storey_row(gebaeude::storey_label(state.document.model, storey), [&] {
     const std::size_t count = std::max<std::size_t>(gebaeude::storey_count(state.document.model), 1);
     for (std::size_t i = 0; i < count; ++i) {
       ImGui::PushID(int(i));

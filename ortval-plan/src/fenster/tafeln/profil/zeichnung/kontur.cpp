@@ -98,7 +98,7 @@ void show_measure_row_form(ProfileEditor& e, float width, bool& confirm, bool& c
   confirm |= ImGui::IsItemDeactivated() && enter_pressed();
   ImGui::SameLine();
   // A new point is set, the reference height is changed.
-  dialog_frames::dimension_line_buttons(!row.point_entry, cancel, confirm);
+  rahmen::dimension_line_buttons(!row.point_entry, cancel, confirm);
 }
 
 void set_cursor(CanvasCursor c) {

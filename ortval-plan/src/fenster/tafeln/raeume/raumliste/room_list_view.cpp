@@ -163,7 +163,7 @@ void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Boo
   const std::vector<std::string> labels = storey_filter_labels(model);
   const std::vector<std::string> storeys(labels.begin() + 1, labels.end());
   const std::size_t chosen = view.filter && *view.filter + 1 < labels.size() ? *view.filter + 1 : 0;
-  dialog_frames::show_room_search_row(view.search, view.filter, storeys, [&] {
+  rahmen::show_room_search_row(view.search, view.filter, storeys, [&] {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       if (studio::selectable(labels[i].c_str(), i == chosen))
@@ -183,7 +183,7 @@ void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Boo
     view.scroll.reset();
   }
   const float width = ImGui::GetContentRegionAvail().x;
-  dialog_frames::room_list_rows_pane(list.rows.size(), room_row_height, [&](std::size_t i) {
+  rahmen::room_list_rows_pane(list.rows.size(), room_row_height, [&](std::size_t i) {
     if (room_list_row(list.rows[i], state, model, selected == i, width)) clicked = i;
   });
   ImGui::EndChild();

@@ -250,14 +250,14 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   ImGui::PushClipRect(
       ImVec2(origin.x + margin, origin.y), ImVec2(origin.x + size.x - margin, origin.y + top), true);
   ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, origin.y));
-  dialog_frames::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
+  rahmen::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
   // The strip names the state being verified once the loader reported it, with the preview's controls.
   ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, ImGui::GetCursorScreenPos().y));
-  dialog_frames::project_open_progress_strip([&] {
+  rahmen::project_open_progress_strip([&] {
     const std::optional<std::uint64_t> revision =
         s.identity ? std::optional<std::uint64_t>(s.identity->number) : std::nullopt;
-    dialog_frames::project_open_progress_row(revision, s.timing.objects, [&] {
-      dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 2 * margin);
+    rahmen::project_open_progress_row(revision, s.timing.objects, [&] {
+      rahmen::project_open_navigation_hint(s.scene && s.handle, size.x - 2 * margin);
     });
   });
   ImGui::PopClipRect();
@@ -267,7 +267,7 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   const float preview_height = std::max(size.y - top - bottom, 1.0f);
   if (!s.scene || !s.handle) {
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));
-    dialog_frames::project_check_placeholder(size.x, preview_height);
+    rahmen::project_check_placeholder(size.x, preview_height);
   }
   show_open_preview(s, view_check_running, origin.x, origin.y + top, size.x, preview_height);
   ImGui::PopClipRect();

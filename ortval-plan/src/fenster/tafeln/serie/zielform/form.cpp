@@ -181,12 +181,12 @@ void show_template_label_row(const std::vector<const OpeningTemplate*>& template
   ImGui::AlignTextToFramePadding();
   dialog_pieces::coloured_text("Vorlage", 13, kSlate);
   ImGui::SameLine();
-  std::vector<dialog_frames::OpeningTemplate> picks;
+  std::vector<rahmen::OpeningTemplate> picks;
   for (const OpeningTemplate* t : templates)
     picks.push_back({t->name, float(t->width), float(t->height), float(t->sill), t->hold, false});
-  dialog_frames::OpeningTemplateSettings pick;
+  rahmen::OpeningTemplateSettings pick;
   pick.save_as_template = true;
-  dialog_frames::show_series_type_pick(!templates.empty(), picks, pick);
+  rahmen::show_series_type_pick(!templates.empty(), picks, pick);
   if (pick.save_as_template) return;
   for (const OpeningTemplate* t : templates)
     if (t->name == pick.current.name) return pick_series_template(state, *t);

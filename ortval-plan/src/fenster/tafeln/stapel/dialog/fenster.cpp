@@ -177,7 +177,7 @@ void show_storey_order_preview(const StoreyOrder& order, const House& house, flo
 }
 
 void storey_arrangement_input(StoreyStackDialog& d, const House& house, float working_height) {
-  dialog_frames::show_storey_stack_columns(
+  rahmen::show_storey_stack_columns(
       working_height,
       [&] { show_storey_order_editor(*d.order, house, d.storey_choice_slots); },
       [&](float list_height) {
@@ -237,9 +237,9 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
 
   bool open = true;
   ImGui::SetNextWindowSize(ImVec2(width + 32, 0), ImGuiCond_Appearing);
-  if (dialog_frames::begin_window(
+  if (rahmen::begin_window(
           "Geschosse anordnen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
-    dialog_frames::fitted_sized_content("geschosse-anordnen", height, 200, 245, [&](float fitted) {
+    rahmen::fitted_sized_content("geschosse-anordnen", height, 200, 245, [&](float fitted) {
       working = fitted;
       // The window's size is worked out from the screen's: the height that gives this working height.
       umbau::show_storey_arrangement_window(

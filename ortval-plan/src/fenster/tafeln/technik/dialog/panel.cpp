@@ -190,9 +190,9 @@ void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work)
   const gebaeude::Item* item = selected_service_item(view, work);
   const Node* node = item ? service_node(work.nodes, item->id, air) : nullptr;
   // A selected point outside every group reads "Offen"; without a selection the current group shows.
-  dialog_frames::RoutePoint point;
+  rahmen::RoutePoint point;
   if (node) point.group = node->group;
-  dialog_frames::show_route_group_pick(
+  rahmen::show_route_group_pick(
       air ? "Luftsystem" : "Stromkreis", point, view.current_group, air, item != nullptr, [&] {
         show_group_choices(view, work);
       });

@@ -96,7 +96,7 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
     for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
       storeys.push_back(gebaeude::storey_label(model, n));
     std::size_t chosen = flags.active_storey;
-    dialog_frames::show_services_storey_pick(!flags.preview_open, storeys, chosen);
+    rahmen::show_services_storey_pick(!flags.preview_open, storeys, chosen);
     if (chosen != flags.active_storey) requests.storey = chosen;
     if (flags.preview_open)
       hover_text("Zuerst die Vorschau übernehmen oder verwerfen.", ImGuiHoveredFlags_AllowWhenDisabled);

@@ -121,7 +121,7 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     if (fonts.small) ImGui::PushFont(fonts.small);
     // One line: a longer task is cut with an ellipsis and shown whole under the pointer.
     const float inner = std::max(width - 2 * ImGui::GetStyle().FramePadding.x, 1.0f);
-    const std::string cut = dialog_frames::cut_to_width(bar.result, inner, [](std::string_view t) {
+    const std::string cut = rahmen::cut_to_width(bar.result, inner, [](std::string_view t) {
       return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x;
     });
     std::array<char, 4096> shown{};

@@ -145,13 +145,12 @@ void kind_buttons(TypeDraft& d, const projekt::Book& model, std::optional<KindSw
 
 // The type book's own type row: "Neuer Typ" and the stored types of the draft's kind.
 void type_row(TypeDraft& d, const projekt::Book& model, float width, std::optional<KindSwitch>& request) {
-  std::vector<dialog_frames::StoredType> book;
+  std::vector<rahmen::StoredType> book;
   for (const auto& [number, def] : model.types.definitions)
     book.push_back({number, static_cast<std::uint8_t>(def.kind), def.name});
   const auto current = type_exists(d, model) ? std::optional(d.number) : std::nullopt;
-  std::optional<dialog_frames::TypeRequest> asked;
-  dialog_frames::show_type_pick_row(
-      static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
+  std::optional<rahmen::TypeRequest> asked;
+  rahmen::show_type_pick_row(static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
   if (asked)
     request = KindSwitch{static_cast<Kind>(asked->kind), asked->type.has_value(), asked->type.value_or(0)};
 }
@@ -362,7 +361,7 @@ void order_changes_section(const TypeDraft& d) {
   const detail::Spec& proposed = order.suggested ? *order.suggested : order.current;
   const std::optional<detail::Spec> corrected = draft_build_up(d);
   const bool corrections = corrected && *corrected != proposed;
-  dialog_frames::type_proposal_changes(
+  rahmen::type_proposal_changes(
       order.request,
       order.reason,
       detail_ui::describe_spec_changes(order.base, proposed),
@@ -584,7 +583,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   return action;
 }
 
-bool save_type_draft(app::EditorState& s) {
+bool save_type_draft(app::EditorState& s, const WallTypeOrderSave& save) {
   if (!s.project_view.type_draft || !*s.project_view.type_draft) return false;
   TypeDraft& d = **s.project_view.type_draft;
   if (d.order && !detail::draft_still_valid(*d.order, s.document.items, s.document.model)) {
@@ -596,7 +595,7 @@ bool save_type_draft(app::EditorState& s) {
     d.message = applied.error().text;
     return false;
   }
-  if (const WallTypeOrderSave save = wall_type_order_save(); d.order && save) {
+  if (d.order && save) {
     // A success closes the draft with the order: `d` is gone then.
     if (auto ok = save(s, std::move(*applied)); !ok) {
       d.message = ok.error().text;
@@ -642,7 +641,7 @@ namespace {
 // close request as Escape is; a click into a window of its own in front, the file chooser among them, is
 // none.
 bool clicked_on_editor_behind() {
-  if (ImGui::IsWindowAppearing() || !dialog_frames::clicked_beside_window() ||
+  if (ImGui::IsWindowAppearing() || !rahmen::clicked_beside_window() ||
       ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
     return false;
   const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
@@ -653,12 +652,12 @@ bool clicked_on_editor_behind() {
 
 }  // namespace
 
-void show_type_window(app::EditorState& s) {
+void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
   if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-  dialog_frames::fit_next_window(
+  rahmen::fit_next_window(
       "Bauteiltypen###bauteiltypen",
       {std::clamp(display.x - 60, 405.0f, 1200.0f), std::clamp(display.y - 68, 360.0f, 795.0f)});
   bool open = true;
@@ -668,7 +667,7 @@ void show_type_window(app::EditorState& s) {
           "Bauteiltypen###bauteiltypen",
           &open,
           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
-    dialog_frames::type_panel_full_width();
+    rahmen::type_panel_full_width();
     action = show_type_panel(ImGui::GetContentRegionAvail().x, s, request);
     // Esc closes the window while it has the keys, unless a text field or a pop-up takes the key first.
     if (action == PanelAction::none && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
@@ -690,7 +689,7 @@ void show_type_window(app::EditorState& s) {
                       d.focus);
       return;
     case PanelAction::save:
-      save_type_draft(s);
+      save_type_draft(s, save);
       return;
     case PanelAction::update_types:
       update_types_from_panel(s);

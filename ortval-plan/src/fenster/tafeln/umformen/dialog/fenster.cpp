@@ -55,7 +55,7 @@ bool text_field(const char* label, std::string& text, bool multiline = false) {
 // The caption above a 31 px field `width` px wide (the whole column when 0); an unreadable text is red.
 void transform_value_field(TransformWindowState& w, std::size_t index, const char* caption, float width = 0) {
   ImGui::BeginGroup();
-  dialog_frames::text(caption, 12.5f, dialog_frames::kSlate);
+  rahmen::text(caption, 12.5f, rahmen::kSlate);
   const bool bad = !read_form_value(w.form.texts, index);
   ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : studio::vec4(studio::text_navy));
   ImGui::PushStyleVar(
@@ -86,24 +86,24 @@ void refit(TransformWindowState& w) {
   w.view.view_drag.reset();
 }
 
-constexpr dialog_frames::Ink kErrorInk = studio::rgb_as<dialog_frames::Ink>(studio::warning_red);
+constexpr rahmen::Ink kErrorInk = studio::rgb_as<rahmen::Ink>(studio::warning_red);
 
 // The panel's small lines: 13 px, wrapped.
-void small_line(const std::string& text, dialog_frames::Ink colour) {
-  dialog_frames::text(text, 13, colour);
+void small_line(const std::string& text, rahmen::Ink colour) {
+  rahmen::text(text, 13, colour);
 }
 
 void hint_label(const std::string& text) {
-  small_line(text, dialog_frames::kSlate);
+  small_line(text, rahmen::kSlate);
 }
 
-dialog_frames::Ink line_ink(LineTone t) {
+rahmen::Ink line_ink(LineTone t) {
   switch (t) {
     case LineTone::accent:
     case LineTone::lead:
-      return dialog_frames::kTeal;
+      return rahmen::kTeal;
     case LineTone::secondary:
-      return dialog_frames::kSlate;
+      return rahmen::kSlate;
     case LineTone::error:
       return kErrorInk;
     case LineTone::heading:
@@ -123,9 +123,9 @@ void draw_lines(const PanelLines& lines) {
   for (const PanelLine& l : lines) {
     if (l.tone == LineTone::heading || l.tone == LineTone::title) {
       ImGui::Separator();
-      dialog_frames::text(l.text, l.tone == LineTone::heading ? 15 : 14, dialog_frames::kInk);
+      rahmen::text(l.text, l.tone == LineTone::heading ? 15 : 14, rahmen::kInk);
     } else {
-      dialog_frames::text(l.text, l.tone == LineTone::lead ? 14 : 13, line_ink(l.tone));
+      rahmen::text(l.text, l.tone == LineTone::lead ? 14 : 13, line_ink(l.tone));
     }
   }
 }
@@ -182,10 +182,9 @@ void end_choice_row(TransformWindowState& w) {
 }
 
 void item_line(const TransformSnapshot& s, const Item& item) {
-  dialog_frames::text(
-      item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)),
-      15,
-      dialog_frames::kInk);
+  rahmen::text(item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)),
+               15,
+               rahmen::kInk);
   hint_label("A   " + format_point_m(item.a.x, item.a.y) + " m");
   hint_label("B   " + format_point_m(item.b.x, item.b.y) + " m");
   (void)s;
@@ -195,10 +194,9 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
   switch (w.form.operation) {
     case OperationKind::rotate:
     case OperationKind::mirror:
-      dialog_frames::text(
-          w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse",
-          15,
-          dialog_frames::kInk);
+      rahmen::text(w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse",
+                   15,
+                   rahmen::kInk);
       value_pair_columns(w, 1, "X · mm", "Y · mm");
       transform_value_field(
           w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
@@ -213,11 +211,11 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
         hint_label("Wandaußenseite und Bandpunkt werden mitgespiegelt.");
       break;
     case OperationKind::stretch:
-      dialog_frames::text("Streckrahmen", 15, dialog_frames::kInk);
+      rahmen::text("Streckrahmen", 15, rahmen::kInk);
       value_pair_columns(w, 1, "X1 · mm", "Y1 · mm");
       value_pair_columns(w, 3, "X2 · mm", "Y2 · mm");
       ImGui::Dummy(ImVec2(0, 4));
-      dialog_frames::text("Versatz", 15, dialog_frames::kInk);
+      rahmen::text("Versatz", 15, rahmen::kInk);
       value_pair_columns(w, 5, "ΔX · mm", "ΔY · mm");
       hint_label("Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
       break;
@@ -281,14 +279,14 @@ void show_order_assignment(const TransformOrder& order) {
 
 void draw_order(TransformWindowState& w, app::EditorState& editor) {
   if (w.order_proposal) {
-    dialog_frames::text("Vorgeschlagene Lage", 15, dialog_frames::kInk);
-    dialog_frames::text(describe_transform(w.order_proposal->operation), 14, dialog_frames::kTeal);
+    rahmen::text("Vorgeschlagene Lage", 15, rahmen::kInk);
+    rahmen::text(describe_transform(w.order_proposal->operation), 14, rahmen::kTeal);
     ImGui::Separator();
     show_order_assignment(*w.order_proposal);
     if (w.preview) show_change_summary(*w.preview);
     return;
   }
-  dialog_frames::text("Was soll sich ändern?", 15, dialog_frames::kInk);
+  rahmen::text("Was soll sich ändern?", 15, rahmen::kInk);
   const bool locked = w.listening || w.pending_request;
   if (locked) ImGui::BeginDisabled();
   if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
@@ -311,7 +309,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
       "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt "
       "fest.");
   ImGui::Separator();
-  dialog_frames::text("Freier Auftrag", 15, dialog_frames::kInk);
+  rahmen::text("Freier Auftrag", 15, rahmen::kInk);
   if (w.listening) ImGui::BeginDisabled();
   if (studio::button("Freies Beispiel")) {
     w.order_text =
@@ -334,7 +332,7 @@ void order_assignment_section(const TransformOrder& order) {
 }
 
 void draw_review(const TransformWindowState& w, const app::Document& editor) {
-  dialog_frames::text("Übernahme prüfen", 15, dialog_frames::kInk);
+  rahmen::text("Übernahme prüfen", 15, rahmen::kInk);
   draw_lines(review_head_lines(w.proposal_operation.value_or(w.proposal->request), w.taken_order));
   if (w.taken_order) order_assignment_section(*w.taken_order);
   draw_lines(review_body_lines(*w.proposal, editor.items, holds_free_contours(editor.model)));
@@ -394,10 +392,10 @@ void show_transform_title_row(TransformWindowState& w, const app::Document& edit
                               const TransformWindowLayout& l) {
   ImGui::BeginGroup();
   dialog_pieces::row_at_least(32);
-  dialog_frames::text("Umformen", 20, dialog_frames::kInk);
+  rahmen::text("Umformen", 20, rahmen::kInk);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  dialog_frames::text(transform_subtitle(w, editor, l.width), 13, dialog_frames::kSlate);
+  rahmen::text(transform_subtitle(w, editor, l.width), 13, rahmen::kSlate);
   title_row_switches(w, l);
   ImGui::EndGroup();
 }
@@ -410,10 +408,10 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
     if (studio::radio_button("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    dialog_frames::text(w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen", 14, dialog_frames::kTeal);
+    rahmen::text(w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen", 14, rahmen::kTeal);
   } else if (w.order_tab) {
     ImGui::AlignTextToFramePadding();
-    dialog_frames::text("Auftrag für die Auswahl", 15, dialog_frames::kInk);
+    rahmen::text("Auftrag für die Auswahl", 15, rahmen::kInk);
   } else {
     static constexpr const char* names[] = {"Drehen", "Spiegeln", "Strecken", "Teilen", "Verlängern"};
     const bool one = single_line_item(w.selection);
@@ -475,7 +473,7 @@ void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, fl
 }
 
 void show_transform_form_page(TransformWindowState& w, app::EditorState& editor, float width, float height) {
-  dialog_frames::transform_panel_host(
+  rahmen::transform_panel_host(
       transform_form_page_key(w), width, height, [&] { draw_transform_form(w, editor, width); });
 }
 
@@ -914,7 +912,7 @@ void show_transform_window(app::EditorState& editor,
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGui::SetNextWindowContentSize(ImVec2(l.width, 0));
   ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
-  dialog_frames::keep_next_window_inside("Umformen");
+  rahmen::keep_next_window_inside("Umformen");
   bool open = true;
   if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
     run_transform_window(w, editor);

@@ -436,7 +436,7 @@ void show_converter_page(SurveyDialogState& s) {
 }
 
 void survey_check_list(const SurveyDialogState& s, float height) {
-  dialog_frames::survey_review_pane(height, [&] { show_review_page(s); });
+  rahmen::survey_review_pane(height, [&] { show_review_page(s); });
 }
 
 // "Bezug", "Punktliste", "Abweichungen", "Umrechnen" and the button "Beispiel".
@@ -464,7 +464,7 @@ void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, flo
   const float top = ImGui::GetCursorScreenPos().y;
   const float head = memory->GetFloat(head_key, 34 + 13 + 5 * ImGui::GetStyle().ItemSpacing.y);
   const auto note_head = [&] { memory->SetFloat(head_key, ImGui::GetWindowPos().y - top); };
-  dialog_frames::SurveyWindowParts parts;
+  rahmen::SurveyWindowParts parts;
   parts.tab_row = [&] { survey_tab_row(s); };
   parts.reference_fields = [&] {
     note_head();
@@ -488,7 +488,7 @@ void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, flo
         break;
     }
   };
-  dialog_frames::survey_window_layout(
+  rahmen::survey_window_layout(
       static_cast<std::uint8_t>(s.tab), width, std::max(120.0f, height - head), parts);
 }
 
@@ -502,7 +502,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, studio::col32(studio::black, 100));
   constexpr const char* kName = "Georeferenzierung";
-  dialog_frames::open_modal_in_turn(kName);
+  rahmen::open_modal_in_turn(kName);
   bool close = false, adopt = false, dismissed = false;
   if (ImGui::BeginPopupModal(kName,
                              nullptr,
@@ -529,13 +529,13 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
     blocks.button_row = [&] { show_survey_footer(s, close, adopt); };
     // A header click that opens the removal's check page shows it from the next frame on.
     // The middle gives way where the whole window would reach past the program window.
-    dialog_frames::fitted_sized_content("vermessung-inhalt", size.height, 178, 120, [&](float height) {
+    rahmen::fitted_sized_content("vermessung-inhalt", size.height, 178, 120, [&](float height) {
       const vermessung_rahmen::ContentSize fitted{
           size.width, height, size.min_height - (size.height - height)};
       vermessung_rahmen::survey_window_content(fitted, s.check_page, s.status, s.status_is_error, blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
-      const bool outside = dialog_frames::clicked_beside_window();
+      const bool outside = rahmen::clicked_beside_window();
       dismissed = outside || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
     }
     ImGui::EndPopup();

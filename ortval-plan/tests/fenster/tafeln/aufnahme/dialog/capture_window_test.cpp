@@ -54,7 +54,7 @@ struct Window {
   // Whether the scroll area `key` with its variant was drawn in the last frame.
   static bool area_drawn(std::string_view key, std::uint64_t variant) {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id(key, variant));
+    std::snprintf(suffix, sizeof suffix, "/%08X", rahmen::scroll_id(key, variant));
     for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows)
       if (win->Active && std::string_view(win->Name).ends_with(suffix)) return true;
     return false;
@@ -280,9 +280,9 @@ TEST(CaptureWindow, PlaceCounts) {
   r.area = "p1";
   m.controls = {r};
   const auto summaries = capture_place_summaries(m);
-  EXPECT_EQ(ortval::dialog_frames::capture_place_summary(summaries, "p1"),
+  EXPECT_EQ(ortval::rahmen::capture_place_summary(summaries, "p1"),
             "4 Dateien    ·    1 Maß    ·    2 von 6 Seiten mit Beleg");
-  EXPECT_EQ(ortval::dialog_frames::capture_place_summary(summaries, "p2"),
+  EXPECT_EQ(ortval::rahmen::capture_place_summary(summaries, "p2"),
             "0 Dateien    ·    0 Maße    ·    0 von 6 Seiten mit Beleg");
 }
 

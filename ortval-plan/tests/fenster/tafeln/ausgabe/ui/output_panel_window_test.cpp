@@ -147,7 +147,7 @@ TEST(OutputPanelField, CaptionFourPointsAboveAField27PointsHigh) {
   f.frame([&] {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(9, 6));
     ImGui::BeginGroup();
-    dialog_frames::text("Projekt", 12, dialog_frames::kSlate);
+    rahmen::text("Projekt", 12, rahmen::kSlate);
     ImGui::EndGroup();
     const float caption_height = ImGui::GetItemRectSize().y;
     const float top = ImGui::GetCursorScreenPos().y;

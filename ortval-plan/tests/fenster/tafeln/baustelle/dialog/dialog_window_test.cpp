@@ -45,9 +45,9 @@ TEST(SiteRows, FileSizesInWholeKibAndJobBytes) {
                                     {1024, "a.pdf    ·    1 KiB"},
                                     {1025, "a.pdf    ·    2 KiB"}})
     EXPECT_EQ(package_file_row("a.pdf", bytes), text);
-  EXPECT_EQ(ortval::dialog_frames::format_byte_size(1048575), "1024,0 KiB");
-  EXPECT_EQ(ortval::dialog_frames::format_byte_size(1048576), "1,00 MiB");
-  EXPECT_EQ(ortval::dialog_frames::format_byte_size(512), "0,5 KiB");
+  EXPECT_EQ(ortval::rahmen::format_byte_size(1048575), "1024,0 KiB");
+  EXPECT_EQ(ortval::rahmen::format_byte_size(1048576), "1,00 MiB");
+  EXPECT_EQ(ortval::rahmen::format_byte_size(512), "0,5 KiB");
   EXPECT_EQ(background_job_title(1, false), "Maßkontrolle bestätigen");
   EXPECT_EQ(background_job_title(1, true), "Kontrollbericht speichern");
   EXPECT_EQ(background_job_title(4, false), "Ausgabestand im Planbuch freigeben");

@@ -206,8 +206,7 @@ TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
     gui.bare([&] { show_series_window(w, *state); });
     // Wide: the overview's own column; narrow: the one column.
     char first_column[16];
-    std::snprintf(
-        first_column, sizeof first_column, "/%08X", ortval::dialog_frames::scroll_id("Maßspalte", 0));
+    std::snprintf(first_column, sizeof first_column, "/%08X", ortval::rahmen::scroll_id("Maßspalte", 0));
     ImGuiWindow* overview = nullptr;
     for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows) {
       const std::string_view name(c->Name);

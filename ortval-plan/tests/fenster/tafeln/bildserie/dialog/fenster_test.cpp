@@ -83,7 +83,7 @@ TEST(SeriesWindow, ExampleLoadsAndSolves) {
 // Whether the scroll area `key` of the window's panes was drawn in the last frame.
 bool area_shown(std::string_view key) {
   char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "/%08X", ortval::dialog_frames::scroll_id(key));
+  std::snprintf(suffix, sizeof suffix, "/%08X", ortval::rahmen::scroll_id(key));
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (w->WasActive && std::string_view(w->Name).ends_with(suffix)) return true;
   return false;

@@ -291,10 +291,10 @@ TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
   OpeningEdit& e = **ed.opening_edit;
   const auto expect_rows = [&](const char* state) {
     for (const bool compact : {false, true}) {
-      const dialog_frames::OpeningTitleState t = opening_title_state(e, compact);
-      EXPECT_EQ(dialog_frames::opening_title(t), "Fenster #10 · Wand #1") << state;
-      EXPECT_EQ(dialog_frames::opening_editable(t), freely_editable(e)) << state;
-      EXPECT_EQ(dialog_frames::opening_result_row_shown(t), compact && (e.check || e.proposal)) << state;
+      const rahmen::OpeningTitleState t = opening_title_state(e, compact);
+      EXPECT_EQ(rahmen::opening_title(t), "Fenster #10 · Wand #1") << state;
+      EXPECT_EQ(rahmen::opening_editable(t), freely_editable(e)) << state;
+      EXPECT_EQ(rahmen::opening_result_row_shown(t), compact && (e.check || e.proposal)) << state;
     }
   };
   expect_rows("fresh");

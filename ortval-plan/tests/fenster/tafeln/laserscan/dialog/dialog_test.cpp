@@ -598,7 +598,7 @@ ImGuiWindow* window_named(std::string_view part) {
 // Whether the scroll area `key` was drawn in the last frame.
 bool area_drawn(std::string_view key) {
   char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "/%08X", ortval::dialog_frames::scroll_id(key));
+  std::snprintf(suffix, sizeof suffix, "/%08X", ortval::rahmen::scroll_id(key));
   for (ImGuiWindow* w : GImGui->Windows)
     if (w->Active && std::string_view(w->Name).ends_with(suffix)) return true;
   return false;
@@ -859,7 +859,7 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   const std::string row_label = third + "  " + mark_row_look(d.workspace.marks[2], d.workspace.fit).text;
   // The list stands in the station pane's own scroll area.
   char station_list[16];
-  std::snprintf(station_list, sizeof station_list, "/%08X", ortval::dialog_frames::scroll_id("Stationen"));
+  std::snprintf(station_list, sizeof station_list, "/%08X", ortval::rahmen::scroll_id("Stationen"));
   ASSERT_TRUE(press_in(station_list, row_label.c_str(), 2));
   EXPECT_EQ(d.selected_mark, 2u);
   ASSERT_TRUE(press_in("/punktpaar", "Entfernen"));

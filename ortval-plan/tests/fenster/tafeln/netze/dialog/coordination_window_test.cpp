@@ -114,7 +114,7 @@ TEST(CoordinationWindow, SideColumnScrollAreaComputesRoutes) {
   frames.frame();
   frames.frame();
   char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id("Koordination"));
+  std::snprintf(suffix, sizeof suffix, "/%08X", rahmen::scroll_id("Koordination"));
   ImGuiWindow* area = nullptr;
   for (ImGuiWindow* w : GImGui->Windows)
     if (w->Active && std::string_view(w->Name).ends_with(suffix)) area = w;

@@ -304,8 +304,7 @@ TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   f(s, d);
   // The list's column is the storey arrangement's scroll area.
   char list_name[64];
-  std::snprintf(
-      list_name, sizeof list_name, "Geschosse anordnen/%08X", dialog_frames::scroll_id("Geschossstapel"));
+  std::snprintf(list_name, sizeof list_name, "Geschosse anordnen/%08X", rahmen::scroll_id("Geschossstapel"));
   const ImGuiWindow* editor_pane = ImGui::FindWindowByName(list_name);
   ASSERT_TRUE(editor_pane);
   EXPECT_EQ(editor_pane->Size.x, 280);

@@ -47,7 +47,7 @@ struct Frames {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] { show_transform_window(s, transform_window); });
+      gui.bare([&] { show_transform_window(s, transform_window, nullptr); });
     }
   }
   TransformWindowState& window() { return **transform_window; }
@@ -56,7 +56,7 @@ struct Frames {
 
 TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   ASSERT_TRUE(f.open());
   f.step();
   EXPECT_EQ(f.window().form.operation, OperationKind::rotate);
@@ -85,7 +85,7 @@ TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
 
 TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   write_form_point(f.window().form.texts, 1, 0, 0);
   write_form_value(f.window().form.texts, 0, 90);
   f.step();
@@ -100,7 +100,7 @@ TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
   EXPECT_EQ(f.s.document.items, changed);
   // A changed value after the check is refused as well.
   Frames g;
-  start_transform_order(g.s, g.transform_window, "");
+  start_transform_order(g.s, g.transform_window, "", nullptr);
   g.step();
   ASSERT_TRUE(check_change(g.window(), g.s));
   write_form_value(g.window().form.texts, 0, 31);
@@ -110,7 +110,7 @@ TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
 TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   Frames f;
   f.s.project_view.plan_interaction.selected = {3};
-  start_transform_order(f.s, f.transform_window, "Teile 1 m ab A");
+  start_transform_order(f.s, f.transform_window, "Teile 1 m ab A", nullptr);
   ASSERT_TRUE(f.open());
   EXPECT_EQ(f.window().form.operation, OperationKind::split);  // one wall: split at half its length
   ASSERT_TRUE(f.window().order_proposal);
@@ -142,7 +142,7 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
 
   Frames g;
   g.s.project_view.plan_interaction.selected.clear();
-  start_transform_order(g.s, g.transform_window, "");
+  start_transform_order(g.s, g.transform_window, "", nullptr);
   EXPECT_FALSE(g.open());
   EXPECT_EQ(g.s.project_view.status_notice->text, "Im Plan eine Wand, Linie oder Gruppe wählen.");
 }
@@ -170,7 +170,7 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
   };
   for (const Case& c : cases) {
     Frames f;
-    start_transform_order(f.s, f.transform_window, "");
+    start_transform_order(f.s, f.transform_window, "", nullptr);
     ASSERT_TRUE(f.open());
     TransformWindowState& w = f.window();
     w.order_tab = true;
@@ -211,7 +211,7 @@ void pointer(Frames& f, Pt at, bool down) {
 
 TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   f.step(3);  // the window takes its size, then its place inside the screen
   TransformWindowState& w = f.window();
   ASSERT_TRUE(w.view.view_fitted);
@@ -283,7 +283,7 @@ void answered(TransformWindowState& w, std::optional<TransformModelResult> answe
 TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   Frames f;
   f.s.project_view.plan_interaction.selected = {3};
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   TransformWindowState& w = f.window();
   w.order_tab = true;
   w.order_text = "Teile bei 750 mm";
@@ -371,7 +371,7 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
   EXPECT_EQ(transform_window_layout(600, 2000).body, 930);
 
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   ASSERT_TRUE(f.open());
   EXPECT_EQ(transform_subtitle(f.window(), f.s.document, 749), "3 Objekte");
   const std::string wide = transform_subtitle(f.window(), f.s.document, 750);
@@ -382,7 +382,7 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
 // around the body and the three separators.
 TEST(TransformWindow, RowsKeepTheirHeights) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   ASSERT_TRUE(f.open());
   f.step(3);
   const ImGuiWindow* window = ImGui::FindWindowByName("Umformen");
@@ -396,7 +396,7 @@ TEST(TransformWindow, RowsKeepTheirHeights) {
 // Switching operations, the back button's words and "Zurücksetzen" follow the form's state.
 TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   TransformWindowState& w = f.window();
   EXPECT_STREQ(transform_back_label(w), "Schließen");
   w.form.texts[1] += "5";
@@ -425,7 +425,7 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   // Stepping back ends a running order first and names a running dictation before it drops a checked
   // change.
   Frames g;
-  start_transform_order(g.s, g.transform_window, "");
+  start_transform_order(g.s, g.transform_window, "", nullptr);
   TransformWindowState& v = g.window();
   v.form.texts[0] = "90";
   g.step();
@@ -446,7 +446,7 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
 
 TEST(TransformWindow, StatusLineTakesTheFirstRule) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   TransformWindowState& w = f.window();
   f.step();
   EXPECT_EQ(transform_status_line(w),
@@ -470,7 +470,7 @@ TEST(TransformWindow, StatusLineTakesTheFirstRule) {
 // The preview is recomputed only when the operation read from the form changes.
 TEST(TransformWindow, PreviewFollowsTheReadOperationOnly) {
   Frames f;
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   TransformWindowState& w = f.window();
   write_form_value(w.form.texts, 0, 90);
   f.step();
@@ -487,7 +487,7 @@ TEST(TransformWindow, PreviewFollowsTheReadOperationOnly) {
 // One column below 916 px: the page switch shows the form or the drawing; an order face switches to the form.
 TEST(TransformWindow, NarrowLayoutSwitchesPages) {
   Frames f(900);
-  start_transform_order(f.s, f.transform_window, "");
+  start_transform_order(f.s, f.transform_window, "", nullptr);
   TransformWindowState& w = f.window();
   f.step(2);
   EXPECT_TRUE(w.narrow);
@@ -496,7 +496,7 @@ TEST(TransformWindow, NarrowLayoutSwitchesPages) {
   // The form page scrolls in an area of its own per operation (and face).
   const auto form_page_of = [](OperationKind kind) {
     char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id("Umformen", std::uint64_t(kind)));
+    std::snprintf(suffix, sizeof suffix, "/%08X", rahmen::scroll_id("Umformen", std::uint64_t(kind)));
     for (ImGuiWindow* win : ImGui::GetCurrentContext()->Windows)
       if (win->Active && std::string_view(win->Name).ends_with(suffix)) return true;
     return false;

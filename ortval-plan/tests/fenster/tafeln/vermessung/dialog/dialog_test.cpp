@@ -357,7 +357,7 @@ TEST(SurveyWindow, PagesFitTheContentFrame) {
   EXPECT_LE(content_height(), least + 40 + slack);
   ImGuiWindow* review = nullptr;
   char review_name[16];
-  std::snprintf(review_name, sizeof review_name, "/%08X", dialog_frames::scroll_id("Vermessung prüfen"));
+  std::snprintf(review_name, sizeof review_name, "/%08X", rahmen::scroll_id("Vermessung prüfen"));
   for (ImGuiWindow* win : GImGui->Windows)
     if (std::string_view(win->Name).ends_with(review_name)) review = win;
   ASSERT_NE(review, nullptr);
@@ -367,7 +367,7 @@ TEST(SurveyWindow, PagesFitTheContentFrame) {
 // Whether the scroll area `key` (with its variant) was drawn in the last frame; the window itself, or null.
 ImGuiWindow* drawn_area(std::string_view key, std::uint64_t variant = 0) {
   char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "/%08X", dialog_frames::scroll_id(key, variant));
+  std::snprintf(suffix, sizeof suffix, "/%08X", rahmen::scroll_id(key, variant));
   for (ImGuiWindow* win : GImGui->Windows)
     if (win->Active && std::string_view(win->Name).ends_with(suffix)) return win;
   return nullptr;

@@ -122,13 +122,13 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   // Wide, the source buttons follow the heading; narrow, they take a row of their own.
   if (!narrow) {
     ImGui::SameLine();
-    dialog_frames::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
+    rahmen::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
   }
   if (header_buttons) {
     ImGui::SameLine(std::max(0.f, width - 230));
     header_buttons();
   }
-  if (narrow) dialog_frames::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
+  if (narrow) rahmen::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
   pieces::spaced_separator(6);
 
   const std::vector<ControlRow> rows = working_control_rows(d, editor.document);
@@ -147,7 +147,7 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   // One scroll position per measurement and per form (picker, new, correction); the area with its 30 points
   // above the card stays within the row.
   const std::uint8_t mode = !d.open ? 0 : d.existing ? 2 : 1;
-  dialog_frames::field_book_scroll(
+  rahmen::field_book_scroll(
       d.selected, mode, std::max(height - 30, 1.0f), [&] { measure_panel_content(d, editor, rows); });
   pieces::spaced_separator(6);
 

@@ -35,7 +35,7 @@ std::string change_summary_text(const ChangeSummary& summary);
 // What the frame asks of the editor in the frame of the click.
 struct WorkspaceRequests {
   bool take_over{}, close{}, open_control{}, open_sources{};
-  dialog_frames::SurveyToolbarRequests survey_sources;  // the header's source buttons
+  rahmen::SurveyToolbarRequests survey_sources;  // the header's source buttons
 };
 // The close button's label and its click: true when the window closes.
 std::string workspace_close_label(const MeasureDialog& dialog);

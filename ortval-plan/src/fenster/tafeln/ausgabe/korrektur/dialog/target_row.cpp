@@ -50,7 +50,7 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
   ImGui::PushID(static_cast<int>(row.storey_index));
   const bool enabled = target_row_correctable(state.project_view, output_proposal_open, meta);
   bool adjust = false, show = false;
-  dialog_frames::show_check_finding_card(row.storey, row.opening, row.note, show, output_proposal_open, [&] {
+  rahmen::show_check_finding_card(row.storey, row.opening, row.note, show, output_proposal_open, [&] {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(("Ziel   " + row.target).c_str());
     ImGui::SameLine();

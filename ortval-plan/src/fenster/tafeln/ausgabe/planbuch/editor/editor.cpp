@@ -210,8 +210,7 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
                    lang);
     // One line: a long canvas message is cut, and its whole text is its hover text, so the bar keeps its
     // height under the sheet.
-    dialog_frames::one_line_text(
-        text, ImGui::GetFontSize(), dialog_frames::kInk, std::max(width - 344, 60.0f));
+    rahmen::one_line_text(text, ImGui::GetFontSize(), rahmen::kInk, std::max(width - 344, 60.0f));
   }
   ImGui::SameLine();
   dialog_pieces::show_apply_sheets_button(meta, requests.apply);
@@ -281,8 +280,8 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (studio::collapsing_header(pick(
           {"Sprachen und Druck", "Lingue e stampa", "Languages and print", "Langues et impression"}, ui))) {
     LanguageSettings settings = language_settings_of(ws.sheets, meta);
-    dialog_frames::plan_language_hint_block(static_cast<std::uint8_t>(std::min<std::uint64_t>(meta.lang, 3)),
-                                            [&] { show_language_settings(settings); });
+    rahmen::plan_language_hint_block(static_cast<std::uint8_t>(std::min<std::uint64_t>(meta.lang, 3)),
+                                     [&] { show_language_settings(settings); });
   }
   if (!ws.sheets.log.empty() &&
       studio::collapsing_header(

@@ -100,7 +100,7 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   ImGui::SetNextItemWidth(63);
   if (studio::begin_combo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
     auto step = static_cast<std::uint32_t>(state.spacing);
-    dialog_frames::depth_grid_choice(step);
+    rahmen::depth_grid_choice(step);
     state.spacing = step;
     ImGui::EndCombo();
   }

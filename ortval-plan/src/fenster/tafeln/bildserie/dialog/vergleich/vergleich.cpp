@@ -115,7 +115,7 @@ std::string link_summary(const Link& l) {
          percent(l.pair.coverage) + " % Bildfläche";
 }
 
-dialog_frames::PairStatistics pair_statistics(const Link& l) {
+rahmen::PairStatistics pair_statistics(const Link& l) {
   return {l.pair.inliers.size(), l.removed.positions.size(), l.pair.motion, l.pair.planar};
 }
 
@@ -240,9 +240,9 @@ void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>&
     // Measured in the face it is drawn in and ending at the row's end; it never wraps at the window's
     // edge, so a rounding there cannot push its last word onto a second line.
     const std::string summary = link_summary(s.links[selected_link]);
-    const float summary_width = dialog_frames::text_width(summary, 12);
+    const float summary_width = rahmen::text_width(summary, 12);
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), row_start + width - summary_width));
-    dialog_frames::text(summary, 12, dialog_frames::kSlate, false, summary_width + 1);
+    rahmen::text(summary, 12, rahmen::kSlate, false, summary_width + 1);
   }
 }
 
@@ -334,13 +334,13 @@ bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t mat
 }
 
 void pair_geometry_line(const Link& l) {
-  dialog_frames::photo_pair_summary(pair_statistics(l));
+  rahmen::photo_pair_summary(pair_statistics(l));
 }
 
 bool image_list_column(float width, float height, const LoadedSeries& s, std::uint64_t& selected,
                        std::set<std::uint64_t>& excluded) {
   bool changed = false;
-  dialog_frames::photo_series_image_pane(width, s.selection.frames.size(), connected_images(s), height, [&] {
+  rahmen::photo_series_image_pane(width, s.selection.frames.size(), connected_images(s), height, [&] {
     for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n)
       changed = image_list_row(s, n, selected, excluded) || changed;
   });

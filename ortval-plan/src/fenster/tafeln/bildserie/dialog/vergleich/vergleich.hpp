@@ -49,7 +49,7 @@ void paint_texture(const std::optional<plattform::gui::Texture>& texture, const 
 // "{} von {} Treffern · {} % Bildfläche".
 std::string link_summary(const Link& link);
 // The pair as the series view's summary counts it: inliers, removed matches, motion and the plane flag.
-dialog_frames::PairStatistics pair_statistics(const Link& link);
+rahmen::PairStatistics pair_statistics(const Link& link);
 // The inlier with the smallest descriptor distance, the first on a tie.
 std::optional<std::uint64_t> default_match(const Link& link);
 

@@ -103,7 +103,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::TextUnformatted("Detail-KI");
   if (run.running || state.project_view.detail_orders.in_progress) {
     const auto now = std::chrono::steady_clock::now();
-    dialog_frames::text(running_order_line(state.project_view, run, now), 13, dialog_frames::kTeal);
+    rahmen::text(running_order_line(state.project_view, run, now), 13, rahmen::kTeal);
     // The seconds count on while nothing else asks for a frame.
     if (run.running)
       plattform::fenster::request_repaint_after(std::chrono::seconds(1) -
@@ -119,7 +119,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::TextUnformatted("Auftragsbereich");
   ImGui::SameLine();
   std::uint8_t scope = view.orders_for_selection ? 1 : 0;
-  dialog_frames::detail_scope_choice(scope);
+  rahmen::detail_scope_choice(scope);
   view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   // A refused dictation (another order runs) keeps the order text.

@@ -59,19 +59,19 @@ ImVec2 face_text(ImDrawList* dl, ImVec2 at, float size, bool semibold, ImU32 col
 }
 
 void header(app::Document& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
-  dialog_frames::text("Schnitt A–A", 18, dialog_frames::kInk);
+  rahmen::text("Schnitt A–A", 18, rahmen::kInk);
   ImGui::SameLine();
   const std::string storey =
       state.model.house ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
                         : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
-  dialog_frames::text(storey, 12, dialog_frames::kTeal);
+  rahmen::text(storey, 12, rahmen::kTeal);
   ImGui::SameLine();
   const std::string tail = "  /   " + schnitt::format_length_text(cut.length) + "   ·   " +
                            (state.model.section ? "Eigene Linie" : "Mittelschnitt");
-  dialog_frames::text(tail, 12, dialog_frames::kSlate);
+  rahmen::text(tail, 12, rahmen::kSlate);
   ImGui::SameLine();
   std::array<float, 2> pan{view.pan_x, view.pan_y};
-  dialog_frames::section_zoom_controls(view.zoom, pan);
+  rahmen::section_zoom_controls(view.zoom, pan);
   view.pan_x = pan[0];
   view.pan_y = pan[1];
 }
@@ -96,9 +96,9 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
   ImGui::SetCursorScreenPos(origin);
   char code[32];
   std::snprintf(code, sizeof code, "%s-%02u   /   Anschlüsse", basis.id == basis.wall ? "W" : "F", basis.id);
-  dialog_frames::text(code, 13, dialog_frames::kInk);
+  rahmen::text(code, 13, rahmen::kInk);
   ImGui::SameLine();
-  dialog_frames::window_detail_hint();
+  rahmen::window_detail_hint();
   const auto kinds = strip_junctions(state.document, basis);
   if (kinds.empty()) return;
   const float n = float(kinds.size());

@@ -110,13 +110,13 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
   const char* hint = !view.new_line     ? "Schnittlinie verschieben"
                      : view.first_point ? "Zweiten Punkt setzen"
                                         : "Startpunkt im Grundriss setzen";
-  dialog_frames::text(hint, 17, dialog_frames::kInk);
+  rahmen::text(hint, 17, rahmen::kInk);
   ImGui::SameLine();
   if (studio::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
     end_line_editing(view);
     return;
   }
-  dialog_frames::text("Raster 5 cm   ·   Shift für 90°   ·   Esc beendet", 12, dialog_frames::kSlate);
+  rahmen::text("Raster 5 cm   ·   Shift für 90°   ·   Esc beendet", 12, rahmen::kSlate);
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();

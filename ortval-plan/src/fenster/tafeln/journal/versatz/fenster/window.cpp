@@ -423,7 +423,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   take_move_window_dictation(w, state.session);
   poll_move_check(w, state);
 
-  dialog_frames::open_modal_in_turn(move_window_title);
+  rahmen::open_modal_in_turn(move_window_title);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const float width = std::clamp(screen.x - 72, 514.f, 1020.f);
   const float body = std::clamp(screen.y - 229, 209.f, 500.f);
@@ -435,7 +435,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
   const bool work = w.rows != w.opened_rows || w.preview;
   if (ImGui::BeginPopupModal(
           move_window_title, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
-    const bool step_back = dialog_frames::escape_steps_back();
+    const bool step_back = rahmen::escape_steps_back();
     const auto& fonts = plattform::gui::fonts();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     ImGui::PushStyleColor(ImGuiCol_Text, navy);

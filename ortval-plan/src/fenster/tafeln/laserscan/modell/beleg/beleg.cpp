@@ -64,7 +64,7 @@ std::string format_signed_mm(double x) {
 }
 
 std::string element_name(const Item& item) {
-  return dialog_frames::built_in_part_entry(static_cast<std::uint8_t>(item.kind), item.id);
+  return rahmen::built_in_part_entry(static_cast<std::uint8_t>(item.kind), item.id);
 }
 
 std::string element_size_text(const Item& item) {
@@ -329,7 +329,7 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
     std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
     for (const auto& recorded : items)
       elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);
-    dialog_frames::built_in_part_list(elements, selected);
+    rahmen::built_in_part_list(elements, selected);
     ImGui::EndCombo();
   }
   if (narrow) show_pane_toggle(pane);

@@ -27,7 +27,7 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
   const std::size_t areas = bundle.rooms.size();
   ImGui::SetNextItemWidth(narrow ? 132.0f : 175.0f);
   if (studio::begin_combo("##Bereich im Scan", area_stepper_text(t.area, areas).c_str())) {
-    const std::vector<std::string> entries = dialog_frames::area_entries(recipe.rooms);
+    const std::vector<std::string> entries = rahmen::area_entries(recipe.rooms);
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (studio::selectable(entries[i].c_str(), i == t.area)) choose_tool_area(t, i);
     ImGui::EndCombo();

@@ -109,7 +109,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   const bestand::Wall& derived = in.bundle.rooms[t.area].walls[t.wall];
   Shape& shape = choice.walls[t.wall];
   const std::size_t n = shape.cuts.size();
-  dialog_frames::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
+  rahmen::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
   if (studio::button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
     line("Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, pieces::kSecondary);
@@ -125,7 +125,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
              std::to_string(std::llround(g->step * 1000)) + " mm",
          13,
          pieces::kSecondary);
-  dialog_frames::show_gap_kind_choice(c, g);
+  rahmen::show_gap_kind_choice(c, g);
   if (studio::button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();

@@ -140,7 +140,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   AsBuiltAction action;
   // The main area is the window height less 24, but never more than the rows above and below it leave, so
   // that the tool bar stays in view.
-  dialog_frames::fitted_content("ableitung", 140, 146, [&](float room) {
+  rahmen::fitted_content("ableitung", 140, 146, [&](float room) {
     ImGui::BeginDisabled(w.discard_asked);
     show_page_tabs(w.tool, narrow);
     pieces::spaced_separator(6);
@@ -227,7 +227,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
   AsBuiltAction action;
   // The check body is the window height less 150, but never more than the rows above and below it leave, so
   // that the control row stays in view.
-  dialog_frames::fitted_content("scanvergleich", 150, 146, [&](float room) {
+  rahmen::fitted_content("scanvergleich", 150, 146, [&](float room) {
     action = check_page_rows(w, width, std::min(std::max(height - 150, 146.0f), room), narrow, s, host);
   });
   return action;

@@ -693,9 +693,9 @@ void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& fo
 
 void show_cloud_distance(CloudWindowState& w) {
   if (!w.measuring.a || !w.measuring.b) return;
-  dialog_frames::point_distance_readout(cloud_distance_text(*w.measuring.a, *w.measuring.b),
-                                        cloud_plan_distance_text(*w.measuring.a, *w.measuring.b),
-                                        [&] { export_measuring_points_button(w); });
+  rahmen::point_distance_readout(cloud_distance_text(*w.measuring.a, *w.measuring.b),
+                                 cloud_plan_distance_text(*w.measuring.a, *w.measuring.b),
+                                 [&] { export_measuring_points_button(w); });
 }
 
 bool cloud_window_actions(CloudWindowState& w) {

@@ -68,7 +68,7 @@ void clear_lines(ProfileBodyEditor& e) {
 // section's height.
 void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s, bool guide) {
   profil::Body& body = e.inputs.body;
-  std::vector<dialog_frames::SourceDrawing> named;
+  std::vector<rahmen::SourceDrawing> named;
   for (const auto& [key, drawing] : e.drawings) named.push_back({key, &drawing, {}});
   const auto rows = [&](const std::string& chosen) -> std::optional<std::string> {
     using Kind = profil::dialog::DrawingKind;
@@ -80,10 +80,10 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
   };
   // The panel returns its view to the start after any choice; the page's camera follows it.
   const raum::werkstueck::WorkpieceCamera& camera = e.view.camera;
-  const dialog_frames::PreviewView shown{
+  const rahmen::PreviewView shown{
       camera.yaw, camera.pitch, camera.zoom, std::hypot(camera.pan_x, camera.pan_y)};
-  dialog_frames::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, shown};
-  dialog_frames::show_body_source_row(
+  rahmen::BodyPanelState panel{body, e.body_key.has_value(), kNewBodyName, shown};
+  rahmen::show_body_source_row(
       guide ? "Leitweg" : "Querschnitt",
       named,
       !guide,
@@ -358,7 +358,7 @@ void show_measure_row(BodyInputs& inputs, const MeasureRow& row, float width) {
   ImGui::PushID(static_cast<int>(row.key));
   sized_text(row.label, 13.5f, kGreyU);
   const float field = std::max(ImGui::GetContentRegionMax().x - std::min(110.0f, width / 3) - 42, 65.0f);
-  dialog_frames::profile_body_row_end(
+  rahmen::profile_body_row_end(
       [&] { profile_body_row_content(inputs.texts[row.key], measure_unit(row.key), field); });
   ImGui::PopID();
 }
@@ -464,14 +464,14 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
     ImGui::SetNextItemWidth(e.narrow ? std::clamp(width - 346, 112.0f, 225.0f) : 223.0f);
     if (studio::begin_combo("##Profilkörper · Bestand", current.c_str())) {
       // A body whose sketch no longer resolves cannot be opened, so the list leaves it out.
-      std::vector<dialog_frames::KeyedName> bodies;
+      std::vector<rahmen::KeyedName> bodies;
       for (const auto& [key, body] : s.document.model.solids)
         bodies.push_back({key,
                           format_profile_body_caption(body),
                           std::string(kind_name(body_kind(body.form))),
                           e.drawings.contains(body.sketch)});
-      std::optional<dialog_frames::PendingChoice> pending;
-      dialog_frames::profile_body_pick_list(bodies, e.body_key, pending);
+      std::optional<rahmen::PendingChoice> pending;
+      rahmen::profile_body_pick_list(bodies, e.body_key, pending);
       if (pending && pending->key)
         request_page_action(e, s, {PendingSwitch::Kind::open_body, pending->key, 0});
       else if (pending)
@@ -540,7 +540,7 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
   }
   if (width > 923) {
     const std::string text = "Modellstand " + std::to_string(e.opened_revision);
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - dialog_frames::text_width(text, 13)));
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - rahmen::text_width(text, 13)));
     umformen::model_state_label(e.opened_revision);
   } else {
     ImGui::NewLine();  // ends the row the buttons left open
@@ -647,8 +647,7 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
                                       (std::uint64_t(e.order_mode) << 1) ^
                                       std::uint64_t(e.change.has_value());
       if (e.page_shown)
-        dialog_frames::profile_body_panel_host(
-            state_key, w, h, [&] { show_profile_body_page(e, s, interaction); });
+        rahmen::profile_body_panel_host(state_key, w, h, [&] { show_profile_body_page(e, s, interaction); });
       else
         show_body_view_box(e, w, h);
     }
@@ -689,7 +688,7 @@ bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool in
   ImGui::SetNextWindowSize(ImVec2(l.width + 24, l.height + 190), ImGuiCond_Always);
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (dialog_frames::begin_window(kBodyWindowTitle, &open, ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window(kBodyWindowTitle, &open, ImGuiWindowFlags_NoCollapse))
     show_body_window_content(e, s, interaction, save);
   ImGui::End();
   // The close control asks first when input would be lost, like "Abbrechen".

@@ -657,11 +657,10 @@ namespace {
 // The stored links of the model copy under "Neue Verknüpfung", each with its summary as hover text.
 void show_link_chooser_list(LinkEditorState& e, app::EditorState& s) {
   // Copied into the list: a carried-out request replaces the model copy.
-  std::vector<dialog_frames::KeyedName> links;
+  std::vector<rahmen::KeyedName> links;
   for (const auto& [key, link] : e.model.cuts) links.push_back({key, link.name, format_link_summary(link)});
-  std::optional<dialog_frames::PendingChoice> pending;
-  dialog_frames::body_link_pick_list(
-      links, std::optional<std::string>(e.key), !e.added.bodies.empty(), pending);
+  std::optional<rahmen::PendingChoice> pending;
+  rahmen::body_link_pick_list(links, std::optional<std::string>(e.key), !e.added.bodies.empty(), pending);
   if (pending && pending->key)
     request_link_page_change(e, s, {LinkPageChange::Kind::open_link, *pending->key});
   else if (pending)
@@ -846,7 +845,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
     step_back = true;
   ImGui::End();
   // Room for the two header rows, the status line and the button row around the body.
-  dialog_frames::fit_next_window(kLinkWindowTitle, {l.width + 16, l.height + 205});
+  rahmen::fit_next_window(kLinkWindowTitle, {l.width + 16, l.height + 205});
   bool open = true;
   const bool shown =
       ImGui::Begin(kLinkWindowTitle, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);

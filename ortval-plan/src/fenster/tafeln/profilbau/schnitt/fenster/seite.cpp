@@ -293,10 +293,10 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const k
     e.task = kLinkSampleFreeOrder;
     clear_messages(e);
   }
-  dialog_frames::beside_if_it_fits("Lokale KI beauftragen");
+  rahmen::beside_if_it_fits("Lokale KI beauftragen");
   if (button("Lokale KI beauftragen", !e.dictation))
     if (auto ok = start_link_order_job(e, s); !ok) e.status = ok.error().text;
-  dialog_frames::beside_if_it_fits("ChatGPT-Freigabe prüfen");
+  rahmen::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   if (button("ChatGPT-Freigabe prüfen", account && !e.order_job && !e.dictation))
     if (auto ok = start_outside_check(e, s, *account); !ok) e.status = ok.error().text;
 }

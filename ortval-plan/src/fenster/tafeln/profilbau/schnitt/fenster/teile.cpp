@@ -102,10 +102,10 @@ std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkRe
 
 void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
   const std::string text = boolean_net_volume_text(evaluation);
-  const float width = dialog_frames::text_width(text, 15, true);
+  const float width = rahmen::text_width(text, 15, true);
   ImGui::SameLine();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
-  dialog_frames::text(text, 15, evaluation && *evaluation ? dialog_frames::kTeal : dialog_frames::kRed, true);
+  rahmen::text(text, 15, evaluation && *evaluation ? rahmen::kTeal : rahmen::kRed, true);
 }
 
 void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {

@@ -174,9 +174,9 @@ void show_cost_window(app::EditorState& s, std::optional<std::shared_ptr<CostVie
   ImGui::SetNextWindowPos(
       ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
-  if (dialog_frames::begin_window("Mengen und Kosten###kosten",
-                                  &open,
-                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+  if (rahmen::begin_window("Mengen und Kosten###kosten",
+                           &open,
+                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
     show_cost_view(**slot, s.document.model, ImGui::GetContentRegionAvail().x);
   ImGui::End();
   take_cost_requests(s, slot, publish, choose_folder);

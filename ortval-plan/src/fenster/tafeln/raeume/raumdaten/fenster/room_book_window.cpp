@@ -311,7 +311,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
     body.width = ImGui::GetContentRegionAvail().x;
     body.error = d.status;
     body.header = [&] {
-      dialog_frames::show_room_book_header(
+      rahmen::show_room_book_header(
           d.entries.size(), model.house ? model.house->levels.size() : 0, records_to_check(model), close);
       ImGui::TextColored(grey, "Nummer, Nutzung und Bodenbelag zuordnen");
     };
@@ -342,7 +342,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
       if (apply) commit_room_data(s, false);
     };
     aufnahme::room_book_panel_body(body);
-    if (dialog_frames::escape_steps_back()) close = true;
+    if (rahmen::escape_steps_back()) close = true;
   }
   ImGui::End();
   if (close && s.project_view.dialogs.room_data) {

@@ -332,7 +332,7 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
   return out;
 }
 
-dialog_frames::TransitionSummary transition_summary(const TransitionNetwork& network) {
+rahmen::TransitionSummary transition_summary(const TransitionNetwork& network) {
   const auto bad_links = std::count_if(
       network.links.begin(), network.links.end(), [](const auto& link) { return link.message.has_value(); });
   const auto clamp32 = [](std::uint64_t n) {

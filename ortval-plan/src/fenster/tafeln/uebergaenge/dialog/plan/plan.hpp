@@ -113,7 +113,7 @@ std::vector<PanelLine> adoption_preview_lines(const Atlas& draft, const Atlas& s
 
 // What the overview's summary head counts: the placed areas, and as failed checks the open areas and the
 // links not in order, so the head turns red while any transition is missing or contradicts.
-dialog_frames::TransitionSummary transition_summary(const TransitionNetwork& network);
+rahmen::TransitionSummary transition_summary(const TransitionNetwork& network);
 
 // Drawing in the current window.
 void draw_transition_plan(const Atlas& draft, const Transforms& locations, bool section, float width,

@@ -150,8 +150,8 @@ TEST(SurveyWorkspace, DetailsColumnScrollsPerMeasurementAndForm) {
     });
   };
   const std::uint64_t key = std::hash<std::string>{}(*d.selected) | 1u;
-  const std::uint32_t details = dialog_frames::scroll_id("Feldbuch", key * 257 + 0),
-                      correction = dialog_frames::scroll_id("Feldbuch", key * 257 + 2);
+  const std::uint32_t details = rahmen::scroll_id("Feldbuch", key * 257 + 0),
+                      correction = rahmen::scroll_id("Feldbuch", key * 257 + 2);
   frame();
   frame();
   ImGuiWindow* area = scroll_window(details);

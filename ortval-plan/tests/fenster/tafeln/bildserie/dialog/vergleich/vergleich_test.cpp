@@ -50,10 +50,10 @@ TEST(ImageComparison, TitlesFittingAndPairFigures) {
 
   Link& l = s.selection.links[0];
   EXPECT_EQ(link_summary(l), "4 von 40 Treffern · 46 % Bildfläche");
-  EXPECT_EQ(ortval::dialog_frames::pair_motion_text(pair_statistics(l)),
+  EXPECT_EQ(ortval::rahmen::pair_motion_text(pair_statistics(l)),
             "Bewegung 12,3 px · Tiefenprüfung ausstehend");
   l.pair.planar = true;
-  EXPECT_EQ(ortval::dialog_frames::pair_motion_text(pair_statistics(l)),
+  EXPECT_EQ(ortval::rahmen::pair_motion_text(pair_statistics(l)),
             "Bewegung 12,3 px · Ebene oder Drehung möglich");
   EXPECT_EQ(default_match(l), 1u);  // distance 20, the first of the two
   l.removed.positions = {0, 1, 2, 3, 7};

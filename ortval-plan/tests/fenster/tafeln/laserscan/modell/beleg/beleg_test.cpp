@@ -188,7 +188,7 @@ TEST_F(ScannedRoomEvidence, CheckHeaderChoosesARecordedElement) {
   ASSERT_GE(items.size(), 2u);
   std::size_t selected = 0;
   bool pane = false;
-  ortval::dialog_frames::testing::FrameDriver d;
+  ortval::rahmen::testing::FrameDriver d;
   const auto header = [&] { show_check_header(preview.receipt, selected, pane, false); };
   d.press(header, "##Eingebaute Teile");
   int entry = 1;

@@ -152,7 +152,7 @@ TEST(AsBuiltToolPages, WallPageChoosesAndRelabelsItsCuts) {
   ToolState t;
   t.page = ToolPage::wall;
   t.cut = cuts.size() - 1;
-  dialog_frames::testing::FrameDriver d;
+  rahmen::testing::FrameDriver d;
   const auto page = [&] { show_asbuilt_tools(420, t, {recipe, *w.bundle, none, state}, false); };
   d.press_id(page, [&] { return d.id("Tür", {"Werkzeuge"}); });
   EXPECT_EQ(cuts.back().label, GapLabel::door);
@@ -172,7 +172,7 @@ TEST(AsBuiltToolPages, TitledToolRowsKeepTheirTools) {
   recipe.transform.aligned = true;
   const FaceMap none;
   ToolState t;
-  dialog_frames::testing::FrameDriver d;
+  rahmen::testing::FrameDriver d;
   const auto page = [&] { show_asbuilt_tools(420, t, {recipe, *w.bundle, none, state}, false); };
   d.press_id(page, [&] { return d.id("Ecke wie im Scan", {"Werkzeuge"}); });
   EXPECT_EQ(recipe.rooms[0].walls[0].offset.x, 0);

@@ -164,7 +164,7 @@ TEST(TransitionPlan, LinkListAndOverview) {
 }
 
 TEST(TransitionPlan, OverviewSummaryCountsOpenAreasAsFailed) {
-  using ortval::dialog_frames::TransitionSummary;
+  using ortval::rahmen::TransitionSummary;
   const auto fields = [](const TransitionSummary& s) {
     return std::vector<std::uint32_t>{
         s.failed_checks, s.linked_areas, s.control_points, s.control_points_within_20mm};
@@ -227,8 +227,7 @@ TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
     io.MousePos = mouse;
     io.MouseDown[0] = down;
     gui.frame([&] {
-      ortval::dialog_frames::transition_summary_head(
-          transition_summary(net), draft.nodes.size(), false, view);
+      ortval::rahmen::transition_summary_head(transition_summary(net), draft.nodes.size(), false, view);
       ImGui::SetCursorPosY(ImGui::GetStyle().WindowPadding.y);
       draw_transition_plan(draft, net.transforms, false, 500, 300);
       ImGui::BeginChild("Übersicht", ImVec2(400, 460));

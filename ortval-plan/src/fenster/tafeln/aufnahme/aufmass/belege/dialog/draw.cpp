@@ -282,10 +282,10 @@ bool primary(std::string_view label, float width) {
 void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool narrow) {
   text(narrow ? "Quellen" : "Quellen am Bauteil", 19, dark);
   if (!narrow) ImGui::Dummy({0, 6});
-  std::vector<dialog_frames::SurveyObject> objects;
+  std::vector<rahmen::SurveyObject> objects;
   for (const SourcesPart& p : w.parts) objects.push_back({p.id, p.label});
   std::uint32_t chosen = w.part_id;
-  dialog_frames::show_survey_object_pick(w.parts.size() >= 2 && !w.form, chosen, objects);
+  rahmen::show_survey_object_pick(w.parts.size() >= 2 && !w.form, chosen, objects);
   if (chosen != w.part_id) {
     if (auto fresh = open_sources_window(editor, chosen))
       w = std::move(*fresh);
@@ -338,7 +338,7 @@ void draw_form_actions(SourcesWindow& w, app::EditorState& editor) {
 
 // What the status line reads of the window: a preview is the prepared change, an open form the evidence to
 // compare before adoption.
-dialog_frames::SourcesStatus status_of(const SourcesWindow& w) {
+rahmen::SourcesStatus status_of(const SourcesWindow& w) {
   return {w.confirm_discard,
           w.status,
           w.status_is_error,
@@ -350,9 +350,9 @@ dialog_frames::SourcesStatus status_of(const SourcesWindow& w) {
 }  // namespace
 
 std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& w) {
-  const dialog_frames::SourcesStatus status = status_of(w);
-  const dialog_frames::SourcesStatusLine line = dialog_frames::sources_status(status);
-  using Tone = dialog_frames::StatusTone;
+  const rahmen::SourcesStatus status = status_of(w);
+  const rahmen::SourcesStatusLine line = rahmen::sources_status(status);
+  using Tone = rahmen::StatusTone;
   return {std::string(line.text), line.tone == Tone::red ? warning : line.tone == Tone::teal ? teal : muted};
 }
 
@@ -449,13 +449,13 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
     };
     netze::show_evidence_list_detail(compact, w.detail_focus, left, height, values, detail);
   };
-  dialog_frames::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, sources_dialog_panes);
+  rahmen::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, sources_dialog_panes);
 
   // 6 points of space above the status line; the line is drawn before the footer's buttons can change the
   // window.
   ImGui::Dummy({0, 6});
   bool leave = false;
-  dialog_frames::sources_status_line(status_of(w), [&] { sources_window_footer(w, editor, leave, host); });
+  rahmen::sources_status_line(status_of(w), [&] { sources_window_footer(w, editor, leave, host); });
   return leave;
 }
 
