@@ -94,12 +94,6 @@ grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelSer
   return JoinAnswer{*content, std::move(service)};
 }
 
-void run_join_order(JoinOrderData data) {
-  data.sender.send(
-      ask_model_for_wall_join(std::move(data.service), data.command, data.components, data.order_text));
-  if (data.repaint) data.repaint();
-}
-
 grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& s, const app::Items& items) {
   if (auto ok = check_join_plan_unchanged(tool, s); !ok) return ok;
   auto pair = find_join_pair(tool.command, items);
@@ -111,28 +105,24 @@ grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& 
     return fail("Das lokale Modell ist gerade beschäftigt.");
   if (!s.session.local_model && !lokal::read_local_model_port())
     return fail("Kein lokales Modell. Der Anschluss kann manuell bearbeitet werden.");
-  JoinOrderJob job{{}, tool.request_text, tool.command};
   json::Value components =
       json::Array{gebaeude::input_item_to_value(pair->first), gebaeude::input_item_to_value(pair->second)};
-  auto thread = grundlage::job_runner().start(
-      "Wandanschluss",
-      [data = JoinOrderData{s.session.local_model,
-                            tool.command,
-                            std::move(components),
-                            tool.request_text,
-                            job.slot.sender(),
-                            plattform::fenster::wake_from_any_thread}]() mutable {
-        run_join_order(std::move(data));
-      });
-  if (!thread) return fail("Auftrag konnte nicht gestartet werden.");
-  job.thread = std::move(*thread);
-  tool.pending_order = std::move(job);
+  auto result = grundlage::job_runner().start("Wandanschluss",
+                                              [service = s.session.local_model,
+                                               command = tool.command,
+                                               components = std::move(components),
+                                               order_text = tool.request_text]() mutable {
+                                                return ask_model_for_wall_join(
+                                                    std::move(service), command, components, order_text);
+                                              });
+  if (!result) return fail("Auftrag konnte nicht gestartet werden.");
+  tool.pending_order = JoinOrderJob{std::move(*result), tool.request_text, tool.command};
   tool.notice.clear();
   return {};
 }
 
 void cancel_join_order(WallJoinState& tool) {
-  // The worker runs to its end; its answer lands in a slot nobody reads any more.
+  // The worker runs to its end; its answer goes with the dropped handle.
   tool.pending_order.reset();
   tool.notice = "Auftrag verworfen.";
 }
@@ -142,8 +132,7 @@ void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& slot, app::E
   if (!open || !open->pending_order) return;
   WallJoinState& tool = *open;
   std::optional<grundlage::Result<JoinAnswer>> result;
-  using Slot = grundlage::OneShot<grundlage::Result<JoinAnswer>>;
-  if (tool.pending_order->slot.poll(result) == Slot::Poll::waiting) {
+  if (tool.pending_order->result.poll(result) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(180));
     return;
   }

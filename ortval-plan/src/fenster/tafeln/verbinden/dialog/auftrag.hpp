@@ -2,7 +2,6 @@
 // The trim-and-join tool's order in words: the local model only chooses the parameters of one join for
 // the pair already picked, under a schema that fixes both ids; the answer passes the same checks as a
 // setting made by hand and still waits for "Übernehmen".
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,27 +26,16 @@ grundlage::Result<JoinAnswer> ask_model_for_wall_join(lokal::SharedLocalModelSer
                                                       const grundlage::json::Value& components,
                                                       const std::string& order_text);
 
-// What the worker of one join order owns: its copies of the command, the component values and the order
-// text; it shares only the slot's sender, the service handle and the repaint handle with the UI thread.
-struct JoinOrderData {
-  lokal::SharedLocalModelService service;
-  Command command;
-  grundlage::json::Value components;
-  std::string order_text;
-  grundlage::OneShot<grundlage::Result<JoinAnswer>>::Sender sender;
-  std::function<void()> repaint;  // from the worker thread
-};
-// The worker's body: asks the model, hands the result to the slot and asks for a repaint.
-void run_join_order(JoinOrderData data);
-
-// "Vorschlagen": checks the plan, the pair, the text and the local model, then starts the worker.
+// "Vorschlagen": checks the plan, the pair, the text and the local model, then starts the worker on its
+// copies of the command, the component values and the order text; it shares only the service handle.
 grundlage::Result<void> start_join_order(WallJoinState& tool, app::EditorState& state,
                                          const app::Items& items);
 
 // "Abbrechen": drops the running order, so that its answer is never used, and says so in the notice.
 void cancel_join_order(WallJoinState& tool);
 
-// Takes a finished order's answer into the tool once per frame: an answer for a command or text that
+// Takes a finished order's answer into the tool once per frame, once the frame's runner has finished it
+// (a worker that threw reads as interrupted): an answer for a command or text that
 // changed meanwhile is discarded, every failure becomes the tool's notice. While the order runs the next
 // frame is asked for after 180 ms. A usable answer goes to the tool through `apply_join_command_text`.
 void poll_join_order(std::optional<std::shared_ptr<WallJoinState>>& tool, app::EditorState& state);

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -29,12 +28,11 @@ struct JoinAnswer {
   lokal::SharedLocalModelService service;
 };
 
-// A join order running on its worker: the one result, and the command and text it was started with.
+// A join order running on its worker: its one result, and the command and text it was started with.
 struct JoinOrderJob {
-  grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
+  grundlage::Job<grundlage::Result<JoinAnswer>> result;  // dropped with the order, the runner joins it
   std::string request_text;
   Command command;
-  grundlage::Job<> thread{};  // the worker; dropped with the order, the runner joins it
 };
 
 struct WallJoinState {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/lokal/presence.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -35,6 +36,7 @@ struct Tool {
   void finish() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (tool->pending_order && std::chrono::steady_clock::now() < give_up) {
+      grundlage::job_runner().take_finished();
       poll_join_order(slot, s);
       std::this_thread::yield();
     }
@@ -88,24 +90,17 @@ TEST(JoinOrder, RefusalsStartNothing) {
   EXPECT_TRUE(t.tool->notice.empty());
 }
 
-// The worker's body always fills the slot and asks for a repaint, also when the service cannot start.
-TEST(JoinOrder, WorkerBodyDeliversFailuresThroughTheSlot) {
+// The worker's body answers with the reason when the service cannot start.
+TEST(JoinOrder, WorkerBodyDeliversFailuresAsItsResult) {
   fixtures::StandIn standin("join-worker");
   ::setenv("ORTVAL_LLAMA_SERVER", (standin.dir / "fehlt").c_str(), 1);
-  grundlage::OneShot<grundlage::Result<JoinAnswer>> slot;
-  int repaints = 0;
-  run_join_order({nullptr,
-                  Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000},
-                  json::Array{},
-                  "L-Ecke",
-                  slot.sender(),
-                  [&] { ++repaints; }});
-  std::optional<grundlage::Result<JoinAnswer>> result;
-  ASSERT_EQ(slot.poll(result), decltype(slot)::Poll::received);
-  ASSERT_TRUE(result);
-  EXPECT_FALSE(*result);
-  EXPECT_FALSE(result->error().text.empty());
-  EXPECT_EQ(repaints, 1);
+  const grundlage::Result<JoinAnswer> result =
+      ask_model_for_wall_join(nullptr,
+                              Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000},
+                              json::Array{},
+                              "L-Ecke");
+  ASSERT_FALSE(result);
+  EXPECT_FALSE(result.error().text.empty());
 }
 
 // An answer discarded because the command changed meanwhile is not taken, but the service it started stays
