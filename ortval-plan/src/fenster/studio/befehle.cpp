@@ -263,7 +263,8 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::structure:
       return open_project_structure(s);
     case Command::transform:
-      return umformen::start_transform_order(s, project_windows().transform_window, "");
+      return umformen::start_transform_order(
+          s, project_windows().transform_window, "", window_hooks().transform_pick);
     case Command::opening_grips:
       return greifen::start_opening_order(s, project_windows().opening_edit, std::string());
     case Command::phases:

@@ -85,7 +85,11 @@ float working_top = header_height;
 
 inspektor::InspectorWindows inspector_windows() {
   ProjectWindows& w = project_windows();
-  return {w.opening_edit, w.transform_window, w.structure_dialog};
+  return {w.opening_edit,
+          w.transform_window,
+          w.structure_dialog,
+          window_hooks().transform_pick,
+          window_hooks().inspector_starters};
 }
 
 void take_background_results(app::EditorState& s) {
@@ -219,7 +223,8 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
     if (studio::small_button("Projektstruktur …")) open_project_structure(s);
     ImGui::SameLine();
     if (studio::small_button("Umformen"))
-      umformen::start_transform_order(s, project_windows().transform_window, "");
+      umformen::start_transform_order(
+          s, project_windows().transform_window, "", window_hooks().transform_pick);
     ImGui::SameLine();
     if (studio::small_button("Bauteiltypen"))
       typen::fenster::open_type_panel(
@@ -350,7 +355,8 @@ void show_plan_side_panel(app::EditorState& s) {
   if (panel) {
     show_backup_warning(s.session);
     if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(s, project_windows().transform_window);
+      flaeche::show_plan_selection_panel(
+          s, project_windows().transform_window, window_hooks().transform_pick);
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
@@ -964,6 +970,8 @@ void submit_plan_order(app::EditorState& s) {
   const konto::AccountState* account = shared_account(s);
   kontrolle::OrderEntryOptions options;
   if (account && account->chatgpt_chosen)
+  options.transform_pick = window_hooks().transform_pick;
+  options.open_window = window_hooks().open_with_order;
     options.account_order = [&s, account](std::string_view text) -> std::optional<std::string> {
       std::optional<std::vector<std::uint32_t>> group;
       if (s.project_view.group_move.group_held) {
@@ -1147,12 +1155,12 @@ void run_editor_frame(app::EditorState& s) {
     project_windows().room_list = {};
   draw_bindings_window(s);
   draw_structure_window(s);
-  umformen::show_transform_window(s, project_windows().transform_window);
+  umformen::show_transform_window(s, project_windows().transform_window, window_hooks().transform_pick);
   greifen::show_opening_window_frame(s, project_windows().opening_edit, shared_account(s));
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
-  typen::fenster::show_type_window(s);
+  typen::fenster::show_type_window(s, window_hooks().wall_type_order_save);
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
   auto& cost_view = project_windows().cost_view;
   if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
@@ -25,6 +27,13 @@ struct SceneWindow;
 }
 namespace ortval::umformen {
 struct TransformWindowState;
+struct TransformPickCalls;
+}  // namespace ortval::umformen
+namespace ortval::inspektor {
+struct InspectorStarters;
+}
+namespace ortval::typen::entwurf {
+struct TypeApplication;
 }
 namespace ortval::greifen {
 struct OpeningEdit;
@@ -170,6 +179,15 @@ struct WindowHooks {
   konto::AccountState* (*account)(app::EditorState&) = nullptr;
   // The open project was left (another opened, or the program closes): work tied to it stops.
   void (*project_left)(app::EditorState&) = nullptr;
+  // The transform pick window the module holds, handed to every start of the transform window.
+  const umformen::TransformPickCalls* transform_pick = nullptr;
+  // The openers of the evidence sources and of the change consequences for the inspector.
+  const inspektor::InspectorStarters* inspector_starters = nullptr;
+  // The windows the order field hands its order to (`kontrolle::OrderEntryOptions::open_window`).
+  bool (*open_with_order)(app::EditorState&, std::string_view window, std::string_view order) = nullptr;
+  // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`).
+  grundlage::Result<void> (*wall_type_order_save)(app::EditorState&,
+                                                  typen::entwurf::TypeApplication) = nullptr;
   // The entries of the hint line's grid choice; true when one was chosen.
   bool (*raster_choice)(double& raster) = nullptr;
 };

@@ -160,8 +160,11 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       studio::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
-      submit_selection_order(
-          s, studio::project_windows().opening_edit, studio::project_windows().transform_window);
+      submit_selection_order(s,
+                             studio::project_windows().opening_edit,
+                             studio::project_windows().transform_window,
+                             {.transform_pick = studio::window_hooks().transform_pick,
+                              .open_window = studio::window_hooks().open_with_order});
       break;
     case 3: {
       if (!hooks.finish_proposal_review || !run.sample_items)

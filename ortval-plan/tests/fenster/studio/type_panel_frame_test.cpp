@@ -105,7 +105,7 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
 
   const std::size_t steps = s.document.history.undo.size();
   const gebaeude::Items before = s.document.items;
-  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << d.message.value_or("");
+  ASSERT_TRUE(typen::fenster::save_type_draft(s, {})) << d.message.value_or("");
   f.step();
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   for (std::uint32_t id : {1u, 2u, 3u}) {
@@ -143,7 +143,7 @@ TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   const auto model_before = gebaeude::clone_model(s.document.model);
   const gebaeude::Items items_before = s.document.items;
   const std::size_t steps = s.document.history.undo.size();
-  EXPECT_FALSE(typen::fenster::save_type_draft(s));
+  EXPECT_FALSE(typen::fenster::save_type_draft(s, {}));
   EXPECT_EQ(d.message, "EG · T-05 · Laibung schneidet Wand W-07.");
   EXPECT_EQ(s.document.items, items_before);
   EXPECT_TRUE(gebaeude::models_equal(s.document.model, model_before));
@@ -347,7 +347,7 @@ TEST(TypePanelFrame, StoreyEntriesNarrowTheListAndATypeEntryOpensItsType) {
   click(list->GetID("Alle"));
   for (const auto& r : draft().rows) EXPECT_TRUE(r.marked) << r.item.id;
 
-  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << draft().message.value_or("");
+  ASSERT_TRUE(typen::fenster::save_type_draft(s, {})) << draft().message.value_or("");
   f.step();
   const std::uint32_t saved = draft().number;
   EXPECT_FALSE(draft().storey_view) << "the window reopens on the saved type";

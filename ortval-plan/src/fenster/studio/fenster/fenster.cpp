@@ -368,6 +368,19 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   if (!open) close = true;
 }
 
+namespace {
+// The pick window as the transform window's starts reach it.
+const umformen::TransformPickCalls held_transform_pick{
+    [] { return held_windows().transform_pick.has_value(); },
+    [](const std::string& order_text) { held_windows().transform_pick = {.order_text = order_text}; },
+    [] { held_windows().transform_pick.reset(); }};
+
+// The inspector's element is the selection: the sources window opens for it.
+const inspektor::InspectorStarters held_inspector_starters{
+    [](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows().survey); },
+    open_consequences};
+}  // namespace
+
 void open_transform_pick() {
   auto& w = held_windows();
   if (!w.transform_pick) w.transform_pick.emplace();
@@ -389,7 +402,7 @@ void confirm_transform_pick(app::EditorState& s) {
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
-  umformen::start_transform_order(s, studio::project_windows().transform_window, order);
+  umformen::start_transform_order(s, studio::project_windows().transform_window, order, &held_transform_pick);
 }
 
 std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
@@ -1725,11 +1738,6 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
 }  // namespace
 
 void install() {
-  typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
-  umformen::install_transform_pick_hooks(
-      {[] { return held_windows().transform_pick.has_value(); },
-       [](const std::string& order_text) { held_windows().transform_pick = {.order_text = order_text}; },
-       [] { held_windows().transform_pick.reset(); }});
   // A storey switch, undo and redo open the section view again through its own command, on the workspace
   // held here.
   app::install_section_view_reopen([](app::EditorState& s) {
@@ -1745,11 +1753,6 @@ void install() {
     const HeldWindows& w = held_windows();
     return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
   });
-  // The inspector's element is the selection: the sources window opens for it.
-  inspektor::install_inspector_starters({[](app::EditorState& s, std::uint32_t) {
-                                           open_sources_window_for_selection(s, held_windows().survey);
-                                         },
-                                         open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
   studio::install_detail_order_header({[](const app::EditorState& s) {
                                          const auto r = held_detail_strip_readings(s);
@@ -1786,7 +1789,6 @@ void install() {
     pane.reset();
     raum::fenster::start_background_scene_build(s, pane);
   });
-  kontrolle::install_order_window_opener(open_with_order);
   studio::install_window_hooks({open_named,
                                 show_held_windows,
                                 holds_work,
@@ -1796,7 +1798,11 @@ void install() {
                                 take_window_results,
                                 shared_account,
                                 leave_project,
-                                gelaende::raster_choice_list});
+                                gelaende::raster_choice_list,
+                                &held_transform_pick,
+                                &held_inspector_starters,
+                                open_with_order,
+                                save_detail_wall_type_order});
 }
 
 }  // namespace ortval::studio_fenster

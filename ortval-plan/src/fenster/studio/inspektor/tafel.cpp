@@ -67,9 +67,9 @@ const Item* list_item(EditorState& s, bool proposal_mode) {
   return found;
 }
 
-InspectorStarters& starters() {
-  static InspectorStarters installed;
-  return installed;
+// The opener of the evidence sources or of the change consequences when the inspector has it.
+const InspectorStarters* starters_of(const InspectorWindows* windows) {
+  return windows ? windows->starters : nullptr;
 }
 
 bool has_sources(Kind k) {
@@ -85,10 +85,6 @@ void open_structure_window(EditorState& s,
 }
 
 }  // namespace
-
-void install_inspector_starters(const InspectorStarters& installed) {
-  starters() = installed;
-}
 
 std::string change_consequences_label(const app::Document& s, std::uint32_t id) {
   return schichten::consequence_label(s.model, s.items, s.consequence_memo, std::int32_t(id));
@@ -151,7 +147,8 @@ bool apply_hand_correction(EditorState& s) {
   return adjust_proposal_item(s);
 }
 
-InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
+InspectorContent inspector_content(const EditorState& s, const InspectorWindows* windows,
+                                   bool proposal_mode) {
   InspectorContent c;
   if (!s.project_view.inspected.item) return c;
   const Items* list = shown_list(s, proposal_mode);
@@ -173,9 +170,10 @@ InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
     return c;
   }
   c.opening_order = !c.changed && is_opening(copy.kind);
-  c.evidence_sources = !c.changed && has_sources(copy.kind) && starters().open_evidence_sources;
-  if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) &&
-      starters().start_change_consequences)
+  const InspectorStarters* starters = starters_of(windows);
+  c.evidence_sources = !c.changed && has_sources(copy.kind) && starters && starters->open_evidence_sources;
+  if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) && starters &&
+      starters->start_change_consequences)
     c.consequences = change_consequences_label(s.document, copy.id);
   c.transform_order = !c.changed;
   c.carry_box = copy.kind == Kind::wall;
@@ -226,13 +224,18 @@ void carry_out_inspector_action(EditorState& s, const InspectorWindows* windows,
       if (!proposal_mode && windows) greifen::start_opening_order(s, windows->opening_edit, copy.id);
       break;
     case InspectorAction::evidence_sources:
-      if (!proposal_mode && starters().open_evidence_sources) starters().open_evidence_sources(s, copy.id);
+      if (const InspectorStarters* starters = starters_of(windows);
+          !proposal_mode && starters && starters->open_evidence_sources)
+        starters->open_evidence_sources(s, copy.id);
       break;
     case InspectorAction::change_consequences:
-      if (!proposal_mode && starters().start_change_consequences) starters().start_change_consequences(s);
+      if (const InspectorStarters* starters = starters_of(windows);
+          !proposal_mode && starters && starters->start_change_consequences)
+        starters->start_change_consequences(s);
       break;
     case InspectorAction::transform_order:
-      if (!proposal_mode && windows) umformen::start_transform_order(s, windows->transform_window, "");
+      if (!proposal_mode && windows)
+        umformen::start_transform_order(s, windows->transform_window, "", windows->transform_pick);
       break;
     case InspectorAction::structure_dialog:
       if (!proposal_mode && windows) open_structure_window(s, windows->structure_dialog);
@@ -246,7 +249,7 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   const Item* found = list_item(s, proposal_mode);
   if (!found) return;
   const Items& list = proposal_mode ? s.project_view.open_proposal->items : s.document.items;
-  const InspectorContent c = inspector_content(s, proposal_mode);
+  const InspectorContent c = inspector_content(s, windows, proposal_mode);
   InspectorAction action = InspectorAction::none;
   ImGui::PushID("inspektor");
   ImGui::TextUnformatted(c.title.c_str());

@@ -4,6 +4,7 @@
 // and the open proposal's items in the proposal review.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct OpeningEdit;
 }
 namespace ortval::umformen {
 struct TransformWindowState;
-}
+struct TransformPickCalls;
+}  // namespace ortval::umformen
 namespace ortval::gliederung {
 struct StructureDialog;
 }
@@ -55,7 +57,6 @@ struct InspectorContent {
   bool proposal_note = false;               // "Anwenden ändert nur den Vorschlag."
   bool item_row = false;                    // "Duplizieren" and "Löschen"
 };
-InspectorContent inspector_content(const app::EditorState& state, bool proposal_mode);
 
 enum class InspectorAction : std::uint8_t {
   none,
@@ -71,20 +72,26 @@ enum class InspectorAction : std::uint8_t {
 };
 
 // The windows of the evidence sources and of the change consequences are held above the inspector; the
-// editor hands their openers down. Without them the inspector offers neither button.
+// shell hands their openers down. Without one the inspector does not offer its button.
 struct InspectorStarters {
-  void (*open_evidence_sources)(app::EditorState&, std::uint32_t id) = nullptr;
-  void (*start_change_consequences)(app::EditorState&) = nullptr;
+  std::function<void(app::EditorState&, std::uint32_t id)> open_evidence_sources;
+  std::function<void(app::EditorState&)> start_change_consequences;
 };
-void install_inspector_starters(const InspectorStarters& starters);
 
-// The shell's slots of the windows that "Am Bauteil ändern", "Umformen" and the structure line open. The
-// proposal review opens none of them and passes none.
+// The shell's slots of the windows that "Am Bauteil ändern", "Umformen" and the structure line open, the
+// transform pick window that "Umformen" opens in place of its window, and the openers of the windows held
+// above. The proposal review opens none of them and passes none.
 struct InspectorWindows {
   std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit;
   std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window;
   std::optional<std::shared_ptr<gliederung::StructureDialog>>& structure_dialog;
+  const umformen::TransformPickCalls* transform_pick = nullptr;
+  const InspectorStarters* starters = nullptr;
 };
+
+// What the inspector shows this frame with `windows` (none in the proposal review).
+InspectorContent inspector_content(const app::EditorState& state, const InspectorWindows* windows,
+                                   bool proposal_mode);
 
 // "Änderungsfolgen", or "Änderungsfolgen prüfen" while confirmed consequences of the element's wall wait for
 // a check.

@@ -22,11 +22,9 @@
 namespace ortval::kontrolle {
 namespace {
 
-OrderWindowOpener order_window_opener = nullptr;
-
-// Without an installed opener (a build without the windows) the order goes on to the later steps.
-bool open_order_window(app::EditorState& s, std::string_view window, std::string_view order) {
-  return order_window_opener && order_window_opener(s, window, order);
+bool open_order_window(const OrderEntryOptions& options, app::EditorState& s, std::string_view window,
+                       std::string_view order) {
+  return options.open_window && options.open_window(s, window, order);
 }
 
 // A body link is tried only when the text names one of its bodies or cuts.
@@ -72,10 +70,6 @@ app::ContextSnapshot snapshot_of(const PlanOrder& order) {
 
 }  // namespace
 
-void install_order_window_opener(OrderWindowOpener open) {
-  order_window_opener = open;
-}
-
 void submit_selection_order(app::EditorState& s,
                             std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit,
                             std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
@@ -102,17 +96,17 @@ void submit_selection_order(app::EditorState& s,
   }
   // A link order its parser refuses is not the link window's: its message is dropped and the text goes on.
   if (names_link_body(text) && profilbau::parse_body_link_order(text) &&
-      open_order_window(s, "body_link", text))
+      open_order_window(options, s, "body_link", text))
     return;
   if (is_transform_order(text) && (scope || single))
-    return umformen::start_transform_order(s, transform_window, text);
+    return umformen::start_transform_order(s, transform_window, text, options.transform_pick);
 
   std::optional<PlanOrder> plan_order;
   if (!scope) {
-    if (is_grading_order(text) && open_order_window(s, "earthworks", text)) return;
-    if (is_profile_body_order(text) && open_order_window(s, "profile_body", text)) return;
-    if (is_profile_sketch_order(text) && open_order_window(s, "profile_sketch", text)) return;
-    if (is_opening_move_order_checked(text) && open_order_window(s, "opening_shift", text)) return;
+    if (is_grading_order(text) && open_order_window(options, s, "earthworks", text)) return;
+    if (is_profile_body_order(text) && open_order_window(options, s, "profile_body", text)) return;
+    if (is_profile_sketch_order(text) && open_order_window(options, s, "profile_sketch", text)) return;
+    if (is_opening_move_order_checked(text) && open_order_window(options, s, "opening_shift", text)) return;
     if (direkt::run_direct_command(s, text)) return;
     auto built = build_plan_order(s.document, single, id, options.surroundings, text);
     if (!built) return app::show_status_notice(s, built.error().text, 1);

@@ -16,22 +16,27 @@ struct OpeningEdit;
 }
 namespace ortval::umformen {
 struct TransformWindowState;
-}
+struct TransformPickCalls;
+}  // namespace ortval::umformen
 
 namespace ortval::kontrolle {
+
+// The feature windows that read an order text themselves stand above this module; the shell hands in their
+// opener. It is asked for "body_link", "earthworks", "profile_body", "profile_sketch" and "opening_shift"
+// with the trimmed order, and answers false for a window it does not know.
+using OrderWindowOpener =
+    std::function<bool(app::EditorState& state, std::string_view window, std::string_view order)>;
 
 struct OrderEntryOptions {
   bool surroundings = false;  // the order is about the selected item's surroundings only
   // With the outside account chosen for plan orders: sends a text that no feature took to that account, in
   // place of the local model; answers its refusal.
   std::function<std::optional<std::string>(std::string_view order)> account_order;
+  // The transform pick window the shell holds: a transform order without a selection waits there.
+  const umformen::TransformPickCalls* transform_pick = nullptr;
+  // Without an opener (an editor without those windows) such an order goes on to the later steps.
+  OrderWindowOpener open_window;
 };
-
-// The feature windows that read an order text themselves stand above this module; the windows' module
-// installs their opener. It is asked for "body_link", "earthworks", "profile_body", "profile_sketch" and
-// "opening_shift" with the trimmed order, and answers false for a window it does not know.
-using OrderWindowOpener = bool (*)(app::EditorState& state, std::string_view window, std::string_view order);
-void install_order_window_opener(OrderWindowOpener open);
 
 // Reads the order field (which keeps its text) and answers through the status line when it takes nothing.
 // The opening and transform dialogs it opens go to the shell's slots for them.

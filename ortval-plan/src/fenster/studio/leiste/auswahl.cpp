@@ -167,7 +167,8 @@ bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
 }
 
 void show_plan_selection_panel(
-    app::EditorState& s, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window) {
+    app::EditorState& s, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
+    const umformen::TransformPickCalls* pick) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
   const auto& fonts = plattform::gui::fonts();
   const SelectionSummary sum = selection_summary(s);
@@ -183,7 +184,7 @@ void show_plan_selection_panel(
   if (!was_open) {
     if (studio::semi_choice_button(full, "Umformen", false).clicked) {
       ImGui::PopStyleVar();
-      return umformen::start_transform_order(s, transform_window, "");
+      return umformen::start_transform_order(s, transform_window, "", pick);
     }
     sized_text(12, "Ziehen zum Verschieben. Mit Umschalt und Klick die Auswahl ändern.", muted);
     if (studio::semi_choice_button(full, "Auswahl aufheben", false).clicked) {

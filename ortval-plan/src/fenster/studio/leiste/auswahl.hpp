@@ -13,7 +13,8 @@
 
 namespace ortval::umformen {
 struct TransformWindowState;
-}
+struct TransformPickCalls;
+}  // namespace ortval::umformen
 
 namespace ortval::flaeche {
 
@@ -46,10 +47,11 @@ void show_offset_actions(app::EditorState& state, float half_width, bool preview
 bool show_offset_field(const char* label, double& value, app::OffsetInput& offset);
 
 // Draws the panel into the current window; the side panel shows it while several elements are selected,
-// no proposal is open and the plan is not in 3D. "Umformen" opens its window in `transform_window`.
+// no proposal is open and the plan is not in 3D. "Umformen" opens its window in `transform_window`, or the
+// pick window through `pick`.
 void show_plan_selection_panel(
-    app::EditorState& state,
-    std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window);
+    app::EditorState& state, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
+    const umformen::TransformPickCalls* pick);
 // The lines of "Bauteile der Auswahl": each selected element of the active storey with its number and kind.
 void show_selection_item_list(const app::Document& state, const SelectionSummary& summary);
 bool selection_panel_shown(const app::EditorState& state);

@@ -98,8 +98,11 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
     fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
   if (m.assistant) {
     s.project_view.assistant_fields.floor_plan_order = design_order;
-    submit_selection_order(
-        s, studio::project_windows().opening_edit, studio::project_windows().transform_window);
+    submit_selection_order(s,
+                           studio::project_windows().opening_edit,
+                           studio::project_windows().transform_window,
+                           {.transform_pick = studio::window_hooks().transform_pick,
+                            .open_window = studio::window_hooks().open_with_order});
   } else {
     studio::start_offset_input(s.project_view, true);
     app::OffsetInput& in = s.project_view.plan_interaction.offset;

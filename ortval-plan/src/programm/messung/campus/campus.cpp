@@ -211,8 +211,11 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(
-        *state, studio::project_windows().opening_edit, studio::project_windows().transform_window);
+    submit_selection_order(*state,
+                           studio::project_windows().opening_edit,
+                           studio::project_windows().transform_window,
+                           {.transform_pick = studio::window_hooks().transform_pick,
+                            .open_window = studio::window_hooks().open_with_order});
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(state->project_view);

@@ -1623,14 +1623,18 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   // An entry that hands over an order text while nothing is selected opens the pick window on that text,
   // in place of the transform window it drops; a start with a selection closes the pick window again.
   s.project_view.plan_interaction.selected.clear();
-  umformen::start_transform_order(s, studio::project_windows().transform_window, "um 45 Grad drehen");
+  umformen::start_transform_order(s,
+                                  studio::project_windows().transform_window,
+                                  "um 45 Grad drehen",
+                                  studio::window_hooks().transform_pick);
   ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
   EXPECT_EQ(studio_fenster::held_windows().transform_pick->order_text, "um 45 Grad drehen");
   EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
   EXPECT_FALSE(s.project_view.status_notice &&
                s.project_view.status_notice->text == "Im Plan eine Wand, Linie oder Gruppe wählen.");
   s.project_view.plan_interaction.selected = {1};
-  umformen::start_transform_order(s, studio::project_windows().transform_window, "");
+  umformen::start_transform_order(
+      s, studio::project_windows().transform_window, "", studio::window_hooks().transform_pick);
   EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
   EXPECT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
 }

@@ -321,7 +321,7 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   // The wall moved on since the review: the save is refused and the order kept.
   for (app::Item& it : s.document.items)
     if (it.id == 1) it.thick += 0.01;
-  EXPECT_FALSE(typen::fenster::save_type_draft(s));
+  EXPECT_FALSE(typen::fenster::save_type_draft(s, save_detail_wall_type_order));
   EXPECT_TRUE(work.prepared_drafts.contains(1));
   ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
   EXPECT_EQ((*s.project_view.type_draft)->message,
@@ -330,7 +330,8 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
     if (it.id == 1) it.thick -= 0.01;
 
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << (*s.project_view.type_draft)->message.value_or("");
+  ASSERT_TRUE(typen::fenster::save_type_draft(s, save_detail_wall_type_order))
+      << (*s.project_view.type_draft)->message.value_or("");
   EXPECT_EQ(s.document.history.undo.size(), steps + 1) << "one undoable step";
   EXPECT_FALSE(s.project_view.type_draft && *s.project_view.type_draft)
       << "the order's draft closes with the save";

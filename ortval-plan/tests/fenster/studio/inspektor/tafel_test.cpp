@@ -48,10 +48,10 @@ const Item* find(const app::Items& items, std::uint32_t id) {
 
 TEST(ObjectInspector, WhatEachItemAndEditShows) {
   app::EditorState s = square();
-  EXPECT_FALSE(inspector_content(s, false).shown);  // nothing selected
+  EXPECT_FALSE(inspector_content(s, nullptr, false).shown);  // nothing selected
 
   studio::select_plan_element(s, 1);
-  InspectorContent c = inspector_content(s, false);
+  InspectorContent c = inspector_content(s, nullptr, false);
   ASSERT_TRUE(c.shown);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 1");
   EXPECT_EQ(c.openings, 3u);
@@ -61,7 +61,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
 
   // One changed field enables the edit row and hides the action buttons.
   s.project_view.inspected.item->height = 2.75;
-  c = inspector_content(s, false);
+  c = inspector_content(s, nullptr, false);
   EXPECT_TRUE(c.changed);
   EXPECT_FALSE(c.transform_order || c.opening_order);
   carry_out_inspector_action(s, nullptr, InspectorAction::reset, false);
@@ -76,7 +76,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
                        Row{13, "Tür  ·  Nr. 13", true, false},
                        Row{2, "Wand  ·  Nr. 2", false, true}}) {
     studio::select_plan_element(s, r.id);
-    c = inspector_content(s, false);
+    c = inspector_content(s, nullptr, false);
     EXPECT_EQ(c.title, r.title);
     EXPECT_EQ(c.opening_order, r.opening_order) << r.id;
     EXPECT_EQ(c.carry_box, r.carry) << r.id;
@@ -86,7 +86,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   // An edit copy of another kind than its list item is shown as the list item.
   studio::select_plan_element(s, 2);
   s.project_view.inspected.item->kind = Kind::line;
-  c = inspector_content(s, false);
+  c = inspector_content(s, nullptr, false);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 2");
   EXPECT_FALSE(c.changed);
 }
@@ -111,8 +111,12 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     s.document.items.push_back(free);
   }
   studio::select_plan_element(s, 1);
-  EXPECT_FALSE(inspector_content(s, false).evidence_sources);  // no window to open in this build
-  install_inspector_starters({record_sources, record_consequences});
+  EXPECT_FALSE(inspector_content(s, nullptr, false).evidence_sources);  // no window to open
+  std::optional<std::shared_ptr<greifen::OpeningEdit>> opening;         // the shell's slots
+  std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
+  std::optional<std::shared_ptr<gliederung::StructureDialog>> structure;
+  const InspectorStarters starters{record_sources, record_consequences};
+  const InspectorWindows windows{opening, transform, structure, nullptr, &starters};
 
   struct Row {
     std::uint32_t id;
@@ -125,7 +129,7 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
                        Row{22, false, false},
                        Row{23, true, false}}) {
     studio::select_plan_element(s, r.id);
-    const InspectorContent c = inspector_content(s, false);
+    const InspectorContent c = inspector_content(s, &windows, false);
     EXPECT_EQ(c.evidence_sources, r.sources) << r.id;
     EXPECT_EQ(c.consequences.has_value(), r.consequences) << r.id;
     if (c.consequences) {
@@ -133,16 +137,15 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     }
   }
   studio::select_plan_element(s, 11);
-  carry_out_inspector_action(s, nullptr, InspectorAction::evidence_sources, false);
-  carry_out_inspector_action(s, nullptr, InspectorAction::change_consequences, false);
+  carry_out_inspector_action(s, &windows, InspectorAction::evidence_sources, false);
+  carry_out_inspector_action(s, &windows, InspectorAction::change_consequences, false);
   EXPECT_EQ(started, (std::vector<std::string>{"Quellen 11", "Folgen 11"}));
 
   // A changed edit copy hides both, as every action button.
   studio::select_plan_element(s, 1);
   s.project_view.inspected.item->thick = 0.3;
-  const InspectorContent changed = inspector_content(s, false);
+  const InspectorContent changed = inspector_content(s, &windows, false);
   EXPECT_FALSE(changed.evidence_sources || changed.consequences);
-  install_inspector_starters({});
 }
 
 TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
@@ -157,7 +160,7 @@ TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
     EXPECT_DOUBLE_EQ(find(s.document.items, 2)->a.x, carry ? 12 : 10) << carry;
     EXPECT_DOUBLE_EQ(find(s.document.items, 2)->b.x, 10);  // its far end stays
     // The inspector shows the applied item as unchanged again.
-    EXPECT_FALSE(inspector_content(s, false).changed);
+    EXPECT_FALSE(inspector_content(s, nullptr, false).changed);
     journal::undo_redo_command(s, false);
     EXPECT_DOUBLE_EQ(find(s.document.items, 1)->b.x, 10);
     EXPECT_DOUBLE_EQ(find(s.document.items, 2)->a.x, 10);
@@ -209,14 +212,14 @@ TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
 
   // An item the proposal leaves as it is shows nothing in the review; a changed one shows the note.
   studio::select_plan_element(s, 12);
-  EXPECT_FALSE(inspector_content(s, true).shown);
+  EXPECT_FALSE(inspector_content(s, nullptr, true).shown);
   studio::select_plan_element(s, 11);
-  InspectorContent c = inspector_content(s, true);
+  InspectorContent c = inspector_content(s, nullptr, true);
   ASSERT_TRUE(c.shown);
   EXPECT_TRUE(c.proposal_note);
   EXPECT_FALSE(c.item_row || c.transform_order);
   s.project_view.show_before = true;
-  EXPECT_FALSE(inspector_content(s, true).shown);
+  EXPECT_FALSE(inspector_content(s, nullptr, true).shown);
   s.project_view.show_before = false;
 
   s.project_view.inspected.item->height = 1.2;
@@ -274,8 +277,8 @@ TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
   EXPECT_EQ(structure_label(s.document.model, s.document.items, 11), "Hof / Haus A");  // by its host wall
   EXPECT_FALSE(structure_label(s.document.model, s.document.items, 2));
   studio::select_plan_element(s, 11);
-  EXPECT_EQ(inspector_content(s, false).structure, "Hof / Haus A");
-  EXPECT_FALSE(inspector_content(s, true).structure);
+  EXPECT_EQ(inspector_content(s, nullptr, false).structure, "Hof / Haus A");
+  EXPECT_FALSE(inspector_content(s, nullptr, true).structure);
 }
 
 // The type line names the values the type fixes, and only those: a value the element keeps for itself is
@@ -307,7 +310,7 @@ TEST(ObjectInspector, TheTypeLineNamesTheValuesTheTypeFixes) {
     EXPECT_EQ(umformen::component_type_line(s.document.model, c.item), c.line);
     EXPECT_EQ(umformen::item_type_label(types, c.item), c.label);
     studio::select_plan_element(s, c.item);
-    EXPECT_EQ(inspector_content(s, false).type_line, c.line);
+    EXPECT_EQ(inspector_content(s, nullptr, false).type_line, c.line);
   }
   types.links[2] = {9, 0};  // a type that is gone
   for (std::uint32_t untyped : {2u, 4u}) {

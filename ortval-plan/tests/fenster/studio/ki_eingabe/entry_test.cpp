@@ -164,7 +164,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
        Goes::notice,
        "Bitte zuerst ein Objekt auswählen. / Seleziona un oggetto."},
   };
-  install_order_window_opener(record_opening);
+  const OrderEntryOptions with_opener{.open_window = record_opening};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.notice == no_model && model_usable) continue;
@@ -175,7 +175,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
     c.setup(s);
     s.project_view.assistant_fields.floor_plan_order = c.text;
     const app::Items before = s.document.items;
-    submit_selection_order(s, opening_edit, transform_window);
+    submit_selection_order(s, opening_edit, transform_window, with_opener);
     EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, c.text);
     EXPECT_EQ(s.document.items, before);
     EXPECT_EQ(s.project_view.status_notice.has_value(), c.goes == Goes::notice)
@@ -200,24 +200,22 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
       EXPECT_TRUE(opened.empty());
     }
   }
-  install_order_window_opener(nullptr);
 }
 
 // An order of more than 8000 bytes is never read as moving several openings.
 TEST(OrderEntry, ALongTextIsNoOpeningMove) {
-  install_order_window_opener(record_opening);
+  const OrderEntryOptions with_opener{.open_window = record_opening};
   opened.clear();
   app::EditorState s = small_plan();
   std::string text = "Tür 3, Fenster 5 um 20 cm versetzen";
   s.project_view.assistant_fields.floor_plan_order = text + std::string(8001 - text.size(), ' ') + ".";
   std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
-  submit_selection_order(s, opening_edit, transform_window);
+  submit_selection_order(s, opening_edit, transform_window, with_opener);
   EXPECT_TRUE(opened.empty());
   s.project_view.assistant_fields.floor_plan_order = text;
-  submit_selection_order(s, opening_edit, transform_window);
+  submit_selection_order(s, opening_edit, transform_window, with_opener);
   EXPECT_EQ(opened.size(), 1u);
-  install_order_window_opener(nullptr);
 }
 
 TEST(OrderEntry, TheOpeningOrderCarriesTheText) {

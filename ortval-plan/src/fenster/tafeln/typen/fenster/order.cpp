@@ -26,16 +26,7 @@ bool detail_worked_on(const app::ProjectView& s, std::uint32_t wall) {
   return s.detail_focus.id == wall && s.detail_focus.correction_pending;
 }
 
-WallTypeOrderSave installed_save = nullptr;
-
 }  // namespace
-
-void install_wall_type_order_save(WallTypeOrderSave save) {
-  installed_save = save;
-}
-WallTypeOrderSave wall_type_order_save() {
-  return installed_save;
-}
 
 grundlage::Result<void> start_wall_type_order(app::EditorState& s, const PreparedDrafts& prepared,
                                               std::uint32_t wall) {

@@ -3,6 +3,7 @@
 // the applied type draft as one undoable model change. The reviewed drafts are kept by the detail editor,
 // at most one per component.
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "Grundlage/messages/message.hpp"
@@ -28,10 +29,8 @@ grundlage::Result<void> commit_type_editor_change(app::EditorState& state, Prepa
                                                   entwurf::TypeApplication applied, bool order_running);
 
 // How the window module that holds the detail editor saves a draft that reviews a wall-build-up order
-// (against its reviewed drafts, which the type panel cannot see). Installed once before the first frame;
-// while none is installed such a draft saves as any other.
-using WallTypeOrderSave = grundlage::Result<void> (*)(app::EditorState&, entwurf::TypeApplication);
-void install_wall_type_order_save(WallTypeOrderSave save);
-WallTypeOrderSave wall_type_order_save();
+// (against its reviewed drafts, which the type panel cannot see), handed to the panel's save; without it
+// such a draft saves as any other.
+using WallTypeOrderSave = std::function<grundlage::Result<void>(app::EditorState&, entwurf::TypeApplication)>;
 
 }  // namespace ortval::typen::fenster

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/serie/profile.hpp"
+#include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -59,8 +60,8 @@ void show_type_rows(const std::vector<std::size_t>& shown, std::size_t first, st
 
 // Saves the open draft through the commit path and reopens the panel on the saved type; false with the
 // message in the panel's message row. A draft reviewing a wall-build-up order is refused once the order's
-// wall no longer stands as it did.
-bool save_type_draft(app::EditorState& state);
+// wall no longer stands as it did, and is saved through `save` when given.
+bool save_type_draft(app::EditorState& state, const WallTypeOrderSave& save);
 
 // "Bauteiltypen aktualisieren": brings every wall, door and window of the plan under a type as one undo
 // step and reports the outcome in the status line; on success the panel reopens on the same type.
@@ -69,7 +70,8 @@ void update_types_from_panel(app::EditorState& state);
 // Ends the panel without a model change; a draft reviewing a wall-build-up order selects its wall again.
 void close_type_draft(app::EditorState& state);
 
-// Draws the panel's window while a draft is open, and carries out its requests.
-void show_type_window(app::EditorState& state);
+// Draws the panel's window while a draft is open, and carries out its requests; `save` as for
+// `save_type_draft`.
+void show_type_window(app::EditorState& state, const WallTypeOrderSave& save);
 
 }  // namespace ortval::typen::fenster

@@ -541,13 +541,7 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   show_transform_footer(w, editor, width);
 }
 
-TransformPickHooks pick_hooks;
-
 }  // namespace
-
-void install_transform_pick_hooks(TransformPickHooks hooks) {
-  pick_hooks = hooks;
-}
 
 TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot) {
   TransformWindowState w;
@@ -865,7 +859,7 @@ void step_back_transform_window(TransformWindowState& w) {
 
 void start_transform_order(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& slot,
-                           const std::string& order_text) {
+                           const std::string& order_text, const TransformPickCalls* pick) {
   // A running edit is named before the empty plan: finishing it may be what fills the plan.
   if (auto idle = no_edit_in_progress(editor); !idle) {
     app::show_status_notice(editor, idle.error().text, 1);
@@ -876,10 +870,10 @@ void start_transform_order(app::EditorState& editor,
     return;
   }
   // Nothing to transform yet: the pick window keeps the order text until the parts are chosen.
-  if (pick_hooks.open_on && current_selection_ids(editor.project_view).empty()) {
+  if (pick && pick->open_on && current_selection_ids(editor.project_view).empty()) {
     slot.reset();
     editor.project_view.dialogs.transform_open = false;
-    pick_hooks.open_on(order_text);
+    pick->open_on(order_text);
     return;
   }
   auto snapshot = start_transform(editor);
@@ -894,15 +888,16 @@ void start_transform_order(app::EditorState& editor,
     window->order_tab = true;
     if (auto ok = evaluate_order(*window); !ok) window->message = ok.error().text;
   }
-  if (pick_hooks.close) pick_hooks.close();
+  if (pick && pick->close) pick->close();
   slot = std::move(window);
   editor.project_view.dialogs.transform_open = true;
 }
 
 void show_transform_window(app::EditorState& editor,
-                           std::optional<std::shared_ptr<TransformWindowState>>& slot) {
+                           std::optional<std::shared_ptr<TransformWindowState>>& slot,
+                           const TransformPickCalls* pick) {
   if (!slot || !*slot) return;
-  if (pick_hooks.is_open && pick_hooks.is_open()) return;
+  if (pick && pick->is_open && pick->is_open()) return;
   TransformWindowState& w = **slot;
   w.plan_changed = !check_transform_still_valid(w.selection, editor);
   poll_transform_order(w, editor.session);

@@ -3,6 +3,7 @@
 // the editor's entry to it, and the window drawn each frame while it is open.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,24 +103,24 @@ void take_transform_dictation(TransformWindowState& w, app::Session& editor);
 void step_back_transform_window(TransformWindowState& w);
 
 // The pick window "Umformen · Auswahl", which asks what to transform and stands in the transform window's
-// place while it is open. The module that holds it installs these once before the first frame; while none
-// are installed it counts as closed and nothing opens it.
-struct TransformPickHooks {
-  bool (*is_open)() = nullptr;
-  void (*open_on)(const std::string& order_text) = nullptr;  // replaces an open one
-  void (*close)() = nullptr;
+// place while it is open. The shell holds it and hands these calls in; without them (a null pointer) it
+// counts as closed and nothing opens it.
+struct TransformPickCalls {
+  std::function<bool()> is_open;
+  std::function<void(const std::string& order_text)> open_on;  // replaces an open one
+  std::function<void()> close;
 };
-void install_transform_pick_hooks(TransformPickHooks hooks);
 
 // The window lives in `window`, the slot the shell holds for it.
 // Opens the window on the plan selection (with an order text, if given); with nothing to transform the pick
 // window takes the order text instead. Refusals go to the status line.
 void start_transform_order(app::EditorState& editor,
                            std::optional<std::shared_ptr<TransformWindowState>>& window,
-                           const std::string& order_text);
+                           const std::string& order_text, const TransformPickCalls* pick);
 // Every frame: the staleness check, then the window while it is open; closes it on request. Nothing while
 // the pick window is open, which stands in its place.
 void show_transform_window(app::EditorState& editor,
-                           std::optional<std::shared_ptr<TransformWindowState>>& window);
+                           std::optional<std::shared_ptr<TransformWindowState>>& window,
+                           const TransformPickCalls* pick);
 
 }  // namespace ortval::umformen

@@ -119,7 +119,9 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
   submit_selection_order(s,
                          studio::project_windows().opening_edit,
                          studio::project_windows().transform_window,
-                         OrderEntryOptions{c.surroundings});
+                         OrderEntryOptions{.surroundings = c.surroundings,
+                                           .transform_pick = studio::window_hooks().transform_pick,
+                                           .open_window = studio::window_hooks().open_with_order});
   if (!s.project_view.assistant_order)
     return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s.project_view));
 

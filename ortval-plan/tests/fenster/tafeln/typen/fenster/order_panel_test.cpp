@@ -60,14 +60,14 @@ TEST(TypeOrderPanel, SavingChecksTheOrderFirstAndRecordsOneStep) {
   const projekt::Book before = gebaeude::clone_model(e.s.document.model);
   e.s.document.items[0].height = 2.6;  // the wall changed after the order was made
   (*e.s.project_view.type_draft)->start_items = e.s.document.items;
-  EXPECT_FALSE(typen::fenster::save_type_draft(e.s));
+  EXPECT_FALSE(typen::fenster::save_type_draft(e.s, {}));
   EXPECT_EQ((*e.s.project_view.type_draft)->message,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
   EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before));
 
   Editor ok;
   ok.open_order();
-  ASSERT_TRUE(typen::fenster::save_type_draft(ok.s)) << *(*ok.s.project_view.type_draft)->message;
+  ASSERT_TRUE(typen::fenster::save_type_draft(ok.s, {})) << *(*ok.s.project_view.type_draft)->message;
   ASSERT_EQ(ok.s.document.model.history.size(), 1u);
   EXPECT_EQ(ok.s.document.model.history[0].changes.front().rfind("Gemeinsamer Aufbau · ", 0), 0u);
   EXPECT_FALSE((*ok.s.project_view.type_draft)->order)
@@ -94,7 +94,7 @@ TEST(TypeOrderPanel, ClosingSelectsTheOrdersWallAgain) {
 
 // Presses one of the panel window's buttons by its label, then draws two more frames.
 void press(plattform::testing::HeadlessWindow& gui, app::EditorState& s, const char* label) {
-  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s); }); };
+  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s, {}); }); };
   frame();
   for (ImGuiWindow* w : GImGui->Windows)
     if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") ImGui::ActivateItem(w->GetID(label));
@@ -346,7 +346,7 @@ TEST(TypeOrderPanel, ATypeChangeKeepsTheBindingsAndTheTokens) {
       saved = typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied), false);
     } else {
       e.open_order();
-      if (!typen::fenster::save_type_draft(e.s))
+      if (!typen::fenster::save_type_draft(e.s, {}))
         saved = grundlage::fail(*(*e.s.project_view.type_draft)->message);
     }
 
