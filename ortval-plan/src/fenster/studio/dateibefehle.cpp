@@ -88,7 +88,8 @@ void choose_project_to_open(app::EditorState& s) {
 void request_project_open(app::EditorState& s, app::OpenSource request) {
   // One open at a time: a request that waits for its answer, or a file still being read, drops the new one.
   // Closing the window still goes on, so that a long read never holds the window open.
-  if (s.session.pending_open || (background_open_running(s) && request.kind != Kind::close)) return;
+  if (s.session.pending_open || (background_open_running(shell_state()) && request.kind != Kind::close))
+    return;
   s.session.opened_from_start_window = s.session.start_dialog.open;
   s.session.start_dialog.open = false;
   if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
@@ -107,11 +108,11 @@ void restore_latest_work_state(app::EditorState& s) {
 grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
                                                bool keep) {
   // A newer open replaces one still reading.
-  cancel_background_open();
+  cancel_background_open(shell_state());
   // Only a plan file goes to the worker, and only one large enough to take longer than a frame.
   if (request.kind == Kind::project_file && !shell_state().work_state_folder.empty() &&
       is_plan_file_path(request.path) && is_large_plan_file(request.path)) {
-    auto started = start_background_open(s, request, keep);
+    auto started = start_background_open(s, shell_state(), request, keep);
     if (!started) return std::unexpected(started.error());
     shell_state().background_open = std::move(*started);
     return {};
@@ -197,7 +198,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
   }
   std::string text = "Gespeichert";
   if (format == "oplan") {
-    refresh_quick_start_template(s);
+    refresh_quick_start_template(s, shell_state());
     if (drafts) text = "Nur Modell gespeichert. Entwürfe bleiben getrennt.";
     if (s.document.current_file)
       text += " · Dateirevision " + std::to_string(s.document.current_file->revision.number);

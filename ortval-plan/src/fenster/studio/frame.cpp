@@ -958,7 +958,8 @@ konto::AccountState* shared_account(app::EditorState& s) {
 bool account_window_has_keys(app::EditorState& s) {
   const konto::AccountState* account = shared_account(s);
   if (!account) return false;
-  if (prepared_account_order(s) && !account->window_open && !s.session.account_window_open) return true;
+  if (prepared_account_order(project_windows()) && !account->window_open && !s.session.account_window_open)
+    return true;
   const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
   return account->window_open && focused && focused->RootWindow &&
          std::string_view(focused->RootWindow->Name).starts_with("KI und Konto");
@@ -979,7 +980,9 @@ void submit_plan_order(app::EditorState& s) {
                       s.project_view.plan_interaction.selected.end());
         if (group->empty() && s.project_view.selection.item) group->push_back(*s.project_view.selection.item);
       }
-      if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
+      if (auto prepared =
+              prepare_account_order(s, project_windows(), *account, std::move(group), std::nullopt, text);
+          !prepared)
         return prepared.error().text;
       return std::nullopt;
     };
@@ -992,9 +995,10 @@ void submit_plan_order(app::EditorState& s) {
 void run_account_step(app::EditorState& s) {
   konto::AccountState* account = shared_account(s);
   if (!account) return;
-  take_account_order_result(s, *account);
-  if (account_order_sent(s)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  const AccountOrder* order = prepared_account_order(s);
+  ProjectWindows& windows = project_windows();
+  take_account_order_result(s, windows, *account);
+  if (account_order_sent(windows)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const AccountOrder* order = prepared_account_order(windows);
   if (!order || account->window_open || s.session.account_window_open) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -1008,14 +1012,15 @@ void run_account_step(app::EditorState& s) {
         size.x, size.y, *account, account_order_transmission(*order, *account), send);
   ImGui::End();
   if (send) {
-    auto sent = send_prepared_account_order(
-        s, *account, [] { plattform::fenster::request_repaint_after(std::chrono::milliseconds(0)); });
+    auto sent = send_prepared_account_order(s, windows, *account, [] {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    });
     if (!sent)
       app::show_status_notice(s, sent.error().text, 1);
     else
       s.project_view.status_notice.reset();
   } else if (close) {
-    take_prepared_account_order();
+    take_prepared_account_order(windows);
   }
 }
 
@@ -1029,10 +1034,10 @@ void show_assistant_bar(app::EditorState& s, float left) {
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   direkt::AccountSide account;
   account.active = outside_account_active(s);
-  if (const SentAccountOrder* sent = sent_account_order(s)) {
+  if (const SentAccountOrder* sent = sent_account_order(project_windows())) {
     account.sent_text = sent->order.order_text;
     account.sent_at = sent->sent_at;
-    account.stop = [](app::EditorState& st) { drop_account_orders(shared_account(st)); };
+    account.stop = [](app::EditorState& st) { drop_account_orders(project_windows(), shared_account(st)); };
   }
   // Margins at the sides only; the row stands clear of the bar's top edge line.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 0));
@@ -1178,9 +1183,9 @@ void run_editor_frame(app::EditorState& s) {
   show_shell_windows(s);
   show_keyboard_help(s);
   show_entry_window(s);
-  poll_background_open(s);
+  poll_background_open(s, shell_state());
   const auto now = std::chrono::steady_clock::now();
-  keep_view_state(s, now);
+  keep_view_state(s, shell_state(), now);
   work_state_tick(s, now);
   show_work_state_problem(s.session);
   draw_status_notice(s);

@@ -24,25 +24,23 @@ raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const She
   return {sh.work_state_folder,
           path,
           s.document.current_file->revision,
-          background_open_running(s),
+          background_open_running(sh),
           is_large_plan_file(path)};
 }
 
 // A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
 // the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
 // editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
-void start_cad_view_watch(app::EditorState& s, bool save_now) {
-  ShellState& sh = shell_state();
+void start_cad_view_watch(app::EditorState& s, ShellState& sh, bool save_now) {
   raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
   watch.error.reset();
   watch.observed_since.reset();
   watch.saved.reset();
   if (save_now && s.document.current_file && !sh.work_state_folder.empty()) {
-    raum::einstieg::save_cad_view(watch, s, shell_state().scene_window, cad_view_place(s, sh));
-    if (watch.saved && watch.job)
-      raum::einstieg::restore_saved_view(s, shell_state().scene_window, watch.saved);
+    raum::einstieg::save_cad_view(watch, s, sh.scene_window, cad_view_place(s, sh));
+    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, sh.scene_window, watch.saved);
   }
-  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, shell_state().scene_window);
+  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, sh.scene_window);
 }
 
 }  // namespace
@@ -54,8 +52,8 @@ bool is_large_plan_file(const std::string& path) {
   return std::uintmax_t(st.st_size) >= large_plan_bytes;
 }
 
-grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, app::OpenSource request,
-                                                        bool keep) {
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, const ShellState& sh,
+                                                        app::OpenSource request, bool keep) {
   BackgroundOpen open;
   open.started = std::chrono::steady_clock::now();
   open.path = request.path;
@@ -66,7 +64,7 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   open.screen.started = open.started;
   open.screen.project = std::filesystem::path(open.path).filename().string();
   std::optional<modellkern::speicher::ViewCachePaths> cache;
-  if (const ShellState& sh = shell_state(); !sh.work_state_folder.empty())
+  if (!sh.work_state_folder.empty())
     if (auto p = raum::work_state_paths(sh.work_state_folder, open.path))
       cache = modellkern::speicher::ViewCachePaths{p->view.string(), p->direction.string()};
   auto job =
@@ -82,12 +80,11 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   return open;
 }
 
-bool background_open_running(const app::EditorState&) {
-  return shell_state().background_open.has_value();
+bool background_open_running(const ShellState& sh) {
+  return sh.background_open.has_value();
 }
 
-void cancel_background_open() {
-  ShellState& sh = shell_state();
+void cancel_background_open(ShellState& sh) {
   if (!sh.background_open) return;
   sh.background_open->cancel->cancel();
   sh.background_open.reset();
@@ -105,18 +102,17 @@ void return_to_project_page(app::Session& s) {
 
 }  // namespace
 
-void cancel_project_open(app::EditorState& s) {
-  if (!background_open_running(s)) return;
-  cancel_background_open();
+void cancel_project_open(app::EditorState& s, ShellState& sh) {
+  if (!background_open_running(sh)) return;
+  cancel_background_open(sh);
   app::show_status_notice(s, "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.", 0);
   return_to_project_page(s.session);
 }
 
-void poll_background_open(app::EditorState& s) {
-  if (!background_open_running(s)) return;
-  ShellState* sh = &shell_state();
-  BackgroundOpen& open = *sh->background_open;
-  const std::string folder = sh->work_state_folder;
+void poll_background_open(app::EditorState& s, ShellState& sh) {
+  if (!background_open_running(sh)) return;
+  BackgroundOpen& open = *sh.background_open;
+  const std::string folder = sh.work_state_folder;
   const std::string path = open.path;
   auto saved_view = [&](const identitaet::Revision& revision) -> std::optional<raum::View> {
     if (folder.empty()) return std::nullopt;
@@ -125,16 +121,16 @@ void poll_background_open(app::EditorState& s) {
     return modellkern::speicher::read_view_state(p->direction.string(), revision);
   };
   std::optional<modellkern::speicher::OpenOutcome> settled_outcome = raum::einstieg::poll_project_open(
-      open.screen, open.channels, open.preview, ImGui::GetCurrentContext(), sh->start_view_check, saved_view);
-  if (open.screen.cancel) return cancel_project_open(s);
+      open.screen, open.channels, open.preview, ImGui::GetCurrentContext(), sh.start_view_check, saved_view);
+  if (open.screen.cancel) return cancel_project_open(s, sh);
   if (!settled_outcome) return;
   BackgroundOpen done = std::move(open);
-  sh->background_open.reset();
+  sh.background_open.reset();
   modellkern::speicher::OpenOutcome settled = std::move(*settled_outcome);
-  sh->open_timing = done.screen.timing;
-  sh->open_error.reset();
+  sh.open_timing = done.screen.timing;
+  sh.open_error.reset();
   auto failed = [&](const std::string& text) {
-    sh->open_error = text;
+    sh.open_error = text;
     return_to_project_page(s.session);
     app::show_status_notice(s, text, 1);
   };
@@ -144,27 +140,25 @@ void poll_background_open(app::EditorState& s) {
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
   s.session.opened_from_start_window = false;
-  raum::einstieg::restore_saved_view(s, shell_state().scene_window, done.screen.saved_view);
-  start_cad_view_watch(s, !done.screen.saved_view);
+  raum::einstieg::restore_saved_view(s, sh.scene_window, done.screen.saved_view);
+  start_cad_view_watch(s, sh, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);
 }
 
-void keep_view_state(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+void keep_view_state(app::EditorState& s, ShellState& sh, std::chrono::steady_clock::time_point now) {
   if (!s.document.current_file) return;
-  ShellState& sh = shell_state();
   if (sh.work_state_folder.empty()) return;
   (void)raum::einstieg::watch_cad_view(sh.cad_view_watch,
                                        s,
-                                       shell_state().scene_window,
+                                       sh.scene_window,
                                        cad_view_place(s, sh),
                                        now);  // it asks for its own repaints
 }
 
-void refresh_quick_start_template(app::EditorState& s) {
+void refresh_quick_start_template(app::EditorState& s, ShellState& sh) {
   if (!s.document.current_file) return;
-  ShellState& sh = shell_state();
   if (sh.work_state_folder.empty()) return;
-  raum::einstieg::save_cad_view(sh.cad_view_watch, s, shell_state().scene_window, cad_view_place(s, sh));
+  raum::einstieg::save_cad_view(sh.cad_view_watch, s, sh.scene_window, cad_view_place(s, sh));
 }
 
 }  // namespace ortval::studio

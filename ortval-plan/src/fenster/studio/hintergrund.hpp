@@ -15,6 +15,8 @@
 
 namespace ortval::studio {
 
+struct ShellState;
+
 inline constexpr std::uintmax_t large_plan_bytes = 3145728;  // 3 MiB
 
 // A regular `.oplan` file (the ending in any case) of at least 3 MiB; its own attributes are read without
@@ -39,16 +41,17 @@ struct BackgroundOpen {
 // when there is one; "Das Projekt konnte nicht im Hintergrund geöffnet werden. …" with the system's
 // reason when no thread can be started.
 grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state,
-                                                        app::OpenSource request, bool keep);
+                                                        const ShellState& shell, app::OpenSource request,
+                                                        bool keep);
 // Every frame: takes the early view onto the open screen, shown while the worker reads; once the worker is
 // done installs the project (a project of another state than the early view's is refused), or posts its
 // failure. Work done on the left project while the file was read is kept as its local work state.
-void poll_background_open(app::EditorState& state);
+void poll_background_open(app::EditorState& state, ShellState& shell);
 // An open still reading; a new open or the end of the program cancels it.
-bool background_open_running(const app::EditorState& state);
-void cancel_background_open();
+bool background_open_running(const ShellState& shell);
+void cancel_background_open(ShellState& shell);
 // The planner's cancel of the open: the current project stays, and the project page the open started
 // from opens again.
-void cancel_project_open(app::EditorState& state);
+void cancel_project_open(app::EditorState& state, ShellState& shell);
 
 }  // namespace ortval::studio

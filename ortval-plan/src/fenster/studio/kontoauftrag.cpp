@@ -28,8 +28,8 @@ using grundlage::fail;
 constexpr const char* context_changed_text =
     "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.";
 
-bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
-  return a.task || a.order_running || a.release_pending || prepared_account_order(s);
+bool account_busy(const ProjectWindows& w, const konto::AccountState& a) {
+  return a.task || a.order_running || a.release_pending || prepared_account_order(w);
 }
 
 // Defaulted item equality compares every field and never finds a NaN equal.
@@ -72,8 +72,9 @@ AccountOrderSender& installed_sender() {
   return sender;
 }
 
-bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const konto::AccountState& a) {
-  if (a.task || a.order_running || a.release_pending || account_order_sent(s)) return false;
+bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const ProjectWindows& w,
+                         const konto::AccountState& a) {
+  if (a.task || a.order_running || a.release_pending || account_order_sent(w)) return false;
   if (!konto::check_account_order_ready(a)) return false;
   // Ready is not enough: another account or model tested since would receive what the release did not name.
   if (build_account_context(a) != o.account_context) return false;
@@ -123,7 +124,9 @@ grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s
 
 // The dictation is refused while a sent order awaits its answer. Whatever can send one links this file.
 [[maybe_unused]] const bool account_order_query_installed =
-    (app::install_account_order_query(&account_order_sent), true);
+    (app::install_account_order_query(
+         [](const app::EditorState&) { return account_order_sent(project_windows()); }),
+     true);
 
 }  // namespace
 
@@ -141,11 +144,12 @@ AccountContext build_account_context(const konto::AccountState& account) {
           choice->model.slug};
 }
 
-grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::AccountState& account,
+grundlage::Result<void> prepare_account_order(app::EditorState& s, ProjectWindows& w,
+                                              const konto::AccountState& account,
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
                                               std::optional<std::string> panel_record,
                                               std::string_view order_text, bool context_flag) {
-  if (account_busy(s, account) || s.project_view.assistant_order || s.project_view.open_proposal)
+  if (account_busy(w, account) || s.project_view.assistant_order || s.project_view.open_proposal)
     return fail("Bitte zuerst den laufenden Auftrag beenden.");
   if (!konto::verified_account_model(account))
     return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
@@ -180,17 +184,17 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
     order.selected_ids.assign(ids.begin(), ids.end());
     order.fixed_selection = std::move(fixed_selection);
   }
-  project_windows().prepared_account_order = std::make_shared<AccountOrder>(std::move(order));
+  w.prepared_account_order = std::make_shared<AccountOrder>(std::move(order));
   return {};
 }
 
-const AccountOrder* prepared_account_order(const app::EditorState&) {
-  return project_windows().prepared_account_order.get();
+const AccountOrder* prepared_account_order(const ProjectWindows& w) {
+  return w.prepared_account_order.get();
 }
 
-std::optional<AccountOrder> take_prepared_account_order() {
-  if (!project_windows().prepared_account_order) return std::nullopt;
-  std::shared_ptr<AccountOrder> order = std::move(project_windows().prepared_account_order);
+std::optional<AccountOrder> take_prepared_account_order(ProjectWindows& w) {
+  if (!w.prepared_account_order) return std::nullopt;
+  std::shared_ptr<AccountOrder> order = std::move(w.prepared_account_order);
   return std::move(*order);
 }
 
@@ -212,28 +216,29 @@ void install_account_order_sender(AccountOrderSender sender) {
   installed_sender() = std::move(sender);
 }
 
-bool account_order_sent(const app::EditorState&) {
-  return project_windows().sent_account_order != nullptr;
+bool account_order_sent(const ProjectWindows& w) {
+  return w.sent_account_order != nullptr;
 }
 
-const SentAccountOrder* sent_account_order(const app::EditorState&) {
-  return project_windows().sent_account_order.get();
+const SentAccountOrder* sent_account_order(const ProjectWindows& w) {
+  return w.sent_account_order.get();
 }
 
-void drop_account_orders(konto::AccountState* account) {
-  ProjectWindows& shell = project_windows();
-  shell.prepared_account_order.reset();
-  if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(shell.sent_account_order, nullptr)) {
+void drop_account_orders(ProjectWindows& w, konto::AccountState* account) {
+  w.prepared_account_order.reset();
+  if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(w.sent_account_order, nullptr)) {
     if (sent->cancel)
       sent->cancel->cancel();  // the worker stops; its late result lands in a slot nobody reads
     if (account) account->order_running = false;
   }
 }
 
-grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::AccountState& account,
+grundlage::Result<void> send_prepared_account_order(app::EditorState& s, ProjectWindows& w,
+                                                    konto::AccountState& account,
                                                     std::function<void()> wake) {
-  const bool valid = prepared_account_order(s) && release_still_valid(*prepared_account_order(s), s, account);
-  std::optional<AccountOrder> order = take_prepared_account_order();
+  const bool valid =
+      prepared_account_order(w) && release_still_valid(*prepared_account_order(w), s, w, account);
+  std::optional<AccountOrder> order = take_prepared_account_order(w);
   if (!order) return fail("Keine Freigabe offen.");
   if (!valid) return fail(release_changed_text);
   const konto::AccountChoice choice = *konto::check_account_order_ready(account);
@@ -254,7 +259,7 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   job.slot = sent->slot;
   sent->order = std::move(*order);
   sent->sent_at = std::chrono::steady_clock::now();
-  project_windows().sent_account_order = sent;
+  w.sent_account_order = sent;
   account.order_running = true;
   const AccountOrderSender& sender = installed_sender();
   if (sender)
@@ -264,12 +269,12 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::
   return {};
 }
 
-void take_account_order_result(app::EditorState& s, konto::AccountState& account) {
-  if (!account_order_sent(s)) return;
-  std::shared_ptr<SentAccountOrder> sent = project_windows().sent_account_order;
+void take_account_order_result(app::EditorState& s, ProjectWindows& w, konto::AccountState& account) {
+  if (!account_order_sent(w)) return;
+  std::shared_ptr<SentAccountOrder> sent = w.sent_account_order;
   std::optional<konto::AccountOrderResult> result = sent->slot.take();
   if (!result) return;
-  project_windows().sent_account_order.reset();
+  w.sent_account_order.reset();
   account.order_running = false;
   if (const auto* failure = std::get_if<grundlage::Message>(&*result)) return warn(s, failure->text);
   if (const auto* offset = std::get_if<gruppenauftrag::GroupOffset>(&*result))
@@ -281,14 +286,14 @@ void take_account_order_result(app::EditorState& s, konto::AccountState& account
                                                     offset->y_m,
                                                     offset->copy});
   const auto& ops = std::get<std::vector<agent::Op>>(*result);
-  if (auto taken =
-          take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s.project_view));
+  if (auto taken = take_over_account_answer(
+          drawing_answer(sent->order, s, ops), s, w, shown_order_text(s.project_view));
       !taken)
     warn(s, taken.error().text);
 }
 
-const AccountOutputOrder* account_output_order(const app::EditorState& s) {
-  std::shared_ptr<AccountOutputOrder>& held = project_windows().account_output_order;
+const AccountOutputOrder* account_output_order(const app::EditorState& s, ProjectWindows& w) {
+  std::shared_ptr<AccountOutputOrder>& held = w.account_output_order;
   // Settings made for another state of the plan are stale: a model change drops them.
   if (held && !app::same_drawing(held->model, held->storey_items, s.document.model, s.document.items))
     held.reset();
@@ -325,7 +330,7 @@ AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& 
 }
 
 grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::EditorState& s,
-                                                 std::string_view shown_text) {
+                                                 ProjectWindows& w, std::string_view shown_text) {
   if (!plan_unchanged(a, s, shown_text)) return fail(context_changed_text);
   if (const auto* select = std::get_if<SelectElementAnswer>(&a.answer)) {
     select_and_fit(s, select->id);
@@ -336,10 +341,10 @@ grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::Ed
     // The detail panel's junction selection lives with the detail window, which the shell does not hold.
     return fail(missing_window_text("Detailplanung"));
   const auto& settings = std::get<OutputSettingsAnswer>(a.answer);
-  if (account_output_order(s) || s.session.jobs.plan_output_running)
+  if (account_output_order(s, w) || s.session.jobs.plan_output_running)
     return fail("Ausgabe noch offen. / Anteprima già aperta.");
   open_output_panel(s, 0);  // never refused here: no proposal and no floor-plan order are open
-  project_windows().account_output_order =
+  w.account_output_order =
       std::make_shared<AccountOutputOrder>(AccountOutputOrder{settings.record,
                                                               settings.record,
                                                               a.order_text,

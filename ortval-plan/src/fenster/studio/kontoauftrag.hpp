@@ -21,6 +21,8 @@
 
 namespace ortval::studio {
 
+struct ProjectWindows;
+
 inline constexpr std::size_t account_order_max_chars = 4000;
 
 inline constexpr std::string_view move_copy_order_system =
@@ -58,18 +60,20 @@ struct AccountOrder {
 // The system and user text of a move or copy order for `count` objects.
 agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_view order_text);
 
-// Checks and fills the prepared-order slot (replacing an older order); a refusal stores nothing.
+// Checks and fills the project windows' prepared-order slot (replacing an older order); a refusal stores
+// nothing.
 // Without a fixed selection it is a drawing order; `context_flag` limits its context to the selected
 // object's wall with that wall's doors and windows.
-grundlage::Result<void> prepare_account_order(app::EditorState& state, const konto::AccountState& account,
+grundlage::Result<void> prepare_account_order(app::EditorState& state, ProjectWindows& windows,
+                                              const konto::AccountState& account,
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
                                               std::optional<std::string> panel_record,
                                               std::string_view order_text, bool context_flag = false);
 
 // The order waiting for the account service, none while none waits.
-const AccountOrder* prepared_account_order(const app::EditorState& state);
+const AccountOrder* prepared_account_order(const ProjectWindows& windows);
 // Hands the waiting order on to the service: the slot is empty afterwards.
-std::optional<AccountOrder> take_prepared_account_order();
+std::optional<AccountOrder> take_prepared_account_order(ProjectWindows& windows);
 
 // What the one-time release shows of the waiting order before it is sent.
 konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
@@ -88,22 +92,24 @@ struct SentAccountOrder {
   std::chrono::steady_clock::time_point sent_at{};
 };
 // The sent order, none while none waits for its answer.
-const SentAccountOrder* sent_account_order(const app::EditorState& state);
+const SentAccountOrder* sent_account_order(const ProjectWindows& windows);
 
 // The release's send: the waiting order goes to the account service only while the account's tested model is
 // still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection
 // and the order text the panel shows are as at preparation. The waiting order is taken in every case; a
 // refusal sends nothing.
-grundlage::Result<void> send_prepared_account_order(app::EditorState& state, konto::AccountState& account,
+grundlage::Result<void> send_prepared_account_order(app::EditorState& state, ProjectWindows& windows,
+                                                    konto::AccountState& account,
                                                     std::function<void()> wake = {});
 // Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as
 // the held group's step); a refusal or a failure of the account is posted as a warning.
-void take_account_order_result(app::EditorState& state, konto::AccountState& account);
+void take_account_order_result(app::EditorState& state, ProjectWindows& windows,
+                               konto::AccountState& account);
 // True while a sent order waits for its answer.
-bool account_order_sent(const app::EditorState& state);
+bool account_order_sent(const ProjectWindows& windows);
 // The project was left: the waiting order is dropped and a sent one told to stop, so neither answers into
 // the next project and the account is free again at once. `account` may be none.
-void drop_account_orders(konto::AccountState* account);
+void drop_account_orders(ProjectWindows& windows, konto::AccountState* account);
 
 // The account's answer with the snapshot of its order.
 struct SelectElementAnswer {
@@ -137,7 +143,7 @@ struct AccountOutputOrder {
   app::Items storey_items;
   projekt::Book model;
 };
-const AccountOutputOrder* account_output_order(const app::EditorState& state);
+const AccountOutputOrder* account_output_order(const app::EditorState& state, ProjectWindows& windows);
 
 // The answer's snapshot of the order it answers.
 AccountAnswer account_answer(const AccountOrder& order, AccountAnswerKind kind);
@@ -150,6 +156,6 @@ AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& 
 // Takes the answer over when the plan is still as it was at order time and `shown_text` is the order text
 // the panel shows now; every refusal leaves model, proposal and selection as they were.
 grundlage::Result<void> take_over_account_answer(const AccountAnswer& answer, app::EditorState& state,
-                                                 std::string_view shown_text);
+                                                 ProjectWindows& windows, std::string_view shown_text);
 
 }  // namespace ortval::studio

@@ -215,11 +215,11 @@ bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_po
 void show_shell_windows(app::EditorState& state);
 
 // Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
-void keep_view_state(app::EditorState& state, std::chrono::steady_clock::time_point now);
+void keep_view_state(app::EditorState& state, ShellState& shell, std::chrono::steady_clock::time_point now);
 // After a save: the open plan file's CAD view (scene and direction) is written afresh for its new revision on
 // a worker, so that the next opening of a large plan enters through it; nothing without a work-state folder
 // or a plan file. A job still running is cancelled.
-void refresh_quick_start_template(app::EditorState& state);
+void refresh_quick_start_template(app::EditorState& state, ShellState& shell);
 
 // Makes the folder the editor's work-state folder: the automatic backup's lease (a folder that cannot be used
 // leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD

@@ -824,7 +824,7 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   }
   ASSERT_TRUE(is_large_plan_file(path)) << fs::file_size(path);
   const auto wait = [](Frames& fr) {
-    for (int i = 0; i < 100000 && background_open_running(*fr.state); ++i) {
+    for (int i = 0; i < 100000 && background_open_running(shell_state()); ++i) {
       fr.step();
       std::this_thread::yield();
     }
@@ -836,13 +836,13 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
     Frames now;
     shell_state().work_state_folder.clear();
     request_project_open(*now.state, {Kind::project_file, path});
-    EXPECT_FALSE(background_open_running(*now.state));
+    EXPECT_FALSE(background_open_running(shell_state()));
     EXPECT_EQ(now.state->document.items.size(), 20000u);
     const std::string capitals = f.at("GROSS.OPLAN");
     fs::copy_file(path, capitals);
     shell_state().work_state_folder = f.dir;
     request_project_open(*now.state, {Kind::project_file, capitals});
-    EXPECT_FALSE(background_open_running(*now.state));
+    EXPECT_FALSE(background_open_running(shell_state()));
     EXPECT_EQ(now.state->document.project_title, "GROSS");
   }
 
@@ -850,15 +850,15 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   app::EditorState& s = *fr.state;
   shell_state().work_state_folder = f.dir;
   request_project_open(s, {Kind::project_file, path});
-  EXPECT_TRUE(background_open_running(s));
+  EXPECT_TRUE(background_open_running(shell_state()));
   EXPECT_EQ(s.document.project_title, "Hof");  // still the left project while the file is read
   // A further open while the file is read is dropped: nothing opens, nothing is parked, the read goes on.
   request_project_open(s, {Kind::blank, {}});
-  EXPECT_TRUE(background_open_running(s));
+  EXPECT_TRUE(background_open_running(shell_state()));
   EXPECT_FALSE(s.session.pending_open);
   EXPECT_EQ(s.document.project_title, "Hof");
   wait(fr);
-  ASSERT_FALSE(background_open_running(s));
+  ASSERT_FALSE(background_open_running(shell_state()));
   EXPECT_EQ(s.document.items.size(), 20000u);
   EXPECT_EQ(s.document.project_title, "Gross");
   EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
@@ -869,7 +869,7 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   app::EditorState& o = *other.state;
   shell_state().work_state_folder = f.dir;
   request_project_open(o, {Kind::project_file, path});
-  ASSERT_TRUE(background_open_running(o));
+  ASSERT_TRUE(background_open_running(shell_state()));
   app::Items edited = o.document.items;
   edited.front().thick = 0.36;
   ASSERT_TRUE(app::apply_checked_change(o, edited));

@@ -178,8 +178,8 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
   app::install_project(*f.state, house.working, std::move(house.model), "Haus");
   f.state->project_view.assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
-  ASSERT_TRUE(
-      prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  ASSERT_TRUE(prepare_account_order(
+      *f.state, project_windows(), account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   account.window_open = true;
   f.step(2);
   const ImGuiWindow* release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
@@ -191,7 +191,7 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   EXPECT_EQ(release->Size.x, 1440);
   EXPECT_EQ(release->Size.y, 900);
 
-  ASSERT_TRUE(send_prepared_account_order(*f.state, account));
+  ASSERT_TRUE(send_prepared_account_order(*f.state, project_windows(), account));
   ASSERT_EQ(jobs.size(), 1u);
   app::Item moved = jobs[0].items.back();
   moved.a.x += 0.125;

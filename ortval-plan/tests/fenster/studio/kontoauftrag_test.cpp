@@ -29,8 +29,10 @@ std::string repeated(std::string_view piece, std::size_t n) {
 
 struct Plan {
   app::EditorState s;
+  ProjectWindows& w = project_windows();  // the project's windows the orders are held in
   konto::AccountState account;
   Plan() {
+    w = ProjectWindows{};  // no order of an earlier plan
     auto f = fixtures::house_of(1);
     f.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
     app::install_project(s, f.working, std::move(f.model), "Haus");
@@ -94,10 +96,10 @@ TEST(AccountOrder, RefusalsStoreNothing) {
     SCOPED_TRACE(c.name);
     Plan p;
     c.change(p);
-    auto r = prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, c.text);
+    auto r = prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, c.text);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.refusal);
-    EXPECT_EQ(prepared_account_order(p.s), nullptr);
+    EXPECT_EQ(prepared_account_order(p.w), nullptr);
   }
 }
 
@@ -105,8 +107,8 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
   Plan p;
   p.s.project_view.selection.item = 21;
   const std::string text = repeated("ä", 4000);  // 8000 bytes, 4000 characters
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::string("tafel"), text, true));
-  const AccountOrder* order = prepared_account_order(p.s);
+  ASSERT_TRUE(prepare_account_order(p.s, p.w, p.account, std::nullopt, std::string("tafel"), text, true));
+  const AccountOrder* order = prepared_account_order(p.w);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->order_text, text);
   EXPECT_EQ(order->storey_items, p.s.document.items);
@@ -121,20 +123,21 @@ TEST(AccountOrder, DrawingOrderRecordsThePlanAndLimitsItsContextToTheSelectedWal
   EXPECT_FALSE(order->request.system.empty());
 
   // A waiting order keeps the next one out until the service took it.
-  EXPECT_EQ(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einmal").error().text,
-            "Bitte zuerst den laufenden Auftrag beenden.");
-  ASSERT_TRUE(take_prepared_account_order());
-  EXPECT_EQ(prepared_account_order(p.s), nullptr);
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einmal"));
-  EXPECT_FALSE(prepared_account_order(p.s)->context);  // without the flag: all storey items
+  EXPECT_EQ(
+      prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, "Noch einmal").error().text,
+      "Bitte zuerst den laufenden Auftrag beenden.");
+  ASSERT_TRUE(take_prepared_account_order(p.w));
+  EXPECT_EQ(prepared_account_order(p.w), nullptr);
+  ASSERT_TRUE(prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, "Noch einmal"));
+  EXPECT_FALSE(prepared_account_order(p.w)->context);  // without the flag: all storey items
 }
 
 TEST(AccountOrder, MoveOrderSendsCountAndTextOnly) {
   Plan p;
   p.s.project_view.plan_interaction.selected = {1, 2, 3};
   ASSERT_TRUE(prepare_account_order(
-      p.s, p.account, std::vector<std::uint32_t>{1, 2, 3}, std::nullopt, "35 cm nach \"oben\""));
-  const AccountOrder* order = prepared_account_order(p.s);
+      p.s, p.w, p.account, std::vector<std::uint32_t>{1, 2, 3}, std::nullopt, "35 cm nach \"oben\""));
+  const AccountOrder* order = prepared_account_order(p.w);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->request.system.size(), 361u);
   EXPECT_EQ(order->request.user, R"({"anzahl":3,"auftrag":"35 cm nach \"oben\""})");
@@ -163,7 +166,7 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
     c.after_order(p);
     p.s.view.fit_pending = false;
     const auto selected = p.s.project_view.selection.item;
-    auto r = take_over_account_answer(a, p.s, c.shown);
+    auto r = take_over_account_answer(a, p.s, p.w, c.shown);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
     EXPECT_EQ(p.s.project_view.selection.item, selected);
@@ -173,7 +176,7 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
   // Unchanged, the same answer selects its element and fits the view once.
   Plan p;
   p.s.view.fit_pending = false;
-  ASSERT_TRUE(take_over_account_answer(p.answer(SelectElementAnswer{21}), p.s, "Fenster verschieben"));
+  ASSERT_TRUE(take_over_account_answer(p.answer(SelectElementAnswer{21}), p.s, p.w, "Fenster verschieben"));
   EXPECT_EQ(p.s.project_view.selection.item, 21u);
   EXPECT_TRUE(p.s.view.fit_pending);
 }
@@ -188,13 +191,13 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   expected.back() = moved;
 
   AccountAnswer missing = p.answer(DrawingAnswer{});
-  EXPECT_EQ(take_over_account_answer(missing, p.s, missing.order_text).error().text, "Entwurf fehlt.");
+  EXPECT_EQ(take_over_account_answer(missing, p.s, p.w, missing.order_text).error().text, "Entwurf fehlt.");
 
   AccountAnswer differs = p.answer(DrawingAnswer{});
   differs.changed_item = moved;
   differs.expected_items = expected;
   differs.expected_items->front().height = 9;
-  EXPECT_EQ(take_over_account_answer(differs, p.s, differs.order_text).error().text,
+  EXPECT_EQ(take_over_account_answer(differs, p.s, p.w, differs.order_text).error().text,
             "Das Prüfergebnis hat sich geändert.");
   EXPECT_FALSE(p.s.project_view.open_proposal);
 
@@ -205,7 +208,7 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   a.focus_id = 21;
   p.s.view.fit_pending = false;
   p.s.project_view.show_before = true;
-  ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
   ASSERT_TRUE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.open_proposal->items, expected);
   EXPECT_EQ(p.s.project_view.open_proposal->order_text, "Fenster verschieben");
@@ -222,22 +225,22 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   Plan p;
   p.s.project_view.selection.item = 21;
   ASSERT_TRUE(
-      prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
-  const AccountOrder order = *take_prepared_account_order();
+      prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  const AccountOrder order = *take_prepared_account_order(p.w);
   app::Item moved = order.storey_items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
 
   const AccountAnswer two_steps = drawing_answer(order, p.s, {agent::Set{moved}, agent::Set{moved}});
-  EXPECT_EQ(take_over_account_answer(two_steps, p.s, order.order_text).error().text, "Entwurf fehlt.");
+  EXPECT_EQ(take_over_account_answer(two_steps, p.s, p.w, order.order_text).error().text, "Entwurf fehlt.");
 
   const AccountAnswer a = drawing_answer(order, p.s, {agent::Set{moved}});
   ASSERT_TRUE(a.expected_items);
   // A wall moved while the account worked: refused, and the same answer holds again once it is back.
   p.s.document.items[0].b.x += 1;
-  EXPECT_FALSE(take_over_account_answer(a, p.s, order.order_text));
+  EXPECT_FALSE(take_over_account_answer(a, p.s, p.w, order.order_text));
   p.s.document.items[0].b.x -= 1;
-  ASSERT_TRUE(take_over_account_answer(a, p.s, order.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, order.order_text));
   ASSERT_TRUE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.open_proposal->items.back(), moved);
   EXPECT_TRUE(p.s.project_view.open_proposal->had_selection);
@@ -247,20 +250,20 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
 TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   Plan p;
   AccountAnswer a = p.answer(OutputSettingsAnswer{"A2 1:50 it B"});
-  ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
   EXPECT_TRUE(p.s.view.views.plan_output_view);
-  ASSERT_NE(account_output_order(p.s), nullptr);
-  EXPECT_EQ(account_output_order(p.s)->settings, "A2 1:50 it B");
-  EXPECT_EQ(account_output_order(p.s)->compared_settings, "A2 1:50 it B");
-  EXPECT_EQ(take_over_account_answer(a, p.s, a.order_text).error().text,
+  ASSERT_NE(account_output_order(p.s, p.w), nullptr);
+  EXPECT_EQ(account_output_order(p.s, p.w)->settings, "A2 1:50 it B");
+  EXPECT_EQ(account_output_order(p.s, p.w)->compared_settings, "A2 1:50 it B");
+  EXPECT_EQ(take_over_account_answer(a, p.s, p.w, a.order_text).error().text,
             "Ausgabe noch offen. / Anteprima già aperta.");
   // A model change makes the opened settings stale: they are dropped, and the next output answer opens.
   p.s.document.items[0].b.x += 1;
-  EXPECT_EQ(account_output_order(p.s), nullptr);
+  EXPECT_EQ(account_output_order(p.s, p.w), nullptr);
   a = p.answer(OutputSettingsAnswer{"A3 1:100 de A"});
-  ASSERT_TRUE(take_over_account_answer(a, p.s, a.order_text));
-  ASSERT_NE(account_output_order(p.s), nullptr);
-  EXPECT_EQ(account_output_order(p.s)->settings, "A3 1:100 de A");
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
+  ASSERT_NE(account_output_order(p.s, p.w), nullptr);
+  EXPECT_EQ(account_output_order(p.s, p.w)->settings, "A3 1:100 de A");
 }
 
 // The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
@@ -274,7 +277,7 @@ struct StandinSender {
 
 void type_order(Plan& p, std::string text) {
   p.s.project_view.assistant_fields.floor_plan_order = "  " + text + " ";
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, text));
+  ASSERT_TRUE(prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, text));
 }
 
 TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
@@ -282,13 +285,13 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   Plan p;
   p.s.project_view.selection.item = 21;
   type_order(p, "Fenster 125 mm nach rechts");
-  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
+  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.w), p.account);
   EXPECT_EQ(shown.model, "GPT Test");
   EXPECT_NE(shown.payload.find("Fenster 125 mm nach rechts"), std::string::npos);
   EXPECT_FALSE(shown.count_only);
 
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
-  EXPECT_EQ(prepared_account_order(p.s), nullptr);
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  EXPECT_EQ(prepared_account_order(p.w), nullptr);
   ASSERT_EQ(service.jobs.size(), 1u);
   const konto::AccountDrawingJob& job = service.jobs[0];
   EXPECT_EQ(job.key, (konto::AccountKey{"client", "1"}));
@@ -299,19 +302,19 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   EXPECT_FALSE(job.group_selection);
   // While it runs the account is busy: no second order, and no second send.
   EXPECT_TRUE(p.account.order_running);
-  EXPECT_EQ(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einer").error().text,
+  EXPECT_EQ(prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, "Noch einer").error().text,
             "Bitte zuerst den laufenden Auftrag beenden.");
-  EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text, "Keine Freigabe offen.");
-  take_account_order_result(p.s, p.account);
-  EXPECT_TRUE(account_order_sent(p.s));
+  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text, "Keine Freigabe offen.");
+  take_account_order_result(p.s, p.w, p.account);
+  EXPECT_TRUE(account_order_sent(p.w));
 
   app::Item moved = job.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   job.slot.put(std::vector<agent::Op>{agent::Set{moved}});
   const app::Items before = p.s.document.items;
-  take_account_order_result(p.s, p.account);
-  EXPECT_FALSE(account_order_sent(p.s));
+  take_account_order_result(p.s, p.w, p.account);
+  EXPECT_FALSE(account_order_sent(p.w));
   EXPECT_FALSE(p.account.order_running);
   ASSERT_TRUE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.open_proposal->items.back(), moved);
@@ -352,10 +355,10 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
     Plan p;
     type_order(p, "Fenster 125 mm nach rechts");
     c.change(p);
-    EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text,
+    EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text,
               "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.");
     EXPECT_TRUE(service.jobs.empty());
-    EXPECT_EQ(prepared_account_order(p.s), nullptr);
+    EXPECT_EQ(prepared_account_order(p.w), nullptr);
     EXPECT_FALSE(p.account.order_running);
   }
 }
@@ -364,21 +367,21 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   StandinSender service;
   Plan p;
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
   service.jobs.back().slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
-  take_account_order_result(p.s, p.account);
+  take_account_order_result(p.s, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.status_notice);
   EXPECT_EQ(p.s.project_view.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
   EXPECT_FALSE(p.account.order_running);
 
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
   app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
   p.s.document.items[0].b.x += 1;  // drawn by hand while the account worked
-  take_account_order_result(p.s, p.account);
+  take_account_order_result(p.s, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.status_notice->text,
             "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
@@ -390,31 +393,26 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   StandinSender service;
   Plan p;
   type_order(p, "Fenster 125 mm nach rechts");
-  drop_account_orders(&p.account);
-  EXPECT_EQ(prepared_account_order(p.s), nullptr);
-  EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text, "Keine Freigabe offen.");
+  drop_account_orders(p.w, &p.account);
+  EXPECT_EQ(prepared_account_order(p.w), nullptr);
+  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text, "Keine Freigabe offen.");
 
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
   const grundlage::CancelFlag cancel = service.jobs.back().cancel;
-  drop_account_orders(&p.account);
+  drop_account_orders(p.w, &p.account);
   EXPECT_TRUE(cancel->cancelled.load());
-  EXPECT_FALSE(account_order_sent(p.s));
+  EXPECT_FALSE(account_order_sent(p.w));
   EXPECT_FALSE(p.account.order_running);
 
   app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
-  take_account_order_result(p.s, p.account);
+  take_account_order_result(p.s, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
-
-  // Another project opened drops the prepared order with the project's windows.
-  ASSERT_TRUE(prepared_account_order(p.s));
-  app::install_project(p.s, {}, projekt::Book{}, "Leer");
-  EXPECT_FALSE(prepared_account_order(p.s));
-  EXPECT_FALSE(account_order_sent(p.s));
+  EXPECT_TRUE(prepared_account_order(p.w));
 }
 
 // A dictation would write over the order text the answer is checked against: refused while the answer is
@@ -429,24 +427,24 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
       {"answered",
        [](Plan& p, konto::AccountDrawingJob& job) {
          job.slot.put(std::vector<agent::Op>{agent::Set{job.items.back()}});
-         take_account_order_result(p.s, p.account);
+         take_account_order_result(p.s, p.w, p.account);
        }},
       {"failed",
        [](Plan& p, konto::AccountDrawingJob& job) {
          job.slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
-         take_account_order_result(p.s, p.account);
+         take_account_order_result(p.s, p.w, p.account);
        }},
-      {"project left", [](Plan& p, konto::AccountDrawingJob&) { drop_account_orders(&p.account); }},
+      {"project left", [](Plan& p, konto::AccountDrawingJob&) { drop_account_orders(p.w, &p.account); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StandinSender service;
     Plan p;
     type_order(p, "Fenster 125 mm nach rechts");
-    ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+    ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
     EXPECT_FALSE(app::start_dictation(p.s, false));
     EXPECT_FALSE(p.s.session.dictation_channel);
-    take_account_order_result(p.s, p.account);  // nothing answered yet
+    take_account_order_result(p.s, p.w, p.account);  // nothing answered yet
     EXPECT_FALSE(app::start_dictation(p.s, false));
 
     c.end(p, service.jobs.back());
@@ -469,15 +467,15 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   const std::vector<std::uint32_t> group(p.s.project_view.plan_interaction.selected.begin(),
                                          p.s.project_view.plan_interaction.selected.end());
   p.s.project_view.assistant_fields.floor_plan_order = "2 m nach rechts kopieren";
-  ASSERT_TRUE(prepare_account_order(p.s, p.account, group, std::nullopt, "2 m nach rechts kopieren"));
-  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
+  ASSERT_TRUE(prepare_account_order(p.s, p.w, p.account, group, std::nullopt, "2 m nach rechts kopieren"));
+  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.w), p.account);
   EXPECT_EQ(shown.object_count, 2u);
   EXPECT_TRUE(shown.count_only);
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
   ASSERT_EQ(service.jobs.size(), 1u);
   EXPECT_EQ(service.jobs[0].group_selection, group);
   service.jobs[0].slot.put(gruppenauftrag::GroupOffset{group, 2.0, 0.0, true});
-  take_account_order_result(p.s, p.account);
+  take_account_order_result(p.s, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.group_move.pending);
   EXPECT_EQ(p.s.project_view.group_move.pending->dx, 2.0);
   EXPECT_TRUE(p.s.project_view.group_move.pending->copy);

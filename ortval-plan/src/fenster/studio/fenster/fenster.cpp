@@ -1712,7 +1712,7 @@ konto::AccountState* shared_account(app::EditorState&) {
 void leave_project(app::EditorState& s) {
   konto::AccountState* account = shared_account(s);
   if (account) konto::cancel_account_loading(*account);
-  studio::drop_account_orders(account);
+  studio::drop_account_orders(studio::project_windows(), account);
 }
 }  // namespace
 

@@ -145,7 +145,7 @@ void request_check_capture(SavedViewCheckState& c, std::string_view name) {
 }
 
 bool editor_busy(const app::EditorState& s) {
-  return studio::background_open_running(s);
+  return studio::background_open_running(studio::shell_state());
 }
 
 bool model_unchanged(const app::Document& s) {
@@ -289,7 +289,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
   const double o = ms_between(*c.open_start, f.now);
   const std::optional<Timing> t = current_open_timing(studio::open_timings());
   if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s.project_view));
-  if (studio::background_open_running(s)) {
+  if (studio::background_open_running(studio::shell_state())) {
     if (t->rotated_ms && !c.preview_captured) {
       request_check_capture(c, "Vorschau");
       c.preview_captured = true;

@@ -1954,12 +1954,12 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
       {"account order",
        [&](auto& s) {
          s.project_view.assistant_fields.floor_plan_order = "Wand 1 um 10 cm verlängern";
-         ASSERT_TRUE(
-             prepare_account_order(s, account, std::nullopt, std::nullopt, "Wand 1 um 10 cm verlängern"));
-         ASSERT_TRUE(send_prepared_account_order(s, account));
-         ASSERT_TRUE(account_order_sent(s));
+         ASSERT_TRUE(prepare_account_order(
+             s, project_windows(), account, std::nullopt, std::nullopt, "Wand 1 um 10 cm verlängern"));
+         ASSERT_TRUE(send_prepared_account_order(s, project_windows(), account));
+         ASSERT_TRUE(account_order_sent(project_windows()));
        },
-       [&](auto&) { drop_account_orders(&account); }},
+       [&](auto&) { drop_account_orders(project_windows(), &account); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2834,7 +2834,7 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   ImGui::ActivateItem(screen->GetID("Öffnen abbrechen"));
   e.step(2);
   EXPECT_TRUE(flag->cancelled.load());
-  EXPECT_FALSE(background_open_running(s));
+  EXPECT_FALSE(background_open_running(shell_state()));
   EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
   e.step(2);
   EXPECT_FALSE(screen->Active);
@@ -2845,16 +2845,16 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
 // `while_running` runs after each frame in which it still reads.
 void open_in_background(Editor& e, const std::string& plan, const std::function<void()>& while_running = {}) {
   app::EditorState& s = *e.state;
-  auto started = start_background_open(s, {app::OpenSource::Kind::project_file, plan}, false);
+  auto started = start_background_open(s, shell_state(), {app::OpenSource::Kind::project_file, plan}, false);
   ASSERT_TRUE(started);
   shell_state().background_open = std::move(*started);
-  for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+  for (int i = 0; i < 3000 && background_open_running(shell_state()); ++i) {
     e.step();
-    if (!background_open_running(s)) break;
+    if (!background_open_running(shell_state())) break;
     if (while_running) while_running();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_FALSE(background_open_running(s));
+  ASSERT_FALSE(background_open_running(shell_state()));
 }
 
 // The planner's cancel and a failed open keep the project; the project page the open began on comes back
@@ -2871,8 +2871,8 @@ TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage
     s.session.opened_from_start_window = from_page;
     s.session.start_dialog = {};
     s.session.start_dialog.search = "Gross";
-    cancel_project_open(s);
-    EXPECT_FALSE(background_open_running(s));
+    cancel_project_open(s, shell_state());
+    EXPECT_FALSE(background_open_running(shell_state()));
     EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
     EXPECT_EQ(s.session.start_dialog.open, from_page);
     EXPECT_EQ(s.session.start_dialog.search.empty(), from_page);
@@ -4415,7 +4415,7 @@ TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   a.model = gebaeude::clone_model(s.document.model);
   a.answer = OutputSettingsAnswer{"A2 1:50 it B"};
   ASSERT_FALSE(s.project_view.selection.item);
-  ASSERT_TRUE(take_over_account_answer(a, s, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, s, project_windows(), a.order_text));
   e.step();
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_EQ(w.view, 0);
