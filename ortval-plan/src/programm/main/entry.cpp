@@ -18,7 +18,6 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/zugang/zugang.hpp"
-#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
 #include "ortval-plan/src/dienste/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -336,8 +335,6 @@ int run_program(const std::vector<std::string>& args) {
   if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
   if (auto code = run_self_test(args)) return *code;
   auto ok = open_main_window();
-  // A reference read started from a window may still run: the process ends after it.
-  ifc::finish_ifc_workers(std::chrono::seconds(10));
   if (!ok) {
     std::cerr << "ORTVAL.plan: " << ok.error().text << "\n";
     return 1;

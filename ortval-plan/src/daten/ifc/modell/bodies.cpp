@@ -1,17 +1,13 @@
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -638,81 +634,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
   model.unit_label = unit->label;
   model.unit_scale = unit->scale;
   return model;
-}
-
-void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
-                               const grundlage::ResultSlot<IfcModelOutcome>& slot) {
-  slot.put(build_ifc_reference_bodies(bytes, cancel));
-}
-
-namespace {
-
-// Never destroyed: a worker may still count itself out while the process ends.
-struct RunningWorkers {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::size_t count = 0;
-};
-RunningWorkers& running_workers() {
-  static auto* r = new RunningWorkers;
-  return *r;
-}
-
-struct WorkerStart {
-  std::function<void()> body;
-  std::shared_ptr<const void> life;
-};
-
-void* worker_entry(void* arg) {
-  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
-  ::pthread_setname_np(::pthread_self(), "IFC-Geometrie");
-  // An exception must not leave the thread (that would end the program); the poller sees a worker that
-  // ended without a result.
-  try {
-    start->body();
-  } catch (...) {
-  }
-  start.reset();  // the body's captures and the life token end before the thread counts itself out
-  RunningWorkers& r = running_workers();
-  {
-    std::lock_guard lock(r.mutex);
-    --r.count;
-  }
-  r.done.notify_all();
-  return nullptr;
-}
-
-}  // namespace
-
-grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body) {
-  auto life = std::make_shared<int>(0);
-  WorkerLife answer = life;
-  auto job = std::make_unique<WorkerStart>(WorkerStart{std::move(body), std::move(life)});
-  pthread_attr_t attr;
-  if (::pthread_attr_init(&attr) != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
-  ::pthread_attr_setstacksize(&attr, 12u << 20);
-  ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  RunningWorkers& r = running_workers();
-  {
-    std::lock_guard lock(r.mutex);
-    ++r.count;
-  }
-  int rc = ::pthread_create(&thread, &attr, worker_entry, job.get());
-  ::pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    std::lock_guard lock(r.mutex);
-    --r.count;
-    return fail("Der IFC-Lesevorgang konnte nicht starten.");
-  }
-  job.release();
-  return answer;
-}
-
-bool finish_ifc_workers(std::chrono::milliseconds bound) {
-  RunningWorkers& r = running_workers();
-  std::unique_lock lock(r.mutex);
-  return r.done.wait_for(lock, bound, [&] { return r.count == 0; });
 }
 
 }  // namespace ortval::ifc

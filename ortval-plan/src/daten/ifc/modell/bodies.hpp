@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
@@ -55,28 +54,6 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes,
                                                        const plattform::ifc::ChildLimits& limits = {});
 
 using IfcModelOutcome = grundlage::Result<IfcModel>;
-// The same kind of thread for any reading of IFC text: detached, the body owns what it needs. The answer
-// expires once the body has returned or ended by an exception, which the thread swallows: a poller whose
-// slot is still empty then knows that no result will come.
-using WorkerLife = std::weak_ptr<const void>;
-grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body);
-
-// What a poller finds of such a worker: none while it still runs, else its result, which stays empty when
-// the worker ended without handing one over.
-template <class T>
-std::optional<std::optional<T>> take_worker_result(const grundlage::ResultSlot<T>& slot,
-                                                   const WorkerLife& life) {
-  if (auto result = slot.take()) return result;
-  if (!life.expired()) return std::nullopt;
-  return slot.take();  // it may have arrived just before the worker ended
-}
-// Waits until every such thread has returned, at most `bound`; true when none runs. The program calls it
-// before it ends, so no reader is still at work while the process tears down its static objects.
-bool finish_ifc_workers(std::chrono::milliseconds bound);
-// The body of an IFC worker: reads the bytes and puts the result into the slot; the caller keeps the flag
-// to cancel.
-void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
-                               const grundlage::ResultSlot<IfcModelOutcome>& slot);
 
 // A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
 // characters. Anything else gives the empty text.

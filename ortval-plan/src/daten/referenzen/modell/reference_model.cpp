@@ -483,10 +483,4 @@ grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
   return read_reference_ifc(*bytes, cancel);
 }
 
-void run_reference_load_job(ReferenceLoadJob job) {
-  auto result = load_reference_file(job.path, job.cancel);
-  std::string().swap(job.path);
-  job.slot.put(std::move(result));
-}
-
 }  // namespace ortval::referenzen

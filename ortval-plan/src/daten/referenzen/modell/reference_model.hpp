@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 
@@ -79,12 +78,5 @@ grundlage::Result<ReferenceModel> load_reference_file(const std::string& path,
                                                       const grundlage::CancelFlag& cancel);
 
 using ReferenceOutcome = grundlage::Result<ReferenceModel>;
-struct ReferenceLoadJob {
-  std::string path;
-  grundlage::CancelFlag cancel;
-  grundlage::ResultSlot<ReferenceOutcome> slot;
-};
-// The thread body: its only output is the result in the slot, dropped when nobody holds the slot any more.
-void run_reference_load_job(ReferenceLoadJob job);
 
 }  // namespace ortval::referenzen

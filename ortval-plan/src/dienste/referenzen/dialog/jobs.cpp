@@ -1,7 +1,6 @@
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 
 #include "Plattform/dateisystem/dateisystem.hpp"
-#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/xml.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
@@ -19,20 +18,20 @@ bool network_path(const std::string& path) {
   return path.starts_with("\\\\") || path.starts_with("//");
 }
 
-void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJob next,
-             std::function<void()> body) {
+template <class Work>
+void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJob next, Work work) {
   texts.notice.clear();
   texts.info.clear();
   if (job) {
     job->cancel->cancel();
     job.reset();
   }
-  auto started = ifc::start_ifc_worker(std::move(body));
+  auto started = grundlage::job_runner().start("IFC-Geometrie", next.cancel, std::move(work));
   if (!started) {
     texts.notice = started.error().text;
     return;
   }
-  next.life = *started;
+  next.job = std::move(*started);
   job = std::move(next);
 }
 
@@ -40,9 +39,10 @@ void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJ
 
 void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
                           const std::string& path) {
-  ReferenceJob next{grundlage::new_cancel_flag(), {}, path, side, {}};
-  ReferenceLoadJob load{path, next.cancel, next.slot};
-  install(job, texts, next, [load = std::move(load)]() mutable { run_reference_load_job(std::move(load)); });
+  install(job,
+          texts,
+          ReferenceJob{grundlage::new_cancel_flag(), {}, path, side},
+          [path](const grundlage::CancelFlag& cancel) { return load_reference_file(path, cancel); });
 }
 
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
@@ -55,12 +55,11 @@ ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const pr
 void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
                                const projekt::Book& model, const gebaeude::Items& items) {
   if (!model.house) return;
-  ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0, {}};
   install(job,
           texts,
-          next,
-          [items = items, model = gebaeude::clone_model(model), cancel = next.cancel, slot = next.slot] {
-            slot.put(read_own_model_reference(items, model, cancel));
+          ReferenceJob{grundlage::new_cancel_flag(), {}, std::nullopt, 0},
+          [items = items, model = gebaeude::clone_model(model)](const grundlage::CancelFlag& cancel) {
+            return read_own_model_reference(items, model, cancel);
           });
 }
 

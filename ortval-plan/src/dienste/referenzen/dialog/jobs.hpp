@@ -1,14 +1,13 @@
 #pragma once
 // The reference window's long work and file access: at most one load job (an outside IFC file, or the own
 // project exported as IFC4 and read back through the same reader), and the IDS files loaded and saved.
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
@@ -16,13 +15,13 @@
 
 namespace ortval::referenzen {
 
-// The one running load: its result arrives in the slot; setting the flag gives it up.
+// The one running load on the runner: its value is the read model or the refusal; setting the flag, or
+// dropping the job, gives it up.
 struct ReferenceJob {
   grundlage::CancelFlag cancel;
-  grundlage::ResultSlot<ReferenceOutcome> slot;
+  grundlage::Job<ReferenceOutcome> job;
   std::optional<std::string> path;  // none for the own project
   std::size_t side{};               // 0 = source A, 1 = source B
-  std::weak_ptr<const void> life;   // expires when the worker has ended, with or without a result
 };
 
 // The messages of the reference window that starting a job empties.
@@ -31,14 +30,14 @@ struct ReferenceTexts {
   std::string info;
 };
 
-// An older job is given up (flag set, result never taken) before the new one is stored. When no thread can
-// be started the job is not stored and the notice says so.
+// An older job is given up (flag set, result never taken) before the new one is started on the runner's
+// thread "IFC-Geometrie". When no thread can be started the job is not stored and the notice says so.
 void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
                           const std::string& path);
 // Does nothing for a project without a building.
 void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
                                const projekt::Book& model, const gebaeude::Items& items);
-// The thread body of the own project: exported in memory, then read as a reference file.
+// The work of the own project's job: exported in memory, then read as a reference file.
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
                                           const grundlage::CancelFlag& cancel);
 

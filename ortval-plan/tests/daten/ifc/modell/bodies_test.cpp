@@ -1,19 +1,17 @@
 // Outside IFC files read into bodies: an exported room read back with its unit, openings and bounds; the
-// refusals; the scale warning; the worker thread.
+// refusals; the scale warning.
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "Grundlage/tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -244,29 +242,6 @@ TEST(IfcBodies, ShortAttributeText) {
   ifc::StepValue null{.kind = ifc::StepValue::Kind::null};
   EXPECT_EQ(ifc::short_attribute_text(&null), "");
   EXPECT_EQ(ifc::short_attribute_text(nullptr), "");
-}
-
-TEST(IfcBodies, WorkerThread) {
-  grundlage::ResultSlot<ifc::IfcModelOutcome> slot;
-  ASSERT_TRUE(ifc::start_ifc_worker([bytes = room_file(), cancel = grundlage::new_cancel_flag(), slot] {
-    ifc::run_reference_load_thread(bytes, cancel, slot);
-  }));
-  std::optional<ifc::IfcModelOutcome> got;
-  while (!(got = slot.take())) std::this_thread::yield();
-  ASSERT_TRUE(*got) << got->error().text;
-  EXPECT_EQ((*got)->bodies.size(), 7u);  // four walls, door, window and the room
-}
-
-TEST(IfcBodies, TheProgramEndWaitsForRunningReaders) {
-  std::atomic<bool> release{false}, finished{false};
-  ASSERT_TRUE(ifc::start_ifc_worker([&] {
-    while (!release) std::this_thread::yield();
-    finished = true;
-  }));
-  EXPECT_FALSE(ifc::finish_ifc_workers(std::chrono::milliseconds(20)));
-  release = true;
-  EXPECT_TRUE(ifc::finish_ifc_workers(std::chrono::seconds(30)));
-  EXPECT_TRUE(finished);
 }
 
 }  // namespace

@@ -443,14 +443,6 @@ TEST(ReferenceLoading, PathsFilesAndJob) {
   EXPECT_EQ(referenzen::load_reference_file(big.string(), flag).error().text,
             "Die Inventur unterstützt IFC-Dateien bis 64 MiB.");
 
-  // The job hands its one result to the slot.
-  grundlage::ResultSlot<referenzen::ReferenceOutcome> slot;
-  referenzen::run_reference_load_job({upper.string(), flag, slot});
-  std::optional<referenzen::ReferenceOutcome> got = slot.take();
-  ASSERT_TRUE(got && *got);
-  EXPECT_EQ((*got)->elements.size(), 3u);
-  referenzen::run_reference_load_job({(dir / "fehlt.ifc").string(), flag, slot});
-  EXPECT_EQ(slot.take()->error().text, unreachable);
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,5 @@
 // Reference jobs: the own project read back as source A, a newer job giving up the older one, an outside
-// file's failure through the slot; IDS files loaded and saved through the checked save.
+// file's failure through the job; IDS files loaded and saved through the checked save.
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 
 #include <gtest/gtest.h>
@@ -22,10 +22,13 @@ using namespace ortval;
 using namespace ortval::referenzen;
 namespace fs = std::filesystem;
 
-ReferenceOutcome wait_for(const ReferenceJob& job) {
+ReferenceOutcome wait_for(ReferenceJob& job) {
   std::optional<ReferenceOutcome> got;
-  while (!(got = job.slot.take())) std::this_thread::yield();
-  return std::move(*got);
+  while (job.job.poll(got) == grundlage::JobPoll::running) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
+  return got ? std::move(*got) : grundlage::fail("ohne Ergebnis");
 }
 
 struct TempDir {

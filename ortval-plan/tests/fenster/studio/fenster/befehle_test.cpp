@@ -102,12 +102,14 @@ struct Editor {
     app::install_project(*state, h.working, std::move(h.model), "Hof");
     step(2);
   }
-  // The reference window reads the own project on a detached worker, and a switch into 3D builds the scene
-  // on others: they must be done before the process ends.
+  // The reference window reads the own project on the job runner, and a switch into 3D builds the scene on
+  // other threads: they must be done before the process ends.
   ~Editor() {
     if (auto& w = studio_fenster::held_windows(); w.references)
-      while (w.references->reference_job && !w.references->reference_job->slot.ready())
+      while (w.references->reference_job && !w.references->reference_job->job.finished()) {
+        grundlage::job_runner().take_finished();
         std::this_thread::yield();
+      }
     EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30)));
   }
   void step(int n = 1) {
@@ -1756,12 +1758,18 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   EXPECT_EQ(s.document.history.undo.size(), steps);
 
   // Opened afresh, the window's copy goes into the project as one step and the window closes.
-  while (r.reference_job && !r.reference_job->slot.ready()) std::this_thread::yield();
+  while (r.reference_job && !r.reference_job->job.finished()) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
   studio_fenster::held_windows().references.reset();
   ASSERT_TRUE(open_hooked_window(s, "references"));
   e.step();
   auto& fresh = *studio_fenster::held_windows().references;
-  while (fresh.reference_job && !fresh.reference_job->slot.ready()) std::this_thread::yield();
+  while (fresh.reference_job && !fresh.reference_job->job.finished()) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
   fresh.references.tolerance_mm = 3;
   fresh.apply_requested = true;
   e.step();
@@ -1881,18 +1889,26 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
       {"Was soll geprüft werden?", &referenzen::ReferenceDialogState::description_input},
       {"Rückmeldung", &referenzen::ReferenceDialogState::comment_input},
   };
-  const auto worker = std::make_shared<int>(0);  // stands for a reader thread still at work
   struct Case {
     std::string name;
     std::function<void(referenzen::ReferenceDialogState&, bool back)> change;
   };
-  std::vector<Case> cases{{"running load", [&](referenzen::ReferenceDialogState& r, bool back) {
-                             if (back)
-                               r.reference_job.reset();
-                             else
-                               r.reference_job = referenzen::ReferenceJob{
-                                   grundlage::new_cancel_flag(), {}, "/nirgends/b.ifc", 1, worker};
-                           }}};
+  std::vector<Case> cases{
+      {"running load", [&](referenzen::ReferenceDialogState& r, bool back) {
+         if (back) {
+           r.reference_job.reset();
+           return;
+         }
+         // Stands for a reader still at work: it ends only when it is given up.
+         auto reader = grundlage::job_runner().start(
+             "IFC-Geometrie", [](const grundlage::CancelFlag& flag) -> referenzen::ReferenceOutcome {
+               while (!flag->cancelled) std::this_thread::yield();
+               return grundlage::fail("abgebrochen");
+             });
+         ASSERT_TRUE(reader);
+         r.reference_job =
+             referenzen::ReferenceJob{reader->cancel_flag(), std::move(*reader), "/nirgends/b.ifc", 1};
+       }}};
   for (const auto& [label, field] : texts)
     cases.push_back({label, [field](referenzen::ReferenceDialogState& r, bool back) {
                        r.*field = back ? "" : "Brüstung prüfen";

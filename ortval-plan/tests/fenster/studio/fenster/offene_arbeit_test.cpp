@@ -46,11 +46,13 @@ struct Editor {
     h.model.meta.uid = "ORTVAL-TEST-OFFEN";
     app::install_project(*state, h.working, std::move(h.model), "Hof");
   }
-  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  // The reference window reads the own project on the job runner: it must be done before the process ends.
   ~Editor() {
     if (auto& w = studio_fenster::held_windows(); w.references)
-      while (w.references->reference_job && !w.references->reference_job->slot.ready())
+      while (w.references->reference_job && !w.references->reference_job->job.finished()) {
+        grundlage::job_runner().take_finished();
         std::this_thread::yield();
+      }
   }
 };
 

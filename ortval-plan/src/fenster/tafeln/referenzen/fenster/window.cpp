@@ -898,9 +898,8 @@ std::string with_place_of_product_list(std::string text) {
 
 bool finish_reference_load(ReferenceDialogState& w) {
   if (!w.reference_job) return false;
-  auto taken = ifc::take_worker_result(w.reference_job->slot, w.reference_job->life);
-  if (!taken) return true;
-  auto& result = *taken;
+  std::optional<ReferenceOutcome> result;
+  if (w.reference_job->job.poll(result) == grundlage::JobPoll::running) return true;
   if (!result) {
     w.reference_job.reset();
     w.texts.notice = "IFC-Auswertung unterbrochen.";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -52,6 +53,7 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   int frames = 0, commands = 0;
   const auto frame = [&] {
     gui.frame([&] {
+      grundlage::job_runner().take_finished();  // as the editor frame does before it draws
       const float title_row = ImGui::GetCursorPosY();
       ++frames;
       // The file commands stand in the title row in every mode, also while the reference loads.
@@ -121,7 +123,10 @@ TEST(IfcComparison, ReferenceTooLargeFor3dStillShowsItsProductList) {
   show_reference_in_3d(reference, "gross.ifc", std::move(*inventory), std::move(text));
   plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
   const auto frame = [&] {
-    gui.frame([&] { show_ifc_comparison_view(state, reference, state.document.model.meta, {}); });
+    gui.frame([&] {
+      grundlage::job_runner().take_finished();
+      show_ifc_comparison_view(state, reference, state.document.model.meta, {});
+    });
   };
   while (reference.view.load) frame();
   frame();

@@ -1,4 +1,4 @@
-// The IFC output preview: the exported model read back into the reference view on the worker thread and
+// The IFC output preview: the exported model read back into the reference view on the job runner and
 // polled, a second start cancelling the first, the reader's failure kept as the error, the zoom steps and the
 // class changes.
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_preview.hpp"
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -16,7 +17,10 @@ namespace ortval::ausgabe_ui {
 namespace {
 
 void wait_for(IfcReference& reference) {
-  while (!ifc::poll_ifc_preview_load(reference.view)) std::this_thread::yield();
+  while (!ifc::poll_ifc_preview_load(reference.view)) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
 }
 
 TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {

@@ -41,6 +41,7 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 850), "IFC-Referenzen", ImVec2(1200, 800), 0};
   void operator()(ReferenceDialogState& w, const app::EditorState& s) {
     headless.frame([&] {
+      grundlage::job_runner().take_finished();  // as the editor frame does before it draws
       finish_reference_load(w);
       show_reference_window(w, s.document.model, s.document.items, 1180, 760);
     });
@@ -423,14 +424,12 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
   const std::string fingerprint = w.models[0]->fingerprint;
 
   std::atomic<bool> release{false};
-  ReferenceJob job{grundlage::new_cancel_flag(), {}, std::string("Bestand.ifc"), 1, {}};
-  auto started = ifc::start_ifc_worker([&release] {
+  auto started = grundlage::job_runner().start("IFC-Geometrie", [&release]() -> ReferenceOutcome {
     while (!release) std::this_thread::yield();
     throw std::runtime_error("kein Ergebnis");
   });
   ASSERT_TRUE(started);
-  job.life = *started;
-  w.reference_job = job;
+  w.reference_job = ReferenceJob{started->cancel_flag(), std::move(*started), std::string("Bestand.ifc"), 1};
   EXPECT_TRUE(finish_reference_load(w));  // still running: look again soon; nothing reported yet
   frame(w, s);
   EXPECT_TRUE(w.reference_job);
@@ -445,14 +444,12 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
   EXPECT_FALSE(w.references.sources[1]);
 
   // A file too large for the bodies is refused with a pointer to the product list, which lives elsewhere.
-  ReferenceJob large{grundlage::new_cancel_flag(), {}, std::string("Gross.ifc"), 1, {}};
-  auto refused = ifc::start_ifc_worker([slot = large.slot] {
-    slot.put(grundlage::fail(
-        std::string("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.")));
+  auto refused = grundlage::job_runner().start("IFC-Geometrie", []() -> ReferenceOutcome {
+    return grundlage::fail(
+        std::string("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar."));
   });
   ASSERT_TRUE(refused);
-  large.life = *refused;
-  w.reference_job = large;
+  w.reference_job = ReferenceJob{refused->cancel_flag(), std::move(*refused), std::string("Gross.ifc"), 1};
   frame.until_loaded(w, s);
   EXPECT_EQ(
       w.texts.notice,
@@ -471,15 +468,13 @@ TEST(ReferenceWindow, FooterButtonsCancelApplyAndDiscard) {
   const auto draw = [&] { show_reference_window(w, s.document.model, s.document.items, 1180, 760); };
 
   std::atomic<bool> release{false};
-  ReferenceJob job{grundlage::new_cancel_flag(), {}, std::string("Bestand.ifc"), 1, {}};
-  auto started = ifc::start_ifc_worker([&release] {
+  auto started = grundlage::job_runner().start("IFC-Geometrie", [&release]() -> ReferenceOutcome {
     while (!release) std::this_thread::yield();
     throw std::runtime_error("kein Ergebnis");
   });
   ASSERT_TRUE(started);
-  job.life = *started;
-  const grundlage::CancelFlag cancel = job.cancel;
-  w.reference_job = job;
+  const grundlage::CancelFlag cancel = started->cancel_flag();
+  w.reference_job = ReferenceJob{cancel, std::move(*started), std::string("Bestand.ifc"), 1};
   frame.headless.frame(draw);
   const ImGuiWindow* status = frame.headless.holding("##referenz-status");
   ASSERT_NE(status, nullptr);

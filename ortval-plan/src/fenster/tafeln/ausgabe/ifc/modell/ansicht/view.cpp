@@ -58,24 +58,18 @@ void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
   auto spare = plattform::ifc::hold_spare_child();  // taken first: the child waiting now stays
   remove_reference_model(s);
   s.spare_child = std::move(spare);
-  ReferenceModelLoad load;
-  auto started = start_ifc_worker([bytes = std::move(bytes), cancel = s.cancel, slot = load.slot] {
-    run_reference_load_thread(bytes, cancel, slot);
-  });
+  auto started = start_ifc_reading(grundlage::job_runner(), std::move(bytes), s.cancel);
   if (!started) {
     s.error = "3D-Ladevorgang konnte nicht gestartet werden.";
     return;
   }
-  load.life = *started;
-  s.load = std::move(load);
+  s.load = std::move(*started);
 }
 
 bool poll_ifc_preview_load(ReferenceViewState& s) {
   if (!s.load) return true;
-  auto taken = take_worker_result(s.load->slot, s.load->life);
-  if (!taken) return false;
-  auto& outcome = *taken;
-  s.load.reset();
+  std::optional<IfcModelOutcome> outcome;
+  if (s.load.poll(outcome) == grundlage::JobPoll::running) return false;
   if (!outcome) {
     s.error = "3D-Ladevorgang abgebrochen.";
   } else if (!*outcome) {

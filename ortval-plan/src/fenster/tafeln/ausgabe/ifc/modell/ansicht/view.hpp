@@ -8,10 +8,10 @@
 #include <string>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
+#include "ortval-plan/src/dienste/ifc/modell/lesen.hpp"
 
 namespace ortval::ifc {
 
@@ -23,18 +23,12 @@ struct ReferenceViewCache {
   Corner min{}, max{};
 };
 
-// A running load: its result arrives in the slot; the life token expires once the worker has ended.
-struct ReferenceModelLoad {
-  grundlage::ResultSlot<IfcModelOutcome> slot;
-  WorkerLife life;
-};
-
 struct ReferenceViewState {
   ReferenceCamera camera;  // selection, angles, zoom, pan and filter
   std::optional<ReferenceViewCache> cache;
   std::size_t drawn_count{};
-  // The loaded file, kept by the output checks panel.
-  std::optional<ReferenceModelLoad> load;
+  // The running reading of the file kept by the output checks panel.
+  IfcReading load;
   std::optional<IfcModel> model;
   std::string error;
   grundlage::CancelFlag cancel;
@@ -47,11 +41,11 @@ struct ReferenceViewState {
 void reset_reference_view(ReferenceViewState& state);
 
 // A new file: a load still running is told to stop and left to run out, the view goes back to its first
-// values without model or error, and the worker "IFC-Geometrie" reads the bytes under a new cancel flag.
+// values without model or error, and the reading of the bytes starts under a new cancel flag.
 void start_ifc_preview_load(ReferenceViewState& state, std::string bytes);
-// Every frame while a load runs; returns at once while the worker reads. A finished load leaves its model
-// (the filter on spaces when every body is a space) or its message as the error; a worker that ended
-// without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.
+// Every frame while a load runs; returns at once while the job reads. A load that the frame's runner has
+// finished leaves its model (the filter on spaces when every body is a space) or its message as the error;
+// a job that ended without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.
 bool poll_ifc_preview_load(ReferenceViewState& state);
 // "Entfernen": a running load told to stop, the view as after a new load, without a model.
 void remove_reference_model(ReferenceViewState& state);

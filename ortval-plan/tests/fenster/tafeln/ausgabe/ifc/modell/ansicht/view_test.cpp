@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
+
+#include "Grundlage/jobs/runner.hpp"
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -143,11 +147,14 @@ TEST(ReferenceView, PictureSizeAndPickPixel) {
   EXPECT_EQ(reference_view_width(150, 100), 100.0f);
 }
 
-// The loader of the view: a new file resets the view and reads on the worker; a file of spaces alone shows
-// the spaces; a message becomes the error; a worker without a result and "Entfernen" leave no model.
+// The loader of the view: a new file resets the view and reads on the runner; a file of spaces alone shows
+// the spaces; a message becomes the error; a job without a result and "Entfernen" leave no model.
 TEST(ReferenceView, LoadsResetAndRemoval) {
   auto finish = [](ReferenceViewState& s) {
-    while (!poll_ifc_preview_load(s)) std::this_thread::yield();
+    while (!poll_ifc_preview_load(s)) {
+      grundlage::job_runner().take_finished();
+      std::this_thread::yield();
+    }
   };
   ReferenceViewState s;
   s.camera.yaw = 1;
@@ -187,8 +194,12 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   EXPECT_FALSE(s.model);
   EXPECT_NE(s.error, "");
 
-  s.load = ReferenceModelLoad{};  // a worker that has ended and left nothing
-  EXPECT_TRUE(poll_ifc_preview_load(s));
+  // A job that ended by an exception and left nothing.
+  auto thrown = grundlage::job_runner().start(
+      "IFC-Geometrie", []() -> IfcModelOutcome { throw std::runtime_error("kein Ergebnis"); });
+  ASSERT_TRUE(thrown);
+  s.load = std::move(*thrown);
+  finish(s);
   EXPECT_EQ(s.error, "3D-Ladevorgang abgebrochen.");
   EXPECT_FALSE(s.load);
 
@@ -201,7 +212,7 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   EXPECT_TRUE(running->cancelled);
   EXPECT_FALSE(s.model);
   EXPECT_EQ(s.camera, ReferenceCamera{});
-  EXPECT_TRUE(finish_ifc_workers(std::chrono::seconds(30)));  // the replaced loads have run out
+  EXPECT_TRUE(grundlage::job_runner().stop(std::chrono::seconds(30)));  // the replaced loads have run out
 }
 
 }  // namespace
