@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -141,8 +142,7 @@ std::optional<std::string> encode_display_snapshot(const modellkern::speicher::P
   return out;
 }
 
-std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snap,
-                                                                  const grundlage::CancelFlag& cancel) {
+CadViewAnswer save_cad_view_job(const CadViewSnapshot& snap, const grundlage::CancelFlag& cancel) {
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
   if (cancelled()) return std::nullopt;
   const SceneSource scene = describe_house_scene(snap.items, snap.model);
@@ -175,23 +175,17 @@ void save_cad_view(CadViewWatch& w, const app::EditorState& s,
   w.observed_since.reset();
   w.error.reset();
   w.last_completion.reset();
-  if (w.job && w.job->cancel) w.job->cancel->cancel();
-  CadViewJob job{{}, grundlage::new_cancel_flag()};
-  auto thread = grundlage::job_runner().start(
-      "CAD-Ansicht speichern",
-      job.cancel,
-      [sender = job.receiver.sender(), snap = std::move(snap)](const grundlage::CancelFlag& cancel) mutable {
-        // A cancelled job ends without an answer; its receiver was replaced already.
-        if (auto answer = save_cad_view_job(snap, cancel)) sender.send(std::move(*answer));
-        plattform::fenster::wake_from_any_thread();
-      });
-  if (!thread) {
-    w.job.reset();
+  // The job before is cancelled; its answer goes with its handle.
+  w.job.reset();
+  auto job = grundlage::job_runner().start("CAD-Ansicht speichern",
+                                           [snap = std::move(snap)](const grundlage::CancelFlag& cancel) {
+                                             return save_cad_view_job(snap, cancel);
+                                           });
+  if (!job) {
     w.error = std::string(job_start_text);
     return;
   }
-  job.thread = std::move(*thread);
-  w.job = std::move(job);
+  w.job = std::move(*job);
 }
 
 std::optional<std::chrono::milliseconds> watch_cad_view(
@@ -203,21 +197,14 @@ std::optional<std::chrono::milliseconds> watch_cad_view(
     return std::optional{delay};
   };
   if (w.job) {
-    std::optional<grundlage::Result<std::uint64_t>> answer;
-    switch (w.job->receiver.poll(answer)) {
-      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::waiting:
-        return ask(170ms);
-      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::received:
-        if (*answer)
-          w.last_completion = **answer;
-        else
-          w.error = answer->error().text;
-        break;
-      case grundlage::OneShot<grundlage::Result<std::uint64_t>>::Poll::sender_gone:
-        w.error = std::string(view_job_gone_text);
-        break;
-    }
-    w.job.reset();
+    std::optional<CadViewAnswer> answer;
+    if (w.job.poll(answer) == grundlage::JobPoll::running) return ask(170ms);
+    if (!answer || !*answer)
+      w.error = std::string(view_job_gone_text);
+    else if (**answer)
+      w.last_completion = ***answer;
+    else
+      w.error = (*answer)->error().text;
   }
   if (!w.saved || !s.view.three_d_mode || w.error) return std::nullopt;
   const View view = current_saved_view(s, pane);
@@ -244,31 +231,24 @@ std::optional<std::chrono::milliseconds> watch_cad_view(
     return w.job ? ask(170ms) : std::nullopt;
   }
   w.saved = view;
-  CadViewJob job{{}, grundlage::new_cancel_flag()};
-  auto thread = grundlage::job_runner().start(
+  auto job = grundlage::job_runner().start(
       "CAD-Blickrichtung",
-      job.cancel,
-      [reply = job.receiver.sender(),
-       view,
-       revision = place.revision,
-       path = paths->direction,
-       number = w.last_completion.value_or(0)](const grundlage::CancelFlag& cancel) mutable {
-        // The save task answers on a channel of its own; its one answer goes on as this job's.
+      [view, revision = place.revision, path = paths->direction, number = w.last_completion.value_or(0)](
+          const grundlage::CancelFlag& cancel) -> CadViewAnswer {
+        // The save task answers on a channel of its own; its one answer becomes this job's.
         auto [sender, receiver] = grundlage::Channel<kontrolle::ViewStateSaved>::open();
         kontrolle::view_state_save_task({path.string(), revision, view, number, cancel, std::move(sender)});
         std::optional<kontrolle::ViewStateSaved> saved;
-        if (receiver.poll(saved) == grundlage::Channel<kontrolle::ViewStateSaved>::Receiver::Poll::received)
-          reply.send(saved->result
-                         ? grundlage::Result<std::uint64_t>(saved->task)
-                         : grundlage::Result<std::uint64_t>(std::unexpected(saved->result.error())));
-        plattform::fenster::wake_from_any_thread();
+        if (receiver.poll(saved) != grundlage::Channel<kontrolle::ViewStateSaved>::Receiver::Poll::received)
+          return std::nullopt;
+        if (!saved->result) return grundlage::Result<std::uint64_t>(std::unexpected(saved->result.error()));
+        return grundlage::Result<std::uint64_t>(saved->task);
       });
-  if (!thread) {
+  if (!job) {
     w.error = std::string(job_start_text);
     return std::nullopt;
   }
-  job.thread = std::move(*thread);
-  w.job = std::move(job);
+  w.job = std::move(*job);
   return ask(170ms);
 }
 

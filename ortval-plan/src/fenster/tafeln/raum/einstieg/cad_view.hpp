@@ -9,7 +9,6 @@
 #include <string>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
@@ -28,16 +27,14 @@ namespace ortval::raum::einstieg {
 
 using Clock = std::chrono::steady_clock;
 
-// The running save job: its answer (the completion value or a message) and its cancel flag.
-struct CadViewJob {
-  grundlage::OneShot<grundlage::Result<std::uint64_t>> receiver;
-  grundlage::CancelFlag cancel;
-  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
-};
+// What a save job answers: the completion value or a message; none when it stopped without an answer.
+using CadViewAnswer = std::optional<grundlage::Result<std::uint64_t>>;
+// The running save job with its cancel flag; dropped, it cancels the worker.
+using CadViewJob = grundlage::Job<CadViewAnswer>;
 
 struct CadViewWatch {
   std::optional<std::uint64_t> last_completion;
-  std::optional<CadViewJob> job;
+  CadViewJob job;
   std::optional<std::string> error;  // while set, watching pauses
   std::optional<View> observed;
   std::optional<Clock::time_point> observed_since;
@@ -86,8 +83,7 @@ inline constexpr std::string_view preview_limit_text =
 inline constexpr std::string_view cache_too_large_text =
     "Die Vorlage ist zu groß für den schnellen Einstieg.";
 // Prepares the scene and writes the ".oview" and ".blick" files whole; stops without answer once cancelled.
-std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snapshot,
-                                                                  const grundlage::CancelFlag& cancel);
+CadViewAnswer save_cad_view_job(const CadViewSnapshot& snapshot, const grundlage::CancelFlag& cancel);
 
 // Where the plan's CAD view lives and whether the editor may save it now.
 struct CadViewPlace {
@@ -106,7 +102,8 @@ void save_cad_view(CadViewWatch& watch, const app::EditorState& state,
 inline constexpr std::string_view view_job_gone_text = "Vorschau unterbrochen.";
 inline constexpr std::string_view job_start_text = "Lokaler Auftrag konnte nicht gestartet werden.";
 
-// Once per frame: takes a finished job's answer, and saves the view direction once the view has stood
+// Once per frame: takes the answer of a job the frame's runner has finished (none, or a job that threw,
+// pauses watching with `view_job_gone_text`), and saves the view direction once the view has stood
 // still for 600 ms: the direction alone, or the whole CAD view when the storey, gap or cap/single setting
 // changed. Gives the repaint delay it asks for, if any.
 std::optional<std::chrono::milliseconds> watch_cad_view(

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/messung/ansicht/view_state.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
@@ -96,10 +97,11 @@ struct Watched {
     watch.saved = current_saved_view(state, pane);
   }
   fs::path direction() const { return raum::work_state_paths(place.work_state, place.plan)->direction; }
-  // Frames until the save job has answered, at most five seconds.
+  // Frames until the save job has answered, at most five seconds; each finishes the runner's jobs first.
   void finish_job(Clock::time_point now) {
     for (int i = 0; i < 500 && watch.job; ++i) {
       std::this_thread::sleep_for(10ms);
+      grundlage::job_runner().take_finished();
       watch_cad_view(watch, state, pane, place, now);
     }
   }
@@ -193,10 +195,10 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
 
   // A new save cancels the one before; the newest answers.
   save_cad_view(w.watch, w.state, w.pane, w.place);
-  const grundlage::CancelFlag first = w.watch.job->cancel;
+  const grundlage::CancelFlag first = w.watch.job.cancel_flag();
   save_cad_view(w.watch, w.state, w.pane, w.place);
   EXPECT_TRUE(first->cancelled);
-  EXPECT_FALSE(w.watch.job->cancel->cancelled);
+  EXPECT_FALSE(w.watch.job.cancel_flag()->cancelled);
   w.finish_job(t0 + 2s);
   EXPECT_EQ(w.watch.last_completion, 1u);
   EXPECT_FALSE(w.watch.error);
@@ -324,9 +326,15 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
 
 TEST(CadView, AJobEndingWithoutAnswerPausesWatching) {
   Watched w;
-  w.watch.job.emplace();
-  w.watch.job->receiver.sender();  // gone at once, without an answer
+  auto silent = grundlage::job_runner().start("CAD-Test", [] { return CadViewAnswer{}; });
+  ASSERT_TRUE(silent);
+  w.watch.job = std::move(*silent);  // ends at once, without an answer
+  for (int i = 0; i < 500 && !w.watch.job.finished(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    grundlage::job_runner().take_finished();
+  }
   EXPECT_FALSE(watch_cad_view(w.watch, w.state, w.pane, w.place, Clock::now()));
+  EXPECT_FALSE(w.watch.job);
   EXPECT_EQ(w.watch.error, std::string(view_job_gone_text));
   w.state.view.view3d.camera.yaw = 0.3f;
   const auto t0 = Clock::now();
