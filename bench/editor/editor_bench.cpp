@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/palette.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
@@ -191,7 +192,7 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   std::size_t frames = 0;
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*frame);
+    studio::run_editor_frame(*frame, app::WindowCalls{});
     if (pieces) {
       const auto start = std::chrono::steady_clock::now();
       draw_side_pieces(*side);

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace {
 
@@ -75,7 +76,7 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
   for (auto _ : bench) {
     studio::start_frame_phase();
     gui.begin_frame();
-    studio::run_editor_frame(*s);
+    studio::run_editor_frame(*s, app::WindowCalls{});
     if (extra) {
       const auto start = std::chrono::steady_clock::now();
       extra->draw();

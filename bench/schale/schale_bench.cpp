@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
@@ -34,7 +35,7 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*s);
+    studio::run_editor_frame(*s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     gui.end_frame();
   }
 }

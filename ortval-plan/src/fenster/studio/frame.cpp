@@ -452,7 +452,7 @@ void show_hint_bar(app::EditorState& s) {
 }
 
 // The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
-void draw_storey_panel(app::EditorState& s) {
+void draw_storey_panel(app::EditorState& s, const app::WindowCalls& calls) {
   if (!storey_panel_shown(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), working_top));
@@ -467,6 +467,7 @@ void draw_storey_panel(app::EditorState& s) {
     const auto body = [&] {
       asked = ebenen::stempel::show_storey_side_panel(
           s,
+          calls,
           [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows()); },
           [&](const app::Rect& r) {
             flaeche::show_plan_3d_panel(s, shell_state().scene_window, side_view, r, false);
@@ -818,7 +819,7 @@ bool plan_tools_shown(const app::EditorState& s) {
 // The bars between the header and the working area, from `left` to the window's right edge, above the side
 // panel; returns where the working area starts. A removal of the top storey asked for in the strip opens
 // its window.
-float draw_view_bars(app::EditorState& s, float left) {
+float draw_view_bars(app::EditorState& s, float left, const app::WindowCalls& calls) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float width = std::max(1.0f, size.x - left);
   const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
@@ -869,7 +870,7 @@ float draw_view_bars(app::EditorState& s, float left) {
     top += model_tools_height;
   }
   ImGui::PopStyleVar();
-  if (remove) ebenen::open_storey_removal(s);
+  if (remove) ebenen::open_storey_removal(s, calls);
   if (chosen) run(s, view_command(*chosen));
   return top;
 }
@@ -1105,7 +1106,7 @@ void show_central_panel(app::EditorState& s, const std::function<void()>& body) 
   ImGui::End();
 }
 
-void run_editor_frame(app::EditorState& s) {
+void run_editor_frame(app::EditorState& s, const app::WindowCalls& calls) {
   // Every job that ended since the last frame hands its result to its window before anything is drawn.
   grundlage::job_runner().take_finished();
   take_background_results(s);
@@ -1135,7 +1136,7 @@ void run_editor_frame(app::EditorState& s) {
   const float left = rail_width(s);
   draw_rail(s, left);
   const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
-  working_top = view_bar_shown(s) ? draw_view_bars(s, left) : header_height;
+  working_top = view_bar_shown(s) ? draw_view_bars(s, left, calls) : header_height;
   const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, working_top, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) {
@@ -1149,9 +1150,9 @@ void run_editor_frame(app::EditorState& s) {
   show_hint_bar(s);
   if (model_view) end_frame_phase("Werkzeugleisten");
   if (!workspace) show_plan_side_panel(s);
-  draw_storey_panel(s);
+  draw_storey_panel(s, calls);
   // The removal of the top storey is asked for from the storey panel or from the model's storey strip.
-  ebenen::stempel::show_storey_removal_window(s);
+  ebenen::stempel::show_storey_removal_window(s, calls);
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.project_view.dialogs.room_data)

@@ -7,10 +7,12 @@
 
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
-void run_editor_frame(app::EditorState& state);
+// `calls` reach the windows the shell holds for the operations the frame carries out.
+void run_editor_frame(app::EditorState& state, const app::WindowCalls& calls);
 
 // The editor's top bar and, below it, one central panel that draws `body`: the frame of a measuring run
 // that shows a single window in the editor's place.

@@ -139,7 +139,7 @@ void end_run_process(int exit_code, const std::string& text) {
   std::_Exit(exit_code);
 }
 
-void update_app_frame(app::EditorState& state) {
+void update_app_frame(app::EditorState& state, const app::WindowCalls& calls) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
@@ -152,7 +152,7 @@ void update_app_frame(app::EditorState& state) {
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
     state.project_view.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
-  studio::run_editor_frame(state);
+  studio::run_editor_frame(state, calls);
   const double frame_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::fensterprobe {
 
-void update_app_frame(app::EditorState& state);
+void update_app_frame(app::EditorState& state, const app::WindowCalls& calls);
 
 // Ends the process in the middle of a frame: the text on the error output, then the exit code, without the
 // exit handlers, so that window threads still running cannot meet objects static destruction tore down.

@@ -31,6 +31,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/leiste.hpp"
@@ -96,7 +97,11 @@ class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<studio_fenster::Shell> shell, std::unique_ptr<studio_fenster::ShellBinding> bound,
           std::unique_ptr<app::EditorState> state, FrameHook hook)
-      : state_(std::move(state)), shell_(std::move(shell)), bound_(std::move(bound)), hook_(std::move(hook)) {
+      : state_(std::move(state)),
+        shell_(std::move(shell)),
+        bound_(std::move(bound)),
+        calls_(*shell_),
+        hook_(std::move(hook)) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
   }
@@ -105,7 +110,7 @@ class PlanApp : public plattform::fenster::App {
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
     dialog_pieces::request_accessible_clicks(plattform::zugang::take_requested_clicks());
-    fensterprobe::update_app_frame(*state_);
+    fensterprobe::update_app_frame(*state_, calls_);
     const auto entries = dialog_pieces::accessible_entries();
     plattform::zugang::publish(entries);
   }
@@ -121,6 +126,7 @@ class PlanApp : public plattform::fenster::App {
   std::unique_ptr<app::EditorState> state_;
   std::unique_ptr<studio_fenster::Shell> shell_;
   std::unique_ptr<studio_fenster::ShellBinding> bound_;
+  studio_fenster::ShellWindowCalls calls_;
   FrameHook hook_;
   int frame_ = 0;
 };

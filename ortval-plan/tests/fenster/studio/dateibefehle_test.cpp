@@ -5,6 +5,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -56,7 +57,7 @@ struct Frames {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state); });
+      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
     }
   }
   // One frame with the key held together with Strg (and Umschalt), then one with it released.

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -35,7 +36,7 @@ struct Frames {
   ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state); });
+      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
     }
   }
 };
@@ -123,7 +124,7 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
     auto state = new_editor_state(gui.context());
     shell_state().right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state); });
+      gui.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
     }
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     ASSERT_TRUE(panel);
@@ -147,7 +148,7 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
     open_bindings(*state);
     ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state); });
+      gui.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
     }
     const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
     ASSERT_TRUE(w) << c.screen_x;

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -53,7 +54,7 @@ struct Editor {
     frame();
   }
   void frame() {
-    headless.bare([&] { run_editor_frame(*state); });
+    headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
   }
   // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/treppe/texts.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -27,7 +28,7 @@ struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void frame() {
-    headless.bare([&] { run_editor_frame(*state); });
+    headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
   }
   void key(int k, bool ctrl = false) {
     ImGuiIO& io = ImGui::GetIO();

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio {
@@ -23,7 +24,7 @@ struct Frames {
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state); });
+      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
     }
   }
 };
@@ -129,23 +130,23 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   const std::size_t storeys = s.document.model.house->levels.size();
   if (storeys < 2) GTEST_SKIP() << "the sample house has one storey";
   // The roof body stands on the top storey: the dialog says so and removes nothing.
-  ebenen::open_storey_removal(s);
+  ebenen::open_storey_removal(s, app::WindowCalls{});
   ASSERT_TRUE(s.project_view.dialogs.storey_removal);
   ASSERT_TRUE(s.project_view.dialogs.storey_removal->message);
   EXPECT_NE(s.project_view.dialogs.storey_removal->message->find("verweist auf ein fehlendes Geschoss"),
             std::string::npos);
   f.step(2);
-  EXPECT_FALSE(ebenen::confirm_storey_removal(s));
+  EXPECT_FALSE(ebenen::confirm_storey_removal(s, app::WindowCalls{}));
   EXPECT_EQ(s.document.model.house->levels.size(), storeys);
   s.project_view.dialogs.storey_removal.reset();
   // Without the bodies the storey goes.
   s.document.model.volumes = {};
-  ebenen::open_storey_removal(s);
+  ebenen::open_storey_removal(s, app::WindowCalls{});
   ASSERT_TRUE(s.project_view.dialogs.storey_removal);
   ASSERT_FALSE(s.project_view.dialogs.storey_removal->message)
       << *s.project_view.dialogs.storey_removal->message;
   f.step(2);
-  ASSERT_TRUE(ebenen::confirm_storey_removal(s));
+  ASSERT_TRUE(ebenen::confirm_storey_removal(s, app::WindowCalls{}));
   f.step();
   EXPECT_EQ(s.document.model.house->levels.size(), storeys - 1);
   journal::undo_redo_command(s, false);

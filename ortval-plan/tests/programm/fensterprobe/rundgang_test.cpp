@@ -3,6 +3,7 @@
 // stations of other windows, the start station, the time limit, and the end of the process
 // without the exit handlers.
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -350,7 +351,9 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 // Editor frames drawn over the prepared station, as the tour does before its capture.
 void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, int frames = 3) {
   for (int i = 0; i < frames; ++i) {
-    gui.bare([&] { studio::run_editor_frame(s); });
+    gui.bare([&] {
+      studio::run_editor_frame(s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    });
   }
 }
 

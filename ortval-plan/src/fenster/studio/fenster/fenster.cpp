@@ -1778,11 +1778,6 @@ void install() {
     s.view.views.plan_output_view = kept.plan_output_view;
     s.view.views.services_view = kept.services_view;
   });
-  // Output settings under review in the output workspace hold the top storey removal back.
-  ebenen::install_output_edit_query([] {
-    const HeldWindows& w = held_windows();
-    return w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
-  });
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
     auto& pane = studio::shell_state().scene_window;

@@ -150,12 +150,7 @@ grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& 
 
 namespace {
 std::function<void(app::EditorState&)> open_details_pruner;
-std::function<bool()> output_edit_query;
 }  // namespace
-
-void install_output_edit_query(std::function<bool()> edited) {
-  output_edit_query = std::move(edited);
-}
 
 void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
   open_details_pruner = std::move(prune);
@@ -188,7 +183,7 @@ KeptInspection inspection_to_keep(const app::ProjectView& s) {
   return {s.inspected.id, s.inspected.id && s.selection.item == s.inspected.id};
 }
 
-grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& s, const app::WindowCalls& calls) {
   using grundlage::fail;
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
   if (!s.document.model.house || s.document.model.house->levels.empty()) return fail("Gebäudemodell fehlt.");
@@ -200,7 +195,7 @@ grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
                                        (std::size_t(s.project_view.stair_design->current.lower) + 1 >= top &&
                                         !treppe::stair_design_unchanged(*s.project_view.stair_design)))))
     return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
-  if (s.session.jobs.plan_output_running || (output_edit_query && output_edit_query()))
+  if (s.session.jobs.plan_output_running || calls.output_edit_open())
     return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
   const gebaeude::Items* items = gebaeude::storey_items_of(h, s.document.items, top);
   auto on_top = [&](std::uint32_t id) {
@@ -233,13 +228,13 @@ bool removal_possible(const app::EditorState& s) {
 
 }  // namespace
 
-void open_storey_removal(app::EditorState& s) {
+void open_storey_removal(app::EditorState& s, const app::WindowCalls& calls) {
   if (!removal_possible(s)) return;
   s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
-  refresh_storey_removal(s);
+  refresh_storey_removal(s, calls);
 }
 
-void refresh_storey_removal(app::EditorState& s) {
+void refresh_storey_removal(app::EditorState& s, const app::WindowCalls& calls) {
   auto& slot = s.project_view.dialogs.storey_removal;
   if (!slot) return;
   if (!removal_possible(s)) return slot.reset();
@@ -248,7 +243,7 @@ void refresh_storey_removal(app::EditorState& s) {
   if (auto plan = plan_top_storey_removal(s.document.items, s.document.model)) {
     slot->plan = std::move(plan->model);
     slot->plan_items = std::move(plan->items);
-    if (auto ok = check_top_storey_removal(s); !ok) slot->message = ok.error().text;
+    if (auto ok = check_top_storey_removal(s, calls); !ok) slot->message = ok.error().text;
   } else {
     slot->plan.reset();
     slot->plan_items.clear();
@@ -256,7 +251,7 @@ void refresh_storey_removal(app::EditorState& s) {
   }
 }
 
-grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
+grundlage::Result<void> confirm_storey_removal(app::EditorState& s, const app::WindowCalls& calls) {
   auto& slot = s.project_view.dialogs.storey_removal;
   if (!removal_possible(s)) {
     slot.reset();
@@ -270,7 +265,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   // Computed afresh: the plan shown may stem from an older state.
   auto removal = plan_top_storey_removal(s.document.items, s.document.model);
   if (!removal) return refuse(removal.error().text);
-  if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
+  if (auto ok = check_top_storey_removal(s, calls); !ok) return refuse(ok.error().text);
   const std::size_t removed = s.document.model.house->levels.size() - 1;
   const std::string name = gebaeude::storey_label_for_messages(*s.document.model.house, removed);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)

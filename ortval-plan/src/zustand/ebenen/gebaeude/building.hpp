@@ -10,6 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ebenen {
 
@@ -47,9 +48,6 @@ KeptInspection inspection_to_keep(const app::ProjectView& state);
 // The open detail reviews are held by the window layer, which installs how they are pruned to the elements
 // the model still holds; the pruner is handed the state after the change.
 void install_open_details_pruner(std::function<void(app::EditorState&)> prune);
-// The output workspace is held by the window layer too: it installs whether output settings are being
-// edited there (a draft, a proposal or a running output order), which holds the top storey removal back.
-void install_output_edit_query(std::function<bool()> edited);
 
 // After the storeys changed: the open details of vanished elements dropped, the default tool, no pending
 // storey inputs, the new-wall height of the active storey (3 m without a building) and the view fitted
@@ -58,18 +56,20 @@ void install_output_edit_query(std::function<bool()> edited);
 void reset_after_storey_change(app::EditorState& state, const KeptInspection& kept);
 
 // The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
-// changed stair design whose run the removal drops, a running output, a detail order queued for an object of
-// the top storey, and an open detail proposal that would lose its object.
-grundlage::Result<void> check_top_storey_removal(const app::EditorState& state);
+// changed stair design whose run the removal drops, a running output or output settings under edit in the
+// windows, a detail order queued for an object of the top storey, and an open detail proposal that would lose
+// its object.
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& state,
+                                                 const app::WindowCalls& calls);
 
 // Opens the top storey's removal dialog, only with a building model of at least two storeys.
-void open_storey_removal(app::EditorState& state);
+void open_storey_removal(app::EditorState& state, const app::WindowCalls& calls);
 // Run every frame before the dialog is drawn: the removal plan or its failure, then with a plan the guard's
 // refusal, as the dialog shows them. Closes the dialog once the model has fewer than two storeys.
-void refresh_storey_removal(app::EditorState& state);
+void refresh_storey_removal(app::EditorState& state, const app::WindowCalls& calls);
 // Removes the top storey as one journal step and closes the dialog. The plan is computed again, then the
 // guard runs; a failure of either or of the commit is posted as a warning and also stays in the dialog.
-grundlage::Result<void> confirm_storey_removal(app::EditorState& state);
+grundlage::Result<void> confirm_storey_removal(app::EditorState& state, const app::WindowCalls& calls);
 
 // The label of the storey that the newest undo step removed from the top, when that step did nothing else.
 std::optional<std::string> last_removed_storey_label(const app::EditorState& state);

@@ -1,6 +1,7 @@
 // The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
 // "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 
@@ -114,7 +115,8 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state); });
+      headless.bare(
+          [&] { run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell())); });
     }
   }
   void key(int code, bool ctrl = false) {

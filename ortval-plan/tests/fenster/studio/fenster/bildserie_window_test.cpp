@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -70,7 +71,7 @@ class SeriesApp : public plattform::fenster::App {
       studio::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state_);
+    studio::run_editor_frame(*state_, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     ++frame_;
     if (out_.timed_out.load()) return fail("no end in time");
     step();

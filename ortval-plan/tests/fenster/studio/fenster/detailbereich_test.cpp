@@ -5,6 +5,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/detailbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,9 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] { studio::run_editor_frame(*state); });
+      gui.bare([&] {
+        studio::run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -269,7 +272,8 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
     w.window_details = std::make_unique<WindowDetailsWindow>();
     w.window_details->shown = false;
 
-    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state));
+    ASSERT_TRUE(ebenen::confirm_storey_removal(
+        *e.state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell())));
     ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
@@ -686,7 +690,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(*e.state);
+        studio::run_editor_frame(*e.state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
       });
       e.step(2);
     };
@@ -711,7 +715,7 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(f.s);
+      studio::run_editor_frame(f.s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     });
     f.e.step(2);
   };

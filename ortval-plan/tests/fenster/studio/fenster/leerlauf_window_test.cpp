@@ -24,6 +24,7 @@
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -47,7 +48,7 @@ class EditorWindow : public plattform::fenster::App {
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }
-    studio::run_editor_frame(*state_);
+    studio::run_editor_frame(*state_, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     after_frame(*state_, ++frame_);
   }
 

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
@@ -104,7 +105,7 @@ class EditorApp : public plattform::fenster::App {
       studio::apply_look(gui);
       state = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state);
+    studio::run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     ++frame_;
     if (frame_ > 900) return fail("no end after 900 frames");
     switch (stage) {

@@ -1,6 +1,7 @@
 // The shell's record by lifetime: every window of a project ends when the user opens another project, a
 // window holding unsaved input asks first, and the window part (the 3D pane, "KI und Konto") stays.
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ struct Editor {
     step(2);
   }
   void step(int n = 1) {
-    for (int i = 0; i < n; ++i) headless.bare([&] { studio::run_editor_frame(*state); });
+    for (int i = 0; i < n; ++i)
+      headless.bare([&] {
+        studio::run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      });
   }
   // The first item of the active storey's working list of that kind.
   std::uint32_t first(gebaeude::Kind kind) const {

@@ -168,7 +168,12 @@ TEST(Building, TopStoreyRemovalGuard) {
   struct Case {
     const char* name;
     void (*set)(app::EditorState&, std::uint32_t top, std::uint32_t ground);
-    const char* refusal;  // none: the removal is allowed
+    const char* refusal;         // none: the removal is allowed
+    bool output_edited = false;  // the output workspace holds settings under edit
+  };
+  struct OutputWorkspace : app::WindowCalls {
+    bool edited = false;
+    bool output_edit_open() const override { return edited; }
   };
   const Case cases[] = {
       {"nothing open", [](app::EditorState&, std::uint32_t, std::uint32_t) {}, nullptr},
@@ -192,10 +197,9 @@ TEST(Building, TopStoreyRemovalGuard) {
        [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.session.jobs.plan_output_running = true; },
        "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
       {"output settings edited",
-       [](app::EditorState&, std::uint32_t, std::uint32_t) {
-         install_output_edit_query([] { return true; });
-       },
-       "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
+       [](app::EditorState&, std::uint32_t, std::uint32_t) {},
+       "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.",
+       true},
       {"order queued below",
        [](app::EditorState& s, std::uint32_t, std::uint32_t g) {
          s.project_view.detail_orders.queue.push_back(g);
@@ -223,29 +227,29 @@ TEST(Building, TopStoreyRemovalGuard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    install_output_edit_query({});
+    OutputWorkspace calls;
+    calls.edited = c.output_edited;
     app::EditorState s = fresh();
     c.set(s, top_item, ground_item);
     if (!c.refusal) {
-      EXPECT_TRUE(check_top_storey_removal(s));
+      EXPECT_TRUE(check_top_storey_removal(s, calls));
       continue;
     }
     std::string refusal = c.refusal;
     if (auto at = refusal.find("{top}"); at != std::string::npos)
       refusal.replace(at, 5, std::to_string(top_item));
-    EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
+    EXPECT_EQ(fixtures::message(check_top_storey_removal(s, calls)), refusal);
     // The dialog opens and shows the refusal; pressing remove posts it as a warning and keeps it there.
-    open_storey_removal(s);
+    open_storey_removal(s, calls);
     ASSERT_TRUE(s.project_view.dialogs.storey_removal);
     EXPECT_EQ(s.project_view.dialogs.storey_removal->message, refusal);
     EXPECT_FALSE(s.project_view.status_notice);
-    EXPECT_FALSE(confirm_storey_removal(s));
+    EXPECT_FALSE(confirm_storey_removal(s, calls));
     EXPECT_EQ(s.project_view.dialogs.storey_removal->message, refusal);
     ASSERT_TRUE(s.project_view.status_notice);
     EXPECT_EQ(s.project_view.status_notice->text, refusal);
     EXPECT_EQ(s.document.model.house->levels.size(), 3u);
   }
-  install_output_edit_query({});
 }
 
 // A removal keeps a stair design that stays below the new top storey and drops the design of the run that
@@ -259,8 +263,8 @@ TEST(Building, TopStoreyRemovalDropsTheDesignOfTheRemovedRun) {
     s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, storey);
     // As the design of a stored run left as it was: the guard lets it through.
     s.project_view.stair_design->reference.stair = s.project_view.stair_design->current;
-    open_storey_removal(s);
-    ASSERT_TRUE(confirm_storey_removal(s));
+    open_storey_removal(s, app::WindowCalls{});
+    ASSERT_TRUE(confirm_storey_removal(s, app::WindowCalls{}));
     EXPECT_EQ(s.document.model.house->levels.size(), 2u);
     EXPECT_EQ(s.project_view.stair_design.has_value(), storey == 0);
   }

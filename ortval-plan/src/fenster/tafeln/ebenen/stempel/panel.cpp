@@ -246,7 +246,8 @@ void follow_element_pick(app::EditorState& state) {
   edit.remembered = *it;
 }
 
-StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::function<void()>& palette) {
+StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::WindowCalls& calls,
+                                      const std::function<void()>& palette) {
   StoreyPanelRequests out;
   if (!state.document.model.house) return out;
   follow_element_pick(state);
@@ -291,7 +292,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
     return out;
   }
   if (house.levels.size() > 1 && studio::small_button("Oberstes Geschoss löschen …")) {
-    open_storey_removal(state);
+    open_storey_removal(state, calls);
     return out;
   }
   if (auto removed = last_removed_storey_label(state)) {
@@ -411,14 +412,15 @@ void show_view_tab(app::EditorState& state, const std::function<void(const app::
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
-StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::function<void()>& palette,
+StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const app::WindowCalls& calls,
+                                           const std::function<void()>& palette,
                                            const std::function<void(const app::Rect&)>& side_view) {
   StoreyPanelRequests out;
   if (!state.document.model.house) return out;
   if (ImGui::BeginTabBar("##seitenreiter")) {
     if (ImGui::BeginTabItem("Geschosse")) {
       const std::string scroll_id = "##geschoss-" + std::to_string(state.document.model.house->active);
-      if (ImGui::BeginChild(scroll_id.c_str())) out = show_storey_panel(state, palette);
+      if (ImGui::BeginChild(scroll_id.c_str())) out = show_storey_panel(state, calls, palette);
       ImGui::EndChild();
       ImGui::EndTabItem();
     }
@@ -450,8 +452,8 @@ void show_storey_picker(app::EditorState& state) {
   if (chosen) storey_picker_choose(state, *chosen);
 }
 
-void show_storey_removal_window(app::EditorState& state) {
-  refresh_storey_removal(state);
+void show_storey_removal_window(app::EditorState& state, const app::WindowCalls& calls) {
+  refresh_storey_removal(state, calls);
   auto& slot = state.project_view.dialogs.storey_removal;
   if (!slot) return;
   const char* title = "Geschoss löschen###oberstes_geschoss_entfernen";
@@ -472,7 +474,7 @@ void show_storey_removal_window(app::EditorState& state) {
     ImGui::EndPopup();
   }
   if (clicked == RemovalButton::cancel) slot.reset();
-  if (clicked == RemovalButton::remove) (void)confirm_storey_removal(state);
+  if (clicked == RemovalButton::remove) (void)confirm_storey_removal(state, calls);
 }
 
 }  // namespace ortval::ebenen::stempel

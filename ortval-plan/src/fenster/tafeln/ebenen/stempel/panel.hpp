@@ -9,6 +9,7 @@
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/zustand/editor/rect.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -66,7 +67,8 @@ struct StoreyPanelRequests {
 
 // Draws the panel for one frame; needs a house. In element editing, with no storey inputs pending, the
 // element-editing form takes the place of the storey list; `palette` draws the drawing tool palette in it.
-StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::function<void()>& palette = {});
+StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::WindowCalls& calls,
+                                      const std::function<void()>& palette = {});
 
 // The "Ansicht" tab: the building model's header row, then the region below it is stored in the state and
 // `side_view` draws the 3D side view there with the active storey alone; the time it took is booked as
@@ -75,7 +77,8 @@ void show_view_tab(app::EditorState& state, const std::function<void(const app::
 
 // The side panel's tab row "Geschosse" and "Ansicht" with the chosen tab; the storey tab scrolls per
 // active storey, so each storey keeps its own place.
-StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const std::function<void()>& palette,
+StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const app::WindowCalls& calls,
+                                           const std::function<void()>& palette,
                                            const std::function<void(const app::Rect&)>& side_view);
 
 // The storey picker: "Gebäude anlegen" without a house, else the combo "geschosswahl" (82 points wide)
@@ -84,6 +87,6 @@ void show_storey_picker(app::EditorState& state);
 
 // The top storey's removal dialog as a modal window while it is open: Escape or "Abbrechen" closes it, the
 // delete button removes the storey.
-void show_storey_removal_window(app::EditorState& state);
+void show_storey_removal_window(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::ebenen::stempel

@@ -35,9 +35,9 @@ struct Frames {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImVec2(420, 880));
       ImGui::Begin("Geschosse");
-      show_storey_panel(s);
+      show_storey_panel(s, app::WindowCalls{});
       ImGui::End();
-      show_storey_removal_window(s);
+      show_storey_removal_window(s, app::WindowCalls{});
     });
   }
 };
@@ -125,7 +125,7 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   frame(s);
   EXPECT_FALSE(last_removed_storey_label(s));
 
-  open_storey_removal(s);
+  open_storey_removal(s, app::WindowCalls{});
   ASSERT_TRUE(s.project_view.dialogs.storey_removal);
   ASSERT_TRUE(s.project_view.dialogs.storey_removal->plan);
   EXPECT_FALSE(s.project_view.dialogs.storey_removal->message);
@@ -140,7 +140,7 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   s.project_view.inspected = app::Inspector{s.document.items.front().id, s.document.items.front()};
   s.view.tool = app::EditorTool(0);
   s.view.default_wall_height = 9.0;
-  ASSERT_TRUE(confirm_storey_removal(s));
+  ASSERT_TRUE(confirm_storey_removal(s, app::WindowCalls{}));
   EXPECT_FALSE(s.project_view.dialogs.storey_removal);
   ASSERT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -178,14 +178,14 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
 TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   app::EditorState s = installed(0);
   s.document.model.house->datum.ground = 2;
-  open_storey_removal(s);
+  open_storey_removal(s, app::WindowCalls{});
   ASSERT_TRUE(s.project_view.dialogs.storey_removal);
   EXPECT_FALSE(s.project_view.dialogs.storey_removal->plan);
   EXPECT_EQ(s.project_view.dialogs.storey_removal->message,
             "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
   Frames frame;
   frame(s);
-  EXPECT_FALSE(confirm_storey_removal(s));
+  EXPECT_FALSE(confirm_storey_removal(s, app::WindowCalls{}));
   EXPECT_TRUE(s.project_view.dialogs.storey_removal);
   EXPECT_EQ(s.project_view.status_notice->text,
             "Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
@@ -196,19 +196,19 @@ TEST(StoreyPanel, RemovalRefusalsStayInTheDialog) {
   // warning on removal.
   app::EditorState pending = installed(0);
   pending.project_view.pending_storey_inputs = inputs_from_house(*pending.document.model.house);
-  open_storey_removal(pending);
+  open_storey_removal(pending, app::WindowCalls{});
   ASSERT_TRUE(pending.project_view.dialogs.storey_removal);
   EXPECT_TRUE(pending.project_view.dialogs.storey_removal->plan);
   const std::string guard = "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.";
   EXPECT_EQ(pending.project_view.dialogs.storey_removal->message, guard);
-  EXPECT_FALSE(confirm_storey_removal(pending));
+  EXPECT_FALSE(confirm_storey_removal(pending, app::WindowCalls{}));
   EXPECT_EQ(pending.project_view.status_notice->text, guard);
   EXPECT_EQ(pending.project_view.status_notice->kind, 1);
   EXPECT_EQ(pending.document.model.house->levels.size(), 3u);
   pending.project_view.pending_storey_inputs.reset();
-  refresh_storey_removal(pending);
+  refresh_storey_removal(pending, app::WindowCalls{});
   EXPECT_FALSE(pending.project_view.dialogs.storey_removal->message);
-  ASSERT_TRUE(confirm_storey_removal(pending));
+  ASSERT_TRUE(confirm_storey_removal(pending, app::WindowCalls{}));
   EXPECT_EQ(pending.document.model.house->levels.size(), 2u);
 }
 
@@ -340,7 +340,7 @@ struct EditFrames {
   void operator()(app::EditorState& s) {
     headless.frame([&] {
       palette_drawn = false;
-      const StoreyPanelRequests r = show_storey_panel(s, [&] {
+      const StoreyPanelRequests r = show_storey_panel(s, app::WindowCalls{}, [&] {
         palette_drawn = true;
         ImGui::Dummy(ImVec2(10, 40));
       });
@@ -494,7 +494,7 @@ TEST(StoreyPanel, StampRegionIsFixed) {
     app::EditorState s = installed(0);
     const ImGuiWindow* stamp = nullptr;
     gui.frame([&] {
-      show_storey_panel(s);
+      show_storey_panel(s, app::WindowCalls{});
       for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
         if (std::string_view(w->Name).find("/stempel_") != std::string_view::npos) stamp = w;
     });
@@ -513,7 +513,7 @@ TEST(StoreyPanel, SidePanelOpensOnTheStoreyTab) {
   for (int k = 0; k < 2; ++k) {
     gui.frame([&] {
       (void)show_storey_side_panel(
-          s, [&] { palette_drawn = true; }, [&](const app::Rect&) { view_drawn = true; });
+          s, app::WindowCalls{}, [&] { palette_drawn = true; }, [&](const app::Rect&) { view_drawn = true; });
     });
   }
   EXPECT_TRUE(palette_drawn);

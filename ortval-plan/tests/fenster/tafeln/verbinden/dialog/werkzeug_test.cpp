@@ -2,6 +2,7 @@
 // cross adopted through the window as one step each and undone, the refusals of a changed plan, of a
 // command naming another pair and of bad JSON, and the picks and texts of the preview field.
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -35,7 +36,7 @@ struct Editor {
   std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows().wall_join; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { studio::run_editor_frame(s); });
+      headless.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); });
     }
   }
   // The tool opened on an emptied storey, after one frame; null when it did not open.

@@ -1,0 +1,19 @@
+#pragma once
+// The calls the editor's operations make to the windows the shell holds: handed down by the shell with each
+// operation, on the record it draws.
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
+
+namespace ortval::studio_fenster {
+
+class ShellWindowCalls final : public app::WindowCalls {
+ public:
+  explicit ShellWindowCalls(Shell& shell) : shell_(shell) {}
+
+  bool output_edit_open() const override;
+
+ private:
+  Shell& shell_;
+};
+
+}  // namespace ortval::studio_fenster

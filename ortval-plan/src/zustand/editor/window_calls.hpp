@@ -1,0 +1,25 @@
+#pragma once
+// What the editor's operations ask of the windows above this layer: the section workspace, the detail work,
+// the output workspace, the stair design, the 3D pane and the account order are held by the window layer,
+// which hands its calls down with the operation. The base answers as an editor without windows does (a test,
+// a self-test, a lower service): it does nothing and reports nothing open.
+#include <cstddef>
+
+#include "ortval-plan/src/daten/detail/auftraege.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+
+namespace ortval::app {
+
+class WindowCalls {
+ public:
+  WindowCalls() = default;
+  WindowCalls(const WindowCalls&) = delete;
+  WindowCalls& operator=(const WindowCalls&) = delete;
+  virtual ~WindowCalls() = default;
+
+  // Whether output settings are being edited in the output workspace (a draft, a proposal or a running
+  // output order), which holds the top storey removal back.
+  virtual bool output_edit_open() const { return false; }
+};
+
+}  // namespace ortval::app
