@@ -47,16 +47,6 @@ void start_shell_over() {
   bound = {own.window.get(), own.project.get()};
 }
 
-void start_project_windows_over() {
-  if (record.start_project_over) return record.start_project_over();
-  if (bound.window == own_parts().window.get()) *own_parts().project = ProjectWindows{};
-}
-
-namespace {
-// Every project opened, created or closed starts the shell's project windows over.
-const bool project_hook_installed = (app::install_project_view_hook(start_project_windows_over), true);
-}  // namespace
-
 ShellState& shell_state() {
   return *parts().window;
 }

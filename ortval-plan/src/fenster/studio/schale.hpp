@@ -149,8 +149,6 @@ struct ShellRecordHooks {
 void install_shell_record(const ShellRecordHooks& hooks);
 // A new editor starts on a fresh record: every window part and project part made anew.
 void start_shell_over();
-// A project opened, created or closed: the project part made anew (the project view's start calls it).
-void start_project_windows_over();
 
 ShellState& shell_state();
 // A project opened, created or closed replaces this record: keep no reference to it across such a call.

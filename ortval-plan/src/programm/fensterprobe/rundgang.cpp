@@ -271,6 +271,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       s.session.account_window_open = false;
       projekt::Book book = projekt::default_book();
       app::install_project(s, beispiel::build_example_plan(), std::move(book), "Haus am Hof");
+      start_station_windows_over(s);
       if (auto ok = select(s, 21); !ok) return ok;
       s.project_view.assistant_fields.floor_plan_order =
           "Verschiebe das ausgewählte Fenster um 125 mm nach rechts.";
@@ -289,6 +290,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       auto house = wohnhaus::build_sample_house();
       if (!house) return std::unexpected(house.error());
       laserscan::modell::open_sample_house_for_test(s, std::move(*house));
+      start_station_windows_over(s);
       return {};
     }
     case 6:

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/panel.hpp"
@@ -50,6 +51,10 @@ constexpr double facade_height = 3.6;
 }  // namespace
 
 // A new scene also closes the windows the stations before it left open on the old one.
+void start_station_windows_over(app::EditorState& s) {
+  studio_fenster::start_project_part_over(studio_fenster::bound_shell(), s.project_view);
+}
+
 void tour_view_preset(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.link.reset();
@@ -86,6 +91,7 @@ grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
   auto house = bodies ? profilbau::build_sample_house_with_bodies() : wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  start_station_windows_over(s);
   tour_view_preset(s);
   return {};
 }
@@ -522,6 +528,7 @@ std::vector<Item> facade_wall_scene(std::size_t station) {
 grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::size_t station) {
   if (station >= 130 && station <= 136) {
     app::install_project(s, facade_wall_scene(station), projekt::default_book(), "Fassadenprobe");
+    start_station_windows_over(s);
     tour_view_preset(s);
     s.view.three_d_mode = true;
     return {};

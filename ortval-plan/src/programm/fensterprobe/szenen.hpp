@@ -15,6 +15,9 @@ namespace ortval::fensterprobe {
 // The tour's fixed view of a new scene: the windows of the stations before closed, 3D pane closed, orbit
 // -0.65 / 0.46, scene rebuilt.
 void tour_view_preset(app::EditorState& state);
+// A station sets its scene up before the editor's frame: the windows of the project before end at once, so
+// that the windows the station opens next are the new project's.
+void start_station_windows_over(app::EditorState& state);
 // "Wohnhaus mit Anbau" installed as the open project with the tour's fixed view.
 // With `bodies`, the house carries the slabs, the shaft and the link of the breakthrough checks.
 grundlage::Result<void> install_house_scene(app::EditorState& state, bool bodies = false);

@@ -76,7 +76,6 @@ void show_new_project(EditorState& s) {
 }  // namespace
 
 namespace {
-void (*project_view_started_over)() = nullptr;
 SectionViewReopen section_view_reopen = nullptr;
 }  // namespace
 
@@ -90,17 +89,13 @@ bool reopen_section_view(EditorState& state) {
   return true;
 }
 
-void install_project_view_hook(void (*started_over)()) {
-  project_view_started_over = started_over;
-}
-
 void start_project_view(ProjectView& s) {
   const bool automatic_detailing = s.detail_orders.enabled;  // "KI parallel" is the user's
   s = {};
   s.detail_orders.enabled = automatic_detailing;
   s.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
   s.dialogs.reference_cancel = grundlage::new_cancel_flag();
-  if (project_view_started_over) project_view_started_over();
+  s.windows_start_over = true;
 }
 
 void install_project(EditorState& s, Items items, projekt::Book model, std::string title) {

@@ -15,10 +15,9 @@ struct House;
 namespace ortval::app {
 
 // The project view of a project just opened or closed: everything starts over but the user's automatic
-// detailing switch.
+// detailing switch, and the window layer's records of the project are marked to start over at the next
+// frame's start.
 void start_project_view(ProjectView& state);
-// What the window layer keeps of one project starts over with the project view; the shell installs it once.
-void install_project_view_hook(void (*started_over)());
 // Installs the items and the model as a fresh document (its own journal, no file, saved as it stands), after
 // cutting off the old project's work and starting the project view over. Refused silently while a proposal
 // is open.

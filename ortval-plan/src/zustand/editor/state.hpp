@@ -259,6 +259,9 @@ struct ProjectView {
 
   NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
   Dialogs dialogs;
+  // Set by every start-over: the window layer's records of the project start over once, at the next frame's
+  // start, however many projects were opened in between.
+  bool windows_start_over = false;
 };
 
 // How the window shows the project: the plan field's tool, snapping and the defaults of new items, its view

@@ -1,5 +1,6 @@
-// The shell's windows by lifetime: each tool window and dialog of a project ends when another project is
-// opened, while the 3D view made with the editor stays with the window.
+// The shell's windows by lifetime: each tool window and dialog of a project is marked to end when another
+// project is opened (the shell's record ends them at the next frame's start), while the 3D view made with the
+// editor stays with the window.
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ bool open(const std::optional<std::shared_ptr<T>>& slot) {
   return slot && *slot;
 }
 
-TEST(ShellWindows, AProjectOpenedEndsTheWindowsOfTheOneBeforeAndKeepsThe3dView) {
+TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3dView) {
   struct Case {
     const char* window;
     Command command;
@@ -52,7 +53,7 @@ TEST(ShellWindows, AProjectOpenedEndsTheWindowsOfTheOneBeforeAndKeepsThe3dView) 
         << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
 
     ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
-    EXPECT_FALSE(c.is_open(project_windows()));
+    EXPECT_TRUE(s.project_view.windows_start_over);
     EXPECT_EQ(find_scene_window(), pane);
   }
 }

@@ -1313,8 +1313,8 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
-  // The windows of a project left in the last frame are no longer drawn by anyone.
-  end_left_project_windows();
+  // The windows of a project left in the last frame start over before anything is drawn.
+  start_project_part_over(bound_shell(), s.project_view);
   take_detail_series_file(s);
   take_section_sheet_file(s);
   // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or

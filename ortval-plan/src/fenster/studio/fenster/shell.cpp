@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
 namespace ortval::studio_fenster {
 
 namespace {
@@ -26,15 +28,13 @@ void bind_default() {
 
 void start_over() {
   Shell& shell = bound_shell();
-  shell.left.reset();
   shell.project = std::make_unique<Shell::ProjectPart>();
   shell.window = std::make_unique<Shell::WindowPart>();
   bind(&shell);
 }
 
 // The floor below asks for the default record when nothing is bound.
-const bool record_installed =
-    (studio::install_shell_record({bind_default, start_over, start_project_part_over}), true);
+const bool record_installed = (studio::install_shell_record({bind_default, start_over, nullptr}), true);
 
 }  // namespace
 
@@ -63,16 +63,13 @@ SessionWindows& session_windows() {
   return bound_shell().window->held;
 }
 
-void start_project_part_over() {
-  Shell& shell = bound_shell();
+void start_project_part_over(Shell& shell, app::ProjectView& view) {
+  if (!view.windows_start_over) return;
+  view.windows_start_over = false;
   // In place: a reference to the project's windows taken before stays a reference to the current
-  // project's windows; what the old ones held ends with the next frame.
-  shell.left = std::make_unique<Shell::ProjectPart>(std::move(*shell.project));
+  // project's windows. The old ones end here, together, before anything of this frame is drawn.
+  Shell::ProjectPart left = std::move(*shell.project);
   *shell.project = Shell::ProjectPart{};
-}
-
-void end_left_project_windows() {
-  bound_shell().left.reset();
 }
 
 }  // namespace ortval::studio_fenster

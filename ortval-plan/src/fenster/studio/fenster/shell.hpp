@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -20,11 +21,9 @@ struct Shell {
   };
 
   std::unique_ptr<WindowPart> window = std::make_unique<WindowPart>();
-  // Made anew in place when a project is opened, created or closed, so that it keeps its address.
+  // Made anew in place at the start of the frame after a project was opened, created or closed, so that it
+  // keeps its address.
   std::unique_ptr<ProjectPart> project = std::make_unique<ProjectPart>();
-  // What the project part held until the last start-over: a window or job still at work on it in this frame
-  // keeps its objects until the next frame starts.
-  std::unique_ptr<ProjectPart> left;
 
   Shell();
   Shell(const Shell&) = delete;
@@ -47,9 +46,8 @@ class ShellBinding {
 
 // The bound record; while none is bound, the process's default record.
 Shell& bound_shell();
-// Starts the bound record's project part over; the project's own start-over calls it.
-void start_project_part_over();
-// Ends the project part left by the last start-over.
-void end_left_project_windows();
+// At the frame's start, before anything is drawn: once a project was opened, created or closed since the
+// last frame (however often), the project part starts over and the windows of the project left end.
+void start_project_part_over(Shell& shell, app::ProjectView& view);
 
 }  // namespace ortval::studio_fenster

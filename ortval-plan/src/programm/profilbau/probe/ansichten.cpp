@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/ausformprobe.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
@@ -146,6 +147,8 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
 std::optional<std::string> open_on_sample_house(app::EditorState& s, const char* missing,
                                                 std::optional<bearbeitung::ProfileEditor>& editor) {
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened) return opened.error().text;
+  // Set up before the editor's frame: the windows of the project before end now, not over the new one.
+  studio_fenster::start_project_part_over(studio_fenster::bound_shell(), s.project_view);
   studio_fenster::HeldWindows& w = studio_fenster::held_windows();
   w.profile.reset();
   w.profile_open = false;

@@ -155,8 +155,29 @@ TEST(ShellRecord, OpeningAnotherProjectEndsEveryWindowOfTheOneBefore) {
     e.step(2);
     for (const Case& other : cases) EXPECT_FALSE(other.is_open(*e.shell.project)) << other.window;
     EXPECT_EQ(studio::find_scene_window(), pane) << "the 3D pane lives with the window";
-    EXPECT_FALSE(e.shell.left) << "the windows left behind end with the next frame";
   }
+}
+
+TEST(ShellRecord, OpensWithinOneFrameStartTheProjectPartOverOnceAtTheNextFramesStart) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const Shell::ProjectPart* part = e.shell.project.get();
+  // A mark in each of the project part's records.
+  e.shell.project->held.voice_italian = true;
+  e.shell.project->shell.output_tab = 3;
+  for (Kind kind : {Kind::blank, Kind::example})
+    ASSERT_TRUE(studio::carry_out_open_request(s, {kind, {}}, false));
+  EXPECT_TRUE(e.shell.project->held.voice_italian) << "the open only marks the start-over";
+  EXPECT_EQ(e.shell.project->shell.output_tab, 3u);
+
+  e.step();
+  EXPECT_FALSE(e.shell.project->held.voice_italian);
+  EXPECT_FALSE(e.shell.project->shell.output_tab);
+  EXPECT_EQ(e.shell.project.get(), part) << "started over in place";
+
+  e.shell.project->held.voice_italian = true;
+  e.step();
+  EXPECT_TRUE(e.shell.project->held.voice_italian) << "two opens start the project part over once";
 }
 
 TEST(ShellRecord, AWindowWithUnsavedInputAsksBeforeAnotherProjectOpens) {
