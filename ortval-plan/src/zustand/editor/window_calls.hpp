@@ -20,6 +20,9 @@ class WindowCalls {
   // Whether output settings are being edited in the output workspace (a draft, a proposal or a running
   // output order), which holds the top storey removal back.
   virtual bool output_edit_open() const { return false; }
+  // After a storey change: the open detail reviews pruned to the elements the model still holds, handed the
+  // state after the change.
+  virtual void prune_open_details(EditorState&) const {}
 };
 
 }  // namespace ortval::app

@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/zeilen/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
 #include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
@@ -1436,7 +1437,7 @@ void show_held_windows(app::EditorState& s) {
     stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y);
+    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(bound_shell()));
   }
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
@@ -1760,14 +1761,6 @@ void install() {
                                        },
                                        show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
-  // After a storey change the reviews of vanished elements go; once none is left and nothing is queued or
-  // running, a "Fensterdetails" kept hidden for them is not brought back either.
-  ebenen::install_open_details_pruner([](app::EditorState& s) {
-    HeldWindows& w = held_windows();
-    if (w.detail && !detail_ui::prune_open_details(*w.detail, s.document.model, s.document.items)) return;
-    const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
-    if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
-  });
   // A created or extended building takes up the wall tool. The view shown stays, as undo keeps it: the
   // model view's storey strip goes on offering the new storey's removal.
   ebenen::install_drawing_tool_take_up([](app::EditorState& s) {

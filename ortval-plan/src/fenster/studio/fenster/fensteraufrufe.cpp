@@ -1,13 +1,25 @@
 #include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio_fenster {
 
 bool ShellWindowCalls::output_edit_open() const {
   const HeldWindows& w = shell_.project->held;
   return w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
+}
+
+// The reviews of vanished elements go; once none is left and nothing is queued or running, a
+// "Fensterdetails" kept hidden for them is not brought back either.
+void ShellWindowCalls::prune_open_details(app::EditorState& s) const {
+  HeldWindows& w = shell_.project->held;
+  if (w.detail && !detail_ui::prune_open_details(*w.detail, s.document.model, s.document.items)) return;
+  const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
+  if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
 }
 
 }  // namespace ortval::studio_fenster

@@ -11,6 +11,7 @@ class ShellWindowCalls final : public app::WindowCalls {
   explicit ShellWindowCalls(Shell& shell) : shell_(shell) {}
 
   bool output_edit_open() const override;
+  void prune_open_details(app::EditorState& state) const override;
 
  private:
   Shell& shell_;

@@ -148,16 +148,9 @@ grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& 
 
 }  // namespace
 
-namespace {
-std::function<void(app::EditorState&)> open_details_pruner;
-}  // namespace
-
-void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
-  open_details_pruner = std::move(prune);
-}
-
-void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
-  if (open_details_pruner) open_details_pruner(s);
+void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept,
+                               const app::WindowCalls& calls) {
+  calls.prune_open_details(s);
   studio::switch_editor_tool(s, app::EditorTool::Select);
   // The default tool leaves the model view; the changed stack is shown there.
   s.view.three_d_mode = true;
@@ -274,7 +267,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s, const app::W
   if (s.project_view.stair_design && s.project_view.stair_design->reference.storey + 1 >= removed)
     s.project_view.stair_design.reset();
   slot.reset();
-  reset_after_storey_change(s, {});
+  reset_after_storey_change(s, {}, calls);
   app::show_status_notice(
       s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
   return {};

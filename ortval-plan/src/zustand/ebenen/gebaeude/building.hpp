@@ -45,15 +45,12 @@ struct KeptInspection {
 };
 KeptInspection inspection_to_keep(const app::ProjectView& state);
 
-// The open detail reviews are held by the window layer, which installs how they are pruned to the elements
-// the model still holds; the pruner is handed the state after the change.
-void install_open_details_pruner(std::function<void(app::EditorState&)> prune);
-
-// After the storeys changed: the open details of vanished elements dropped, the default tool, no pending
-// storey inputs, the new-wall height of the active storey (3 m without a building) and the view fitted
-// afresh. The kept item is inspected (and selected) again while the active list still holds it; otherwise
-// inspector and selection stay empty.
-void reset_after_storey_change(app::EditorState& state, const KeptInspection& kept);
+// After the storeys changed: the open details of vanished elements dropped through `calls`, the default tool,
+// no pending storey inputs, the new-wall height of the active storey (3 m without a building) and the view
+// fitted afresh. The kept item is inspected (and selected) again while the active list still holds it;
+// otherwise inspector and selection stay empty.
+void reset_after_storey_change(app::EditorState& state, const KeptInspection& kept,
+                               const app::WindowCalls& calls);
 
 // The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
 // changed stair design whose run the removal drops, a running output or output settings under edit in the

@@ -97,24 +97,25 @@ grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const
   return {};
 }
 
-grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
+grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal,
+                                                   const app::WindowCalls& calls) {
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
   const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s.project_view);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
   // The guard let only an untouched stair design through; its storey numbers belong to the old stack.
   s.project_view.stair_design.reset();
   s.view.view3d.camera.zoom = 1.0f;
-  ebenen::reset_after_storey_change(s, kept);
+  ebenen::reset_after_storey_change(s, kept, calls);
   app::show_status_notice(
       s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};
 }
 
-void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d) {
+void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d, const app::WindowCalls& calls) {
   if (!d.proposal) return;
   StackProposal proposal = std::move(*d.proposal);
   d.proposal.reset();
-  if (auto ok = take_storey_stack_proposal(s, std::move(proposal)); !ok) {
+  if (auto ok = take_storey_stack_proposal(s, std::move(proposal), calls); !ok) {
     d.error = ok.error().text;
     return;
   }

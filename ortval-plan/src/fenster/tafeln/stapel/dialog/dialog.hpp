@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/bausatz/wahl/choices.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::stapel {
 
@@ -42,9 +43,10 @@ bool poll_storey_stack_check(StoreyStackDialog& d);
 // The guard, then the state the preview was computed on against the live items and model.
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s);
 // Guard and comparison with the live state, then one journal step and the status line.
-grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal);
+grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal,
+                                                   const app::WindowCalls& calls);
 // The accept button: the dialog closes on success, else it is back at the order with the message.
-void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d);
+void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d, const app::WindowCalls& calls);
 
 // The order editor's rules: a new kind or source resets the target (and for a source the clear height).
 void set_order_kind(StoreyOrder& order, const House& house, StoreyOrderKind kind);

@@ -188,7 +188,7 @@ void storey_arrangement_input(StoreyStackDialog& d, const House& house, float wo
 }
 
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
-                              float available_height) {
+                              float available_height, const app::WindowCalls& calls) {
   if (!d.order) return;
   if (!s.document.model.house) return close_storey_stack_dialog(d);
   if (poll_storey_stack_check(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
@@ -253,7 +253,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     return;
   }
   if (check) return start_storey_reorder_check(s, d);
-  if (accept) accept_storey_stack_proposal(s, d);
+  if (accept) accept_storey_stack_proposal(s, d, calls);
 }
 
 }  // namespace ortval::stapel

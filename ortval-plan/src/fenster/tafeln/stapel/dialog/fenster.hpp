@@ -10,7 +10,7 @@ namespace ortval::stapel {
 // 60 ms while it runs), draws the window and carries out its buttons. The sizes are the editor's available
 // area in pixels.
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
-                              float available_height);
+                              float available_height, const app::WindowCalls& calls);
 
 void show_storey_order_editor(StoreyOrder& order, const House& house,
                               ebenen::stempel::StoreyChoiceSlots& slots);

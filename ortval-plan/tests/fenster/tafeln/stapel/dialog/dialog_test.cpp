@@ -132,7 +132,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   // An untouched design of a stored stair passes the guard, but its storey numbers belong to the old stack.
   s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
   s.project_view.stair_design->reference.stair = s.project_view.stair_design->current;
-  accept_storey_stack_proposal(s, d);
+  accept_storey_stack_proposal(s, d, app::WindowCalls{});
   EXPECT_EQ(s.view.view3d.camera.zoom, 1.0f);
   EXPECT_FALSE(s.project_view.stair_design);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
@@ -160,7 +160,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(r.proposal) << r.error;
   inspect(kept, 1);
   const std::uint32_t wall = kept.document.items[1].id;
-  accept_storey_stack_proposal(kept, r);
+  accept_storey_stack_proposal(kept, r, app::WindowCalls{});
   ASSERT_EQ(kept.document.model.house->levels.size(), 2u);
   EXPECT_TRUE(kept.project_view.inspected.id == wall);
   EXPECT_TRUE(kept.project_view.selection.item == wall);
@@ -174,7 +174,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
   s.document.items[0].height = 2.4;  // a wall edited while the check ran
-  accept_storey_stack_proposal(s, d);
+  accept_storey_stack_proposal(s, d, app::WindowCalls{});
   EXPECT_TRUE(d.order) << "the dialog stays open";
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Modell seit der Vorschau geändert. Erneut prüfen.");
@@ -213,7 +213,7 @@ struct Frames {
   void operator()(app::EditorState& s, StoreyStackDialog& d, const char* press = nullptr) {
     headless.bare([&] {
       if (press && window) ImGui::ActivateItem(ImHashStr(press, 0, window));
-      show_storey_stack_window(s, d, 1400, 900);
+      show_storey_stack_window(s, d, 1400, 900, app::WindowCalls{});
       ImGuiContext& g = *ImGui::GetCurrentContext();
       for (ImGuiWindow* w : g.Windows)
         if (std::string_view(w->Name) == "Geschosse anordnen") window = w->ID;
@@ -312,7 +312,7 @@ TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   for (int i = 0; i < 3; ++i)
     f.headless.bare([&] {
       if (i == 0) ImGui::ActivateItem(box);
-      show_storey_stack_window(s, d, 1400, 900);
+      show_storey_stack_window(s, d, 1400, 900, app::WindowCalls{});
     });
   const ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
   ASSERT_TRUE(popup && popup->Active) << "the box is open";
@@ -321,7 +321,7 @@ TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   for (int i = 0; i < 3; ++i)
     f.headless.bare([&] {
       if (i == 0) ImGui::ActivateItem(entry);
-      show_storey_stack_window(s, d, 1400, 900);
+      show_storey_stack_window(s, d, 1400, 900, app::WindowCalls{});
     });
   EXPECT_EQ(d.order->target, 3u);
 }

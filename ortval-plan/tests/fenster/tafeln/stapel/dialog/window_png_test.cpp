@@ -69,7 +69,7 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
             studio::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({20, 20});
-          stapel::show_storey_stack_window(s, d, 1400, 900);
+          stapel::show_storey_stack_window(s, d, 1400, 900, app::WindowCalls{});
         });
       });
   ASSERT_TRUE(ok) << ok.error().text;
