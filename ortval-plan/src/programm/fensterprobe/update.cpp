@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -99,34 +100,28 @@ void start_saved_view_check(app::EditorState& state, int mode) {
 }
 
 // The section workspace the editor shows, made when missing.
-schnitt_ui::SectionViewState* section_view_for_run(app::EditorState&) {
-  auto& held = studio_fenster::held_windows();
+schnitt_ui::SectionViewState* section_view_for_run(studio_fenster::HeldWindows& held) {
   if (!held.section) held.section = std::make_unique<studio_fenster::SectionWorkspace>();
   return &held.section->view;
 }
 
 // The check runs' section focus on that workspace; one run per process, so one section cache for it.
-void focus_section_for_run(app::EditorState& state) {
+void focus_section_for_run(app::EditorState& state, studio_fenster::HeldWindows& held) {
   static kontrolle::SectionCheckState section;
-  kontrolle::focus_first_section_element(state, *section_view_for_run(state), section);
+  kontrolle::focus_first_section_element(state, *section_view_for_run(held), section);
 }
 
 // The stair window's orders to the local model, made when missing: "--treppe-ki" starts its review there.
-treppen_ui::StairOrders* stair_orders_for_run(app::EditorState&) {
-  auto& held = studio_fenster::held_windows();
+treppen_ui::StairOrders* stair_orders_for_run(studio_fenster::HeldWindows& held) {
   if (!held.stair_orders) held.stair_orders.emplace();
   return &held.stair_orders->orders;
 }
 
 // The detail editor's orders and the local assistant's running detail order, which the editor frame runs
 // whether the editor is shown or not: "--parallel" and "--haus-ki" judge, correct and adopt their proposal.
-detail_ui::DetailWork* detail_work_for_run(app::EditorState&) {
-  auto& held = studio_fenster::held_windows();
+detail_ui::DetailWork* detail_work_for_run(studio_fenster::HeldWindows& held) {
   if (!held.detail) held.detail.emplace();
   return &*held.detail;
-}
-detail_ui::DetailOrderRun* detail_order_run_for_run(app::EditorState&) {
-  return &studio_fenster::held_windows().detail_run;
 }
 
 }  // namespace
@@ -139,7 +134,7 @@ void end_run_process(int exit_code, const std::string& text) {
   std::_Exit(exit_code);
 }
 
-void update_app_frame(app::EditorState& state, const app::WindowCalls& calls) {
+void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, const app::WindowCalls& calls) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
@@ -162,18 +157,20 @@ void update_app_frame(app::EditorState& state, const app::WindowCalls& calls) {
   }
   if (o.start_path_probe && !o.window_probe)
     raum::messfenster::step_saved_view_check(state, ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
+  // The project part keeps its address when it starts over: the check run's hooks may hold it.
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (!earlier_run && !o.gpu_run_mode)
-    kontrolle::run_daily_check(
-        state,
-        kontrolle::process_check_run(),
-        process_arguments(),
-        ORTVAL_BASE_DIR,
-        kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{studio::finish_proposal_review,
-                                                             focus_section_for_run,
-                                                             section_view_for_run,
-                                                             stair_orders_for_run,
-                                                             detail_work_for_run,
-                                                             detail_order_run_for_run}));
+    kontrolle::run_daily_check(state,
+                               kontrolle::process_check_run(),
+                               process_arguments(),
+                               ORTVAL_BASE_DIR,
+                               kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{
+                                   studio::finish_proposal_review,
+                                   [&held](app::EditorState& s) { focus_section_for_run(s, held); },
+                                   [&held](app::EditorState&) { return section_view_for_run(held); },
+                                   [&held](app::EditorState&) { return stair_orders_for_run(held); },
+                                   [&held](app::EditorState&) { return detail_work_for_run(held); },
+                                   [&held](app::EditorState&) { return &held.detail_run; }}));
 }
 
 }  // namespace ortval::fensterprobe

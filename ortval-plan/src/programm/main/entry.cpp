@@ -110,7 +110,7 @@ class PlanApp : public plattform::fenster::App {
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
     dialog_pieces::request_accessible_clicks(plattform::zugang::take_requested_clicks());
-    fensterprobe::update_app_frame(*state_, calls_);
+    fensterprobe::update_app_frame(*state_, *shell_, calls_);
     const auto entries = dialog_pieces::accessible_entries();
     plattform::zugang::publish(entries);
   }
@@ -199,7 +199,7 @@ void restore_work_state(app::EditorState& s, const std::filesystem::path& folder
       s.view.navigation_mode = std::string(dateien::leiste::navigation_mode_word(*mode));
 }
 
-grundlage::Result<void> prepare_start(app::EditorState& s) {
+grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell& shell) {
   const auto& o = fensterprobe::launch_options();
   auto file = start_file();
   // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
@@ -270,7 +270,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
   }
   if (has_argument("--konto")) {
     // The local accounts are read from the start, on their own thread, unless they are read or being read.
-    std::unique_ptr<konto::AccountState>& account = studio_fenster::session_windows().account;
+    std::unique_ptr<konto::AccountState>& account = shell.window->held.account;
     if (!account) account = std::make_unique<konto::AccountState>();
     konto::open_account_window(*account);
     s.session.account_window_open = true;
@@ -302,7 +302,7 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   auto shell = std::make_unique<studio_fenster::Shell>();
   auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);
   auto state = studio::new_editor_state(c.gui);
-  if (auto ok = prepare_start(*state); !ok) return std::unexpected(ok.error());
+  if (auto ok = prepare_start(*state, *shell); !ok) return std::unexpected(ok.error());
   // The per-frame update runs the point-cloud probe only without a window probe.
   if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
   return std::make_unique<PlanApp>(std::move(shell), std::move(bound), std::move(state), hook);

@@ -15,6 +15,10 @@ struct CreationContext;
 class App;
 }  // namespace plattform::fenster
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::main {
 
 inline constexpr std::string_view window_title = "ORTVAL.plan  ·  CAD Vela  ·  0.9.9";
@@ -37,8 +41,9 @@ void register_3d_render_resources(const plattform::fenster::CreationContext& con
 // asks for, and the application object whose per-frame update drives the window.
 grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
     const plattform::fenster::CreationContext& context, const FrameHook& hook = {});
-// The application creator's work on a fresh state, after new_editor_state; a failure keeps the window shut.
-grundlage::Result<void> prepare_start(app::EditorState& state);
+// The application creator's work on a fresh state, after new_editor_state, beside the shell's record made
+// for it; a failure keeps the window shut.
+grundlage::Result<void> prepare_start(app::EditorState& state, studio_fenster::Shell& shell);
 
 // The rotation pictures' project: the XXL office park "Büropark XXL" read from its JSON copy below `base`
 // (the campus run saves it there, and the build writes it), shown in 3D with its roof and no storey spacing;

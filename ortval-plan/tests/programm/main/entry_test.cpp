@@ -27,6 +27,7 @@
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -325,7 +326,8 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
       ortval::modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", plan});
   auto u = ortval::studio::new_editor_state(nullptr);
-  ASSERT_TRUE(ortval::main::prepare_start(*u));
+  ortval::studio_fenster::Shell shell_u;
+  ASSERT_TRUE(ortval::main::prepare_start(*u, shell_u));
   ASSERT_TRUE(u->document.current_file);
   EXPECT_EQ(u->document.current_file->path, plan);
   EXPECT_EQ(u->document.project_title, "Start");
@@ -343,7 +345,8 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   for (const char* flag : {"--treppe", "--treppe-ki"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ASSERT_TRUE(ortval::main::prepare_start(*s));
+    ortval::studio_fenster::Shell shell_s;
+    ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     ASSERT_TRUE(s->document.model.house) << flag;
     ASSERT_EQ(s->document.model.house->stairs.size(), 1u) << flag;
     EXPECT_EQ(std::size_t(s->document.model.house->stairs[0].rises), 18u) << flag;
@@ -354,7 +357,8 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   // The first scenario in the table's order wins: the example house comes before the output order.
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--europa-ki", "--haus"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  ortval::studio_fenster::Shell shell_s;
+  ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
   EXPECT_FALSE(s->view.views.plan_output_view);
   EXPECT_FALSE(s->project_view.stair_design);
 }
@@ -364,7 +368,8 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
 TEST(Start, PlainStartShowsTheExampleHouseWithItsStairAndRoomBook) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  ortval::studio_fenster::Shell shell_s;
+  ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
   ASSERT_TRUE(s->document.model.house);
   ASSERT_EQ(s->document.model.house->stairs.size(), 1u);
   EXPECT_FALSE(s->document.model.rooms.records.empty());
@@ -383,7 +388,8 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   for (const char* flag : {"--studio", "--parallel"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ASSERT_TRUE(ortval::main::prepare_start(*s));
+    ortval::studio_fenster::Shell shell_s;
+    ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     EXPECT_EQ(s->project_view.selection.item, std::optional<std::uint32_t>(18)) << flag;
     EXPECT_TRUE(s->project_view.detail_focus.open) << flag;
     EXPECT_EQ(s->project_view.detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
@@ -403,18 +409,20 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--konto"});
   {
     auto s = ortval::studio::new_editor_state(nullptr);
-    ASSERT_TRUE(ortval::main::prepare_start(*s));
+    ortval::studio_fenster::Shell shell_s;
+    ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     EXPECT_TRUE(s->session.account_window_open);
-    const auto& account = ortval::studio_fenster::session_windows().account;
+    const auto& account = shell_s.window->held.account;
     ASSERT_TRUE(account);
     ASSERT_TRUE(account->task);
     EXPECT_EQ(account->task->progress, "Lokale Konten werden gelesen …");
 
     auto t = ortval::studio::new_editor_state(nullptr);
-    auto& loaded = ortval::studio_fenster::session_windows().account;
+    ortval::studio_fenster::Shell shell_t;
+    auto& loaded = shell_t.window->held.account;
     loaded = std::make_unique<ortval::konto::AccountState>();
     loaded->accounts_loaded = true;
-    ASSERT_TRUE(ortval::main::prepare_start(*t));
+    ASSERT_TRUE(ortval::main::prepare_start(*t, shell_t));
     EXPECT_TRUE(t->session.account_window_open);
     EXPECT_FALSE(loaded->task);
   }
@@ -476,9 +484,10 @@ TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ASSERT_TRUE(std::filesystem::is_regular_file(ortval::main::rotation_park_file(ORTVAL_BASE_DIR)));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--campus-bilder", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
+  ortval::studio_fenster::Shell shell_s;
   s->view.view3d.storey_spacing_m = 3;
   s->view.view3d.show_roof = false;
-  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
   EXPECT_EQ(s->document.project_title, "Büropark XXL");
   EXPECT_EQ(s->document.items.size(), ortval::main::rotation_park_items);
   EXPECT_EQ(s->document.items.size(), (14u * 80 + 4) * 12);

@@ -175,12 +175,14 @@ TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
       frames(3),
       act([](EditorState& s) {
         s.view.views.plan_output_view = true;
-        ortval::studio_fenster::output_workspace().view = 5;
+        ortval::studio_fenster::output_workspace(ortval::studio_fenster::held_windows()).view = 5;
       }),
       frames(3),
       press_control("##ausgabe", "IFC4 speichern"),
       [&](EditorState& s) {
-        job_seen = job_seen || ortval::studio_fenster::output_workspace().reference.export_job.has_value();
+        job_seen =
+            job_seen || ortval::studio_fenster::output_workspace(ortval::studio_fenster::held_windows())
+                            .reference.export_job.has_value();
         if (!s.session.file_chooser.open) return false;
         name = s.session.file_chooser.name;
         // The path field takes a whole path: the file goes into the test's own folder.

@@ -215,8 +215,7 @@ void open_change_history(app::EditorState& s) {
   held_windows().journal.emplace();
 }
 
-OutputWorkspace& output_workspace() {
-  HeldWindows& w = held_windows();
+OutputWorkspace& output_workspace(HeldWindows& w) {
   if (!w.output) w.output = std::make_unique<OutputWorkspace>();
   return *w.output;
 }
@@ -480,7 +479,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s, 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
-    ausgabe_ui::OutputOrder& o = output_workspace().order;
+    ausgabe_ui::OutputOrder& o = output_workspace(w).order;
     o.draft = output->meta;
     o.suggestion = output->meta;
     o.order_text = std::string(order);
@@ -1700,7 +1699,7 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
-  show_output_workspace(s, output_workspace(), left, top, bottom);
+  show_output_workspace(s, output_workspace(held_windows()), left, top, bottom);
   return true;
 }
 

@@ -121,7 +121,7 @@ struct SessionWindows {
 HeldWindows& held_windows();
 SessionWindows& session_windows();
 // The output workspace's state, made on first use.
-OutputWorkspace& output_workspace();
+OutputWorkspace& output_workspace(HeldWindows& held);
 
 // A drawing proposal, a drag, a multiple selection, or an inspected item whose copy differs from the plan.
 bool editing_in_progress(const app::EditorState& state);

@@ -43,7 +43,7 @@ void write_sheets_pdf(const CheckRunBlock& run, const app::Document& s, const au
 }
 
 void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
   switch (pictured) {
     case 0: {
       write_sheets_pdf(run, s.document, s.document.model.meta, "Europa-DE.pdf");
@@ -185,7 +185,7 @@ std::string sheet_report_text(const SheetReport& r) {
 
 void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
   if (run.check_closing || run.check_stage >= sheet_stage_names.size()) return;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)

@@ -80,7 +80,8 @@ std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace().reference.view);
+    return !ifc::poll_ifc_preview_load(
+        studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view);
   return false;
 }
 
@@ -172,7 +173,7 @@ void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
 // The output workspace on its IFC page with the object identifiers beside it.
 void show_identities(app::EditorState& s) {
   s.project_view.dialogs.storey_panel_open = false;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
   if (studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   } else {
@@ -189,13 +190,15 @@ void load_fixture(const CheckRunBlock& run, const Mode& m, const fs::path& base,
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe_ui::IfcReference& reference = studio_fenster::output_workspace().reference;
+  ausgabe_ui::IfcReference& reference =
+      studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
   ausgabe_ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 
 void append_import_line(const CheckRunBlock& run, const Mode& m, const char* picture) {
-  const ifc::ReferenceViewState& view = studio_fenster::output_workspace().reference.view;
+  const ifc::ReferenceViewState& view =
+      studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
 }
@@ -213,7 +216,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const
     case 3:
       return show_identities(s);
     case 4:
-      studio_fenster::output_workspace().identifier_window_open = false;
+      studio_fenster::output_workspace(studio_fenster::held_windows()).identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
       return load_fixture(run, m, base, fixtures[0]);
     case 5:

@@ -67,7 +67,7 @@ studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
 }
 
 ausgabe_ui::IfcReference& reference() {
-  return studio_fenster::output_workspace().reference;
+  return studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
 }
 
 // The model works through the marked windows one after the other, with a pause between two orders; a
@@ -110,7 +110,7 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
     studio::return_to_default_tool(s);
     s.view.views.detail_orders_view = false;
     s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
-    studio_fenster::output_workspace().view = 5;
+    studio_fenster::output_workspace(studio_fenster::held_windows()).view = 5;
   }
   auto exported =
       ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);

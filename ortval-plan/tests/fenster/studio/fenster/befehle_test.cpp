@@ -2109,7 +2109,7 @@ TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.voice);
   // The worker's channel stands open: the order runs until its end is dropped.
-  auto& run = studio_fenster::output_workspace().output_run;
+  auto& run = studio_fenster::output_workspace(studio_fenster::held_windows()).output_run;
   run.result.emplace();
   auto worker_end = run.result->sender();
   e.step();
@@ -4424,7 +4424,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
 TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace();
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
   w.view = 3;
   w.checks.sheet_zoom = 2.0f;
   AccountAnswer a;

@@ -919,7 +919,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
 TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
   Editor e;
   app::EditorState& s = *e.state;
-  OutputWorkspace& w = output_workspace();
+  OutputWorkspace& w = output_workspace(held_windows());
   for (const auto [tab, page] : {std::pair<std::size_t, int>{2, 2}, {0, 0}, {9, 5}}) {
     w.view = 1;
     studio::open_output_panel(s, tab);
