@@ -743,42 +743,25 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
     return std::unexpected(request.error());
   if (auto valid = check_transform_still_valid(w.selection, editor); !valid)
     return std::unexpected(valid.error());
-  auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
-  auto abandon = grundlage::new_cancel_flag();
-  auto thread = grundlage::job_runner().start(
-      "Umformen · lokale Maßzuordnung",
-      abandon,
-      [service = editor.session.local_model,
-       text = w.order_text,
-       sender = slot->sender(),
-       abandon]() mutable {
-        run_order_assignment_worker(std::move(service), std::move(text), std::move(sender), abandon);
-      });
-  if (!thread) return std::unexpected(thread.error());
+  auto answer = grundlage::job_runner().start("Umformen · lokale Maßzuordnung",
+                                              [service = editor.session.local_model, text = w.order_text](
+                                                  const grundlage::CancelFlag& abandon) mutable {
+                                                return run_transform_order(std::move(service), text, abandon);
+                                              });
+  if (!answer) return std::unexpected(answer.error());
   drop_order_request(w);
-  w.pending_request = PendingOrderRequest{
-      std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form, std::move(*thread)};
+  w.pending_request = PendingOrderRequest{std::move(*answer), std::chrono::steady_clock::now(), w.form};
   return {};
 }
 
-void run_order_assignment_worker(lokal::SharedLocalModelService service, std::string order_text,
-                                 grundlage::OneShot<TransformModelResult>::Sender slot,
-                                 grundlage::CancelFlag abandon) {
-  slot.send(run_transform_order(std::move(service), order_text, abandon));
-  plattform::fenster::wake_from_any_thread();
-}
-
 void drop_order_request(TransformWindowState& w) {
-  if (!w.pending_request) return;
-  if (w.pending_request->abandon) w.pending_request->abandon->cancel();
-  w.pending_request.reset();
+  w.pending_request.reset();  // the dropped handle sets the worker's abandon flag
 }
 
 void poll_transform_order(TransformWindowState& w, app::Session& editor) {
   if (!w.pending_request) return;
   std::optional<TransformModelResult> got;
-  const auto state = w.pending_request->slot->poll(got);
-  if (state == grundlage::OneShot<TransformModelResult>::Poll::waiting) {
+  if (w.pending_request->answer.poll(got) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
     return;
   }

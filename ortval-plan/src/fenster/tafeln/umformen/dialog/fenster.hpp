@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 
 #include "Grundlage/messages/message.hpp"
@@ -22,13 +20,12 @@
 
 namespace ortval::umformen {
 
-// A local model order on its worker; dropping it sets the abandon flag and leaves the worker detached.
+// A local model order on its worker; dropping it sets the job's flag, the worker's abandon flag, and the
+// runner joins the worker.
 struct PendingOrderRequest {
-  std::shared_ptr<grundlage::OneShot<TransformModelResult>> slot;
-  grundlage::CancelFlag abandon;
+  grundlage::Job<TransformModelResult> answer;
   std::chrono::steady_clock::time_point started;
-  TransformForm form;         // as it was when the order was sent
-  grundlage::Job<> thread{};  // the worker; dropped with the request, the runner joins it
+  TransformForm form;  // as it was when the order was sent
 };
 
 struct TransformWindowState {
@@ -87,11 +84,8 @@ void refresh_transform_preview(TransformWindowState& w, const app::Document& edi
 bool transform_window_has_changes(const TransformWindowState& w);
 // "Lokale KI beauftragen": checks the order and the selection, then asks the local model on a worker.
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor);
-// The body of the order's worker thread: asks the local model, hands the answer over, wakes the window.
-void run_order_assignment_worker(lokal::SharedLocalModelService service, std::string order_text,
-                                 grundlage::OneShot<TransformModelResult>::Sender slot,
-                                 grundlage::CancelFlag abandon);
-// Every frame: takes a finished order's answer, or drops it when the form or the plan changed meanwhile.
+// Every frame: takes the answer of an order the frame's runner has finished (a worker that threw reads as
+// interrupted), or drops it when the form or the plan changed meanwhile.
 void poll_transform_order(TransformWindowState& w, app::Session& editor);
 void drop_order_request(TransformWindowState& w);
 // "Diktieren": starts the editor's one dictation for the order text unless one runs anywhere.

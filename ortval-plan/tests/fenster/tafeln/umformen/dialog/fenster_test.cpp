@@ -7,10 +7,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <stdexcept>
+#include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -268,16 +272,19 @@ TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
 
 namespace {
 
-using Slot = grundlage::OneShot<TransformModelResult>;
-
-// A pending order whose worker has already answered (or ended without an answer).
+// A pending order whose worker has already answered (or ended without an answer), finished by the runner as
+// the frame leaves it for the window's poll.
 void answered(TransformWindowState& w, std::optional<TransformModelResult> answer) {
-  auto slot = std::make_shared<Slot>();
-  {
-    auto sender = slot->sender();
-    if (answer) sender.send(std::move(*answer));
+  auto job = grundlage::job_runner().start("Umformen-Test", [answer = std::move(answer)] {
+    if (!answer) throw std::runtime_error("gone");
+    return *answer;
+  });
+  ASSERT_TRUE(job);
+  while (!job->finished()) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
   }
-  w.pending_request = PendingOrderRequest{slot, grundlage::new_cancel_flag(), {}, w.form};
+  w.pending_request = PendingOrderRequest{std::move(*job), {}, w.form};
 }
 
 TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
@@ -335,10 +342,13 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   w.order_text = "Drehe 30 m um 12 m und 2 m";
   EXPECT_EQ(message(start_order_request(w, f.s)), "Für winkel fehlt ein passendes Maß.");
   EXPECT_FALSE(w.pending_request);
-  auto slot = std::make_shared<Slot>();
-  auto abandon = grundlage::new_cancel_flag();
-  auto sender = slot->sender();
-  w.pending_request = PendingOrderRequest{slot, abandon, {}, w.form};
+  auto waiting = grundlage::job_runner().start("Umformen-Test", [](const grundlage::CancelFlag& abandon) {
+    while (!abandon->cancelled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return TransformModelResult(grundlage::fail("abgebrochen"));
+  });
+  ASSERT_TRUE(waiting);
+  const grundlage::CancelFlag abandon = waiting->cancel_flag();
+  w.pending_request = PendingOrderRequest{std::move(*waiting), {}, w.form};
   w.close_requested = true;
   f.step();
   EXPECT_FALSE(f.open());
