@@ -9,12 +9,10 @@
 
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/daten/bildserie/beispiel.hpp"
 #include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/bildserie/video/medien.hpp"
-#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -243,30 +241,6 @@ bool image_selection_changed(const SeriesWindow& w) {
   return false;
 }
 
-std::string series_job_label(const SeriesJob& j) {
-  switch (j.kind) {
-    case SeriesJob::Kind::example:
-      return "Beispiel abgleichen";
-    case SeriesJob::Kind::evaluate_images:
-      return "Bilder auswerten";
-    case SeriesJob::Kind::rematch:
-      return "Abgleich erneuern";
-    case SeriesJob::Kind::camera_path:
-      return "Kamerabahn berechnen";
-    case SeriesJob::Kind::adjust:
-      return j.restore ? "Ausgangslage wiederherstellen" : "Kameras und Punkte ausgleichen";
-    case SeriesJob::Kind::refine_tracks:
-      return j.restore ? "Frühere Bildpunkte wiederherstellen" : "Bildspuren verfeinern";
-    case SeriesJob::Kind::depth:
-      return j.cross_check ? "Tiefen und Gegenprobe" : "Tiefen berechnen";
-    case SeriesJob::Kind::adopt_evidence:
-      return "Belege übernehmen";
-    case SeriesJob::Kind::verify_evidence:
-      return "Belege überprüfen";
-  }
-  return {};
-}
-
 void request_series_job(SeriesWindow& w, SeriesJob job) {
   if (w.work) return;
   if (w.open && replaces_series(job.kind) &&
@@ -277,133 +251,20 @@ void request_series_job(SeriesWindow& w, SeriesJob job) {
   start_series_job(w, std::move(job));
 }
 
-std::vector<video::MediaSource> example_entries() {
-  const auto images = example_images({1, 2, 3, 4, 5, 6, 7});
-  std::vector<video::MediaSource> out;
-  for (std::uint32_t n : {1, 1, 2, 7, 3, 4, 4, 5, 6}) {
-    std::string name = n == 7 ? std::string("Unscharf.png") : "Fassade-0" + std::to_string(n) + ".png";
-    out.push_back({video::InMemory{images[n - 1]}, std::move(name), "png"});
-  }
-  return out;
-}
-
-grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel) {
-  return load_series_images(example_entries(), 0, 5, true, cancel);
-}
-
-SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
-                             const grundlage::CancelFlag& cancel) {
-  SeriesOutcome out;
-  auto fail = [&](std::string text) {
-    out.failed = true;
-    out.notice = std::move(text);
-    out.series.reset();
-    return out;
-  };
-  switch (job.kind) {
-    case SeriesJob::Kind::example: {
-      auto loaded = load_window_example(cancel);
-      if (!loaded) return fail(loaded.error().text);
-      out.series = std::move(*loaded);
-      return out;
-    }
-    case SeriesJob::Kind::evaluate_images: {
-      auto loaded = load_series_images(job.media, job.start, job.fps, false, cancel);
-      if (!loaded) return fail(loaded.error().text);
-      out.series = std::move(*loaded);
-      return out;
-    }
-    case SeriesJob::Kind::verify_evidence: {
-      if (!job.project_path || !job.stored) return fail("Bildserie fehlt.");
-      auto opened = open_stored_series(
-          aufnahme::depot_folder_for_plan(*job.project_path), job.project_media, *job.stored, cancel);
-      if (!opened) return fail(opened.error().text);
-      out.series = std::move(*opened);
-      out.changed = false;
-      return out;
-    }
-    case SeriesJob::Kind::rematch:
-    case SeriesJob::Kind::camera_path:
-    case SeriesJob::Kind::adjust:
-    case SeriesJob::Kind::refine_tracks:
-    case SeriesJob::Kind::depth:
-    case SeriesJob::Kind::adopt_evidence:
-      break;
-  }
-  if (!series) return fail("Zuerst Bilder wählen.");
-  if (job.kind == SeriesJob::Kind::adopt_evidence) {
-    if (!job.project_path)
-      return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
-    if (auto ok = check_series_selection(series->selection); !ok) return fail(ok.error().text);
-    auto stored =
-        store_local_selection(*job.project_path, job.project_media, series->originals, "Bildfolge", cancel);
-    if (!stored) return fail(stored.error().text);
-    out.prepared = PreparedImport{job.project_path, std::move(*stored)};
-    return out;
-  }
-  grundlage::Result<void> ok;
-  switch (job.kind) {
-    case SeriesJob::Kind::rematch: {
-      std::set<std::uint64_t> excluded;
-      for (std::uint64_t i = 0; i < series->selection.frames.size(); ++i)
-        if (series->selection.frames[i].reason == Rejection::manual) excluded.insert(i);
-      ok = match_series_frames(*series, excluded, cancel);
-      break;
-    }
-    case SeriesJob::Kind::camera_path: {
-      auto r = compute_camera_path(*series, cancel);
-      if (!r) return fail(r.error().text);
-      series->selection.depth = std::move(*r);
-      break;
-    }
-    case SeriesJob::Kind::adjust:
-      ok = adjust_series(*series, job.restore, cancel);
-      out.adjusted = true;
-      break;
-    case SeriesJob::Kind::refine_tracks:
-      ok = refine_series_tracks(*series, job.restore, cancel);
-      out.adjusted = true;
-      break;
-    case SeriesJob::Kind::depth: {
-      auto work =
-          compute_series_depth(*series, job.pivot, job.step, job.cross_check, job.previous.get(), cancel);
-      if (!work) return fail(work.error().text);
-      out.depth = std::move(*work);
-      series.reset();
-      return out;
-    }
-    case SeriesJob::Kind::example:
-    case SeriesJob::Kind::evaluate_images:
-    case SeriesJob::Kind::verify_evidence:
-    case SeriesJob::Kind::adopt_evidence:
-      break;
-  }
-  if (!ok) return fail(ok.error().text);
-  out.series = std::move(series);
-  return out;
-}
-
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
   // The record is copied; the decoded images and their sources are held by shared pointers and stay shared.
   return w.open_series;
 }
 
 void start_series_job(SeriesWindow& w, SeriesJob job) {
-  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  std::string label = series_job_label(job);
   std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
       copy->selection.frames[i].reason =
           w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
-  auto started = grundlage::job_runner().start(
-      "Plan · Bildserie",
-      cancel,
-      [job = std::move(job), copy = std::move(copy)](const grundlage::CancelFlag& flag) mutable {
-        return run_series_job(job, std::move(copy), flag);
-      });
+  auto started = start_series_work(grundlage::job_runner(), std::move(job), std::move(copy));
   if (!started) return set_failure_notice(w, started.error().text);
-  w.work = SeriesWork{std::move(*started), std::move(cancel), std::move(label)};  // the old one is cancelled
+  w.work = std::move(*started);  // the old one is cancelled
   w.checking = false;
   w.series_notice.clear();
   w.notice_failure = false;
@@ -457,22 +318,12 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
 
 bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
   if (!w.work) return false;
-  std::optional<SeriesOutcome> outcome;
-  if (w.work->job.poll(outcome) == grundlage::JobPoll::running) {
+  std::optional<SeriesOutcome> outcome = take_series_work(*w.work);
+  if (!outcome) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));  // the progress row moves on
     return false;
   }
-  const bool stopped = w.work->cancel->cancelled.load(std::memory_order_acquire);
   w.work.reset();
-  if (!outcome) {
-    set_failure_notice(w, "Bildprüfung unterbrochen.");
-    return false;
-  }
-  // A step that finished after "Stoppen" did not see the flag: its outcome is dropped all the same.
-  if (stopped) {
-    set_failure_notice(w, grundlage::kCancelledText);
-    return false;
-  }
   if (outcome->failed) {
     set_failure_notice(w, std::move(outcome->notice));
     return false;
@@ -559,29 +410,8 @@ void series_close_gesture(SeriesWindow& w) {
   }
 }
 
-SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow&) {
-  SeriesJob job = series_job(SeriesJob::Kind::adopt_evidence);
-  job.project_path = app::project_file_path(state.document);
-  job.project_media = state.document.model.media;
-  return job;
-}
-
 std::string video_section_note(std::uint32_t fps) {
   return "max. " + std::to_string(fps ? 60 / fps : 0) + " s · bis zu 60 Bilder";
-}
-
-SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& w) {
-  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
-  job.start = w.video_start_s;
-  job.fps = w.video_fps;
-  const std::optional<std::string> project_file = app::project_file_path(state.document);
-  if (!project_file) return job;
-  const std::string depot = aufnahme::depot_folder_for_plan(*project_file);
-  const auto media = project_series_media(state.document.model.media);
-  for (const std::string& digest : w.chosen_media)
-    if (auto it = media.find(digest); it != media.end())
-      job.media.push_back(stored_original_source(depot, *it->second, digest));
-  return job;
 }
 
 void ask_for_series_media(app::EditorState& state) {
@@ -627,14 +457,6 @@ void save_series_report(SeriesWindow& w, const std::string& parent) {
   auto published = studio::paket::publish_file_package(parent, "Bildabgleich", package);
   if (!published) return set_failure_notice(w, published.error().text);
   set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + *published);
-}
-
-SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {
-  SeriesJob job = series_job(SeriesJob::Kind::verify_evidence);
-  job.project_path = app::project_file_path(state.document);
-  job.project_media = state.document.model.media;
-  job.stored = std::move(stored);
-  return job;
 }
 
 std::string saved_series_line(std::size_t index, const Selection& s, const aufnahme::Media& media) {
@@ -757,7 +579,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
             w.save_project(state))
           set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
       } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
-        request_series_job(w, adopt_evidence_job(state, w));
+        request_series_job(w, adopt_evidence_job(state));
       }
     };
     const auto photo_matching_row = [&] {
@@ -902,7 +724,8 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       if (studio::button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
       ImGui::SameLine();
       ImGui::BeginDisabled(w.chosen_media.empty());
-      if (studio::button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      if (studio::button("Auswahl einlesen"))
+        request_series_job(w, project_media_job(state, w.video_start_s, w.video_fps, w.chosen_media));
       ImGui::EndDisabled();
       if (media.empty())
         draw_line(

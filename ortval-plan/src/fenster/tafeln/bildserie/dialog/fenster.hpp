@@ -1,6 +1,6 @@
 #pragma once
-// The photo series window: its state, the background jobs it runs through the job runner with progress and
-// cancel, the install of their outcomes, the frame around the pages and the adoption into the project.
+// The photo series window: its state, the jobs it asks of its controller and the install of their
+// outcomes, the frame around the pages and the adoption into the project.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/lage/sicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/massstab.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/bildserie/dialog/jobs.hpp"
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -35,61 +36,6 @@ enum class SeriesPage : std::uint8_t {
   saved = 6,
   fresh = 7,
   media = 8
-};
-
-struct SeriesJob {
-  enum class Kind : std::uint8_t {
-    example,
-    evaluate_images,
-    rematch,
-    camera_path,
-    adjust,
-    refine_tracks,
-    depth,
-    adopt_evidence,
-    verify_evidence
-  };
-  Kind kind{};
-  bool restore{};                             // adjust and refine_tracks: take the step back
-  bool cross_check{};                         // depth
-  std::uint64_t pivot{}, step{4};             // depth
-  std::shared_ptr<const DepthWork> previous;  // depth: the computed map the cross-check works on
-  std::vector<video::MediaSource> media;      // evaluate_images, with the video section's start and rate
-  std::uint32_t start{}, fps{5};
-  std::optional<std::string> project_path;  // adopt_evidence, verify_evidence: the project file and its
-  aufnahme::Media project_media;            // capture states
-  std::shared_ptr<const Selection> stored;  // verify_evidence
-};
-
-inline SeriesJob series_job(SeriesJob::Kind kind, bool restore = false) {
-  SeriesJob j;
-  j.kind = kind;
-  j.restore = restore;
-  return j;
-}
-inline SeriesJob depth_job(std::uint64_t pivot, std::uint64_t step, bool cross_check) {
-  SeriesJob j = series_job(SeriesJob::Kind::depth);
-  j.pivot = pivot, j.step = step, j.cross_check = cross_check;
-  return j;
-}
-
-// What a finished job hands back: a new open series, a depth work, the originals stored for adoption, or
-// the failure text.
-struct SeriesOutcome {
-  std::optional<SeriesState> series;
-  std::optional<DepthWork> depth;
-  std::optional<PreparedImport> prepared;
-  bool changed{true};  // the new series differs from the stored one
-  bool adjusted{};     // from the adjustment or the track refinement: opens the adjustment page
-  std::string notice;
-  bool failed{};
-};
-
-// The running job: dropped, it cancels the worker, whose outcome then goes nowhere.
-struct SeriesWork {
-  grundlage::Job<SeriesOutcome> job;
-  grundlage::CancelFlag cancel;  // the job's flag, with its progress
-  std::string label;
 };
 
 struct SeriesWindow {
@@ -119,27 +65,18 @@ struct SeriesWindow {
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
 
-// The window's example: nine entries of the pictures 1, 1, 2, 7, 3, 4, 4, 5, 6, named "Fassade-01.png" …
-// and "Unscharf.png", loaded as the synthetic example series.
-std::vector<video::MediaSource> example_entries();
-grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel);
-
 // A fresh window on the project's stored series.
 SeriesWindow open_series_window(const app::Document& state);
 void set_series_notice(SeriesWindow& window, bool failure, std::string text);
 void set_failure_notice(SeriesWindow& window, std::string text);
 // The user's ticks differ from the images left out when the series was last matched.
 bool image_selection_changed(const SeriesWindow& window);
-std::string series_job_label(const SeriesJob& job);
 // Runs now, waits for the discard confirmation, or is dropped while a job runs.
 void request_series_job(SeriesWindow& window, SeriesJob job);
 // The open series as a job gets it: the record copied, its decoded images and sources shared.
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
-// Starts at once on the runner's thread "Plan · Bildserie", cancelling and forgetting a running job.
+// Starts at once through the controller, cancelling and forgetting a running job.
 void start_series_job(SeriesWindow& window, SeriesJob job);
-// The worker's body: one outcome for one job on its own copy of the series.
-SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
-                             const grundlage::CancelFlag& cancel);
 // Every frame before the window is drawn: takes the running job's outcome once the frame's runner has
 // finished it and installs it (an outcome of a stopped job reads as cancelled). A prepared adoption goes
 // into the project here; true only after it did, and the editor frame then closes the window.
@@ -151,12 +88,8 @@ dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);
 // rule would, and also for a changed draft without a match.
 void request_series_close(SeriesWindow& window, bool toggle);
 void series_close_gesture(SeriesWindow& window);
-// The adoption job of the open series: its originals stored beside the project file on the worker.
-SeriesJob adopt_evidence_job(const app::EditorState& state, const SeriesWindow& window);
 // "max. {} s · bis zu 60 Bilder": how long a video section at this rate can be.
 std::string video_section_note(std::uint32_t fps);
-// "Auswahl einlesen": the ticked project originals, in fingerprint order, as the images to evaluate.
-SeriesJob project_media_job(const app::EditorState& state, const SeriesWindow& window);
 // "Fotos oder Video …": the editor's chooser for several files under kSeriesMediaTag, in the project's
 // folder once the project is saved.
 inline constexpr std::string_view kSeriesMediaTag = "bildserie-medien";
@@ -169,8 +102,6 @@ void reset_image_selection(SeriesWindow& window);
 // "Bericht …": the report files of the open series, with the depth map of the window when it has one, as a
 // new folder "Bildabgleich" below `parent`.
 void save_series_report(SeriesWindow& window, const std::string& parent);
-// Reopening a series stored in the project: its originals reloaded from the depot and compared.
-SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
 std::string saved_series_line(std::size_t index, const Selection& series,
                               const aufnahme::Media& project_media);

@@ -341,13 +341,13 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   ASSERT_TRUE(state->document.model.images.empty());
   state->session.last_project_path = folder + "/Anderes.oplan";
   int adoptions = 0;
-  request_series_job(w, adopt_evidence_job(*state, w));
+  request_series_job(w, adopt_evidence_job(*state));
   frames_until_done(gui, w, *state, &adoptions);
   EXPECT_EQ(w.series_notice, "Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
   EXPECT_EQ(adoptions, 0);  // a failed outcome is no adoption
   EXPECT_FALSE(std::filesystem::exists(folder + "/Anderes.oplan.Daten"));
   state->document.current_file = ortval::app::CurrentFile{folder + "/Haus.oplan", "Haus", {}};
-  request_series_job(w, adopt_evidence_job(*state, w));
+  request_series_job(w, adopt_evidence_job(*state));
   EXPECT_EQ(w.work->label, "Belege übernehmen");
   frames_until_done(gui, w, *state, &adoptions);  // the outcome is adopted as it is taken
   EXPECT_EQ(adoptions, 1);
@@ -457,7 +457,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   // Two of the project's stored photos ticked on the media page are read from the depot as a new series.
   SeriesWindow picked = open_series_window(state->document);
   for (std::size_t i : {0u, 2u}) picked.chosen_media.insert(series.frames[i].file);
-  const SeriesJob from_project = project_media_job(*state, picked);
+  const SeriesJob from_project =
+      project_media_job(*state, picked.video_start_s, picked.video_fps, picked.chosen_media);
   ASSERT_EQ(from_project.media.size(), 2u);
   request_series_job(picked, from_project);
   frames_until_done(gui, picked, *state);
