@@ -1013,7 +1013,7 @@ void run_account_step(app::EditorState& s) {
         size.x, size.y, *account, account_order_transmission(*order, *account), send);
   ImGui::End();
   if (send) {
-    auto sent = send_prepared_account_order(s, windows, *account, [] {
+    auto sent = send_prepared_account_order(s, windows, *account, {}, [] {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     });
     if (!sent)

@@ -67,11 +67,6 @@ grundlage::Job<> start_on_thread(konto::AccountDrawingJob job) {
   return std::move(*thread);
 }
 
-AccountOrderSender& installed_sender() {
-  static AccountOrderSender sender;
-  return sender;
-}
-
 bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const ProjectWindows& w,
                          const konto::AccountState& a) {
   if (a.task || a.order_running || a.release_pending || account_order_sent(w)) return false;
@@ -212,10 +207,6 @@ konto::Transmission account_order_transmission(const AccountOrder& o, const kont
   return t;
 }
 
-void install_account_order_sender(AccountOrderSender sender) {
-  installed_sender() = std::move(sender);
-}
-
 bool account_order_sent(const ProjectWindows& w) {
   return w.sent_account_order != nullptr;
 }
@@ -235,6 +226,7 @@ void drop_account_orders(ProjectWindows& w, konto::AccountState* account) {
 
 grundlage::Result<void> send_prepared_account_order(app::EditorState& s, ProjectWindows& w,
                                                     konto::AccountState& account,
+                                                    const AccountOrderSender& sender,
                                                     std::function<void()> wake) {
   const bool valid =
       prepared_account_order(w) && release_still_valid(*prepared_account_order(w), s, w, account);
@@ -261,7 +253,6 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, Project
   sent->sent_at = std::chrono::steady_clock::now();
   w.sent_account_order = sent;
   account.order_running = true;
-  const AccountOrderSender& sender = installed_sender();
   if (sender)
     sender(std::move(job));
   else

@@ -78,10 +78,9 @@ std::optional<AccountOrder> take_prepared_account_order(ProjectWindows& windows)
 // What the one-time release shows of the waiting order before it is sent.
 konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
 
-// The account service's worker for one sent order; it puts its result into the job's slot. Installed by a
-// test in place of the service; an empty sender restores the service, which runs on a thread of its own.
+// The worker for one sent order in place of the account service (a test's stand-in); it puts its result
+// into the job's slot. An empty sender sends through the service, which runs on a thread of its own.
 using AccountOrderSender = std::function<void(konto::AccountDrawingJob)>;
-void install_account_order_sender(AccountOrderSender sender);
 
 // An order on its way to the account and back.
 struct SentAccountOrder {
@@ -97,9 +96,10 @@ const SentAccountOrder* sent_account_order(const ProjectWindows& windows);
 // The release's send: the waiting order goes to the account service only while the account's tested model is
 // still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection
 // and the order text the panel shows are as at preparation. The waiting order is taken in every case; a
-// refusal sends nothing.
+// refusal sends nothing. The order goes to `sender`, or to the service when it is empty.
 grundlage::Result<void> send_prepared_account_order(app::EditorState& state, ProjectWindows& windows,
                                                     konto::AccountState& account,
+                                                    const AccountOrderSender& sender,
                                                     std::function<void()> wake = {});
 // Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as
 // the held group's step); a refusal or a failure of the account is posted as a warning.

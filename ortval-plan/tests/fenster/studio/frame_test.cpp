@@ -172,7 +172,7 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   hooks.account = [](app::EditorState&) { return &account; };
   install_window_hooks(hooks);
   std::vector<konto::AccountDrawingJob> jobs;
-  install_account_order_sender([&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); });
+  const AccountOrderSender standin = [&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); };
 
   Frames f;
   auto house = fixtures::house_of(1);
@@ -192,7 +192,7 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   EXPECT_EQ(release->Size.x, 1440);
   EXPECT_EQ(release->Size.y, 900);
 
-  ASSERT_TRUE(send_prepared_account_order(*f.state, project_windows(), account));
+  ASSERT_TRUE(send_prepared_account_order(*f.state, project_windows(), account, standin));
   ASSERT_EQ(jobs.size(), 1u);
   app::Item moved = jobs[0].items.back();
   moved.a.x += 0.125;
@@ -203,7 +203,6 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   EXPECT_EQ(f.state->project_view.open_proposal->items.back(), moved);
   EXPECT_FALSE(account.order_running);
 
-  install_account_order_sender({});
   install_window_hooks(before);
 }
 

@@ -269,10 +269,7 @@ TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
 // The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
 struct StandinSender {
   std::vector<konto::AccountDrawingJob> jobs;
-  StandinSender() {
-    install_account_order_sender([this](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); });
-  }
-  ~StandinSender() { install_account_order_sender({}); }
+  const AccountOrderSender send = [this](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); };
 };
 
 void type_order(Plan& p, std::string text) {
@@ -290,7 +287,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   EXPECT_NE(shown.payload.find("Fenster 125 mm nach rechts"), std::string::npos);
   EXPECT_FALSE(shown.count_only);
 
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   EXPECT_EQ(prepared_account_order(p.w), nullptr);
   ASSERT_EQ(service.jobs.size(), 1u);
   const konto::AccountDrawingJob& job = service.jobs[0];
@@ -304,7 +301,8 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   EXPECT_TRUE(p.account.order_running);
   EXPECT_EQ(prepare_account_order(p.s, p.w, p.account, std::nullopt, std::nullopt, "Noch einer").error().text,
             "Bitte zuerst den laufenden Auftrag beenden.");
-  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text, "Keine Freigabe offen.");
+  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account, service.send).error().text,
+            "Keine Freigabe offen.");
   take_account_order_result(p.s, p.w, p.account);
   EXPECT_TRUE(account_order_sent(p.w));
 
@@ -355,7 +353,7 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
     Plan p;
     type_order(p, "Fenster 125 mm nach rechts");
     c.change(p);
-    EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text,
+    EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account, service.send).error().text,
               "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.");
     EXPECT_TRUE(service.jobs.empty());
     EXPECT_EQ(prepared_account_order(p.w), nullptr);
@@ -367,7 +365,7 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   StandinSender service;
   Plan p;
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   service.jobs.back().slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
   take_account_order_result(p.s, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.status_notice);
@@ -375,7 +373,7 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   EXPECT_FALSE(p.account.order_running);
 
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
@@ -395,10 +393,11 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   type_order(p, "Fenster 125 mm nach rechts");
   drop_account_orders(p.w, &p.account);
   EXPECT_EQ(prepared_account_order(p.w), nullptr);
-  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account).error().text, "Keine Freigabe offen.");
+  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account, service.send).error().text,
+            "Keine Freigabe offen.");
 
   type_order(p, "Fenster 125 mm nach rechts");
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   const grundlage::CancelFlag cancel = service.jobs.back().cancel;
   drop_account_orders(p.w, &p.account);
   EXPECT_TRUE(cancel->cancelled.load());
@@ -441,7 +440,7 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
     StandinSender service;
     Plan p;
     type_order(p, "Fenster 125 mm nach rechts");
-    ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+    ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
     EXPECT_FALSE(app::start_dictation(p.s, false));
     EXPECT_FALSE(p.s.session.dictation_channel);
     take_account_order_result(p.s, p.w, p.account);  // nothing answered yet
@@ -471,7 +470,7 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.w), p.account);
   EXPECT_EQ(shown.object_count, 2u);
   EXPECT_TRUE(shown.count_only);
-  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account));
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   ASSERT_EQ(service.jobs.size(), 1u);
   EXPECT_EQ(service.jobs[0].group_selection, group);
   service.jobs[0].slot.put(gruppenauftrag::GroupOffset{group, 2.0, 0.0, true});

@@ -1960,7 +1960,7 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
   account.passed_test = konto::PassedTest{key, "gpt-test"};
   account.chatgpt_chosen = true;
   std::vector<konto::AccountDrawingJob> sent;
-  install_account_order_sender([&](konto::AccountDrawingJob job) { sent.push_back(std::move(job)); });
+  const AccountOrderSender standin = [&](konto::AccountDrawingJob job) { sent.push_back(std::move(job)); };
   struct Case {
     const char* name;
     std::function<void(app::EditorState&)> start, end;
@@ -1974,7 +1974,7 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
          s.project_view.assistant_fields.floor_plan_order = "Wand 1 um 10 cm verlängern";
          ASSERT_TRUE(prepare_account_order(
              s, project_windows(), account, std::nullopt, std::nullopt, "Wand 1 um 10 cm verlängern"));
-         ASSERT_TRUE(send_prepared_account_order(s, project_windows(), account));
+         ASSERT_TRUE(send_prepared_account_order(s, project_windows(), account, standin));
          ASSERT_TRUE(account_order_sent(project_windows()));
        },
        [&](auto&) { drop_account_orders(project_windows(), &account); }},
@@ -1997,7 +1997,6 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
     ASSERT_TRUE(held.earthworks);
     EXPECT_FALSE(held.earthworks->stale) << "the order ended";
   }
-  install_account_order_sender({});
 }
 
 // Cut and fill is the modal "Standort · Mengen" over the frame. Escape and a click on the backdrop step
