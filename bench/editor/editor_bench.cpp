@@ -192,7 +192,7 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   std::size_t frames = 0;
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*frame, app::WindowCalls{});
+    studio::run_editor_frame(*frame, studio::shell_parts(), app::WindowCalls{});
     if (pieces) {
       const auto start = std::chrono::steady_clock::now();
       draw_side_pieces(*side);

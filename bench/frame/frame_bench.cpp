@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
@@ -76,7 +77,7 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
   for (auto _ : bench) {
     studio::start_frame_phase();
     gui.begin_frame();
-    studio::run_editor_frame(*s, app::WindowCalls{});
+    studio::run_editor_frame(*s, studio::shell_parts(), app::WindowCalls{});
     if (extra) {
       const auto start = std::chrono::steady_clock::now();
       extra->draw();

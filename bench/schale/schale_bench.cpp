@@ -35,7 +35,8 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(
+        *s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     gui.end_frame();
   }
 }
@@ -49,9 +50,9 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
   s->document.items = ortval_bench::large_storey();
   studio_fenster::start_earthworks_order(*s);
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(studio::has_open_drafts(*s));
-    benchmark::DoNotOptimize(studio::model_menu_label(*s));
-    benchmark::DoNotOptimize(studio::active_workspace(*s));
+    benchmark::DoNotOptimize(studio::has_open_drafts(*s, studio::shell_parts()));
+    benchmark::DoNotOptimize(studio::model_menu_label(*s, studio::shell_parts()));
+    benchmark::DoNotOptimize(studio::active_workspace(*s, studio::shell_parts()));
     benchmark::DoNotOptimize(studio::navigation_width(0, 1440, studio::full_width_mode(*s)));
   }
 }

@@ -37,20 +37,22 @@ std::string_view label_of(std::string_view id) {
 
 }  // namespace
 
-std::string_view active_workspace(const app::EditorState& s) {
-  const ShellState& sh = shell_state();
-  const ProjectWindows& w = project_windows();
+std::string_view active_workspace(const app::EditorState& s, ShellParts shell) {
+  const ShellState& sh = *shell.window;
+  const ProjectWindows& w = *shell.project;
+  const auto held = [&]() -> std::string_view {
+    return shell.above && shell.above->workspace ? shell.above->workspace(s) : std::string_view();
+  };
   if (sh.command_search.open && !sh.command_search.search) return "projekt";
-  if (window_hooks().workspace)
-    if (const auto id = window_hooks().workspace(s); id == "aufmass" || id == "standort") return id;
+  if (const auto id = held(); id == "aufmass" || id == "standort") return id;
   if (w.phase_dialog.open) return "umbau";
   if (w.cost_view && *w.cost_view) return "mengen";
-  if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
-  if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
+  if (held() == "koordination") return "koordination";
+  if (held() == "analyse") return "analyse";
   if (w.site_dialog.open) return "baustelle";
-  const std::string_view held = window_hooks().workspace ? window_hooks().workspace(s) : std::string_view();
-  if (s.view.views.services_view || held == "ausbau") return "ausbau";
-  if (s.view.views.plan_output_view || held == "ausgabe") return "ausgabe";
+  const std::string_view id = held();
+  if (s.view.views.services_view || id == "ausbau") return "ausbau";
+  if (s.view.views.plan_output_view || id == "ausgabe") return "ausgabe";
   return "entwurf";
 }
 
@@ -91,16 +93,16 @@ bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t se
   return s.view.tool != app::EditorTool::Select;
 }
 
-void choose_workspace(app::EditorState& s, std::string_view id) {
-  const auto run = [&](Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+void choose_workspace(app::EditorState& s, ShellParts shell, std::string_view id) {
+  const auto run = [&](Command c) { handle_editor_shortcut(s, shell, {c, 0, 0, 0}); };
   // "KI und Konto" belongs to no workspace: choosing one leaves it.
   s.session.account_window_open = false;
-  if (konto::AccountState* account = window_hooks().account ? window_hooks().account(s) : nullptr)
+  if (konto::AccountState* account = shell.above && shell.above->account ? shell.above->account(s) : nullptr)
     account->window_open = false;
-  if (id == "projekt") return open_start_window(s);
-  if (id == "aufmass" && open_hooked_window(s, "series")) return;
-  if (id == "koordination" && open_hooked_window(s, "references")) return;
-  if (id == "analyse" && open_hooked_window(s, "analysis")) return;
+  if (id == "projekt") return open_start_window(s, *shell.window);
+  if (id == "aufmass" && shell.open_window(s, "series")) return;
+  if (id == "koordination" && shell.open_window(s, "references")) return;
+  if (id == "analyse" && shell.open_window(s, "analysis")) return;
   if (id == "standort") return run(Command::earthworks);
   if (id == "umbau") return run(Command::phases);
   if (id == "entwurf") return run(Command::plan);
@@ -112,8 +114,8 @@ void choose_workspace(app::EditorState& s, std::string_view id) {
     app::show_status_notice(s, missing_window_text(label), 0);
 }
 
-void show_workspace_choice(app::EditorState& s) {
-  const std::string active(label_of(active_workspace(s)));
+void show_workspace_choice(app::EditorState& s, ShellParts shell) {
+  const std::string active(label_of(active_workspace(s, shell)));
   ImGui::SetNextItemWidth(130);
   std::string_view chosen;
   if (studio::begin_combo("##arbeitsbereich", active.c_str())) {
@@ -128,7 +130,7 @@ void show_workspace_choice(app::EditorState& s) {
     }
     ImGui::EndCombo();
   }
-  if (!chosen.empty()) choose_workspace(s, chosen);
+  if (!chosen.empty()) choose_workspace(s, shell, chosen);
 }
 
 }  // namespace ortval::studio

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
@@ -13,7 +14,7 @@ struct Workspace {
 };
 
 // The identifier of the workspace the open windows belong to; "entwurf" when none claims it.
-std::string_view active_workspace(const app::EditorState& state);
+std::string_view active_workspace(const app::EditorState& state, ShellParts shell);
 
 // Navigation mode 0 automatic, 1 expanded, 2 symbols only, 3 hidden; `full_width` while a full-width mode
 // is open. The bar's width: 224 expanded, 72 symbols only, 0 none.
@@ -29,9 +30,9 @@ std::uint8_t navigation_mode_code(const app::EditorView& state);
 bool right_panel_visible(const app::EditorState& state, float width, std::uint8_t setting = 2);
 
 // Opens the workspace's window or view; a workspace whose window this program lacks is refused.
-void choose_workspace(app::EditorState& state, std::string_view id);
+void choose_workspace(app::EditorState& state, ShellParts shell, std::string_view id);
 
 // The workspace choice of the header: the active label, the groups and their entries.
-void show_workspace_choice(app::EditorState& state);
+void show_workspace_choice(app::EditorState& state, ShellParts shell);
 
 }  // namespace ortval::studio

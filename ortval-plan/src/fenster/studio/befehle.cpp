@@ -64,15 +64,15 @@ void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t store
   s.view.fit_pending = false;
 }
 
-void open_site_dialog() {
-  SiteDialog& d = project_windows().site_dialog;
+void open_site_dialog(ProjectWindows& w) {
+  SiteDialog& d = w.site_dialog;
   if (d.open) return;
   d = {};
   d.open = true;
 }
 
-void open_phases(app::EditorState& s) {
-  PhaseDialog& d = project_windows().phase_dialog;
+void open_phases(app::EditorState& s, ProjectWindows& w) {
+  PhaseDialog& d = w.phase_dialog;
   d = {};
   d.storey = projekt::active_storey(s.document.model);
   d.open = true;
@@ -102,9 +102,9 @@ void open_type_editor(app::EditorState& s) {
       typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::window));
 }
 
-void open_output_panel(app::EditorState& s, std::size_t tab) {
+void open_output_panel(app::EditorState& s, ProjectWindows& w, std::size_t tab) {
   // The workspace takes the page in its next frame.
-  if (bedienung::open_plan_output_window(s)) project_windows().output_tab = std::min<std::size_t>(tab, 5);
+  if (bedienung::open_plan_output_window(s)) w.output_tab = std::min<std::size_t>(tab, 5);
 }
 
 std::string missing_window_text(std::string_view title) {
@@ -115,22 +115,22 @@ bool floor_plan_order_open(const app::ProjectView& s) {
   return s.open_proposal || s.assistant_order;
 }
 
-void open_entry_window(bool search) {
-  CommandSearch& c = shell_state().command_search;
+void open_entry_window(ShellState& shell, bool search) {
+  CommandSearch& c = shell.command_search;
   c = {};
   c.open = true;
   c.search = search;
   c.focus_request = true;
 }
 
-void open_start_window(app::EditorState& s) {
+void open_start_window(app::EditorState& s, ShellState& shell) {
   s.session.start_dialog = app::StartWindowState{};
   s.session.start_dialog.open = true;
-  open_entry_window(false);
-  shell_state().command_search.focus_request = false;
+  open_entry_window(shell, false);
+  shell.command_search.focus_request = false;
 }
 
-void open_opening_series_for_selection(app::EditorState& s, const char* refusal) {
+void open_opening_series_for_selection(app::EditorState& s, ShellParts shell, const char* refusal) {
   to_plan_select(s);
   const auto id = s.project_view.selection.item;
   const auto it = id ? std::find_if(s.document.items.begin(),
@@ -141,33 +141,33 @@ void open_opening_series_for_selection(app::EditorState& s, const char* refusal)
       (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
     return notice(s, refusal);
   if (s.project_view.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
-  if (!open_hooked_window(s, "opening_series")) missing(s, Command::opening_series);
+  if (!shell.open_window(s, "opening_series")) missing(s, Command::opening_series);
 }
 
-void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
+void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorCommand& c) {
   switch (c.tag) {
     case Command::start_window:
-      return open_start_window(s);
+      return open_start_window(s, *shell.window);
     case Command::command_search:
-      return open_entry_window(true);
+      return open_entry_window(*shell.window, true);
     case Command::blank:
-      return request_project_open(s, {Kind::blank, {}});
+      return request_project_open(s, shell, {Kind::blank, {}});
     case Command::recent_file:
       if (s.session.last_project_path)
-        request_project_open(s, {Kind::project_file, *s.session.last_project_path});
+        request_project_open(s, shell, {Kind::project_file, *s.session.last_project_path});
       return;
     case Command::sample_house:
-      return request_project_open(s, {Kind::example, {}});
+      return request_project_open(s, shell, {Kind::example, {}});
     case Command::office_park:
-      return request_project_open(s, {Kind::office_park, {}});
+      return request_project_open(s, shell, {Kind::office_park, {}});
     case Command::residential:
-      return request_project_open(s, {Kind::sample_house, {}});
+      return request_project_open(s, shell, {Kind::sample_house, {}});
     case Command::restore_work_state:
-      return restore_latest_work_state(s);
+      return restore_latest_work_state(s, shell);
     case Command::open_file:
       return choose_project_to_open(s);
     case Command::save:
-      save_project_in_format(s, "oplan");
+      save_project_in_format(s, shell, "oplan");
       return;
     case Command::undo:
       return journal::undo_redo_command(s, false);
@@ -188,7 +188,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.view.fit_pending = true;
       return;
     case Command::section:
-      if (open_hooked_window(s, "section")) return;
+      if (shell.open_window(s, "section")) return;
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       to_plan_select(s);
       s.view.views.section_view = true;
@@ -204,7 +204,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.view.views.services_view = true;
       return;
     case Command::output:
-      return open_output_panel(s, 0);
+      return open_output_panel(s, *shell.project, 0);
     case Command::toggle_snap:
       s.view.snap_enabled = !s.view.snap_enabled;
       return notice(s, s.view.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
@@ -213,97 +213,97 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return notice(s, s.view.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
     case Command::join:
       to_plan_select(s);
-      return verbinden::open_wall_join_tool(s, project_windows().wall_join);
+      return verbinden::open_wall_join_tool(s, shell.project->wall_join);
     case Command::room_book:
       return raeume::open_room_book(s);
     case Command::types:
       return open_type_editor(s);
     case Command::bindings:
-      return open_bindings(s);
+      return open_bindings(s, shell);
     case Command::site:
-      return open_site_dialog();
+      return open_site_dialog(*shell.project);
     case Command::account:
       s.session.account_window_open = true;
       return;
     case Command::quantities:
-      return raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
+      return raeume::kosten::open_cost_view(s.document, shell.project->cost_view);
     case Command::consequences:
-      if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
+      if (!shell.open_window(s, "consequences")) missing(s, c.tag);
       return;
     case Command::earthworks:
-      if (!open_hooked_window(s, "earthworks")) missing(s, c.tag);
+      if (!shell.open_window(s, "earthworks")) missing(s, c.tag);
       return;
     case Command::terrain:
-      if (!open_hooked_window(s, "terrain")) missing(s, c.tag);
+      if (!shell.open_window(s, "terrain")) missing(s, c.tag);
       return;
     case Command::slabs_roofs:
-      if (!open_hooked_window(s, "bodies")) missing(s, c.tag);
+      if (!shell.open_window(s, "bodies")) missing(s, c.tag);
       return;
     case Command::plan_book:
-      if (!open_hooked_window(s, "plan_book")) missing(s, c.tag);
+      if (!shell.open_window(s, "plan_book")) missing(s, c.tag);
       return;
     case Command::networks:
-      if (!open_hooked_window(s, "networks")) missing(s, c.tag);
+      if (!shell.open_window(s, "networks")) missing(s, c.tag);
       return;
     case Command::history:
-      if (!open_hooked_window(s, "history")) missing(s, c.tag);
+      if (!shell.open_window(s, "history")) missing(s, c.tag);
       return;
     case Command::office_templates:
-      if (!open_hooked_window(s, "office_templates")) missing(s, c.tag);
+      if (!shell.open_window(s, "office_templates")) missing(s, c.tag);
       return;
     case Command::analysis:
-      if (!open_hooked_window(s, "analysis")) missing(s, c.tag);
+      if (!shell.open_window(s, "analysis")) missing(s, c.tag);
       return;
     case Command::voice:
-      if (!open_hooked_window(s, "voice")) missing(s, c.tag);
+      if (!shell.open_window(s, "voice")) missing(s, c.tag);
       return;
     case Command::ifc_overlay:
-      if (!open_hooked_window(s, "references")) missing(s, c.tag);
+      if (!shell.open_window(s, "references")) missing(s, c.tag);
       return;
     case Command::structure:
-      return open_project_structure(s);
+      return open_project_structure(s, shell);
     case Command::transform:
       return umformen::start_transform_order(
-          s, project_windows().transform_window, "", window_hooks().transform_pick);
+          s, shell.project->transform_window, "", shell.above ? shell.above->transform_pick : nullptr);
     case Command::opening_grips:
-      return greifen::start_opening_order(s, project_windows().opening_edit, std::string());
+      return greifen::start_opening_order(s, shell.project->opening_edit, std::string());
     case Command::phases:
-      return open_phases(s);
+      return open_phases(s, *shell.project);
     case Command::parallel_offset:
       to_plan_select(s);
-      if (!open_hooked_window(s, "offset")) missing(s, c.tag);
+      if (!shell.open_window(s, "offset")) missing(s, c.tag);
       return;
     case Command::opening_series:
-      return open_opening_series_for_selection(s, "Zuerst eine Tür oder ein Fenster wählen.");
+      return open_opening_series_for_selection(s, shell, "Zuerst eine Tür oder ein Fenster wählen.");
     case Command::window_details:
       to_plan_select(s);
-      if (!open_hooked_window(s, "window_details")) missing(s, c.tag);
+      if (!shell.open_window(s, "window_details")) missing(s, c.tag);
       return;
     case Command::component:
       return jump_to_component(s, c.id, c.storey);
     case Command::opening_shift:
-      if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);
+      if (!shell.open_window(s, "opening_shift")) missing(s, c.tag);
       return;
     case Command::profile_sketch:
-      if (!open_hooked_window(s, "profile_sketch")) missing(s, c.tag);
+      if (!shell.open_window(s, "profile_sketch")) missing(s, c.tag);
       return;
     case Command::body_link:
-      if (!open_hooked_window(s, "body_link")) missing(s, c.tag);
+      if (!shell.open_window(s, "body_link")) missing(s, c.tag);
       return;
     case Command::measure_control:
-      if (!open_hooked_window(s, "measure_control")) missing(s, c.tag);
+      if (!shell.open_window(s, "measure_control")) missing(s, c.tag);
       return;
     case Command::survey:
-      if (!open_hooked_window(s, "survey")) missing(s, c.tag);
+      if (!shell.open_window(s, "survey")) missing(s, c.tag);
       return;
     case Command::profile_body:
-      if (!open_hooked_window(s, "profile_body")) missing(s, c.tag);
+      if (!shell.open_window(s, "profile_body")) missing(s, c.tag);
       return;
     case Command::transitions:
-      if (!open_hooked_window(s, "transitions")) missing(s, c.tag);
+      if (!shell.open_window(s, "transitions")) missing(s, c.tag);
       return;
     case Command::property_sources:
-      if (!open_hooked_window(s, "property_sources")) missing(s, c.tag);
+      if (!shell.open_window(s, "property_sources")) missing(s, c.tag);
       return;
   }
 }

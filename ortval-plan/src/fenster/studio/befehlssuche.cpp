@@ -101,22 +101,22 @@ std::vector<ComponentHit> search_components(const app::Document& s, std::string_
   return hits;
 }
 
-void choose_catalogue_row(app::EditorState& s, std::size_t row) {
+void choose_catalogue_row(app::EditorState& s, ShellParts shell, std::size_t row) {
   const auto cat = einstieg::command_catalogue();
   if (row >= cat.size()) return;
-  CommandSearch& c = shell_state().command_search;
+  CommandSearch& c = shell.window->command_search;
   c.chosen = row;
   c.open = false;
-  handle_editor_shortcut(s, cat[row].command);
+  handle_editor_shortcut(s, shell, cat[row].command);
 }
 
-void show_entry_window(app::EditorState& s) {
-  CommandSearch& c = shell_state().command_search;
+void show_entry_window(app::EditorState& s, ShellParts shell) {
+  CommandSearch& c = shell.window->command_search;
   // The editor state says whether the start view is open: the start, a returning open and the tour set
   // it there, and an opened project clears it.
   const bool start_shown = c.open && !c.search;
   if (s.session.start_dialog.open && !start_shown) {
-    open_entry_window(false);
+    open_entry_window(*shell.window, false);
     c.focus_request = false;
   } else if (!s.session.start_dialog.open && start_shown) {
     c.open = false;
@@ -159,7 +159,7 @@ void show_entry_window(app::EditorState& s) {
         jump = components.front().jump;
       if (rows.empty() && components.empty()) ImGui::TextDisabled("Kein Befehl gefunden.");
     } else {
-      const einstieg::StartViewOutcome out = einstieg::show_start_view(shell_state().start_view, s);
+      const einstieg::StartViewOutcome out = einstieg::show_start_view(shell.window->start_view, s);
       if (out.closed) open = false;
       if (out.choice) jump = out.choice->command;
     }
@@ -178,20 +178,19 @@ void show_entry_window(app::EditorState& s) {
       open = false;
   }
   ImGui::End();
-  CommandSearch& after = shell_state().command_search;  // the start view may have switched to the search
+  CommandSearch& after = shell.window->command_search;  // the start view may have switched to the search
   if (!open) after.open = false;
   if (chosen) {
-    choose_catalogue_row(s, *chosen);
+    choose_catalogue_row(s, shell, *chosen);
   } else if (jump) {
     after.open = false;
-    handle_editor_shortcut(s, *jump);
+    handle_editor_shortcut(s, shell, *jump);
   }
   // A command may have opened the start view again or the search.
   s.session.start_dialog.open = after.open && !after.search;
 }
 
-void show_keyboard_help(app::EditorState& s) {
-  const ShellState& shell = shell_state();
+void show_keyboard_help(app::EditorState& s, ShellState& shell) {
   if (!shell.keyboard_help_open) return;
   // The language the user last chose in the help stays for later openings; until then the project's output
   // language holds. -1: nothing chosen yet.
@@ -202,8 +201,8 @@ void show_keyboard_help(app::EditorState& s) {
   bool open = true;
   const buero::KeyHelpRequests asked = buero::show_help_overlay(open, before, &italian);
   if (italian != before) storage->SetInt(keyboard_help_language_key, int(italian));
-  if (!open) shell_state().keyboard_help_open = false;
-  if (asked.search) open_entry_window(true);
+  if (!open) shell.keyboard_help_open = false;
+  if (asked.search) open_entry_window(shell, true);
 }
 
 }  // namespace ortval::studio

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
@@ -22,12 +23,12 @@ std::vector<ComponentHit> search_components(const app::Document& state, std::str
                                             std::size_t limit = 50);
 
 // Takes the row as chosen: the window closes first, then the row's command runs.
-void choose_catalogue_row(app::EditorState& state, std::size_t row);
+void choose_catalogue_row(app::EditorState& state, ShellParts shell, std::size_t row);
 
 // The entry window while it is open. Enter takes the first hit, Escape closes it.
-void show_entry_window(app::EditorState& state);
+void show_entry_window(app::EditorState& state, ShellParts shell);
 
 // The keyboard help while the shell has it open; its "Befehl suchen …" opens the command search.
-void show_keyboard_help(app::EditorState& state);
+void show_keyboard_help(app::EditorState& state, ShellState& shell);
 
 }  // namespace ortval::studio

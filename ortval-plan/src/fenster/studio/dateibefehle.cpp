@@ -85,42 +85,43 @@ void choose_project_to_open(app::EditorState& s) {
                     "");
 }
 
-void request_project_open(app::EditorState& s, app::OpenSource request) {
+void request_project_open(app::EditorState& s, ShellParts shell, app::OpenSource request) {
   // One open at a time: a request that waits for its answer, or a file still being read, drops the new one.
   // Closing the window still goes on, so that a long read never holds the window open.
-  if (s.session.pending_open || (background_open_running(shell_state()) && request.kind != Kind::close))
+  if (s.session.pending_open || (background_open_running(*shell.window) && request.kind != Kind::close))
     return;
   s.session.opened_from_start_window = s.session.start_dialog.open;
   s.session.start_dialog.open = false;
-  if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
-    if (auto r = carry_out_open_request(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
+  if (!dateien::has_unsaved_work(s) && !has_open_drafts(s, shell)) {
+    if (auto r = carry_out_open_request(s, shell, request, false); !r)
+      app::show_status_notice(s, r.error().text, 1);
     return;
   }
   s.session.pending_open = std::move(request);
   s.session.unsaved_changes_dialog = true;
 }
 
-void restore_latest_work_state(app::EditorState& s) {
+void restore_latest_work_state(app::EditorState& s, ShellParts shell) {
   if (s.session.latest_local_save)
-    request_project_open(s, {Kind::work_state_file, *s.session.latest_local_save});
+    request_project_open(s, shell, {Kind::work_state_file, *s.session.latest_local_save});
 }
 
-grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request,
-                                               bool keep) {
+grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts shell,
+                                               const app::OpenSource& request, bool keep) {
   // A newer open replaces one still reading.
-  cancel_background_open(shell_state());
+  cancel_background_open(*shell.window);
   // Only a plan file goes to the worker, and only one large enough to take longer than a frame.
-  if (request.kind == Kind::project_file && !shell_state().work_state_folder.empty() &&
+  if (request.kind == Kind::project_file && !shell.window->work_state_folder.empty() &&
       is_plan_file_path(request.path) && is_large_plan_file(request.path)) {
-    auto started = start_background_open(s, shell_state(), request, keep);
+    auto started = start_background_open(s, *shell.window, request, keep);
     if (!started) return std::unexpected(started.error());
-    shell_state().background_open = std::move(*started);
+    shell.window->background_open = std::move(*started);
     return {};
   }
   auto r = dateien::open_project_file(s, request, keep);
   // Only a background open reads a saved view; every other open restores without one.
   if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
-  if (r && window_hooks().project_left) window_hooks().project_left(s);
+  if (r && shell.above && shell.above->project_left) shell.above->project_left(s);
   if (r && request.kind == Kind::close) {
     s.session.closing = true;
     plattform::fenster::request_close();
@@ -128,19 +129,19 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::O
   return r;
 }
 
-bool request_window_close(app::EditorState& s) {
+bool request_window_close(app::EditorState& s, ShellParts shell) {
   if (s.session.closing) return true;
   // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
   if (check_run_closing()) return s.session.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.session.file_chooser.open && !s.session.pending_open) s.session.file_chooser.open = false;
-  request_project_open(s, app::OpenSource{Kind::close, {}});
+  request_project_open(s, shell, app::OpenSource{Kind::close, {}});
   return s.session.closing;
 }
 
-bool save_project_in_format(app::EditorState& s, std::string_view format) {
+bool save_project_in_format(app::EditorState& s, ShellParts shell, std::string_view format) {
   if (format == "oplan" && s.document.current_file)
-    return save_project_to_path(s, s.document.current_file->path, "oplan");
+    return save_project_to_path(s, shell, s.document.current_file->path, "oplan");
   return save_project_as_dialog(s, format);
 }
 
@@ -166,7 +167,8 @@ bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
   return false;
 }
 
-bool save_project_to_path(app::EditorState& s, const std::string& path, std::string_view format) {
+bool save_project_to_path(app::EditorState& s, ShellParts shell, const std::string& path,
+                          std::string_view format) {
   if (s.document.import_source && same_file(*s.document.import_source, path)) {
     app::show_status_notice(s, "Die Importdatei bleibt unverändert. Bitte einen neuen Namen wählen.", 1);
     return false;
@@ -190,7 +192,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
         0);
     return true;
   }
-  const bool drafts = dateien::detail_orders_open(s.project_view) || has_open_drafts(s);
+  const bool drafts = dateien::detail_orders_open(s.project_view) || has_open_drafts(s, shell);
   auto saved = dateien::save_project_copy(s, path, format);
   if (!saved) {
     app::show_status_notice(s, saved.error().text, 1);
@@ -198,7 +200,7 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
   }
   std::string text = "Gespeichert";
   if (format == "oplan") {
-    refresh_quick_start_template(s, shell_state());
+    refresh_quick_start_template(s, *shell.window);
     if (drafts) text = "Nur Modell gespeichert. Entwürfe bleiben getrennt.";
     if (s.document.current_file)
       text += " · Dateirevision " + std::to_string(s.document.current_file->revision.number);
@@ -213,39 +215,39 @@ bool save_project_to_path(app::EditorState& s, const std::string& path, std::str
 namespace {
 
 // Takes the parked request out and, unless the user keeps working, carries it out.
-void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
+void settle_pending_open(app::EditorState& s, ShellParts shell, OpenAnswer answer) {
   s.session.unsaved_changes_dialog = false;
   app::OpenSource request = std::move(*s.session.pending_open);
   s.session.pending_open.reset();
   if (answer == OpenAnswer::keep_working) return;
-  if (auto r = carry_out_open_request(s, request, answer == OpenAnswer::keep_work_state); !r)
+  if (auto r = carry_out_open_request(s, shell, request, answer == OpenAnswer::keep_work_state); !r)
     app::show_status_notice(s, r.error().text, 1);
 }
 
 }  // namespace
 
-void answer_open_request(app::EditorState& s, OpenAnswer answer) {
+void answer_open_request(app::EditorState& s, ShellParts shell, OpenAnswer answer) {
   if (!s.session.pending_open) {
     s.session.unsaved_changes_dialog = false;
     return;
   }
-  if (answer == OpenAnswer::save_first && !save_project_in_format(s, "oplan")) return;
-  settle_pending_open(s, answer);
+  if (answer == OpenAnswer::save_first && !save_project_in_format(s, shell, "oplan")) return;
+  settle_pending_open(s, shell, answer);
 }
 
-void take_chosen_file(app::EditorState& s, const std::string& path) {
+void take_chosen_file(app::EditorState& s, ShellParts shell, const std::string& path) {
   switch (s.session.file_chooser.purpose) {
     case Purpose::open_project:
-      return request_project_open(s, app::OpenSource{Kind::project_file, path});
+      return request_project_open(s, shell, app::OpenSource{Kind::project_file, path});
     case Purpose::save_project:
       // The question's "save first" asked for this file; once saved, the parked request goes on.
-      if (save_project_to_path(s, path, s.session.file_chooser.format) && s.session.unsaved_changes_dialog &&
-          s.session.pending_open)
-        settle_pending_open(s, OpenAnswer::save_first);
+      if (save_project_to_path(s, shell, path, s.session.file_chooser.format) &&
+          s.session.unsaved_changes_dialog && s.session.pending_open)
+        settle_pending_open(s, shell, OpenAnswer::save_first);
       return;
     case Purpose::pick_file:
       if (auto format = copy_format(s.session.file_chooser.tag)) {
-        save_project_to_path(s, path, *format);
+        save_project_to_path(s, shell, path, *format);
         return;
       }
       s.session.file_chooser.picked = path;
@@ -253,11 +255,11 @@ void take_chosen_file(app::EditorState& s, const std::string& path) {
   }
 }
 
-void handle_file_keys(app::EditorState& s) {
+void handle_file_keys(app::EditorState& s, ShellParts shell) {
   if (s.session.file_chooser.open || s.session.unsaved_changes_dialog || ImGui::GetIO().WantTextInput) return;
-  if (ctrl_key('N', false)) request_project_open(s, app::OpenSource{Kind::blank, {}});
+  if (ctrl_key('N', false)) request_project_open(s, shell, app::OpenSource{Kind::blank, {}});
   if (ctrl_key('O', false)) choose_project_to_open(s);
-  if (ctrl_key('S', false)) save_project_in_format(s, "oplan");
+  if (ctrl_key('S', false)) save_project_in_format(s, shell, "oplan");
   if (ctrl_key('S', true)) save_project_as_dialog(s, "oplan");
 }
 
@@ -283,17 +285,17 @@ bool open_previews_exist(const app::ProjectView& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
 
-void draw_file_chooser_in_modal(app::EditorState& s) {
+void draw_file_chooser_in_modal(app::EditorState& s, ShellParts shell) {
   if (!s.session.file_chooser.open) return;
-  shell_state().chooser_hosted_frame = ImGui::GetFrameCount();
-  if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
+  shell.window->chooser_hosted_frame = ImGui::GetFrameCount();
+  if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
 }
 
-void draw_file_dialogs(app::EditorState& s) {
+void draw_file_dialogs(app::EditorState& s, ShellParts shell) {
   if (s.session.file_chooser.open) {
     // The frame level runs before the windows: a modal that drew the chooser last frame draws it again.
-    if (shell_state().chooser_hosted_frame >= ImGui::GetFrameCount() - 1) return;
-    if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, *path);
+    if (shell.window->chooser_hosted_frame >= ImGui::GetFrameCount() - 1) return;
+    if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
     return;  // the question waits behind the chooser of a save it asked for
   }
   if (!s.session.unsaved_changes_dialog) return;
@@ -308,8 +310,9 @@ void draw_file_dialogs(app::EditorState& s) {
   std::optional<OpenAnswer> answer;
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    const gebaeude::UnsavedContext context{
-        dateien::detail_orders_open(s.project_view), open_previews_exist(s.project_view), has_open_drafts(s)};
+    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s.project_view),
+                                           open_previews_exist(s.project_view),
+                                           has_open_drafts(s, shell)};
     std::optional<gebaeude::UnsavedChoice> choice;
     gebaeude::show_unsaved_changes_dialog(*s.session.pending_open, s, context, choice);
     // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press
@@ -324,7 +327,7 @@ void draw_file_dialogs(app::EditorState& s) {
       choice = gebaeude::UnsavedChoice::keep_working;
     if (choice) answer = open_answer(*choice);
     if (answer) {
-      answer_open_request(s, *answer);
+      answer_open_request(s, shell, *answer);
       // A save that asks for its file reopens the question once the chooser is done.
       if (!s.session.unsaved_changes_dialog || s.session.file_chooser.open) ImGui::CloseCurrentPopup();
     }

@@ -83,32 +83,31 @@ constexpr float model_tools_height = 58;
 // Where the working area starts below the bars in this frame; the side panels begin there too.
 float working_top = header_height;
 
-inspektor::InspectorWindows inspector_windows() {
-  ProjectWindows& w = project_windows();
+inspektor::InspectorWindows inspector_windows(ShellParts shell) {
+  ProjectWindows& w = *shell.project;
   return {w.opening_edit,
           w.transform_window,
           w.structure_dialog,
-          window_hooks().transform_pick,
-          window_hooks().inspector_starters};
+          shell.hooks().transform_pick,
+          shell.hooks().inspector_starters};
 }
 
-void take_background_results(app::EditorState& s) {
+void take_background_results(app::EditorState& s, ShellParts shell) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
-  if (window_hooks().take_results) window_hooks().take_results(s);
+  if (shell.hooks().take_results) shell.hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
-  if (auto& w = project_windows().transform_window; w && *w)
-    umformen::take_transform_dictation(**w, s.session);
-  if (auto& e = project_windows().opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
+  if (auto& w = shell.project->transform_window; w && *w) umformen::take_transform_dictation(**w, s.session);
+  if (auto& e = shell.project->opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
   app::receive_assistant_reply(s);
   take_group_move_result(s);
 }
 
 // The top bar's choice through the editor's own commands, after the bar was drawn.
-void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice& choice) {
+void carry_out_bar_choice(app::EditorState& s, ShellParts shell, const dateien::leiste::BarChoice& choice) {
   using dateien::leiste::BarAction;
   using dateien::leiste::FileEntry;
-  const auto run = [&s](Command tag) { handle_editor_shortcut(s, EditorCommand{tag}); };
+  const auto run = [&s, shell](Command tag) { handle_editor_shortcut(s, shell, EditorCommand{tag}); };
   switch (choice.action) {
     case BarAction::none:
       return;
@@ -144,30 +143,29 @@ void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice&
     case FileEntry::output:
       return run(Command::output);
     case FileEntry::section_svg:
-      if (!open_hooked_window(s, "section_svg"))
-        app::show_status_notice(s, missing_window_text("Schnitt"), 0);
+      if (!shell.open_window(s, "section_svg")) app::show_status_notice(s, missing_window_text("Schnitt"), 0);
       return;
     case FileEntry::detail_series_svg:
-      if (!open_hooked_window(s, "detail_series_svg"))
+      if (!shell.open_window(s, "detail_series_svg"))
         app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
       return;
     case FileEntry::keyboard_help:
-      shell_state().keyboard_help_open = true;
+      shell.window->keyboard_help_open = true;
       return;
     default:
       return;  // the navigation entry acts inside the menu; copies were asked for above
   }
 }
 
-konto::AccountState* shared_account(app::EditorState& s);
+konto::AccountState* shared_account(app::EditorState& s, ShellParts shell);
 
 // The outside chat-model account, not the local model, is the chosen assistant.
-bool outside_account_active(app::EditorState& s) {
-  const konto::AccountState* account = shared_account(s);
+bool outside_account_active(app::EditorState& s, ShellParts shell) {
+  const konto::AccountState* account = shared_account(s, shell);
   return account && account->chatgpt_chosen;
 }
 
-void draw_header(app::EditorState& s) {
+void draw_header(app::EditorState& s, ShellParts shell) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.x, header_height));
@@ -176,15 +174,15 @@ void draw_header(app::EditorState& s) {
   dateien::leiste::BarChoice bar;
   if (ImGui::Begin("##kopfzeile", nullptr, flags))
     bar = dateien::leiste::top_bar_navigation(
-        s, size.x, s.project_view.detail_focus.open, outside_account_active(s));
+        s, size.x, s.project_view.detail_focus.open, outside_account_active(s, shell));
   ImGui::End();
-  carry_out_bar_choice(s, bar);
+  carry_out_bar_choice(s, shell, bar);
 }
 
 // The floor plan's own tools under the view switcher, from `left` to the window's right edge: the storey
 // picker, the tool windows and the side panel's switches. The workspace choice comes first only while the
 // navigation is hidden, which offers it otherwise.
-float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
+float draw_plan_tools_bar(app::EditorState& s, ShellParts shell, float left, float top) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float width = std::max(1.0f, size.x - left);
   ImGui::SetNextWindowPos(ImVec2(left, top));
@@ -194,7 +192,7 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
   if (ImGui::Begin("##werkzeugzeile", nullptr, flags)) {
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), (plan_tools_height - ImGui::GetFrameHeight()) / 2));
     if (left <= 0) {
-      show_workspace_choice(s);
+      show_workspace_choice(s, shell);
       ImGui::SameLine();
     }
     // Below 1440 points the storey picker names the storey alone: the row's buttons need the room.
@@ -217,14 +215,13 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
         s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
-    side_panel_header_controls(s, width, true);
-    if (studio::small_button("Maßbindungen")) open_bindings(s);
+    side_panel_header_controls(s, *shell.window, width, true);
+    if (studio::small_button("Maßbindungen")) open_bindings(s, shell);
     ImGui::SameLine();
-    if (studio::small_button("Projektstruktur …")) open_project_structure(s);
+    if (studio::small_button("Projektstruktur …")) open_project_structure(s, shell);
     ImGui::SameLine();
     if (studio::small_button("Umformen"))
-      umformen::start_transform_order(
-          s, project_windows().transform_window, "", window_hooks().transform_pick);
+      umformen::start_transform_order(s, shell.project->transform_window, "", shell.hooks().transform_pick);
     ImGui::SameLine();
     if (studio::small_button("Bauteiltypen"))
       typen::fenster::open_type_panel(
@@ -233,9 +230,9 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
     if (studio::small_button("Mengen und Kosten"))
-      raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
+      raeume::kosten::open_cost_view(s.document, shell.project->cost_view);
     ImGui::SameLine();
-    if (studio::small_button("Laserscans") && !open_hooked_window(s, "scan"))
+    if (studio::small_button("Laserscans") && !shell.open_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
     // The selection's own button comes last and only where the row still has room for it: the inspector
     // beside the plan offers it too, and the row's fixed buttons stay in view.
@@ -246,7 +243,7 @@ float draw_plan_tools_bar(app::EditorState& s, float left, float top) {
       if (ImGui::GetContentRegionAvail().x >=
               ImGui::CalcTextSize(opening).x + 2 * ImGui::GetStyle().FramePadding.x &&
           studio::small_button(opening))
-        greifen::start_opening_order(s, project_windows().opening_edit, s.project_view.selection.copy->id);
+        greifen::start_opening_order(s, shell.project->opening_edit, s.project_view.selection.copy->id);
     }
     ImGui::PopStyleVar(2);
   }
@@ -270,8 +267,8 @@ bool storey_panel_shown(const app::EditorState& s) {
 
 // The side column's width from the room the navigation leaves in this frame; none while neither the side
 // panel nor the storey panel in its place is shown.
-float side_panel_width(const app::EditorState& s) {
-  if (!storey_panel_shown(s) && !side_panel_wanted(s)) return 0;
+float side_panel_width(const app::EditorState& s, const ShellState& shell) {
+  if (!storey_panel_shown(s) && !side_panel_wanted(s, shell)) return 0;
   return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
 }
 
@@ -292,7 +289,7 @@ bool construction_details_button() {
   return clicked;
 }
 
-void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action) {
+void carry_out_palette_action(app::EditorState& s, ShellParts shell, flaeche::PaletteAction action) {
   switch (action) {
     case flaeche::PaletteAction::discard_proposal:
       finish_proposal_review(s, false);
@@ -301,7 +298,7 @@ void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action
       finish_proposal_review(s, true);
       break;
     case flaeche::PaletteAction::open_join_tool:
-      verbinden::open_wall_join_tool(s, project_windows().wall_join);
+      verbinden::open_wall_join_tool(s, shell.project->wall_join);
       break;
     case flaeche::PaletteAction::none:
       break;
@@ -342,11 +339,11 @@ DetailOrdersPanel detail_orders_panel = nullptr;
 // The side panel beside the plan: the backup warning, then the group selection, or the command row, the
 // building block of a project without a building and the tool palette, whose choices are carried out here.
 // The storey panel takes its place while it is open.
-void show_plan_side_panel(app::EditorState& s) {
-  if (storey_panel_shown(s) || !side_panel_wanted(s)) return;
+void show_plan_side_panel(app::EditorState& s, ShellParts shell) {
+  if (storey_panel_shown(s) || !side_panel_wanted(s, *shell.window)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), working_top));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s, *shell.window)), working_top));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s, *shell.window), side_panel_height()));
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   bedienung::RowCommand row = bedienung::RowCommand::none;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
@@ -355,8 +352,7 @@ void show_plan_side_panel(app::EditorState& s) {
   if (panel) {
     show_backup_warning(s.session);
     if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(
-          s, project_windows().transform_window, window_hooks().transform_pick);
+      flaeche::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick);
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
@@ -368,14 +364,14 @@ void show_plan_side_panel(app::EditorState& s) {
         if (!s.project_view.open_proposal && s.project_view.selection.item &&
             gebaeude::wall_figures(s.document.items, *s.project_view.selection.item) &&
             construction_details_button())
-          handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
+          handle_editor_shortcut(s, shell, {Command::detail, 0, 0, 0});
         // One scroll area per proposal state, tool and selected item, so each keeps its own position.
         const std::string area =
             std::string("palette/") + (s.project_view.open_proposal ? "1/" : "0/") +
             std::string(flaeche::tool_name(static_cast<std::uint8_t>(s.view.tool))) + "/" +
             (s.project_view.selection.item ? std::to_string(*s.project_view.selection.item) : "-");
         if (ImGui::BeginChild(area.c_str(), ImVec2(0, 0)))
-          action = flaeche::show_drawing_tool_palette(s, inspector_windows());
+          action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell));
         ImGui::EndChild();
       };
       if (detail_orders_panel)
@@ -385,7 +381,7 @@ void show_plan_side_panel(app::EditorState& s) {
     }
   }
   ImGui::End();
-  carry_out_palette_action(s, action);
+  carry_out_palette_action(s, shell, action);
   // The row's windows are held above the shell; a build without them names the missing window.
   struct RowWindow {
     bedienung::RowCommand command;
@@ -398,14 +394,14 @@ void show_plan_side_panel(app::EditorState& s) {
       {bedienung::RowCommand::window_overview, "window_details", "Fensterdetails"},
   };
   for (const RowWindow& w : row_windows)
-    if (w.command == row && !open_hooked_window(s, w.window))
+    if (w.command == row && !shell.open_window(s, w.window))
       app::show_status_notice(s, missing_window_text(w.title), 1);
 }
 
 // The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
-void draw_wall_join_window(app::EditorState& s) {
-  verbinden::poll_join_order(project_windows().wall_join, s);
-  verbinden::WallJoinState* tool = verbinden::wall_join_tool(project_windows().wall_join);
+void draw_wall_join_window(app::EditorState& s, ShellParts shell) {
+  verbinden::poll_join_order(shell.project->wall_join, s);
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(shell.project->wall_join);
   if (!tool) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
@@ -421,13 +417,13 @@ void draw_wall_join_window(app::EditorState& s) {
   }
   ImGui::End();
   if (adopt)
-    verbinden::apply_wall_join(s, project_windows().wall_join);
+    verbinden::apply_wall_join(s, shell.project->wall_join);
   else if (close)
-    verbinden::close_wall_join_tool(project_windows().wall_join);
+    verbinden::close_wall_join_tool(shell.project->wall_join);
 }
 
 // The hint line along the bottom edge, across the whole window.
-void show_hint_bar(app::EditorState& s) {
+void show_hint_bar(app::EditorState& s, ShellParts shell) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
@@ -436,13 +432,16 @@ void show_hint_bar(app::EditorState& s) {
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     // The row stands clear of the bar's top edge line, and its tallest switch still fits above the bottom.
     ImGui::SetCursorPosY(1);
-    flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
+    flaeche::show_plan_status_bar(
+        s,
+        [shell](app::EditorState& st) { show_model_menu(st, shell); },
+        model_menu_label(s, shell) != "Modell");
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
     ImGui::SameLine();
     dialog_pieces::show_hint_line(s, [&] {
-      netze::show_grid_snap_row(
-          s.view.grid_step, s.view.ortho_enabled, s.view.snap_enabled, [](double& raster) {
-            if (const auto choose = window_hooks().raster_choice) choose(raster);
+      netz::show_grid_snap_row(
+          s.view.grid_step, s.view.ortho_enabled, s.view.snap_enabled, [shell](double& raster) {
+            if (const auto choose = shell.hooks().raster_choice) choose(raster);
           });
     });
   }
@@ -452,11 +451,11 @@ void show_hint_bar(app::EditorState& s) {
 }
 
 // The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
-void draw_storey_panel(app::EditorState& s, const app::WindowCalls& calls) {
+void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowCalls& calls) {
   if (!storey_panel_shown(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), working_top));
-  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s, *shell.window)), working_top));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s, *shell.window), side_panel_height()));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
@@ -468,9 +467,9 @@ void draw_storey_panel(app::EditorState& s, const app::WindowCalls& calls) {
       asked = ebenen::stempel::show_storey_side_panel(
           s,
           calls,
-          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows()); },
+          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell)); },
           [&](const app::Rect& r) {
-            flaeche::show_plan_3d_panel(s, shell_state().scene_window, side_view, r, false);
+            flaeche::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
           });
     };
     if (detail_orders_panel)
@@ -479,15 +478,17 @@ void draw_storey_panel(app::EditorState& s, const app::WindowCalls& calls) {
       body();
   }
   ImGui::End();
-  carry_out_palette_action(s, action);
+  carry_out_palette_action(s, shell, action);
   if (side_view.focus_requested) focus_3d_on_selection(s);
   if (asked.search_element && s.document.model.house)
     handle_editor_shortcut(
-        s, {Command::component, 0, std::int32_t(*asked.search_element), s.document.model.house->active});
+        s,
+        shell,
+        {Command::component, 0, std::int32_t(*asked.search_element), s.document.model.house->active});
 }
 
-void draw_bindings_window(app::EditorState& s) {
-  auto& slot = project_windows().bindings_window;
+void draw_bindings_window(app::EditorState& s, ShellParts shell) {
+  auto& slot = shell.project->bindings_window;
   if (!slot || !*slot) return;
   bindungen::BindingsWindow& w = **slot;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -501,8 +502,8 @@ void draw_bindings_window(app::EditorState& s) {
   if (!open || w.close_requested) slot.reset();
 }
 
-void draw_structure_window(app::EditorState& s) {
-  auto& slot = project_windows().structure_dialog;
+void draw_structure_window(app::EditorState& s, ShellParts shell) {
+  auto& slot = shell.project->structure_dialog;
   if (!slot || !*slot) return;
   gliederung::StructureDialog& d = **slot;
   bool open = true;
@@ -575,21 +576,21 @@ bool pressed(ImGuiKey_ key) {
   return pressed(ImGui::GetKeyIndex(key));
 }
 
-void run(app::EditorState& s, Command c) {
-  handle_editor_shortcut(s, {c, 0, 0, 0});
+void run(app::EditorState& s, ShellParts shell, Command c) {
+  handle_editor_shortcut(s, shell, {c, 0, 0, 0});
 }
 
 // F1 and Strg+K come before every other key: the keyboard help and the command search. A proposal under
 // review answers neither: only Escape acts then. True when one of them was used.
-bool route_shell_keys(app::EditorState& s) {
+bool route_shell_keys(app::EditorState& s, ShellParts shell) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || s.project_view.open_proposal) return false;
   if (!io.KeyCtrl && pressed(key_f1)) {
-    shell_state().keyboard_help_open = true;
+    shell.window->keyboard_help_open = true;
     return true;
   }
   if (io.KeyCtrl && !io.KeyShift && pressed('K')) {
-    open_entry_window(true);
+    open_entry_window(*shell.window, true);
     return true;
   }
   return false;
@@ -631,13 +632,13 @@ void route_undo_keys(app::EditorState& s) {
   if (pressed('Y')) journal::undo_redo_command(s, true);
 }
 
-void route_editor_keys(app::EditorState& s) {
+void route_editor_keys(app::EditorState& s, ShellParts shell) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
   // P toggles the output workspace; Strg+P always opens it.
   if (pressed('P')) {
     if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
-    return run(s, Command::output);
+    return run(s, shell, Command::output);
   }
   if (io.KeyCtrl) return route_undo_keys(s);
   // The output and services views answer only Escape: a plan key would act on a plan that is not shown.
@@ -648,16 +649,16 @@ void route_editor_keys(app::EditorState& s) {
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
                          !s.view.views.stair_design_view && !s.view.three_d_mode;
   if (plan_only) {
-    if (pressed('Z')) return verbinden::open_wall_join_tool(s, project_windows().wall_join);
-    if (pressed('J')) return run(s, Command::window_details);
+    if (pressed('Z')) return verbinden::open_wall_join_tool(s, shell.project->wall_join);
+    if (pressed('J')) return run(s, shell, Command::window_details);
     if (pressed('B'))
-      return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
-    if (pressed('O')) return run(s, Command::parallel_offset);
+      return open_opening_series_for_selection(s, shell, "Bitte zuerst ein Fenster oder eine Tür wählen.");
+    if (pressed('O')) return run(s, shell, Command::parallel_offset);
   }
   // The mode keys, Entf, F8 and the drawing tools act in the 3D view as on the plan; Ende and Pos1 are the
   // 3D camera's there.
   if (pressed('G')) return treppen_ui::open_stair_window(s);
-  if (pressed('S')) return run(s, Command::section);
+  if (pressed('S')) return run(s, shell, Command::section);
   // The stair design answers only Escape: a tool key would leave it behind half-drawn.
   if (s.view.views.stair_design_view) {
     if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
@@ -665,7 +666,7 @@ void route_editor_keys(app::EditorState& s) {
   }
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
   // The detail editor keeps Pos1 for its drawing (its workspace resets the view) and has no Entf or F8.
-  if (!s.view.views.section_view && pressed('D')) return run(s, Command::detail);
+  if (!s.view.views.section_view && pressed('D')) return run(s, shell, Command::detail);
   if (!s.view.views.section_view && detail_edit_in_progress(s)) return;
   if (!s.view.views.section_view && !s.project_view.detail_focus.open) {
     if (s.view.three_d_mode) {
@@ -738,7 +739,7 @@ float rail_width(const app::EditorState& s) {
 }
 
 // The workspace rail along the left edge, from the header down to the status bar.
-void draw_rail(app::EditorState& s, float width) {
+void draw_rail(app::EditorState& s, ShellParts shell, float width) {
   if (width <= 0) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
@@ -754,24 +755,24 @@ void draw_rail(app::EditorState& s, float width) {
   if (shown)
     rahmen::workspace_rail(
         width > 100,
-        active_workspace(s),
+        active_workspace(s, shell),
         s.project_view.open_proposal.has_value(),
         height,
         [&](const rahmen::RailEntry& e) { chosen = std::string(e.key); },
         [&] { rahmen::rail_help_entry(width > 100, help); });
   ImGui::End();
   ImGui::PopStyleColor();
-  if (chosen) choose_workspace(s, *chosen);
-  if (help) shell_state().keyboard_help_open = true;
+  if (chosen) choose_workspace(s, shell, *chosen);
+  if (help) shell.window->keyboard_help_open = true;
 }
 
 // The drawing tools, undo and redo and the shell's buttons in one row above the floor plan; editing waits
 // while a proposal is reviewed.
-void show_drawing_tool_bar(app::EditorState& s) {
+void show_drawing_tool_bar(app::EditorState& s, ShellParts shell) {
   const bool editing = !s.project_view.open_proposal;
   ImGui::SetCursorPos(ImVec2(8, 6));
   dialog_pieces::show_tool_bar(
-      s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, editing); });
+      s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, shell, editing); });
 }
 
 dialog_pieces::EditorView current_view(const app::EditorState& s) {
@@ -819,7 +820,7 @@ bool plan_tools_shown(const app::EditorState& s) {
 // The bars between the header and the working area, from `left` to the window's right edge, above the side
 // panel; returns where the working area starts. A removal of the top storey asked for in the strip opens
 // its window.
-float draw_view_bars(app::EditorState& s, float left, const app::WindowCalls& calls) {
+float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const app::WindowCalls& calls) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float width = std::max(1.0f, size.x - left);
   const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
@@ -864,24 +865,24 @@ float draw_view_bars(app::EditorState& s, float left, const app::WindowCalls& ca
     ImGui::SetNextWindowSize(ImVec2(width, model_tools_height));
     if (ImGui::Begin("##geschossleiste", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
       ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 5);
-      remove = flaeche::show_storey_strip(s, shell_state().scene_window);
+      remove = flaeche::show_storey_strip(s, shell.window->scene_window);
     }
     ImGui::End();
     top += model_tools_height;
   }
   ImGui::PopStyleVar();
   if (remove) ebenen::open_storey_removal(s, calls);
-  if (chosen) run(s, view_command(*chosen));
+  if (chosen) run(s, shell, view_command(*chosen));
   return top;
 }
 
 // `top` is where the working area starts below the bars, `strip` the height the detail assistant strip takes
 // above the order bar.
-void draw_plan(app::EditorState& s, float left, float top, float strip) {
+void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, float strip) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(
-      ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left),
+      ImVec2(std::max(1.0f, size.x - side_panel_width(s, *shell.window) - left),
              std::max(1.0f, size.y - top - assistant_bar_height - hint_bar_height - strip)));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
@@ -890,20 +891,20 @@ void draw_plan(app::EditorState& s, float left, float top, float strip) {
   if (ImGui::Begin("##grundriss", nullptr, flags)) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
-    const auto hook = window_hooks().stair_workspace;
+    const auto hook = shell.hooks().stair_workspace;
     const bool stair =
         s.view.views.stair_design_view &&
         (hook ? hook(s, pos.x, pos.y, area.x, area.y)
-              : treppen_ui::show_stair_workspace(s, shell_state().scene_window, pos, area, [&s] {
-                  if (!open_hooked_window(s, "turn"))
+              : treppen_ui::show_stair_workspace(s, shell.window->scene_window, pos, area, [&s, shell] {
+                  if (!shell.open_window(s, "turn"))
                     app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
                 }));
     if (!stair) {
       s.view.views.stair_design_view = false;
-      if (!s.view.three_d_mode) show_drawing_tool_bar(s);
+      if (!s.view.three_d_mode) show_drawing_tool_bar(s, shell);
       flaeche::Plan3dPanel view;
-      view.room_areas_shown = shell_state().room_areas_shown;
-      flaeche::show_floor_plan_canvas(s, shell_state().scene_window, view, project_windows().plan_networks);
+      view.room_areas_shown = shell.window->room_areas_shown;
+      flaeche::show_floor_plan_canvas(s, shell.window->scene_window, view, shell.project->plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
       if (view.right_panel_visible) s.project_view.detail_focus.hold = true;
     }
@@ -928,12 +929,13 @@ bool detail_strip_shown(const app::EditorState& s, bool workspace) {
 // The detail assistant strip between the plan's area and the order bar. "Im Grundriss weiter" leaves the
 // building model, "Änderungen prüfen" opens the first waiting draft in the detail editor's review, and the
 // variant's buttons order the slab edge or select its wall.
-void draw_detail_strip(app::EditorState& s, float left) {
+void draw_detail_strip(app::EditorState& s, ShellParts shell, float left) {
   if (!s.document.model.house) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(
       left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
-  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), detail_strip_height));
+  ImGui::SetNextWindowSize(
+      ImVec2(std::max(1.0f, size.x - side_panel_width(s, *shell.window) - left), detail_strip_height));
   const ebenen::stempel::DetailStripReadings readings =
       detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
   ebenen::stempel::DetailStripRequests asked;
@@ -945,21 +947,21 @@ void draw_detail_strip(app::EditorState& s, float left) {
   ImGui::End();
   ImGui::PopStyleVar();
   if (asked.back_to_plan) s.view.three_d_mode = false;
-  if (asked.detail_review_requested && !open_hooked_window(s, "detail_review"))
+  if (asked.detail_review_requested && !shell.open_window(s, "detail_review"))
     app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
   ebenen::stempel::carry_out_variant_requests(s, asked);
 }
 
-konto::AccountState* shared_account(app::EditorState& s) {
-  return window_hooks().account ? window_hooks().account(s) : nullptr;
+konto::AccountState* shared_account(app::EditorState& s, ShellParts shell) {
+  return shell.hooks().account ? shell.hooks().account(s) : nullptr;
 }
 
 // "KI und Konto" with the keyboard, or the release of a waiting order over the whole screen: Escape closes
 // those and must not also discard a proposal or end a drawing step below them.
-bool account_window_has_keys(app::EditorState& s) {
-  const konto::AccountState* account = shared_account(s);
+bool account_window_has_keys(app::EditorState& s, ShellParts shell) {
+  const konto::AccountState* account = shared_account(s, shell);
   if (!account) return false;
-  if (prepared_account_order(project_windows()) && !account->window_open && !s.session.account_window_open)
+  if (prepared_account_order(*shell.project) && !account->window_open && !s.session.account_window_open)
     return true;
   const ImGuiWindow* focused = ImGui::GetCurrentContext()->NavWindow;
   return account->window_open && focused && focused->RootWindow &&
@@ -968,13 +970,13 @@ bool account_window_has_keys(app::EditorState& s) {
 
 // With the outside account chosen for plan orders, a text that no feature order takes is prepared for the
 // user's one-time release; a held group makes it a move or copy order.
-void submit_plan_order(app::EditorState& s) {
-  const konto::AccountState* account = shared_account(s);
+void submit_plan_order(app::EditorState& s, ShellParts shell) {
+  const konto::AccountState* account = shared_account(s, shell);
   kontrolle::OrderEntryOptions options;
+  options.transform_pick = shell.hooks().transform_pick;
+  options.open_window = shell.hooks().open_with_order;
   if (account && account->chatgpt_chosen)
-  options.transform_pick = window_hooks().transform_pick;
-  options.open_window = window_hooks().open_with_order;
-    options.account_order = [&s, account](std::string_view text) -> std::optional<std::string> {
+    options.account_order = [&s, shell, account](std::string_view text) -> std::optional<std::string> {
       std::optional<std::vector<std::uint32_t>> group;
       if (s.project_view.group_move.group_held) {
         group.emplace(s.project_view.plan_interaction.selected.begin(),
@@ -982,21 +984,20 @@ void submit_plan_order(app::EditorState& s) {
         if (group->empty() && s.project_view.selection.item) group->push_back(*s.project_view.selection.item);
       }
       if (auto prepared =
-              prepare_account_order(s, project_windows(), *account, std::move(group), std::nullopt, text);
+              prepare_account_order(s, *shell.project, *account, std::move(group), std::nullopt, text);
           !prepared)
         return prepared.error().text;
       return std::nullopt;
     };
-  kontrolle::submit_selection_order(
-      s, project_windows().opening_edit, project_windows().transform_window, options);
+  kontrolle::submit_selection_order(s, shell.project->opening_edit, shell.project->transform_window, options);
 }
 
 // The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn
 // over the whole screen while the account window is closed.
-void run_account_step(app::EditorState& s) {
-  konto::AccountState* account = shared_account(s);
+void run_account_step(app::EditorState& s, ShellParts shell) {
+  konto::AccountState* account = shared_account(s, shell);
   if (!account) return;
-  ProjectWindows& windows = project_windows();
+  ProjectWindows& windows = *shell.project;
   take_account_order_result(s, windows, *account);
   if (account_order_sent(windows)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   const AccountOrder* order = prepared_account_order(windows);
@@ -1026,7 +1027,7 @@ void run_account_step(app::EditorState& s) {
 }
 
 // The assistant's order bar above the hint line, below the plan field and the side panel.
-void show_assistant_bar(app::EditorState& s, float left) {
+void show_assistant_bar(app::EditorState& s, ShellParts shell, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(
       ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
@@ -1034,11 +1035,13 @@ void show_assistant_bar(app::EditorState& s, float left) {
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   direkt::AccountSide account;
-  account.active = outside_account_active(s);
-  if (const SentAccountOrder* sent = sent_account_order(project_windows())) {
+  account.active = outside_account_active(s, shell);
+  if (const SentAccountOrder* sent = sent_account_order(*shell.project)) {
     account.sent_text = sent->order.order_text;
     account.sent_at = sent->sent_at;
-    account.stop = [](app::EditorState& st) { drop_account_orders(project_windows(), shared_account(st)); };
+    account.stop = [shell](app::EditorState& st) {
+      drop_account_orders(*shell.project, shared_account(st, shell));
+    };
   }
   // Margins at the sides only; the row stands clear of the bar's top edge line.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 0));
@@ -1046,15 +1049,15 @@ void show_assistant_bar(app::EditorState& s, float left) {
   ImGui::PopStyleVar();
   if (shown) {
     ImGui::SetCursorPosY(8);
-    direkt::show_order_bar(s, submit_plan_order, account);
+    direkt::show_order_bar(
+        s, [shell](app::EditorState& st) { submit_plan_order(st, shell); }, account);
   }
   ImGui::End();
 }
 
 }  // namespace
 
-bool side_panel_wanted(const app::EditorState& s) {
-  const ShellState& shell = shell_state();
+bool side_panel_wanted(const app::EditorState& s, const ShellState& shell) {
   return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
 }
 
@@ -1072,15 +1075,15 @@ std::string backup_warning_text(const app::Session& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
 }
 
-void open_bindings(app::EditorState& s) {
-  kontrolle::open_dimension_bindings(s, project_windows().bindings_window);
+void open_bindings(app::EditorState& s, ShellParts shell) {
+  kontrolle::open_dimension_bindings(s, shell.project->bindings_window);
 }
 
-void open_project_structure(app::EditorState& s) {
-  if (auto& open = project_windows().structure_dialog; open && *open) return;
+void open_project_structure(app::EditorState& s, ShellParts shell) {
+  if (auto& open = shell.project->structure_dialog; open && *open) return;
   auto d = gliederung::open_structure_dialog(s);
   if (!d) return app::show_status_notice(s, d.error().text, 0);
-  project_windows().structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+  shell.project->structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 
 constexpr const char* cost_folder_tag = "kosten";
@@ -1097,8 +1100,8 @@ static grundlage::Result<std::string> publish_cost_list(const std::string& paren
   return paket::publish_file_package(parent, name, package);
 }
 
-void show_central_panel(app::EditorState& s, const std::function<void()>& body) {
-  draw_header(s);
+void show_central_panel(app::EditorState& s, ShellParts shell, const std::function<void()>& body) {
+  draw_header(s, shell);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height)));
@@ -1106,69 +1109,69 @@ void show_central_panel(app::EditorState& s, const std::function<void()>& body) 
   ImGui::End();
 }
 
-void run_editor_frame(app::EditorState& s, const app::WindowCalls& calls) {
+void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCalls& calls) {
   // Every job that ended since the last frame hands its result to its window before anything is drawn.
   grundlage::job_runner().take_finished();
-  take_background_results(s);
+  take_background_results(s, shell);
   rahmen::keep_windows_inside();
   // The keys come before the header, so that the header of this frame already shows what they did.
   // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
   // open proposal answers only Escape, which discards it.
-  const ShellState& shell = shell_state();
   const bool modal = s.session.file_chooser.open || s.session.unsaved_changes_dialog ||
-                     verbinden::wall_join_tool(project_windows().wall_join) || (shell.command_search.open) ||
-                     account_window_has_keys(s) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                     verbinden::wall_join_tool(shell.project->wall_join) ||
+                     (shell.window->command_search.open) || account_window_has_keys(s, shell) ||
+                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
   // A window of its own in front takes every other key: a letter typed there is no tool of the plan's.
-  if (!modal && route_shell_keys(s)) {
+  if (!modal && route_shell_keys(s, shell)) {
   } else if (!modal && s.project_view.open_proposal) {
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
   } else if (!modal && floating_window_has_keys()) {
     route_undo_keys(s);
   } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
-    route_editor_keys(s);
+    route_editor_keys(s, shell);
   }
-  end_frame_phase("Ereignisse");
-  draw_header(s);
+  zeitmessung::end_frame_phase("Ereignisse");
+  draw_header(s, shell);
   // A view over the plan's area leaves the canvas layout behind: the plan comes back to a fresh layout.
   if (full_width_mode(s) || three_d_layout(s)) s.view.last_field_rect.known = false;
   end_frame_phase("Kopfzeile");
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);
-  draw_rail(s, left);
+  draw_rail(s, shell, left);
   const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
-  working_top = view_bar_shown(s) ? draw_view_bars(s, left, calls) : header_height;
-  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, working_top, bars_top);
+  working_top = view_bar_shown(s) ? draw_view_bars(s, shell, left, calls) : header_height;
+  const bool workspace = shell.hooks().work_area && shell.hooks().work_area(s, left, working_top, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) {
-    if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, left, working_top);
-    draw_plan(s, left, working_top, strip ? detail_strip_height : 0);
+    if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, shell, left, working_top);
+    draw_plan(s, shell, left, working_top, strip ? detail_strip_height : 0);
   }
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
   const bool model_view = !workspace && three_d_layout(s);
-  if (strip) draw_detail_strip(s, left);
-  show_assistant_bar(s, left);
-  show_hint_bar(s);
-  if (model_view) end_frame_phase("Werkzeugleisten");
-  if (!workspace) show_plan_side_panel(s);
-  draw_storey_panel(s, calls);
+  if (strip) draw_detail_strip(s, shell, left);
+  show_assistant_bar(s, shell, left);
+  show_hint_bar(s, shell);
+  if (model_view) zeitmessung::end_frame_phase("Werkzeugleisten");
+  if (!workspace) show_plan_side_panel(s, shell);
+  draw_storey_panel(s, shell, calls);
   // The removal of the top storey is asked for from the storey panel or from the model's storey strip.
   ebenen::stempel::show_storey_removal_window(s, calls);
   if (model_view) end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.project_view.dialogs.room_data)
-    raeume::show_room_book_window(s, project_windows().room_list);
-  else if (project_windows().room_list.list)
-    project_windows().room_list = {};
-  draw_bindings_window(s);
-  draw_structure_window(s);
-  umformen::show_transform_window(s, project_windows().transform_window, window_hooks().transform_pick);
-  greifen::show_opening_window_frame(s, project_windows().opening_edit, shared_account(s));
-  draw_wall_join_window(s);
-  handle_file_keys(s);
-  draw_file_dialogs(s);
-  typen::fenster::show_type_window(s, window_hooks().wall_type_order_save);
+    raeume::show_room_book_window(s, shell.project->room_list);
+  else if (shell.project->room_list.list)
+    shell.project->room_list = {};
+  draw_bindings_window(s, shell);
+  draw_structure_window(s, shell);
+  umformen::show_transform_window(s, shell.project->transform_window, shell.hooks().transform_pick);
+  greifen::show_opening_window_frame(s, shell.project->opening_edit, shared_account(s, shell));
+  draw_wall_join_window(s, shell);
+  handle_file_keys(s, shell);
+  draw_file_dialogs(s, shell);
+  typen::fenster::show_type_window(s, shell.hooks().wall_type_order_save);
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
-  auto& cost_view = project_windows().cost_view;
+  auto& cost_view = shell.project->cost_view;
   if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);
       folder && cost_view && *cost_view) {
     (*cost_view)->export_request = true;
@@ -1181,16 +1184,16 @@ void run_editor_frame(app::EditorState& s, const app::WindowCalls& calls) {
         publish_cost_list,
         chooser_folder_dialog(s.session.file_chooser, cost_folder_tag, project_folder_of(s.document)));
   }
-  show_shell_windows(s);
-  show_keyboard_help(s);
-  show_entry_window(s);
-  poll_background_open(s, shell_state());
+  show_shell_windows(s, shell);
+  show_keyboard_help(s, *shell.window);
+  show_entry_window(s, shell);
+  poll_background_open(s, shell);
   const auto now = std::chrono::steady_clock::now();
-  keep_view_state(s, shell_state(), now);
-  work_state_tick(s, now);
+  keep_view_state(s, *shell.window, now);
+  work_state_tick(s, *shell.window, now);
   show_work_state_problem(s.session);
   draw_status_notice(s);
-  run_account_step(s);
+  run_account_step(s, shell);
 }
 
 }  // namespace ortval::studio

@@ -5,23 +5,25 @@
 #include <functional>
 #include <string>
 
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
-// `calls` reach the windows the shell holds for the operations the frame carries out.
-void run_editor_frame(app::EditorState& state, const app::WindowCalls& calls);
+// `shell` is what the frame draws and changes of the shell's record, `calls` reach the windows the shell
+// holds for the operations the frame carries out.
+void run_editor_frame(app::EditorState& state, ShellParts shell, const app::WindowCalls& calls);
 
 // The editor's top bar and, below it, one central panel that draws `body`: the frame of a measuring run
 // that shows a single window in the editor's place.
-void show_central_panel(app::EditorState& state, const std::function<void()>& body);
+void show_central_panel(app::EditorState& state, ShellParts shell, const std::function<void()>& body);
 
 // The header's windows: "Maßbindungen" on the plan as it is now, and "Projektstruktur" on a working copy
 // of the structure (a refusal becomes a warning notice). An open window stays as it is.
-void open_bindings(app::EditorState& state);
-void open_project_structure(app::EditorState& state);
+void open_bindings(app::EditorState& state, ShellParts shell);
+void open_project_structure(app::EditorState& state, ShellParts shell);
 
 // While the building model is shown, the detail assistant strip sits above the order bar. What it reads of
 // the detail orders (the running one, the drafts that wait) comes from the module that holds them; without
@@ -43,7 +45,7 @@ void install_detail_orders_panel(DetailOrdersPanel panel);
 
 // Whether the plan's side panel is shown this frame: held open by a proposal or a pick, else by the
 // setting of "Eigenschaften", automatic at first.
-bool side_panel_wanted(const app::EditorState& state);
+bool side_panel_wanted(const app::EditorState& state, const ShellState& shell);
 
 // The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
 // ends above the assistant and hint bars.

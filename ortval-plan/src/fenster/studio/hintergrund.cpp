@@ -109,7 +109,8 @@ void cancel_project_open(app::EditorState& s, ShellState& sh) {
   return_to_project_page(s.session);
 }
 
-void poll_background_open(app::EditorState& s, ShellState& sh) {
+void poll_background_open(app::EditorState& s, ShellParts shell) {
+  ShellState& sh = *shell.window;
   if (!background_open_running(sh)) return;
   BackgroundOpen& open = *sh.background_open;
   const std::string folder = sh.work_state_folder;
@@ -142,7 +143,7 @@ void poll_background_open(app::EditorState& s, ShellState& sh) {
   s.session.opened_from_start_window = false;
   raum::einstieg::restore_saved_view(s, sh.scene_window, done.screen.saved_view);
   start_cad_view_watch(s, sh, !done.screen.saved_view);
-  if (window_hooks().project_left) window_hooks().project_left(s);
+  if (shell.hooks().project_left) shell.hooks().project_left(s);
 }
 
 void keep_view_state(app::EditorState& s, ShellState& sh, std::chrono::steady_clock::time_point now) {

@@ -16,6 +16,7 @@
 namespace ortval::studio {
 
 struct ShellState;
+struct ShellParts;
 
 inline constexpr std::uintmax_t large_plan_bytes = 3145728;  // 3 MiB
 
@@ -46,7 +47,7 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
 // Every frame: takes the early view onto the open screen, shown while the worker reads; once the worker is
 // done installs the project (a project of another state than the early view's is refused), or posts its
 // failure. Work done on the left project while the file was read is kept as its local work state.
-void poll_background_open(app::EditorState& state, ShellState& shell);
+void poll_background_open(app::EditorState& state, ShellParts shell);
 // An open still reading; a new open or the end of the program cancels it.
 bool background_open_running(const ShellState& shell);
 void cancel_background_open(ShellState& shell);

@@ -334,7 +334,7 @@ grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::Ed
   const auto& settings = std::get<OutputSettingsAnswer>(a.answer);
   if (account_output_order(s, w) || s.session.jobs.plan_output_running)
     return fail("Ausgabe noch offen. / Anteprima già aperta.");
-  open_output_panel(s, 0);  // never refused here: no proposal and no floor-plan order are open
+  open_output_panel(s, w, 0);  // never refused here: no proposal and no floor-plan order are open
   w.account_output_order =
       std::make_shared<AccountOutputOrder>(AccountOutputOrder{settings.record,
                                                               settings.record,

@@ -70,24 +70,22 @@ void undo_redo_buttons(app::EditorState& s, bool enabled) {
   show_undo_redo_button(s, true, "Wiederholen   Strg+Y", enabled);
 }
 
-void show_tool_bar_end(app::EditorState& s, bool enabled) {
-  ShellState& shell = shell_state();
+void show_tool_bar_end(app::EditorState& s, ShellParts shell, bool enabled) {
   netze::PlanViewStrip strip;
   strip.profile_tool_available = enabled;
-  strip.room_areas_shown = shell.room_areas_shown;
+  strip.room_areas_shown = shell.window->room_areas_shown;
   const bool profile = netze::show_plan_profile_tool_strip(strip);
-  shell.room_areas_shown = strip.room_areas_shown;
-  if (profile) handle_editor_shortcut(s, {Command::profile_sketch, 0, 0, 0});
+  shell.window->room_areas_shown = strip.room_areas_shown;
+  if (profile) handle_editor_shortcut(s, shell, {Command::profile_sketch, 0, 0, 0});
 }
 
 void install_detail_order_header(DetailOrderHeader header) {
   detail_order_header = header;
 }
 
-void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
+void side_panel_header_controls(app::EditorState& s, ShellState& shell, float width, bool full_row) {
   const bool held_open = s.project_view.open_proposal || s.project_view.detail_focus.hold;
   const bool busy_mode = full_width_mode(s);
-  ShellState& shell = shell_state();
   if (!held_open && !busy_mode) {
     const bool shown = right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
     // As wide as its label: a selectable of zero width spans the row and takes the clicks of the items after

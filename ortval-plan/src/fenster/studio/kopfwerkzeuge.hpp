@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio {
@@ -17,7 +18,7 @@ void undo_redo_buttons(app::EditorState& state, bool enabled);
 
 // The right end of the tool bar: "Profile", which opens the profile sketch while editing is `enabled`,
 // and the "Raumflächen" switch of the floor plan's room stamps.
-void show_tool_bar_end(app::EditorState& state, bool enabled);
+void show_tool_bar_end(app::EditorState& state, ShellParts shell, bool enabled);
 
 // What the header needs of the detail orders, from the module that holds them: whether an order runs or
 // drafts wait for review, and their status button.
@@ -31,7 +32,7 @@ void install_detail_order_header(DetailOrderHeader header);
 // 640) switches the side panel explicitly, unless it is held open or a full-width mode is shown; then the
 // detail orders' status button and, with `full_row`, "KI parallel", each while room is left. Each piece
 // leaves the row open for the next item.
-void side_panel_header_controls(app::EditorState& state, float width, bool full_row);
+void side_panel_header_controls(app::EditorState& state, ShellState& shell, float width, bool full_row);
 
 // The switch of automatic detailing, "KI parallel".
 void auto_detailing_panel(app::EditorState& state);

@@ -53,17 +53,17 @@ bool room_awaits_review(const projekt::Book& m) {
   });
 }
 
-void run(app::EditorState& s, const Entry& e) {
+void run(app::EditorState& s, ShellParts shell, const Entry& e) {
   if (e.help) {
-    shell_state().keyboard_help_open = true;
+    shell.window->keyboard_help_open = true;
   } else if (e.search) {
-    open_entry_window(true);
+    open_entry_window(*shell.window, true);
   } else if (e.join_only) {
-    verbinden::open_wall_join_tool(s, project_windows().wall_join);
+    verbinden::open_wall_join_tool(s, shell.project->wall_join);
   } else if (e.stair_bodies) {
-    if (!open_hooked_window(s, "turn")) app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
+    if (!shell.open_window(s, "turn")) app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
   } else {
-    handle_editor_shortcut(s, {e.command, 0, 0, 0});
+    handle_editor_shortcut(s, shell, {e.command, 0, 0, 0});
   }
 }
 
@@ -73,8 +73,8 @@ std::string room_book_entry_label(const projekt::Book& model) {
   return room_awaits_review(model) ? "Raumbuch · Zuordnung prüfen" : "Raumbuch";
 }
 
-std::string model_menu_label(const app::EditorState& s) {
-  return room_awaits_review(s.document.model) || has_open_drafts(s) ? "Modell •" : "Modell";
+std::string model_menu_label(const app::EditorState& s, ShellParts shell) {
+  return room_awaits_review(s.document.model) || has_open_drafts(s, shell) ? "Modell •" : "Modell";
 }
 
 std::vector<std::string> model_menu_labels(const app::Document& s) {
@@ -84,17 +84,17 @@ std::vector<std::string> model_menu_labels(const app::Document& s) {
   return out;
 }
 
-bool run_model_menu_entry(app::EditorState& s, std::string_view label) {
+bool run_model_menu_entry(app::EditorState& s, ShellParts shell, std::string_view label) {
   const auto labels = model_menu_labels(s.document);
   for (std::size_t i = 0; i < labels.size(); ++i)
     if (labels[i] == label) {
-      run(s, entries[i]);
+      run(s, shell, entries[i]);
       return true;
     }
   return false;
 }
 
-void show_model_menu(app::EditorState& s) {
+void show_model_menu(app::EditorState& s, ShellParts shell) {
   const auto labels = model_menu_labels(s.document);
   const std::string* chosen = nullptr;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -107,7 +107,7 @@ void show_model_menu(app::EditorState& s) {
   }
   if (!chosen) return;
   ImGui::CloseCurrentPopup();
-  run_model_menu_entry(s, *chosen);
+  run_model_menu_entry(s, shell, *chosen);
 }
 
 }  // namespace ortval::studio

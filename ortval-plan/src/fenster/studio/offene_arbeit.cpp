@@ -44,8 +44,8 @@ bool opening_measures_moved(const greifen::Size& now, const greifen::Size& store
          moved(now.sill + now.height, stored.sill + stored.height);
 }
 
-bool has_open_drafts(const app::EditorState& s) {
-  const ProjectWindows& windows = project_windows();
+bool has_open_drafts(const app::EditorState& s, ShellParts shell) {
+  const ProjectWindows& windows = *shell.project;
   // The services preview keeps no copy of the network it came from, so an open one always counts.
   if (s.project_view.services_preview_open) return true;
   if (s.session.canvas_edit_running || s.project_view.storeys_edit_open ||
@@ -60,7 +60,7 @@ bool has_open_drafts(const app::EditorState& s) {
     return true;
   if (const auto* b = boxed(windows.bindings_window); b && b->pending.editing) return true;
   if (windows.site_dialog.open && windows.site_dialog.pending_entry) return true;
-  if (window_hooks().holds_work && window_hooks().holds_work(s)) return true;
+  if (shell.above && shell.above->holds_work && shell.above->holds_work(s)) return true;
   if (const auto* d = boxed(windows.structure_dialog); d && !(d->structure == d->baseline)) return true;
   if (const auto* t = boxed(windows.transform_window); t && umformen::transform_window_has_changes(*t))
     return true;

@@ -55,7 +55,20 @@ ProjectWindows& project_windows() {
   return *parts().project;
 }
 
-raum::fenster::SceneWindow* find_scene_window() {
+ShellParts shell_parts() {
+  return {&shell_state(), &project_windows(), &window_hooks()};
+}
+
+const WindowHooks& ShellParts::hooks() const {
+  static const WindowHooks none;
+  return above ? *above : none;
+}
+
+bool ShellParts::open_window(app::EditorState& s, std::string_view name) const {
+  return hooks().open && hooks().open(s, name);
+}
+
+raumansicht::SceneWindow* find_scene_window() {
   const ShellState& sh = shell_state();
   return sh.scene_window ? sh.scene_window->get() : nullptr;
 }
@@ -86,10 +99,9 @@ bool check_run_closing() {
   return installed_run_hooks.closing && installed_run_hooks.closing();
 }
 
-bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+bool work_state_tick(app::EditorState& s, ShellState& sh, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
   if (!s.session.work_state_store || s.session.closing || check_run_closing()) return false;
-  ShellState& sh = shell_state();
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {
     // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.
@@ -110,21 +122,20 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
   return true;
 }
 
-void set_work_state_folder(app::EditorState& s, const std::filesystem::path& folder) {
+void set_work_state_folder(app::EditorState& s, ShellState& shell, const std::filesystem::path& folder) {
   app::claim_work_state_folder(s, folder);
-  shell_state().work_state_folder = folder;
+  shell.work_state_folder = folder;
 }
 
-raum::OpenTimings open_timings() {
-  const ShellState& sh = shell_state();
+raum::OpenTimings open_timings(const ShellState& sh) {
   raum::OpenTimings t;
   if (sh.background_open) t.running = sh.background_open->screen.timing;
   t.finished = sh.open_timing;
   return t;
 }
 
-void show_shell_windows(app::EditorState& s) {
-  if (installed_hooks.show) installed_hooks.show(s);
+void show_shell_windows(app::EditorState& s, ShellParts shell) {
+  if (shell.hooks().show) shell.hooks().show(s);
 }
 
 }  // namespace ortval::studio

@@ -131,12 +131,20 @@ struct ProjectWindows {
   flaeche::PlanNetworkDisplay plan_networks;                 // the services networks the floor plan shows
 };
 
-// The parts of the shell's record that this floor draws. The record itself (`studio_fenster::Shell`) is
-// owned by the program beside its editor state and binds its parts here for as long as it is in use; while
-// none is bound, a default record of the process serves (tests and self-tests without a window).
+struct WindowHooks;
+
+// What this floor draws and changes in one call: the parts of the shell's record (`studio_fenster::Shell`,
+// owned by the program beside its editor state) and the windows of the module above. `window` and `project`
+// are never null; `above` is null where no module above is linked: then no hooked window opens.
 struct ShellParts {
   ShellState* window = nullptr;
   ProjectWindows* project = nullptr;
+  const WindowHooks* above = nullptr;
+
+  // The windows of the module above; none of its entries set where there is none.
+  const WindowHooks& hooks() const;
+  // Opens the named hooked window; false when no module above knows it.
+  bool open_window(app::EditorState& state, std::string_view name) const;
 };
 void bind_shell_parts(ShellParts parts);
 // Installed by the record's own module: binds the process's default record when none is bound, starts the
@@ -151,6 +159,8 @@ void install_shell_record(const ShellRecordHooks& hooks);
 void start_shell_over();
 
 ShellState& shell_state();
+// The bound record's parts with the installed windows of the module above.
+ShellParts shell_parts();
 // A project opened, created or closed replaces this record: keep no reference to it across such a call.
 ProjectWindows& project_windows();
 // The editor's 3D view pane; none while it has none.
@@ -207,10 +217,10 @@ bool check_run_closing();
 // nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this
 // call wrote or checked it.
 inline constexpr std::chrono::seconds work_state_interval{5};
-bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_point now);
+bool work_state_tick(app::EditorState& state, ShellState& shell, std::chrono::steady_clock::time_point now);
 
 // Every frame: the hooked windows.
-void show_shell_windows(app::EditorState& state);
+void show_shell_windows(app::EditorState& state, ShellParts shell);
 
 // Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
 void keep_view_state(app::EditorState& state, ShellState& shell, std::chrono::steady_clock::time_point now);
@@ -222,9 +232,9 @@ void refresh_quick_start_template(app::EditorState& state, ShellState& shell);
 // Makes the folder the editor's work-state folder: the automatic backup's lease (a folder that cannot be used
 // leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD
 // views.
-void set_work_state_folder(app::EditorState& state, const std::filesystem::path& folder);
+void set_work_state_folder(app::EditorState& state, ShellState& shell, const std::filesystem::path& folder);
 
 // The timing record of the opening running in the background, and of the last one that finished.
-raum::OpenTimings open_timings();
+raum::OpenTimings open_timings(const ShellState& shell);
 
 }  // namespace ortval::studio

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
@@ -147,7 +148,7 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
     state.project_view.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
-  studio::run_editor_frame(state, calls);
+  studio::run_editor_frame(state, studio::shell_parts(), calls);
   const double frame_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {

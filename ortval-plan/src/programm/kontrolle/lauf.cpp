@@ -1047,7 +1047,8 @@ grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t p
     case 0: {
       // Through the editor's own open request, which also closes the start window over the plan; a
       // refused open shows in the item count below.
-      studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::office_park, {}});
+      studio::request_project_open(
+          s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::office_park, {}});
       if (s.document.items.size() != campus_storey_items)
         return grundlage::fail(std::to_string(campus_storey_items) +
                                " Objekte im Geschoss erwartet, geöffnet " +

@@ -119,7 +119,7 @@ class PlanApp : public plattform::fenster::App {
     ++frame_;
   }
   // The window manager's close goes through the question about unsaved work.
-  bool allow_close() override { return studio::request_window_close(*state_); }
+  bool allow_close() override { return studio::request_window_close(*state_, studio::shell_parts()); }
 
  private:
   // The shell's record ends before the editor state its windows work on.
@@ -190,7 +190,7 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
   // The store first: the latest local save and the last project come with it, and the plans' saved CAD
   // views live there too. A folder the editor cannot use changes nothing else.
-  studio::set_work_state_folder(s, folder);
+  studio::set_work_state_folder(s, studio::shell_state(), folder);
   if (s.session.work_state_problem) return;
   auto nav = folder / "Navigation.json";
   s.session.navigation_file = nav;
@@ -246,7 +246,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s, base_folder()); !ok) return ok;
   } else if (has_argument("--campus-bilder")) {
-    studio::open_start_window(s);
+    studio::open_start_window(s, studio::shell_state());
   } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
@@ -256,15 +256,17 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
         // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
         restore_work_state(s, work_state_folder());
-        if (has_argument("--alltag")) studio::open_start_window(s);
+        if (has_argument("--alltag")) studio::open_start_window(s, studio::shell_state());
       }
     } else {
       restore_work_state(s, work_state_folder());
-      studio::open_start_window(s);
+      studio::open_start_window(s, studio::shell_state());
       if (file) {
-        studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
+        studio::request_project_open(
+            s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {
-        studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+        studio::request_project_open(
+            s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
       }
     }
   }

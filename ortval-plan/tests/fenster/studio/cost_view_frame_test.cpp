@@ -32,7 +32,7 @@ struct Frames {
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
   }
 };
@@ -44,7 +44,7 @@ gebaeude::Items walls() {
 TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.document.model), false));
   raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
   f.step(2);
@@ -85,7 +85,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
     v.export_request = true;
     f.step();
     ASSERT_TRUE(s.session.file_chooser.open);
-    take_chosen_file(s, dir.string());
+    take_chosen_file(s, studio::shell_parts(), dir.string());
     s.session.file_chooser.open = false;
     f.step();
     EXPECT_EQ(v.note, "Gesichert in " + (dir / name).string());

@@ -36,7 +36,7 @@ struct Frames {
   ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
   }
 };
@@ -73,7 +73,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
             1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.view.zoom, 40);
   s.session.start_dialog.open = true;
-  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   EXPECT_FALSE(s.session.pending_open);
   EXPECT_FALSE(s.session.start_dialog.open);
@@ -124,7 +124,7 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
     auto state = new_editor_state(gui.context());
     shell_state().right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      gui.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     ASSERT_TRUE(panel);
@@ -145,10 +145,10 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
   for (const Case& c : cases) {
     plattform::testing::HeadlessWindow gui({c.screen_x, c.screen_y});
     auto state = new_editor_state(gui.context());
-    open_bindings(*state);
+    open_bindings(*state, studio::shell_parts());
     ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      gui.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
     const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
     ASSERT_TRUE(w) << c.screen_x;
@@ -261,7 +261,7 @@ TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
 TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   ASSERT_TRUE(s.document.model.house);
   struct Case {
@@ -306,7 +306,8 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   const ortval::test_files::TempFolder folder("ortval-sicherung");
   const fs::path file = folder / "keine-Ablage";
   ortval::test_files::write_new_file(file, "keine Ablage");
-  set_work_state_folder(s, file / "Arbeit");  // below a plain file: no folder can be made there
+  set_work_state_folder(
+      s, studio::shell_state(), file / "Arbeit");  // below a plain file: no folder can be made there
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   EXPECT_TRUE(s.session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));

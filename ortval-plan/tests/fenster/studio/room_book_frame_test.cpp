@@ -33,7 +33,7 @@ struct Frames {
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
   }
 };
@@ -63,7 +63,7 @@ const raeume::Record* record_named(const app::EditorState& s, const std::string&
 TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   f.step();
 
@@ -110,10 +110,10 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   fs::create_directories(dir);
   const std::string path = (dir / "Raeume.oplan").string();
   const raeume::RoomBook book = s.document.model.rooms;
-  ASSERT_TRUE(save_project_to_path(s, path, "oplan"));
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), path, "oplan"));
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.document.model.rooms.records.empty());
-  request_project_open(s, {app::OpenSource::Kind::project_file, path});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::project_file, path});
   EXPECT_EQ(s.document.model.rooms, book);
   f.step();
   fs::remove_all(dir);
@@ -122,7 +122,7 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
 TEST(RoomBookWindow, RefusalsStayInTheWindow) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
@@ -139,7 +139,7 @@ TEST(RoomBookWindow, RefusalsStayInTheWindow) {
 TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.project_view.dialogs.room_data;

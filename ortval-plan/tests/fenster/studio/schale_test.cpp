@@ -48,7 +48,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     const raum::fenster::SceneWindow* pane = find_scene_window();
     ASSERT_TRUE(pane);
     studio::select_plan_element(s, 18);
-    handle_editor_shortcut(s, {c.command, 0, 0, 0});
+    handle_editor_shortcut(s, studio::shell_parts(), {c.command, 0, 0, 0});
     ASSERT_TRUE(c.is_open(project_windows()))
         << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/window.hpp"
@@ -28,7 +29,7 @@ struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void frame() {
-    headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+    headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
   }
   void key(int k, bool ctrl = false) {
     ImGuiIO& io = ImGui::GetIO();
@@ -71,7 +72,7 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   Editor e;
   app::EditorState& s = *e.state;
   e.frame();
-  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.frame();
   ASSERT_TRUE(s.document.model.house);
   ASSERT_TRUE(app::set_active_storey(s, 0));

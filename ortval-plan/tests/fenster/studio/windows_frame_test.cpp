@@ -24,7 +24,7 @@ struct Frames {
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
     }
   }
 };
@@ -32,7 +32,7 @@ struct Frames {
 TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.document.model.house);
 
@@ -43,7 +43,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 
   // "Maßbindungen": the sample shortcut accepted through the frame closes the window after one step.
   const std::size_t links = s.document.model.constraints.size();
-  open_bindings(s);
+  open_bindings(s, studio::shell_parts());
   ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
   f.step();
   bindungen::BindingsWindow& w = **studio::project_windows().bindings_window;
@@ -63,7 +63,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 
   // "Projektstruktur": an area added and applied as one model change; undo takes it back.
   const std::size_t nodes = s.document.model.structure.nodes.size();
-  open_project_structure(s);
+  open_project_structure(s, studio::shell_parts());
   ASSERT_TRUE(studio::project_windows().structure_dialog && *studio::project_windows().structure_dialog);
   f.step();
   gliederung::StructureDialog& d = **studio::project_windows().structure_dialog;
@@ -79,7 +79,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 
   // Closing without applying changes nothing.
-  open_project_structure(s);
+  open_project_structure(s, studio::shell_parts());
   f.step();
   (*studio::project_windows().structure_dialog)->close_requested = true;
   f.step();
@@ -90,7 +90,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.document.model.house);
 

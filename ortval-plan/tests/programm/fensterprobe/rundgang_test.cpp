@@ -352,7 +352,8 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, int frames = 3) {
   for (int i = 0; i < frames; ++i) {
     gui.bare([&] {
-      studio::run_editor_frame(s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      studio::run_editor_frame(
+          s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     });
   }
 }

@@ -93,7 +93,8 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
     });
     ASSERT_NE(wall, s.document.items.end());
     ortval::studio::select_plan_element(s, wall->id);
-    ortval::studio::handle_editor_shortcut(s, {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
+    ortval::studio::handle_editor_shortcut(
+        s, ortval::studio::shell_parts(), {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
   };
   const auto offset_open = [](EditorState&) {
     const auto& w = ortval::studio_fenster::held_windows();

@@ -660,7 +660,9 @@ std::vector<WindowCase> every_window() {
   for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
     // The stair variants' window holds a new stair as its draft; the command search comes below.
     if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
-    cases.push_back({label, [label](EditorState& s) { ortval::studio::run_model_menu_entry(s, label); }});
+    cases.push_back({label, [label](EditorState& s) {
+                       ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), label);
+                     }});
   }
   for (const char* hooked : {"consequences",     "references",     "plan_book",
                              "transform_pick",   "analysis",       "networks",
@@ -672,12 +674,15 @@ std::vector<WindowCase> every_window() {
                              "opening_series",   "opening_shift"})
     cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
   const auto command = [](ortval::einstieg::Command c) {
-    return [c](EditorState& s) { ortval::studio::handle_editor_shortcut(s, {c}); };
+    return [c](EditorState& s) {
+      ortval::studio::handle_editor_shortcut(s, ortval::studio::shell_parts(), {c});
+    };
   };
   cases.push_back({"Befehl suchen", command(ortval::einstieg::Command::command_search)});
   cases.push_back({"KI und Konto", command(ortval::einstieg::Command::account)});
-  cases.push_back(
-      {"Arbeitsbereich Projekt", [](EditorState& s) { ortval::studio::choose_workspace(s, "projekt"); }});
+  cases.push_back({"Arbeitsbereich Projekt", [](EditorState& s) {
+                     ortval::studio::choose_workspace(s, ortval::studio::shell_parts(), "projekt");
+                   }});
   cases.push_back({"Datei · Projektstruktur", command(ortval::einstieg::Command::structure)});
   cases.push_back({"Datei · Öffnen", command(ortval::einstieg::Command::open_file)});
   cases.push_back(
@@ -801,7 +806,10 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // "Eingeben" in the climate group shows its "Wert setzen" rows in the details column.
   const std::string analysis = "Gebäudeanalyse##fenster";
   cases.push_back({{"Gebäudeanalyse · Klima · Eingeben",
-                    [](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Gebäudeanalyse"); }},
+                    [](EditorState& s) {
+                      ortval::studio::run_model_menu_entry(
+                          s, ortval::studio::shell_parts(), "Gebäudeanalyse");
+                    }},
                    {press_control(analysis, "Hülle und Nutzung"),
                     frames(4),
                     press_control(analysis, ControlPath{{""}, {2}, "Eingeben"}),
@@ -863,7 +871,10 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // The same in "Am Bauteil ändern" on a door: the first Escape leaves the order mode and its text, the
   // second closes.
   cases.push_back({{"opening_edit · Beispieltext",
-                    [](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Am Bauteil ändern"); }},
+                    [](EditorState& s) {
+                      ortval::studio::run_model_menu_entry(
+                          s, ortval::studio::shell_parts(), "Am Bauteil ändern");
+                    }},
                    {press_control("Am Bauteil ändern", "Auftrag eingeben"),
                     frames(4),
                     press_control("Am Bauteil ändern", "Beispieltext"),
@@ -887,7 +898,8 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back(
       {{"Körper verschneiden · Befehl suchen",
         [](EditorState& s) {
-          ortval::studio::handle_editor_shortcut(s, {ortval::einstieg::Command::command_search});
+          ortval::studio::handle_editor_shortcut(
+              s, ortval::studio::shell_parts(), {ortval::einstieg::Command::command_search});
         }},
        {frames(2),
         type("verschneiden"),
@@ -933,7 +945,8 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"Ungespeicherte Änderungen",
                     [](EditorState& s) {
                       s.document.changed_mark = true;
-                      ortval::studio::request_project_open(s, {ortval::app::OpenSource::Kind::blank});
+                      ortval::studio::request_project_open(
+                          s, ortval::studio::shell_parts(), {ortval::app::OpenSource::Kind::blank});
                     }},
                    {},
                    {}});
@@ -1222,7 +1235,10 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
     std::function<void(EditorState&)> open;
     std::string window;
   };
-  const Case cases[] = {{[](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bauteiltypen"); },
+  const Case cases[] = {{[](EditorState& s) {
+                           ortval::studio::run_model_menu_entry(
+                               s, ortval::studio::shell_parts(), "Bauteiltypen");
+                         },
                          "Bauteiltypen###bauteiltypen"},
                         {[](EditorState& s) { ortval::studio::open_hooked_window(s, "references"); },
                          "Referenzmodelle##fenster"}};
@@ -1274,11 +1290,15 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script types;
   types.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bauteiltypen"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Bauteiltypen");
+      }),
       until(
           [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
       frames(6),
-      act([&](EditorState& s) { menu_label = ortval::studio::model_menu_label(s); }),
+      act([&](EditorState& s) {
+        menu_label = ortval::studio::model_menu_label(s, ortval::studio::shell_parts());
+      }),
       control_drawn("Bauteiltypen###bauteiltypen", "Neuer Typ"),
       act([&](EditorState&) {
         type_row = found_control();
@@ -1296,7 +1316,9 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script cost;
   cost.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Mengen und Kosten"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Mengen und Kosten");
+      }),
       until([&](EditorState&) { return shown_window(costs) != nullptr; }),
       act([](EditorState&) { (*project_windows().cost_view)->row = 0; }),
       frames(3),
@@ -1322,7 +1344,9 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script rooms;
   rooms.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Raumbuch");
+      }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),
       act([](EditorState& s) {
         auto& d = *s.project_view.dialogs.room_data;
@@ -1414,7 +1438,9 @@ TEST(EditorShell, AHoveredSelectedButtonStaysReadable) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Trimmen und verbinden   Z"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Trimmen und verbinden   Z");
+      }),
       until([&](EditorState&) { return shown_window(join) != nullptr; }),
       frames(3),
       control_drawn(join, "L · Ecke"),
@@ -1441,7 +1467,9 @@ TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Bürovorlagen"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Bürovorlagen");
+      }),
       until([&](EditorState&) { return shown_window(office) != nullptr; }),
       frames(4),
       act([&](EditorState&) {
@@ -1738,7 +1766,9 @@ TEST(EditorShell, TextsFitTheirBoxes) {
         const ImGuiWindow* bar = shown_window("##ansichtswahl");
         bar_bottom = bar->Pos.y + bar->Size.y;
       }),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Baustelle"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Baustelle");
+      }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
       frames(4),
       act([&](EditorState&) { site_over = overflowing_windows(site); }),
@@ -1751,7 +1781,9 @@ TEST(EditorShell, TextsFitTheirBoxes) {
       act([&](EditorState&) { coordination_over = overflowing_windows(coordination); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(coordination); }),
-      act([](EditorState& s) { ortval::studio::run_model_menu_entry(s, "Raumbuch"); }),
+      act([](EditorState& s) {
+        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Raumbuch");
+      }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),
       frames(3),
       control_drawn(book, "##raumsuche"),

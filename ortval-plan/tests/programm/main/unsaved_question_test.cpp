@@ -25,6 +25,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 // Last: it brings Xlib's macros.
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/tests/support/window_script.hpp"
 
 namespace {
@@ -302,7 +303,9 @@ TEST(KeptWork, IsOfferedWhenItsFileIsOpenedDirectlyAndLeavesNoLockOnceDiscarded)
       act([](EditorState& s) {
         if (s.session.latest_local_save)
           ortval::studio::request_project_open(
-              s, {ortval::app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
+              s,
+              ortval::studio::shell_parts(),
+              {ortval::app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
       }),
       until([&](EditorState& s) { return restored = s.document.restored_work_state; }),
       frames(2),

@@ -77,7 +77,8 @@ TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
     if (frame == 3) width = ImGui::FindWindowByName("Startfenster##einstieg")->Size.x;
     if (frame == 3) s.session.start_dialog.open = false;
     if (frame == 6)
-      ortval::studio::handle_editor_shortcut(s, {ortval::studio::Command::start_window, 0, 0, 0});
+      ortval::studio::handle_editor_shortcut(
+          s, ortval::studio::shell_parts(), {ortval::studio::Command::start_window, 0, 0, 0});
     if (frame == 9) plattform::fenster::request_close();
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   });
@@ -289,7 +290,7 @@ TEST(Window, TrimAndJoinWindowAdoptsAndClosesByItsButtons) {
     switch (stage % 3) {
       case 0:
         if (k == 0) steps_before = s.document.history.undo.size();
-        ortval::studio::handle_editor_shortcut(s, {Command::join, 0, 0, 0});
+        ortval::studio::handle_editor_shortcut(s, ortval::studio::shell_parts(), {Command::join, 0, 0, 0});
         ++stage, wait = 0;
         break;
       case 1:

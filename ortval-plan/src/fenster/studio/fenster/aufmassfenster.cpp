@@ -116,7 +116,7 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                          {{"Lokale Aufnahmen", {"oaufnahme"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
-  window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  window_host.save_plan = [&s] { return studio::save_project_in_format(s, studio::shell_parts(), "oplan"); };
   window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
     const std::string ending = std::filesystem::path(proposed).extension().string();
     const auto folder = project_folder(s.document);

@@ -95,7 +95,7 @@ namespace {
 
 // What the survey windows' "Projekt speichern …" does.
 bool save_as_plan_file(app::EditorState& s) {
-  return studio::save_project_in_format(s, "oplan");
+  return studio::save_project_in_format(s, studio::shell_parts(), "oplan");
 }
 
 // The change history and the opening move beside it wait for the edit under way; a storey removal awaiting
@@ -477,7 +477,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     HeldWindows& w = held_windows();
     if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
-    studio::open_output_panel(s, 0);
+    studio::open_output_panel(s, studio::project_windows(), 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
     ausgabe_ui::OutputOrder& o = output_workspace(w).order;
     o.draft = output->meta;
@@ -931,7 +931,7 @@ constexpr const char* asbuilt_report_tag = "bestand-bericht";
 void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   namespace modell = laserscan::modell;
   modell::AsBuiltHost host;
-  host.save_project = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  host.save_project = [&s] { return studio::save_project_in_format(s, studio::shell_parts(), "oplan"); };
   host.choose_folder = [&s](const std::string& title) -> std::optional<std::string> {
     if (auto folder = studio::take_picked_file(s.session.file_chooser, asbuilt_report_tag)) return folder;
     ask_for_target_folder(s, asbuilt_report_tag, title);
@@ -1474,7 +1474,7 @@ void show_held_windows(app::EditorState& s) {
             return std::nullopt;
           });
     };
-    hooks.draw_over = [&s] { studio::draw_file_chooser_in_modal(s); };
+    hooks.draw_over = [&s] { studio::draw_file_chooser_in_modal(s, studio::shell_parts()); };
     hooks.covered = s.session.file_chooser.open;
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }

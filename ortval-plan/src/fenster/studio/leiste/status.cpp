@@ -61,7 +61,8 @@ StatusContent status_bar_content(const app::EditorState& s, float width) {
   return c;
 }
 
-void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorState&), bool work_held) {
+void show_plan_status_bar(app::EditorState& s, const std::function<void(app::EditorState&)>& model_menu,
+                          bool work_held) {
   const StatusContent c = status_bar_content(s, ImGui::GetContentRegionAvail().x);
   const auto& fonts = plattform::gui::fonts();
   ImGui::Dummy(ImVec2(10, 1));

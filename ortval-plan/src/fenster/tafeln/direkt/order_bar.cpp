@@ -138,7 +138,8 @@ void submit_order(app::EditorState& s) {
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
-void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), const AccountSide& account) {
+void show_order_bar(app::EditorState& s, const std::function<void(app::EditorState&)>& submit,
+                    const AccountSide& account) {
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -231,7 +232,12 @@ void show_order_bar(app::EditorState& s, void (*submit)(app::EditorState&), cons
   const SendButton send = send_button(s.project_view, wide, account.active);
   const bool clicked = studio::button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
-  if (clicked || entered) (submit ? submit : submit_order)(s);
+  if (clicked || entered) {
+    if (submit)
+      submit(s);
+    else
+      submit_order(s);
+  }
 }
 
 }  // namespace ortval::direkt

@@ -19,7 +19,7 @@ struct AccountSide {
   std::optional<std::string> sent_text;
   std::chrono::steady_clock::time_point sent_at{};
   // Stops the sent order: its answer slot is closed and its request's cancel flag raised.
-  void (*stop)(app::EditorState&) = nullptr;
+  std::function<void(app::EditorState&)> stop;
 };
 
 // The four faces, in their priority; a local order or one sent to the account is the running one.
@@ -64,7 +64,7 @@ void submit_order(app::EditorState& state);
 
 // `submit` takes the field's text when the user sends it: the editor hands in its order entry, which knows
 // the features' own orders; without one the bar's own `submit_order` does.
-void show_order_bar(app::EditorState& state, void (*submit)(app::EditorState&) = nullptr,
+void show_order_bar(app::EditorState& state, const std::function<void(app::EditorState&)>& submit = {},
                     const AccountSide& account = {});
 
 }  // namespace ortval::direkt

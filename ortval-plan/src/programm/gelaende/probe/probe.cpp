@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -112,7 +113,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Wiederholung verändert."));
   s = fresh_editor_state();
-  studio::request_project_open(*s, {app::OpenSource::Kind::project_file, plan});
+  studio::request_project_open(*s, studio::shell_parts(), {app::OpenSource::Kind::project_file, plan});
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0) &&
                           s->document.current_file &&
                           fs::path(s->document.current_file->path) == fs::path(plan),

@@ -103,7 +103,8 @@ void step_first_start(app::EditorState& s, CheckRunBlock& run, const fs::path& b
 void open_backup(app::EditorState& s, const CheckRunBlock& run) {
   if (!s.session.latest_local_save)
     fail(run, restart_flag, "der Editor kennt keinen Arbeitsstand zum Wiederherstellen.");
-  studio::request_project_open(s, app::OpenSource{Kind::work_state_file, *s.session.latest_local_save});
+  studio::request_project_open(
+      s, studio::shell_parts(), app::OpenSource{Kind::work_state_file, *s.session.latest_local_save});
   if (!s.document.restored_work_state)
     fail(run,
          restart_flag,
@@ -156,7 +157,7 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
              (gebaeude::models_equal(loaded->model, s.document.model) ? "gleich" : "verschieden") + ").");
   report += everyday_third_line;
   write_run_file(run, restart_flag, report_name, report);
-  studio::open_entry_window(true);
+  studio::open_entry_window(studio::shell_state(), true);
 }
 
 void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
@@ -175,14 +176,16 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return;
     case 3:
       verbinden::close_wall_join_tool(studio::project_windows().wall_join);
-      studio::request_project_open(s, app::OpenSource{Kind::blank, {}});
+      studio::request_project_open(s, studio::shell_parts(), app::OpenSource{Kind::blank, {}});
       if (!s.session.unsaved_changes_dialog || !s.session.pending_open)
         fail(run,
              restart_flag,
              "der Wechsel zu einem leeren Plan fragt nicht nach den ungesicherten Änderungen.");
       return;
     case 4:
-      if (auto opened = studio::carry_out_open_request(s, app::OpenSource{Kind::blank, {}}, false); !opened)
+      if (auto opened = studio::carry_out_open_request(
+              s, studio::shell_parts(), app::OpenSource{Kind::blank, {}}, false);
+          !opened)
         fail(run, restart_flag, "der leere Plan wurde nicht geöffnet: " + opened.error().text);
       return;
     default:

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -134,7 +135,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       write_run_file(run, flag, "Europa.txt", sheet_report_text(report));
       (void)app::set_active_storey(s, 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
-      if (!s.view.views.plan_output_view) studio::open_output_panel(s, std::size_t(w.view));
+      if (!s.view.views.plan_output_view)
+        studio::open_output_panel(s, studio::project_windows(), std::size_t(w.view));
       return;
     }
     case 7:
@@ -189,7 +191,7 @@ void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
-    studio::open_output_panel(s, 0);
+    studio::open_output_panel(s, studio::project_windows(), 0);
   s.project_view.status_notice.reset();  // no notice in a picture
   step_picture_protocol(
       run, base, flag, "Europa", sheet_stage_names, sheet_settle_frames, 70ms, [&](std::size_t stage) {

@@ -177,7 +177,7 @@ void show_identities(app::EditorState& s) {
   if (studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   } else {
-    studio::open_output_panel(s, 5);
+    studio::open_output_panel(s, studio::project_windows(), 5);
   }
   // The identifiers open either way, so the picture shows them beside the notice.
   w.identifier_window_open = true;

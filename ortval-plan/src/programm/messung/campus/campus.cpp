@@ -77,7 +77,7 @@ std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState&
   gui.begin_frame();
   // The editor's own central panel lays out the frame, so the run pays what the editor pays.
   const ImDrawList* panel = nullptr;
-  studio::show_central_panel(editor, [&] {
+  studio::show_central_panel(editor, studio::shell_parts(), [&] {
     panel = ImGui::GetWindowDrawList();
     // Frame k paints the plan k points further right.
     app::Rect rect;
@@ -256,8 +256,8 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   if (!saved) report.speicherfehler = saved.error().text;
 
   std::unique_ptr<app::EditorState> reopened = studio::new_editor_state(gui.context());
-  studio::request_project_open(*reopened,
-                               app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
+  studio::request_project_open(
+      *reopened, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
   report.erneut_geoeffnet =
       reopened->document.items == items && gebaeude::models_equal(reopened->document.model, model);
   bool storeys_ok = true;

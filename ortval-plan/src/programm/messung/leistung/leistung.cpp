@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -190,7 +191,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   // The editor's own central panel lays out the frame, so the pan pays what the editor pays.
   auto frame = [&](int f) {
     gui.begin_frame();
-    studio::show_central_panel(*state, [&items, &model, f] {
+    studio::show_central_panel(*state, studio::shell_parts(), [&items, &model, f] {
       app::Rect rect;
       rect.min_x = float(f), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
       flaeche::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);

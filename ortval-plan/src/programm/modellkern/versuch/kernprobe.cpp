@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -194,7 +195,8 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   app::EditorState& e = *editor;
   // The shell's open command: a fresh editor without unsaved work opens the file at once.
   start = Clock::now();
-  studio::request_project_open(e, app::OpenSource{app::OpenSource::Kind::project_file, target});
+  studio::request_project_open(
+      e, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, target});
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.document.current_file || !(e.document.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e.project_view));

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
@@ -228,8 +229,8 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& reopened = *second;
-  const auto entry =
-      studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
+  const auto entry = studio::carry_out_open_request(
+      reopened, studio::shell_parts(), {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.document.model.sketches.find(key);
   TRY(require(entry && kept != reopened.document.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));

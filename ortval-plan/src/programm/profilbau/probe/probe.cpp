@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -321,8 +322,8 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& fresh = *second;
-  const auto opened =
-      studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
+  const auto opened = studio::carry_out_open_request(
+      fresh, studio::shell_parts(), {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.document.model, corrected_state.model) &&
                   gebaeude::same_items(fresh.document.items, start.items) && fresh.document.current_file &&
                   std::filesystem::path(fresh.document.current_file->path) == std::filesystem::path(path),

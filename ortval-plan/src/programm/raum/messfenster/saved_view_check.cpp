@@ -181,7 +181,7 @@ grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
     plattform::fenster::request_close();
     return {};
   }
-  studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::blank, {}});
+  studio::request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::blank, {}});
   open_project_workspace(s);
   c.open_start.reset();
   c.frames_at_size = 0;
@@ -202,7 +202,7 @@ std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) {
 }
 
 void open_project_workspace(app::EditorState& s) {
-  studio::choose_workspace(s, "projekt");
+  studio::choose_workspace(s, studio::shell_parts(), "projekt");
   studio::shell_state().command_search.focus_request = false;  // shown without taking the keyboard
 }
 
@@ -221,7 +221,7 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   const std::filesystem::path plan = reference_plan_path(base, mode);
   if (!std::filesystem::exists(plan, ec))
     fail_saved_view_check(base, "Referenzdatei im lokalen Prüfarchiv fehlt.");
-  studio::set_work_state_folder(s, *folder / "Arbeitsstaende");
+  studio::set_work_state_folder(s, studio::shell_state(), *folder / "Arbeitsstaende");
   open_project_workspace(s);
   const float p = pixels_per_point();
   plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
@@ -280,14 +280,15 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
     if (editor_busy(s) || !model_unchanged(s.document))
       return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
-    studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
-    if (!studio::open_timings().running)
+    studio::request_project_open(
+        s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
+    if (!studio::open_timings(studio::shell_state()).running)
       return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
     return {};
   }
 
   const double o = ms_between(*c.open_start, f.now);
-  const std::optional<Timing> t = current_open_timing(studio::open_timings());
+  const std::optional<Timing> t = current_open_timing(studio::open_timings(studio::shell_state()));
   if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s.project_view));
   if (studio::background_open_running(studio::shell_state())) {
     if (t->rotated_ms && !c.preview_captured) {

@@ -115,8 +115,10 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare(
-          [&] { run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell())); });
+      headless.bare([&] {
+        run_editor_frame(
+            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      });
     }
   }
   void key(int code, bool ctrl = false) {
@@ -135,7 +137,7 @@ struct Editor {
   // The same search opened from the "Modell" menu: the way to it while a proposal is reviewed, when the
   // keys answer only Escape.
   void menu_search(const std::string& text) {
-    EXPECT_TRUE(run_model_menu_entry(*state, "Befehl suchen   Strg+K"));
+    EXPECT_TRUE(run_model_menu_entry(*state, studio::shell_parts(), "Befehl suchen   Strg+K"));
     run_search(text);
   }
   void run_search(const std::string& text) {
@@ -506,7 +508,7 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   konto::AccountState& account = *studio_fenster::session_windows().account;
   konto::start_account_loading(account);
   ASSERT_TRUE(account.task && account.task->loading);
-  request_project_open(*e.state, app::OpenSource{app::OpenSource::Kind::blank, {}});
+  request_project_open(*e.state, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::blank, {}});
   EXPECT_EQ(e.state->document.project_title, "Unbenannt");
   EXPECT_FALSE(account.task);
 }
@@ -586,7 +588,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
       EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
       EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
     }
-    take_chosen_file(s, path.string());
+    take_chosen_file(s, studio::shell_parts(), path.string());
     s.session.file_chooser.open = false;
     e.step(2);
   };
@@ -641,7 +643,9 @@ TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
 TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto run = [&](einstieg::Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+  const auto run = [&](einstieg::Command c) {
+    handle_editor_shortcut(s, studio::shell_parts(), {c, 0, 0, 0});
+  };
   run(einstieg::Command::toggle_snap);
   EXPECT_EQ(e.notice(), "Fang ausgeschaltet.");
   run(einstieg::Command::toggle_snap);
@@ -751,7 +755,7 @@ TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   for (const auto& [pick, kind] : rows) {
     s.project_view.type_draft.reset();
     select_plan_element(s, pick);
-    handle_editor_shortcut(s, {einstieg::Command::types, 0, 0, 0});
+    handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::types, 0, 0, 0});
     ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
     EXPECT_EQ((*s.project_view.type_draft)->definition.kind, kind);
   }
@@ -761,7 +765,7 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   Editor e;
   app::EditorState& s = *e.state;
   // Wall 101 lies on the upper storey and is 10 m long.
-  handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
+  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 101, 1});
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.project_view.selection.item, 101u);
   EXPECT_FLOAT_EQ(s.view.zoom, 29.4f);
@@ -769,12 +773,12 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
 
   // A short item zooms to the limit.
   s.document.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
-  handle_editor_shortcut(s, {einstieg::Command::component, 0, 150, 1});
+  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 150, 1});
   EXPECT_FLOAT_EQ(s.view.zoom, 170.0f);
 
   // Gone meanwhile: the storey is switched and the error shown.
   select_plan_element(s, std::nullopt);
-  handle_editor_shortcut(s, {einstieg::Command::component, 0, 999, 0});
+  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 999, 0});
   EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
@@ -794,7 +798,7 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   for (const auto& [name, hold] : holds) {
     SCOPED_TRACE(name);
     hold(s);
-    handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
+    handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 101, 1});
     EXPECT_EQ(s.document.model.house->active, 0u);
     EXPECT_EQ(e.notice(), "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
     EXPECT_EQ(s.project_view.status_notice->kind, 0);
@@ -844,17 +848,17 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_EQ(labels[3], "Trimmen und verbinden   Z");
   EXPECT_EQ(labels[5], "Tastaturhilfe    F1");
   EXPECT_EQ(labels.back(), "Befehl suchen   Strg+K");
-  EXPECT_EQ(model_menu_label(s), "Modell");
+  EXPECT_EQ(model_menu_label(s, studio::shell_parts()), "Modell");
 
-  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Raumbuch"));
   EXPECT_TRUE(s.project_view.dialogs.room_data);
   // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
   s.project_view.open_proposal = app::PlanProposal{};
-  EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Tastaturhilfe    F1"));
   EXPECT_TRUE(shell_state().keyboard_help_open);
-  EXPECT_EQ(model_menu_label(s), "Modell •");
+  EXPECT_EQ(model_menu_label(s, studio::shell_parts()), "Modell •");
   s.project_view.open_proposal.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, "Befehl suchen   Strg+K"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Befehl suchen   Strg+K"));
   EXPECT_TRUE(shell_state().command_search.open && shell_state().command_search.search);
 
   // A room whose assignment awaits review marks the room book entry.
@@ -862,10 +866,10 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   r.state = raeume::RecordState::review;
   s.document.model.rooms.records.push_back(r);
   EXPECT_EQ(model_menu_labels(s.document)[1], "Raumbuch · Zuordnung prüfen");
-  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch · Zuordnung prüfen"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Raumbuch · Zuordnung prüfen"));
 
   // The landing stair opens on the bodies' working copy; an open body draft refuses it.
-  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
   const auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.bodies && held.bodies->turn);
   EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
@@ -875,17 +879,17 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
       turn.opened.form == baukoerper::TurnForm::U ? baukoerper::TurnForm::L : baukoerper::TurnForm::U;
   const baukoerper::TurnForm edited = turn.edited.form;
   s.project_view.status_notice.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
   ASSERT_TRUE(held.bodies && held.bodies->turn);
   EXPECT_EQ(held.bodies->turn->edited.form, edited);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
   studio_fenster::held_windows().bodies.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Platten und Dächer"));
   baukoerper::add_body(
       *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
   EXPECT_TRUE(studio_fenster::holds_work(s));
-  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::held_windows().bodies->turn);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
@@ -974,23 +978,23 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
                          "koordination",
                          "analyse"}) {
     Editor e;
-    EXPECT_EQ(active_workspace(*e.state), "entwurf");
-    choose_workspace(*e.state, id);
-    EXPECT_EQ(active_workspace(*e.state), id);
+    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "entwurf");
+    choose_workspace(*e.state, studio::shell_parts(), id);
+    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id);
     e.step(2);  // the window drawn
-    EXPECT_EQ(active_workspace(*e.state), id);
+    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id);
   }
   // The services networks and the plan book mark their workspaces as the modes do.
   for (const auto& [window, id] : {std::pair{"networks", "ausbau"}, std::pair{"plan_book", "ausgabe"}}) {
     Editor e;
     ASSERT_TRUE(open_hooked_window(*e.state, window));
-    EXPECT_EQ(active_workspace(*e.state), id) << window;
+    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id) << window;
   }
   {
     // An output held back for the check of its evidence marks the survey.
     Editor e;
     studio_fenster::held_windows().survey.parked_output.emplace();
-    EXPECT_EQ(active_workspace(*e.state), "aufmass");
+    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "aufmass");
     studio_fenster::held_windows().survey.parked_output.reset();
   }
   {
@@ -1003,9 +1007,9 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   }
   // The project page wins over every other open window.
   Editor e;
-  choose_workspace(*e.state, "mengen");
-  choose_workspace(*e.state, "projekt");
-  EXPECT_EQ(active_workspace(*e.state), "projekt");
+  choose_workspace(*e.state, studio::shell_parts(), "mengen");
+  choose_workspace(*e.state, studio::shell_parts(), "projekt");
+  EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "projekt");
 }
 
 TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
@@ -1028,7 +1032,7 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   const auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.detail);
   EXPECT_EQ(held.detail->junction, s.project_view.detail_focus.junction);
-  EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));  // opened, nothing edited
 
   switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
   e.step();
@@ -1099,7 +1103,7 @@ TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   };
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   for (const Case& c : cases) {
-    handle_editor_shortcut(s, {c.command, 0, 0, 0});
+    handle_editor_shortcut(s, studio::shell_parts(), {c.command, 0, 0, 0});
     for (const auto& [screen, size] : {std::pair{ImVec2(700, 500), c.small}, std::pair{display, c.large}}) {
       ImGui::GetIO().DisplaySize = screen;
       e.step(2);
@@ -1152,10 +1156,10 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_EQ(w.checks.row_filter, "");
   EXPECT_EQ(fill(), IM_COL32(248, 250, 252, 255));
   // A draft of the output data is open work until adopted or discarded.
-  EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   w.order.draft = s.document.model.meta;
   w.order.draft->project = "Hof Süd";
-  EXPECT_TRUE(has_open_drafts(s));
+  EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
   // Escape goes back to the plan and its side panel.
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
@@ -1324,7 +1328,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   s.document.current_file.reset();
   const auto answer = [&](const std::string& path) {
     ASSERT_TRUE(s.session.file_chooser.open);
-    take_chosen_file(s, path);
+    take_chosen_file(s, studio::shell_parts(), path);
     s.session.file_chooser.open = false;
     e.step(2);
   };
@@ -1428,7 +1432,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   ASSERT_TRUE(s.session.file_chooser.open);
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
-  take_chosen_file(s, dir.string());
+  take_chosen_file(s, studio::shell_parts(), dir.string());
   s.session.file_chooser.open = false;
   e.step(2);
   const auto& view = *studio_fenster::held_windows().consequences;
@@ -1465,7 +1469,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
   EXPECT_EQ(s.session.file_chooser.name, "Studio.ortval-profil.json");
   const std::string path = (dir / "Studio.ortval-profil.json").string();
-  take_chosen_file(s, path);
+  take_chosen_file(s, studio::shell_parts(), path);
   s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(studio_fenster::held_windows().office->status, "Bürovorlage gespeichert · " + path);
@@ -1483,10 +1487,10 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   auto& ws = *studio_fenster::held_windows().plan_book;
   const std::size_t sheets = ws.sheets.pages.size();
   ASSERT_GT(sheets, 0u);
-  EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
 
   ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.document.model.meta));
-  EXPECT_TRUE(has_open_drafts(s));
+  EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
   // Closing with changed sheets asks first and keeps them.
   studio_fenster::handle_plan_book_requests(s, {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows().plan_book);
@@ -1503,7 +1507,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_FALSE(studio_fenster::held_windows().plan_book);
-  EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   // Adopting without an edit closes it too, without a step.
   studio_fenster::open_plan_book_dialog(s);
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
@@ -2181,7 +2185,7 @@ TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
     if (std::string_view(w->Name).starts_with("##navigation/##arbeitsbereiche"))
       ImGui::ActivateItem(ImHashStr("mengen", 0, w->GetID("ORTVAL-Bereich")));
   e.step(2);
-  EXPECT_EQ(active_workspace(*e.state), "mengen");
+  EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "mengen");
 }
 
 TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
@@ -2258,7 +2262,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-technik");
-  take_chosen_file(s, (dir / "Hof-Technik.csv").string());
+  take_chosen_file(s, studio::shell_parts(), (dir / "Hof-Technik.csv").string());
   s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
@@ -2530,7 +2534,7 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     ASSERT_TRUE(s.session.file_chooser.open) << button;
     EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
     EXPECT_EQ(s.session.file_chooser.title, title);
-    take_chosen_file(s, path);
+    take_chosen_file(s, studio::shell_parts(), path);
     s.session.file_chooser.open = false;
     e.step(2);
   };
@@ -2989,8 +2993,8 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan));
   ASSERT_TRUE(shell_state().open_error);
   EXPECT_EQ(e.notice(), *shell_state().open_error);
-  EXPECT_TRUE(open_timings().finished);
-  EXPECT_FALSE(open_timings().running);
+  EXPECT_TRUE(open_timings(shell_state()).finished);
+  EXPECT_FALSE(open_timings(shell_state()).running);
 
   fs::remove_all(dir);
 }
@@ -3051,7 +3055,7 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
     ASSERT_TRUE(
         app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false));
   }
-  ASSERT_TRUE(save_project_to_path(s, plan, "oplan")) << e.notice();
+  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), plan, "oplan")) << e.notice();
   ASSERT_GT(s.document.current_file->revision.number, before);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";
   for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
@@ -3288,7 +3292,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   Editor e;
   app::EditorState& s = *e.state;
   s.document.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
-  handle_editor_shortcut(s, EditorCommand{Command::phases});
+  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::phases});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
   ASSERT_TRUE(w && w->Active);
@@ -3557,7 +3561,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   app::Items with_window = s.document.items;
   with_window.push_back(fixtures::window(7, {2, 0}, {3.26, 0}, 1));
   ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
-  handle_editor_shortcut(s, EditorCommand{Command::window_details});
+  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
@@ -3633,7 +3637,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
     ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
   }
   EXPECT_EQ(studio_fenster::detail_series_windows(s.document), (std::vector<std::uint32_t>{7, 107}));
-  handle_editor_shortcut(s, EditorCommand{Command::window_details});
+  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
@@ -3797,7 +3801,7 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   app::EditorState& s = *e.state;
   select_plan_element(s, 1);
   s.project_view.selection.copy->a.x += 1;  // an inspected wall edited but not applied
-  handle_editor_shortcut(s, EditorCommand{Command::body_link});
+  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::body_link});
   EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
   EXPECT_FALSE(studio_fenster::held_windows().link);
 
@@ -3856,7 +3860,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
 
   s.project_view.status_notice.reset();
-  handle_editor_shortcut(s, EditorCommand{Command::measure_control});
+  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::measure_control});
   e.step(2);
   const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
   ASSERT_TRUE(held.survey.control) << e.notice();
@@ -4131,7 +4135,7 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
 // proposal is open or a floor-plan order runs and changes nothing, and opens its window once the editor is
 // free; the plan-output scenario's start; "Speichern unter …" writing the project through the chooser.
 void handle_editor_shortcut_of(app::EditorState& s, einstieg::Command c) {
-  handle_editor_shortcut(s, {c, 0, 0, 0});
+  handle_editor_shortcut(s, studio::shell_parts(), {c, 0, 0, 0});
 }
 
 // What a command start may open; a refused start leaves all of it as it was.

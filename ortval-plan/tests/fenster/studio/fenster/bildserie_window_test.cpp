@@ -71,7 +71,8 @@ class SeriesApp : public plattform::fenster::App {
       studio::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state_, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(
+        *state_, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     ++frame_;
     if (out_.timed_out.load()) return fail("no end in time");
     step();

@@ -63,7 +63,8 @@ struct Editor {
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       gui.bare([&] {
-        studio::run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+        studio::run_editor_frame(
+            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
       });
     }
   }
@@ -690,7 +691,8 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(*e.state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+        studio::run_editor_frame(
+            *e.state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
       });
       e.step(2);
     };
@@ -715,7 +717,8 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(f.s, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      studio::run_editor_frame(
+          f.s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     });
     f.e.step(2);
   };
@@ -866,7 +869,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   f.s.document.items.front().thick = 0.42;
   app::claim_work_state_folder(f.s, dir);
   if (!f.s.session.work_state_store) std::_Exit(3);
-  if (!studio::work_state_tick(f.s, std::chrono::steady_clock::now())) std::_Exit(4);
+  if (!studio::work_state_tick(f.s, studio::shell_state(), std::chrono::steady_clock::now())) std::_Exit(4);
   if (f.s.project_view.status_notice) {
     std::fputs(f.s.project_view.status_notice->text.c_str(), stderr);  // a failed write says why
     std::_Exit(5);
@@ -886,7 +889,8 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     app::EditorState& s = *next.state;
     app::claim_work_state_folder(s, dir);
     ASSERT_TRUE(s.session.latest_local_save);
-    studio::request_project_open(s, {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
+    studio::request_project_open(
+        s, studio::shell_parts(), {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
     EXPECT_EQ(s.document.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
     ASSERT_FALSE(s.document.items.empty());
     EXPECT_EQ(s.document.items.front().thick, 0.42);
@@ -922,13 +926,13 @@ TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
   OutputWorkspace& w = output_workspace(held_windows());
   for (const auto [tab, page] : {std::pair<std::size_t, int>{2, 2}, {0, 0}, {9, 5}}) {
     w.view = 1;
-    studio::open_output_panel(s, tab);
+    studio::open_output_panel(s, studio::project_windows(), tab);
     e.step();
     EXPECT_TRUE(s.view.views.plan_output_view) << tab;
     EXPECT_EQ(w.view, page) << tab;
   }
   s.project_view.open_proposal = app::PlanProposal{};
-  studio::open_output_panel(s, 3);
+  studio::open_output_panel(s, studio::project_windows(), 3);
   e.step();
   EXPECT_EQ(w.view, 5);
   ASSERT_TRUE(s.project_view.status_notice);

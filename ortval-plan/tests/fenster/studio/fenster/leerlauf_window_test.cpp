@@ -48,7 +48,8 @@ class EditorWindow : public plattform::fenster::App {
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }
-    studio::run_editor_frame(*state_, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(
+        *state_, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
     after_frame(*state_, ++frame_);
   }
 
@@ -72,7 +73,7 @@ class EditorApp : public EditorWindow {
   void prepare(app::EditorState& s) override { prepare_(s); }
   void after_frame(app::EditorState& s, int frame) override {
     if (frame == 3) {
-      workspace_ = std::string(studio::active_workspace(s));
+      workspace_ = std::string(studio::active_workspace(s, studio::shell_parts()));
       // Over the plan field, away from the bars.
       watch_.start([](plattform::testing::Sender& x) { x.motion(700, 420); });
     }

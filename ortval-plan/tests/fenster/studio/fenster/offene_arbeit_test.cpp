@@ -119,7 +119,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
        }},
       {"binding being edited",
        [](auto& s) {
-         open_bindings(s);
+         open_bindings(s, studio::shell_parts());
          (*studio::project_windows().bindings_window)->pending.editing = true;
        }},
       {"site entry",
@@ -180,9 +180,9 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
     Editor e;
-    EXPECT_FALSE(has_open_drafts(*e.state));
+    EXPECT_FALSE(has_open_drafts(*e.state, studio::shell_parts()));
     make(*e.state);
-    EXPECT_TRUE(has_open_drafts(*e.state));
+    EXPECT_TRUE(has_open_drafts(*e.state, studio::shell_parts()));
   }
 }
 
@@ -190,7 +190,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   Editor e;
   app::EditorState& s = *e.state;
   raeume::open_room_book(s);
-  open_bindings(s);
+  open_bindings(s, studio::shell_parts());
   studio_fenster::start_earthworks_order(s);
   studio_fenster::open_consequences(s);
   studio_fenster::open_series_window(s);
@@ -204,11 +204,11 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
                              "transitions",
                              "opening_shift"})
     EXPECT_TRUE(open_hooked_window(s, window)) << window;
-  EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   // An order text of blanks alone is no work, no-break and ideographic spaces among them.
   studio_fenster::held_windows().earthworks->order_text = " \t ";
   studio_fenster::held_windows().voice->order = "\u00A0\u3000 \n";
-  EXPECT_FALSE(has_open_drafts(s));
+  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   EXPECT_FALSE(studio_fenster::holds_work(s));
 }
 
@@ -234,7 +234,7 @@ TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   studio_fenster::start_earthworks_order(s);
   studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.document.items;
-  request_project_open(s, {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
   ASSERT_TRUE(s.session.pending_open);
   EXPECT_EQ(s.document.items, before);
@@ -242,7 +242,7 @@ TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   // The window's close asks the same question.
   s.session.pending_open.reset();
   s.session.unsaved_changes_dialog = false;
-  EXPECT_FALSE(request_window_close(s));
+  EXPECT_FALSE(request_window_close(s, studio::shell_parts()));
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
 }
 
@@ -251,7 +251,7 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
   Folder f;
   app::EditorState& s = *e.state;
   project_windows().phase_dialog.changed = true;
-  ASSERT_TRUE(save_project_to_path(s, (f.dir / "Hof.oplan").string(), "oplan"))
+  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), (f.dir / "Hof.oplan").string(), "oplan"))
       << s.project_view.status_notice->text;
   EXPECT_TRUE(
       s.project_view.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
@@ -299,24 +299,24 @@ TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
   ASSERT_TRUE(s.session.work_state_store);
   s.document.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-  EXPECT_TRUE(work_state_tick(s, t0));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0));
   const fs::path written = s.session.work_state_store->work_state_path();
   EXPECT_TRUE(fs::exists(written)) << written
                                    << (s.project_view.status_notice ? s.project_view.status_notice->text
                                                                     : "");
-  EXPECT_FALSE(work_state_tick(s, t0 + std::chrono::milliseconds(4999)));
-  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(5)));
+  EXPECT_FALSE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::milliseconds(4999)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(5)));
   EXPECT_FALSE(s.session.work_state_problem);
 
   // A backup that cannot be written (a folder in its place) stays in sight until one succeeds again.
   s.document.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
   fs::remove(written);
   fs::create_directories(written / "belegt");
-  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(10)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(10)));
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   fs::remove_all(written);
-  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(15)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(15)));
   EXPECT_FALSE(s.session.work_state_problem);
   EXPECT_TRUE(fs::is_regular_file(written));
 }

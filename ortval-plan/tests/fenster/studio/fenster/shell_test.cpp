@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio_fenster {
@@ -30,13 +31,14 @@ struct Editor {
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
     install();
-    studio::request_project_open(*state, {Kind::sample_house, {}});
+    studio::request_project_open(*state, studio::shell_parts(), {Kind::sample_house, {}});
     step(2);
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i)
       headless.bare([&] {
-        studio::run_editor_frame(*state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+        studio::run_editor_frame(
+            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
       });
   }
   // The first item of the active storey's working list of that kind.
@@ -57,7 +59,7 @@ struct Case {
 std::function<void(Editor&)> command(Command c, std::optional<gebaeude::Kind> select = std::nullopt) {
   return [c, select](Editor& e) {
     if (select) studio::select_plan_element(*e.state, e.first(*select));
-    studio::handle_editor_shortcut(*e.state, {c, 0, 0, 0});
+    studio::handle_editor_shortcut(*e.state, studio::shell_parts(), {c, 0, 0, 0});
   };
 }
 std::function<void(Editor&)> hooked(const char* name) {
@@ -144,11 +146,11 @@ TEST(ShellRecord, OpeningAnotherProjectEndsEveryWindowOfTheOneBefore) {
     ASSERT_TRUE(c.is_open(*e.shell.project))
         << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
 
-    studio::request_project_open(s, {Kind::blank, {}});
+    studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
     if (s.session.unsaved_changes_dialog) {
       // The window holds input: the question stands and the window with it until it is answered.
       EXPECT_TRUE(c.is_open(*e.shell.project));
-      ASSERT_TRUE(studio::carry_out_open_request(s, *s.session.pending_open, false));
+      ASSERT_TRUE(studio::carry_out_open_request(s, studio::shell_parts(), *s.session.pending_open, false));
       s.session.unsaved_changes_dialog = false;
       s.session.pending_open.reset();
     }
@@ -166,7 +168,7 @@ TEST(ShellRecord, OpensWithinOneFrameStartTheProjectPartOverOnceAtTheNextFramesS
   e.shell.project->held.voice_italian = true;
   e.shell.project->shell.output_tab = 3;
   for (Kind kind : {Kind::blank, Kind::example})
-    ASSERT_TRUE(studio::carry_out_open_request(s, {kind, {}}, false));
+    ASSERT_TRUE(studio::carry_out_open_request(s, studio::shell_parts(), {kind, {}}, false));
   EXPECT_TRUE(e.shell.project->held.voice_italian) << "the open only marks the start-over";
   EXPECT_EQ(e.shell.project->shell.output_tab, 3u);
 
@@ -187,7 +189,7 @@ TEST(ShellRecord, AWindowWithUnsavedInputAsksBeforeAnotherProjectOpens) {
   e.step(2);
   ASSERT_TRUE(held_windows().earthworks);
   ASSERT_TRUE(earthworks_holds_work(*held_windows().earthworks));
-  studio::request_project_open(s, {Kind::blank, {}});
+  studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
   e.step(2);
   EXPECT_TRUE(held_windows().earthworks) << "nothing is dropped before the answer";
@@ -197,11 +199,11 @@ TEST(ShellRecord, AWindowWithUnsavedInputAsksBeforeAnotherProjectOpens) {
 TEST(ShellRecord, TheAccountWindowStaysWithTheWindow) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::handle_editor_shortcut(s, {Command::account, 0, 0, 0});
+  studio::handle_editor_shortcut(s, studio::shell_parts(), {Command::account, 0, 0, 0});
   e.step(3);
   ASSERT_TRUE(session_windows().account);
   konto::AccountState* account = session_windows().account.get();
-  studio::request_project_open(s, {Kind::blank, {}});
+  studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
   e.step(2);
   EXPECT_EQ(session_windows().account.get(), account);
 }

@@ -105,7 +105,10 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   app::claim_work_state_folder(after.s, folder.dir);
   ASSERT_TRUE(after.s.session.latest_local_save);
   const auto opened = studio::carry_out_open_request(
-      after.s, {app::OpenSource::Kind::work_state_file, *after.s.session.latest_local_save}, false);
+      after.s,
+      studio::shell_parts(),
+      {app::OpenSource::Kind::work_state_file, *after.s.session.latest_local_save},
+      false);
   ASSERT_TRUE(opened) << opened.error().text;
   ASSERT_TRUE(after.s.document.restored_work_state);
   EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";

@@ -2,6 +2,7 @@
 // a wall lengthened with its joined walls following, deleting a wall with its openings, duplicating with
 // the new item selected, the proposal's items edited in place, and the panel drawn in editor frames.
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
@@ -325,7 +326,9 @@ TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
   const app::Items plan = s.document.items;
-  auto frame = [&] { gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); }); };
+  auto frame = [&] {
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+  };
   for (const Item& it : plan) {
     studio::select_plan_element(s, it.id);
     frame();
@@ -354,7 +357,9 @@ TEST(ObjectInspector, DoorButtonsOfTheSidePanelTurnTheDoor) {
     if (it.kind == Kind::door) door = &it;
   ASSERT_TRUE(door) << "the sample plan holds a door";
   const Item before = *door;
-  auto frame = [&] { gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); }); };
+  auto frame = [&] {
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+  };
   studio::select_plan_element(s, before.id);
   frame();
   frame();

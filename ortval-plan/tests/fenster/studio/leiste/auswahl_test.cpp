@@ -2,6 +2,7 @@
 // block's heading and numbers, the notes, the space under its last separator, and three walls copied from
 // the panel in the editor frame.
 #include "ortval-plan/src/fenster/studio/leiste/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,9 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  auto step = [&] { gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); }); };
+  auto step = [&] {
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+  };
   step();
   std::vector<std::uint32_t> walls;
   for (const app::Item& it : s.document.items)

@@ -1,6 +1,7 @@
 // The tool palette and the status line: what each tool shows, the review strip of an open proposal, the
 // status words and the selection caption on wide and narrow rows, and the editor frame drawing both.
 #include "ortval-plan/src/fenster/studio/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,9 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  auto step = [&] { gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); }); };
+  auto step = [&] {
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+  };
   for (std::uint8_t tool : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
     s.view.tool = app::EditorTool(tool);
     step();
@@ -189,7 +192,7 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
-    gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
   };
   step(0, 0, false);
   for (float y = 890; y > 60 && s.project_view.selection.item != added && s.project_view.open_proposal;
@@ -222,7 +225,7 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
-    gui.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
   };
   step(0, 0, false);
   for (float y = 60; y < 400 && s.project_view.open_proposal; y += 6) {

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
@@ -284,7 +285,7 @@ grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::Editor
     run.window.camera.yaw = t * 0.55 - 0.49;
     run.window.camera.pitch = 0.12 * std::sin(t * 1000 / 800) + 0.36;
   }
-  studio::show_central_panel(state, [&run] { show_test_cloud_panel(run.window); });
+  studio::show_central_panel(state, studio::shell_parts(), [&run] { show_test_cloud_panel(run.window); });
   if (run.window.message && run.window.message_is_error) return fail(*run.window.message);
   if (!run.window.view) return {};
   const std::optional<Clock::time_point> ready = run.timing->file_ready();

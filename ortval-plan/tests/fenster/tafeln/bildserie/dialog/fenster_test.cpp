@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -160,7 +161,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
       grundlage::job_runner().take_finished();
       take_series_outcome(w, *state);
       show_series_window(w, *state);
-      ortval::studio::draw_file_dialogs(*state);
+      ortval::studio::draw_file_dialogs(*state, ortval::studio::shell_parts());
     });
   };
   auto open_chooser = [&] {

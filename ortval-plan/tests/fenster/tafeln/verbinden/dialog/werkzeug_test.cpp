@@ -36,7 +36,7 @@ struct Editor {
   std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows().wall_join; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { studio::run_editor_frame(s, app::WindowCalls{}); });
+      headless.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
     }
   }
   // The tool opened on an emptied storey, after one frame; null when it did not open.
@@ -120,7 +120,8 @@ TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUsesAndTheStoreysHeight
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
 TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
   Editor e;
-  studio::request_project_open(e.s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  studio::request_project_open(
+      e.s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.step(2);
   std::vector<std::uint32_t> walls;
   for (const Item& it : e.s.document.items)

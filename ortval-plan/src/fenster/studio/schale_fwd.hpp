@@ -1,0 +1,11 @@
+#pragma once
+// The shell's record parts by name, for the floor's headers that take them as arguments.
+
+namespace ortval::studio {
+
+struct ShellState;
+struct ProjectWindows;
+struct WindowHooks;
+struct ShellParts;
+
+}  // namespace ortval::studio
