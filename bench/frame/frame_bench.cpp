@@ -75,7 +75,7 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
   std::size_t frames = 0;
   std::chrono::duration<double, std::milli> pieces_time{};
   for (auto _ : bench) {
-    studio::start_frame_phase();
+    zeitmessung::start_frame_phase();
     gui.begin_frame();
     studio::run_editor_frame(*s, studio::shell_parts(), app::WindowCalls{});
     if (extra) {
@@ -84,11 +84,11 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
       pieces_time += std::chrono::steady_clock::now() - start;
     }
     gui.end_frame();
-    studio::end_frame_phase("Dialoge");
-    studio::stop_frame_phase();
+    zeitmessung::end_frame_phase("Dialoge");
+    zeitmessung::stop_frame_phase();
     ++frames;
   }
-  auto phases = studio::take_frame_phases();
+  auto phases = zeitmessung::take_frame_phases();
   if (const auto* o = phases.get<grundlage::json::Object>())
     for (const auto& [name, list] : *o) {
       double sum = 0;

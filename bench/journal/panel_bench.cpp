@@ -59,12 +59,12 @@ void run_frames(benchmark::State& state, Paint paint) {
 }
 
 void BM_JournalPanel(benchmark::State& state) {
-  run_frames(state, [](JournalPanelState& panel) { show_journal_history(panel, history()); });
+  run_frames(state, [](JournalPanelState& panel) { verlauf::show_journal_history(panel, history()); });
 }
 
 void BM_JournalEveryRow(benchmark::State& state) {
   run_frames(state, [](JournalPanelState& panel) {
-    paint_history_rows(panel, history(), 0, history_row_count(history()));
+    verlauf::paint_history_rows(panel, history(), 0, history_row_count(history()));
   });
 }
 

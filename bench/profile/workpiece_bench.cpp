@@ -73,7 +73,7 @@ void frame_time(benchmark::State& state, Camera camera, bool on_gpu) {
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
         // As the program stores it, unless the scene is to go to the GPU whatever the adapter.
-        raum::gpu::store_shared_gpu_state(
+        gpu::store_shared_gpu_state(
             c.gui,
             raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, !on_gpu && c.gpu->software});
         return std::make_unique<plattform::testing::Frames>([&](int frame) {

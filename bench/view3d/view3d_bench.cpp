@@ -103,7 +103,7 @@ const Scene& house_scene() {
   return s;
 }
 
-constexpr SharedGpuState software_gpu{gpu::default_max_buffer_size, false, true};
+constexpr SharedGpuState software_gpu{raum::gpu::default_max_buffer_size, false, true};
 
 // --- window runs -------------------------------------------------------------------------------------------
 
@@ -158,25 +158,26 @@ bool run_frames(const std::function<void(int)>& frame) {
 }
 
 // The scene's paint callback in a w × h rectangle at the window's top left, between two timing marks.
-void paint_scene(const std::shared_ptr<SceneHandle>& handle, const std::shared_ptr<gpu::GpuFrameStats>& stats,
-                 const Scene& scene, float w, float h, bool item_by_item, std::uint64_t generation) {
+void paint_scene(const std::shared_ptr<SceneHandle>& handle,
+                 const std::shared_ptr<raum::gpu::GpuFrameStats>& stats, const Scene& scene, float w, float h,
+                 bool item_by_item, std::uint64_t generation) {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(1440, 900));
   ImGui::Begin("##raum", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   ImDrawList* list = ImGui::GetWindowDrawList();
   const OrthoView camera =
       fit_view_bounds(scene.navigation.preview, yaw, pitch, std::uint64_t(w), std::uint64_t(h));
-  gpu::SceneCallback cb;
+  raum::gpu::SceneCallback cb;
   cb.scene = handle;
   cb.stats = stats;
-  cb.view = gpu::make_scene_view(
+  cb.view = raum::gpu::make_scene_view(
       camera, std::uint64_t(w), std::uint64_t(h), handle->radius, false, {}, {}, {0, 0, 0, 3});
   cb.slot = 1;
   cb.generation = generation;
   cb.rect = {0, 0, w, h};
   cb.item_by_item = item_by_item;
   list->AddCallback(finish_and_mark_start, nullptr);
-  gpu::new_scene_paint_callback(list, std::move(cb));
+  ortval::gpu::new_scene_paint_callback(list, std::move(cb));
   list->AddCallback(finish_and_mark_end, nullptr);
   ImGui::End();
 }
@@ -196,7 +197,7 @@ void frame_time(benchmark::State& state, const char* picture, const Scene& scene
                 float h) {
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
-  auto stats = std::make_shared<gpu::GpuFrameStats>();
+  auto stats = std::make_shared<raum::gpu::GpuFrameStats>();
   bool started = false, done = false;
   double cpu_seconds = 0;
   std::uint64_t measured = 0;
@@ -249,8 +250,8 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   const Scene& scene = large_scene();
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
-  auto stats = std::make_shared<gpu::GpuFrameStats>();
-  std::optional<grundlage::OneShot<gpu::PickResult>> pending;
+  auto stats = std::make_shared<raum::gpu::GpuFrameStats>();
+  std::optional<grundlage::OneShot<raum::gpu::PickResult>> pending;
   Clock::time_point asked, last_ui;
   double frames = 0, picks = 0, frame_ms = 0, read_back_ms = 0, interval_ms = 0, intervals = 0;
   int asked_at = 0;
@@ -262,17 +263,17 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
       interval_ms += std::chrono::duration<double, std::milli>(now - last_ui).count(), ++intervals;
     last_ui = now;
     if (frame > 3) {
-      if (pending && poll_before_ui) gpu::poll_pick_read_backs();
+      if (pending && poll_before_ui) ortval::gpu::poll_pick_read_backs();
       if (pending) {
-        std::optional<gpu::PickResult> result;
+        std::optional<raum::gpu::PickResult> result;
         const auto poll = pending->poll(result);
-        if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
+        if (poll == grundlage::OneShot<raum::gpu::PickResult>::Poll::received) {
           state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
           read_back_ms += std::chrono::duration<double, std::milli>(result->completed - asked).count();
           frames += frame - asked_at;
           ++picks;
           pending.reset();
-        } else if (poll == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone) {
+        } else if (poll == grundlage::OneShot<raum::gpu::PickResult>::Poll::sender_gone) {
           pending.reset();
           done = true;
           state.SkipWithError("pick dropped");
@@ -284,7 +285,7 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
           done = true;
           return plattform::fenster::request_close();
         }
-        pending = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, 1440, 900);
+        pending = raum::gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, 1440, 900);
         asked = Clock::now();
         asked_at = frame;
       }

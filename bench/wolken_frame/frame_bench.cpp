@@ -118,7 +118,7 @@ void BM_CloudWindowFrame(benchmark::State& state) {
   auto ok = fenster::run_native_window(
       options, [&](const fenster::CreationContext& c) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         if (!c.gpu) return std::unexpected(grundlage::Message{"Kein GPU-Zustand."});
-        raum::gpu::store_shared_gpu_state(
+        gpu::store_shared_gpu_state(
             c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
         return std::make_unique<FrameApp>(frame);
       });

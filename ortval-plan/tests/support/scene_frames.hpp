@@ -27,7 +27,7 @@ inline void paint_scene_window(const char* name, const std::shared_ptr<raum::Sce
   cb.slot = 1;
   cb.generation = generation;
   cb.rect = {0, 0, w, h};
-  raum::gpu::new_scene_paint_callback(ImGui::GetWindowDrawList(), std::move(cb));
+  gpu::new_scene_paint_callback(ImGui::GetWindowDrawList(), std::move(cb));
   ImGui::End();
 }
 

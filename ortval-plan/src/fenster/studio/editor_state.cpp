@@ -34,7 +34,7 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   s->document.baseline_model = gebaeude::clone_model(s->document.model);
   // The 3D view state is there from the start, so that tools reaching for it before the pane's first show
   // share the pane's camera and jobs instead of starting their own.
-  shell_state().scene_window = raum::fenster::new_view_3d_state();
+  shell_state().scene_window = raumansicht::new_view_3d_state();
   return s;
 }
 

@@ -1134,7 +1134,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   draw_header(s, shell);
   // A view over the plan's area leaves the canvas layout behind: the plan comes back to a fresh layout.
   if (full_width_mode(s) || three_d_layout(s)) s.view.last_field_rect.known = false;
-  end_frame_phase("Kopfzeile");
+  zeitmessung::end_frame_phase("Kopfzeile");
   // A hooked workspace (output, services, section) may take the plan's area and its side panel.
   const float left = rail_width(s);
   draw_rail(s, shell, left);
@@ -1156,7 +1156,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   draw_storey_panel(s, shell, calls);
   // The removal of the top storey is asked for from the storey panel or from the model's storey strip.
   ebenen::stempel::show_storey_removal_window(s, calls);
-  if (model_view) end_frame_phase("Geschosse");
+  if (model_view) zeitmessung::end_frame_phase("Geschosse");
   // A closed room book leaves no list behind: the next opening starts with an empty search.
   if (s.project_view.dialogs.room_data)
     raeume::show_room_book_window(s, shell.project->room_list);

@@ -22,7 +22,7 @@
 namespace ortval::konto {
 struct AccountState;
 }
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 struct SceneWindow;
 }
 namespace ortval::umformen {
@@ -106,7 +106,7 @@ struct ShellState {
   bool room_areas_shown = true;  // "Raumflächen" of the tool bar
   // Whether this frame's header row holds the detail orders' button; the side panel then draws none.
   bool orders_button_in_header = false;
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // made with the editor
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> scene_window;  // made with the editor
   // The frame in which a modal window last drew the file chooser inside itself; while it does, the frame
   // level leaves the chooser to it.
   int chooser_hosted_frame = -2;
@@ -164,7 +164,7 @@ ShellParts shell_parts();
 // A project opened, created or closed replaces this record: keep no reference to it across such a call.
 ProjectWindows& project_windows();
 // The editor's 3D view pane; none while it has none.
-raum::fenster::SceneWindow* find_scene_window();
+raumansicht::SceneWindow* find_scene_window();
 
 // The windows of a module above the shell. `open` is given the window's name ("earthworks",
 // "consequences", "scan") and returns false for a name it does not know; `workspace` names the workspace

@@ -23,7 +23,7 @@ double assembly_thickness(const Assembly& assembly);
 std::string_view core_role(CoreSystem system);
 
 // The build-up's library wall while its layers still match it exactly, else none.
-const bibliothek::Entry* match_library_entry(const Spec& spec);
+const ::bibliothek::Entry* match_library_entry(const Spec& spec);
 
 // "Mauerwerk · 360 mm".
 std::string describe_spec(const Spec& spec);

@@ -254,8 +254,8 @@ TourWindow native_tour_window() {
   };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
   w.view_3d_current = [](const app::EditorState&) {
-    const raum::fenster::SceneWindow* pane = studio::find_scene_window();
-    return pane && raum::fenster::is_3d_view_current(*pane);
+    const raumansicht::SceneWindow* pane = studio::find_scene_window();
+    return pane && raumansicht::is_3d_view_current(*pane);
   };
   return w;
 }

@@ -152,8 +152,8 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   const double frame_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {
-    studio::end_frame_phase("Dialoge");
-    studio::stop_frame_phase();
+    zeitmessung::end_frame_phase("Dialoge");
+    zeitmessung::stop_frame_phase();
     if (!earlier_run) raum::messfenster::note_editor_frame(ImGui::GetCurrentContext(), frame_ms);
   }
   if (o.start_path_probe && !o.window_probe)

@@ -21,7 +21,7 @@ fs::path probe_test_folder(const fs::path& base) {
 }  // namespace
 
 void start_point_cloud_probe(const plattform::fenster::CreationContext& c, const fs::path& base) {
-  if (!raum::gpu::load_shared_gpu_state(c.gui)) fail_point_cloud_probe("GPU fehlt.", base);
+  if (!gpu::load_shared_gpu_state(c.gui)) fail_point_cloud_probe("GPU fehlt.", base);
   const fs::path tests = probe_test_folder(base);
   std::error_code ec;
   fs::create_directories(tests, ec);

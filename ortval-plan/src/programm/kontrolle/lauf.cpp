@@ -251,7 +251,7 @@ constexpr std::uint32_t rotation_frame_limit = 3000;
 constexpr double orbit_seconds = 5.0;
 
 std::uint64_t painted_frames() {
-  const raum::fenster::SceneWindow* pane = studio::find_scene_window();
+  const raumansicht::SceneWindow* pane = studio::find_scene_window();
   return pane ? pane->stats->painted_frames.load() : 0;
 }
 
@@ -263,7 +263,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     run.folder = *folder;
     s.view.three_d_mode = true;
   }
-  const raum::fenster::SceneWindow* pane = studio::find_scene_window();
+  const raumansicht::SceneWindow* pane = studio::find_scene_window();
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
@@ -313,7 +313,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
         plattform::fenster::request_screenshot();
       }
     } else if (run.check_stage != 1 && run.check_frames > 2 && pane &&
-               raum::fenster::is_3d_view_current(*pane)) {
+               raumansicht::is_3d_view_current(*pane)) {
       run.check_capture_pending = true;
       plattform::fenster::request_screenshot();
     }
@@ -427,8 +427,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       s.view.three_d_mode = true;
       s.view.view3d.storey_spacing_m = 0;
       s.view.view3d.spacing_on = false;
-      if (raum::fenster::SceneWindow* pane = studio::find_scene_window())
-        raum::fenster::reset_3d_scene(*pane);
+      if (raumansicht::SceneWindow* pane = studio::find_scene_window()) raumansicht::reset_3d_scene(*pane);
       return;
     case 4:
       if (!with_assistant) return close_run(run);
@@ -666,7 +665,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   s.view.view3d.storey_spacing_m = 0;
   s.view.view3d.spacing_on = false;
   s.view.view3d.camera.pitch = 0.98f;
-  if (raum::fenster::SceneWindow* pane = studio::find_scene_window()) raum::fenster::reset_3d_scene(*pane);
+  if (raumansicht::SceneWindow* pane = studio::find_scene_window()) raumansicht::reset_3d_scene(*pane);
 }
 
 void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,

@@ -285,9 +285,9 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
 void register_3d_render_resources(const plattform::fenster::CreationContext& c) {
   // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
   // states are kept by context address, which a window of an earlier run in this process may have had.
-  raum::gpu::forget_shared_gpu_state(c.gui);
+  gpu::forget_shared_gpu_state(c.gui);
   if (c.gpu && !has_argument("--cpu"))
-    raum::gpu::store_shared_gpu_state(
+    gpu::store_shared_gpu_state(
         c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
 }
 
@@ -329,7 +329,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
                      (o.window_probe && o.window_probe->scale_percent));
   auto ran = plattform::fenster::run_native_window(
       w, [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
-  (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
+  (void)raumansicht::wait_for_scene_jobs(std::chrono::seconds(30));
   // The windows' jobs end with the window: cancelled and joined while everything they use still exists. A
   // request still waiting for a slow model server is not waited for longer.
   (void)grundlage::job_runner().stop(std::chrono::seconds(5));

@@ -33,7 +33,7 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   // A frame in the building model view starts the 3D pane's scene threads; they end before the program does.
-  ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
+  ~Frames() { EXPECT_TRUE(raumansicht::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
@@ -55,9 +55,9 @@ TEST(EditorState, FreshStateHasItsDefaults) {
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
   // The 3D view state is there from the start, empty, and the frames work on that same one.
-  const raum::fenster::SceneWindow* view = studio::find_scene_window();
+  const raumansicht::SceneWindow* view = studio::find_scene_window();
   ASSERT_TRUE(view);
-  EXPECT_FALSE(raum::fenster::is_3d_view_current(*view));
+  EXPECT_FALSE(raumansicht::is_3d_view_current(*view));
   f.step(2);
   EXPECT_EQ(studio::find_scene_window(), view);
 }
@@ -237,16 +237,16 @@ TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
 }
 
 TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
-  end_frame_phase("Kopfzeile");
-  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+  zeitmessung::end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(zeitmessung::take_frame_phases().get<grundlage::json::Object>()->empty());
   Frames f;
   for (int i = 0; i < 2; ++i) {
-    start_frame_phase();
+    zeitmessung::start_frame_phase();
     f.step();
-    end_frame_phase("Dialoge");
-    stop_frame_phase();
+    zeitmessung::end_frame_phase("Dialoge");
+    zeitmessung::stop_frame_phase();
   }
-  auto phases = take_frame_phases();
+  auto phases = zeitmessung::take_frame_phases();
   ASSERT_TRUE(phases.get<grundlage::json::Object>());
   const auto& o = *phases.get<grundlage::json::Object>();
   ASSERT_EQ(o.size(), 3u);
@@ -254,8 +254,8 @@ TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
     ASSERT_TRUE(o.contains(name)) << name;
     EXPECT_EQ(o.find(name)->second.get<grundlage::json::Array>()->size(), 2u) << name;
   }
-  end_frame_phase("Kopfzeile");
-  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+  zeitmessung::end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(zeitmessung::take_frame_phases().get<grundlage::json::Object>()->empty());
 }
 
 TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
@@ -270,10 +270,10 @@ TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
     s.view.three_d_mode = c.three_d;
     s.view.views.section_view = c.section;
-    start_frame_phase();
+    zeitmessung::start_frame_phase();
     f.step();
-    stop_frame_phase();
-    const auto phases = take_frame_phases();
+    zeitmessung::stop_frame_phase();
+    const auto phases = zeitmessung::take_frame_phases();
     const auto& o = *phases.get<grundlage::json::Object>();
     EXPECT_EQ(o.contains("Werkzeugleisten"), c.booked) << c.three_d << c.section;
     EXPECT_EQ(o.contains("Geschosse"), c.booked) << c.three_d << c.section;

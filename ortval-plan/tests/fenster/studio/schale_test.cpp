@@ -45,7 +45,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     SCOPED_TRACE(c.window);
     std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
     app::EditorState& s = *state;
-    const raum::fenster::SceneWindow* pane = find_scene_window();
+    const raumansicht::SceneWindow* pane = find_scene_window();
     ASSERT_TRUE(pane);
     studio::select_plan_element(s, 18);
     handle_editor_shortcut(s, studio::shell_parts(), {c.command, 0, 0, 0});

@@ -204,11 +204,11 @@ TEST(TypePanelFrame, OpenLibraryReadsTheChosenLibraryFile) {
   const ImGuiID section = ImHashStr("gemeinsamer-wandaufbau", 0, form->ID);
   // The library the section reads, looked up under the section's own identity.
   const auto loaded = [&] {
-    std::optional<std::vector<bibliothek::Entry>> out;
+    std::optional<std::vector<::bibliothek::Entry>> out;
     f.headless.bare([&] {
       ImGui::Begin("Probe");
       ImGui::PushOverrideID(section);
-      out = detail::recall_loaded_library();
+      out = bibliothek::recall_loaded_library();
       ImGui::PopID();
       ImGui::End();
     });
@@ -218,7 +218,7 @@ TEST(TypePanelFrame, OpenLibraryReadsTheChosenLibraryFile) {
   const std::filesystem::path folder = temp.path();
   const auto bad = folder / "kaputt.json", good = folder / "bibliothek.json";
   std::ofstream(bad) << "{\"schema\":";
-  std::ofstream(good) << bibliothek::builtin_library_text();
+  std::ofstream(good) << ::bibliothek::builtin_library_text();
 
   app::FileChooser& chooser = s.session.file_chooser;
   for (const auto& [file, loads] : {std::pair{bad, false}, std::pair{good, true}}) {

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 // they finished, as the program does at its end.
 class SceneJobsEnd : public ::testing::Environment {
  public:
-  void TearDown() override { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30))); }
+  void TearDown() override { EXPECT_TRUE(raumansicht::wait_for_scene_jobs(std::chrono::seconds(30))); }
 };
 [[maybe_unused]] const auto* const scene_jobs_end = ::testing::AddGlobalTestEnvironment(new SceneJobsEnd);
 using namespace std::chrono_literals;

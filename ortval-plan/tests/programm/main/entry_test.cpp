@@ -727,7 +727,7 @@ TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
                 "GPU fehlt.");
     EXPECT_EQ(read_file(tests / "Fehler.txt"), "GPU fehlt.");
 
-    ortval::raum::gpu::store_shared_gpu_state(
+    ortval::gpu::store_shared_gpu_state(
         gui, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
     fs::create_directories(tests / "0.9.9");
     ortval::fensterprobe::start_point_cloud_probe(context, base);
@@ -744,7 +744,7 @@ TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
   }
   plattform::testing::HeadlessWindow fresh({1440, 900});
   ImGuiContext* second = fresh.context();
-  ortval::raum::gpu::store_shared_gpu_state(
+  ortval::gpu::store_shared_gpu_state(
       second, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
   EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe({second, std::nullopt}, base),
               ::testing::ExitedWithCode(2),

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace ortval::umformen;
+
 constexpr double degree = std::numbers::pi / 180;
 
 std::string outcome(const std::string& text) {

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace ortval::umformen;
+
 constexpr double pi = std::numbers::pi;
 
 std::optional<double> read(std::size_t field, const std::string& text) {

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace ortval::umformen;
+
 using geometriekern::Reflect;
 using geometriekern::Rotate;
 using geometriekern::Stretch;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace ortval::umformen;
+
 using ortval::fixtures::door;
 using ortval::fixtures::wall;
 

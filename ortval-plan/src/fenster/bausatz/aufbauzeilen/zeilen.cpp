@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
-namespace ortval::typen::aufbau {
+namespace ortval::aufbauzeilen {
 
 std::optional<double> parse_decimal_input(std::string_view text) {
   return grundlage::text::parse_decimal_text(text);
@@ -37,7 +37,7 @@ bool show_parameter_row(int index, float& value) {
   return decimal_drag_field(p.key.data(), value, p.min, p.max, 1.0f);
 }
 
-bool show_layer_rows(Assembly& a) {
+bool show_layer_rows(typen::aufbau::Assembly& a) {
   bool changed = show_parameter_row(0, a.outside);
   changed |= show_parameter_row(1, a.insulation);
   changed |= show_parameter_row(2, a.core);
@@ -45,11 +45,11 @@ bool show_layer_rows(Assembly& a) {
   return changed;
 }
 
-bool show_window_position_rows(Assembly& a) {
+bool show_window_position_rows(typen::aufbau::Assembly& a) {
   bool changed = show_parameter_row(5, a.recess);
   changed |= show_parameter_row(6, a.gap);
   changed |= show_parameter_row(7, a.overlap);
   return changed;
 }
 
-}  // namespace ortval::typen::aufbau
+}  // namespace ortval::aufbauzeilen

@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/daten/typen/aufbau/assembly.hpp"
 
-namespace ortval::typen::aufbau {
+namespace ortval::aufbauzeilen {
 
 // The typed-number reader of Grundlage (grundlage::text::parse_decimal_text): a comma or a point, else none.
 std::optional<double> parse_decimal_input(std::string_view text);
@@ -21,7 +21,7 @@ bool decimal_drag_field(const char* id, float& value, float lo, float hi, float 
 bool show_parameter_row(int index, float& value);
 
 // Measures 0 to 3 (outside, insulation, core, inside) and 5 to 7 (recess, gap, overlap).
-bool show_layer_rows(Assembly& assembly);
-bool show_window_position_rows(Assembly& assembly);
+bool show_layer_rows(typen::aufbau::Assembly& assembly);
+bool show_window_position_rows(typen::aufbau::Assembly& assembly);
 
-}  // namespace ortval::typen::aufbau
+}  // namespace ortval::aufbauzeilen

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabeknoepfe {
 namespace {
 
 // The save dialog answers in a later run of the command, which would render the book once more: the bytes
@@ -104,4 +104,4 @@ void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, co
   message = written ? "Planbuch als PDF gespeichert · " + *path : written.error().text;
 }
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabeknoepfe

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabeknoepfe {
 
 // The host's modal save dialog: one filter (its name and extension) and a proposed file name; none when
 // cancelled.
@@ -31,4 +31,4 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
 void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const projekt::Book& model,
                         const gebaeude::Items& working, const SaveFileDialog& save_dialog);
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabeknoepfe

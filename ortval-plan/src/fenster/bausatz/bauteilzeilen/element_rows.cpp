@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::bauteilzeilen {
 
 using gebaeude::Kind;
 
@@ -94,7 +94,7 @@ void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::ui
 
 void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::uint32_t shown) {
   // A click in the small plan picks only an element that has a detail to show.
-  if (const auto [figures, id] = phasen::pick_detail_object(items, shown); figures) pick = {true, id};
+  if (const auto [figures, id] = phasenwahl::pick_detail_object(items, shown); figures) pick = {true, id};
   ImGui::SameLine();
   const auto figures = gebaeude::wall_figures(items, shown);
   const DetailObject d = figures ? detail_object_of(*figures) : DetailObject{shown, shown};
@@ -126,4 +126,4 @@ void detail_tab_row(std::uint8_t& tab, bool has_proposal) {
   }
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::bauteilzeilen

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::bauteilzeilen {
 
 // The pick of one frame; the side column focuses the picked element when it is another one.
 struct ElementPick {
@@ -45,4 +45,4 @@ std::string detail_tab_caption(std::uint8_t tab, bool has_proposal);
 float detail_tab_width(float available);
 void detail_tab_row(std::uint8_t& tab, bool has_proposal);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::bauteilzeilen

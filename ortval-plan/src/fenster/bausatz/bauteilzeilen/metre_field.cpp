@@ -11,7 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::bauteilzeilen {
 
 std::string metre_field_text(double value, std::string_view unit) {
   return grundlage::text::decimal_comma(value, 4, grundlage::text::Zeros::trim) + std::string(unit);
@@ -71,4 +71,4 @@ bool metre_field(const char* id, double& value, double lo, double hi, std::strin
   return changed;
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::bauteilzeilen

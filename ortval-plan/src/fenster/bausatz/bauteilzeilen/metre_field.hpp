@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::detail_ui {
+namespace ortval::bauteilzeilen {
 
 // Four decimals without trailing zeros, a decimal comma, then the unit: 2.5 → "2,5 m", 3.0 → "3 m".
 std::string metre_field_text(double value, std::string_view unit);
@@ -12,4 +12,4 @@ std::string metre_field_text(double value, std::string_view unit);
 // True in a frame that changed the value. Typed text that gives no number leaves the value as it was.
 bool metre_field(const char* id, double& value, double min, double max, std::string_view unit);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::bauteilzeilen

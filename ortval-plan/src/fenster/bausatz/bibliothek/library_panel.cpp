@@ -15,7 +15,7 @@
 #include "ortval-plan/src/modell/aufbau/check/check.hpp"
 #include "ortval-plan/src/modell/aufbau/wall_build_up.hpp"
 
-namespace ortval::detail {
+namespace ortval::bibliothek {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr ImU32 muted = studio::col32(studio::muted), accent = studio::col32(stu
 
 // Temporary memory per GUI context and window, dropped when the context shuts down.
 struct Memory {
-  std::map<ImGuiID, std::vector<bibliothek::Entry>> libraries;
+  std::map<ImGuiID, std::vector<::bibliothek::Entry>> libraries;
 };
 std::map<ImGuiContext*, Memory>& memories() {
   static std::map<ImGuiContext*, Memory> all;
@@ -58,7 +58,7 @@ void note(const std::string& text, float size, ImU32 colour) {
   if (font) ImGui::PopFont();
 }
 
-double layer_sum(const bibliothek::Entry& e) {
+double layer_sum(const ::bibliothek::Entry& e) {
   double sum = 0;
   for (float mm : e.wall.mm) sum += mm;
   return sum;
@@ -70,7 +70,7 @@ CoreSystem core_from_role(const std::string& role, CoreSystem otherwise) {
                        CoreSystem::clt,
                        CoreSystem::steel_frame,
                        CoreSystem::timber_composite})
-    if (core_role(c) == role) return c;
+    if (detail::core_role(c) == role) return c;
   return otherwise;
 }
 
@@ -100,7 +100,7 @@ const TypeDialogRow* source_row(const ComponentTypeDialog& d) {
 
 }  // namespace
 
-void choose_library_wall(Assembly& a, const bibliothek::Entry& e) {
+void choose_library_wall(Assembly& a, const ::bibliothek::Entry& e) {
   a.outside = e.wall.mm[0];
   a.insulation = e.wall.mm[1];
   a.core = e.wall.mm[2];
@@ -110,7 +110,7 @@ void choose_library_wall(Assembly& a, const bibliothek::Entry& e) {
   a.catalogue = e;
 }
 
-bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assembly& a) {
+bool show_library_wall_list(const std::vector<::bibliothek::Entry>& library, Assembly& a) {
   bool chosen = false;
   for (std::size_t i = 0; i < library.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
@@ -133,15 +133,17 @@ void switch_shared_build_up(ComponentTypeDialog& d, bool on) {
   }
   const TypeDialogRow* source = source_row(d);
   auto own = source ? d.specs.find(source->element) : d.specs.end();
-  adopt_assembly_from_spec(
-      d, own != d.specs.end() ? own->second : template_spec_for_thickness(static_cast<float>(d.total_mm)));
+  adopt_assembly_from_spec(d,
+                           own != d.specs.end()
+                               ? own->second
+                               : detail::template_spec_for_thickness(static_cast<float>(d.total_mm)));
 }
 
-void remember_loaded_library(std::vector<bibliothek::Entry> library) {
+void remember_loaded_library(std::vector<::bibliothek::Entry> library) {
   memory_of_context().libraries[library_key()] = std::move(library);
 }
 
-std::optional<std::vector<bibliothek::Entry>> recall_loaded_library() {
+std::optional<std::vector<::bibliothek::Entry>> recall_loaded_library() {
   auto it = memories().find(ImGui::GetCurrentContext());
   if (it == memories().end()) return std::nullopt;
   auto lib = it->second.libraries.find(library_key());
@@ -149,13 +151,13 @@ std::optional<std::vector<bibliothek::Entry>> recall_loaded_library() {
   return lib->second;
 }
 
-std::string library_wall_text(const bibliothek::Entry& e) {
-  return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " + format_millimetres(layer_sum(e)) +
-         " mm";
+std::string library_wall_text(const ::bibliothek::Entry& e) {
+  return e.wall.id + " · v" + std::to_string(e.wall.revision) + " · " +
+         detail::format_millimetres(layer_sum(e)) + " mm";
 }
 
 void load_library_file(ComponentTypeDialog& d, const std::filesystem::path& path) {
-  auto library = bibliothek::read_library_file(path);
+  auto library = ::bibliothek::read_library_file(path);
   if (!library) {
     d.library_error = library.error().text;
     return;
@@ -164,8 +166,8 @@ void load_library_file(ComponentTypeDialog& d, const std::filesystem::path& path
   d.library_error.clear();
 }
 
-void adopt_assembly_from_spec(ComponentTypeDialog& d, const Spec& spec) {
-  Assembly shared = assembly_from_spec(spec);
+void adopt_assembly_from_spec(ComponentTypeDialog& d, const detail::Spec& spec) {
+  Assembly shared = detail::assembly_from_spec(spec);
   for (TypeDialogRow& row : d.rows) {
     if (row.flags & 1) {
       row.length_mm = row_length_mm(row);
@@ -173,20 +175,20 @@ void adopt_assembly_from_spec(ComponentTypeDialog& d, const Spec& spec) {
     }
     auto own = d.specs.find(row.element);
     if (own == d.specs.end()) continue;
-    if (same_build_up(assembly_from_spec(own->second), shared)) continue;
+    if (same_build_up(detail::assembly_from_spec(own->second), shared)) continue;
     row.flags |= 1;
     row.length_mm = row_length_mm(row);
   }
-  d.total_mm = assembly_thickness(shared);
+  d.total_mm = detail::assembly_thickness(shared);
   d.build_up = std::move(shared);
 }
 
-void draw_layer_bar(const Spec& s) {
+void draw_layer_bar(const detail::Spec& s) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, 34));
   ImU32 core = studio::col32(studio::core_masonry);
-  switch (core_system(s)) {
+  switch (detail::core_system(s)) {
     case CoreSystem::masonry:
       break;
     case CoreSystem::reinforced:
@@ -220,7 +222,7 @@ void draw_layer_bar(const Spec& s) {
     dl->AddRectFilled(lo, hi, b.fill);
     dl->AddRect(lo, hi, studio::col32(studio::layer_outline), 0.0f, 0, 0.7f);
     if (w > 40) {
-      const std::string text = format_millimetres(b.mm);
+      const std::string text = detail::format_millimetres(b.mm);
       ImFont* font = semi ? semi : ImGui::GetFont();
       const ImVec2 ts = font->CalcTextSizeA(12, FLT_MAX, 0, text.c_str());
       dl->AddText(
@@ -256,8 +258,8 @@ bool library_panel(ComponentTypeDialog& d) {
   const bool open_library = studio::button("Bibliothek öffnen …");
   if (!d.library_error.empty()) note(d.library_error, 12, studio::col32(studio::warning_red));
 
-  const std::vector<bibliothek::Entry> library =
-      recall_loaded_library().value_or(bibliothek::builtin_library());
+  const std::vector<::bibliothek::Entry> library =
+      recall_loaded_library().value_or(::bibliothek::builtin_library());
   const std::string closed = a.catalogue ? library_wall_text(*a.catalogue) : "Aufbau wählen";
   if (studio::begin_combo("##library-wall", closed.c_str())) {
     show_library_wall_list(library, a);
@@ -266,17 +268,17 @@ bool library_panel(ComponentTypeDialog& d) {
   if (a.catalogue) {
     note(a.catalogue->wall.name, 12, muted);
     if (a.catalogue->wall.r_db)
-      note("R bei 500 Hz · " + format_millimetres((*a.catalogue->wall.r_db)[3]) + " dB", 12, muted);
+      note("R bei 500 Hz · " + detail::format_millimetres((*a.catalogue->wall.r_db)[3]) + " dB", 12, muted);
     note("Schichtänderungen lösen die Zuordnung.", 12, muted);
   }
 
   ImGui::TextUnformatted("Außen");
   ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Innen").x, 0.0f));
   ImGui::TextUnformatted("Innen");
-  draw_layer_bar(spec_from_assembly(a));
+  draw_layer_bar(detail::spec_from_assembly(a));
   ImGui::TextUnformatted("Gesamtdicke   ");
   ImGui::SameLine(0, 0);
-  note(format_millimetres(assembly_thickness(a)) + " mm", 14, accent);
+  note(detail::format_millimetres(detail::assembly_thickness(a)) + " mm", 14, accent);
 
   ImGui::TextUnformatted("Tragschicht");
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.9f);
@@ -301,21 +303,21 @@ bool library_panel(ComponentTypeDialog& d) {
     note("Das Systemvolumen enthält auch Zwischenräume. Materialanteile sind offen.", 12, muted);
 
   if (ImGui::BeginTable("schichten", 2)) {
-    typen::aufbau::show_layer_rows(a);
+    aufbauzeilen::show_layer_rows(a);
     ImGui::EndTable();
   }
   ImGui::TextUnformatted("Fensteranschluss in mm");
   if (ImGui::BeginTable("anschluss-mehrere", 2)) {
-    typen::aufbau::show_window_position_rows(a);
+    aufbauzeilen::show_window_position_rows(a);
     ImGui::EndTable();
   }
   note("Gespeicherte Einzellösungen am Fenster bleiben erhalten.", 12, muted);
 
   // A build-up that no longer fits its library wall lets it go; the dialog's thickness follows.
-  if (!match_library_entry(spec_from_assembly(a))) a.catalogue.reset();
-  d.total_mm = assembly_thickness(a);
+  if (!detail::match_library_entry(detail::spec_from_assembly(a))) a.catalogue.reset();
+  d.total_mm = detail::assembly_thickness(a);
   ImGui::PopID();
   return open_library;
 }
 
-}  // namespace ortval::detail
+}  // namespace ortval::bibliothek

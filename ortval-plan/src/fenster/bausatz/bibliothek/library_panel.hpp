@@ -14,7 +14,7 @@
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/typen/aufbau/assembly.hpp"
 
-namespace ortval::detail {
+namespace ortval::bibliothek {
 
 using typen::aufbau::Assembly;
 
@@ -34,7 +34,7 @@ struct ComponentTypeDialog {
   std::string library_error;
   double total_mm{};
   std::vector<TypeDialogRow> rows;
-  std::map<std::uint32_t, Spec> specs;  // by element id
+  std::map<std::uint32_t, detail::Spec> specs;  // by element id
   std::optional<std::uint32_t> focused;
   bool hide_switch = false;
 };
@@ -53,27 +53,27 @@ bool library_panel(ComponentTypeDialog& dialog);
 void switch_shared_build_up(ComponentTypeDialog& dialog, bool on);
 
 // Takes over a library wall's four layers, insulation and core; the window position stays.
-void choose_library_wall(Assembly& assembly, const bibliothek::Entry& entry);
+void choose_library_wall(Assembly& assembly, const ::bibliothek::Entry& entry);
 
 // One row per library wall in library order, "DEMO-03 · v1 · 345 mm · name" with the wall's source as
 // hover text; a click takes that wall's build-up over. True on a click.
-bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assembly& assembly);
+bool show_library_wall_list(const std::vector<::bibliothek::Entry>& library, Assembly& assembly);
 
 // Makes the wall's build-up record the shared one and marks the rows whose own build-up differs from it.
-void adopt_assembly_from_spec(ComponentTypeDialog& dialog, const Spec& spec);
+void adopt_assembly_from_spec(ComponentTypeDialog& dialog, const detail::Spec& spec);
 
 // The four layers of a build-up as one bar across the available width, 34 points high.
-void draw_layer_bar(const Spec& spec);
+void draw_layer_bar(const detail::Spec& spec);
 
 // Reads a library file for the section: on success it becomes the window's loaded library and the error
 // text is cleared; on a failure the message becomes the error text and the loaded library stays.
 void load_library_file(ComponentTypeDialog& dialog, const std::filesystem::path& path);
 
 // The loaded library, kept in the current window's temporary memory until the GUI context ends.
-void remember_loaded_library(std::vector<bibliothek::Entry> library);
-std::optional<std::vector<bibliothek::Entry>> recall_loaded_library();
+void remember_loaded_library(std::vector<::bibliothek::Entry> library);
+std::optional<std::vector<::bibliothek::Entry>> recall_loaded_library();
 
 // "DEMO-03 · v1 · 345 mm": the closed text of the library-wall choice.
-std::string library_wall_text(const bibliothek::Entry& entry);
+std::string library_wall_text(const ::bibliothek::Entry& entry);
 
-}  // namespace ortval::detail
+}  // namespace ortval::bibliothek

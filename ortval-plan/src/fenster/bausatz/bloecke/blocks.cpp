@@ -95,7 +95,7 @@ void show_group_value_column(float table_width, bool flow, std::optional<std::ui
     return;
   }
   ImGui::PushID(static_cast<int>(group->id));
-  typen::felder::flow_or_power_field(group->value, flow, table_width);
+  typfelder::flow_or_power_field(group->value, flow, table_width);
   ImGui::PopID();
 }
 

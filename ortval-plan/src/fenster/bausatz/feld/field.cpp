@@ -10,7 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::inspektor {
+namespace ortval::feld {
 namespace {
 
 constexpr ImU32 label_colour = studio::col32(studio::muted);
@@ -64,4 +64,4 @@ bool inspector_number_field(const char* label, double& value, double min, double
   return changed;
 }
 
-}  // namespace ortval::inspektor
+}  // namespace ortval::feld

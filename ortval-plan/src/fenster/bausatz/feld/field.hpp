@@ -6,7 +6,7 @@
 
 #include "Plattform/gui/number_field.hpp"
 
-namespace ortval::inspektor {
+namespace ortval::feld {
 
 // Metres with three decimals (rounded to whole millimetres first, halves away from zero: 1.2345 reads
 // 1,235) and a decimal comma, one trailing "0" dropped: 2.6 reads "2,60"; below 0.0005 in magnitude "0,00".
@@ -26,4 +26,4 @@ void inspector_row(const std::string& caption, const std::function<void()>& draw
 bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees = false,
                             plattform::gui::NumberParser parse = nullptr);
 
-}  // namespace ortval::inspektor
+}  // namespace ortval::feld

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 namespace {
 
 using gebaeude::Item;
@@ -39,9 +39,9 @@ bool field_pair(const char* id, const char* first, double& a, Range ra, const ch
   bool changed = false;
   if (ImGui::BeginTable(id, 2)) {
     ImGui::TableNextColumn();
-    changed |= inspektor::inspector_number_field(first, a, ra.min, ra.max, ra.degrees);
+    changed |= feld::inspector_number_field(first, a, ra.min, ra.max, ra.degrees);
     ImGui::TableNextColumn();
-    if (second && b) changed |= inspektor::inspector_number_field(second, *b, rb.min, rb.max, rb.degrees);
+    if (second && b) changed |= feld::inspector_number_field(second, *b, rb.min, rb.max, rb.degrees);
     ImGui::EndTable();
   }
   return changed;
@@ -202,4 +202,4 @@ bool show_item_geometry(Item& it, const std::vector<Item>& items) {
   return changed;
 }
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

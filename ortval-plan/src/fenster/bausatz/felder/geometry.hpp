@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 
 struct LengthAngle {
   double length{}, degrees{};
@@ -34,4 +34,4 @@ void flip_door_side(gebaeude::Item& door);
 bool show_item_geometry(gebaeude::Item& item, const std::vector<gebaeude::Item>& items);
 bool show_door_swing_buttons(gebaeude::Item& door);
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 namespace {
 
 const ImVec4 grey = studio::vec4(studio::muted);
@@ -122,4 +122,4 @@ void show_in_pairs(const std::vector<std::function<void()>>& items) {
   }
 }
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 
 // One selectable line per storey (storey 0 alone without a building, nothing for a building without
 // storeys); a click sets `choice`. True when it did.
@@ -44,4 +44,4 @@ bool show_lens_fields(std::array<double, 8>& values);
 // Two items per row, left to right; an odd last item takes a row of its own.
 void show_in_pairs(const std::vector<std::function<void()>>& items);
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

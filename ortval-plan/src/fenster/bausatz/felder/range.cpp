@@ -11,10 +11,10 @@
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 namespace {
 
-using inspektor::format_length_text;
+using feld::format_length_text;
 
 const ImU32 accent = studio::col32(studio::teal);
 const ImU32 dark = studio::col32(studio::text_navy);
@@ -116,4 +116,4 @@ void show_coordinate_pair(const char* label, double& x, double& y) {
   ImGui::PopID();
 }
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

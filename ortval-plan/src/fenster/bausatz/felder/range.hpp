@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::raeume::felder {
+namespace ortval::felder {
 
 inline constexpr double min_gap = 0.005;
 
@@ -38,4 +38,4 @@ void show_height_range(const std::string& title, bool active, double minimum, do
 // unit.
 void show_coordinate_pair(const char* label, double& x, double& y);
 
-}  // namespace ortval::raeume::felder
+}  // namespace ortval::felder

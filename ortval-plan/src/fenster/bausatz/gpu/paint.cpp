@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-namespace ortval::raum::gpu {
+namespace ortval::gpu {
 
 std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect,
                                               const std::array<float, 4>& clip) {
@@ -50,8 +50,8 @@ namespace {
 
 // The GUI context's value under the program's own key "ORTVAL.plan/3D-Geraet".
 std::mutex shared_mutex;
-std::map<ImGuiContext*, SharedGpuState>& shared_states() {
-  static std::map<ImGuiContext*, SharedGpuState> states;
+std::map<ImGuiContext*, raum::SharedGpuState>& shared_states() {
+  static std::map<ImGuiContext*, raum::SharedGpuState> states;
   return states;
 }
 
@@ -61,7 +61,7 @@ std::map<ImGuiContext*, SharedGpuState>& shared_states() {
 struct ReadBack {
   plattform::gpu::Buffer buffer;  // "ORTVAL · Treffer"
   GLsync fence{};
-  grundlage::OneShot<PickResult>::Sender reply;
+  grundlage::OneShot<raum::gpu::PickResult>::Sender reply;
   std::chrono::steady_clock::time_point submitted;
   std::uint64_t drawn{};
 };
@@ -78,7 +78,7 @@ struct PickTargets {
 struct Resources {
   std::uint64_t owner = 0;  // the window whose context made them
   bool tried = false;
-  std::optional<SceneGpuResources> made;
+  std::optional<raum::gpu::SceneGpuResources> made;
   std::optional<std::string> failure;
   std::optional<PickTargets> pick_targets;
   std::vector<ReadBack> in_flight;
@@ -125,7 +125,7 @@ PickTargets& pick_targets(Resources& res) {
 // A finished read-back: the id pixel from its buffer (found only when it maps), the answer sent to a
 // requester that may have gone, and a repaint.
 void on_hit_mapped(ReadBack& r) {
-  PickResult result;
+  raum::gpu::PickResult result;
   result.submitted = r.submitted;
   result.drawn = r.drawn;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.id());
@@ -155,9 +155,9 @@ void poll_read_backs(Resources& res) {
 }
 
 // The id pass of a pending pick, before the picture is drawn.
-void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& cb) {
+void serve_pick(Resources& res, raum::gpu::SceneGpuBuffers& buffers, const raum::gpu::SceneCallback& cb) {
   if (!cb.stats) return;
-  std::optional<PickRequest> request;
+  std::optional<raum::gpu::PickRequest> request;
   {
     std::lock_guard lock(cb.stats->pick_mutex);
     request = std::move(cb.stats->pick);
@@ -170,9 +170,9 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   }
   const PickTargets& targets = pick_targets(res);
   const plattform::gpu::CommandGroup group("ORTVAL · Bauteil unter dem Zeiger");
-  const View view = id_pass_view(cb.view, request->u, request->v);
+  const raum::gpu::View view = raum::gpu::id_pass_view(cb.view, request->u, request->v);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &view);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(raum::gpu::View), &view);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
@@ -189,10 +189,10 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   // The picture's own levels, full detail included, so the pass answers for what the pointer shows.
-  const DetailLevels levels = choose_detail_levels(
+  const raum::gpu::DetailLevels levels = raum::gpu::choose_detail_levels(
       *buffers.level_table, cb.view, request->width, request->height, 1, cb.stats->full_detail.load() != 0);
-  const DrawCounts counts = draw_scene_layers(
-      *res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
+  const raum::gpu::DrawCounts counts = raum::gpu::draw_scene_layers(
+      *res.made, buffers, 2, view, raum::gpu::Mode::id, levels.boxes, levels.symbols, &levels.families);
   ReadBack r{
       plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"),
       {},
@@ -221,7 +221,7 @@ Resources& resources() {
 struct Pending {
   std::uint64_t window = 0;
   int frame = -1;
-  std::vector<std::unique_ptr<SceneCallback>> records;
+  std::vector<std::unique_ptr<raum::gpu::SceneCallback>> records;
 };
 Pending& pending() {
   static Pending p;
@@ -233,16 +233,16 @@ void forget_resources(Resources& res) {
   if (res.made) {
     res.made->index.release();
     for (auto* set : {&res.made->colour, &res.made->id})
-      for (Pipeline& p : *set) p.program.release();
-    for (Pipeline* p : {&res.made->clipped_body,
-                        &res.made->clipped_family,
-                        &res.made->reference_body,
-                        &res.made->reference_family,
-                        &res.made->merged_body,
-                        &res.made->merged_matte_body,
-                        &res.made->merged_body_id,
-                        &res.made->uncut_triangle,
-                        &res.made->uncut_window})
+      for (raum::gpu::Pipeline& p : *set) p.program.release();
+    for (raum::gpu::Pipeline* p : {&res.made->clipped_body,
+                                   &res.made->clipped_family,
+                                   &res.made->reference_body,
+                                   &res.made->reference_family,
+                                   &res.made->merged_body,
+                                   &res.made->merged_matte_body,
+                                   &res.made->merged_body_id,
+                                   &res.made->uncut_triangle,
+                                   &res.made->uncut_window})
       p->program.release();
   }
   if (res.pick_targets) {
@@ -256,7 +256,7 @@ void forget_resources(Resources& res) {
 
 // Before the picture: the device objects on first use, the scene's buffers once, its pending patches, the
 // id pass of a pick and the camera of the slot. The buffers to draw from, or none.
-SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
+raum::gpu::SceneGpuBuffers* prepare_scene_gpu(Resources& res, const raum::gpu::SceneCallback& cb) {
   // Slot 2 is the id pass's own camera; a view writing it, or past it, is a fault of the caller.
   if (cb.slot > 1) {
     std::fputs("3D-Ansicht: Kameraplatz außerhalb 0 … 1\n", stderr);
@@ -271,7 +271,7 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
   const bool srgb = cb.view.pixels[3] > 0.5f;
   if (!res.tried || (res.made && res.made->srgb_target != srgb)) {
     res.tried = true;
-    auto made = create_scene_resources(srgb);
+    auto made = raum::gpu::create_scene_resources(srgb);
     if (made) {
       if (res.made) made->index = std::move(res.made->index);
       res.made = std::move(*made);
@@ -281,24 +281,25 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
     }
   }
   if (!res.made) return nullptr;
-  SceneHandle& scene = *cb.scene;
+  raum::SceneHandle& scene = *cb.scene;
   std::call_once(scene.buffers_once, [&] {
-    std::optional<PackedScene> packed;
+    std::optional<raum::PackedScene> packed;
     {
       std::lock_guard lock(scene.packed_mutex);
       packed = std::move(scene.packed);
       scene.packed.reset();
     }
     if (!packed) return;
-    if (cb.stats) record_scene_bytes(*cb.stats, *packed);
-    scene.buffers = std::make_unique<SceneGpuBuffers>(create_scene_buffers(*res.made, std::move(*packed)));
+    if (cb.stats) raum::gpu::record_scene_bytes(*cb.stats, *packed);
+    scene.buffers = std::make_unique<raum::gpu::SceneGpuBuffers>(
+        raum::gpu::create_scene_buffers(*res.made, std::move(*packed)));
     if (cb.stats) ++cb.stats->buffer_builds;
   });
-  auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
+  auto* buffers = static_cast<raum::gpu::SceneGpuBuffers*>(scene.buffers.get());
   if (!buffers) return nullptr;
   const std::size_t slot = cb.slot;
   // Patches reach the buffers before this frame's id pass and draws.
-  const PatchCounts patched = upload_part_patches(scene, *buffers);
+  const raum::gpu::PatchCounts patched = raum::gpu::upload_part_patches(scene, *buffers);
   if (patched.writes && cb.stats) {
     cb.stats->patch_writes += patched.writes;
     cb.stats->patch_bytes += patched.bytes;
@@ -307,23 +308,24 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
   if (!res.in_flight.empty()) poll_read_backs(res);
   if (slot == 1) serve_pick(res, *buffers, cb);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &cb.view);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(raum::gpu::View), &cb.view);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   return buffers;
 }
 
 // The slot's frame record: zoom, totals, what was drawn and the levels, for the measuring runs.
-void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const DetailLevels& levels,
-                        const DrawCounts& counts, bool full) {
+void write_frame_record(raum::gpu::GpuFrameStats& s, const raum::gpu::SceneGpuBuffers& buffers,
+                        const raum::gpu::DetailLevels& levels, const raum::gpu::DrawCounts& counts,
+                        bool full) {
   const double zoom = double(levels.zoom) * 1000;
   const std::uint64_t z = !(zoom > 0)                     ? 0
                           : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0)
                                                           : std::uint64_t(std::round(zoom));
   bool has_levels = buffers.levels.size() > 1;
-  for (const FamilyHeader& h : buffers.family_headers) has_levels = has_levels || h.end0 != h.parts;
+  for (const raum::FamilyHeader& h : buffers.family_headers) has_levels = has_levels || h.end0 != h.parts;
   std::lock_guard lock(s.record_mutex);
   std::uint64_t total = buffers.box_count;
-  for (const FamilyHeader& h : buffers.family_headers) total += std::uint64_t(h.parts) * h.instances;
+  for (const raum::FamilyHeader& h : buffers.family_headers) total += std::uint64_t(h.parts) * h.instances;
   s.frame_record = {z,
                     total,
                     counts.chosen,
@@ -341,8 +343,8 @@ void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const 
 }
 
 // Inside the GUI's pass: the scene into the pane's rectangle at the frame's detail levels, then the counts.
-void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const SceneCallback& cb,
-                     const ImDrawCmd* cmd) {
+void paint_scene_gpu(const Resources& res, const raum::gpu::SceneGpuBuffers& buffers,
+                     const raum::gpu::SceneCallback& cb, const ImDrawCmd* cmd) {
   const std::size_t slot = cb.slot;
   const auto pane =
       enter_pane_viewport(cb.rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
@@ -354,28 +356,29 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   // The box entry's face terms come from each triangle's last corner (GL's default, stated here).
   glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
   const bool full = cb.stats && cb.stats->full_detail.load() != 0;
-  const DetailLevels levels =
-      choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
-  const DrawCounts counts = cb.item_by_item ? draw_scene_item_by_item(*res.made, buffers, slot, cb.view)
-                                            : draw_scene_layers(*res.made,
-                                                                buffers,
-                                                                slot,
-                                                                cb.view,
-                                                                Mode::colour,
-                                                                levels.boxes,
-                                                                levels.symbols,
-                                                                &levels.families);
+  const raum::gpu::DetailLevels levels =
+      raum::gpu::choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
+  const raum::gpu::DrawCounts counts =
+      cb.item_by_item ? raum::gpu::draw_scene_item_by_item(*res.made, buffers, slot, cb.view)
+                      : raum::gpu::draw_scene_layers(*res.made,
+                                                     buffers,
+                                                     slot,
+                                                     cb.view,
+                                                     raum::gpu::Mode::colour,
+                                                     levels.boxes,
+                                                     levels.symbols,
+                                                     &levels.families);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-  GpuFrameStats* s = cb.stats.get();
+  raum::gpu::GpuFrameStats* s = cb.stats.get();
   if (!s) return;
   if (slot == 1) {
     std::lock_guard lock(s->marked_mutex);
-    if (s->marked && s->marked->state == MarkedTiming::State::waiting &&
+    if (s->marked && s->marked->state == raum::gpu::MarkedTiming::State::waiting &&
         s->marked->awaited == cb.view.keys[0]) {
-      s->marked->state = MarkedTiming::State::seen;
+      s->marked->state = raum::gpu::MarkedTiming::State::seen;
       s->marked->seen_at = std::chrono::steady_clock::now();
     }
   }
@@ -386,15 +389,16 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   // frame's record, not the one before.
   if (slot == 1) write_frame_record(*s, buffers, levels, counts, full);
   ++s->painted_frames;
-  record_frame_time(*s);
+  raum::gpu::record_frame_time(*s);
   s->last_painted_generation = cb.generation;
 }
 
 void paint(const ImDrawList*, const ImDrawCmd* cmd) {
-  auto* cb = static_cast<SceneCallback*>(cmd->UserCallbackData);
+  auto* cb = static_cast<raum::gpu::SceneCallback*>(cmd->UserCallbackData);
   if (!cb || !cb->scene) return;
   Resources& res = resources();
-  if (SceneGpuBuffers* buffers = prepare_scene_gpu(res, *cb)) paint_scene_gpu(res, *buffers, *cb, cmd);
+  if (raum::gpu::SceneGpuBuffers* buffers = prepare_scene_gpu(res, *cb))
+    paint_scene_gpu(res, *buffers, *cb, cmd);
   // The frame is painted: the record no longer keeps the scene alive.
   cb->scene.reset();
   cb->stats.reset();
@@ -402,7 +406,7 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
 
 }  // namespace
 
-void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state) {
+void store_shared_gpu_state(ImGuiContext* gui, const raum::SharedGpuState& state) {
   std::lock_guard lock(shared_mutex);
   shared_states()[gui] = state;
 }
@@ -412,7 +416,7 @@ void forget_shared_gpu_state(ImGuiContext* gui) {
   shared_states().erase(gui);
 }
 
-std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
+std::optional<raum::SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
   std::lock_guard lock(shared_mutex);
   auto it = shared_states().find(gui);
   if (it == shared_states().end()) return std::nullopt;
@@ -429,7 +433,7 @@ std::string_view target_format_name(TargetFormat format) {
   return format == TargetFormat::rgba8_unorm_srgb ? "Rgba8UnormSrgb" : "Rgba8Unorm";
 }
 
-void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {
+void new_scene_paint_callback(ImDrawList* list, raum::gpu::SceneCallback callback) {
   Pending& p = pending();
   const int frame = ImGui::GetFrameCount();
   if (p.window != plattform::fenster::window_serial()) {
@@ -443,7 +447,7 @@ void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {
     p.records.clear();
     p.frame = frame;
   }
-  p.records.push_back(std::make_unique<SceneCallback>(std::move(callback)));
+  p.records.push_back(std::make_unique<raum::gpu::SceneCallback>(std::move(callback)));
   list->AddCallback(paint, p.records.back().get());
   list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
@@ -458,4 +462,4 @@ std::optional<std::string> scene_gpu_failure() {
   return resources().failure;
 }
 
-}  // namespace ortval::raum::gpu
+}  // namespace ortval::gpu

@@ -13,7 +13,7 @@
 struct ImGuiContext;
 struct ImDrawList;
 
-namespace ortval::raum::gpu {
+namespace ortval::gpu {
 
 // A pane painted by a draw-list callback: its rectangle (points, min x, min y, max x, max y) becomes the
 // viewport, its part inside the command's clip rectangle the scissor, and its depth is cleared. The pane's
@@ -25,8 +25,8 @@ std::optional<PanePixels> enter_pane_viewport(const std::array<float, 4>& rect,
                                               const std::array<float, 4>& clip);
 
 // Stored once when the application is created, read by every 3D view; none without a GPU render state.
-void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state);
-std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
+void store_shared_gpu_state(ImGuiContext* gui, const raum::SharedGpuState& state);
+std::optional<raum::SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
 // The colour format of the user interface's render target, as the shared state records it.
 enum class TargetFormat : std::uint8_t { rgba8_unorm, rgba8_unorm_srgb };
 std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui);
@@ -36,7 +36,7 @@ std::string_view target_format_name(TargetFormat format);
 void forget_shared_gpu_state(ImGuiContext* gui);
 
 // The callback shape added to the draw list; the record lives until the frame is rendered.
-void new_scene_paint_callback(ImDrawList* list, SceneCallback callback);
+void new_scene_paint_callback(ImDrawList* list, raum::gpu::SceneCallback callback);
 
 // Answers the id read-backs whose GPU work has finished, without waiting; on the thread that holds the
 // window's context. The pane calls it before it reads its pick, so an id pass of the last frame answers in
@@ -46,4 +46,4 @@ void poll_pick_read_backs();
 // The driver's refusal of the architecture shader, once the first paint has tried; none while it works.
 std::optional<std::string> scene_gpu_failure();
 
-}  // namespace ortval::raum::gpu
+}  // namespace ortval::gpu

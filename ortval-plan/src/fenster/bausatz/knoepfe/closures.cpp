@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 namespace {
 
@@ -74,7 +74,7 @@ void free_reference_fields(std::span<double, 4> values) {
     if (i) ImGui::SameLine();
     ImGui::PushID(int(i));
     ImGui::PushItemWidth(width);
-    detail_ui::metre_field("wert", values[i], -100000, 100000, "");
+    bauteilzeilen::metre_field("wert", values[i], -100000, 100000, "");
     ImGui::PopItemWidth();
     ImGui::PopID();
   }
@@ -82,9 +82,9 @@ void free_reference_fields(std::span<double, 4> values) {
 
 void width_depth_rows(double& width, double& depth) {
   row_label("Breite");
-  detail_ui::metre_field("breite", width, 1, 2000, " m");
+  bauteilzeilen::metre_field("breite", width, 1, 2000, " m");
   row_label("Tiefe");
-  detail_ui::metre_field("tiefe", depth, 1, 2000, " m");
+  bauteilzeilen::metre_field("tiefe", depth, 1, 2000, " m");
 }
 
 void storeys_height_rows(std::uint64_t& storeys, double& height) {
@@ -93,18 +93,18 @@ void storeys_height_rows(std::uint64_t& storeys, double& height) {
   studio::drag_scalar(
       "##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
   row_label("Höhe");
-  detail_ui::metre_field("hoehe", height, 1, 20, " m");
+  bauteilzeilen::metre_field("hoehe", height, 1, 20, " m");
 }
 
 void position_rows(double& x, double& y) {
   row_label("X");
-  detail_ui::metre_field("x", x, -100000, 100000, " m");
+  bauteilzeilen::metre_field("x", x, -100000, 100000, " m");
   row_label("Y");
-  detail_ui::metre_field("y", y, -100000, 100000, " m");
+  bauteilzeilen::metre_field("y", y, -100000, 100000, " m");
 }
 
 void metre_row(double& value, double min, double max) {
-  detail_ui::metre_field("wert", value, min, max, " m");
+  bauteilzeilen::metre_field("wert", value, min, max, " m");
 }
 
 DisabledScope::DisabledScope(bool disabled) : disabled_(disabled) {
@@ -298,4 +298,4 @@ studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, boo
   return r;
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

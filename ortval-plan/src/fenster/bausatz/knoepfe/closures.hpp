@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 // The fixed choice buttons of the neighbouring dialogs: label, width in points, highlighted form.
 enum class ClosureButton : std::uint8_t {
@@ -125,4 +125,4 @@ inline bool accent_button(std::string_view label) {
 void transmission_review_buttons(bool& send, bool& back);
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/feld/field.hpp"
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 std::string coordinate_text(double value, int most) {
   std::string s = grundlage::text::decimal_comma(value, most, grundlage::text::Zeros::keep);
@@ -51,7 +51,7 @@ void section_line_entry(SectionCoordinates& c, std::optional<gebaeude::Axis>& pe
     for (std::size_t i = 0; i < 4; ++i) {
       if (i % 2 == 0) ImGui::TableNextRow();
       ImGui::TableSetColumnIndex(int(i % 2));
-      changed |= inspektor::inspector_number_field(fields[i].label, *fields[i].value, -1e300, 1e300);
+      changed |= feld::inspector_number_field(fields[i].label, *fields[i].value, -1e300, 1e300);
     }
     ImGui::EndTable();
   }
@@ -63,4 +63,4 @@ bool section_line_coordinates(SectionCoordinates& c, std::optional<gebaeude::Axi
   return collapsing_section("Koordinaten in Metern", false, [&] { section_line_entry(c, pending); });
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

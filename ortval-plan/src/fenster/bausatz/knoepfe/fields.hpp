@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/daten/grund/point.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 // At least three and at most `most` decimals, with a decimal comma.
 std::string coordinate_text(double value, int most = 8);
@@ -27,4 +27,4 @@ void section_line_entry(SectionCoordinates& coordinates, std::optional<gebaeude:
 // while open.
 bool section_line_coordinates(SectionCoordinates& coordinates, std::optional<gebaeude::Axis>& pending);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

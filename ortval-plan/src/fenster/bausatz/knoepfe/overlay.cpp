@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 namespace {
 
 std::optional<std::size_t> storey_of_token(const std::optional<std::string>& token, const projekt::Book& m) {
@@ -107,4 +107,4 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const projekt::Book& m, float o
   }
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 // The overlay's choice of what the active storey shows.
 bool body_on_active_storey(const baukoerper::Body& body, const projekt::Book& model);
@@ -18,4 +18,4 @@ bool turn_on_active_storey(const baukoerper::Turn& turn, const projekt::Book& mo
 void paint_plan_bodies_and_turns(ImDrawList* painter, const projekt::Book& model, float ox, float oy,
                                  float s);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 namespace {
 
 const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
@@ -110,4 +110,4 @@ void paint_dimension_line(ImDrawList* dl, ImVec2 p1, ImVec2 p2, std::string_view
       font, size, {mid.x - t.x / 2, mid.y - t.y / 2}, colour, label.data(), label.data() + label.size());
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/daten/stufen/stair.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::knoepfe {
 
 // The opening view shows the storey above: only the treads inside the opening, on its pale fill.
 void paint_stair_run_plan(ImDrawList* painter, float origin_x, float origin_y, float scale,
@@ -19,4 +19,4 @@ void paint_section_slab(ImDrawList* painter, ImVec2 top_left, ImVec2 bottom_righ
 // Ticks at both ends and the label centred on a white box, all in the colour.
 void paint_dimension_line(ImDrawList* painter, ImVec2 p1, ImVec2 p2, std::string_view label, ImU32 colour);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::knoepfe

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 
-namespace ortval::umformen {
+namespace ortval::kopfzeilen {
 namespace {
 
 namespace df = rahmen;
@@ -152,7 +152,7 @@ void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_i
   const Caption c = profile_dimension_caption(s, width);
   if (c.text.empty()) return;
   // One line in the status cell, the whole text on hover.
-  analyse::show_status_text_cell(
+  teile::show_status_text_cell(
       dimension_caption_width(s, width), c.text, c.tone == CaptionTone::accent ? df::kTeal : df::kInk);
 }
 
@@ -235,4 +235,4 @@ void photo_evidence_scroll_area(float width, float max_height, std::uint64_t rec
   keyed_area(width, max_height, photo_evidence_scroll_id(record), body);
 }
 
-}  // namespace ortval::umformen
+}  // namespace ortval::kopfzeilen

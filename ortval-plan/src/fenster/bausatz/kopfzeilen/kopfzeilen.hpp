@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace ortval::umformen {
+namespace ortval::kopfzeilen {
 
 using PanelBody = std::function<void()>;
 
@@ -79,4 +79,4 @@ void keyed_scroll_area(float width, float max_height, std::uint64_t number, cons
                        const std::string& second, const PanelBody& body);
 void photo_evidence_scroll_area(float width, float max_height, std::uint64_t record, const PanelBody& body);
 
-}  // namespace ortval::umformen
+}  // namespace ortval::kopfzeilen

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-namespace ortval::laserscan::modell {
+namespace ortval::menge {
 
 void set_optional_amount(std::optional<double>& amount, bool ticked) {
   if (ticked)
@@ -33,4 +33,4 @@ bool show_optional_amount(std::optional<double>& amount, const char* label, cons
   return changed;
 }
 
-}  // namespace ortval::laserscan::modell
+}  // namespace ortval::menge

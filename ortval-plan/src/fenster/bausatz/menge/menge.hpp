@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace ortval::laserscan::modell {
+namespace ortval::menge {
 
 // Ticking sets the amount to 0, unticking empties it.
 void set_optional_amount(std::optional<double>& amount, bool ticked);
@@ -13,4 +13,4 @@ void set_optional_amount(std::optional<double>& amount, bool ticked);
 // drag) with a blank and the unit as suffix. Returns whether the amount changed this frame.
 bool show_optional_amount(std::optional<double>& amount, const char* label, const std::string& unit);
 
-}  // namespace ortval::laserscan::modell
+}  // namespace ortval::menge

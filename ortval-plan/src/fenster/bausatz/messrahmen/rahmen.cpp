@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::vermessung_rahmen {
+namespace ortval::messrahmen {
 namespace {
 
 ContentSize clamped(float w, float h, float w_lo, float w_hi, float h_cut, float h_lo, float h_hi,
@@ -100,4 +100,4 @@ void adjustment_window_content(const ContentSize& size, bool idle, const Adjustm
   });
 }
 
-}  // namespace ortval::vermessung_rahmen
+}  // namespace ortval::messrahmen

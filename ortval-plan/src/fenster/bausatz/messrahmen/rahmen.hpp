@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace ortval::vermessung_rahmen {
+namespace ortval::messrahmen {
 
 using Body = std::function<void()>;
 // A block drawn at the content size.
@@ -58,4 +58,4 @@ struct AdjustmentBlocks {
 void adjustment_window_content(const ContentSize& size, bool idle, const AdjustmentBlocks& blocks);
 void adjustment_window_content(bool idle, const AdjustmentBlocks& blocks);
 
-}  // namespace ortval::vermessung_rahmen
+}  // namespace ortval::messrahmen

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::netze {
+namespace ortval::netz {
 
 inline constexpr std::uint32_t ink_colour = studio::rgb_hex(studio::text_navy);
 inline constexpr std::uint32_t secondary_colour = studio::rgb_hex(studio::muted);
@@ -29,4 +29,4 @@ inline void sized_text(const std::string& text, float size, std::uint32_t rgb) {
   ImGui::SetWindowFontScale(1);
 }
 
-}  // namespace ortval::netze
+}  // namespace ortval::netz

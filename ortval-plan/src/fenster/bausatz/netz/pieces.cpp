@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::netze {
+namespace ortval::netz {
 
 namespace {
 
@@ -117,14 +117,15 @@ void show_preview_and_detail(float min_width, float min_height, const std::funct
   if (used < min_height) ImGui::Dummy(ImVec2(width, min_height - used));
 }
 
-SectionLine reversed_section_line(const std::optional<SectionLine>& drawn,
-                                  const std::optional<SectionLine>& current, const gebaeude::Items& working) {
-  const SectionLine line = current_section_line(drawn, current, working);
+netze::SectionLine reversed_section_line(const std::optional<netze::SectionLine>& drawn,
+                                         const std::optional<netze::SectionLine>& current,
+                                         const gebaeude::Items& working) {
+  const netze::SectionLine line = netze::current_section_line(drawn, current, working);
   return {line.second, line.first};
 }
 
-SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
-                                            const std::optional<SectionLine>& current,
+SectionStripRequest show_section_line_strip(bool& drawing, std::optional<netze::SectionLine>& pending,
+                                            const std::optional<netze::SectionLine>& current,
                                             const gebaeude::Items& working, float width,
                                             const std::function<void()>& content,
                                             const std::function<void()>& storey_popup) {
@@ -139,10 +140,10 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<Section
   }
   hover_text("Zwei Punkte im Grundriss setzen");
   ImGui::SameLine();
-  if (studio::button("Quer", ImVec2(66, 32))) request.place = default_section_line(working, false);
+  if (studio::button("Quer", ImVec2(66, 32))) request.place = netze::default_section_line(working, false);
   hover_text("Waagerecht durch die Mitte");
   ImGui::SameLine();
-  if (studio::button("Längs", ImVec2(66, 32))) request.place = default_section_line(working, true);
+  if (studio::button("Längs", ImVec2(66, 32))) request.place = netze::default_section_line(working, true);
   hover_text("Senkrecht durch die Mitte");
   ImGui::SameLine();
   if (studio::button("Blick umkehren", ImVec2(134, 32)))
@@ -300,4 +301,4 @@ void show_scan_list_detail(bool narrow, bool detail_open, float total_width, flo
       detail);
 }
 
-}  // namespace ortval::netze
+}  // namespace ortval::netz

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/modell/netze/modell/section_line.hpp"
 
-namespace ortval::netze {
+namespace ortval::netz {
 
 // A choice button `width` wide, greyed out and inert when not enabled; `selected` draws it highlighted.
 bool fixed_width_button(float width, const std::string& text, bool enabled, bool selected);
@@ -56,19 +56,20 @@ void show_preview_and_detail(float min_width, float min_height, const std::funct
 
 // The section line strip of the section properties. What the owner does after the frame:
 struct SectionStripRequest {
-  std::optional<SectionLine> place;  // "Quer", "Längs" or "Blick umkehren": the line to apply
-  bool save_sheet{};                 // "Schnittblatt"
+  std::optional<netze::SectionLine> place;  // "Quer", "Längs" or "Blick umkehren": the line to apply
+  bool save_sheet{};                        // "Schnittblatt"
 };
 // The line "Blick umkehren" applies: the line being drawn, else the current one, else the horizontal
 // preset, with its ends swapped.
-SectionLine reversed_section_line(const std::optional<SectionLine>& drawn,
-                                  const std::optional<SectionLine>& current, const gebaeude::Items& working);
+netze::SectionLine reversed_section_line(const std::optional<netze::SectionLine>& drawn,
+                                         const std::optional<netze::SectionLine>& current,
+                                         const gebaeude::Items& working);
 // "Linie zeichnen" flips `drawing` and clears the pending input, so the next two plan clicks place a line.
 // `storey_popup` is the owner's storey choice, drawn beside the heading while the owner has it open. The
 // owner's `content` follows with the running mark; without it the strip ends after its last button, so the
 // owner may go on in the same row.
-SectionStripRequest show_section_line_strip(bool& drawing, std::optional<SectionLine>& pending,
-                                            const std::optional<SectionLine>& current,
+SectionStripRequest show_section_line_strip(bool& drawing, std::optional<netze::SectionLine>& pending,
+                                            const std::optional<netze::SectionLine>& current,
                                             const gebaeude::Items& working, float width,
                                             const std::function<void()>& content,
                                             const std::function<void()>& storey_popup = {});
@@ -112,4 +113,4 @@ void show_scan_list_detail(bool narrow, bool detail_open, float total_width, flo
                            const ListDetailContent& select_current, const ListDetailContent& list,
                            const ListDetailContent& detail);
 
-}  // namespace ortval::netze
+}  // namespace ortval::netz

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ortval::umformen {
+namespace ortval::pfeil {
 
 bool offset_arrow_head(float tip_x, float tip_y, float dx, float dy, float length, ArrowHead& head) {
   const float norm = std::hypot(dx, dy);
@@ -23,4 +23,4 @@ void paint_offset_arrow(ImDrawList* painter, float tip_x, float tip_y, float dx,
   painter->AddTriangleFilled(ImVec2(h.x[0], h.y[0]), ImVec2(h.x[1], h.y[1]), ImVec2(h.x[2], h.y[2]), colour);
 }
 
-}  // namespace ortval::umformen
+}  // namespace ortval::pfeil

@@ -3,7 +3,7 @@
 // offset ends in it.
 struct ImDrawList;
 
-namespace ortval::umformen {
+namespace ortval::pfeil {
 
 // The three corners of the head: the tip, then the two back corners `length` behind it along the direction
 // (dx, dy) and 6/17 of the length to either side. A zero or non-finite direction gives no head.
@@ -16,4 +16,4 @@ bool offset_arrow_head(float tip_x, float tip_y, float dx, float dy, float lengt
 void paint_offset_arrow(ImDrawList* painter, float tip_x, float tip_y, float dx, float dy, float length,
                         unsigned colour);
 
-}  // namespace ortval::umformen
+}  // namespace ortval::pfeil

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/kern/snap.hpp"
 
-namespace ortval::phasen {
+namespace ortval::phasenwahl {
 
 namespace {
 constexpr float kWidth = 94, kHeight = 62;
@@ -83,4 +83,4 @@ std::pair<bool, std::uint32_t> pick_detail_object(const gebaeude::Items& items, 
   return out;
 }
 
-}  // namespace ortval::phasen
+}  // namespace ortval::phasenwahl

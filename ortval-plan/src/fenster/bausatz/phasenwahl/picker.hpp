@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::phasen {
+namespace ortval::phasenwahl {
 
 // Model to screen inside the 94 × 62 picker: screen = model × scale + offset.
 struct PickerMap {
@@ -26,4 +26,4 @@ std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Ite
 // and is false in every frame without such a click.
 std::pair<bool, std::uint32_t> pick_detail_object(const gebaeude::Items& items, std::uint32_t chosen);
 
-}  // namespace ortval::phasen
+}  // namespace ortval::phasenwahl

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ortval::phasen {
+namespace ortval::phasenwahl {
 
 PlanRgb phase_colour(std::uint8_t phase) {
   switch (phase) {
@@ -19,18 +19,19 @@ PlanRgb phase_colour(std::uint8_t phase) {
   }
 }
 
-PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase,
+PlanRgb phase_segment_colour(const phasen::PhaseRow& row, std::uint8_t view_phase,
                              const std::optional<std::string>& selected) {
   if (selected && row.token == *selected) return kPhaseSelected;
   if (view_phase != 0 && row.phase == 0) return kPhaseFaded;
   return phase_colour(row.phase);
 }
 
-std::optional<std::size_t> nearest_phase_segment(const std::vector<PlanEntry>& segments, PlanPointer p) {
+std::optional<std::size_t> nearest_phase_segment(const std::vector<phasen::PlanEntry>& segments,
+                                                 PlanPointer p) {
   std::optional<std::size_t> found;
   float best = 12;
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    const PlanEntry& s = segments[i];
+    const phasen::PlanEntry& s = segments[i];
     const float dx = s.x2 - s.x1, dy = s.y2 - s.y1;
     const float t =
         std::clamp(((p.x - s.x1) * dx + (p.y - s.y1) * dy) / std::max(dx * dx + dy * dy, 0.001f), 0.0f, 1.0f);
@@ -58,8 +59,8 @@ void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 c, float width, float
 
 }  // namespace
 
-PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewState& view, std::uint8_t phase,
-                                  float height) {
+PhasePlanResponse show_phase_plan(const phasen::PhaseComparison& comparison, PhaseViewState& view,
+                                  std::uint8_t phase, float height) {
   PhasePlanResponse out;
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   ImGui::InvisibleButton("##phasenplan", ImVec2(width, std::max(height, 1.0f)));
@@ -70,10 +71,10 @@ PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewSt
   dl->PushClipRect(lo, hi, true);
   dl->AddRectFilled(lo, hi, colour(kPhaseSheet), 6);
 
-  const std::vector<PlanEntry> segments = layout_phase_plan(
-      comparison.rows, view.storey, phase, DrawingFrame{lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
-  for (const PlanEntry& e : segments) {
-    const PhaseRow& row = comparison.rows[e.row];
+  const std::vector<phasen::PlanEntry> segments = phasen::layout_phase_plan(
+      comparison.rows, view.storey, phase, phasen::DrawingFrame{lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
+  for (const phasen::PlanEntry& e : segments) {
+    const phasen::PhaseRow& row = comparison.rows[e.row];
     const ImU32 c = colour(phase_segment_colour(row, phase, view.selected));
     const ImVec2 a(e.x1, e.y1), b(e.x2, e.y2);
     if (e.x1 == e.x2 && e.y1 == e.y2) {
@@ -97,9 +98,10 @@ PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewSt
     else
       view.selected.reset();
   }
-  dl->AddText(ImGui::GetFont(), 14, {lo.x + 12, lo.y + 10}, colour(phase_colour(phase)), phase_name(phase));
+  dl->AddText(
+      ImGui::GetFont(), 14, {lo.x + 12, lo.y + 10}, colour(phase_colour(phase)), phasen::phase_name(phase));
   dl->PopClipRect();
   return out;
 }
 
-}  // namespace ortval::phasen
+}  // namespace ortval::phasenwahl

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 
-namespace ortval::phasen {
+namespace ortval::phasenwahl {
 
 struct PlanRgb {
   std::uint8_t r{}, g{}, b{};
@@ -31,7 +31,7 @@ struct PhaseViewState {
 };
 
 // Selected, else the element's phase colour; existing elements faded in the demolition and new-work views.
-PlanRgb phase_segment_colour(const PhaseRow& row, std::uint8_t view_phase,
+PlanRgb phase_segment_colour(const phasen::PhaseRow& row, std::uint8_t view_phase,
                              const std::optional<std::string>& selected);
 
 struct PlanPointer {
@@ -39,7 +39,8 @@ struct PlanPointer {
 };
 // The segment nearest to the pointer within 12 points, measured to its nearest point; later segments win
 // ties.
-std::optional<std::size_t> nearest_phase_segment(const std::vector<PlanEntry>& segments, PlanPointer pointer);
+std::optional<std::size_t> nearest_phase_segment(const std::vector<phasen::PlanEntry>& segments,
+                                                 PlanPointer pointer);
 
 struct PhasePlanResponse {
   bool clicked{};
@@ -48,7 +49,7 @@ struct PhasePlanResponse {
 };
 
 // One view of the full available width and `height` points; a primary click writes the selection.
-PhasePlanResponse show_phase_plan(const PhaseComparison& comparison, PhaseViewState& view, std::uint8_t phase,
-                                  float height);
+PhasePlanResponse show_phase_plan(const phasen::PhaseComparison& comparison, PhaseViewState& view,
+                                  std::uint8_t phase, float height);
 
-}  // namespace ortval::phasen
+}  // namespace ortval::phasenwahl

@@ -1350,7 +1350,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   const Rect& field = f.field;
   p->PushClipRect(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), true);
   paint_plan_grid(p, field, f.origin_x, f.origin_y, f.zoom, f.grid_step);
-  treppen_ui::paint_plan_bodies_and_turns(p, s.document.model, f.origin_x, f.origin_y, f.zoom);
+  knoepfe::paint_plan_bodies_and_turns(p, s.document.model, f.origin_x, f.origin_y, f.zoom);
   const gebaeude::House* house = s.document.model.house ? &*s.document.model.house : nullptr;
   if (house && house->active < house->levels.size() &&
       (s.document.items.empty() || s.view.show_storey_outline)) {
@@ -1399,20 +1399,20 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     const std::size_t storey = projekt::active_storey(s.document.model);
     Items sides;
     if (f.room_areas_shown)
-      raeume::paint_room_stamps(p,
-                                raeume::storey_rooms_remembered(painted, house, storey),
-                                stamp_obstacle_items(painted, house, sides),
-                                s.document.model,
-                                f.origin_x,
-                                f.origin_y,
-                                f.zoom);
+      raumstempel::paint_room_stamps(p,
+                                     raeume::storey_rooms_remembered(painted, house, storey),
+                                     stamp_obstacle_items(painted, house, sides),
+                                     s.document.model,
+                                     f.origin_x,
+                                     f.origin_y,
+                                     f.zoom);
   }
   // The straight runs leaving the active storey, and those arriving from below inside their opening.
   if (house)
     for (const stufen::Stair& st : house->stairs) {
       const bool arriving = st.lower + 1 == house->active;
       if (st.lower == house->active || arriving)
-        treppen_ui::paint_stair_run_plan(p, f.origin_x, f.origin_y, f.zoom, st, arriving, false);
+        knoepfe::paint_stair_run_plan(p, f.origin_x, f.origin_y, f.zoom, st, arriving, false);
     }
   if (quiet && s.document.model.section && f.section_view_exists && f.select_tool && f.section_line_shown) {
     const auto& line = *s.document.model.section;

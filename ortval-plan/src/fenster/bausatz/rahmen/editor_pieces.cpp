@@ -187,7 +187,7 @@ void show_journal_list(journal::JournalPanelState& card, const journal::JournalH
     return;
   }
   scroll_area({scroll_id("Änderungsverlauf"), height, 0, 0},
-              [&] { journal::show_journal_history(card, history); });
+              [&] { verlauf::show_journal_history(card, history); });
 }
 
 std::string journal_step_title(const journal::JournalStep& step) {

@@ -159,7 +159,7 @@ void instrument_choice(std::uint8_t& instrument) {
 }
 
 std::string_view control_role_name(std::uint8_t role) {
-  return treppen_ui::control_roles[role < std::size(treppen_ui::control_roles) ? role : 0].text;
+  return knoepfe::control_roles[role < std::size(knoepfe::control_roles) ? role : 0].text;
 }
 
 void show_control_distance_rows(ControlDistance& d) {
@@ -174,7 +174,7 @@ void show_control_distance_rows(ControlDistance& d) {
   caption("Rolle");
   ImGui::SetNextItemWidth(150);
   if (studio::begin_combo("##rolle", std::string(control_role_name(d.role)).c_str())) {
-    treppen_ui::control_role_list(d.role);
+    knoepfe::control_role_list(d.role);
     ImGui::EndCombo();
   }
   caption("Vor Ort");
@@ -183,9 +183,9 @@ void show_control_distance_rows(ControlDistance& d) {
   else
     instrument_choice(d.instrument);
   caption("Länge in mm");
-  typen::felder::bounded_drag_value("##laenge", d.length_mm, 0, 1e9, 133, 25);
+  typfelder::bounded_drag_value("##laenge", d.length_mm, 0, 1e9, 133, 25);
   caption("Unsicherheit ± mm");
-  typen::felder::bounded_drag_value("##unsicherheit", d.uncertainty_mm, 0.001, 100000, 133, 25);
+  typfelder::bounded_drag_value("##unsicherheit", d.uncertainty_mm, 0.001, 100000, 133, 25);
   ImGui::EndTable();
 }
 

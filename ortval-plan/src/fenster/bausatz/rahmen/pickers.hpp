@@ -138,10 +138,10 @@ void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, st
 void show_consequence_tabs(std::uint8_t& tab);
 void detail_scope_choice(std::uint8_t& scope);
 // The detail editor's object row, drawn by the editor itself.
-using detail_ui::detail_object_note;
-using detail_ui::detail_object_title;
-using detail_ui::DetailObject;
-using detail_ui::show_detail_object_row;
+using bauteilzeilen::detail_object_note;
+using bauteilzeilen::detail_object_title;
+using bauteilzeilen::DetailObject;
+using bauteilzeilen::show_detail_object_row;
 // "Alle Ebenen", or "EG" or "<n>. OG" for the filtered storey of the list.
 std::string room_filter_text(std::optional<std::size_t> storey,
                              const std::vector<std::string>& storey_labels);

@@ -201,7 +201,7 @@ void show_journal_step_changes(journal::JournalPanelState& j, const journal::Jou
     journal_step_header(*step);
     height = std::max(height - (ImGui::GetCursorPosY() - top), 1.0f);
   }
-  journal::show_journal_changed_fields(j, history, height);
+  verlauf::show_journal_changed_fields(j, history, height);
 }
 
 void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history,
@@ -261,7 +261,7 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
   // Undo and redo only ever take the newest step of their list, so the button waits for that selection.
   const std::size_t length = j.from_redo ? history.redo.size() : history.undo.size();
   ImGui::SameLine();
-  treppen_ui::journal_step_button(j.position == 0 && length > 0, j.from_redo, step);
+  knoepfe::journal_step_button(j.position == 0 && length > 0, j.from_redo, step);
 }
 
 bool scan_check_row(bool enabled) {

@@ -8,7 +8,7 @@
 
 struct ImGuiContext;
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 struct SceneWindow;
 
@@ -18,4 +18,4 @@ struct SceneWindow;
 void start_background_scene_build(app::EditorState& state, std::optional<std::shared_ptr<SceneWindow>>& pane,
                                   ImGuiContext* gui = nullptr);
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

@@ -8,7 +8,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 bool plain_coordinate_field(const char* id, double& value) {
   ImGui::SetNextItemWidth(-1);
@@ -47,4 +47,4 @@ void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double
   }
 }
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

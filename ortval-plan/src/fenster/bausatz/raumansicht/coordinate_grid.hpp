@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 // A number field of the dialog: four decimals, a drag step of 0.01 and no limits; true when edited.
 using CoordinateField = std::function<bool(const char* id, double& value)>;
@@ -16,4 +16,4 @@ bool plain_coordinate_field(const char* id, double& value);
 void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double, 3>& national, bool& changed,
                                const CoordinateField& field = plain_coordinate_field);
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

@@ -23,7 +23,7 @@
 #include "ortval-plan/src/modell/raum/pick_ray.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 using namespace std::chrono_literals;
 
@@ -92,19 +92,21 @@ bool start_quick_build_job(SceneWindow& p, std::uint64_t revision, std::shared_p
 bool start_preview_job(SceneWindow& p, SceneJob job) {
   return !start_job(p.preview_image, p.preview_image_thread, [job = std::move(job)] {
     const ViewKey& k = job.key;
-    const auto [w, h] = navigation_image_size(double(k.width), double(k.height));
-    return ImageMessage{k,
-                        render_navigation_view(
-                            preview_navigation(*job.scene), k.yaw, k.pitch, w, h, k.zoom, k.pan_x, k.pan_y)};
+    const auto [w, h] = raum::navigation_image_size(double(k.width), double(k.height));
+    return raumansicht::ImageMessage{
+        k,
+        raum::render_navigation_view(
+            raumansicht::preview_navigation(*job.scene), k.yaw, k.pitch, w, h, k.zoom, k.pan_x, k.pan_y)};
   });
 }
 
 bool start_detail_job(SceneWindow& p, SceneJob job) {
   return !start_job(p.detail_image, p.detail_image_thread, [job = std::move(job)] {
     const ViewKey& k = job.key;
-    return ImageMessage{
+    return raumansicht::ImageMessage{
         k,
-        render_cpu_preview(job.scene->source, k.yaw, k.pitch, k.width, k.height, k.zoom, k.pan_x, k.pan_y)};
+        raum::render_cpu_preview(
+            job.scene->source, k.yaw, k.pitch, k.width, k.height, k.zoom, k.pan_x, k.pan_y)};
   });
 }
 
@@ -202,7 +204,7 @@ bool is_3d_view_current(const SceneWindow& p) {
 }
 
 void cancel_3d_pick(SceneWindow& p) {
-  if (p.pending_pick) gpu::withdraw_pick(*p.stats);
+  if (p.pending_pick) raum::gpu::withdraw_pick(*p.stats);
   p.pending_pick.reset();
 }
 
@@ -241,8 +243,8 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
   const float w = rect[2] - rect[0], h = rect[3] - rect[1];
-  auto receiver =
-      gpu::request_pick(*p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
+  auto receiver = raum::gpu::request_pick(
+      *p.stats, p.frame_stamp, (x - rect[0]) / w, (y - rect[1]) / h, w * ppp, h * ppp);
   if (!receiver) return std::string(outside_text);
   p.pending_pick = PendingPick{std::move(*receiver),
                                selection_kind(s.project_view),
@@ -266,19 +268,19 @@ std::optional<PaneHit> pick_at_pane_point(const SceneWindow& p, const app::Edito
     return std::nullopt;
   const ViewKey& k = p.requested;
   const bool gpu_scene = !p.cpu_mode && !p.failed && p.built->handle;
-  OrthoView view = fit_view_bounds(
+  raum::OrthoView view = fit_view_bounds(
       gpu_scene ? p.built->navigation.preview : p.built->source, k.yaw, k.pitch, k.width, k.height);
-  apply_view_zoom_pan(view, float(k.width), float(k.height), k.zoom, k.pan_x, k.pan_y);
+  raum::apply_view_zoom_pan(view, float(k.width), float(k.height), k.zoom, k.pan_x, k.pan_y);
   const float u = (x - rect[0]) / (rect[2] - rect[0]) * float(k.width);
   const float v = (y - rect[1]) / (rect[3] - rect[1]) * float(k.height);
-  RayCut cut{p.uniform.lo, p.uniform.hi, p.uniform.keys[1]};
-  const auto name = pick_scene_ray(p.built->source, view, u, v, cut);
+  raum::RayCut cut{p.uniform.lo, p.uniform.hi, p.uniform.keys[1]};
+  const auto name = raum::pick_scene_ray(p.built->source, view, u, v, cut);
   if (!name) return std::nullopt;
   return find_item_by_id(s, *name);
 }
 
-Vec3 focus_target_point(const app::OrbitFocus& t, const app::EditorState& s) {
-  const auto origin = scene_origin(app::shown_items(s), s.document.model.house);
+raum::Vec3 focus_target_point(const app::OrbitFocus& t, const app::EditorState& s) {
+  const auto origin = raum::scene_origin(app::shown_items(s), s.document.model.house);
   double base = 0;
   if (s.document.model.house) {
     const std::size_t n = s.document.model.house->active;
@@ -289,11 +291,12 @@ Vec3 focus_target_point(const app::OrbitFocus& t, const app::EditorState& s) {
 }
 
 FocusView focus_view_on_target(const app::OrbitFocus& target, const app::EditorState& s,
-                               const NavigationScene& navigation, std::uint64_t width, std::uint64_t height) {
+                               const raum::NavigationScene& navigation, std::uint64_t width,
+                               std::uint64_t height) {
   const app::PlanOrbitView& cam = s.view.view3d.camera;
   const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
-  const OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
-  const Vec3 q = focus_target_point(target, s);
+  const raum::OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
+  const raum::Vec3 q = focus_target_point(target, s);
   const float u = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
   const float v = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
   const float z0 =
@@ -308,16 +311,16 @@ std::optional<FocusMeasure> measure_focus_target(const SceneWindow& p, const app
   if (!p.built || p.requested.mode == 2 || !s.view.view3d.camera.focus_target) return std::nullopt;
   const ViewKey& k = p.requested;
   const float W = float(k.width), H = float(k.height);
-  OrthoView view = fit_view_bounds(p.built->navigation.preview, k.yaw, k.pitch, k.width, k.height);
-  apply_view_zoom_pan(view, W, H, k.zoom, k.pan_x, k.pan_y);
-  const Vec3 q = focus_target_point(*s.view.view3d.camera.focus_target, s);
+  raum::OrthoView view = fit_view_bounds(p.built->navigation.preview, k.yaw, k.pitch, k.width, k.height);
+  raum::apply_view_zoom_pan(view, W, H, k.zoom, k.pan_x, k.pan_y);
+  const raum::Vec3 q = focus_target_point(*s.view.view3d.camera.focus_target, s);
   const float sx = (view.right.x * q.x + view.right.y * q.y + view.right.z * q.z) * view.scale + view.cx;
   const float sy = (view.down.x * q.x + view.down.y * q.y + view.down.z * q.z) * view.scale + view.cy;
   return FocusMeasure{
       std::hypot((sx / W - 0.5f) * w * ppp, (sy / H - 0.5f) * h * ppp), view.scale * w * ppp / W, k.zoom};
 }
 
-std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {
+std::array<std::uint64_t, 7> read_scene_figures(raum::gpu::GpuFrameStats& stats) {
   std::lock_guard lock(stats.figures_mutex);
   return stats.scene_figures;
 }
@@ -356,9 +359,9 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
   pick.last_frame = ImGui::GetFrameCount();
   // The id pass ran in the last frame's paint; its answer is taken before this frame is drawn.
   gpu::poll_pick_read_backs();
-  std::optional<gpu::PickResult> result;
+  std::optional<raum::gpu::PickResult> result;
   const auto poll = pick.receiver.poll(result);
-  if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
+  if (poll == grundlage::OneShot<raum::gpu::PickResult>::Poll::received) {
     const auto started = pick.started;
     p.pending_pick.reset();
     if (!result->found) return std::string(unreadable_text);
@@ -381,7 +384,7 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     p.last_pick = last;
     return *hit;
   }
-  if (poll == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone ||
+  if (poll == grundlage::OneShot<raum::gpu::PickResult>::Poll::sender_gone ||
       std::chrono::steady_clock::now() - pick.started >= std::chrono::seconds(2)) {
     cancel_3d_pick(p);
     return std::string(late_text);
@@ -418,7 +421,7 @@ void set_cpu_mode(SceneWindow& p, bool on) {
   p.preview_image.reset();
 }
 
-bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image, bool is_preview) {
+bool take_rendered_image(SceneWindow& p, const ViewKey& k, const raum::RgbImage& image, bool is_preview) {
   const ViewKey& r = p.requested;
   if (r.mode == 2 || k.revision != r.revision || k.width != r.width || k.height != r.height ||
       k.mode != r.mode)
@@ -437,70 +440,71 @@ bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image
   p.shown = k;
   p.shown_is_preview = is_preview;
   // The frame times count the moving view's pictures; a detail image ends the motion.
-  if (is_preview) gpu::record_frame_time(*p.stats);
+  if (is_preview) raum::gpu::record_frame_time(*p.stats);
   return true;
 }
 
 std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in,
-                                                   const std::optional<SharedGpuState>& shared) {
+                                                   const std::optional<raum::SharedGpuState>& shared) {
   auto built = std::make_shared<BuiltScene>();
-  SceneOptions options;
+  raum::SceneOptions options;
   options.selection_kind = in.selection_kind;
   options.selected_id = in.selected_id;
   options.spread = in.spread;
   options.roof = in.roof && !in.level_only;
   options.active_only = in.level_only && in.model.house.has_value();
-  built->source = build_model_scene(in.items, in.model, options, storey_scene_content);
+  built->source = raum::build_model_scene(in.items, in.model, options, raum::storey_scene_content);
   if (shared) {
-    built->navigation = derive_navigation_scene(built->source, false);
-    built->handle = compute_mesh_radius(built->source, built->navigation, *shared);
+    built->navigation = raum::derive_navigation_scene(built->source, false);
+    built->handle = raum::compute_mesh_radius(built->source, built->navigation, *shared);
     if (!built->handle) built->navigation = derive_navigation_scene(built->source, true);
   } else {
-    built->navigation = derive_navigation_scene(built->source, true);
+    built->navigation = raum::derive_navigation_scene(built->source, true);
   }
   return built;
 }
 
-std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in, const SharedGpuState& shared) {
+std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in,
+                                                    const raum::SharedGpuState& shared) {
   if (!in.model.house) return nullptr;
-  SceneOptions options;
+  raum::SceneOptions options;
   options.selection_kind = in.selection_kind;
   options.selected_id = in.selected_id;
   options.spread = in.spread;
   options.roof = in.roof;
   auto built = std::make_shared<BuiltScene>();
-  built->source = build_model_scene(in.items, in.model, options, build_quick_storey_items);
-  built->navigation = derive_navigation_scene(built->source, false);
-  built->handle = compute_mesh_radius(built->source, built->navigation, shared);
+  built->source = raum::build_model_scene(in.items, in.model, options, raum::build_quick_storey_items);
+  built->navigation = raum::derive_navigation_scene(built->source, false);
+  built->handle = raum::compute_mesh_radius(built->source, built->navigation, shared);
   if (!built->handle) return nullptr;
   return built;
 }
 
-bool wants_quick_scene(const std::optional<SharedGpuState>& gpu, bool interactive, bool cpu_mode,
+bool wants_quick_scene(const std::optional<raum::SharedGpuState>& gpu, bool interactive, bool cpu_mode,
                        const SceneInputs& in) {
   if (!gpu || !interactive || cpu_mode || in.level_only) return false;
-  return wants_quick_items(in.items, in.model);
+  return raum::wants_quick_items(in.items, in.model);
 }
 
-const NavigationScene& preview_navigation(const BuiltScene& b) {
+const raum::NavigationScene& preview_navigation(const BuiltScene& b) {
   if (!b.handle) return b.navigation;
   std::lock_guard lock(b.cpu_navigation_mutex);
   if (!b.cpu_navigation) b.cpu_navigation = derive_navigation_scene(b.source, true);
   return *b.cpu_navigation;
 }
 
-OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
-  OrthoView v = fit_view_bounds(built.navigation.preview,
-                                key.yaw,
-                                key.pitch,
-                                std::uint64_t(std::max(width, 1.0f)),
-                                std::uint64_t(std::max(height, 1.0f)));
-  apply_view_zoom_pan(v, std::max(width, 1.0f), std::max(height, 1.0f), key.zoom, key.pan_x, key.pan_y);
+raum::OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height) {
+  raum::OrthoView v = fit_view_bounds(built.navigation.preview,
+                                      key.yaw,
+                                      key.pitch,
+                                      std::uint64_t(std::max(width, 1.0f)),
+                                      std::uint64_t(std::max(height, 1.0f)));
+  raum::apply_view_zoom_pan(v, std::max(width, 1.0f), std::max(height, 1.0f), key.zoom, key.pan_x, key.pan_y);
   return v;
 }
 
 void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
-  const PendingEdit edit = *p.pending_edit;
+  const raum::PendingEdit edit = *p.pending_edit;
   p.pending_edit.reset();
   auto rebuild = [&] { reset_3d_scene(p); };
   if (p.provisional || p.cpu_mode || p.failed || !p.built || !p.built->handle || p.full_build || !p.inputs ||
@@ -515,15 +519,15 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
   inputs->items[edit.item] = edit.after;
   if (!scene_inputs_are_current(*inputs, s) || p.built.use_count() != 1) return rebuild();
   auto built = std::const_pointer_cast<BuiltScene>(p.built);
-  const auto patch = apply_model_change_to_scene(built->source,
-                                                 shown,
-                                                 s.document.model,
-                                                 inputs->selection_kind,
-                                                 inputs->selected_id,
-                                                 storey_spread(s.view),
-                                                 edit);
-  if (!patch || !gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
-  write_scene_patch(*patch, built->source);
+  const auto patch = raum::apply_model_change_to_scene(built->source,
+                                                       shown,
+                                                       s.document.model,
+                                                       inputs->selection_kind,
+                                                       inputs->selected_id,
+                                                       storey_spread(s.view),
+                                                       edit);
+  if (!patch || !raum::gpu::queue_part_patch(*built->handle, built->source, *patch)) return rebuild();
+  raum::write_scene_patch(*patch, built->source);
   {
     std::lock_guard lock(built->cpu_navigation_mutex);
     built->cpu_navigation.reset();
@@ -535,7 +539,7 @@ void apply_pending_edit(SceneWindow& p, const app::EditorState& s) {
   cancel_3d_pick(p);
 }
 
-bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) {
+bool queue_pending_edit(SceneWindow& p, const std::optional<raum::PendingEdit>& edit) {
   const bool ready = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
   if (ready && edit && !p.pending_edit) {
     p.pending_edit = *edit;
@@ -545,7 +549,7 @@ bool queue_pending_edit(SceneWindow& p, const std::optional<PendingEdit>& edit) 
   return false;
 }
 
-std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
+std::optional<raum::PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo) {
   const bool others = !step.section_changes.empty() || !step.walls.empty() || !step.windows.empty() ||
                       !step.identities.empty() || !step.sketches.empty() || !step.solids.empty() ||
                       !step.cuts.empty() || !step.history.empty() || !step.profiles.empty() ||
@@ -560,20 +564,20 @@ std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep&
   if (!opening || a.token != b.token || a.row != b.row || a.part.kind != b.part.kind ||
       a.part.host != b.part.host)
     return std::nullopt;
-  return PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
+  return raum::PendingEdit{c.level, a.row, a.part, b.part, a.part.host};
 }
 
-std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s,
-                                                   std::uint32_t id, bool committed) {
+std::optional<raum::PendingEdit> pending_edit_of_history(const SceneWindow& p, const app::EditorState& s,
+                                                         std::uint32_t id, bool committed) {
   if (!p.inputs) return std::nullopt;
   const gebaeude::Items& before = p.inputs->items;
   const gebaeude::Items& after = app::shown_items(s);
   // The step that leads from what the pane shows to what the plan shows now.
-  auto fits = [&](const std::optional<PendingEdit>& e) {
+  auto fits = [&](const std::optional<raum::PendingEdit>& e) {
     return e && e->after.id == id && e->item < before.size() && e->item < after.size() &&
            before[e->item] == e->before && after[e->item] == e->after;
   };
-  std::optional<PendingEdit> edit;
+  std::optional<raum::PendingEdit> edit;
   if (!s.document.history.undo.empty())
     edit = pending_edit_from_journal(s.document.history.undo.back(), false);
   if (fits(edit)) return edit;
@@ -606,7 +610,7 @@ void refresh_3d_after_change(SceneWindow& p, app::EditorState& s) {
 
 PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorState& s, float width,
                           float height, bool interactive, double t) {
-  const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
+  const std::optional<raum::SharedGpuState> shared = gpu::load_shared_gpu_state(gui);
   if (gpu::scene_gpu_failure()) p.failed = true;
   if (p.pending_edit) apply_pending_edit(p, s);
   // Source check.
@@ -614,7 +618,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     reset_3d_scene(p);
     p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode || !shared));
   }
-  studio::end_frame_phase("Modellvergleich");
+  zeitmessung::end_frame_phase("Modellvergleich");
 
   bool full_answered = false;
   if (!p.failed && p.full_build) {
@@ -749,7 +753,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     } else if (p.full_build) {
       plattform::fenster::request_repaint_after(40ms);
     } else {
-      std::optional<SharedGpuState> job_gpu;
+      std::optional<raum::SharedGpuState> job_gpu;
       if (shared && (p.cpu_mode || p.inputs->selection_independent)) job_gpu = shared;
       auto inputs = p.inputs;
       const std::uint64_t revision = p.revision;
@@ -787,7 +791,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
 
 void start_background_scene_build(app::EditorState& s, std::optional<std::shared_ptr<SceneWindow>>& pane,
                                   ImGuiContext* gui) {
-  const std::optional<SharedGpuState> shared =
+  const std::optional<raum::SharedGpuState> shared =
       gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
   if (!shared) return;
   if (!pane || !*pane) pane = new_view_3d_state();
@@ -796,7 +800,7 @@ void start_background_scene_build(app::EditorState& s, std::optional<std::shared
   // As the pane's own first build: the same inputs, revision and GPU choice, so that it takes the answer.
   reset_3d_scene(p);
   p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode));
-  std::optional<SharedGpuState> job_gpu;
+  std::optional<raum::SharedGpuState> job_gpu;
   if (p.cpu_mode || p.inputs->selection_independent) job_gpu = shared;
   if (start_full_build_job(p, p.revision, p.inputs, job_gpu)) p.failed = true;
 }
@@ -808,4 +812,4 @@ std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* 
   return gpu->software ? "OpenGL · Software" : "GPU";
 }
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

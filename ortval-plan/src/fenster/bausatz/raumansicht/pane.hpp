@@ -24,7 +24,7 @@
 
 struct ImGuiContext;
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 // The parameters of one picture; mode 1 interactive, 0 static, 2 no key. Floats compare numerically, so NaN
 // never matches.
@@ -47,24 +47,24 @@ struct SceneInputs {
 };
 
 struct BuiltScene {
-  SceneSource source;
-  NavigationScene navigation;
-  std::shared_ptr<SceneHandle> handle;  // none: the GPU form does not fit
+  raum::SceneSource source;
+  raum::NavigationScene navigation;
+  std::shared_ptr<raum::SceneHandle> handle;  // none: the GPU form does not fit
   // The navigation scene in CPU mode (lines, symbols and panes kept) for the previews of a GPU scene; made
   // on first use by whichever thread needs it, dropped by an in-place edit.
   mutable std::mutex cpu_navigation_mutex;
-  mutable std::optional<NavigationScene> cpu_navigation;
+  mutable std::optional<raum::NavigationScene> cpu_navigation;
 };
 
 // The scene the moving previews draw: a GPU scene's CPU-mode navigation scene, else its own.
-const NavigationScene& preview_navigation(const BuiltScene& built);
+const raum::NavigationScene& preview_navigation(const BuiltScene& built);
 
 using BuildMessage = std::pair<std::uint64_t, std::shared_ptr<const BuiltScene>>;
-using ImageMessage = std::pair<ViewKey, RgbImage>;
+using ImageMessage = std::pair<ViewKey, raum::RgbImage>;
 
 // A GPU pick on its way: valid only while model, selection, view and pane stay as they were.
 struct PendingPick {
-  grundlage::OneShot<gpu::PickResult> receiver;
+  grundlage::OneShot<raum::gpu::PickResult> receiver;
   std::uint32_t selection_kind{}, selected_id{};
   std::chrono::steady_clock::time_point started;
   ViewKey key;
@@ -138,7 +138,7 @@ struct SceneWindow {
   ViewKey requested, shown;
   bool shown_is_preview{};
   std::uint64_t previews_shown{};  // preview images accepted
-  std::shared_ptr<gpu::GpuFrameStats> stats = std::make_shared<gpu::GpuFrameStats>();
+  std::shared_ptr<raum::gpu::GpuFrameStats> stats = std::make_shared<raum::gpu::GpuFrameStats>();
   std::shared_ptr<const SceneInputs> inputs;
   std::uint64_t revision{};
   std::shared_ptr<const BuiltScene> built;
@@ -147,7 +147,7 @@ struct SceneWindow {
   SceneUniform uniform;
   SectionBox section;
   std::optional<PartTreatment> treatment;
-  std::optional<PendingEdit> pending_edit;
+  std::optional<raum::PendingEdit> pending_edit;
   bool provisional{}, failed{}, cpu_mode{};
   // The cap switch of the 3D view, saved and restored with the CAD view; held here for the same reason. It
   // survives a scene reset and changes nothing in the picture.
@@ -214,7 +214,7 @@ std::optional<PaneHit> pick_at_pane_point(const SceneWindow& pane, const app::Ed
                                           const std::array<float, 4>& rect, float x, float y);
 
 // The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.
-Vec3 focus_target_point(const app::OrbitFocus& target, const app::EditorState& state);
+raum::Vec3 focus_target_point(const app::OrbitFocus& target, const app::EditorState& state);
 
 // The zoom and pan that frame the focus distance around the target at the pane centre, as far as the focus
 // scale has moved, on top of the editor's own zoom and pan; for an image of W × H pixels.
@@ -222,7 +222,8 @@ struct FocusView {
   float zoom{}, pan_x{}, pan_y{};
 };
 FocusView focus_view_on_target(const app::OrbitFocus& target, const app::EditorState& state,
-                               const NavigationScene& navigation, std::uint64_t width, std::uint64_t height);
+                               const raum::NavigationScene& navigation, std::uint64_t width,
+                               std::uint64_t height);
 
 // Where the focus target lands in the pane: its distance from the pane centre and the scale, both in
 // physical pixels, and the requested zoom.
@@ -234,7 +235,7 @@ std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const 
                                                  float w, float h, float pixels_per_point);
 
 // Copies of the scene figures and of the interactive view's last frame record.
-std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
+std::array<std::uint64_t, 7> read_scene_figures(raum::gpu::GpuFrameStats& stats);
 std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& pane);
 // The pane draws on the GPU and its last frame of the interactive view had detail levels to choose from.
 bool scene_has_detail_levels(const SceneWindow& pane);
@@ -247,29 +248,31 @@ inline constexpr std::string_view late_text =
     "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
 
 // Accepts a finished CPU picture for the requested key, or drops it; false when dropped.
-bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const RgbImage& image, bool is_preview);
+bool take_rendered_image(SceneWindow& pane, const ViewKey& key, const raum::RgbImage& image, bool is_preview);
 
 // The full scene of the inputs; a handle only with a GPU state and when the packed form fits it.
 std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& inputs,
-                                                   const std::optional<SharedGpuState>& gpu);
+                                                   const std::optional<raum::SharedGpuState>& gpu);
 
 // The lighter scene of a very large house, shown until the full build is ready; none without a house or
 // when its packed form does not fit the GPU.
-std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& inputs, const SharedGpuState& gpu);
+std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& inputs,
+                                                    const raum::SharedGpuState& gpu);
 // A quick scene goes first when `wants_quick_items` holds for the inputs.
-bool wants_quick_scene(const std::optional<SharedGpuState>& gpu, bool interactive, bool cpu_mode,
+bool wants_quick_scene(const std::optional<raum::SharedGpuState>& gpu, bool interactive, bool cpu_mode,
                        const SceneInputs& inputs);
 
 // A door or window changed in place: queued for the next frame when the pane shows a GPU scene and no
 // other edit waits; otherwise, and without an edit, the scene is reset. True when queued.
-bool queue_pending_edit(SceneWindow& pane, const std::optional<PendingEdit>& edit);
+bool queue_pending_edit(SceneWindow& pane, const std::optional<raum::PendingEdit>& edit);
 // The edit a journal step made, read forwards or, for an undo, backwards: only when it changed exactly one
 // item, a door or window that kept its identity token, row, kind and host wall, and nothing else.
-std::optional<PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo);
+std::optional<raum::PendingEdit> pending_edit_from_journal(const journal::JournalStep& step, bool undo);
 // The edit of the opening `id` from the history's newest step: the commit's or a redo's forwards, an undo's
 // backwards, whichever leads from what the pane shows to what the plan shows; none when neither does.
-std::optional<PendingEdit> pending_edit_of_history(const SceneWindow& pane, const app::EditorState& state,
-                                                   std::uint32_t id, bool committed);
+std::optional<raum::PendingEdit> pending_edit_of_history(const SceneWindow& pane,
+                                                         const app::EditorState& state, std::uint32_t id,
+                                                         bool committed);
 // Turns the change the commit path or undo and redo left in the editor state into a queued edit, or a reset.
 void refresh_3d_after_change(SceneWindow& pane, app::EditorState& state);
 
@@ -284,6 +287,6 @@ PaneStatus show_3d_window(SceneWindow& pane, ImGuiContext* gui, const app::Edito
                           float height, bool interactive, double t);
 
 // The fitted camera of the built scene for a target of W × H pixels with the key's yaw, pitch, zoom and pan.
-OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height);
+raum::OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height);
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

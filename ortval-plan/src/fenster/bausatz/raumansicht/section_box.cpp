@@ -21,7 +21,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 namespace {
 
@@ -102,7 +102,7 @@ void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
 }
 
 void show_section_box_display_toggles(bool& edges, bool& shading) {
-  aufnahme::show_render_toggles(edges, shading);
+  zeilen::show_render_toggles(edges, shading);
 }
 
 void slate_note(const char* text) {
@@ -137,10 +137,10 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
 ModelBox model_box_from_scene(const SceneWindow& p) {
   ModelBox box;
   if (!p.built) return box;
-  const SceneSource& source = p.built->source;
+  const raum::SceneSource& source = p.built->source;
   double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
   bool finite = true;
-  for (const SymbolItem& point : p.built->navigation.preview.symbols) {
+  for (const raum::SymbolItem& point : p.built->navigation.preview.symbols) {
     const double v[3] = {double(point.position.x) + source.origin_x,
                          double(point.position.y) + source.origin_y,
                          double(point.position.z)};
@@ -261,7 +261,7 @@ void show_section_box_body(SceneWindow& p, const app::EditorState& s, const Mode
 }
 
 std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const SectionBox& box,
-                                                                           const SceneSource& scene) {
+                                                                           const raum::SceneSource& scene) {
   const double ox = scene.origin_x, oy = scene.origin_y;
   return {{float(box.lo[0] - ox), float(box.lo[1] - oy), float(box.lo[2]), 1},
           {float(box.hi[0] - ox), float(box.hi[1] - oy), float(box.hi[2]), 0}};
@@ -352,4 +352,4 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   }
 }
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

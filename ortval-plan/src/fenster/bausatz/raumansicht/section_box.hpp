@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 inline constexpr std::string_view section_hint_text = "Sichtbereich einstellen und Bauteile ausblenden";
 inline constexpr std::string_view section_select_hint = "Wand, Tür oder Fenster im Modell wählen.";
@@ -32,7 +32,7 @@ void mark_selected_in_3d(SceneWindow& pane, const app::EditorState& state, bool 
 
 // The box's corners relative to the scene origin, the low one marked active (w 1).
 std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const SectionBox& box,
-                                                                           const SceneSource& scene);
+                                                                           const raum::SceneSource& scene);
 
 // The view parameters of this frame: the marked selection, the section box of an interactive view, the
 // treated part and the style keys. A change is a new picture and drops a pending pick.
@@ -49,4 +49,4 @@ void show_hidden_element_row(std::optional<PartTreatment>& hidden);
 void show_section_box_panel(SceneWindow& pane, const app::EditorState& state,
                             const std::array<float, 4>& rect);
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

@@ -7,11 +7,11 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/number_pair.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 namespace {
 
-bool same_colour(Rgb a, Rgb b) {
+bool same_colour(raum::Rgb a, raum::Rgb b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
@@ -31,23 +31,24 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
                                                                               float spread, bool roof,
                                                                               ViewCutScope scope) {
   const bool storey = scope == ViewCutScope::storey;
-  SceneOptions options;
+  raum::SceneOptions options;
   options.spread = spread;
   options.roof = roof;
   options.active_only = storey;
-  const SceneSource direct = build_model_scene(inputs.items, inputs.model, options, storey_scene_content);
+  const raum::SceneSource direct =
+      build_model_scene(inputs.items, inputs.model, options, raum::storey_scene_content);
 
   SceneInputs pane = inputs;
   pane.level_only = storey;
   if (storey) pane.roof = false;
   const auto built = build_full_scene(pane, std::nullopt);
-  const std::vector<TriangleItem>& view = built->source.triangles;
+  const std::vector<raum::TriangleItem>& view = built->source.triangles;
 
   const std::size_t expected = link_result_faces(state.model, scope);
   std::size_t coloured = 0, shaft = 0;
-  for (const TriangleItem& t : view) {
-    const bool is_shaft = same_colour(t.colour, kShaftColour);
-    if (is_shaft || same_colour(t.colour, kLinkResultColour)) ++coloured;
+  for (const raum::TriangleItem& t : view) {
+    const bool is_shaft = same_colour(t.colour, raum::kShaftColour);
+    if (is_shaft || same_colour(t.colour, raum::kLinkResultColour)) ++coloured;
     if (is_shaft) ++shaft;
   }
   if (direct.triangles == view && expected != 0 && !view.empty() && coloured == expected) {
@@ -76,4 +77,4 @@ grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorStat
   return record;
 }
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/raum/profile_bodies.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 
 enum class ViewCutScope { house, storey };
 
@@ -25,4 +25,4 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
 // {"haus":[f,s],"geschoss":[f,s]}, or the first scope's message.
 grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorState& state);
 
-}  // namespace ortval::raum::fenster
+}  // namespace ortval::raumansicht

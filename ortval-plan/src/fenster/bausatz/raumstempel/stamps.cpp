@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
 
-namespace ortval::raeume {
+namespace ortval::raumstempel {
 namespace {
 
 using gebaeude::Kind;
@@ -170,27 +170,28 @@ std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& v,
   return best;
 }
 
-void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, const gebaeude::Items& items,
-                       const projekt::Book& model, float ox, float oy, float s) {
+void paint_room_stamps(ImDrawList* p, const std::vector<raeume::DetectedRoom>& rooms,
+                       const gebaeude::Items& items, const projekt::Book& model, float ox, float oy,
+                       float s) {
   if (rooms.empty() || !std::isfinite(s) || !(s > 0)) return;
   const ImVec2 cmin = p->GetClipRectMin(), cmax = p->GetClipRectMax();
   const StampBox clip{cmin.x, cmin.y, cmax.x, cmax.y};
   std::vector<StampBox> obstacles = stamp_obstacles(items, ox, oy, s, clip);
   const std::size_t storey = projekt::active_storey(model);
-  const std::vector<RoomEntry> entries = room_entries_of_storey(rooms, model, storey);
+  const std::vector<raeume::RoomEntry> entries = raeume::room_entries_of_storey(rooms, model, storey);
   const float e = std::max(0.15f * s - 8, 0.0f);
   // The stamps speak in the buttons' face; the proportional body font stands in when it is not loaded.
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImU32 accent = studio::col32(studio::teal), dark = studio::col32(studio::text_navy);
   for (std::size_t i = 0; i < rooms.size() && i < entries.size(); ++i) {
-    const DetectedRoom& room = rooms[i];
+    const raeume::DetectedRoom& room = rooms[i];
     if (room.outline.size() < 3) continue;
     std::vector<ScreenPoint> outline;
     StampBox v{std::numeric_limits<float>::infinity(),
                std::numeric_limits<float>::infinity(),
                -std::numeric_limits<float>::infinity(),
                -std::numeric_limits<float>::infinity()};
-    for (const Pt& q : room.outline) {
+    for (const gebaeude::Pt& q : room.outline) {
       const ScreenPoint sp{float(q.x) * s + ox, float(q.y) * s + oy};
       outline.push_back(sp);
       v.min_x = std::min(v.min_x, sp.x), v.min_y = std::min(v.min_y, sp.y);
@@ -206,7 +207,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
       if (meets(o, v)) near.push_back(o);
     std::vector<Line> lines{{entries[i].info.number, 11.5f, accent}};
     if (!entries[i].info.name.empty()) lines.push_back({entries[i].info.name, 11.5f, dark});
-    lines.push_back({format_area(room.area), 13.5f, dark});
+    lines.push_back({raeume::format_area(room.area), 13.5f, dark});
     if (!room.inner) lines.push_back({"Achsfläche", 11.0f, dark});
     const float lx = float(room.label.x) * s + ox, ly = float(room.label.y) * s + oy;
     std::optional<StampBox> placed;
@@ -246,4 +247,4 @@ void paint_room_stamps(ImDrawList* p, const std::vector<DetectedRoom>& rooms, co
   }
 }
 
-}  // namespace ortval::raeume
+}  // namespace ortval::raumstempel

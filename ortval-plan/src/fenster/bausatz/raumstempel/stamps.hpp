@@ -10,7 +10,7 @@
 
 struct ImDrawList;
 
-namespace ortval::raeume {
+namespace ortval::raumstempel {
 
 // Screen pixels, y down.
 struct StampBox {
@@ -40,8 +40,8 @@ std::optional<StampBox> place_room_stamp(float w, float h, const StampBox& visib
                                          float e);
 
 // Paints the stamps of the active storey's rooms; the entries come from the model's room book.
-void paint_room_stamps(ImDrawList* painter, const std::vector<DetectedRoom>& rooms,
+void paint_room_stamps(ImDrawList* painter, const std::vector<raeume::DetectedRoom>& rooms,
                        const gebaeude::Items& items, const projekt::Book& model, float origin_x,
                        float origin_y, float scale);
 
-}  // namespace ortval::raeume
+}  // namespace ortval::raumstempel

@@ -96,12 +96,10 @@ void site_package_actions(SiteHandover& s) {
   if (plain_choice_button("Schließen")) s.request = 7;
   if (s.page == 0) {
     same_line();
-    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_package, site_save_enabled(s)))
-      s.request = 3;
+    if (knoepfe::closure_button(knoepfe::ClosureButton::site_package, site_save_enabled(s))) s.request = 3;
   } else if (s.page == 1 && s.feedback_pending) {
     same_line();
-    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_journal, site_journal_enabled(s)))
-      s.request = 5;
+    if (knoepfe::closure_button(knoepfe::ClosureButton::site_journal, site_journal_enabled(s))) s.request = 5;
   }
 }
 
@@ -114,7 +112,7 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
   } else if (s.page == 0) {
     if (plain_choice_button("Ausgabe prüfen")) s.request = 2;
     same_line();
-    if (treppen_ui::closure_button(treppen_ui::ClosureButton::site_plan_book, site_plan_book_enabled(s)))
+    if (knoepfe::closure_button(knoepfe::ClosureButton::site_plan_book, site_plan_book_enabled(s)))
       s.request = 1;
   } else if (!s.feedback_pending) {
     if (plain_choice_button("Rückmeldung einlesen")) s.request = 4;
@@ -127,7 +125,7 @@ void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_fe
 
 void terrain_apply_close_row(bool holds_change, bool& apply, bool& close) {
   // The variant box frames this row; "Übernehmen" keeps the variant bar's width with or without it.
-  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::storey_variant, holds_change);
+  apply = knoepfe::closure_button(knoepfe::ClosureButton::storey_variant, holds_change);
   same_line();
   close = close_or_discard_button(holds_change);
 }

@@ -204,7 +204,7 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
       ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   same_line();
   const bool dictate =
-      treppen_ui::enabled_choice_button(
+      knoepfe::enabled_choice_button(
           !order.dictation_running, order.dictation_running ? "Hört zu …" : "Diktat", 77, false)
           .clicked;
   if (dictate && !order.dictation_running) {
@@ -216,8 +216,7 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   if (plain_choice_button("Beispiel", 78)) order.text = std::string(kOutputOrderExample);
   same_line();
   const bool prepare =
-      treppen_ui::enabled_choice_button(!order.dictation_running, treppen_ui::ClosureButton::plan_output)
-          .clicked &&
+      knoepfe::enabled_choice_button(!order.dictation_running, knoepfe::ClosureButton::plan_output).clicked &&
       !order.dictation_running;
   if (prepare || (enter_left && !order.dictation_running)) send_output_order(order, start_order);
 }
@@ -295,7 +294,7 @@ void office_language_switch(OfficeDialog& d) {
 
 void office_review_button(OfficeDialog& d, bool& apply) {
   const bool enabled = office_review_enabled(d);
-  const bool clicked = treppen_ui::check_or_adopt_button(enabled, d.apply_confirmation, d.italian).clicked;
+  const bool clicked = knoepfe::check_or_adopt_button(enabled, d.apply_confirmation, d.italian).clicked;
   if (!clicked || !enabled) return;
   if (d.apply_confirmation) {
     apply = true;

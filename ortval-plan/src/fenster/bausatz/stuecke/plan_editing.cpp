@@ -34,8 +34,8 @@ bool cost_apply_enabled(bool has_snapshot, bool draft_differs) {
 }
 
 void cost_apply_close_row(bool has_snapshot, bool draft_differs, bool& apply, bool& close) {
-  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::cost_view,
-                                     cost_apply_enabled(has_snapshot, draft_differs));
+  apply = knoepfe::closure_button(knoepfe::ClosureButton::cost_view,
+                                  cost_apply_enabled(has_snapshot, draft_differs));
   same_line();
   close = close_or_discard_button(has_snapshot && draft_differs);
 }
@@ -103,7 +103,7 @@ void storey_arrangement_back_discard(bool& back, bool& discard, const Body& clos
 }
 
 void structure_apply_close_row(std::uint64_t pending, bool& apply, bool& close) {
-  apply = treppen_ui::closure_button(treppen_ui::ClosureButton::structure_changes, pending > 0);
+  apply = knoepfe::closure_button(knoepfe::ClosureButton::structure_changes, pending > 0);
   same_line();
   close = close_or_discard_button(pending > 0, 118);
 }
@@ -129,10 +129,9 @@ void trim_join_close_button(bool& close) {
 
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
                                  bool settings_as_previewed, bool& apply, bool& discard) {
-  raise(
-      apply,
-      treppen_ui::closure_button(treppen_ui::ClosureButton::trim_join,
-                                 trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
+  raise(apply,
+        knoepfe::closure_button(knoepfe::ClosureButton::trim_join,
+                                trim_join_apply_enabled(busy, message, job_running, settings_as_previewed)));
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));
 }
@@ -142,7 +141,7 @@ float trim_join_apply_discard_width() {
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   const float discard = ImGui::CalcTextSize("Verwerfen").x + 2 * ImGui::GetStyle().FramePadding.x;
   if (fonts.semi) ImGui::PopFont();
-  return treppen_ui::closure_button_look(treppen_ui::ClosureButton::trim_join).width +
+  return knoepfe::closure_button_look(knoepfe::ClosureButton::trim_join).width +
          ImGui::GetStyle().ItemSpacing.x + discard;
 }
 
@@ -162,9 +161,9 @@ void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& sectio
   // A side panel is narrower than the three buttons: the last one then opens a line of its own instead of
   // being cut off at the panel's edge.
   const float used = ImGui::GetItemRectMax().x - row_left + ImGui::GetStyle().ItemSpacing.x;
-  if (s.row_width - used >= treppen_ui::closure_button_look(treppen_ui::ClosureButton::turn_stair).width)
+  if (s.row_width - used >= knoepfe::closure_button_look(knoepfe::ClosureButton::turn_stair).width)
     same_line();
-  multi_flight = treppen_ui::turn_stair_bar_button(s.row_width, !s.order_running);
+  multi_flight = knoepfe::turn_stair_bar_button(s.row_width, !s.order_running);
 }
 
 void show_stair_actions(bool& model_3d, const Body& further_actions) {
@@ -199,8 +198,7 @@ void opening_offset_state_heading(bool has_preview, std::uint64_t state_number) 
 
 void opening_offset_check_button(bool idle, const std::function<std::optional<std::string>()>& start,
                                  std::string& message) {
-  if (treppen_ui::enabled_choice_button(idle, treppen_ui::ClosureButton::offset_check).clicked && idle &&
-      start)
+  if (knoepfe::enabled_choice_button(idle, knoepfe::ClosureButton::offset_check).clicked && idle && start)
     if (auto failure = start()) message = *failure;
 }
 

@@ -101,7 +101,7 @@ void offset_apply_discard_row(const std::function<std::optional<Copies>()>& comp
                               std::optional<Copies>& slot, bool& discard) {
   std::optional<Copies> copies = compute ? compute() : std::nullopt;
   const bool can = copies.has_value();
-  if (treppen_ui::enabled_choice_button(can, treppen_ui::ClosureButton::parallel_offset).clicked && can)
+  if (knoepfe::enabled_choice_button(can, knoepfe::ClosureButton::parallel_offset).clicked && can)
     slot = std::move(copies);
   same_line();
   raise(discard, plain_choice_button("Verwerfen"));

@@ -45,7 +45,7 @@ void survey_reference_actions(SurveyDialog& d, bool& apply,
           studio::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
     return;
   }
-  if (treppen_ui::closure_button(treppen_ui::ClosureButton::survey_reference, survey_holds_change(d)))
+  if (knoepfe::closure_button(knoepfe::ClosureButton::survey_reference, survey_holds_change(d)))
     check_survey_reference(d, read_list, normalize);
 }
 

@@ -59,10 +59,10 @@ void place_left_of(float& right, float w) {
 void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
   const float y = ImGui::GetCursorPosY();
   ImGui::PushID("diktatsprache");
-  static constexpr treppen_ui::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
+  static constexpr knoepfe::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
   // Keyboard navigation can still activate an inactive entry; the lock holds only if its choice is dropped.
   std::uint8_t chosen = language;
-  treppen_ui::choice_row(chosen, choices, {}, {}, enabled, [&](std::size_t i, float width) {
+  knoepfe::choice_row(chosen, choices, {}, {}, enabled, [&](std::size_t i, float width) {
     if (i) {
       ImGui::SameLine();
       ImGui::SetCursorPosY(y);

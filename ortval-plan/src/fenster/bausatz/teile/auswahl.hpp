@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 
 // Selected while `target` holds `value`; a click stores the value. True only when the value changed.
 template <class T>
@@ -15,4 +15,4 @@ bool choice_label(const char* label, T value, T& target) {
   return true;
 }
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 namespace {
 
 using rahmen::Ink;
@@ -94,4 +94,4 @@ void show_assignment_release(const gliederung::Structure& structure, const std::
       key, node == structure.nodes.end() ? &assigned->second : &node->second.title, pending_release);
 }
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/daten/gliederung/structure.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 
 // The row's text as a selectable label, selected while the working binding edits this row; a click loads
 // the row into the working binding. Distance rows (read and fixed) also get "Fortsetzen": the row loaded,
@@ -35,4 +35,4 @@ void show_assignment_release(const gliederung::Structure& structure, const std::
 void show_assignment_release(const std::string& key, const std::string* label,
                              std::optional<std::string>& pending_release);
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/auswahl.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 namespace {
 
 constexpr std::string_view join_example = "Verbinde beide Bauteile zur L-Ecke. Halte jeweils A.";
@@ -129,4 +129,4 @@ void show_survey_change_header(float free_width) {
   for (std::size_t i = 0; i < 3; ++i) text_cell(heads[i], {widths[i], 18, 13, rahmen::kSlate, true}, i == 0);
 }
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

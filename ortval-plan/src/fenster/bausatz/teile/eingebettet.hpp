@@ -16,7 +16,7 @@
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 
 // "Mengen und Kosten", then "Wandschichten", "Öffnungen", "Rückbau"; a changed tab selects the first row
 // of its kind, or none.
@@ -64,4 +64,4 @@ void show_status_text_cell(float width, std::string_view text, rahmen::Ink colou
 std::array<float, 3> survey_change_cell_widths(float free_width);
 void show_survey_change_header(float free_width);
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

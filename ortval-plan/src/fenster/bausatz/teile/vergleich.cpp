@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/auswahl.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 
 void show_source_tabs(std::size_t& source) {
   choice_label<std::size_t>("Quelle A", 0, source);
@@ -70,4 +70,4 @@ void show_reading_unit(std::uint64_t& unit) {
   choice_label<std::uint64_t>("m", 1, unit);
 }
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/auswahl.hpp"
 
-namespace ortval::analyse {
+namespace ortval::teile {
 
 // "Quelle A" (0) and "Quelle B" (1); an actual change drops the host's extra element key, whatever form
 // the host keeps it in (a key text, a pending mark on an element).
@@ -36,4 +36,4 @@ void show_view_switches(bool& plan_projection, std::uint8_t& display, double& zo
 // "Abgelesen in" with "mm" (0) and "m" (1).
 void show_reading_unit(std::uint64_t& unit);
 
-}  // namespace ortval::analyse
+}  // namespace ortval::teile

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/stair_rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
-namespace ortval::baukoerper {
+namespace ortval::treppenwahl {
 namespace {
 
 using usize = std::size_t;
@@ -22,8 +22,8 @@ using usize = std::size_t;
 const ImU32 hint = studio::col32(studio::muted);
 const ImU32 ink = studio::col32(studio::text_navy);
 
-const Body* body_named(const std::vector<Body>& bodies, const std::string& id) {
-  auto it = std::find_if(bodies.begin(), bodies.end(), [&](const Body& b) { return b.id == id; });
+const baukoerper::Body* body_named(const std::vector<baukoerper::Body>& bodies, const std::string& id) {
+  auto it = std::find_if(bodies.begin(), bodies.end(), [&](const baukoerper::Body& b) { return b.id == id; });
   return it == bodies.end() ? nullptr : &*it;
 }
 
@@ -53,22 +53,22 @@ std::pair<usize, usize> landing_riser_range(usize count) {
   return {3, c - 3};
 }
 
-void set_turn_risers(Turn& t, usize count) {
+void set_turn_risers(baukoerper::Turn& t, usize count) {
   t.count = std::clamp<usize>(count, min_turn_risers, max_turn_risers);
   t.first = t.count.value / 2;
 }
 
-void rotate_landing_entry(Turn& t) {
+void rotate_landing_entry(baukoerper::Turn& t) {
   t.direction = (t.direction.value + 1) % 4;
 }
 
-std::string turn_target_text(const Turn& t, const std::vector<Body>& bodies) {
-  const Body* b = body_named(bodies, t.host);
+std::string turn_target_text(const baukoerper::Turn& t, const std::vector<baukoerper::Body>& bodies) {
+  const baukoerper::Body* b = body_named(bodies, t.host);
   return "Bis   ·   " + (b ? b->label : std::string());
 }
 
-std::string turn_start_text(const Turn& t, const std::vector<Body>& bodies) {
-  const Body* b = t.base && !t.base->empty() ? body_named(bodies, *t.base) : nullptr;
+std::string turn_start_text(const baukoerper::Turn& t, const std::vector<baukoerper::Body>& bodies) {
+  const baukoerper::Body* b = t.base && !t.base->empty() ? body_named(bodies, *t.base) : nullptr;
   return "Von   ·   " + (b ? b->label : std::string("Freie Kote"));
 }
 
@@ -83,14 +83,14 @@ void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::siz
   if (studio::begin_combo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
     // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
     std::optional<std::size_t> slot = lower;
-    if (ebenen::stempel::storey_pair_choices(house, slot) && enabled && slot) lower = *slot;
+    if (wahl::storey_pair_choices(house, slot) && enabled && slot) lower = *slot;
     ImGui::EndCombo();
   }
   ImGui::EndDisabled();
 }
 
-std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies, std::size_t chosen,
-                                                 const projekt::Book& model) {
+std::optional<std::size_t> show_free_body_choice(const std::vector<baukoerper::Body>& bodies,
+                                                 std::size_t chosen, const projekt::Book& model) {
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(208);
   const std::string closed = chosen < bodies.size() ? bodies[chosen].label : std::string("Körper wählen");
@@ -105,10 +105,10 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<Body>& bodies
   return picked;
 }
 
-void show_turn_form_row(Turn& t) {
-  if (choice("L-Treppe", t.form == TurnForm::L)) t.form = TurnForm::L;
+void show_turn_form_row(baukoerper::Turn& t) {
+  if (choice("L-Treppe", t.form == baukoerper::TurnForm::L)) t.form = baukoerper::TurnForm::L;
   ImGui::SameLine();
-  if (choice("U-Treppe", t.form == TurnForm::U)) t.form = TurnForm::U;
+  if (choice("U-Treppe", t.form == baukoerper::TurnForm::U)) t.form = baukoerper::TurnForm::U;
   ImGui::SameLine();
   ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   ImGui::SameLine();
@@ -117,8 +117,8 @@ void show_turn_form_row(Turn& t) {
   if (choice("Links", !t.right)) t.right = false;
 }
 
-void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const std::vector<Body>& bodies,
-                                    const projekt::Book& model) {
+void show_multiflight_stair_options(baukoerper::Turn& t, bool existing, bool& remove,
+                                    const std::vector<baukoerper::Body>& bodies, const projekt::Book& model) {
   ImGui::Dummy(ImVec2(300, 0));
   show_turn_form_row(t);
 
@@ -158,7 +158,7 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   rahmen::labelled_option_row("Auftritt", t.going, 0.11, 0.6);
   rahmen::labelled_option_row("Laufbreite", t.width, 0.4, 3.0);
   rahmen::labelled_option_row("Podesttiefe", t.landing, 0.4, 4.0);
-  if (t.form == TurnForm::U) rahmen::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
+  if (t.form == baukoerper::TurnForm::U) rahmen::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
   rahmen::labelled_option_row("Freiraum über Stufe", t.head, 0.5, 4.0);
   dialog_pieces::show_guard_row(t.guard);
   ImGui::Separator();
@@ -179,4 +179,4 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   if (existing) studio::checkbox("Treppe mit Öffnung entfernen", &remove);
 }
 
-}  // namespace ortval::baukoerper
+}  // namespace ortval::treppenwahl

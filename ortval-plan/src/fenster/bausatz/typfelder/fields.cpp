@@ -10,7 +10,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::typen::felder {
+namespace ortval::typfelder {
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::max();
@@ -95,4 +95,4 @@ bool bounded_drag_value(const char* id, double& value, double minimum, double ma
   return changed;
 }
 
-}  // namespace ortval::typen::felder
+}  // namespace ortval::typfelder

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::typen::felder {
+namespace ortval::typfelder {
 
 // Exactly `decimals` decimals with a decimal comma; magnitudes below half a unit of the last decimal are 0,
 // so no negative zero is shown.
@@ -29,4 +29,4 @@ void flow_or_power_field(double& value, bool air_terminal, float available_width
 bool bounded_drag_value(const char* id, double& value, double minimum, double maximum, float width = 0,
                         float height = 0);
 
-}  // namespace ortval::typen::felder
+}  // namespace ortval::typfelder

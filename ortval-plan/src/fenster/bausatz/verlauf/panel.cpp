@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/journal/dialog/texts.hpp"
 #include "ortval-plan/src/zustand/schritte/sections.hpp"
 
-namespace ortval::journal {
+namespace ortval::verlauf {
 namespace {
 
 using gebaeude::Item;
@@ -43,7 +43,7 @@ void hint(std::string_view text) {
   ImGui::SetWindowFontScale(1);
 }
 
-const ItemEntry* entry(const JournalStep& step, const FieldRow& row, int side) {
+const journal::ItemEntry* entry(const journal::JournalStep& step, const journal::FieldRow& row, int side) {
   const auto& index = side == 0 ? row.before : row.after;
   if (!index) return nullptr;
   return &step.storey_changes[row.change].changes[side][*index];
@@ -51,15 +51,16 @@ const ItemEntry* entry(const JournalStep& step, const FieldRow& row, int side) {
 
 }  // namespace
 
-void paint_history_rows(JournalPanelState& p, const JournalHistory& h, std::size_t first, std::size_t end) {
+void paint_history_rows(journal::JournalPanelState& p, const journal::JournalHistory& h, std::size_t first,
+                        std::size_t end) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  for (std::size_t i = first; i < end && i < history_row_count(h); ++i) {
-    const HistoryRow r = history_row(h, i);
+  for (std::size_t i = first; i < end && i < journal::history_row_count(h); ++i) {
+    const journal::HistoryRow r = journal::history_row(h, i);
     ImGui::PushID(int(i));
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x - 6);
     const bool clicked = ImGui::InvisibleButton("##schritt", ImVec2(width, 51));
-    const bool selected = history_row_selected(p, r);
+    const bool selected = journal::history_row_selected(p, r);
     const ImVec2 bottom(top.x + width, top.y + 51);
     if (selected || ImGui::IsItemHovered()) draw->AddRectFilled(top, bottom, selection, 4);
     if (selected) draw->AddRectFilled(top, ImVec2(top.x + 3, bottom.y), teal, 3);
@@ -68,7 +69,7 @@ void paint_history_rows(JournalPanelState& p, const JournalHistory& h, std::size
             12,
             selected ? teal : slate,
             std::to_string(r.step->states[1]) + "    ·    " + r.status);
-    text_at(top.x + 12, top.y + 34, 14, ink, step_summary(*r.step));
+    text_at(top.x + 12, top.y + 34, 14, ink, journal::step_summary(*r.step));
     if (clicked) {
       p.from_redo = r.redo;
       p.position = r.position;
@@ -79,8 +80,8 @@ void paint_history_rows(JournalPanelState& p, const JournalHistory& h, std::size
   }
 }
 
-void show_journal_history(JournalPanelState& p, const JournalHistory& h) {
-  const std::size_t count = history_row_count(h);
+void show_journal_history(journal::JournalPanelState& p, const journal::JournalHistory& h) {
+  const std::size_t count = journal::history_row_count(h);
   if (count == 0) return hint("Seit dem Öffnen wurde noch nichts geändert.");
   ImGuiListClipper clipper;
   clipper.Begin(int(count), 51 + ImGui::GetStyle().ItemSpacing.y);
@@ -88,17 +89,18 @@ void show_journal_history(JournalPanelState& p, const JournalHistory& h) {
     paint_history_rows(p, h, std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd));
 }
 
-void show_journal_changed_fields(JournalPanelState& p, const JournalHistory& h, float height) {
-  const JournalStep* step = selected_journal_step(p, h);
+void show_journal_changed_fields(journal::JournalPanelState& p, const journal::JournalHistory& h,
+                                 float height) {
+  const journal::JournalStep* step = journal::selected_journal_step(p, h);
   if (!step) return hint("Nach der ersten Übernahme stehen hier die geänderten Felder.");
   show_step_fields(p, *step, height);
 }
 
-void show_step_fields(JournalPanelState& p, const JournalStep& step, float height) {
-  cache_step_rows(p, step);
+void show_step_fields(journal::JournalPanelState& p, const journal::JournalStep& step, float height) {
+  journal::cache_step_rows(p, step);
   const float start = ImGui::GetCursorPosY();
-  if (height > 253 && first_row_is_opening_shift(p, step)) {
-    const FieldRow& row = p.rows.front();
+  if (height > 253 && journal::first_row_is_opening_shift(p, step)) {
+    const journal::FieldRow& row = p.rows.front();
     const Item& before = entry(step, row, 0)->part;
     const std::string label = step.storey_changes[row.change].name[0] + "    ·    " +
                               (before.kind == Kind::door ? "Tür" : "Fenster") + " #" +
@@ -106,12 +108,13 @@ void show_step_fields(JournalPanelState& p, const JournalStep& step, float heigh
     ImGui::TextUnformatted(label.c_str());
     draw_opening_shift(before, entry(step, row, 1)->part);
   }
-  if (const auto categories = step_categories(step); !categories.empty()) {
+  if (const auto categories = journal::step_categories(step); !categories.empty()) {
     std::string line;
     for (const std::string& c : categories) line += (line.empty() ? "" : "  ·  ") + c;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 21));
-    text_at(at.x, at.y + 10.5f, 12, teal, fit_one_line(line, ImGui::GetContentRegionAvail().x), false);
+    text_at(
+        at.x, at.y + 10.5f, 12, teal, journal::fit_one_line(line, ImGui::GetContentRegionAvail().x), false);
   }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
   ImGui::Separator();
@@ -131,8 +134,8 @@ void show_step_fields(JournalPanelState& p, const JournalStep& step, float heigh
   ImGui::PopID();
 }
 
-void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::size_t first,
-                      std::size_t end) {
+void paint_field_rows(const journal::JournalPanelState& p, const journal::JournalStep& step,
+                      std::size_t first, std::size_t end) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   for (std::size_t i = first; i < end && i < p.rows.size() + p.preview.size(); ++i) {
     ImGui::PushID(int(i));
@@ -141,18 +144,19 @@ void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::
     ImGui::Dummy(ImVec2(width, 61));
     const bool hovered = ImGui::IsItemHovered();
     if (i < p.rows.size()) {
-      const FieldRow& row = p.rows[i];
-      const ItemEntry* before = entry(step, row, 0);
-      const ItemEntry* after = entry(step, row, 1);
-      const ItemEntry& shown = after ? *after : *before;
-      const StoreyChange& change = step.storey_changes[row.change];
+      const journal::FieldRow& row = p.rows[i];
+      const journal::ItemEntry* before = entry(step, row, 0);
+      const journal::ItemEntry* after = entry(step, row, 1);
+      const journal::ItemEntry& shown = after ? *after : *before;
+      const journal::StoreyChange& change = step.storey_changes[row.change];
       std::string head = (after ? change.name[1] : change.name[0]) + "   ·   " +
                          std::string(gebaeude::kind_word(shown.part.kind)) + " #" +
                          std::to_string(shown.part.id);
       if (shown.part.host != 0) head += "   ·   Wand #" + std::to_string(shown.part.host);
       text_at(top.x + 4, top.y + 15, 13, ink, head);
-      const std::string text = describe_item_change(before ? std::optional(before->part) : std::nullopt,
-                                                    after ? std::optional(after->part) : std::nullopt);
+      const std::string text =
+          journal::describe_item_change(before ? std::optional(before->part) : std::nullopt,
+                                        after ? std::optional(after->part) : std::nullopt);
       const auto limit = std::size_t(std::max(16.0f, (width - 15) / 8.2f));
       const std::string cut = grundlage::text::code_points(text) > limit
                                   ? std::string(grundlage::text::prefix_code_points(text, limit)) + "…"
@@ -160,9 +164,9 @@ void paint_field_rows(const JournalPanelState& p, const JournalStep& step, std::
       text_at(top.x + 4, top.y + 38, 13, teal, cut);
       if (hovered) ImGui::SetTooltip("%s\nKennung   %s", text.c_str(), shown.token.c_str());
     } else {
-      const PreviewEntry& e = p.preview[i - p.rows.size()];
-      text_at(top.x + 4, top.y + 15, 13, ink, fit_one_line(e.label, width));
-      text_at(top.x + 4, top.y + 38, 13, teal, fit_one_line(e.text, width));
+      const journal::PreviewEntry& e = p.preview[i - p.rows.size()];
+      text_at(top.x + 4, top.y + 15, 13, ink, journal::fit_one_line(e.label, width));
+      text_at(top.x + 4, top.y + 38, 13, teal, journal::fit_one_line(e.text, width));
       if (hovered) ImGui::SetTooltip("%s\n%s", e.label.c_str(), e.text.c_str());
     }
     draw->AddLine(ImVec2(top.x, top.y + 61), ImVec2(top.x + width, top.y + 61), rule, 1);
@@ -197,11 +201,11 @@ void draw_opening_shift(const Item& o, const Item& n) {
   draw->AddLine(ImVec2(x(L), top.y + 31), ImVec2(x(v), top.y + 52), teal, 1);
   const double shift = std::hypot(n.a.x - o.a.x, n.a.y - o.a.y);
   if (shift > 1e-8) {
-    const std::string text = "Versatz   " + format_mm(shift) + " mm";
+    const std::string text = "Versatz   " + journal::format_mm(shift) + " mm";
     const ImVec2 extent = semi()->CalcTextSizeA(12, 1e9f, 0, text.c_str());
     draw->AddText(
         semi(), 12, ImVec2((x0 + x1) / 2 - extent.x / 2, top.y + 41 - extent.y / 2), ink, text.c_str());
   }
 }
 
-}  // namespace ortval::journal
+}  // namespace ortval::verlauf

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
-namespace ortval::ebenen::stempel {
+namespace ortval::wahl {
 
 namespace {
 
@@ -154,4 +154,4 @@ bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::stri
   return picked;
 }
 
-}  // namespace ortval::ebenen::stempel
+}  // namespace ortval::wahl

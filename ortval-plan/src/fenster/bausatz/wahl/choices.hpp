@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::ebenen::stempel {
+namespace ortval::wahl {
 
 template <class T>
 struct Choice {
@@ -57,4 +57,4 @@ void set_node_storey(const projekt::Book& model, std::uint64_t n, std::uint64_t&
 bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::string& level,
                         std::uint64_t& current_storey);
 
-}  // namespace ortval::ebenen::stempel
+}  // namespace ortval::wahl

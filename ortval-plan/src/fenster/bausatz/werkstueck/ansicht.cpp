@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/small_pieces.hpp"
 
-namespace ortval::raum::werkstueck {
+namespace ortval::werkstueck {
 namespace {
 
 void sized_text(const std::string& text, float points, ImU32 colour) {
@@ -31,11 +31,11 @@ void end_row(float top, float height) {
   if (ImGui::GetCursorPosY() < top + height) ImGui::SetCursorPosY(top + height);
 }
 
-bool shows_body(const WorkpieceView& v) {
+bool shows_body(const raum::werkstueck::WorkpieceView& v) {
   return v.profile && v.preview;
 }
 
-void show_workpiece_mode_row(WorkpieceView& v, float width) {
+void show_workpiece_mode_row(raum::werkstueck::WorkpieceView& v, float width) {
   static constexpr const char* modes[] = {"3D", "Querschnitt", "Schnitt"};
   for (std::uint8_t m = 0; m < 3; ++m) {
     if (m) ImGui::SameLine();
@@ -49,7 +49,7 @@ void show_workpiece_mode_row(WorkpieceView& v, float width) {
   show_fit_button(v, width);
 }
 
-void show_workpiece_info_row(const WorkpieceView& v, float width) {
+void show_workpiece_info_row(const raum::werkstueck::WorkpieceView& v, float width) {
   sized_text(profilbau::format_cubic_metres(v.values.volume), 15, studio::col32(studio::teal));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
   if (width > 415) {
@@ -62,43 +62,43 @@ void show_workpiece_info_row(const WorkpieceView& v, float width) {
 
 }  // namespace
 
-void show_fit_button(WorkpieceView& v, float width) {
-  const char* label = workpiece_mode_label(v);
+void show_fit_button(raum::werkstueck::WorkpieceView& v, float width) {
+  const char* label = raum::werkstueck::workpiece_mode_label(v);
   const float button_w = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
   // The caption is drawn at 12.5 points after the row's spacing: measured the same way, the row ends at the
   // right edge.
   const float label_w = width > 580 ? rahmen::text_width(label, 12.5f) + ImGui::GetStyle().ItemSpacing.x : 0;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - button_w - label_w));
-  umformen::WorkpieceView fit{v.camera.pan_x,
-                              v.camera.pan_y,
-                              {v.camera.yaw, v.camera.pitch},
-                              v.camera.zoom,
-                              v.mode == 0,
-                              v.preview && v.preview->gpu_scene};
-  umformen::workpiece_view_fit_row(fit, width);
+  kopfzeilen::WorkpieceView fit{v.camera.pan_x,
+                                v.camera.pan_y,
+                                {v.camera.yaw, v.camera.pitch},
+                                v.camera.zoom,
+                                v.mode == 0,
+                                v.preview && v.preview->gpu_scene};
+  kopfzeilen::workpiece_view_fit_row(fit, width);
   v.camera.pan_x = fit.offset_x, v.camera.pan_y = fit.offset_y;
   v.camera.yaw = fit.angles[0], v.camera.pitch = fit.angles[1];
   v.camera.zoom = fit.zoom;
 }
 
-void show_section_area_label(const WorkpieceView& v, float width) {
+void show_section_area_label(const raum::werkstueck::WorkpieceView& v, float width) {
   if (!v.section || v.section->error) return;
   const std::string text = "Schnitt  " + profilbau::format_square_metres(v.section->area);
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - ImGui::CalcTextSize(text.c_str()).x - 8));
   rahmen::workpiece_section_area_label(v.section->area, v.mode == 2 || v.section_switch);
 }
 
-bool show_section_height_row(WorkpieceView& v, float width) {
+bool show_section_height_row(raum::werkstueck::WorkpieceView& v, float width) {
   sized_text("Schnitthöhe", 13, studio::col32(studio::muted));
   ImGui::SameLine();
-  double mm = section_height_mm(v);
+  double mm = raum::werkstueck::section_height_mm(v);
   const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
   ImGui::SetNextItemWidth(std::clamp(width - 279, 70.0f, 420.0f));
   bool changed = false;
   // A format without a conversion shows as it stands: up to four decimals, decimal comma.
   const std::string figure = grundlage::text::decimal_comma(mm, 4, grundlage::text::Zeros::trim) + " mm";
   if (studio::slider_scalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
-    set_section_height_mm(v, mm);
+    raum::werkstueck::set_section_height_mm(v, mm);
     changed = true;
   }
   if (width >= 493) {
@@ -113,21 +113,21 @@ bool show_section_height_row(WorkpieceView& v, float width) {
 
 namespace {
 
-void pointer_input(WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool active) {
+void pointer_input(raum::werkstueck::WorkpieceView& v, ImVec2 a, ImVec2 b, bool hovered, bool active) {
   ImGuiIO& io = ImGui::GetIO();
   if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) v.camera = {};
   if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left))
-    drag_workpiece_camera(v, io.MouseDelta.x, io.MouseDelta.y, io.KeyShift);
+    raum::werkstueck::drag_workpiece_camera(v, io.MouseDelta.x, io.MouseDelta.y, io.KeyShift);
   if (hovered && io.MousePos.x >= a.x && io.MousePos.x <= b.x && io.MousePos.y >= a.y && io.MousePos.y <= b.y)
-    zoom_workpiece_camera(v.camera,
-                          plattform::gui::wheel_points(io.MouseWheel),
-                          io.MousePos.x - (a.x + b.x) / 2,
-                          io.MousePos.y - (a.y + b.y) / 2);
+    raum::werkstueck::zoom_workpiece_camera(v.camera,
+                                            plattform::gui::wheel_points(io.MouseWheel),
+                                            io.MousePos.x - (a.x + b.x) / 2,
+                                            io.MousePos.y - (a.y + b.y) / 2);
 }
 
 }  // namespace
 
-bool show_profile_workpiece(WorkpieceView& v, float width, float height,
+bool show_profile_workpiece(raum::werkstueck::WorkpieceView& v, float width, float height,
                             const std::optional<std::string>& status, const ProfileFacesPainter& faces) {
   width = std::max(width, 1.0f);
   const float top = ImGui::GetCursorPosY();
@@ -175,12 +175,13 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
   double scale = 0;
   if (v.mode == 1) {
     std::optional<double> axis;
-    const geometriekern::Bounds bounds = cross_section_bounds(v, axis);
+    const geometriekern::Bounds bounds = raum::werkstueck::cross_section_bounds(v, axis);
     if (faces) scale = faces(dl, a, b, bounds, std::span(&*v.profile, 1), axis, pan, v.camera.zoom, false);
   } else if (v.mode == 2) {
     std::vector<geometriekern::Profile> counted;
-    const auto bounds =
-        v.section && !v.section->error ? section_face_bounds(v.section->faces, counted) : std::nullopt;
+    const auto bounds = v.section && !v.section->error
+                            ? raum::werkstueck::section_face_bounds(v.section->faces, counted)
+                            : std::nullopt;
     if (v.section && v.section->error)
       greifen::draw_centred_hint(dl, a, b, *v.section->error);
     else if (!bounds)
@@ -189,7 +190,7 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
       scale = faces(dl, a, b, *bounds, counted, std::nullopt, pan, v.camera.zoom, true);
   } else {
     const float iw = std::max(ib.x - ia.x, 1.0f), ih = std::max(ib.y - ia.y, 1.0f);
-    const PreviewCamera camera{
+    const raum::werkstueck::PreviewCamera camera{
         v.camera.yaw, v.camera.pitch, v.camera.zoom, v.camera.pan_x / iw, v.camera.pan_y / ih};
     dl->PushClipRect(ia, ib, true);
     static const std::vector<std::vector<geometriekern::Point3>> none;
@@ -202,4 +203,4 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height,
   return repaint;
 }
 
-}  // namespace ortval::raum::werkstueck
+}  // namespace ortval::werkstueck

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/ansicht.hpp"
 
-namespace ortval::raum::werkstueck {
+namespace ortval::werkstueck {
 
 // The page's painter of profile faces in the area (a, b) over the bounds, with an optional rotation axis
 // (its x), pan in pixels, zoom and the section look; the scale in pixels per metre.
@@ -18,15 +18,15 @@ using ProfileFacesPainter = std::function<double(
     std::optional<double> axis, ImVec2 pan, float zoom, bool section)>;
 
 // The right end of the mode row: "Einpassen" resets the camera; wider than 580 px, the mode label follows.
-void show_fit_button(WorkpieceView& view, float width);
+void show_fit_button(raum::werkstueck::WorkpieceView& view, float width);
 // The right end of the info row: the section's area, orange while the section is shown.
-void show_section_area_label(const WorkpieceView& view, float width);
+void show_section_area_label(const raum::werkstueck::WorkpieceView& view, float width);
 // "Schnitthöhe" with its slider over the body's levels and, from 493 px, "Mitte"; true when it moved.
-bool show_section_height_row(WorkpieceView& view, float width);
+bool show_section_height_row(raum::werkstueck::WorkpieceView& view, float width);
 
 // Draws the view `width` wide and at least `height` tall. `status` is the page's check result: none for
 // success, else its message. True when the section height changed (the page repaints).
-bool show_profile_workpiece(WorkpieceView& view, float width, float height,
+bool show_profile_workpiece(raum::werkstueck::WorkpieceView& view, float width, float height,
                             const std::optional<std::string>& status, const ProfileFacesPainter& faces);
 
-}  // namespace ortval::raum::werkstueck
+}  // namespace ortval::werkstueck

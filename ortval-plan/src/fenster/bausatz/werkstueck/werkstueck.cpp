@@ -15,7 +15,7 @@
 #include "ortval-plan/src/modell/raum/preview.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
-namespace ortval::raum::werkstueck {
+namespace ortval::werkstueck {
 namespace {
 
 ImFont* semi_font() {
@@ -25,7 +25,7 @@ ImFont* semi_font() {
 
 constexpr ImU32 kInkU = studio::col32(studio::text_navy);
 
-Vec3 project_point(const OrthoView& v, double x, double y, double z) {
+raum::Vec3 project_point(const raum::OrthoView& v, double x, double y, double z) {
   return {float((v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx),
           float((v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy),
           0.0f};
@@ -37,18 +37,19 @@ bool has_renderer() {
 
 }  // namespace
 
-float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<float, 4>& rect,
-                         const PreviewCamera& camera,
+float paint_body_preview(raum::werkstueck::BodyPreview& p, ImDrawList* list, const std::array<float, 4>& rect,
+                         const raum::werkstueck::PreviewCamera& camera,
                          const std::vector<std::vector<geometriekern::Point3>>& outlines) {
   const auto size = [](float extent) { return std::uint64_t(std::max(1.0f, std::round(extent))); };
   const std::uint64_t W = size(rect[2] - rect[0]), H = size(rect[3] - rect[1]);
-  const OrthoView view = body_preview_view(p, camera, W, H);
+  const raum::OrthoView view = raum::werkstueck::body_preview_view(p, camera, W, H);
   if (p.gpu_scene) {
     if (list)
-      gpu::new_scene_paint_callback(list, make_body_scene_callback(p.gpu_scene, p.stats, view, W, H, rect));
+      gpu::new_scene_paint_callback(
+          list, raum::werkstueck::make_body_scene_callback(p.gpu_scene, p.stats, view, W, H, rect));
   } else {
     if (!p.cached || p.cached->width != W || p.cached->height != H || !(p.cached->camera == camera)) {
-      BodyPreview::Cached c{
+      raum::werkstueck::BodyPreview::Cached c{
           W,
           H,
           camera,
@@ -78,7 +79,7 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
     for (const auto& line : outlines) {
       std::vector<ImVec2> points;
       for (const auto& q : line) {
-        const Vec3 s = project_point(view, q.x - p.centre[0], q.y - p.centre[1], q.z - p.centre[2]);
+        const raum::Vec3 s = project_point(view, q.x - p.centre[0], q.y - p.centre[1], q.z - p.centre[2]);
         points.emplace_back(rect[0] + s.x, rect[1] + s.y);
       }
       if (points.size() < 2) continue;
@@ -109,4 +110,4 @@ void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
 }
 
-}  // namespace ortval::raum::werkstueck
+}  // namespace ortval::werkstueck

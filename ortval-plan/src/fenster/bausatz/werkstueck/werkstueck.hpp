@@ -10,16 +10,16 @@
 
 #include <imgui.h>
 
-namespace ortval::raum::werkstueck {
+namespace ortval::werkstueck {
 
 // Paints the preview into the rectangle with the section outlines (project metres) over it; the scale in
 // pixels per metre after zoom.
-float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::array<float, 4>& rect,
-                         const PreviewCamera& camera,
+float paint_body_preview(raum::werkstueck::BodyPreview& preview, ImDrawList* list,
+                         const std::array<float, 4>& rect, const raum::werkstueck::PreviewCamera& camera,
                          const std::vector<std::vector<geometriekern::Point3>>& outlines);
 
 // The workpiece views' empty state with its slab (grid, hints, scale bar and axis cross are the shared ones
 // of the grip view).
 void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
 
-}  // namespace ortval::raum::werkstueck
+}  // namespace ortval::werkstueck

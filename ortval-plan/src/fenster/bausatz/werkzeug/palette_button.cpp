@@ -6,7 +6,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::kontrolle {
+namespace ortval::werkzeug {
 
 std::string palette_hover_text(std::string_view name, char shortcut) {
   return std::string(name) + "   " + shortcut;
@@ -31,4 +31,4 @@ void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
   if (r.clicked && b.enabled) studio::switch_editor_tool(s, b.tool);
 }
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::werkzeug

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::kontrolle {
+namespace ortval::werkzeug {
 
 struct PaletteButton {
   bool enabled = true;
@@ -27,4 +27,4 @@ bool palette_button_selected(const app::EditorView& state, std::uint8_t tool);
 
 void show_tool_palette_button(app::EditorState& state, const PaletteButton& button);
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::werkzeug

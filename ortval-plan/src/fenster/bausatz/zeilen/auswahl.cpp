@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
-namespace ortval::gelaende {
+namespace ortval::zeilen {
 namespace {
 
 constexpr std::array<double, 7> rasters{0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0};
@@ -85,4 +85,4 @@ void series_dialog_footer(bool& close, const projekt::Book& model, bool& all_sto
     all_storeys = false;
 }
 
-}  // namespace ortval::gelaende
+}  // namespace ortval::zeilen

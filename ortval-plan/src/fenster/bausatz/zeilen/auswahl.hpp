@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
-namespace ortval::gelaende {
+namespace ortval::zeilen {
 
 // "Aus" for 0, else the value in centimetres in its shortest form and " cm".
 std::string raster_choice_label(double metres);
@@ -23,4 +23,4 @@ bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t>
 // "Schließen" and, with more than one storey, "Alle Geschosse" or the active storey.
 void series_dialog_footer(bool& close, const projekt::Book& model, bool& all_storeys);
 
-}  // namespace ortval::gelaende
+}  // namespace ortval::zeilen

@@ -5,7 +5,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 bool correction_discard_clicked(bool& discard, bool computed, const std::function<bool()>& area) {
   if (studio::semi_choice_button(182, "Verwerfen", false).clicked) discard = true;
@@ -19,4 +19,4 @@ bool correction_discard_clicked(bool& discard, bool computed, const std::functio
   return computed && clicked;
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 // "Verwerfen" (182 points) raises `discard`; true when the framed area, enabled with a computed correction,
 // was clicked or its own control pressed (`area` tells whether it was).
@@ -19,4 +19,4 @@ void correction_discard_row(bool& discard, std::optional<Correction>& computed,
   }
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/netz/paint.hpp"
 
-namespace ortval::netze {
+namespace ortval::zeilen {
 
 bool field_book_entry_matches(const FieldBookEntry& entry, std::string_view normalised_search) {
   if (normalised_search.empty()) return true;
@@ -56,7 +56,7 @@ void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<con
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (current)
       draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 54), studio::col32(studio::pale_teal), 6);
-    const ImU32 ink = im_colour(current ? selection_colour : ink_colour);
+    const ImU32 ink = netz::im_colour(current ? netz::selection_colour : netz::ink_colour);
     draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 10, at.y + 9), ink, first.c_str());
     draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 10, at.y + 30), ink, second.c_str());
     ImGui::PopID();
@@ -64,8 +64,8 @@ void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<con
   if (clicked) pick_field_book_entry(state, *clicked, form_at_start);
   if (!shown) {
     ImGui::Dummy(ImVec2(0, 15));
-    sized_text(std::string(field_book_list_empty_text(n)), 12, secondary_colour);
+    netz::sized_text(std::string(field_book_list_empty_text(n)), 12, netz::secondary_colour);
   }
 }
 
-}  // namespace ortval::netze
+}  // namespace ortval::zeilen

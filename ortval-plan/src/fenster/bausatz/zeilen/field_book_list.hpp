@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-namespace ortval::netze {
+namespace ortval::zeilen {
 
 struct FieldBookEntry {
   std::string id;
@@ -40,4 +40,4 @@ void pick_field_book_entry(FieldBookListState& state, const std::string& id, boo
 void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<const std::uint8_t> checks,
                           std::string_view normalised_search, bool form_at_start, FieldBookListState& state);
 
-}  // namespace ortval::netze
+}  // namespace ortval::zeilen

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 namespace pieces = dialog_pieces;
 
@@ -74,4 +74,4 @@ void show_camera_right_pane(float width, float height, const std::function<void(
   ImGui::EndChild();
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

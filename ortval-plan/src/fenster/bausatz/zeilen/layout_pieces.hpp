@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 // The title at 13 points, a 23 × 22 close button at the right edge that raises `close`.
 void show_panel_header(std::string_view title, bool& close);
@@ -34,4 +34,4 @@ void show_camera_left_pane(float width, bool images, float height, const std::fu
 // The camera values in a pane of `width` − 8.
 void show_camera_right_pane(float width, float height, const std::function<void()>& values);
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

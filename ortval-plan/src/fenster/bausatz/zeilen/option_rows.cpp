@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 namespace pieces = dialog_pieces;
 
@@ -165,4 +165,4 @@ void show_scan_view_toolbar(PairView& v, bool pair, bool earlier_state) {
   }
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

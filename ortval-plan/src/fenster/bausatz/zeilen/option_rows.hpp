@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 // What counts as a building already in the project.
 struct BuildingPresence {
@@ -68,4 +68,4 @@ void view_from_above(PairView& view);
 void view_overview(PairView& view);
 void show_scan_view_toolbar(PairView& view, bool pair, bool earlier_state);
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

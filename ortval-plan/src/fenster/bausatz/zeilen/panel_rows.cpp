@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 namespace {
 
@@ -195,4 +195,4 @@ void object_identity_table(const projekt::Book& model, const std::vector<Identit
   }
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

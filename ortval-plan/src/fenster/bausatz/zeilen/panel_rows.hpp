@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 struct StatusLine {
   std::string text;
@@ -78,4 +78,4 @@ IdentityRow identity_row(const projekt::Book& model, const IdentityObject& objec
 // row per object; a click on a GlobalId copies it.
 void object_identity_table(const projekt::Book& model, const std::vector<IdentityObject>& objects);
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 namespace {
 
@@ -124,4 +124,4 @@ void room_book_panel_body(const RoomBookBody& b) {
   ImGui::PopItemWidth();
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

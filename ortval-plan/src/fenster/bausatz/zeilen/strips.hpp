@@ -10,7 +10,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 // The bar's fill, min(done / total, 1); nothing while the job has not set its total.
 std::optional<float> progress_fill(const grundlage::CancelState& job);
@@ -51,4 +51,4 @@ struct RoomBookBody {
 };
 void room_book_panel_body(const RoomBookBody& body);
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 namespace {
 
@@ -207,4 +207,4 @@ void show_type_assignment_list(int item_class, std::size_t count, std::size_t sh
   ImGui::EndChild();
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::zeilen {
 
 // Row 0 is the header; data rows from 1.
 studio::Rgb table_row_fill(std::uint64_t row, bool hovered);
@@ -39,4 +39,4 @@ void show_type_assignment_list(int item_class, std::size_t count, std::size_t sh
                                std::uint64_t type_number, const std::function<void()>& quick_row,
                                const std::function<void(std::size_t, const AssignmentTable&)>& member_row);
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::zeilen

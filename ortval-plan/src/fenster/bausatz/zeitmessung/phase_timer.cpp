@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ortval::studio {
+namespace ortval::zeitmessung {
 namespace {
 
 struct Timer {
@@ -53,4 +53,4 @@ grundlage::json::Value take_frame_phases() {
   return out;
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::zeitmessung

@@ -4,7 +4,7 @@
 
 #include "Grundlage/json/value.hpp"
 
-namespace ortval::studio {
+namespace ortval::zeitmessung {
 
 void start_frame_phase();
 void end_frame_phase(std::string_view phase);
@@ -12,4 +12,4 @@ void stop_frame_phase();
 // The booked milliseconds per phase name, taken out of the timer; the timer is idle afterwards.
 grundlage::json::Value take_frame_phases();
 
-}  // namespace ortval::studio
+}  // namespace ortval::zeitmessung

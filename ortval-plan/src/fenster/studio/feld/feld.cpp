@@ -125,7 +125,7 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
 }
 
 void show_floor_plan_canvas(app::EditorState& s,
-                            std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                            std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                             Plan3dPanel& panel, PlanNetworkDisplay networks) {
   s.view.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();

@@ -20,7 +20,7 @@ using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rect
 // plan 3D panel fills it on the editor's `pane` and leaves its requests in `panel`. `networks` are drawn over
 // the plan.
 void show_floor_plan_canvas(app::EditorState& state,
-                            std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+                            std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                             Plan3dPanel& panel, PlanNetworkDisplay networks = {});
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one

@@ -25,7 +25,7 @@
 
 namespace ortval::flaeche {
 
-namespace fenster = raum::fenster;
+namespace fenster = raumansicht;
 using gebaeude::Kind;
 
 namespace {
@@ -308,8 +308,8 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
   raum::gpu::SceneCallback cb;
   cb.scene = pane.built->handle;
   cb.stats = pane.stats;
-  const bool srgb = raum::gpu::load_shared_target_format(ImGui::GetCurrentContext()) ==
-                    raum::gpu::TargetFormat::rgba8_unorm_srgb;
+  const bool srgb =
+      gpu::load_shared_target_format(ImGui::GetCurrentContext()) == gpu::TargetFormat::rgba8_unorm_srgb;
   cb.view = raum::gpu::make_scene_view(camera,
                                        std::uint64_t(pw),
                                        std::uint64_t(ph),
@@ -384,7 +384,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
   s.view.view3d.scene_built = status.gpu && !pane.provisional;
   s.view.view3d.build_waiting = pane.full_build.has_value();
 
-  const auto gpu = raum::gpu::load_shared_gpu_state(gui);
+  const auto gpu = gpu::load_shared_gpu_state(gui);
   const bool ready = gpu_scene_status_ready(pane);
   const bool uploading = gpu_scene_uploading(pane);
   float badge = 0, detail = 0;
@@ -470,7 +470,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
   if (status.gpu) callback = build_scene_callback(pane, r);
   if (callback) {
     paint_gradient(d, r);
-    raum::gpu::new_scene_paint_callback(d, std::move(*callback));
+    gpu::new_scene_paint_callback(d, std::move(*callback));
   } else if (status.texture && pane.shown.width > 0) {
     d->AddImage(ImTextureID(status.texture->id), ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y));
   }

@@ -87,26 +87,26 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& state);
 // from an interactive panel, the camera then takes its zoom and pan (a focus included), so the view does
 // not jump. False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width`
 // sets the panel's `right_panel_visible`.
-bool apply_plan_3d_pick(app::EditorState& state, const raum::fenster::PickOutcome& outcome,
+bool apply_plan_3d_pick(app::EditorState& state, const raumansicht::PickOutcome& outcome,
                         Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width,
-                        const raum::fenster::ViewKey* in_effect = nullptr);
+                        const raumansicht::ViewKey* in_effect = nullptr);
 
 // ---- Scene hand-over ----
 
 // The pane shows an uploaded GPU scene that is no longer provisional.
-bool gpu_scene_status_ready(const raum::fenster::SceneWindow& pane);
+bool gpu_scene_status_ready(const raumansicht::SceneWindow& pane);
 // The pane's GPU scene is still on its way: a build runs or only a provisional scene stands.
-bool gpu_scene_uploading(const raum::fenster::SceneWindow& pane);
+bool gpu_scene_uploading(const raumansicht::SceneWindow& pane);
 
 // The paint callback of the pane's scene for the rectangle (points): the fitted view with the pane's zoom,
 // pan and view parameters; none in CPU mode, after a failure, without an uploaded scene or a requested view.
-std::optional<raum::gpu::SceneCallback> build_scene_callback(const raum::fenster::SceneWindow& pane,
+std::optional<raum::gpu::SceneCallback> build_scene_callback(const raumansicht::SceneWindow& pane,
                                                              const app::Rect& rect);
 
 // One frame of the panel in the rectangle (points) on the editor's pane, made in `pane` when there is none.
 // Not interactive: the side panel's preview, whose click switches the plan field to the 3D view.
 void show_plan_3d_panel(app::EditorState& state,
-                        std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, Plan3dPanel& panel,
+                        std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, Plan3dPanel& panel,
                         const app::Rect& rect, bool interactive);
 
 }  // namespace ortval::flaeche

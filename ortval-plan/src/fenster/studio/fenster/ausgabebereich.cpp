@@ -183,7 +183,7 @@ std::optional<int> asked_output_file_kind(const std::string& name, const projekt
   return std::nullopt;
 }
 
-planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
+ausgabeknoepfe::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
   auto ask = studio::chooser_save_dialog(
       s.session.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s.document));
   return [&w, ask](std::string_view filter,
@@ -205,7 +205,7 @@ void take_output_file(app::EditorState& s, OutputWorkspace& w) {
   if (kind) ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
 }
 
-planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
+ausgabeknoepfe::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
       s.session.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s.document));
 }
@@ -215,7 +215,7 @@ void take_detail_series_file(app::EditorState& s) {
     save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
 }
 
-planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
+ausgabeknoepfe::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
       s.session.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s.document));
 }
@@ -225,7 +225,7 @@ void take_section_sheet_file(app::EditorState& s) {
     querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
 }
 
-planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
+ausgabeknoepfe::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
   return studio::chooser_save_dialog(
       s.session.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s.document));
 }
@@ -234,7 +234,7 @@ bool plan_book_pdf_file_chosen(const app::Session& s) {
   return studio::chooser_answered(s.file_chooser, plan_book_pdf_tag);
 }
 
-void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
+void save_detail_series_svg(app::EditorState& s, const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   const std::optional<std::uint32_t> component =
       s.project_view.detail_focus.open ? s.project_view.detail_focus.id : s.project_view.selection.item;
   auto sheet = detail_serie::prepare_detail_series(

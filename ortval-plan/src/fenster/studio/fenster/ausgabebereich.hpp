@@ -68,18 +68,18 @@ void show_output_tabs_end(OutputWorkspace& w, const app::ProjectView& state, con
 
 // "SVG · Detailserie": the junction series of the component in the detail editor (else the selection) into
 // the chosen file; "Aufbau und Geometrie vor der Ausgabe abgleichen." when it cannot be derived.
-void save_detail_series_svg(app::EditorState& state, const planbuch_editor::SaveFileDialog& save_dialog);
+void save_detail_series_svg(app::EditorState& state, const ausgabeknoepfe::SaveFileDialog& save_dialog);
 // Its save dialog: the editor's chooser, which answers in a later frame; take_detail_series_file (every
 // frame) then writes the series into the chosen file.
-planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& state);
+ausgabeknoepfe::SaveFileDialog choose_detail_series_file(app::EditorState& state);
 void take_detail_series_file(app::EditorState& state);
 // The plan book's PDF asks the editor's chooser as well, starting beside the project file (in the working
 // folder while the project has none); once plan_book_pdf_file_chosen, the PDF command runs again with it.
-planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& state);
+ausgabeknoepfe::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& state);
 bool plan_book_pdf_file_chosen(const app::Session& state);
 // The section sheet's save dialog: the editor's chooser as well; take_section_sheet_file (every frame) then
 // writes the sheet into the chosen file.
-planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& state);
+ausgabeknoepfe::SaveFileDialog choose_section_sheet_file(app::EditorState& state);
 void take_section_sheet_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.

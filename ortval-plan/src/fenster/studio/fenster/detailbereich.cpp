@@ -142,8 +142,8 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
       s, [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
-  aufnahme::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
-  aufnahme::show_detail_zoom_bar(zoom, [&work] { work.series_request = true; });
+  zeilen::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
+  zeilen::show_detail_zoom_bar(zoom, [&work] { work.series_request = true; });
   work.pane.view.zoom = float(zoom.factor);
   work.pane.view.pan_x = zoom.pan[0];
   work.pane.view.pan_y = zoom.pan[1];
@@ -152,7 +152,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
 void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work, const detail::Basis& target,
                                const detail::Spec& reference) {
   bool close = false;
-  aufnahme::show_panel_header("Konstruktionsdetail", close);
+  zeilen::show_panel_header("Konstruktionsdetail", close);
   if (close) s.project_view.detail_focus.open = false;
   detail_ui::show_detail_side_column(work, s, target, reference, false);
 }

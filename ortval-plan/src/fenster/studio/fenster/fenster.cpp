@@ -1593,11 +1593,11 @@ void show_held_windows(app::EditorState& s) {
       confirm_transform_pick(s);
   }
   if (w.plan_book && plan_book_pdf_file_chosen(s.session))
-    planbuch_editor::save_plan_book_pdf(w.plan_book->sheets,
-                                        w.plan_book->status,
-                                        s.document.model,
-                                        s.document.items,
-                                        choose_plan_book_pdf_file(s));
+    ausgabeknoepfe::save_plan_book_pdf(w.plan_book->sheets,
+                                       w.plan_book->status,
+                                       s.document.model,
+                                       s.document.items,
+                                       choose_plan_book_pdf_file(s));
   // "Freigeben und Ordner wählen …" asks the chooser; the held issue is released once it answered.
   if (w.plan_book)
     if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
@@ -1774,7 +1774,7 @@ void install() {
   app::install_scene_build_starter([](app::EditorState& s) {
     auto& pane = studio::shell_state().scene_window;
     pane.reset();
-    raum::fenster::start_background_scene_build(s, pane);
+    raumansicht::start_background_scene_build(s, pane);
   });
   studio::install_window_hooks({open_named,
                                 show_held_windows,
@@ -1785,7 +1785,7 @@ void install() {
                                 take_window_results,
                                 shared_account,
                                 leave_project,
-                                gelaende::raster_choice_list,
+                                zeilen::raster_choice_list,
                                 &held_transform_pick,
                                 &held_inspector_starters,
                                 open_with_order,

@@ -386,7 +386,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     anschlussserie::DirectInput& in = w.series.input;
     std::array<double, 5> direct{in.projection, in.slope, in.gap, in.overlap, in.recess};
     const std::array<double, 5> before = direct;
-    aufnahme::show_direct_frame_entry(w.series.reveal_and_lintel, &stored, direct);
+    zeilen::show_direct_frame_entry(w.series.reveal_and_lintel, &stored, direct);
     if (direct != before)
       in = {float(direct[0]), float(direct[1]), float(direct[2]), float(direct[3]), float(direct[4])};
   };

@@ -24,7 +24,7 @@ namespace ortval::studio_fenster {
 namespace {
 
 // A building already there: the variant then comes as free slabs beside it.
-aufnahme::BuildingPresence building_presence(const app::Document& s) {
+zeilen::BuildingPresence building_presence(const app::Document& s) {
   return {s.model.house && !s.model.house->levels.empty(),
           !s.items.empty(),
           !s.model.volumes.bodies.empty(),
@@ -140,7 +140,7 @@ void show_terrain_window(app::EditorState& s) {
     const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
     gelaende::show_body_fit_box(d, bodies);
     if (variant_row)
-      aufnahme::show_variant_adoption_row(
+      zeilen::show_variant_adoption_row(
           d.free_mode, variant_chosen, building_presence(s.document), d.adopt_variant, bottom_row);
     else
       bottom_row();

@@ -120,7 +120,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;
-    phasen::show_phase_plan(
+    phasenwahl::show_phase_plan(
         comparison, window->view, umbau::shown_phase(st.phase), ImGui::GetContentRegionAvail().y);
     st.selected = window->view.selected;
   };

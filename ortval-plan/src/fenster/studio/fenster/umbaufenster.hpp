@@ -22,7 +22,7 @@ struct RenovationWindow {
   phasen::PhaseComparison comparison;
   std::vector<umbau::RenovationPosition> positions;
   // The plan beside the positions: the storey of the filter, the selection shared with the list.
-  phasen::PhaseViewState view;
+  phasenwahl::PhaseViewState view;
 };
 
 // The frozen existing state against the design of every storey; without a frozen state the design is

@@ -151,14 +151,14 @@ void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
   if (half_button("Abbrechen", "Esc", half)) s.project_view.plan_interaction.offset = app::OffsetInput{};
   ImGui::SameLine();
   // The adoption is the group's highlighted choice button, greyed while the preview is not acceptable.
-  const bool adopt = treppen_ui::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
+  const bool adopt = knoepfe::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Enter");
   if (adopt && acceptable) studio::copy_or_move_selection(s);
 }
 
 bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
   // The field shows " m" behind the value, so a typed unit is read as well.
-  if (!inspektor::inspector_number_field(label, value, -200000, 200000, false, technik::parse_metre_text))
+  if (!feld::inspector_number_field(label, value, -200000, 200000, false, technik::parse_metre_text))
     return false;
   o.pick_in_plan = false;
   o.start = {};

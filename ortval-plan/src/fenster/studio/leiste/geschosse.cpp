@@ -50,14 +50,14 @@ float choose_storey_arrangement(app::EditorView& s, bool exploded) {
   return exploded ? exploded_spacing : 0.0f;
 }
 
-bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                        float spacing, bool roof) {
   const bool changed = spacing != s.view3d.storey_spacing_m || roof != s.view3d.show_roof;
   if (!changed) return false;
   s.view3d.storey_spacing_m = spacing;
   s.view3d.spacing_on = true;
   s.view3d.show_roof = roof;
-  if (pane && *pane) raum::fenster::reset_3d_scene(**pane);
+  if (pane && *pane) raumansicht::reset_3d_scene(**pane);
   return true;
 }
 
@@ -76,8 +76,7 @@ void storey_picker_ui(app::EditorState& s) {
   ebenen::stempel::show_storey_picker(s);
 }
 
-bool show_storey_strip(app::EditorState& s,
-                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane) {
+bool show_storey_strip(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
   const float available = ImGui::GetContentRegionAvail().x;
   const StoreyStripContent c = storey_strip_content(s, available);
   const auto& fonts = plattform::gui::fonts();

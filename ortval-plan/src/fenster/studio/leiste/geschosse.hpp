@@ -29,9 +29,8 @@ StoreyStripContent storey_strip_content(const app::EditorState& state, float ava
 float choose_storey_arrangement(app::EditorView& state, bool exploded);
 // Writes the spacing and the roof switch back; the scene of the editor's pane is built anew only when either
 // changed. True then.
-bool apply_storey_view(app::EditorView& state,
-                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, float spacing,
-                       bool roof);
+bool apply_storey_view(app::EditorView& state, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
+                       float spacing, bool roof);
 
 // The entries of "+ Geschoss": "Geschosse anordnen …", "<label> wiederherstellen" after a removal,
 // "Obersten Grundriss kopieren" and "Leere Ebene mit Platte"; a refusal becomes a warning notice.
@@ -42,6 +41,6 @@ void storey_picker_ui(app::EditorState& state);
 // One frame of the strip in the current window. True when the removal of the top storey was asked for;
 // the frame opens it.
 bool show_storey_strip(app::EditorState& state,
-                       std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane);
+                       std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
 }  // namespace ortval::flaeche

@@ -196,18 +196,18 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
       if (ImGui::BeginTable("##werte", 2)) {
         ImGui::TableNextColumn();
         ImGui::PushItemWidth(-1);
-        inspektor::inspector_number_field("Stärke", s.view.default_wall_thickness, 0.001, 20);
+        feld::inspector_number_field("Stärke", s.view.default_wall_thickness, 0.001, 20);
         ImGui::TableNextColumn();
-        inspektor::inspector_number_field("Höhe", s.view.default_wall_height, 0.001, 1000);
+        feld::inspector_number_field("Höhe", s.view.default_wall_height, 0.001, 1000);
         ImGui::PopItemWidth();
         ImGui::EndTable();
       }
       break;
     case ToolValues::door:
-      inspektor::inspector_number_field("Breite", s.view.default_door_width, 0.001, 1000);
+      feld::inspector_number_field("Breite", s.view.default_door_width, 0.001, 1000);
       break;
     case ToolValues::window:
-      inspektor::inspector_number_field("Breite", s.view.default_window_width, 0.001, 1000);
+      feld::inspector_number_field("Breite", s.view.default_window_width, 0.001, 1000);
       break;
     case ToolValues::none:
       break;

@@ -124,15 +124,15 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
       ImGui::SameLine();
     }
     const BarTool& t = tools[i];
-    kontrolle::show_tool_palette_button(s,
-                                        {editing_enabled || t.tool == app::EditorTool::Select,
-                                         layout.button_width,
-                                         layout.narrow,
-                                         t.icon,
-                                         t.label,
-                                         t.tool,
-                                         t.tooltip,
-                                         t.key});
+    werkzeug::show_tool_palette_button(s,
+                                       {editing_enabled || t.tool == app::EditorTool::Select,
+                                        layout.button_width,
+                                        layout.narrow,
+                                        t.icon,
+                                        t.label,
+                                        t.tool,
+                                        t.tooltip,
+                                        t.key});
   }
   ImGui::SameLine();
   separator_cell();

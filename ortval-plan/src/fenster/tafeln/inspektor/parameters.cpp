@@ -41,7 +41,7 @@ bool inspector_button(std::string_view text, bool primary, bool enabled) {
 
 bool edit_item_parameters(Item& it, const std::vector<Item>& shown) {
   ImGui::PushID("parameter");
-  const bool changed = raeume::felder::show_item_geometry(it, shown);
+  const bool changed = felder::show_item_geometry(it, shown);
   ImGui::PopID();
   return changed;
 }

@@ -35,11 +35,11 @@ const gebaeude::Item* working_item(const app::Document& s, std::uint32_t id) {
   return nullptr;
 }
 
-fenster::SceneWindow* pane_of() {
+raumansicht::SceneWindow* pane_of() {
   return studio::find_scene_window();
 }
 
-bool on_gpu_path(const fenster::SceneWindow& p) {
+bool on_gpu_path(const raumansicht::SceneWindow& p) {
   return !p.cpu_mode && !p.failed && p.built && p.built->handle;
 }
 
@@ -84,7 +84,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   cam.pitch = 0.12f;
   cam.focus_target = app::OrbitFocus{(found.a.x + found.b.x) / 2, found.a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
-  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   const app::Items& shown = app::shown_items(s);
   const bool listed =
       std::any_of(shown.begin(), shown.end(), [&](const gebaeude::Item& it) { return it.id == found.id; });
@@ -151,11 +151,11 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
                            std::to_string(image.height) + "]");
   const std::string file = label + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
-  const fenster::SceneWindow* pane = studio::find_scene_window();
+  const raumansicht::SceneWindow* pane = studio::find_scene_window();
   const std::array<float, 4> rect = pane_rect(s.view);
   const float ppp = pixels_per_point();
   const auto measure =
-      pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp)
+      pane ? raumansicht::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp)
            : std::nullopt;
   if (!measure) return grundlage::fail("Ausschnitt fehlt.");
   const double o = measure->offset_px, px = measure->px_per_m;
@@ -174,7 +174,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
       crc = crc32(crc, image.rgba.data() + (y * std::uint64_t(image.width) + x0) * 4, uInt((x1 - x0) * 4));
   }
   const auto hit =
-      fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+      raumansicht::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
   const gebaeude::Item* window = working_item(s.document, run.window_id);
   if (!window) return grundlage::fail("Geändertes Fenster fehlt.");
   json::Object c;
@@ -229,7 +229,7 @@ grundlage::Result<void> run_gpu_change_check(app::EditorState& s, ImGuiContext* 
 grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   using K = ChangePhase::Kind;
   if (run.phase.kind == K::finished) return {};
-  fenster::SceneWindow* pane = pane_of();
+  raumansicht::SceneWindow* pane = pane_of();
   if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 280)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   switch (run.phase.kind) {
@@ -238,11 +238,11 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
         run.ready_frames = 0;
         return {};
       }
-      if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+      if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
       if (++run.ready_frames < 4) return {};
       if (!on_gpu_path(*pane)) return grundlage::fail("GPU nicht aktiv.");
       run.builds_at_start = pane->stats->buffer_builds.load();
-      run.result["modell_bytes"] = fenster::read_scene_figures(*pane->stats)[1];
+      run.result["modell_bytes"] = raumansicht::read_scene_figures(*pane->stats)[1];
       run.result["bereit_ms"] = ms_between(run.run_started, Clock::now());
       ask_capture(run, "Ausgang");
       return {};
@@ -255,7 +255,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       if (label == "Neuaufbau") return finish_change_run(run, s.session, folders);
       if (run.records.size() == change_edits) {
         run.rebuild_started = Clock::now();
-        if (pane) fenster::reset_3d_scene(*pane);
+        if (pane) raumansicht::reset_3d_scene(*pane);
         run.phase = ChangePhase{K::waiting_for_rebuild};
       } else {
         run.phase = ChangePhase{K::edit};
@@ -263,7 +263,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       return {};
     }
     case K::edit: {
-      if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+      if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
       gpu::GpuFrameStats& st = *pane->stats;
       ChangePhase next{K::waiting_for_frame};
       next.batches = st.patch_batches.load();
@@ -291,7 +291,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       return {};
     }
     case K::waiting_for_frame: {
-      if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+      if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
       gpu::GpuFrameStats& st = *pane->stats;
       if (st.painted_frames.load() <= run.phase.painted) return {};
       const auto seen = Clock::now();
@@ -331,7 +331,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       return {};
     }
     case K::waiting_for_rebuild: {
-      if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+      if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
       if (pane->stats->buffer_builds.load() <= run.builds_at_start) return {};
       run.result["neuaufbau_ms"] = ms_between(*run.rebuild_started, Clock::now());
       ask_capture(run, "Neuaufbau");

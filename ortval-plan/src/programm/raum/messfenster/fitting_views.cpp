@@ -16,15 +16,15 @@ namespace ortval::raum::messfenster {
 
 namespace {
 
-fenster::SceneWindow& pane_of() {
+raumansicht::SceneWindow& pane_of() {
   auto& pane = studio::shell_state().scene_window;
-  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   return **pane;
 }
 
 // The pane's pick state back to idle: no pick on its way, none to hand over.
-void reset_interaction(fenster::SceneWindow& pane) {
-  fenster::cancel_3d_pick(pane);
+void reset_interaction(raumansicht::SceneWindow& pane) {
+  raumansicht::cancel_3d_pick(pane);
   pane.last_pick.reset();
 }
 
@@ -80,14 +80,14 @@ grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
 }
 
 void apply_fitting_view(app::EditorState& s, const ViewTarget& t, std::uint32_t w) {
-  fenster::SceneWindow& pane = pane_of();
+  raumansicht::SceneWindow& pane = pane_of();
   reset_interaction(pane);
   select_shown(s, t.vorher);
   s.view.view3d.camera.yaw = t.yaw;
   s.view.view3d.camera.pitch = t.pitch;
   pane.treatment.reset();
   pane.section.active = false;
-  if (t.ausblenden == 1 || t.ausblenden == 2) fenster::mark_selected_in_3d(pane, s, t.ausblenden == 2);
+  if (t.ausblenden == 1 || t.ausblenden == 2) raumansicht::mark_selected_in_3d(pane, s, t.ausblenden == 2);
   if (w != 0 && t.ausblenden != 0) {
     const gebaeude::Item* win = nullptr;
     for (const gebaeude::Item& it : s.document.items)
@@ -110,7 +110,7 @@ grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, int station)
   const std::size_t index = station == 95 ? 1 : station == 96 ? 4 : station == 97 ? 3 : 0;
   const ViewTarget target = fitting_view_targets(0)[index];
   apply_fitting_view(s, target, 0);
-  fenster::SceneWindow& pane = pane_of();
+  raumansicht::SceneWindow& pane = pane_of();
   reset_interaction(pane);
   select_shown(s, target.soll);
   pane.section.panel_open = station != 97;

@@ -171,7 +171,7 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   s.view.view3d.camera.focus_target =
       app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
-  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   s.view.three_d_mode = true;
   s.project_view.selection = {};
   s.project_view.inspected = {};
@@ -188,13 +188,14 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   std::error_code ec;
   std::filesystem::create_directories(folders.gpu_test_folder(), ec);
   if (ec) fail_gpu_run(folders, grundlage::folder_error_text(ec));
-  const auto format = gpu::load_shared_target_format(gui);
+  const auto format = ortval::gpu::load_shared_target_format(gui);
   if (!format) fail_gpu_run(folders, no_gpu_window_text);
   if (gpu_run_fixes_window(mode)) {
     const float p = pixels_per_point();
     plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
   }
-  json::Value adapter = adapter_record(plattform::gpu::read_adapter_info(), gpu::target_format_name(*format));
+  json::Value adapter =
+      adapter_record(plattform::gpu::read_adapter_info(), ortval::gpu::target_format_name(*format));
   if (mode == 5 || mode == 6) {
     if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok)
       fail_gpu_run(folders, ok.error().text);
@@ -254,7 +255,7 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
 
 grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = studio::find_scene_window();
+  raumansicht::SceneWindow* pane = studio::find_scene_window();
   const auto now = Clock::now();
   if ((pane && pane->failed) || whole_seconds_between(run.run_start, now) > 400 ||
       whole_seconds_between(run.step_start, now) > 90)
@@ -282,7 +283,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     return write_hit_measurement(run, s, folders);
   }
 
-  if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+  if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
   if (pane->cpu_mode || pane->failed || !pane->built || !pane->built->handle)
     return grundlage::fail("Gerätepfad nicht aktiv.");
   ++run.frames;
@@ -299,7 +300,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   const float cx = (rect[0] + rect[2]) / 2, cy = (rect[1] + rect[3]) / 2;
 
   if (!run.pick_requested) {
-    const auto measure = fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], p);
+    const auto measure = raumansicht::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], p);
     if (!measure) return grundlage::fail("Ziel fehlt.");
     if (measure->offset_px > 0.1f) {
       char text[32];
@@ -307,11 +308,11 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
       return grundlage::fail("Blickpunkt außerhalb der Mitte (" + std::string(text) + ").");
     }
     const auto ray_start = Clock::now();
-    run.cpu_hit = fenster::pick_at_pane_point(*pane, s, rect, cx, cy);
+    run.cpu_hit = raumansicht::pick_at_pane_point(*pane, s, rect, cx, cy);
     if (run.cpu_hit && !run.cpu_hit->found) run.cpu_hit.reset();
     run.comparison_ms = ms_between(ray_start, Clock::now());
     gpu::await_marked_frame(*pane->stats, target.soll);
-    fenster::start_3d_pick(*pane, s, rect, cx, cy);
+    raumansicht::start_3d_pick(*pane, s, rect, cx, cy);
     if (!pane->pending_pick) return grundlage::fail("Kein asynchroner Geräteauftrag.");
     run.pick_requested = true;
     return {};
@@ -330,7 +331,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
     if (!*taken) return {};
     image = std::move(**taken);
   }
-  const fenster::LastPick pick = *std::exchange(run.pending, std::nullopt);
+  const raumansicht::LastPick pick = *std::exchange(run.pending, std::nullopt);
   const std::string token = s.project_view.selection.item
                                 ? identitaet::identity_token_u32(
                                       s.document.model.identities, "item", *s.project_view.selection.item)

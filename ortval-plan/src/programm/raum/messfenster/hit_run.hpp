@@ -39,9 +39,9 @@ struct ModelStamp {
 ModelStamp model_stamp(const app::Document& state);
 
 struct HitRunState {
-  std::optional<fenster::PaneHit> cpu_hit;  // the CPU ray's hit at the pane centre, none for nothing
+  std::optional<raumansicht::PaneHit> cpu_hit;  // the CPU ray's hit at the pane centre, none for nothing
   grundlage::json::Array records;
-  std::optional<fenster::LastPick> pending;
+  std::optional<raumansicht::LastPick> pending;
   std::chrono::steady_clock::time_point run_start, step_start;
   grundlage::json::Object start_record;
   std::vector<ViewTarget> targets;

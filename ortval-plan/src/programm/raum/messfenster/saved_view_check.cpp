@@ -131,9 +131,9 @@ grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
 }
 
 // The complete view of the opened plan on the GPU path, and the pane that shows it.
-const fenster::SceneWindow* complete_gpu_view(const app::EditorState& s) {
-  const fenster::SceneWindow* pane = studio::find_scene_window();
-  if (!pane || !fenster::is_3d_view_current(*pane) || pane->cpu_mode || pane->failed || !pane->built ||
+const raumansicht::SceneWindow* complete_gpu_view(const app::EditorState& s) {
+  const raumansicht::SceneWindow* pane = studio::find_scene_window();
+  if (!pane || !raumansicht::is_3d_view_current(*pane) || pane->cpu_mode || pane->failed || !pane->built ||
       !pane->built->handle || s.session.pending_open)
     return nullptr;
   return pane;
@@ -154,7 +154,7 @@ bool model_unchanged(const app::Document& s) {
 
 // The run is recorded; the next one starts on an empty project, or the window closes after the fourth.
 grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
-                                   const fenster::SceneWindow& pane, const Timing& timing,
+                                   const raumansicht::SceneWindow& pane, const Timing& timing,
                                    const WorkStatePaths& paths, const View& saved) {
   if (editor_busy(s) || !model_unchanged(s.document))
     return grundlage::fail("Beim Öffnen wurde das Modell verändert.");
@@ -208,10 +208,10 @@ void open_project_workspace(app::EditorState& s) {
 
 void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base,
                           std::uint8_t mode) {
-  const auto format = gpu::load_shared_target_format(gui);
+  const auto format = ortval::gpu::load_shared_target_format(gui);
   if (!format) fail_saved_view_check(base, "Es ist kein GPU-Adapter verfügbar.");
   const json::Value record =
-      adapter_record(plattform::gpu::read_adapter_info(), gpu::target_format_name(*format));
+      adapter_record(plattform::gpu::read_adapter_info(), ortval::gpu::target_format_name(*format));
   json::Object adapter;
   for (const char* key : {"backend", "name", "treiber", "typ"})
     adapter[key] = std::get<json::Object>(record.data).at(key);
@@ -311,7 +311,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
   // returns the field to the plan.
   s.view.three_d_mode = true;
-  const fenster::SceneWindow* pane = complete_gpu_view(s);
+  const raumansicht::SceneWindow* pane = complete_gpu_view(s);
   if (!pane) return {};
   if (!c.complete_ms) c.complete_ms = o;
   if (!c.model_captured) {

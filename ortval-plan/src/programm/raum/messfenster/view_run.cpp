@@ -72,17 +72,17 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before) {
   return now > before ? now - before : 0;
 }
 
-fenster::SceneWindow& pane_of() {
+raumansicht::SceneWindow& pane_of() {
   auto& pane = studio::shell_state().scene_window;
-  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   return **pane;
 }
 
-const fenster::SceneWindow* existing_pane() {
+const raumansicht::SceneWindow* existing_pane() {
   return studio::find_scene_window();
 }
 
-bool gpu_path_active(const fenster::SceneWindow& p) {
+bool gpu_path_active(const raumansicht::SceneWindow& p) {
   return !p.cpu_mode && !p.failed && p.built && p.built->handle;
 }
 
@@ -119,7 +119,7 @@ grundlage::Result<void> install_office_park(ViewRunState& r, app::EditorState& s
 
 json::Value ui_sections() {
   json::Object out;
-  const json::Value laps = studio::take_frame_phases();
+  const json::Value laps = zeitmessung::take_frame_phases();
   if (const json::Object* o = laps.get<json::Object>()) {
     for (const auto& [name, list] : *o) {
       std::vector<double> values;
@@ -136,7 +136,7 @@ json::Value ui_sections() {
 }
 
 // The end of the camera motion: the frame record of the pass, then the motion shot.
-grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorView& s, fenster::SceneWindow& pane,
+grundlage::Result<void> finish_motion(ViewRunState& r, app::EditorView& s, raumansicht::SceneWindow& pane,
                                       double h) {
   gpu::GpuFrameStats& st = *pane.stats;
   const std::vector<Clock::time_point> times = gpu::take_frame_times(st);
@@ -274,8 +274,8 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   s.view.three_d_mode = true;
   s.view.view3d.camera.zoom_set = false;
   s.project_view.status_notice.reset();
-  fenster::SceneWindow& pane = pane_of();
-  fenster::set_cpu_mode(pane, is_cpu_pass(r));
+  raumansicht::SceneWindow& pane = pane_of();
+  raumansicht::set_cpu_mode(pane, is_cpu_pass(r));
 
   struct Camera {
     float pitch, zoom, pan_x, pan_y;
@@ -295,7 +295,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 
   json::Object& o = r.pass;
   o = json::Object{};
-  o["abstand_m"] = f32(fenster::storey_spread(s.view));
+  o["abstand_m"] = f32(raumansicht::storey_spread(s.view));
   o["dach"] = s.view.view3d.show_roof;
   o["fall"] = view_run_label(r.mode, p);
   o["geschosse"] = std::uint64_t(s.document.model.house->levels.size());
@@ -370,8 +370,8 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   }
 
   if (shot == "Bewegung" && is_target_pass(r)) {
-    const fenster::SceneWindow* pane = existing_pane();
-    const auto m = pane ? fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], q)
+    const raumansicht::SceneWindow* pane = existing_pane();
+    const auto m = pane ? raumansicht::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], q)
                         : std::nullopt;
     if (!m) return grundlage::fail("Zielaufnahme fehlt.");
     json::Object target;
@@ -405,7 +405,7 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
 }
 
 grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s) {
-  fenster::SceneWindow& pane = pane_of();
+  raumansicht::SceneWindow& pane = pane_of();
   const ViewRunPlan plan = view_run_plan(r.mode);
   const auto now = Clock::now();
   if (pane.failed) return grundlage::fail("3D-Aufbau fehlgeschlagen");
@@ -440,7 +440,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
         r.pass["erstansicht"] = std::string("GPU · Wände, Öffnungen und Platten");
         if (!r.record.first_picture_ms) r.record.first_picture_ms = ui_ms;
       }
-      if (!fenster::is_3d_view_current(pane)) return {};
+      if (!raumansicht::is_3d_view_current(pane)) return {};
       if (is_cpu_pass(r) == gpu_path_active(pane))
         return grundlage::fail("Der aktive Renderpfad stimmt nicht mit dem Prüfauftrag überein.");
       if (!r.record.first_picture_ms) r.record.first_picture_ms = ui_ms;
@@ -450,7 +450,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
         r.pass["erstansicht"] = std::string("Vollständig");
       }
       r.pass["gpu_uploads_bis_start"] = pane.stats->buffer_builds.load();
-      const std::array<std::uint64_t, 7> f = fenster::read_scene_figures(*pane.stats);
+      const std::array<std::uint64_t, 7> f = raumansicht::read_scene_figures(*pane.stats);
       json::Object buffers;
       buffers["einzeln_stride"] = std::uint64_t(56);
       buffers["vorher_bytes"] = f[0];
@@ -486,7 +486,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
           pane.stats->painted_frames.load(), pane.stats->buffer_builds.load(), pane.previews_shown};
       r.ui_frame_times.clear();
       // Laps booked before the motion are no part of it.
-      (void)studio::take_frame_phases();
+      (void)zeitmessung::take_frame_phases();
       r.phase = Phase::motion;
       s.view.view3d.camera.yaw = -0.649f;
       return {};
@@ -561,7 +561,7 @@ grundlage::Result<void> step_view_run(app::EditorState& s, ImGuiContext* gui) {
     return grundlage::fail(message);
   }
   if (!r.done) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
-  if (r.phase == Phase::motion) studio::start_frame_phase();
+  if (r.phase == Phase::motion) zeitmessung::start_frame_phase();
   return {};
 }
 

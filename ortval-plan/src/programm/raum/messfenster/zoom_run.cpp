@@ -31,7 +31,7 @@ json::Value point(const gebaeude::Pt& p) {
   return o;
 }
 
-void apply_zoom_level(ZoomRunState& run, app::EditorView& s, fenster::SceneWindow& pane) {
+void apply_zoom_level(ZoomRunState& run, app::EditorView& s, raumansicht::SceneWindow& pane) {
   const ZoomLevel& level = run.levels[run.level_index];
   s.view3d.camera.zoom = level.scale / run.base_scale;
   pane.stats->full_detail.store(level.all_detail ? 1 : 0);
@@ -100,7 +100,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   cam.pan_x = cam.pan_y = 0;
   cam.focus_target = app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
   auto& pane = studio::shell_state().scene_window;
-  if (!pane || !*pane) pane = fenster::new_view_3d_state();
+  if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   ZoomRunState run;
   run.run_started = run.level_started = Clock::now();
   run.window = *window;
@@ -142,34 +142,34 @@ grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiCont
 grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s,
                                                GpuRunFolders& folders) {
   if (run.finished) return {};
-  fenster::SceneWindow* pane = studio::find_scene_window();
+  raumansicht::SceneWindow* pane = studio::find_scene_window();
   if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 360)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   if (!window_has_run_size()) return {};
-  if (!pane || !fenster::is_3d_view_current(*pane)) return {};
+  if (!pane || !raumansicht::is_3d_view_current(*pane)) return {};
   if (run.applied_at_frame >= pane->stats->painted_frames.load()) return {};
   if (++run.ready_frames < 2) return {};
   const std::array<float, 4> rect = pane_rect(s.view);
   const float ppp = pixels_per_point();
-  const auto measure = fenster::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp);
+  const auto measure = raumansicht::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], ppp);
   if (!measure) return grundlage::fail("Auswahlpunkt fehlt.");
   if (run.base_scale == 0) {
     if (run.ready_frames <= 4) return {};
     run.base_scale = measure->px_per_m;
     run.builds_at_calibration = pane->stats->buffer_builds.load();
-    run.result["modell_bytes"] = fenster::read_scene_figures(*pane->stats)[1];
+    run.result["modell_bytes"] = raumansicht::read_scene_figures(*pane->stats)[1];
     run.result["bereit_ms"] = ms_between(run.run_started, Clock::now());
     run.level_index = 0;
     apply_zoom_level(run, s.view, *pane);
     return {};
   }
   const ZoomLevel& level = run.levels[run.level_index];
-  const auto record = fenster::read_frame_record(*pane);
+  const auto record = raumansicht::read_frame_record(*pane);
   if ((record[11] != 0) != level.all_detail || std::abs(measure->px_per_m - level.scale) > 0.005f) return {};
   const bool gpu_path = !pane->cpu_mode && !pane->failed && pane->built && pane->built->handle;
   if (!gpu_path || pane->stats->buffer_builds.load() != run.builds_at_calibration)
     return grundlage::fail("Vollständiger Modellaufbau während des Zooms.");
-  if (measure->offset_px > 1.0f || !fenster::scene_has_detail_levels(*pane)) {
+  if (measure->offset_px > 1.0f || !raumansicht::scene_has_detail_levels(*pane)) {
     return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " +
                            plain_decimal(measure->offset_px) + " px");
   }
@@ -194,7 +194,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   }
   const auto pick_start = Clock::now();
   const auto hit =
-      fenster::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+      raumansicht::pick_at_pane_point(*pane, s, rect, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
   const double pick_ms = ms_between(pick_start, Clock::now());
   json::Object r;
   r["phase"] = level.label;

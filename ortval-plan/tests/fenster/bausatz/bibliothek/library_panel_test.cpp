@@ -21,15 +21,15 @@ namespace {
 
 using typen::aufbau::CoreSystem;
 
-const bibliothek::Entry& demo(std::string_view id) {
-  static const std::vector<bibliothek::Entry> lib = bibliothek::builtin_library();
+const ::bibliothek::Entry& demo(std::string_view id) {
+  static const std::vector<::bibliothek::Entry> lib = ::bibliothek::builtin_library();
   for (const auto& e : lib)
     if (e.wall.id == id) return e;
   throw std::runtime_error("no such library wall");
 }
 
-TypeDialogRow row(std::uint32_t element, std::uint8_t flags = 0, double stored_length_m = 0) {
-  TypeDialogRow r;
+bibliothek::TypeDialogRow row(std::uint32_t element, std::uint8_t flags = 0, double stored_length_m = 0) {
+  bibliothek::TypeDialogRow r;
   r.element = element;
   r.flags = flags;
   r.stored_length_m = stored_length_m;
@@ -37,20 +37,20 @@ TypeDialogRow row(std::uint32_t element, std::uint8_t flags = 0, double stored_l
 }
 
 // Runs the section inside one window for one frame.
-void frame(plattform::testing::HeadlessWindow& gui, ComponentTypeDialog& d) {
+void frame(plattform::testing::HeadlessWindow& gui, bibliothek::ComponentTypeDialog& d) {
   gui.bare([&] {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(420, 800));
     ImGui::Begin("Bauteiltypen");
-    library_panel(d);
+    bibliothek::library_panel(d);
     ImGui::End();
   });
 }
 
 TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
-  ComponentTypeDialog d;
+  bibliothek::ComponentTypeDialog d;
   d.total_mm = 365;
-  switch_shared_build_up(d, true);
+  bibliothek::switch_shared_build_up(d, true);
   ASSERT_TRUE(d.build_up);
   EXPECT_EQ(*d.build_up, assembly_from_spec(template_spec_for_thickness(365)));
   EXPECT_FALSE(d.build_up->catalogue);
@@ -62,21 +62,21 @@ TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
   d.rows[0].selected = true;
   d.specs = {{4, Spec{}}, {7, own}};
   d.focused = 7;
-  switch_shared_build_up(d, true);
+  bibliothek::switch_shared_build_up(d, true);
   EXPECT_EQ(d.build_up->core, 240);
   EXPECT_EQ(d.build_up->material, CoreSystem::clt);
-  switch_shared_build_up(d, false);
+  bibliothek::switch_shared_build_up(d, false);
   EXPECT_FALSE(d.build_up);
 }
 
 TEST(SharedBuildUp, AdoptingMarksTheRowsWhoseBuildUpDiffers) {
-  ComponentTypeDialog d;
+  bibliothek::ComponentTypeDialog d;
   Spec thick;
   thick.insulation = 200;
   d.rows = {row(1), row(2, 0, 2.5), row(3, 0, 1.0) /* no build-up record: left alone */, row(4, 1, 0.75)};
   d.rows[0].axis = std::array{gebaeude::Pt{0, 0}, gebaeude::Pt{3, 4}};
   d.specs = {{1, thick}, {2, Spec{}}};
-  adopt_assembly_from_spec(d, Spec{});
+  bibliothek::adopt_assembly_from_spec(d, Spec{});
   EXPECT_EQ(d.rows[0].flags, 1);
   EXPECT_DOUBLE_EQ(d.rows[0].length_mm, 5000);
   EXPECT_EQ(d.rows[1].flags, 0);
@@ -89,13 +89,13 @@ TEST(SharedBuildUp, AdoptingMarksTheRowsWhoseBuildUpDiffers) {
 TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
   Assembly a;
   a.recess = 120;
-  choose_library_wall(a, demo("DEMO-03"));
+  bibliothek::choose_library_wall(a, demo("DEMO-03"));
   EXPECT_EQ((std::array{a.outside, a.insulation, a.core, a.inside}),
             (std::array<float, 4>{10, 180, 140, 15}));
   EXPECT_TRUE(a.wood);
   EXPECT_EQ(a.material, CoreSystem::clt);
   EXPECT_EQ(a.recess, 120);
-  EXPECT_EQ(library_wall_text(*a.catalogue), "DEMO-03 · v1 · 345 mm");
+  EXPECT_EQ(bibliothek::library_wall_text(*a.catalogue), "DEMO-03 · v1 · 345 mm");
 
   plattform::testing::HeadlessWindow gui({1000, 900});
   const struct {
@@ -108,9 +108,9 @@ TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
       {"recess", &Assembly::recess, 60, true},
   };
   for (const auto& c : cases) {
-    ComponentTypeDialog d;
+    bibliothek::ComponentTypeDialog d;
     d.build_up.emplace();
-    choose_library_wall(*d.build_up, demo("DEMO-01"));
+    bibliothek::choose_library_wall(*d.build_up, demo("DEMO-01"));
     frame(gui, d);
     ASSERT_TRUE(d.build_up->catalogue) << c.name;
     (*d.build_up).*c.member = c.value;
@@ -121,12 +121,13 @@ TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
 }
 
 TEST(SharedBuildUp, ClickOnALibraryWallRowTakesThatWallOver) {
-  const std::vector<bibliothek::Entry> library = {demo("DEMO-01"), demo("DEMO-03")};
+  const std::vector<::bibliothek::Entry> library = {demo("DEMO-01"), demo("DEMO-03")};
   Assembly a;
   a.recess = 77;
   int clicks = 0;
   // The last row drawn is DEMO-03's, the one the fixture clicks.
-  fixtures::FieldFrames rows([&] { return show_library_wall_list(library, a); }, ImVec2(420, 200));
+  fixtures::FieldFrames rows([&] { return bibliothek::show_library_wall_list(library, a); },
+                             ImVec2(420, 200));
   rows.hover();
   EXPECT_FALSE(a.catalogue);
   ImGui::GetIO().MouseDown[0] = true;
@@ -145,13 +146,13 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
   const ortval::test_files::TempFolder temp("ortval_library_panel");
   const std::filesystem::path folder = temp.path();
   const auto good = folder / "bibliothek.json", big = folder / "gross.json";
-  std::ofstream(good) << bibliothek::builtin_library_text();
+  std::ofstream(good) << ::bibliothek::builtin_library_text();
   {
     std::ofstream out(big);
     out << std::string(3 * 1024 * 1024, ' ');
   }
   plattform::testing::HeadlessWindow gui({800, 600});
-  ComponentTypeDialog d;
+  bibliothek::ComponentTypeDialog d;
   auto in_window = [&](auto&& fn) {
     gui.bare([&] {
       ImGui::Begin("Bauteiltypen");
@@ -159,21 +160,21 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
       ImGui::End();
     });
   };
-  in_window([&] { EXPECT_FALSE(recall_loaded_library()); });
+  in_window([&] { EXPECT_FALSE(bibliothek::recall_loaded_library()); });
   d.library_error = "alt";
-  in_window([&] { load_library_file(d, good); });
+  in_window([&] { bibliothek::load_library_file(d, good); });
   EXPECT_EQ(d.library_error, "");
-  in_window([&] { load_library_file(d, big); });
+  in_window([&] { bibliothek::load_library_file(d, big); });
   EXPECT_NE(d.library_error.find("Max. 2 MiB"), std::string::npos);
   in_window([&] {
-    auto kept = recall_loaded_library();
+    auto kept = bibliothek::recall_loaded_library();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(*kept, bibliothek::builtin_library());
+    EXPECT_EQ(*kept, ::bibliothek::builtin_library());
   });
   in_window([] {});
   gui.bare([&] {
     ImGui::Begin("Anderes Fenster");
-    EXPECT_FALSE(recall_loaded_library());
+    EXPECT_FALSE(bibliothek::recall_loaded_library());
     ImGui::End();
   });
   std::filesystem::remove_all(folder);
@@ -181,7 +182,7 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
 
 TEST(BuildUpRows, TypedMeasuresTakeACommaAndStayInRange) {
   float core = 175;
-  fixtures::FieldFrames field([&] { return typen::aufbau::decimal_drag_field("kern", core, 100, 320, 1); });
+  fixtures::FieldFrames field([&] { return aufbauzeilen::decimal_drag_field("kern", core, 100, 320, 1); });
   const std::pair<const char*, float> typed[] = {
       {"2,5", 100}, {"180,5", 180.5f}, {"1,2,3", 180.5f}, {"900", 320}};
   for (auto [text, stored] : typed) {
@@ -190,7 +191,7 @@ TEST(BuildUpRows, TypedMeasuresTakeACommaAndStayInRange) {
   }
   field.escape("200");
   EXPECT_EQ(core, 320);
-  EXPECT_EQ(typen::aufbau::parse_decimal_input(" 12,5 "), 12.5);
+  EXPECT_EQ(aufbauzeilen::parse_decimal_input(" 12,5 "), 12.5);
 }
 
 TEST(BuildUpRows, DraggingStaysInTheMeasuresRangeAndAClickOpensTypedInput) {
@@ -204,7 +205,7 @@ TEST(BuildUpRows, DraggingStaysInTheMeasuresRangeAndAClickOpensTypedInput) {
     io.MouseDown[0] = down;
     gui.frame([&] {
       if (ImGui::BeginTable("t", 2)) {
-        typen::aufbau::show_parameter_row(2, core);
+        aufbauzeilen::show_parameter_row(2, core);
         typing = ImGui::IsItemActive();
         centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                         (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);

@@ -27,8 +27,8 @@ TEST(ItemGeometry, LengthAngleAndCircleCentre) {
   move_circle_centre(circle, {2, 3});
   EXPECT_EQ(circle.b.x, 3.5);
   EXPECT_EQ(circle.b.y, 3);
-  EXPECT_EQ(format_length_text(1.2345), "1,235");
-  EXPECT_EQ(format_length_text(1.25), "1,25");
+  EXPECT_EQ(ortval::feld::format_length_text(1.2345), "1,235");
+  EXPECT_EQ(ortval::feld::format_length_text(1.25), "1,25");
 }
 
 TEST(ItemGeometry, OpeningsAlongTheirHostKeepTheirDirection) {

@@ -11,7 +11,7 @@
 
 namespace {
 using namespace ortval;
-using namespace ortval::raeume::felder;
+using namespace ortval::felder;
 
 TEST(DialogPieces, StoreyLabelsAcrossModelsAndTheBindingsLine) {
   const projekt::Book loose;

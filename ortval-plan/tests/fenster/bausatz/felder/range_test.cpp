@@ -5,8 +5,8 @@
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 
 namespace {
-using namespace ortval::raeume::felder;
-using ortval::inspektor::format_length_text;
+using namespace ortval::felder;
+using ortval::feld::format_length_text;
 
 TEST(HeightRange, TypedNumbersAndLengthTexts) {
   EXPECT_EQ(parse_decimal(" 2,5 "), 2.5);
@@ -18,7 +18,7 @@ TEST(HeightRange, TypedNumbersAndLengthTexts) {
     const char* text;
   } cases[] = {
       {0, "0,00"}, {0.0004, "0,00"}, {-0.0004, "0,00"}, {2.5, "2,50"}, {1.234, "1,234"}, {-3.21, "-3,21"}};
-  for (const Case& c : cases) EXPECT_EQ(format_length_text(c.v), c.text) << c.v;
+  for (const Case& c : cases) EXPECT_EQ(ortval::feld::format_length_text(c.v), c.text) << c.v;
 }
 
 TEST(HeightRange, BoundsStayApartAndTrackPicksRoundToMillimetres) {

@@ -54,26 +54,27 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   const SceneSource source = many_windows();
   ASSERT_GT(source.blocks.size(), small_model_blocks);
   const NavigationScene nav = derive_navigation_scene(source, false);
-  auto handle = compute_mesh_radius(source, nav, SharedGpuState{gpu::default_max_buffer_size, false, true});
+  auto handle =
+      compute_mesh_radius(source, nav, SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(handle && handle->packed && !handle->packed->coarse_boxes.empty());
   const std::size_t fine_boxes = handle->packed->levels[0].end;
   const std::size_t family_instances =
       handle->packed->families ? handle->packed->families->instances.size() : 0;
   std::uint64_t counted_instances = 0;
-  auto stats = std::make_shared<gpu::GpuFrameStats>();
+  auto stats = std::make_shared<raum::gpu::GpuFrameStats>();
   const float W = 480, H = 300;
   const OrthoView camera = fit_view_bounds(nav.preview, -0.65f, 0.69f, std::uint64_t(W), std::uint64_t(H));
   std::optional<plattform::bild::Image> coarse, fine;
   std::uint64_t coarse_visible = 0, fine_visible = 0, coarse_level = 9;
-  std::optional<grundlage::OneShot<gpu::PickResult>> pick;
-  std::optional<gpu::PickResult> coarse_hit, fine_hit;
-  auto picked = [&](std::optional<gpu::PickResult>& into) {
+  std::optional<grundlage::OneShot<raum::gpu::PickResult>> pick;
+  std::optional<raum::gpu::PickResult> coarse_hit, fine_hit;
+  auto picked = [&](std::optional<raum::gpu::PickResult>& into) {
     if (!pick) return true;
-    if (pick->poll(into) == grundlage::OneShot<gpu::PickResult>::Poll::waiting) return false;
+    if (pick->poll(into) == grundlage::OneShot<raum::gpu::PickResult>::Poll::waiting) return false;
     pick.reset();
     return true;
   };
-  auto buffers = [&] { return static_cast<gpu::SceneGpuBuffers*>(handle->buffers.get()); };
+  auto buffers = [&] { return static_cast<raum::gpu::SceneGpuBuffers*>(handle->buffers.get()); };
   int stage = 0;
   plattform::fenster::WindowOptions options;
   options.title = "ORTVAL · Grobe Stufe";
@@ -94,7 +95,7 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
               for (std::size_t l = 7; l <= 10; ++l) counted_instances += stats->frame_record[l];
             }
             buffers()->coarse_stale = true;  // as after an in-place edit: the fine boxes are drawn
-            pick = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
+            pick = raum::gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
             stage = 2;
           } else if (stage == 2 && picked(fine_hit)) {
             fine = plattform::fenster::capture_framebuffer();
@@ -102,7 +103,7 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
             stage = 3;
             return plattform::fenster::request_close();
           } else if (stage == 0 && frame > 3) {
-            pick = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
+            pick = raum::gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
             stage = 1;
           }
           ortval::testing::paint_scene_window("##grob", handle, stats, camera, W, H, std::uint64_t(frame));

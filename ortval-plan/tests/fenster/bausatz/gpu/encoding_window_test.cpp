@@ -36,9 +36,10 @@ TEST(TargetEncoding, AnSrgbViewDecodesTheColoursAndALinearOneGetsThePictureBack)
   };
   const SceneSource source = build_model_scene(items, model, SceneOptions{}, storey_scene_content);
   const NavigationScene nav = derive_navigation_scene(source, false);
-  auto handle = compute_mesh_radius(source, nav, SharedGpuState{gpu::default_max_buffer_size, false, true});
+  auto handle =
+      compute_mesh_radius(source, nav, SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(handle);
-  auto stats = std::make_shared<gpu::GpuFrameStats>();
+  auto stats = std::make_shared<raum::gpu::GpuFrameStats>();
   const float W = 320, H = 200;
   const OrthoView camera = fit_view_bounds(nav.preview, -0.65f, 0.69f, std::uint64_t(W), std::uint64_t(H));
   std::optional<plattform::bild::Image> linear, srgb, linear_again;

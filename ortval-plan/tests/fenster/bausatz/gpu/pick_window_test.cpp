@@ -47,9 +47,10 @@ SceneSource small_scene() {
 TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
   const SceneSource source = small_scene();
   const NavigationScene nav = derive_navigation_scene(source, false);
-  auto handle = compute_mesh_radius(source, nav, SharedGpuState{gpu::default_max_buffer_size, false, true});
+  auto handle =
+      compute_mesh_radius(source, nav, SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(handle);
-  auto stats = std::make_shared<gpu::GpuFrameStats>();
+  auto stats = std::make_shared<raum::gpu::GpuFrameStats>();
   const float W = 480, H = 300;
   const OrthoView camera = fit_view_bounds(nav.preview, -0.65f, 0.69f, std::uint64_t(W), std::uint64_t(H));
 
@@ -73,10 +74,10 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
   ASSERT_FALSE(pick_scene_ray(source, camera, 3, 3));
   targets.push_back({3, 3, 0});
 
-  std::vector<std::optional<gpu::PickResult>> answers;
+  std::vector<std::optional<raum::gpu::PickResult>> answers;
   std::vector<int> frames_to_answer;
   bool replaced_closed = false;
-  std::optional<grundlage::OneShot<gpu::PickResult>> pending;
+  std::optional<grundlage::OneShot<raum::gpu::PickResult>> pending;
   int asked_at = 0;
   plattform::fenster::WindowOptions options;
   options.title = "ORTVAL · Bauteil unter dem Zeiger";
@@ -89,10 +90,10 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
         return std::make_unique<Frames>([&](int frame) {
           if (frame > 200 || answers.size() == targets.size()) return plattform::fenster::request_close();
           if (pending) {
-            gpu::poll_pick_read_backs();
-            std::optional<gpu::PickResult> result;
+            ortval::gpu::poll_pick_read_backs();
+            std::optional<raum::gpu::PickResult> result;
             const auto poll = pending->poll(result);
-            if (poll != grundlage::OneShot<gpu::PickResult>::Poll::waiting) {
+            if (poll != grundlage::OneShot<raum::gpu::PickResult>::Poll::waiting) {
               answers.push_back(result);
               frames_to_answer.push_back(frame - asked_at);
               pending.reset();
@@ -101,13 +102,13 @@ TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {
             const Target& t = targets[answers.size()];
             if (answers.empty()) {
               // A request not yet served gives way to the next one, and its requester learns it at once.
-              auto first = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
-              pending = gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
-              std::optional<gpu::PickResult> none;
+              auto first = raum::gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
+              pending = raum::gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
+              std::optional<raum::gpu::PickResult> none;
               replaced_closed =
-                  first && first->poll(none) == grundlage::OneShot<gpu::PickResult>::Poll::sender_gone;
+                  first && first->poll(none) == grundlage::OneShot<raum::gpu::PickResult>::Poll::sender_gone;
             } else {
-              pending = gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
+              pending = raum::gpu::request_pick(*stats, std::uint64_t(frame), t.u / W, t.v / H, W, H);
             }
             asked_at = frame;
           }

@@ -13,7 +13,7 @@
 
 namespace {
 using namespace ortval;
-using treppen_ui::ChoiceEntry;
+using knoepfe::ChoiceEntry;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{
@@ -45,8 +45,7 @@ TEST(Closures, DisabledScopeIgnoresClicksOfTheButton) {
     Frames f;
     int clicks = 0;
     auto draw = [&](Frames& fr) {
-      if (treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::offset_check).clicked)
-        ++clicks;
+      if (knoepfe::enabled_choice_button(enabled, knoepfe::ClosureButton::offset_check).clicked) ++clicks;
       fr.mark();
     };
     f.frame({0, 0}, false, draw);
@@ -54,7 +53,7 @@ TEST(Closures, DisabledScopeIgnoresClicksOfTheButton) {
     f.click(draw);
     EXPECT_EQ(clicks, enabled ? 1 : 0);
   }
-  const auto look = treppen_ui::closure_button_look(treppen_ui::ClosureButton::site_plan_book);
+  const auto look = knoepfe::closure_button_look(knoepfe::ClosureButton::site_plan_book);
   EXPECT_EQ(look.label, "Zum Planbuch");
   EXPECT_FALSE(look.selected);
 }
@@ -68,7 +67,7 @@ TEST(Closures, TurnStairBarButtonNeedsRoomAndEnabling) {
     int got = 0;
     auto draw = [&](Frames& fr) {
       ImGui::Dummy({1, 1});  // the last item when the button is left out
-      if (treppen_ui::turn_stair_bar_button(row, enabled)) ++got;
+      if (knoepfe::turn_stair_bar_button(row, enabled)) ++got;
       fr.mark();
     };
     f.frame({0, 0}, false, draw);
@@ -84,7 +83,7 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
   std::uint8_t choice = 0;
   int changes = 0;
   auto draw = [&](Frames& fr) {
-    if (treppen_ui::choice_row(choice, entries, "Fixpunkt")) ++changes;
+    if (knoepfe::choice_row(choice, entries, "Fixpunkt")) ++changes;
     fr.mark();  // the last entry, "B"
   };
   f.frame({0, 0}, false, draw);
@@ -101,7 +100,7 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
   auto placed = [&](Frames& fr) {
     static constexpr ChoiceEntry langs[] = {{1, "IT"}, {0, "DE"}};
     right = 300;
-    treppen_ui::choice_row(language, langs, {}, {}, true, [&](std::size_t i, float width) {
+    knoepfe::choice_row(language, langs, {}, {}, true, [&](std::size_t i, float width) {
       if (i) {
         it_x = ImGui::GetItemRectMin().x;
         ImGui::SameLine();
@@ -122,7 +121,7 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
   float first_y = 0, last_y = 0;
   auto roles = [&](Frames& fr) {
     first_y = ImGui::GetCursorScreenPos().y;
-    treppen_ui::control_role_list(role);
+    knoepfe::control_role_list(role);
     last_y = ImGui::GetItemRectMin().y;
     fr.mark();  // "Kontrolle Detail"
   };
@@ -133,7 +132,7 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
 
   bool request = false;
   auto step = [&](Frames& fr) {
-    treppen_ui::journal_step_button(true, false, request);
+    knoepfe::journal_step_button(true, false, request);
     fr.mark();
   };
   f.frame({0, 0}, false, step);
@@ -149,7 +148,7 @@ TEST(Closures, AnchorListAndSectionsWithTheirOwnState) {
   bool changed = false;
   const std::vector<std::string> none;
   auto anchor = [&](Frames& fr) {
-    changed = treppen_ui::optional_index_entries(index, none) || changed;
+    changed = knoepfe::optional_index_entries(index, none) || changed;
     fr.mark();  // only "Projektnull"
   };
   f.frame({0, 0}, false, anchor);
@@ -159,9 +158,9 @@ TEST(Closures, AnchorListAndSectionsWithTheirOwnState) {
 
   bool first = false, second = false;
   auto sections = [&](Frames& fr) {
-    first = treppen_ui::keyed_residual_section(1, 2, [] { ImGui::TextUnformatted("M1  0,002 m"); });
+    first = knoepfe::keyed_residual_section(1, 2, [] { ImGui::TextUnformatted("M1  0,002 m"); });
     if (!first) fr.mark();  // the first header while it is closed
-    second = treppen_ui::keyed_residual_section(3, 4, [] { ImGui::TextUnformatted("M2  0,004 m"); });
+    second = knoepfe::keyed_residual_section(3, 4, [] { ImGui::TextUnformatted("M2  0,004 m"); });
   };
   f.frame({0, 0}, false, sections);
   ASSERT_FALSE(first);
@@ -179,7 +178,7 @@ TEST(Closures, TransitionsPageWideFromItsWidthAndBodyBelowTheHeader) {
   ImVec2 body_size{};
   for (const auto& [width, expected] : {std::pair{740.0f, true}, std::pair{739.9f, false}}) {
     f.frame({0, 0}, false, [&](Frames&) {
-      treppen_ui::transitions_page_frame(
+      knoepfe::transitions_page_frame(
           true,
           width,
           300,
@@ -204,7 +203,7 @@ TEST(Closures, TransitionsPageWideFromItsWidthAndBodyBelowTheHeader) {
 TEST(Closures, NumberRowsStopAtTheirBounds) {
   double clear = 0.6;
   fixtures::FieldFrames f([&] {
-    treppen_ui::clear_height_row(clear);
+    knoepfe::clear_height_row(clear);
     return false;
   });
   f.drag(-100, 2);
@@ -212,7 +211,7 @@ TEST(Closures, NumberRowsStopAtTheirBounds) {
   double x = 0, y = 0;
   fixtures::FieldFrames g(
       [&] {
-        treppen_ui::position_rows(x, y);
+        knoepfe::position_rows(x, y);
         return false;
       },
       ImVec2(500, 200));
@@ -230,7 +229,7 @@ TEST(Closures, TransmissionRowFromTheRight) {
   float row_right = 0;
   auto send_row = [&](Frames& fr) {
     row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    treppen_ui::transmission_review_buttons(send, back);
+    knoepfe::transmission_review_buttons(send, back);
     fr.mark();  // the way back, drawn last
   };
   f.frame({0, 0}, false, send_row);

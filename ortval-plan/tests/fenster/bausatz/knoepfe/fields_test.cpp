@@ -11,10 +11,10 @@ namespace {
 using namespace ortval;
 
 TEST(CoordinateField, TextBetweenThreeAndEightDecimals) {
-  EXPECT_EQ(treppen_ui::coordinate_text(2), "2,000");
-  EXPECT_EQ(treppen_ui::coordinate_text(12.345), "12,345");
-  EXPECT_EQ(treppen_ui::coordinate_text(0.1234567891), "0,12345679");
-  EXPECT_EQ(treppen_ui::coordinate_text(-3.5), "-3,500");
+  EXPECT_EQ(knoepfe::coordinate_text(2), "2,000");
+  EXPECT_EQ(knoepfe::coordinate_text(12.345), "12,345");
+  EXPECT_EQ(knoepfe::coordinate_text(0.1234567891), "0,12345679");
+  EXPECT_EQ(knoepfe::coordinate_text(-3.5), "-3,500");
   // Typed text goes through the shared reader: comma or point, blanks around, one number only.
   EXPECT_EQ(grundlage::text::parse_decimal_text(" 12,345 "), 12.345);
   EXPECT_EQ(grundlage::text::parse_decimal_text("12.345"), 12.345);
@@ -24,12 +24,12 @@ TEST(CoordinateField, TextBetweenThreeAndEightDecimals) {
 TEST(CoordinateField, DrawsHeadless) {
   plattform::testing::HeadlessWindow gui({400, 300});
   double value = 2;
-  treppen_ui::SectionCoordinates c{0, 0, 5, 0};
+  knoepfe::SectionCoordinates c{0, 0, 5, 0};
   std::optional<gebaeude::Axis> pending;
   gui.bare([&] {
     ImGui::Begin("Koordinaten");
-    EXPECT_FALSE(treppen_ui::coordinate_field("x", value));
-    treppen_ui::section_line_entry(c, pending);
+    EXPECT_FALSE(knoepfe::coordinate_field("x", value));
+    knoepfe::section_line_entry(c, pending);
     ImGui::End();
   });
   EXPECT_EQ(value, 2);
@@ -43,12 +43,12 @@ TEST(SectionLineEntry, TypedLineBecomesPending) {
     std::optional<gebaeude::Axis> pending;
   } cases[] = {{1.04, std::nullopt}, {1.05, gebaeude::Axis{{1, 2}, {1.05, 2}}}};
   for (const auto& c : cases) {
-    treppen_ui::SectionCoordinates typed{1, 2, c.x2, 7};
+    knoepfe::SectionCoordinates typed{1, 2, c.x2, 7};
     std::optional<gebaeude::Axis> pending;
     fixtures::FieldFrames f(
         [&] {
           ImGui::SetNextItemOpen(true);
-          treppen_ui::section_line_coordinates(typed, pending);
+          knoepfe::section_line_coordinates(typed, pending);
           // A marker over the last field, "Y2", bottom right of the two rows, for the frames to click.
           const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
           ImGui::SetCursorScreenPos({lo.x + 0.75f * (hi.x - lo.x) - 5, hi.y - 15});
@@ -64,11 +64,11 @@ TEST(SectionLineEntry, TypedLineBecomesPending) {
 }
 
 TEST(SectionLineEntry, Limits) {
-  EXPECT_FALSE(treppen_ui::typed_section_line(1, 2, 1.04, 2));
-  EXPECT_TRUE(treppen_ui::typed_section_line(1, 2, 1.05, 2));
-  EXPECT_TRUE(treppen_ui::typed_section_line(300005, 0, 0, 0));
-  EXPECT_FALSE(treppen_ui::typed_section_line(300005.01, 0, 0, 0));
-  EXPECT_FALSE(treppen_ui::typed_section_line(std::nan(""), 0, 1, 0));
+  EXPECT_FALSE(knoepfe::typed_section_line(1, 2, 1.04, 2));
+  EXPECT_TRUE(knoepfe::typed_section_line(1, 2, 1.05, 2));
+  EXPECT_TRUE(knoepfe::typed_section_line(300005, 0, 0, 0));
+  EXPECT_FALSE(knoepfe::typed_section_line(300005.01, 0, 0, 0));
+  EXPECT_FALSE(knoepfe::typed_section_line(std::nan(""), 0, 1, 0));
 }
 
 }  // namespace

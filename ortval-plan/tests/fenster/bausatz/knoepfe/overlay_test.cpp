@@ -37,22 +37,22 @@ TEST(PlanBodiesOverlay, WhatTheActiveStoreyShows) {
       {body("near", BodyKind::slab, std::nullopt, 0.09), true},
       {body("far", BodyKind::slab, std::nullopt, 0.1), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(treppen_ui::body_on_active_storey(c.body, m), c.shown) << c.body.id;
+  for (const Case& c : cases) EXPECT_EQ(knoepfe::body_on_active_storey(c.body, m), c.shown) << c.body.id;
   projekt::Book no_house;
-  EXPECT_TRUE(treppen_ui::body_on_active_storey(cases[1].body, no_house));
+  EXPECT_TRUE(knoepfe::body_on_active_storey(cases[1].body, no_house));
 
   m.volumes.bodies = {cases[0].body, cases[1].body};
   baukoerper::Turn t;
   t.base = "own";
   t.host = "above";
-  EXPECT_TRUE(treppen_ui::turn_on_active_storey(t, m));
+  EXPECT_TRUE(knoepfe::turn_on_active_storey(t, m));
   auto upper = fixtures::house_of(2, 1);
   upper.model.volumes = m.volumes;
-  EXPECT_TRUE(treppen_ui::turn_on_active_storey(t, upper.model));  // it passes the slab above
-  t.host = "missing";                                              // counts as storey 0
-  EXPECT_FALSE(treppen_ui::turn_on_active_storey(t, upper.model));
+  EXPECT_TRUE(knoepfe::turn_on_active_storey(t, upper.model));  // it passes the slab above
+  t.host = "missing";                                           // counts as storey 0
+  EXPECT_FALSE(knoepfe::turn_on_active_storey(t, upper.model));
   t.base.reset();
-  EXPECT_TRUE(treppen_ui::turn_on_active_storey(t, m));
+  EXPECT_TRUE(knoepfe::turn_on_active_storey(t, m));
 }
 
 TEST(PlanBodiesOverlay, PaintsOutlinesAndSkipsShortRings) {
@@ -65,13 +65,13 @@ TEST(PlanBodiesOverlay, PaintsOutlinesAndSkipsShortRings) {
     ImDrawList list(ImGui::GetDrawListSharedData());
     list._ResetForNewFrame();
     list.PushClipRect({0, 0}, {400, 300});
-    treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
+    knoepfe::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
     const auto painted = list.VtxBuffer.Size;
     EXPECT_GT(painted, 0);
     f.model.volumes.bodies[0].ring.resize(2);
     list._ResetForNewFrame();
     list.PushClipRect({0, 0}, {400, 300});
-    treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
+    knoepfe::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
     EXPECT_EQ(list.VtxBuffer.Size, 0);
   });
 }

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/messrahmen/rahmen.hpp"
 
 namespace {
-using namespace ortval::vermessung_rahmen;
+using namespace ortval::messrahmen;
 
 TEST(SurveyFrames, ContentSizesClampToEachWindowsRange) {
   struct Case {

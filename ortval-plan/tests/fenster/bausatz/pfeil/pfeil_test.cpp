@@ -8,8 +8,8 @@
 
 namespace {
 
-using ortval::umformen::ArrowHead;
-using ortval::umformen::offset_arrow_head;
+using ortval::pfeil::ArrowHead;
+using ortval::pfeil::offset_arrow_head;
 
 TEST(OffsetArrow, CornersFollowTheDirectionNotItsLength) {
   // Pointing along (3, 4) at (100, 50): the back corners lie 17 behind the tip and 6 to either side.
@@ -39,7 +39,7 @@ TEST(OffsetArrow, NoHeadWithoutDirectionOrLength) {
     EXPECT_FALSE(offset_arrow_head(10, 10, c.dx, c.dy, c.length, h))
         << c.dx << " " << c.dy << " " << c.length;
   }
-  ortval::umformen::paint_offset_arrow(nullptr, 0, 0, 1, 0, 17, 0xFFFFFFFFu);  // no painter: nothing
+  ortval::pfeil::paint_offset_arrow(nullptr, 0, 0, 1, 0, 17, 0xFFFFFFFFu);  // no painter: nothing
 }
 
 }  // namespace

@@ -34,22 +34,22 @@ TEST(PhasePlan, ColoursByViewAndSelection) {
     const PhaseRow* row;
     std::uint8_t view;
     std::optional<std::string> selected;
-    PlanRgb want;
+    phasenwahl::PlanRgb want;
   };
   for (const Case& c : {Case{&existing, 0, {}, {17, 32, 51}},
-                        Case{&existing, 2, {}, kPhaseFaded},
-                        Case{&existing, 1, {}, kPhaseFaded},
+                        Case{&existing, 2, {}, phasenwahl::kPhaseFaded},
+                        Case{&existing, 1, {}, phasenwahl::kPhaseFaded},
                         Case{&built, 2, {}, {0, 120, 140}},
-                        Case{&existing, 2, "w1", kPhaseSelected},
+                        Case{&existing, 2, "w1", phasenwahl::kPhaseSelected},
                         Case{&built, 2, "w1", {0, 120, 140}}})
-    EXPECT_EQ(phase_segment_colour(*c.row, c.view, c.selected), c.want)
+    EXPECT_EQ(phasenwahl::phase_segment_colour(*c.row, c.view, c.selected), c.want)
         << c.row->token << " in " << int(c.view);
 }
 
 TEST(PhasePlan, NearestWithinTwelvePointsLaterWinsTies) {
   const std::vector<PlanEntry> segments{{0, 0, 0, 100, 0, 4}, {1, 0, 0, 100, 0, 4}, {2, 200, 50, 200, 50, 4}};
   struct Case {
-    PlanPointer at;
+    phasenwahl::PlanPointer at;
     std::optional<std::size_t> want;
   };
   for (const Case& c : {Case{{50, 12}, 1},
@@ -57,7 +57,7 @@ TEST(PhasePlan, NearestWithinTwelvePointsLaterWinsTies) {
                         Case{{-12, 0}, 1},
                         Case{{200, 62}, 2},
                         Case{{213, 50}, std::nullopt}})
-    EXPECT_EQ(nearest_phase_segment(segments, c.at), c.want) << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(phasenwahl::nearest_phase_segment(segments, c.at), c.want) << c.at.x << ", " << c.at.y;
 }
 
 TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
@@ -67,7 +67,7 @@ TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
   c.rows = {row("w1", Kind::wall, {0, 0}, {4, 0}, 0),
             row("w2", Kind::wall, {0, 3}, {4, 3}, 2, "neu"),
             row("l1", Kind::light, {2, 1.5}, {2, 1.5}, 2, "neu")};
-  PhaseViewState view;
+  phasenwahl::PhaseViewState view;
   view.selected = "w2";
   ImVec2 lo, hi;
   auto frame = [&](std::optional<ImVec2> click) {
@@ -76,7 +76,7 @@ TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
       if (click) io.MousePos = *click;
       io.MouseDown[0] = click && step == 1;
       gui.frame([&] {
-        show_phase_plan(c, view, 2, 300);
+        phasenwahl::show_phase_plan(c, view, 2, 300);
         lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
       });
     }
@@ -107,7 +107,7 @@ gebaeude::Items storey() {
 
 TEST(DetailPicker, HitsAndTheirWallFigures) {
   const gebaeude::Items items = storey();
-  const auto map = detail_picker_map(items, 0, 0);
+  const auto map = phasenwahl::detail_picker_map(items, 0, 0);
   ASSERT_TRUE(map);
   EXPECT_DOUBLE_EQ(map->scale, 19.5) << "min(48 / 2, 78 / 4)";
   auto screen = [&](double x, double y) {
@@ -123,9 +123,9 @@ TEST(DetailPicker, HitsAndTheirWallFigures) {
                         Case{2, 1, std::nullopt},
                         Case{0, 1, std::pair{true, 5u}}}) {
     const auto [x, y] = screen(c.x, c.y);
-    EXPECT_EQ(detail_pick_at(items, *map, x, y), c.want) << c.x << ", " << c.y;
+    EXPECT_EQ(phasenwahl::detail_pick_at(items, *map, x, y), c.want) << c.x << ", " << c.y;
   }
-  EXPECT_FALSE(detail_picker_map({items[1], items[2]}, 0, 0)) << "openings alone give no plan";
+  EXPECT_FALSE(phasenwahl::detail_picker_map({items[1], items[2]}, 0, 0)) << "openings alone give no plan";
 }
 
 TEST(DetailPicker, DrawnHeadless) {
@@ -140,7 +140,7 @@ TEST(DetailPicker, DrawnHeadless) {
       if (click) io.MousePos = *click;
       io.MouseDown[0] = click && step == 1;
       gui.frame([&] {
-        const auto r = pick_detail_object(list, 5);
+        const auto r = phasenwahl::pick_detail_object(list, 5);
         if (step == 1 || !click) got = r;
         lo = ImGui::GetItemRectMin();
       });
@@ -148,7 +148,7 @@ TEST(DetailPicker, DrawnHeadless) {
   };
   frame(items, std::nullopt);
   EXPECT_EQ(got, (std::pair{false, 5u})) << "no click: the chosen id, flag false";
-  const auto map = detail_picker_map(items, lo.x, lo.y);
+  const auto map = phasenwahl::detail_picker_map(items, lo.x, lo.y);
   ASSERT_TRUE(map);
   frame(items, ImVec2(float(1 * map->scale + map->offset_x), float(map->offset_y)));
   EXPECT_EQ(got, (std::pair{true, 2u}));

@@ -424,7 +424,8 @@ TEST(PlanField, RoomStampsKeepOffTheStairs) {
   const auto covered = [&](const gebaeude::Pt& p) {
     Items out;
     const Items& items = stamp_obstacle_items(house.working, &h, out);
-    for (const raeume::StampBox& b : raeume::stamp_obstacles(items, 0, 0, scale, {-1e6, -1e6, 1e6, 1e6}))
+    for (const raumstempel::StampBox& b :
+         raumstempel::stamp_obstacles(items, 0, 0, scale, {-1e6, -1e6, 1e6, 1e6}))
       if (b.min_x <= p.x * scale && p.x * scale <= b.max_x && b.min_y <= p.y * scale &&
           p.y * scale <= b.max_y)
         return true;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace ortval::raum::fenster;
+using namespace ortval::raumansicht;
 
 TEST(CoordinatePairGrid, DragSetsTheFlagAndFarValuesStay) {
   plattform::testing::HeadlessWindow gui({800, 600}, "Vermessung", {600, 300}, 0);

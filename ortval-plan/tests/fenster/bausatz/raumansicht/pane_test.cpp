@@ -11,7 +11,7 @@
 namespace {
 
 using namespace ortval;
-using namespace ortval::raum::fenster;
+using namespace ortval::raumansicht;
 
 // The pane builds on detached threads: the test process ends only after them, as the program does.
 struct SceneThreads : ::testing::Environment {
@@ -426,7 +426,7 @@ TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
 namespace {
 
 using namespace ortval;
-using namespace ortval::raum::fenster;
+using namespace ortval::raumansicht;
 
 TEST(PaneFocus, TargetAtTheCentreAndNoneWithoutTheSwitch) {
   app::EditorState s;
@@ -521,7 +521,7 @@ TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
   int gui_key = 0;
   auto* gui = reinterpret_cast<ImGuiContext*>(&gui_key);
   const raum::SharedGpuState gpu{raum::gpu::default_max_buffer_size, false, true};
-  raum::gpu::store_shared_gpu_state(gui, gpu);
+  gpu::store_shared_gpu_state(gui, gpu);
   app::EditorState s = house_state();
   SceneWindow p;
   show_3d_window(p, gui, s, 400, 300, true, 0);  // captures the inputs and starts the build
@@ -617,7 +617,7 @@ TEST(PaneFrame, BooksTheModelComparisonLap) {
   p.full_build = idle_build;
   studio::start_frame_phase();
   show_3d_window(p, gui, s, 400, 300, false, 0);
-  const grundlage::json::Value laps = studio::take_frame_phases();
+  const grundlage::json::Value laps = zeitmessung::take_frame_phases();
   const auto* o = laps.get<grundlage::json::Object>();
   ASSERT_TRUE(o && o->contains("Modellvergleich"));
   EXPECT_EQ(o->find("Modellvergleich")->second.get<grundlage::json::Array>()->size(), 1u);
@@ -627,8 +627,8 @@ TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
   int gui_a = 0, gui_b = 0, none = 0;
   auto* software = reinterpret_cast<ImGuiContext*>(&gui_a);
   auto* hardware = reinterpret_cast<ImGuiContext*>(&gui_b);
-  raum::gpu::store_shared_gpu_state(software, {1 << 20, false, true});
-  raum::gpu::store_shared_gpu_state(hardware, {1 << 20, false, false});
+  gpu::store_shared_gpu_state(software, {1 << 20, false, true});
+  gpu::store_shared_gpu_state(hardware, {1 << 20, false, false});
   SceneWindow without_scene, with_scene;
   auto built = std::make_shared<BuiltScene>();
   built->handle = std::make_shared<raum::SceneHandle>();
@@ -649,11 +649,11 @@ TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
 
   int gui_c = 0;
   auto* srgb = reinterpret_cast<ImGuiContext*>(&gui_c);
-  raum::gpu::store_shared_gpu_state(srgb, {1 << 20, true, false});
-  EXPECT_EQ(raum::gpu::load_shared_target_format(srgb), raum::gpu::TargetFormat::rgba8_unorm_srgb);
-  EXPECT_EQ(raum::gpu::load_shared_target_format(hardware), raum::gpu::TargetFormat::rgba8_unorm);
-  EXPECT_EQ(raum::gpu::load_shared_target_format(reinterpret_cast<ImGuiContext*>(&none)), std::nullopt);
-  for (ImGuiContext* gui : {software, hardware, srgb}) raum::gpu::forget_shared_gpu_state(gui);
+  gpu::store_shared_gpu_state(srgb, {1 << 20, true, false});
+  EXPECT_EQ(ortval::gpu::load_shared_target_format(srgb), ortval::gpu::TargetFormat::rgba8_unorm_srgb);
+  EXPECT_EQ(ortval::gpu::load_shared_target_format(hardware), ortval::gpu::TargetFormat::rgba8_unorm);
+  EXPECT_EQ(ortval::gpu::load_shared_target_format(reinterpret_cast<ImGuiContext*>(&none)), std::nullopt);
+  for (ImGuiContext* gui : {software, hardware, srgb}) ortval::gpu::forget_shared_gpu_state(gui);
 }
 
 }  // namespace

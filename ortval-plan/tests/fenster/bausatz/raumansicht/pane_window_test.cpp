@@ -85,10 +85,10 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
       return;
     }
     if (frame > 600) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
-    raum::fenster::SceneWindow& pane = *found;
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    raumansicht::SceneWindow& pane = *found;
+    if (!raumansicht::is_3d_view_current(pane)) return;
     if (!before) {
       before = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       s.view.view3d.camera.yaw += 1.2f;  // turn the house; the next current frame shows it from the side
@@ -113,7 +113,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   // The driver beside the pictures, as the display reports it.
   const std::string glxinfo = "glxinfo -B > '" + (output_folder / "glxinfo.txt").string() + "' 2>&1";
   if (std::system(glxinfo.c_str()) != 0) std::cout << "glxinfo -B failed\n";
-  EXPECT_FALSE(raum::gpu::scene_gpu_failure()) << *raum::gpu::scene_gpu_failure();
+  EXPECT_FALSE(gpu::scene_gpu_failure()) << *gpu::scene_gpu_failure();
   ASSERT_TRUE(before && turned) << "the 3D view never became current";
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_GPU.png", before->image));
@@ -180,10 +180,10 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
       return;
     }
     if (frame > 900) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
-    raum::fenster::SceneWindow& pane = *found;
-    if (frame < 3 || !raum::fenster::is_3d_view_current(pane) || shot) return;
+    raumansicht::SceneWindow& pane = *found;
+    if (frame < 3 || !raumansicht::is_3d_view_current(pane) || shot) return;
     gpu_path = pane.built && pane.built->handle && !pane.texture;
     shot = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
     plattform::fenster::request_close();
@@ -228,11 +228,11 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
       return;
     }
     if (frame > 1500) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
-    raum::fenster::SceneWindow& pane = *found;
+    raumansicht::SceneWindow& pane = *found;
     if (turning_from < 0) {
-      if (frame < 3 || !raum::fenster::is_3d_view_current(pane)) return;
+      if (frame < 3 || !raumansicht::is_3d_view_current(pane)) return;
       turning_from = frame;
       previews_before = pane.previews_shown;
       raum::gpu::start_frame_times(*pane.stats);
@@ -245,7 +245,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
       previews_after = pane.previews_shown;
       timed = raum::gpu::take_frame_times(*pane.stats).size();
     }
-    if (raum::fenster::is_3d_view_current(pane)) {
+    if (raumansicht::is_3d_view_current(pane)) {
       rested_at = frame;
       plattform::fenster::request_close();
     }
@@ -259,10 +259,10 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
 
 // Where the CPU ray through the pane meets the item `id`: the centre of one of its glass panes or boxes,
 // inside the panel and off its marks, the one nearest the viewer; none when no such centre is visible.
-std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWindow& pane,
+std::optional<raum::ScreenPoint> visible_point_of(const raumansicht::SceneWindow& pane,
                                                   const app::EditorState& s, std::uint32_t id) {
   const app::Rect r = s.view.last_field_rect.rect;
-  const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+  const raum::OrthoView cam = raumansicht::pane_camera(*pane.built, pane.requested, r.width(), r.height());
   const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
   std::optional<raum::ScreenPoint> best;
   const auto consider = [&](const raum::Vec3& c) {
@@ -272,7 +272,7 @@ std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWind
     if (p.x < r.min_x + 4 || p.x > r.max_x - 4 || p.y < r.min_y + 4 || p.y > r.max_y - 4 ||
         on_panel_overlay(r, int(p.x), int(p.y)))
       return;
-    const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, p.x, p.y);
+    const auto ray = raumansicht::pick_at_pane_point(pane, s, rect, p.x, p.y);
     if (ray && ray->id == id && (!best || p.z > best->z)) best = p;
   };
   for (const raum::GlassPane& g : pane.built->source.panes)
@@ -291,7 +291,7 @@ std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWind
 }
 
 // The item of the active storey of that kind whose visible point lies nearest the viewer; 0 for none.
-std::uint32_t nearest_visible(const raum::fenster::SceneWindow& pane, const app::EditorState& s,
+std::uint32_t nearest_visible(const raumansicht::SceneWindow& pane, const app::EditorState& s,
                               gebaeude::Kind kind) {
   std::uint32_t found = 0;
   float best = -1e30f;
@@ -318,9 +318,9 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
     }
     if (frame > 1500 || (!expected.empty() && selected.size() == expected.size()))
       return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
-    raum::fenster::SceneWindow& pane = *found;
+    raumansicht::SceneWindow& pane = *found;
     const app::Rect r = s.view.last_field_rect.rect;
     if (pressed_at >= 0) {
       const std::uint32_t want = expected[selected.size()];
@@ -333,7 +333,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
       return;
     }
     // A click lands only on a view that shows the current model and selection.
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    if (!raumansicht::is_3d_view_current(pane)) return;
     if (expected.empty()) {
       expected = {nearest_visible(pane, s, gebaeude::Kind::window),
                   nearest_visible(pane, s, gebaeude::Kind::wall),
@@ -348,7 +348,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
       x = at->x, y = at->y;
     }
     const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
-    const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, x, y);
+    const auto ray = raumansicht::pick_at_pane_point(pane, s, rect, x, y);
     cpu_rays.push_back(ray && ray->found ? std::optional(ray->id) : std::nullopt);
     plattform::fenster::move_pointer(x, y);
     plattform::fenster::press_primary();
@@ -369,7 +369,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
 
 // The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
 // 3D mode on the first frame; the window closes after 900 frames or once `done`.
-raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
+raumansicht::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
     studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -380,10 +380,10 @@ raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool do
     plattform::fenster::request_close();
     return nullptr;
   }
-  raum::fenster::SceneWindow* found = studio::find_scene_window();
+  raumansicht::SceneWindow* found = studio::find_scene_window();
   if (!found) return nullptr;
-  raum::fenster::SceneWindow& pane = *found;
-  return raum::fenster::is_3d_view_current(pane) ? &pane : nullptr;
+  raumansicht::SceneWindow& pane = *found;
+  return raumansicht::is_3d_view_current(pane) ? &pane : nullptr;
 }
 
 // The section box cuts the house on the GPU path: a box around the lower storey keeps part of it, a box
@@ -392,14 +392,14 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    raumansicht::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
     if (!current) return;
-    raum::fenster::SceneWindow& pane = *current;
+    raumansicht::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
-    const raum::fenster::ModelBox model = raum::fenster::model_box_from_scene(pane);
+    const raumansicht::ModelBox model = raumansicht::model_box_from_scene(pane);
     if (!model.valid) return plattform::fenster::request_close();
     if (shots.size() == 1) {
-      raum::fenster::place_box_on_model(pane.section, model);
+      raumansicht::place_box_on_model(pane.section, model);
       pane.section.hi[2] = model.lo[2] + 0.2 * (model.hi[2] - model.lo[2]);
     } else {
       pane.section.lo = {model.hi[0] + 5, model.hi[1] + 5, 0};
@@ -428,13 +428,13 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   std::size_t stage = 0;
   int waited = 0;
   std::uint32_t wall = 0;
-  std::optional<raum::fenster::PartTreatment> hidden;
+  std::optional<raumansicht::PartTreatment> hidden;
   bool shown_again = false, reset = false;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raum::fenster::SceneWindow* current = current_pane(s, frame, stage == 9);
+    raumansicht::SceneWindow* current = current_pane(s, frame, stage == 9);
     if (!current) return;
     if (++waited > 300) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow& pane = *current;
+    raumansicht::SceneWindow& pane = *current;
     ImGuiWindow* body = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
       if (std::string_view(w->Name).find("##schnittbox-inhalt") != std::string_view::npos && w->Active)
@@ -487,15 +487,15 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
   std::vector<Shot> shots;  // untreated, seen through, hidden
   std::uint32_t wall = 0;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    raumansicht::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
     if (!current) return;
-    raum::fenster::SceneWindow& pane = *current;
+    raumansicht::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
     if (shots.size() == 1) {
       // The wall of the active storey nearest the viewer.
       const app::Rect r = s.view.last_field_rect.rect;
       const raum::OrthoView cam =
-          raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+          raumansicht::pane_camera(*pane.built, pane.requested, r.width(), r.height());
       float best = -1e30f;
       for (const raum::BlockItem& b : pane.built->source.blocks) {
         const bool wall_here =
@@ -512,8 +512,7 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
       if (wall == 0) return plattform::fenster::request_close();
     }
     const std::string token = identitaet::identity_token_u32(s.document.model.identities, "item", wall);
-    pane.treatment =
-        raum::fenster::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
+    pane.treatment = raumansicht::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
   });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_NE(wall, 0u);
@@ -550,11 +549,11 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       return;
     }
     if (frame > 1200) return plattform::fenster::request_close();
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (!found) return;
-    raum::fenster::SceneWindow& pane = *found;
+    raumansicht::SceneWindow& pane = *found;
     if (phase == 0) {
-      if (!raum::fenster::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
+      if (!raumansicht::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
       gebaeude::Items items = s.document.items;
       const auto w = std::find_if(items.begin(), items.end(), [](const gebaeude::Item& it) {
         return it.kind == gebaeude::Kind::window;
@@ -574,16 +573,16 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
     }
     if (phase == 1) {
       if (frame == moved_at + 1) in_place = pane.built && pane.revision == revision + 1 && !pane.full_build;
-      if (!raum::fenster::is_3d_view_current(pane) || frame < moved_at + 2) return;
+      if (!raumansicht::is_3d_view_current(pane) || frame < moved_at + 2) return;
       patched = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       builds_patched = pane.stats->buffer_builds;
       writes = pane.stats->patch_writes;
-      raum::fenster::reset_3d_scene(pane);
+      raumansicht::reset_3d_scene(pane);
       phase = 2;
       return;
     }
     if (phase == 2) {
-      if (!raum::fenster::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
+      if (!raumansicht::is_3d_view_current(pane) || !s.view.view3d.scene_built) return;
       rebuilt = Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect};
       builds_rebuilt = pane.stats->buffer_builds;
       // Undo takes the same road back.
@@ -627,7 +626,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {
       app::restore_project_view(s, app::SavedProjectView{});
-      const raum::fenster::SceneWindow* pane = studio::find_scene_window();
+      const raumansicht::SceneWindow* pane = studio::find_scene_window();
       started = pane && pane->full_build && !s.view.three_d_mode;
       if (!started) return plattform::fenster::request_close();
       revision = pane->revision;
@@ -640,10 +639,10 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
       phase = 2;
       return;
     }
-    raum::fenster::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = studio::find_scene_window();
     if (phase != 2 || !found) return;
-    raum::fenster::SceneWindow& pane = *found;
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    raumansicht::SceneWindow& pane = *found;
+    if (!raumansicht::is_3d_view_current(pane)) return;
     taken = pane.revision == revision && pane.built;
     plattform::fenster::request_close();
   });

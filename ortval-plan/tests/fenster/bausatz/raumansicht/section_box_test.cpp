@@ -17,7 +17,7 @@
 namespace {
 
 using namespace ortval;
-using namespace ortval::raum::fenster;
+using namespace ortval::raumansicht;
 
 app::EditorState house_state() {
   app::EditorState s;

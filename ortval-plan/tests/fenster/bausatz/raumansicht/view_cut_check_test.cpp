@@ -59,26 +59,26 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   app::EditorState plain;
   auto f = fixtures::house_of(1, 0);
   app::install_project(plain, f.working, f.model, "Haus");
-  EXPECT_EQ(message(check_view_cuts(plain)), "Verschneidung im Ansichtsauftrag unvollständig.");
+  EXPECT_EQ(message(raumansicht::check_view_cuts(plain)), "Verschneidung im Ansichtsauftrag unvollständig.");
 
   app::EditorState s = shaft_house();
   const auto house = result_faces(s.document.model, std::nullopt), storey = result_faces(s.document.model, 0);
   ASSERT_GT(storey.second, 0u);
   ASSERT_LT(storey.first, house.first);  // the upper slab's faces belong to the house alone
-  auto record = check_view_cuts(s);
+  auto record = raumansicht::check_view_cuts(s);
   ASSERT_TRUE(record) << record.error().text;
   EXPECT_EQ(*record,
             (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
 
   // A direct build with another storey spread than the pane's lifts the upper slab elsewhere: the same
   // counts, but not the same triangles.
-  const SceneInputs inputs = capture_scene_inputs(s, false);
-  EXPECT_EQ(message(compare_view_cut_faces(
-                s.document, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::house)),
+  const raumansicht::SceneInputs inputs = raumansicht::capture_scene_inputs(s, false);
+  EXPECT_EQ(message(raumansicht::compare_view_cut_faces(
+                s.document, inputs, inputs.spread + 1, inputs.roof, raumansicht::ViewCutScope::house)),
             "Abweichende Aussparung in 3D. " + std::to_string(house.first) + " Ergebnisflächen im Projekt, " +
                 std::to_string(house.first) + " in der Ansicht.");
-  EXPECT_TRUE(
-      compare_view_cut_faces(s.document, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
+  EXPECT_TRUE(raumansicht::compare_view_cut_faces(
+      s.document, inputs, inputs.spread + 1, inputs.roof, raumansicht::ViewCutScope::storey));
 
   // A union with a tool inside the lower slab leaves the slab's own faces alone: none in the shaft colour.
   {
@@ -91,7 +91,8 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
     tool.form = {-0.2, geometriekern::Extrude{0.1, {}}};
     ASSERT_GT(result_faces(inside.document.model, std::nullopt).first, 0u);
     EXPECT_EQ(result_faces(inside.document.model, std::nullopt).second, 0u);
-    EXPECT_EQ(message(check_view_cuts(inside)), "Die Schachtflächen fehlen in der Gesamtansicht.");
+    EXPECT_EQ(message(raumansicht::check_view_cuts(inside)),
+              "Die Schachtflächen fehlen in der Gesamtansicht.");
   }
 
   // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
@@ -99,7 +100,7 @@ TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotComp
   s.document.model.cuts["durchbruch"].offset = {40, 0, 0};
   const std::uint64_t drawn = result_faces(s.document.model, std::nullopt).first;
   ASSERT_GT(drawn, 0u);
-  EXPECT_EQ(message(check_view_cuts(s)),
+  EXPECT_EQ(message(raumansicht::check_view_cuts(s)),
             "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " + std::to_string(drawn) +
                 " in der Ansicht.");
 }

@@ -44,10 +44,10 @@ TEST(ReferenceControls, SourceSectionsViewAndUnit) {
   float ox = 12, oy = -4;
   std::uint64_t unit = 0;
   f.body = [&] {
-    show_source_switch(source, extra);
-    show_comparison_sections(section);
-    show_view_switches(plan, display, zoom, ox, oy);
-    show_reading_unit(unit);
+    teile::show_source_switch(source, extra);
+    teile::show_comparison_sections(section);
+    teile::show_view_switches(plan, display, zoom, ox, oy);
+    teile::show_reading_unit(unit);
   };
   f.run({"Quelle A"});
   EXPECT_EQ(extra, std::optional<std::string>("W-07")) << "A was already chosen";
@@ -67,7 +67,7 @@ TEST(ReferenceControls, SourceSectionsViewAndUnit) {
   f.run({"m"});
   EXPECT_EQ(unit, 1u);
 
-  f.body = [&] { show_source_tabs(tabs_source); };
+  f.body = [&] { teile::show_source_tabs(tabs_source); };
   f.run({"Quelle B"});
   EXPECT_EQ(tabs_source, 1u);
 }
@@ -76,7 +76,7 @@ TEST(ReferenceControls, PlacementButtons) {
   Frames f;
   referenzen::Alignment placement;  // every point at the origin: the pairs are too close
   std::string text = "alt";
-  f.body = [&] { show_placement_buttons(placement, text); };
+  f.body = [&] { teile::show_placement_buttons(placement, text); };
   f.run({"P1 + P2 ausrichten"});
   EXPECT_EQ(text, "Die zwei Bezugspunkte müssen in der Ebene mindestens 1 cm auseinanderliegen.");
   EXPECT_FALSE(placement.registered);
@@ -112,8 +112,8 @@ TEST(BindingControls, SwapNewAndDimensionLine) {
   p.target = 1234;
   bindungen::NextPick next = bindungen::NextPick::b;
   f.body = [&] {
-    show_binding_swap(p, next, plan.items, plan.model);
-    show_binding_dimension_line(p);
+    teile::show_binding_swap(p, next, plan.items, plan.model);
+    teile::show_binding_dimension_line(p);
   };
   f.run({"A und B tauschen"});
   EXPECT_EQ(p.a_item, 3u);
@@ -131,7 +131,7 @@ TEST(BindingControls, SwapNewAndDimensionLine) {
   EXPECT_EQ(p.a_item, 1u);
   EXPECT_EQ(p.b_item, 2u);
   EXPECT_NEAR(p.target, 2500, 1e-9);
-  EXPECT_EQ(chained_binding_label(7), "B07");
+  EXPECT_EQ(teile::chained_binding_label(7), "B07");
 
   p.editing = true;
   f.run({"Neu"});
@@ -154,8 +154,8 @@ TEST(BindingControls, RowsAndAssignmentRelease) {
   bindungen::NextPick next = bindungen::NextPick::a;
   Frames f;
   f.body = [&] {
-    show_binding_row(stored, "B04  Wand 1 → Wand 2", p, next, plan.items, plan.model);
-    show_binding_row(square, "B05  Wand 1 ⟂ Wand 3", p, next, plan.items, plan.model);
+    teile::show_binding_row(stored, "B04  Wand 1 → Wand 2", p, next, plan.items, plan.model);
+    teile::show_binding_row(square, "B05  Wand 1 ⟂ Wand 3", p, next, plan.items, plan.model);
   };
   f.run({"B04  Wand 1 → Wand 2##bindung4"});
   EXPECT_TRUE(p.editing);
@@ -173,8 +173,8 @@ TEST(BindingControls, RowsAndAssignmentRelease) {
   structure.assignments["element/7"] = "bt-1";
   std::optional<std::string> release = "element/1";
   f.body = [&] {
-    show_assignment_release(structure, "element/7", release);
-    show_assignment_release(structure, "element/9", release);
+    teile::show_assignment_release(structure, "element/7", release);
+    teile::show_assignment_release(structure, "element/9", release);
   };
   f.run({"element/9", "Lösen"});
   EXPECT_EQ(release, std::optional<std::string>("element/9")) << "a waiting key is replaced";
@@ -196,12 +196,12 @@ TEST(HostedControls, TabsChoicesAndButtons) {
   int route = 0;
   Frames f;
   f.body = [&] {
-    show_cost_view_tabs(tab, row, rows);
-    show_joining_model_box(order, failure, proposal);
-    show_interface_language_choices(language);
-    show_checksum_copy("ab12cd34");
-    show_photo_set_tabs(page, PhotoSetCount{0, 8});
-    show_route_preference(route);
+    teile::show_cost_view_tabs(tab, row, rows);
+    teile::show_joining_model_box(order, failure, proposal);
+    teile::show_interface_language_choices(language);
+    teile::show_checksum_copy("ab12cd34");
+    teile::show_photo_set_tabs(page, teile::PhotoSetCount{0, 8});
+    teile::show_route_preference(route);
   };
   row = 2;
   f.run({"Wandschichten"});
@@ -231,7 +231,7 @@ TEST(HostedControls, TabsChoicesAndButtons) {
   EXPECT_EQ(route, 1);
   float count_height = 0;
   f.body = [&] {
-    show_photo_set_tabs(page, PhotoSetCount{5, 8});
+    teile::show_photo_set_tabs(page, teile::PhotoSetCount{5, 8});
     count_height = ImGui::GetItemRectSize().y;
   };
   f.run();
@@ -244,19 +244,19 @@ TEST(HostedControls, TextCells) {
   EXPECT_EQ(rahmen::cut_to_width("Bezug setzen", 60, width), "Bez…") << "… counts 3 bytes here";
   EXPECT_EQ(rahmen::cut_to_width("Maßstab", 60, width), "Ma…") << "no half UTF-8 sequence is left";
   EXPECT_EQ(rahmen::cut_to_width("eins\nzwei", 500, width), "eins…");
-  EXPECT_EQ(survey_change_cell_widths(455), (std::array<float, 3>{122, 150, 150}));
+  EXPECT_EQ(teile::survey_change_cell_widths(455), (std::array<float, 3>{122, 150, 150}));
 
   Frames f;
   ImVec2 status{}, last_head{}, gap_end{};
   float header_left = 0;
   f.body = [&] {
-    show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
+    teile::show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
     status = ImGui::GetItemRectSize();
     header_left = ImGui::GetCursorScreenPos().x;
-    show_offset_list_header(140, 90);
+    teile::show_offset_list_header(140, 90);
     last_head = ImGui::GetItemRectSize();
     gap_end = ImGui::GetItemRectMax();
-    show_survey_change_header(455);
+    teile::show_survey_change_header(455);
   };
   f.run();
   EXPECT_EQ(status.x, 45.0f);
@@ -268,7 +268,7 @@ TEST(HostedControls, TextCells) {
   // The pointer resting on the cut status cell shows the whole hint.
   bool tooltip = false;
   f.body = [&] {
-    show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
+    teile::show_status_text_cell(12, "Kante antippen", rahmen::kTeal);
     const ImVec2 mid((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
     ImGui::GetIO().MousePos = mid;

@@ -5,7 +5,7 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
-using namespace ortval::typen::felder;
+using namespace ortval::typfelder;
 
 TEST(NumberDragFields, Texts) {
   EXPECT_EQ(survey_number_text(-0.004, 2), "0,00");

@@ -44,8 +44,8 @@ TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
   JournalPanelState panel;
   auto frame = [&](float height) {
     gui.frame([&] {
-      show_journal_history(panel, s.document.history);
-      show_journal_changed_fields(panel, s.document.history, height);
+      verlauf::show_journal_history(panel, s.document.history);
+      verlauf::show_journal_changed_fields(panel, s.document.history, height);
     });
   };
   frame(400);
@@ -61,8 +61,8 @@ TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
   JournalPanelState fresh;
   gui.bare([&] {
     ImGui::Begin("leer");
-    show_journal_history(fresh, empty);
-    show_journal_changed_fields(fresh, empty, 400);
+    verlauf::show_journal_history(fresh, empty);
+    verlauf::show_journal_changed_fields(fresh, empty, 400);
     ImGui::End();
   });
   EXPECT_FALSE(fresh.cached);

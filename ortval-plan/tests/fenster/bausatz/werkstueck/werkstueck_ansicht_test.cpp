@@ -56,8 +56,8 @@ TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
     for (const char* press : {c.press, static_cast<const char*>(nullptr)}) {
       gui.frame([&] {
         if (press) ImGui::ActivateItem(ImGui::GetID(press));
-        show_fit_button(v, c.width);
-        changed = show_section_height_row(v, c.width) || changed;
+        ortval::werkstueck::show_fit_button(v, c.width);
+        changed = ortval::werkstueck::show_section_height_row(v, c.width) || changed;
       });
     }
     EXPECT_EQ(v.camera == WorkpieceCamera{}, c.reset) << c.press << " " << c.width;
@@ -69,24 +69,24 @@ TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
 TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Werkstück", {800, 600}, 0);
   std::vector<PainterCall> calls;
-  const ProfileFacesPainter painter = [&](ImDrawList*,
-                                          ImVec2,
-                                          ImVec2,
-                                          const geometriekern::Bounds& b,
-                                          std::span<const Profile>
-                                              f,
-                                          std::optional<double>
-                                              axis,
-                                          ImVec2,
-                                          float,
-                                          bool section) {
+  const ortval::werkstueck::ProfileFacesPainter painter = [&](ImDrawList*,
+                                                              ImVec2,
+                                                              ImVec2,
+                                                              const geometriekern::Bounds& b,
+                                                              std::span<const Profile>
+                                                                  f,
+                                                              std::optional<double>
+                                                                  axis,
+                                                              ImVec2,
+                                                              float,
+                                                              bool section) {
     calls.push_back({b, f.size(), axis, section});
     return 40.0;
   };
   auto frame = [&](WorkpieceView& v, const std::optional<std::string>& status) {
     const int drawn = gui.frame([&] {
       const ImDrawList* dl = ImGui::GetWindowDrawList();
-      show_profile_workpiece(v, 760, 420, status, painter);
+      ortval::werkstueck::show_profile_workpiece(v, 760, 420, status, painter);
       const int drawn = dl->VtxBuffer.Size;
       return drawn;
     });
@@ -137,7 +137,7 @@ TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
   auto area_height = [&](WorkpieceView& w, float height) {
     float h = 0;
     gui.frame([&] {
-      show_profile_workpiece(w, 760, height, std::nullopt, {});
+      ortval::werkstueck::show_profile_workpiece(w, 760, height, std::nullopt, {});
       h = ImGui::GetItemRectSize().y;
     });
     return h;
@@ -163,7 +163,7 @@ TEST(WorkpieceViewRows, FitButtonAndCaptionEndAtTheRowsRight) {
     v.mode = mode;
     float right = 0;
     gui.frame([&] {
-      show_fit_button(v, 760);
+      ortval::werkstueck::show_fit_button(v, 760);
       right = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
     });
     EXPECT_NEAR(right, 760, 0.5) << int(mode);

@@ -27,20 +27,22 @@ TEST(WorkpiecePreview, CpuPictureKeptWhileSizeAndCameraStay) {
       hinge(90, {MeshPartKind::Outside, 0}, {MeshPartKind::Outside, 0}), std::nullopt, false);
   ASSERT_TRUE(p);
   const PreviewCamera cam{-0.57f, 0.73f, 1, 0, 0};
-  const float scale = paint_body_preview(*p, nullptr, {0, 0, 320, 200}, cam, {});
+  const float scale = ortval::werkstueck::paint_body_preview(*p, nullptr, {0, 0, 320, 200}, cam, {});
   EXPECT_GT(scale, 0);
   EXPECT_EQ(p->cpu_renders, 1u);
   ASSERT_TRUE(p->cached);
   EXPECT_EQ(p->cached->image.width, 320u);
-  paint_body_preview(*p, nullptr, {5, 5, 325, 205}, cam, {});
+  ortval::werkstueck::paint_body_preview(*p, nullptr, {5, 5, 325, 205}, cam, {});
   EXPECT_EQ(p->cpu_renders, 1u) << "same size and camera";
-  paint_body_preview(*p, nullptr, {0, 0, 321, 200}, cam, {});
+  ortval::werkstueck::paint_body_preview(*p, nullptr, {0, 0, 321, 200}, cam, {});
   EXPECT_EQ(p->cpu_renders, 2u) << "a new size";
   PreviewCamera zoomed = cam;
   zoomed.zoom = 2;
-  const float base = paint_body_preview(*p, nullptr, {0, 0, 321, 200}, cam, {});
+  const float base = ortval::werkstueck::paint_body_preview(*p, nullptr, {0, 0, 321, 200}, cam, {});
   EXPECT_EQ(p->cpu_renders, 2u);
-  EXPECT_NEAR(paint_body_preview(*p, nullptr, {0, 0, 321, 200}, zoomed, {}), 2 * base, 1e-3 * base);
+  EXPECT_NEAR(ortval::werkstueck::paint_body_preview(*p, nullptr, {0, 0, 321, 200}, zoomed, {}),
+              2 * base,
+              1e-3 * base);
   EXPECT_EQ(p->cpu_renders, 3u) << "a new camera";
 }
 

@@ -82,7 +82,7 @@ TEST(WorkpieceWindow, GpuAndCpuPathsBothShowTheBody) {
           ImGui::Begin(
               "##werkstueck", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           BodyPreview& p = frame <= 6 ? *gpu_preview : *cpu_preview;
-          paint_body_preview(
+          ortval::werkstueck::paint_body_preview(
               p, ImGui::GetWindowDrawList(), {10, 10, W - 10, H - 10}, {-0.57f, 0.73f, 1, 0, 0}, {});
           ImGui::End();
         });

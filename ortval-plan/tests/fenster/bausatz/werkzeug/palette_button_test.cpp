@@ -16,15 +16,15 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(800, 600), "Werkzeuge", ImVec2(400, 300), 0};
   ImVec2 min, max;
   // One frame with the pointer at `mouse`; remembers the button's rectangle.
-  void operator()(app::EditorState& s, const kontrolle::PaletteButton& b, ImVec2 mouse, bool down) {
+  void operator()(app::EditorState& s, const werkzeug::PaletteButton& b, ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
     headless.frame([&] {
-      kontrolle::show_tool_palette_button(s, b);
+      werkzeug::show_tool_palette_button(s, b);
       min = ImGui::GetItemRectMin();
       max = ImGui::GetItemRectMax();
     });
   }
-  void click(app::EditorState& s, const kontrolle::PaletteButton& b) {
+  void click(app::EditorState& s, const werkzeug::PaletteButton& b) {
     (*this)(s, b, ImVec2(-50, -50), false);
     const ImVec2 at((min.x + max.x) / 2, (min.y + max.y) / 2);
     (*this)(s, b, at, false);
@@ -33,7 +33,7 @@ struct Frames {
   }
 };
 
-kontrolle::PaletteButton wall_button(bool enabled, bool compact) {
+werkzeug::PaletteButton wall_button(bool enabled, bool compact) {
   return {enabled, 58, compact, "wall", "Wand", app::EditorTool::WallRectangle, "Wandzug zeichnen", 'W'};
 }
 
@@ -44,23 +44,23 @@ TEST(ToolPaletteButton, ClickSwitchesUnlessDisabledAndCompactIsLower) {
 
   frame.click(s, wall_button(false, false));
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);  // disabled: nothing changes
-  EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::palette_button_height);
+  EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, werkzeug::palette_button_height);
 
   frame.click(s, wall_button(true, true));
   EXPECT_EQ(s.view.tool, app::EditorTool::WallRectangle);
-  EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::compact_palette_button_height);
+  EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, werkzeug::compact_palette_button_height);
   EXPECT_FLOAT_EQ(frame.max.x - frame.min.x, 58);
 }
 
 TEST(ToolPaletteButton, HoverTextAndSelection) {
-  EXPECT_EQ(kontrolle::palette_hover_text("Wandzug zeichnen", 'W'), "Wandzug zeichnen   W");
+  EXPECT_EQ(werkzeug::palette_hover_text("Wandzug zeichnen", 'W'), "Wandzug zeichnen   W");
 
   app::EditorState s;
   s.view.tool = app::EditorTool(3);
-  EXPECT_TRUE(kontrolle::palette_button_selected(s.view, 3));
-  EXPECT_FALSE(kontrolle::palette_button_selected(s.view, 4));
+  EXPECT_TRUE(werkzeug::palette_button_selected(s.view, 3));
+  EXPECT_FALSE(werkzeug::palette_button_selected(s.view, 4));
   s.view.three_d_mode = true;
-  EXPECT_FALSE(kontrolle::palette_button_selected(s.view, 3));
+  EXPECT_FALSE(werkzeug::palette_button_selected(s.view, 3));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::aufnahme;
+using namespace ortval::zeilen;
 
 TEST(CorrectionDiscardRow, MovesOnlyWhenComputed) {
   plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
@@ -19,7 +19,7 @@ TEST(CorrectionDiscardRow, MovesOnlyWhenComputed) {
   auto frame = [&](ImVec2 mouse, bool down) {
     w.pointer(mouse, down);
     w.frame([&] {
-      correction_discard_row<int>(discard, computed, applied, [] {
+      ortval::zeilen::correction_discard_row<int>(discard, computed, applied, [] {
         ImGui::TextUnformatted("Korrektur übernehmen");
         return false;
       });

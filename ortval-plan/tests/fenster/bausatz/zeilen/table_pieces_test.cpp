@@ -12,7 +12,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::aufnahme;
+using namespace ortval::zeilen;
 constexpr float kRow = 32;
 using ortval::studio::Rgb;
 
@@ -27,7 +27,7 @@ TEST(OutputTableRow, FillsAndAlignment) {
                         Fill{1, false, {255, 255, 255}},
                         Fill{2, false, {248, 250, 252}},
                         Fill{3, true, {222, 246, 248}}}) {
-    const Rgb got = table_row_fill(f.row, f.hovered);
+    const Rgb got = ortval::zeilen::table_row_fill(f.row, f.hovered);
     EXPECT_TRUE(got.r == f.fill.r && got.g == f.fill.g && got.b == f.fill.b) << f.row << " " << f.hovered;
   }
   struct Align {
@@ -44,7 +44,8 @@ TEST(OutputTableRow, FillsAndAlignment) {
                          Align{1, 2, "EG", false},
                          Align{1, 2, "", false},
                          Align{1, 4, "+1", false}}) {
-    EXPECT_EQ(cell_right_aligned(a.row, a.cell, a.text), a.right) << a.cell << " '" << a.text << "'";
+    EXPECT_EQ(ortval::zeilen::cell_right_aligned(a.row, a.cell, a.text), a.right)
+        << a.cell << " '" << a.text << "'";
   }
 }
 
@@ -60,8 +61,8 @@ TEST(OutputTableRow, RowHeightAndClippedCellHover) {
     gui.frame([&] {
       ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
       const float top = ImGui::GetCursorPosY();
-      draw_table_row(200, widths, 3, header, 0);
-      draw_table_row(200, widths, 3, row, 1);
+      ortval::zeilen::draw_table_row(200, widths, 3, header, 0);
+      ortval::zeilen::draw_table_row(200, widths, 3, row, 1);
       after = ImGui::GetCursorPosY() - top;
       ImGui::PopStyleVar();
     });

@@ -23,7 +23,7 @@ using gebaeude::Kind;
 struct Field {
   plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState s;
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;  // the shell's slot
   Plan3dPanel panel;
   Field() {
     s.view.fit_pending = false;

@@ -21,7 +21,7 @@ namespace ortval::flaeche {
 namespace {
 
 using gebaeude::Kind;
-namespace fenster = raum::fenster;
+namespace fenster = raumansicht;
 
 app::EditorState house(std::size_t storeys) {
   app::EditorState s;
@@ -300,13 +300,13 @@ TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
   for (const Target& t : {Target{"no GPU state", std::nullopt, 0},
                           Target{"plain target", raum::SharedGpuState{1 << 20, false, false}, 0},
                           Target{"sRGB target", raum::SharedGpuState{1 << 20, true, false}, 1}}) {
-    raum::gpu::forget_shared_gpu_state(context);
-    if (t.state) raum::gpu::store_shared_gpu_state(context, *t.state);
+    gpu::forget_shared_gpu_state(context);
+    if (t.state) gpu::store_shared_gpu_state(context, *t.state);
     const auto with = build_scene_callback(pane, r);
     ASSERT_TRUE(with);
     EXPECT_EQ(with->view.pixels[3], t.srgb) << t.what;
   }
-  raum::gpu::forget_shared_gpu_state(context);
+  gpu::forget_shared_gpu_state(context);
 
   struct Case {
     const char* what;

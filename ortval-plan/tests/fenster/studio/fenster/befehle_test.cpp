@@ -111,7 +111,7 @@ struct Editor {
         grundlage::job_runner().take_finished();
         std::this_thread::yield();
       }
-    EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30)));
+    EXPECT_TRUE(raumansicht::wait_for_scene_jobs(std::chrono::seconds(30)));
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -918,7 +918,7 @@ TEST(HintLine, ShowsTheToolHintAndItsControlsSwitchTheEditor) {
   ImGui::ActivateItem(list->GetID("Aus"));
   e.step(2);
   EXPECT_EQ(s.view.grid_step, 0.0);
-  EXPECT_EQ(netze::grid_snap_label(s.view.grid_step), "Kein Raster");
+  EXPECT_EQ(netz::grid_snap_label(s.view.grid_step), "Kein Raster");
 }
 
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {

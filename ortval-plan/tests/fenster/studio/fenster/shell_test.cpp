@@ -139,7 +139,7 @@ TEST(ShellRecord, OpeningAnotherProjectEndsEveryWindowOfTheOneBefore) {
     SCOPED_TRACE(c.window);
     Editor e;
     app::EditorState& s = *e.state;
-    const raum::fenster::SceneWindow* pane = studio::find_scene_window();
+    const raumansicht::SceneWindow* pane = studio::find_scene_window();
     ASSERT_TRUE(pane);
     c.open(e);
     e.step(2);

@@ -155,7 +155,7 @@ TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
     app::EditorState s = square();
     s.view.keep_wall_joints = carry;
     studio::select_plan_element(s, 1);
-    raeume::felder::set_length_and_angle(*s.project_view.inspected.item, 12, 0);
+    felder::set_length_and_angle(*s.project_view.inspected.item, 12, 0);
     carry_out_inspector_action(s, nullptr, InspectorAction::apply, false);
     ASSERT_EQ(s.project_view.status_notice, std::nullopt) << s.project_view.status_notice->text;
     EXPECT_DOUBLE_EQ(find(s.document.items, 1)->b.x, 12);

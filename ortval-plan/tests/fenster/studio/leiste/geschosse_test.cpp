@@ -66,8 +66,8 @@ TEST(StoreyStrip, ArrangementAgainstTheSingleStoreyView) {
   EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 0.2f);  // the angles stay
 
   // Only a changed value builds the scene anew.
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane =
-      std::make_shared<raum::fenster::SceneWindow>();
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane =
+      std::make_shared<raumansicht::SceneWindow>();
   const std::uint64_t revision = (*pane)->revision;
   EXPECT_FALSE(apply_storey_view(s.view, pane, s.view.view3d.storey_spacing_m, s.view.view3d.show_roof));
   EXPECT_EQ((*pane)->revision, revision);
@@ -83,7 +83,7 @@ TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
       {1200, 200}, "leiste", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   for (std::size_t storeys : {0, 3}) {
     app::EditorState s = storeys ? house(storeys) : app::EditorState{};
-    std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;
+    std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;
     bool removal = true;
     for (int i = 0; i < 2; ++i) {
       gui.frame([&] { removal = show_storey_strip(s, pane); });
@@ -98,7 +98,7 @@ TEST(StoreyStrip, PartsRemovalAndArrangementByASeparator) {
   plattform::testing::HeadlessWindow gui(
       {1200, 200}, "leiste", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   app::EditorState s = house(2);
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;
   int separator_vertices = 0;
   gui.frame([&] {
     ImDrawList* list = ImGui::GetWindowDrawList();

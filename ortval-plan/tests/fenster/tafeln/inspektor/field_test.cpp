@@ -18,15 +18,15 @@ TEST(NumberField, Texts) {
                                                    {-0.0004, "0,00"},
                                                    {-1.25, "-1,25"},
                                                    {100, "100,00"}};
-  for (auto [v, text] : metres) EXPECT_EQ(format_length_text(v), text) << v;
-  EXPECT_EQ(number_field_text(2.6, false), "2,60 m");
-  EXPECT_EQ(number_field_text(12.25, true), "12,2°");
+  for (auto [v, text] : metres) EXPECT_EQ(ortval::feld::format_length_text(v), text) << v;
+  EXPECT_EQ(ortval::feld::number_field_text(2.6, false), "2,60 m");
+  EXPECT_EQ(ortval::feld::number_field_text(12.25, true), "12,2°");
 }
 
 TEST(NumberField, TypedValuesTakeACommaAndStayInRange) {
   double value = 2.6;
   {
-    FieldFrames field([&] { return inspector_number_field("Lichte Höhe", value, 0.5, 100); });
+    FieldFrames field([&] { return ortval::feld::inspector_number_field("Lichte Höhe", value, 0.5, 100); });
     field.start_typing();
     EXPECT_FLOAT_EQ(field.item_size().y, 29);
     field.type("2,5");
@@ -42,7 +42,7 @@ TEST(NumberField, TypedValuesTakeACommaAndStayInRange) {
     field.escape("7");
     EXPECT_EQ(value, 3.75);
   }
-  FieldFrames dragged([&] { return inspector_number_field("Lichte Höhe", value, 0.5, 100); });
+  FieldFrames dragged([&] { return ortval::feld::inspector_number_field("Lichte Höhe", value, 0.5, 100); });
   value = 99.99;
   dragged.drag(20, 10);
   EXPECT_EQ(value, 100);
@@ -51,7 +51,7 @@ TEST(NumberField, TypedValuesTakeACommaAndStayInRange) {
 // Typing on after the text starts from the number with a comma, not from "2,60 m".
 TEST(NumberField, TypingContinuesTheNumber) {
   double value = 2.6;
-  FieldFrames field([&] { return inspector_number_field("Lichte Höhe", value, 0.5, 100); });
+  FieldFrames field([&] { return ortval::feld::inspector_number_field("Lichte Höhe", value, 0.5, 100); });
   field.start_typing();
   field.press(ImGuiKey_End);
   field.type("5");
@@ -63,8 +63,8 @@ TEST(NumberField, TypingContinuesTheNumber) {
 TEST(NumberField, TabbedIntoTypesTheNextNumber) {
   double first = 2.6, second = 3.25;
   FieldFrames field([&] {
-    bool changed = inspector_number_field("Breite", first, 0.5, 100);
-    return inspector_number_field("Tiefe", second, 0.5, 100) || changed;
+    bool changed = ortval::feld::inspector_number_field("Breite", first, 0.5, 100);
+    return ortval::feld::inspector_number_field("Tiefe", second, 0.5, 100) || changed;
   });
   field.start_typing();  // in the last field
   field.type("2,75");

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace ortval::umformen;
+
 using ortval::fixtures::message;
 using ortval::fixtures::wall;
 using ortval::kern::AddOp;

@@ -72,7 +72,7 @@ TEST(FittingViews, TheTwoTargetLists) {
 struct SampleHouseView : ::testing::Test {
   app::EditorState s;
   void SetUp() override { ASSERT_TRUE(open_sample_house_view(s)); }
-  raum::fenster::SceneWindow& pane() { return **studio::shell_state().scene_window; }
+  raumansicht::SceneWindow& pane() { return **studio::shell_state().scene_window; }
 };
 
 TEST_F(SampleHouseView, OpenedViewAndStartRecord) {

@@ -46,9 +46,9 @@ std::string key(const json::Object& o, const std::string& k) {
   return o.contains(k) ? json::write(o.at(k)) : std::string("–");
 }
 
-raum::fenster::SceneWindow& pane(app::EditorState&) {
+raumansicht::SceneWindow& pane(app::EditorState&) {
   auto& slot = studio::shell_state().scene_window;
-  if (!slot || !*slot) slot = std::make_shared<raum::fenster::SceneWindow>();
+  if (!slot || !*slot) slot = std::make_shared<raumansicht::SceneWindow>();
   return **slot;
 }
 

@@ -419,7 +419,7 @@ void show_analysis_details(AnalysisWindow& w) {
 }
 
 AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog) {
+                                     const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   AnalysisRequest request = AnalysisRequest::none;
   // Header: heading, tabs, close icon.
   say("Analyse", 21, true, heading_dark);

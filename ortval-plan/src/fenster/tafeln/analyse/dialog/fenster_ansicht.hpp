@@ -50,6 +50,6 @@ void show_analysis_actions(AnalysisWindow& window, bool& adopt, bool& discard);
 // `width` and `height`: the window width W and the column height H the editor frame gives; "JSON
 // exportieren" asks `save_dialog` for the file name.
 AnalysisRequest show_analysis_window(AnalysisWindow& window, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog);
+                                     const ausgabeknoepfe::SaveFileDialog& save_dialog);
 
 }  // namespace ortval::analyse

@@ -113,7 +113,7 @@ void capture_list_rows(CaptureDialogState& dialog, const Manifest& manifest, boo
   rahmen::capture_file_list_pane(height, list_key, rows.size(), [&](std::size_t row) {
     const std::size_t k = rows[row];
     ImGui::PushID(static_cast<int>(k));
-    if (capture_list_row(capture_row_text(manifest, files, k), dialog.selected_row == k)) {
+    if (zeilen::capture_list_row(capture_row_text(manifest, files, k), dialog.selected_row == k)) {
       dialog.selected_row = k;
       dialog.viewer.reset();
     }
@@ -213,8 +213,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
     return;
   }
   ImGui::SameLine();
-  if (treppen_ui::enabled_choice_button(
-          !differs, existing ? "Originale prüfen" : "Belege übernehmen", 220, true)
+  if (knoepfe::enabled_choice_button(!differs, existing ? "Originale prüfen" : "Belege übernehmen", 220, true)
           .clicked &&
       !differs)
     start_capture_transfer(dialog, editor.document, host.jobs);

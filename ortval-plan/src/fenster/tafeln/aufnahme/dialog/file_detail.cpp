@@ -205,7 +205,7 @@ void show_capture_file_detail(CaptureDialogState& dialog, const app::EditorState
       ImGui::Dummy(ImVec2(w * scale, h * scale));
   }
   original_action_buttons(dialog, *plan, c, digest, actions);
-  analyse::show_checksum_copy(digest);
+  teile::show_checksum_copy(digest);
   pieces::coloured_text(grouped_digest(digest), 11, pieces::kSecondary);
 }
 

@@ -10,7 +10,7 @@
 
 namespace ortval::ausgabe_ui {
 
-using planbuch_editor::SaveFileDialog;
+using ausgabeknoepfe::SaveFileDialog;
 
 // No draft, no running assistant order, and the adopted output data valid.
 bool output_file_ready(const OutputOrder& order, const ausgabe::Meta& meta);

@@ -68,10 +68,10 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     float table_width = 0;
     for (const float w : widths) table_width += w;
-    aufnahme::draw_table_row(table_width, widths, widths.size(), table.columns, 0);
+    zeilen::draw_table_row(table_width, widths, widths.size(), table.columns, 0);
     std::size_t number = 0;
     for (const std::size_t r : rows)
-      aufnahme::draw_table_row(table_width, widths, widths.size(), table.rows[r], ++number);
+      zeilen::draw_table_row(table_width, widths, widths.size(), table.rows[r], ++number);
     ImGui::PopStyleVar();
   }
   ImGui::EndChild();

@@ -422,7 +422,8 @@ const char* sketch_hint(std::uint8_t drawing) {
 }  // namespace
 
 void show_body_selector(BodyDialog& d, const projekt::Book& model) {
-  if (auto picked = show_free_body_choice(d.working.bodies, d.selected_body, model)) select_body(d, *picked);
+  if (auto picked = treppenwahl::show_free_body_choice(d.working.bodies, d.selected_body, model))
+    select_body(d, *picked);
 }
 
 void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items& items, bool& turn_flag,

@@ -230,8 +230,9 @@ void show_turn_options_column(TurnWindow& w, const Volumes& base, const projekt:
   // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
   ImGui::BeginChild("mehrlauf_spalte", {334, height}, false, ImGuiWindowFlags_NoScrollbar);
   rahmen::multi_flight_options_scroll(height, [&] {
-    aufnahme::show_stair_options_column([&] {
-      show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
+    zeilen::show_stair_options_column([&] {
+      treppenwahl::show_multiflight_stair_options(
+          w.edited, w.stored.has_value(), w.remove, base.bodies, model);
     });
   });
   ImGui::EndChild();

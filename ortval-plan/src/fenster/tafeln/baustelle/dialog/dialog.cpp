@@ -127,7 +127,7 @@ void show_site_status_line(std::string_view text, bool warning) {
   ImGui::BeginChild(ImGui::GetID(text.data(), text.data() + text.size()),
                     ImVec2(0, lines * ImGui::GetTextLineHeightWithSpacing() + 12),
                     true);
-  netze::show_status_caption(std::string(text), warning);
+  netz::show_status_caption(std::string(text), warning);
   ImGui::EndChild();
   ImGui::PopStyleColor();
 }
@@ -147,7 +147,7 @@ void show_site_index_card(const Index& index, const std::optional<std::string>& 
                                                 4);
     }
     ImGui::PushID(static_cast<int>(k));
-    aufnahme::services_list_row(p.nr, p.name, k, "Index " + p.index);
+    zeilen::services_list_row(p.nr, p.name, k, "Index " + p.index);
     ImGui::PopID();
   }
   hint(std::to_string(index.points.size()) + " offene Prüfpunkte im Ausgabestand");
@@ -380,10 +380,10 @@ void show_element_identity_list(const gebaeude::Items& working, const projekt::B
   ImGui::PopTextWrapPos();
   const float height = std::clamp(screen_height - 240, 170.0f, 465.0f);
   if (ImGui::BeginChild("kennungen", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    std::vector<aufnahme::IdentityObject> objects;
+    std::vector<zeilen::IdentityObject> objects;
     for (identitaet::Entry& e : element_identity_entries(working, model))
       objects.push_back({std::move(e.kind), std::move(e.slot), std::move(e.token)});
-    element_identity_grid([&] { aufnahme::object_identity_table(model, objects); });
+    element_identity_grid([&] { zeilen::object_identity_table(model, objects); });
   }
   ImGui::EndChild();
   ImGui::PopItemWidth();

@@ -841,7 +841,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   if (const auto folder = studio::take_picked_file(state.session.file_chooser, series_report_tag))
     save_series_report(w, *folder);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const vermessung_rahmen::ContentSize size = vermessung_rahmen::adjustment_content_size(screen.x, screen.y);
+  const messrahmen::ContentSize size = messrahmen::adjustment_content_size(screen.x, screen.y);
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height),
                                       ImVec2(size.width + 16, 100000));
@@ -852,8 +852,8 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
           ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
     return;
   const bool enabled =
-      vermessung_rahmen::adjustment_idle(w.work.has_value(), w.confirm_discard, w.pending_job.has_value());
-  vermessung_rahmen::AdjustmentBlocks blocks;
+      messrahmen::adjustment_idle(w.work.has_value(), w.confirm_discard, w.pending_job.has_value());
+  messrahmen::AdjustmentBlocks blocks;
   blocks.upper_area = [&](float W, float H, bool idle) {
     ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
     const float width = ImGui::GetContentRegionAvail().x;
@@ -880,7 +880,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     ImGui::EndChild();
   };
   blocks.status_footer = [&] { adjustment_status_footer(w, state); };
-  vermessung_rahmen::adjustment_window_content(size, enabled, blocks);
+  messrahmen::adjustment_window_content(size, enabled, blocks);
   // The keyboard may rest in one of the window's own children (the page, the image list). The gestures also
   // act while the confirmation is shown: a second Escape takes it back.
   const bool beside =

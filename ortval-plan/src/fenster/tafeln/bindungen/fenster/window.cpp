@@ -219,7 +219,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   feature_selector("a", p.a_item, p.a_feature, p, working, model);
   show_binding_slot_row({NextPick::b, "B · Folgebauteil", distance_mode(p.mode)}, w, working, model);
   feature_selector("b", p.b_item, p.b_feature, p, working, model);
-  analyse::show_binding_swap(p, w.next, working, model);
+  teile::show_binding_swap(p, w.next, working, model);
   dialog_pieces::spaced_separator(6);
   if (distance_mode(p.mode)) {
     if (auto m = measure_pending_binding(p, working, model))
@@ -232,7 +232,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
       studio::drag_scalar(
           "##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm", ImGuiSliderFlags_AlwaysClamp);
     }
-    analyse::show_binding_dimension_line(p);
+    teile::show_binding_dimension_line(p);
     ImGui::PushStyleColor(ImGuiCol_Text, secondary);
     ImGui::TextWrapped("%s",
                        p.mode == BindingMode::fixed
@@ -341,12 +341,12 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
 void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working,
                             const projekt::Book& model, PendingBinding& pending, NextPick& next) {
   for (const Link* l : listed)
-    analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
+    teile::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
 }
 
 void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview,
                          bool possible, BindingMode mode, bool remove) {
-  aufnahme::BindingProposal p;
+  zeilen::BindingProposal p;
   if (!status.empty()) {
     p.error = status;
   } else if (!preview) {
@@ -357,7 +357,7 @@ void binding_status_card(const std::string& status, const grundlage::Result<Bind
     p.checked = possible;
     p.removed = remove;
   }
-  aufnahme::show_status_lines(aufnahme::binding_proposal_status(p));
+  zeilen::show_status_lines(zeilen::binding_proposal_status(p));
 }
 
 void bindings_bottom_row(float width, const PendingBinding& pending, const std::string& status,
@@ -373,7 +373,7 @@ void bindings_bottom_row(float width, const PendingBinding& pending, const std::
 void show_bindings_window(BindingsWindow& w, const Items& working, const projekt::Book& model) {
   const PendingBinding at_start = w.pending;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
-  raeume::felder::show_bindings_header(
+  felder::show_bindings_header(
       model,
       [&] { draw_bindings_header_actions(w.close_requested, working, w.pending, w.next, model); },
       240);

@@ -49,7 +49,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
 bool show_storey_reference_section(StoreyInputs& inputs, std::size_t current, const std::string& current_name,
                                    const House& house) {
   bool changed = false;
-  treppen_ui::collapsing_section("Geschoss und Bezugsebenen", true, [&] {
+  knoepfe::collapsing_section("Geschoss und Bezugsebenen", true, [&] {
     changed = show_storey_reference_body(inputs, current, current_name, house);
   });
   return changed;
@@ -100,7 +100,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
       const std::vector<std::string> choices = plane_anchor_choices(inputs, storeys);
       std::optional<std::size_t> anchor;
       if (plane.anchor) anchor = std::size_t(*plane.anchor);
-      if (treppen_ui::optional_index_entries(anchor, std::span(choices).subspan(1))) {
+      if (knoepfe::optional_index_entries(anchor, std::span(choices).subspan(1))) {
         plane.anchor.reset();
         if (anchor) plane.anchor = *anchor;
         changed = true;

@@ -77,7 +77,7 @@ bool show_slab_thickness_field(const char* label, double& metres) {
 }
 
 bool show_clear_height_field(StoreyInputs& inputs) {
-  return inspektor::inspector_number_field("Lichte Höhe", inputs.clear, 0.5, 100);
+  return feld::inspector_number_field("Lichte Höhe", inputs.clear, 0.5, 100);
 }
 
 void show_slab_height_rows(StoreyInputs& inputs, std::size_t storey) {

@@ -209,7 +209,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
       }
       ImGui::EndChild();
       ImGui::Dummy(ImVec2(0, 4));
-      netze::show_start_actions(state.session.start_dialog.pending_action);
+      netz::show_start_actions(state.session.start_dialog.pending_action);
       // The row only asks; the start window opens the file command or goes to its own search.
       switch (std::exchange(state.session.start_dialog.pending_action, StartWindowAction::none)) {
         case StartWindowAction::open_file:

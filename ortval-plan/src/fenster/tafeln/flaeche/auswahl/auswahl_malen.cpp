@@ -93,7 +93,7 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     if (len > 8 && len < 4 * f.field.width()) {
       const ImU32 colour = failed ? red : teal;
       dashed_line(p, a, b, colour, 1.3f);
-      umformen::paint_offset_arrow(p, b.x, b.y, b.x - a.x, b.y - a.y, 17, colour);
+      pfeil::paint_offset_arrow(p, b.x, b.y, b.x - a.x, b.y - a.y, 17, colour);
     }
   }
 

@@ -609,7 +609,7 @@ void show_consequences_body(ConsequencesView& view, app::EditorState& state, flo
   show_consequences_heading(view, state, narrow);
   ImGui::Dummy(ImVec2(0, 6));
   const float list_width = narrow ? width : std::max(0.51f * width, 447.0f);
-  netze::show_consequence_list_detail(
+  netz::show_consequence_list_detail(
       narrow,
       view.narrow_page == 1,
       list_width,

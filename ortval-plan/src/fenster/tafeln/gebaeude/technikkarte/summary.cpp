@@ -32,10 +32,10 @@ ServicesTotals services_totals(const std::vector<technik::Node>& entries, const 
 }
 
 std::string format_power(double watts) {
-  return typen::felder::flow_or_power_text(watts, false);
+  return typfelder::flow_or_power_text(watts, false);
 }
 std::string format_airflow(double m3h) {
-  return typen::felder::flow_or_power_text(m3h, true);
+  return typfelder::flow_or_power_text(m3h, true);
 }
 
 void services_export_button(bool& export_clicked, bool draft_open, std::size_t fixtures) {

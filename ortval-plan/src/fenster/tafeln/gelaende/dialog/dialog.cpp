@@ -425,7 +425,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
 }
 
 grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
-                                                    const planbuch_editor::SaveFileDialog& save_dialog) {
+                                                    const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   std::string bytes;
   std::string label, extension;
   if (state.free_mode) {
@@ -475,7 +475,7 @@ void take_picked_site_files(TerrainDialogState& state, app::Session& editor) {
 }  // namespace
 
 void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
-                          const planbuch_editor::SaveFileDialog& save_dialog) {
+                          const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
   take_picked_site_files(state, editor);
   if (studio::button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
@@ -593,7 +593,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   semi_line(dark, "Matrix ab Meterkoordinaten", 13);
   for (int r = 0; r < 3; ++r) {
     ImGui::PushID(r);
-    treppen_ui::free_reference_fields(mesh.meta.matrix[r]);
+    knoepfe::free_reference_fields(mesh.meta.matrix[r]);
     ImGui::PopID();
   }
   ImGui::TextUnformatted("0          0          0          1");
@@ -610,20 +610,20 @@ void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
 
 void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
-                                const planbuch_editor::SaveFileDialog& save_dialog) {
+                                const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   rahmen::SiteHeaderState header;
   header.page = state.free_mode ? 1 : 0;
   header.review_mode = has_unreviewed_terrain_change(state) ? 1 : 0;
   header.has_compared_variant = !state.free_mode && state.site.selected < state.site.variants.size();
   header.terrain_as_saved = state.site == state.site_at_open;
-  aufnahme::TerrainBody body;
+  zeilen::TerrainBody body;
   body.width = ImGui::GetContentRegionAvail().x;
   body.header = [&] { rahmen::show_site_header(header, requests.survey, requests.close, nullptr); };
   body.file_actions = [&] { draw_terrain_toolbar(state, editor, requests.earthworks, save_dialog); };
   body.error = state.error;
   body.note = state.notice;
   body.free_form_obj = state.free_mode;
-  aufnahme::terrain_panel_body(body);
+  zeilen::terrain_panel_body(body);
   if (const bool free = header.page == 1; free != state.free_mode) {
     state.free_mode = free;
     state.adopt_variant = false;

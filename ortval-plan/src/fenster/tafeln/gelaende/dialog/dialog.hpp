@@ -83,10 +83,10 @@ void draw_terrain_preview(TerrainDialogState& state, float height);
 // The terrain text (terrain mode) or the OBJ mesh (free-form mode) to a new file named through the save
 // dialog: the notice, empty when cancelled, or the failure.
 grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& state,
-                                                    const planbuch_editor::SaveFileDialog& save_dialog);
+                                                    const ausgabeknoepfe::SaveFileDialog& save_dialog);
 // The tool bar; `earthworks_requested` is set by "Abtrag und Auftrag". The export buttons ask `save_dialog`.
 void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool& earthworks_requested,
-                          const planbuch_editor::SaveFileDialog& save_dialog = {});
+                          const ausgabeknoepfe::SaveFileDialog& save_dialog = {});
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
 // The side column in a scroll area of the given height whose identity follows the mode.
@@ -110,6 +110,6 @@ struct TerrainColumnRequests {
 // height but `footer_height` left for the host's footer.
 void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,
                                 TerrainColumnRequests& requests, float footer_height,
-                                const planbuch_editor::SaveFileDialog& save_dialog = {});
+                                const ausgabeknoepfe::SaveFileDialog& save_dialog = {});
 
 }  // namespace ortval::gelaende

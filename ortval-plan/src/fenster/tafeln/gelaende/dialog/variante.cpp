@@ -96,10 +96,10 @@ void variant_header_row(TerrainDialogState& state) {
 // one piece, the fields sharing one width.
 void variant_figure_rows(Variant& v) {
   ImGui::PushItemWidth(150);
-  treppen_ui::position_rows(v.p.x, v.p.y);
-  treppen_ui::width_depth_rows(v.width, v.depth);
+  knoepfe::position_rows(v.p.x, v.p.y);
+  knoepfe::width_depth_rows(v.width, v.depth);
   std::uint64_t storeys = v.count;
-  treppen_ui::storeys_height_rows(storeys, v.height);
+  knoepfe::storeys_height_rows(storeys, v.height);
   v.count = storeys;
   // Labelled as the pieces label their rows: 12 pt in slate.
   ImFont* small = plattform::gui::fonts().small;
@@ -108,7 +108,7 @@ void variant_figure_rows(Variant& v) {
   ImGui::TextColored(hint, "%s", "FFB im Gelände");
   if (small) ImGui::PopFont();
   ImGui::SameLine();
-  treppen_ui::metre_row(v.base, -10000, 10000);
+  knoepfe::metre_row(v.base, -10000, 10000);
   ImGui::PopItemWidth();
 }
 

@@ -244,8 +244,7 @@ void show_structure_details(StructureDialog& d) {
     for (const auto& [reference, area] : d.structure.assignments) {
       if (area != *d.selected) continue;
       const auto label = d.labels.find(reference);
-      analyse::show_assignment_release(
-          reference, label == d.labels.end() ? nullptr : &label->second, released);
+      teile::show_assignment_release(reference, label == d.labels.end() ? nullptr : &label->second, released);
     }
     if (released) release_assignment(d, *released);
   }

@@ -535,8 +535,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   const ImVec2 vmin = iv({view.min_x, view.min_y}), vmax = iv({view.max_x, view.max_y});
   draw_background_grid(list, vmin, vmax);
 
-  update_grip_scene(
-      s, items, model, wall, size, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
+  update_grip_scene(s, items, model, wall, size, gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
   if (!s.built || !s.scene) {
     // Nothing valid to draw: the message alone, and no handle.
     draw_centred_hint(list, vmin, vmax, s.message);
@@ -554,7 +553,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
     case ViewMode::three_d: {
       const raum::werkstueck::PreviewCamera camera = grip_preview_camera(s, wall, view);
       static const std::vector<std::vector<geometriekern::Point3>> no_outlines;
-      raum::werkstueck::paint_body_preview(
+      werkstueck::paint_body_preview(
           s.built->preview,
           list,
           {float(view.min_x), float(view.min_y), float(view.max_x), float(view.max_y)},

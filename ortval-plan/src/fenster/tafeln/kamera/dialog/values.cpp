@@ -24,7 +24,7 @@ namespace {
 namespace pieces = dialog_pieces;
 using grundlage::text::decimal_comma;
 
-const auto& kParameterNames = raeume::felder::lens_labels;
+const auto& kParameterNames = felder::lens_labels;
 constexpr std::size_t kMaxLabel = 80;
 
 std::array<double*, 8> lens_fields(Lens& l) {
@@ -51,7 +51,7 @@ void keep_label_length(std::string& label) {
 // The eight lens values by name: focal lengths and principal point with 3 decimals, distortion with 6.
 void lens_value_grid(Lens& lens) {
   auto values = lens_values(lens);
-  if (!raeume::felder::show_lens_fields(values)) return;
+  if (!felder::show_lens_fields(values)) return;
   const auto fields = lens_fields(lens);
   for (std::size_t i = 0; i < values.size(); ++i) *fields[i] = values[i];
 }
@@ -236,11 +236,11 @@ void show_calibration_values(CalibrationDialog& dialog) {
         pieces::coloured_text(
             "Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
       if (!current->samples.empty() && studio::collapsing_header("Bildnachweise")) {
-        std::vector<aufnahme::DigestEntry> sources;
+        std::vector<zeilen::DigestEntry> sources;
         sources.reserve(current->samples.size());
         for (const auto& sample : current->samples)
           sources.push_back({sample.photo.name, sample.photo.digest});
-        aufnahme::digest_list(sources);
+        zeilen::digest_list(sources);
       }
     }
   }

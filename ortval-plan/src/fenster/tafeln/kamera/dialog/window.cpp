@@ -41,7 +41,7 @@ void choose_tab(CalibrationDialog& dialog, CalibrationTab tab) {
 void show_calibration_header(CalibrationDialog& dialog, bool wide) {
   auto page = static_cast<std::uint8_t>(dialog.tab);
   bool untouched = true;
-  umformen::camera_profile_header(page, !dialog.catalog.items.empty(), wide, untouched);
+  kopfzeilen::camera_profile_header(page, !dialog.catalog.items.empty(), wide, untouched);
   if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
@@ -257,23 +257,23 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   parts.photo_actions = live([&] { project_photo_actions(dialog, document, host); });
   parts.field_import_row = live([&] { field_image_import_row(dialog, document, host); });
   parts.columns = live([&](float left, float right, float pane_height) {
-    aufnahme::show_camera_left_pane(
+    zeilen::show_camera_left_pane(
         left,
         dialog.tab == CalibrationTab::field,
         pane_height,
         [&] { show_calibration_image_view(dialog, host, pane_height); },
         [&] { show_calibration_inputs(dialog); });
     ImGui::SameLine(0, 20);
-    aufnahme::show_camera_right_pane(right, pane_height, [&] { show_calibration_values(dialog); });
+    zeilen::show_camera_right_pane(right, pane_height, [&] { show_calibration_values(dialog); });
   });
   parts.pages = live([&] {
-    std::optional<analyse::PhotoSetCount> photo_set;
+    std::optional<teile::PhotoSetCount> photo_set;
     if (dialog.tab == CalibrationTab::field) {
       const auto used =
           std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
-      photo_set = analyse::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
+      photo_set = teile::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
     }
-    analyse::show_photo_set_tabs(dialog.step, photo_set);
+    teile::show_photo_set_tabs(dialog.step, photo_set);
   });
   parts.image = live([&](float page_height) { show_calibration_image_view(dialog, host, page_height); });
   parts.values = live([&](float) { show_calibration_values(dialog); });
@@ -340,7 +340,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   if (!dialog.open) return CalibrationExit::closed;
   poll_calibration_job(dialog, host.repaint);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const vermessung_rahmen::ContentSize size = vermessung_rahmen::camera_content_size(display.x, display.y);
+  const messrahmen::ContentSize size = messrahmen::camera_content_size(display.x, display.y);
   const ImVec2 pad = ImGui::GetStyle().WindowPadding;
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
@@ -353,10 +353,10 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
                              nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
-    vermessung_rahmen::CameraBlocks blocks;
+    messrahmen::CameraBlocks blocks;
     blocks.upper_area = [&](float width, float height, bool inputs_enabled) {
-      treppen_ui::enabled_panel_scope(inputs_enabled,
-                                      [&] { show_calibration_body(dialog, editor, host, width, height); });
+      knoepfe::enabled_panel_scope(inputs_enabled,
+                                   [&] { show_calibration_body(dialog, editor, host, width, height); });
     };
     // The body may have changed the tab or the inputs: the footer works on this frame's state.
     blocks.profile_footer = [&](float width) {
@@ -364,12 +364,9 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
     };
     // The upper area gives way where the whole window would reach past the program window.
     rahmen::fitted_sized_content("kamera-inhalt", size.height, 180, 120, [&](float height) {
-      const vermessung_rahmen::ContentSize fitted{
-          size.width, height, size.min_height - (size.height - height)};
-      vermessung_rahmen::camera_window_content(
-          fitted,
-          vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard),
-          blocks);
+      const messrahmen::ContentSize fitted{size.width, height, size.min_height - (size.height - height)};
+      messrahmen::camera_window_content(
+          fitted, messrahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard), blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = rahmen::clicked_beside_window();

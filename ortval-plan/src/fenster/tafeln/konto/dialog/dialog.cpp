@@ -273,7 +273,7 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       if (dialog_pieces::plain_choice_button(r.text)) clicked = r.action;
       break;
     case RowKind::accent_button:
-      if (treppen_ui::accent_button(r.text)) clicked = r.action;
+      if (knoepfe::accent_button(r.text)) clicked = r.action;
       break;
     case RowKind::model_choice:
       show_model_choice(state);

@@ -90,7 +90,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   if (ImGui::BeginChild(
           "konto-einstellungen",
           ImVec2(account_settings_width(screen_width), account_settings_scroll_height(screen_height)))) {
-    treppen_ui::enabled_panel_scope(account_settings_enabled(state), [&] { show_account_panel(state); });
+    knoepfe::enabled_panel_scope(account_settings_enabled(state), [&] { show_account_panel(state); });
   }
   ImGui::EndChild();
   switch (account_settings_footer(state)) {
@@ -128,7 +128,7 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
   account_usage_notice();
   ImGui::Dummy(ImVec2(0, 6));
   bool back = false;
-  treppen_ui::transmission_review_buttons(send, back);
+  knoepfe::transmission_review_buttons(send, back);
   close = close || back;
   ImGui::PopStyleVar();
   return close;

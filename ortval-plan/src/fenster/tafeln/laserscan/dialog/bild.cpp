@@ -153,9 +153,9 @@ void pick_at(ScanDialogState& d, const PickProjection& projection, const std::ar
 void pick_view_controls(bool scan_b_open, PickView& v) {
   // The pair view's toolbar on the pick view: its two optional flags are the pending pick and the last
   // picked point, which a change of the shown scans or the overview drops.
-  aufnahme::PairView pair{
+  zeilen::PairView pair{
       v.shown, v.pan, v.yaw, v.pitch, v.zoom, false, v.pick_target != 2, v.last.has_value()};
-  aufnahme::show_scan_view_toolbar(pair, scan_b_open, false);
+  zeilen::show_scan_view_toolbar(pair, scan_b_open, false);
   v.shown = static_cast<std::uint8_t>(pair.shown);
   v.pan = pair.pan;
   v.yaw = pair.yaw;

@@ -19,7 +19,7 @@ bool add_enabled_if(bool condition, const std::function<bool()>& widget) {
 
 // At least three decimals, and up to seven where the value has them.
 std::string metre_field_text(double value) {
-  return treppen_ui::coordinate_text(value, 7);
+  return knoepfe::coordinate_text(value, 7);
 }
 
 bool metre_value_field(const char* id, double& value) {

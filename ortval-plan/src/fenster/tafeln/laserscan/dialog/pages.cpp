@@ -800,7 +800,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
                            page_height,
                            parts);
   ImGui::Separator();
-  const auto job_panel = [&] { aufnahme::cloud_job_progress(d.job->label, *d.job->cancel); };
+  const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->cancel); };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
   dialog_pieces::show_pointcloud_body(

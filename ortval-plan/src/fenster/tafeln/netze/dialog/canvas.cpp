@@ -120,7 +120,7 @@ CanvasLayout network_canvas_layout(const NetworkEditor& editor, ScreenPt origin,
     if (!out.iso && !a_here && !b_here) continue;
     CanvasLayout::Segment seg;
     seg.id = id;
-    seg.colour = check.findings.contains(id) ? finding_colour : medium_colour(a->second.s);
+    seg.colour = check.findings.contains(id) ? netz::finding_colour : medium_colour(a->second.s);
     if (out.iso || a->second.ix == b->second.ix) {
       seg.line = true;
       seg.a = screen(view_of(a->second));
@@ -137,7 +137,7 @@ CanvasLayout network_canvas_layout(const NetworkEditor& editor, ScreenPt origin,
     const Node& p = net.points.at(id);
     out.points.push_back({id,
                           screen(v),
-                          check.findings.contains(id) ? finding_colour : medium_colour(p.s),
+                          check.findings.contains(id) ? netz::finding_colour : medium_colour(p.s),
                           p.role == PointRole::source});
   }
   out.header = out.iso ? "Isometrie · alle Geschosse"
@@ -219,12 +219,12 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
       network_canvas_layout(editor, {at.x, at.y}, width, height, working, model, check);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const auto v = [](ScreenPt p) { return ImVec2(p.x, p.y); };
-  draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), im_colour(canvas_colour), 6.0f);
+  draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), netz::im_colour(netz::canvas_colour), 6.0f);
 
   for (const CanvasLayout::Wall& w : layout.walls)
-    draw->AddLine(v(w.a), v(w.b), im_colour(wall_colour), w.width);
+    draw->AddLine(v(w.a), v(w.b), netz::im_colour(netz::wall_colour), w.width);
   for (const CanvasLayout::Segment& seg : layout.segments) {
-    const ImU32 c = im_colour(seg.colour);
+    const ImU32 c = netz::im_colour(seg.colour);
     if (seg.line) {
       const bool selected = editor.selection == seg.id;
       draw->AddLine(v(seg.a), v(seg.b), c, selected ? 6.0f : 2.6f);
@@ -249,9 +249,9 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
     }
   }
   for (const CanvasLayout::Point& p : layout.points) {
-    const ImU32 c = im_colour(p.colour);
+    const ImU32 c = netz::im_colour(p.colour);
     if (editor.selection == p.id) {
-      draw->AddCircle(v(p.at), 11.0f, im_colour(selection_colour), 0, 2.0f);
+      draw->AddCircle(v(p.at), 11.0f, netz::im_colour(netz::selection_colour), 0, 2.0f);
       draw->AddCircleFilled(v(p.at), 8.0f, studio::col32(studio::white));
     }
     if (p.source)
@@ -261,8 +261,11 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
       draw->AddCircleFilled(v(p.at), 6.0f, c);
     draw->AddCircleFilled(v(p.at), 2.0f, studio::col32(studio::white));
     const std::string number = std::to_string(p.id);
-    draw->AddText(
-        ImGui::GetFont(), 12.0f, ImVec2(p.at.x + 7, p.at.y - 7 - 12), im_colour(ink_colour), number.c_str());
+    draw->AddText(ImGui::GetFont(),
+                  12.0f,
+                  ImVec2(p.at.x + 7, p.at.y - 7 - 12),
+                  netz::im_colour(netz::ink_colour),
+                  number.c_str());
   }
 
   ImGui::InvisibleButton("network.canvas", ImVec2(width, height));
@@ -272,12 +275,15 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
     const ImVec2 m = ImGui::GetIO().MousePos;
     if (ImGui::IsMousePosValid(&m)) network_canvas_click(editor, layout, {m.x, m.y}, model);
   }
-  draw->AddText(
-      ImGui::GetFont(), 13.0f, ImVec2(at.x + 12, at.y + 10), im_colour(ink_colour), layout.header.c_str());
+  draw->AddText(ImGui::GetFont(),
+                13.0f,
+                ImVec2(at.x + 12, at.y + 10),
+                netz::im_colour(netz::ink_colour),
+                layout.header.c_str());
   draw->AddText(ImGui::GetFont(),
                 12.0f,
                 ImVec2(at.x + 12, at.y + height - 10 - 12),
-                im_colour(secondary_colour),
+                netz::im_colour(netz::secondary_colour),
                 "Quadrat = Zentrale     Kreis = Anschluss     Rot = prüfen oder Abluft");
   return clicked;
 }

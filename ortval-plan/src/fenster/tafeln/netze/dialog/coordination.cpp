@@ -51,7 +51,7 @@ std::uint32_t variant_rgb(const RouteVariant& v) {
 void semi_text(const std::string& text, float size, std::uint32_t rgb) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
-  sized_text(text, size, rgb);
+  netz::sized_text(text, size, rgb);
   if (semi) ImGui::PopFont();
 }
 
@@ -130,8 +130,8 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
 }
 
 void finding_lines(const Clash& c, float size) {
-  sized_text(c.label + "   ·   " + std::string(clash_kind_text(c)), size, finding_rgb(c));
-  sized_text(format_point_xyz(c.x, c.y, c.z), 12, weak_rgb);
+  netz::sized_text(c.label + "   ·   " + std::string(clash_kind_text(c)), size, finding_rgb(c));
+  netz::sized_text(format_point_xyz(c.x, c.y, c.z), 12, weak_rgb);
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
   }
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), im_colour(canvas_colour), 6.0f);
+  draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), netz::im_colour(netz::canvas_colour), 6.0f);
   // The lighter panel spans the fitted extent: the release zone and both route ends.
   draw->AddRectFilled(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::white), 3.0f);
   draw->AddRect(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::border_grey), 3.0f, 0, 1.0f);
@@ -216,7 +216,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
   if (const gebaeude::Items* items = gebaeude::model_storey_items(model, working, storey)) {
     for (const gebaeude::Item& it : *items)
       if (it.kind == gebaeude::Kind::wall)
-        draw->AddLine(sp(it.a), sp(it.b), im_colour(wall_rgb), coordination_wall_width(it.thick, f.k));
+        draw->AddLine(sp(it.a), sp(it.b), netz::im_colour(wall_rgb), coordination_wall_width(it.thick, f.k));
     for (const gebaeude::Item& it : *items) {
       if (it.kind != gebaeude::Kind::door && it.kind != gebaeude::Kind::window) continue;
       auto host = std::find_if(items->begin(), items->end(), [&](const gebaeude::Item& w) {
@@ -225,7 +225,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
       if (host == items->end()) continue;
       draw->AddLine(
           sp(it.a), sp(it.b), studio::col32(studio::white), coordination_wall_width(host->thick, f.k));
-      draw->AddLine(sp(it.a), sp(it.b), im_colour(weak_rgb), 1.0f);
+      draw->AddLine(sp(it.a), sp(it.b), netz::im_colour(weak_rgb), 1.0f);
     }
   }
   // 2. Slab and roof outlines.
@@ -234,7 +234,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
     std::vector<ImVec2> pts;
     for (const gebaeude::Pt& p : ring) pts.push_back(sp(p));
     draw->AddPolyline(
-        pts.data(), static_cast<int>(pts.size()), im_colour(reserve_rgb), ImDrawFlags_Closed, 1.5f);
+        pts.data(), static_cast<int>(pts.size()), netz::im_colour(reserve_rgb), ImDrawFlags_Closed, 1.5f);
   };
   if (model.house) {
     for (const auto& floor : model.house->levels) outline(floor.plate.outline);
@@ -250,7 +250,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
   }
   // 4. The straight route's reserve band.
   draw->AddLine(sp(ends.a), sp(ends.b), rgba(band_rgb, 47), coordination_band_width(state.spec, f.k, 6));
-  dashed(draw, sp(ends.a), sp(ends.b), im_colour(weak_rgb), 2, 7, 4);
+  dashed(draw, sp(ends.a), sp(ends.b), netz::im_colour(weak_rgb), 2, 7, 4);
   // 5. The variants.
   if (!stale && state.snapshot)
     for (std::size_t i = 0; i < state.variants.size(); ++i) {
@@ -265,36 +265,36 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
                           rgba(c, 33),
                           0,
                           coordination_band_width(state.spec, f.k, 8));
-        draw->AddPolyline(poly.data(), static_cast<int>(poly.size()), im_colour(c), 0, 3.2f);
+        draw->AddPolyline(poly.data(), static_cast<int>(poly.size()), netz::im_colour(c), 0, 3.2f);
         for (const Clash& hit :
              evaluate_route_conflicts(v.points, ends, state.spec, network, working, model).clashes)
-          draw->AddCircle(s(hit.x, hit.y), 8, im_colour(finding_rgb(hit)), 0, 2);
+          draw->AddCircle(s(hit.x, hit.y), 8, netz::im_colour(finding_rgb(hit)), 0, 2);
         for (const gebaeude::Pt& p : v.points) {
           draw->AddCircleFilled(sp(p), 6, studio::col32(studio::white));
-          draw->AddCircle(sp(p), 6, im_colour(c), 0, 2.5f);
+          draw->AddCircle(sp(p), 6, netz::im_colour(c), 0, 2.5f);
         }
       } else {
         for (std::size_t j = 0; j + 1 < poly.size(); ++j)
-          dashed(draw, poly[j], poly[j + 1], im_colour(c), 2.5f, 8, 3);
+          dashed(draw, poly[j], poly[j + 1], netz::im_colour(c), 2.5f, 8, 3);
       }
       if (!v.points.empty()) {
         const ImVec2 w = sp(v.points.front());
         const float dy = ends.a.y > v.points.front().y ? -13.0f - 12.0f : 13.0f;
         ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-        draw->AddText(font, 12, ImVec2(w.x + 12, w.y + dy), im_colour(c), v.name.c_str());
+        draw->AddText(font, 12, ImVec2(w.x + 12, w.y + dy), netz::im_colour(c), v.name.c_str());
       }
     }
   // 6. The straight route's findings, numbered.
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const ImVec2 p = s(findings[i].x, findings[i].y);
-    const ImU32 c = im_colour(finding_rgb(findings[i]));
+    const ImU32 c = netz::im_colour(finding_rgb(findings[i]));
     if (i == state.finding) draw->AddCircle(p, 13, c, 0, 1.5f);
     draw->AddCircleFilled(p, 9, c);
     disc_text(draw, p, 11, std::to_string(i + 1));
   }
   // 7. Start and end.
   for (const auto& [p, letter] : {std::pair{ends.a, "S"}, std::pair{ends.b, "Z"}}) {
-    draw->AddCircleFilled(sp(p), 10, im_colour(marker_rgb));
+    draw->AddCircleFilled(sp(p), 10, netz::im_colour(marker_rgb));
     disc_text(draw, sp(p), 11, letter);
   }
 
@@ -307,7 +307,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
     else if (state.set_points)
       draw->AddCircle(s(snap_route_grid(f.plan_x(mouse.x)), snap_route_grid(f.plan_y(mouse.y))),
                       5,
-                      im_colour(teal_rgb),
+                      netz::im_colour(teal_rgb),
                       0,
                       1.5f);
   }
@@ -320,8 +320,8 @@ void route_variant_list(RouteSearchState& state, const Network& network, const g
     const RouteEvaluation ev = evaluate_route_conflicts(v.points, ends, state.spec, network, working, model);
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginGroup();
-    sized_text(route_variant_title(v, ev), 13, variant_rgb(v));
-    sized_text(route_variant_line(ev, ends), 12, weak_rgb);
+    netz::sized_text(route_variant_title(v, ev), 13, variant_rgb(v));
+    netz::sized_text(route_variant_line(ev, ends), 12, weak_rgb);
     ImGui::EndGroup();
     const ImVec2 size = ImGui::GetItemRectSize();
     ImGui::SetCursorScreenPos(ImGui::GetItemRectMin());
@@ -339,10 +339,10 @@ void route_variant_card(RouteSearchState& state, const Network& network, const g
   RouteVariant& v = state.variants[state.selected];
   const RouteEvaluation ev = evaluate_route_conflicts(v.points, ends, state.spec, network, working, model);
   if (!ev.message.empty())
-    sized_text(ev.message, 13, conflict_rgb);
+    netz::sized_text(ev.message, 13, conflict_rgb);
   else
-    sized_text(route_card_line(ev, ends), 13, ev.clashes.empty() ? teal_rgb : conflict_rgb);
-  if (show_insert_route_button(route_insert_enabled(ev, state.spec)))
+    netz::sized_text(route_card_line(ev, ends), 13, ev.clashes.empty() ? teal_rgb : conflict_rgb);
+  if (netz::show_insert_route_button(route_insert_enabled(ev, state.spec)))
     request = {.kind = CoordinationRequest::Kind::apply};
   ImGui::SameLine();
   if (choice_button("Verwerfen", 110, false)) {
@@ -363,7 +363,7 @@ void route_panel(float height, const Network& network, const projekt::Book& mode
                  CoordinationRequest& request) {
   auto ends = resolve_route_ends(state.spec, network, model);
   if (!ends) {
-    sized_text("Start und Ziel wählen.", 13, weak_rgb);
+    netz::sized_text("Start und Ziel wählen.", 13, weak_rgb);
     return;
   }
   const std::vector<Clash> direct = detect_network_clashes(*ends, state.spec, network, working, model);
@@ -371,48 +371,48 @@ void route_panel(float height, const Network& network, const projekt::Book& mode
   paint_coordination_canvas(
       state, std::max(height - 100, 135.0f), network, working, model, *ends, direct, stale);
   if (stale || outdated)
-    sized_text("Modell oder Vorgaben geändert. Bitte neu berechnen.", 13, conflict_rgb);
+    netz::sized_text("Modell oder Vorgaben geändert. Bitte neu berechnen.", 13, conflict_rgb);
   else if (!state.snapshot || state.selected >= state.variants.size())
-    sized_text(state.message.empty()
-                   ? "Direktweg mit Reserven. Varianten berechnen oder einen Weg selbst zeichnen."
-                   : state.message,
-               13,
-               weak_rgb);
+    netz::sized_text(state.message.empty()
+                         ? "Direktweg mit Reserven. Varianten berechnen oder einen Weg selbst zeichnen."
+                         : state.message,
+                     13,
+                     weak_rgb);
   else
     route_variant_card(state, network, working, model, *ends, request);
 }
 
 void show_route_points_list(const RouteEvaluation::Waypoint& start, const RouteEvaluation::Waypoint& end,
                             const std::vector<RouteEvaluation::Waypoint>& inner) {
-  sized_text("Start   " + format_point_xyz(start.x, start.y, start.z), 12, weak_rgb);
+  netz::sized_text("Start   " + format_point_xyz(start.x, start.y, start.z), 12, weak_rgb);
   for (std::size_t i = 0; i < inner.size(); ++i)
-    sized_text(
+    netz::sized_text(
         std::to_string(i + 1) + "   " + format_point_xyz(inner[i].x, inner[i].y, inner[i].z), 12, weak_rgb);
-  sized_text("Ziel   " + format_point_xyz(end.x, end.y, end.z), 12, weak_rgb);
+  netz::sized_text("Ziel   " + format_point_xyz(end.x, end.y, end.z), 12, weak_rgb);
 }
 
 void show_release_zone_editor(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                               const projekt::Book& model) {
-  sized_text("Koordinaten in Metern, einschließlich Reserven", 12, weak_rgb);
-  raeume::felder::show_coordinate_pair("Von", spec.zone.x_min, spec.zone.y_min);
-  raeume::felder::show_coordinate_pair("Bis ", spec.zone.x_max, spec.zone.y_max);
-  analyse::show_route_preference(spec.priority);
+  netz::sized_text("Koordinaten in Metern, einschließlich Reserven", 12, weak_rgb);
+  felder::show_coordinate_pair("Von", spec.zone.x_min, spec.zone.y_min);
+  felder::show_coordinate_pair("Bis ", spec.zone.x_max, spec.zone.y_max);
+  teile::show_route_preference(spec.priority);
   if (studio::button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
 
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
                       const projekt::Book& model, std::size_t row, CoordinationRequest& request) {
   ImGui::PushID(static_cast<int>(row));
-  semi_text(inquiry.label + " · Strecke " + std::to_string(inquiry.link), 12, ink_colour);
+  semi_text(inquiry.label + " · Strecke " + std::to_string(inquiry.link), 12, netz::ink_colour);
   char size[96];
   std::snprintf(size, sizeof size, "%.0f × %.0f mm", inquiry.size[0], inquiry.size[1]);
   const bool current = inquiry_still_current(inquiry, network, working, model);
-  sized_text(size, 12, weak_rgb);
+  netz::sized_text(size, 12, weak_rgb);
   ImGui::SameLine(0, 0);
-  sized_text("   ·   ", 12, weak_rgb);
+  netz::sized_text("   ·   ", 12, weak_rgb);
   ImGui::SameLine(0, 0);
-  sized_text(current ? "Entscheidung offen" : "Bezug geändert", 12, current ? teal_rgb : conflict_rgb);
-  sized_text(format_point_xyz(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
+  netz::sized_text(current ? "Entscheidung offen" : "Bezug geändert", 12, current ? teal_rgb : conflict_rgb);
+  netz::sized_text(format_point_xyz(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
   if (studio::button("Anfrage entfernen"))
     request = {.kind = CoordinationRequest::Kind::remove, .index = row};
   ImGui::PopID();
@@ -422,7 +422,7 @@ void show_route_mode_caption(bool set_points, const Network& network, std::uint3
                              const projekt::Book& model) {
   auto p = network.points.find(point);
   const std::string storey = p != network.points.end() ? gebaeude::storey_label(model, p->second.ix) : "";
-  sized_text(storey + "   ·   " + (set_points ? "Punkte setzen" : "Griffe ziehen"), 12, weak_rgb);
+  netz::sized_text(storey + "   ·   " + (set_points ? "Punkte setzen" : "Griffe ziehen"), 12, weak_rgb);
 }
 
 void show_network_start_hint(NetworkEditor& editor) {
@@ -456,13 +456,13 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
 
   auto ends = resolve_route_ends(spec, network, model);
   if (!ends) {
-    sized_text("Zwei Punkte desselben Strangs wählen.", 13, conflict_rgb);
+    netz::sized_text("Zwei Punkte desselben Strangs wählen.", 13, conflict_rgb);
     return;
   }
-  sized_text(route_summary_line(spec, network, *ends), 12, weak_rgb);
+  netz::sized_text(route_summary_line(spec, network, *ends), 12, weak_rgb);
   // Label and both fields share one row of the side column.
   ImGui::AlignTextToFramePadding();
-  sized_text("Reserve in mm", 12, weak_rgb);
+  netz::sized_text("Reserve in mm", 12, weak_rgb);
   ImGui::SameLine();
   const double lo = 0, hi = 2000;
   const float field =
@@ -485,7 +485,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   dialog_pieces::spaced_separator(6);
   const std::vector<Clash> findings = detect_network_clashes(*ends, spec, network, working, model);
   dialog_pieces::heading("Direkte Strecke", 15);
-  sized_text(clash_summary_text(findings), 12, weak_rgb);
+  netz::sized_text(clash_summary_text(findings), 12, weak_rgb);
   if (!findings.empty()) {
     state.finding = std::min(state.finding, findings.size() - 1);
     std::vector<rahmen::ClashChip> chips;
@@ -501,7 +501,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
     const Clash& chosen = findings[state.finding];
     finding_lines(chosen, 13);
     if (auto inquiry = prepare_route_inquiry(chosen, spec)) {
-      sized_text(route_inquiry_text(*inquiry), 12, ink_colour);
+      netz::sized_text(route_inquiry_text(*inquiry), 12, netz::ink_colour);
       const bool noted =
           std::find(network.inquiries.begin(), network.inquiries.end(), *inquiry) != network.inquiries.end();
       ImGui::BeginDisabled(noted);
@@ -511,7 +511,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Anfrage lokal vormerken. Das Bauteil bleibt unverändert.");
     } else {
-      sized_text(route_finding_hint(chosen, spec), 12, weak_rgb);
+      netz::sized_text(route_finding_hint(chosen, spec), 12, weak_rgb);
     }
   }
 

@@ -79,7 +79,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
                       const NetworkCheck& check, std::uint32_t id) {
   Node& p = editor.network.points.at(id);
   const std::uint32_t colour = medium_colour(p.s);
-  sized_text(std::string(role_label(p.role)) + "   ·   Nr. " + std::to_string(id), 16, colour);
+  netz::sized_text(std::string(role_label(p.role)) + "   ·   Nr. " + std::to_string(id), 16, colour);
 
   char name[260]{};
   std::snprintf(name, sizeof name, "%s", p.name.c_str());
@@ -94,20 +94,21 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
     p.name = text;
   }
   const auto room = check.rooms.find(id);
-  sized_text(gebaeude::storey_label(model, p.ix) + "    " +
-                 (room != check.rooms.end() ? room->second : "Raum offen"),
-             12,
-             secondary_colour);
+  netz::sized_text(gebaeude::storey_label(model, p.ix) + "    " +
+                       (room != check.rooms.end() ? room->second : "Raum offen"),
+                   12,
+                   netz::secondary_colour);
 
   if (!p.anchor) {
     show_point_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
     if (studio::begin_combo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
-      ebenen::stempel::choose_node_storey(model, p.ix, p.level, editor.current_storey);
+      wahl::choose_node_storey(model, p.ix, p.level, editor.current_storey);
       ImGui::EndCombo();
     }
   } else {
-    sized_text("Position aus Grundriss · Nr. " + std::to_string(p.anchor->first), 12, secondary_colour);
+    netz::sized_text(
+        "Position aus Grundriss · Nr. " + std::to_string(p.anchor->first), 12, netz::secondary_colour);
     if (studio::button("Positionsbindung lösen")) p.anchor.reset();
   }
   Node& q = editor.network.points.at(id);
@@ -122,10 +123,10 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
       ImGui::SetNextItemWidth(200);
       plattform::gui::comma_drag_field("##network.factor", q.factor, 0.0, 1.0, 0.01, 2, "Gleichzeitigkeit ");
     }
-    if (auto text = point_deviation_text(q)) sized_text(*text, 12, secondary_colour);
+    if (auto text = point_deviation_text(q)) netz::sized_text(*text, 12, netz::secondary_colour);
   }
   if (auto sum = check.sums.find(id); sum != check.sums.end())
-    sized_text("\n" + point_sum_text(sum->second, q.s), 14, ink_colour);
+    netz::sized_text("\n" + point_sum_text(sum->second, q.s), 14, netz::ink_colour);
 
   bool loosen = false;
   if (has_links(editor.network, id)) {
@@ -143,12 +144,13 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
                         std::uint32_t id) {
   Link& s = editor.network.links.at(id);
   if (!editor.network.points.contains(s.a) || !editor.network.points.contains(s.b)) return;
-  sized_text("Strecke " + std::to_string(id) + "   ·   " + std::to_string(s.a) + " → " + std::to_string(s.b),
-             16,
-             ink_colour);
+  netz::sized_text(
+      "Strecke " + std::to_string(id) + "   ·   " + std::to_string(s.a) + " → " + std::to_string(s.b),
+      16,
+      netz::ink_colour);
   const SegmentFigures f = segment_figures(editor.network, s, model);
-  sized_text(segment_length_text(f), 12, secondary_colour);
-  if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
+  netz::sized_text(segment_length_text(f), 12, netz::secondary_colour);
+  if (f.gradient) netz::sized_text(segment_gradient_text(*f.gradient), 12, netz::secondary_colour);
   show_segment_size_row(s.size);
   if (studio::button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (studio::button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
@@ -176,7 +178,7 @@ std::vector<PointRole> choose_network_role(Medium medium) {
 }
 
 void show_system_strand_row(NetworkEditor& editor) {
-  sized_text("Strang", 14, ink_colour);
+  netz::sized_text("Strang", 14, netz::ink_colour);
   Medium m = editor.current_medium;
   if (medium_combo("##network.s", m, 120)) choose_network_medium(editor, m);
   ImGui::SameLine();
@@ -215,7 +217,7 @@ void show_segment_size_row(std::array<double, 2>& size) {
 }
 
 void show_point_system_row(const Medium& s, std::uint16_t& group) {
-  sized_text("Zuordnung", 12, secondary_colour);
+  netz::sized_text("Zuordnung", 12, netz::secondary_colour);
   ImGui::SameLine();
   // The medium is shown, not offered: the point's role must stay one its medium allows.
   const std::string format = std::string(medium_label(s)) + " %d";
@@ -332,13 +334,13 @@ std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& t
 }
 
 void show_optional_value_row(const char* label, std::optional<double>& amount, const std::string& unit) {
-  laserscan::modell::show_optional_amount(amount, label, unit);
+  menge::show_optional_amount(amount, label, unit);
 }
 
 void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check) {
   dialog_pieces::spaced_separator(6);
   std::optional<std::uint32_t> picked;
-  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(finding_colour));
+  ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::finding_colour));
   for (const auto& [id, texts] : check.findings) {
     ImGui::PushID(static_cast<int>(id));
     if (studio::selectable(finding_row_text(id, texts).c_str())) picked = id;
@@ -356,17 +358,17 @@ void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, c
     studio::checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
     if (studio::button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
-    sized_text("Von der Zentrale zu den Anschlüssen zeichnen. Die Pfeile zeigen die Flussrichtung.",
-               12,
-               secondary_colour);
+    netz::sized_text("Von der Zentrale zu den Anschlüssen zeichnen. Die Pfeile zeigen die Flussrichtung.",
+                     12,
+                     netz::secondary_colour);
     ImGui::PopTextWrapPos();
   }
   dialog_pieces::spaced_separator(6);
   if (!editor.selection) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
-    sized_text("Punkt oder Strecke im Plan auswählen. Über „Zeichnen“ setzt du die erste Zentrale.",
-               12,
-               secondary_colour);
+    netz::sized_text("Punkt oder Strecke im Plan auswählen. Über „Zeichnen“ setzt du die erste Zentrale.",
+                     12,
+                     netz::secondary_colour);
     ImGui::PopTextWrapPos();
   } else if (editor.network.points.contains(*editor.selection)) {
     show_point_block(editor, route_check, model, check, *editor.selection);

@@ -189,8 +189,9 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   ImGui::PushID(static_cast<int>(p.id));
   // The toolkit reads an indent of 0 as its default spacing, so a source row is not indented at all.
   if (indent > 0) ImGui::Indent(indent);
-  ImGui::PushStyleColor(ImGuiCol_Text,
-                        im_colour(check.findings.contains(p.id) ? finding_colour : medium_colour(p.s)));
+  ImGui::PushStyleColor(
+      ImGuiCol_Text,
+      netz::im_colour(check.findings.contains(p.id) ? netz::finding_colour : medium_colour(p.s)));
   // One row: the label as wide as its text, then the flow, the projected power and the room beside it.
   const std::string label = schema_point_label(p);
   if (studio::selectable(
@@ -199,14 +200,15 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
   ImGui::PopStyleColor();
   const auto beside = [](const std::string& text, float size, std::uint32_t rgb) {
     ImGui::SameLine();
-    sized_text(text, size, rgb);
+    netz::sized_text(text, size, rgb);
   };
   if (auto sum = check.sums.find(p.id); sum != check.sums.end()) {
-    beside(flow_text(sum->second, p.s), 13, ink_colour);
-    if (p.s == Medium::power) beside(fmt("proj. ", sum->second.projected, 1, " W"), 12, secondary_colour);
+    beside(flow_text(sum->second, p.s), 13, netz::ink_colour);
+    if (p.s == Medium::power)
+      beside(fmt("proj. ", sum->second.projected, 1, " W"), 12, netz::secondary_colour);
   }
   if (auto room = check.rooms.find(p.id); room != check.rooms.end())
-    beside(room->second, 12, secondary_colour);
+    beside(room->second, 12, netz::secondary_colour);
   if (indent > 0) ImGui::Unindent(indent);
   ImGui::PopID();
 }
@@ -215,18 +217,19 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
                                                       std::optional<std::uint32_t> selection,
                                                       const std::map<std::string, RoomAir>* balance) {
   std::optional<std::uint32_t> clicked;
-  sized_text("Netzschema nach Strang", 16, ink_colour);
-  sized_text("Wähle eine Zeile für den zugehörigen Punkt im Grundriss.", 12, secondary_colour);
+  netz::sized_text("Netzschema nach Strang", 16, netz::ink_colour);
+  netz::sized_text("Wähle eine Zeile für den zugehörigen Punkt im Grundriss.", 12, netz::secondary_colour);
   for (const auto& [id, depth] : network_tree_order(check, network))
     show_schema_point_row(network.points.at(id), depth, check, selection, clicked);
   if (balance && !balance->empty()) {
     dialog_pieces::spaced_separator(6);
-    sized_text("Raumbilanz · m³/h", 16, ink_colour);
-    for (const auto& [room, air] : *balance) sized_text(room_balance_line(room, air), 12, secondary_colour);
+    netz::sized_text("Raumbilanz · m³/h", 16, netz::ink_colour);
+    for (const auto& [room, air] : *balance)
+      netz::sized_text(room_balance_line(room, air), 12, netz::secondary_colour);
   }
   dialog_pieces::spaced_separator(6);
-  sized_text("Teilstränge", 16, ink_colour);
-  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(secondary_colour));
+  netz::sized_text("Teilstränge", 16, netz::ink_colour);
+  ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::secondary_colour));
   for (const auto& [id, link] : network.links) {
     ImGui::PushID(static_cast<int>(id) + 0x40000000);
     if (studio::selectable(schema_link_row(link, network, check).c_str(), selection == id)) clicked = id;
@@ -239,7 +242,7 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
 void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model,
                            const gebaeude::Items& working) {
   NetworkEditor& e = panel.editor;
-  sized_text("Leitungsnetze", 20, ink_colour);
+  netz::sized_text("Leitungsnetze", 20, netz::ink_colour);
   dialog_pieces::spaced_separator(6);
   const char* views[] = {"Grundriss", "3D", "Schema", "Trassen"};
   for (int v = 0; v < 4; ++v) {
@@ -299,7 +302,7 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
           ? "Nur eingefügte Wege und vorgemerkte Anfragen kommen ins Netz. Das Tragwerk bleibt unverändert."
           : "Entwurf · Leitungen direkt zwischen den gesetzten Punkten. Für Bögen und Abzweige eigene "
             "Punkte setzen.";
-  sized_text(hint, 12, secondary_colour);
+  netz::sized_text(hint, 12, netz::secondary_colour);
   if (!e.status.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.status.c_str());
 
   bool save = false, adopt = false, close = false;

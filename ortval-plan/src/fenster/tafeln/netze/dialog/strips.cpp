@@ -20,7 +20,7 @@ void hover_text(const char* text) {
 // A caption on the row of 32 px controls.
 void caption(const std::string& text) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, im_colour(secondary_colour));
+  ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::secondary_colour));
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);

@@ -512,11 +512,11 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
     } else if (label == "Einpassen") {
       // The bar lists "Auftrag" only while the drawing mode takes an order.
       const bool orders = std::find(bar.buttons.begin(), bar.buttons.end(), "Auftrag") != bar.buttons.end();
-      aufnahme::show_sketch_header_row({orders, 2, e.measure_row.has_value(), l.w},
-                                       e.order_mode,
-                                       e.side_panel_shown,
-                                       e.fit_view_requested,
-                                       e.show_floor_plan);
+      zeilen::show_sketch_header_row({orders, 2, e.measure_row.has_value(), l.w},
+                                     e.order_mode,
+                                     e.side_panel_shown,
+                                     e.fit_view_requested,
+                                     e.show_floor_plan);
     }
     ImGui::SameLine();
   }

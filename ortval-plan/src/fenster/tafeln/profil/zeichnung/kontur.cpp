@@ -274,7 +274,7 @@ void show_profile_canvas(ProfileEditor& e, const app::Document& project, float w
 }
 
 void show_sketch_measure_line(ProfileEditor& e, float width) {
-  umformen::DimensionCaptionState c;
+  kopfzeilen::DimensionCaptionState c;
   c.point_values_mode = !e.measure_row;
   c.review_open = e.pending_change.has_value();
   c.preview_shown = e.order_mode;
@@ -288,7 +288,7 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
     c.mode_caption = canvas_prompt(e);
   }
   bool open = false;
-  umformen::profile_dimension_caption_row(c, open, width);
+  kopfzeilen::profile_dimension_caption_row(c, open, width);
   if (open) praezision::open_measure_row(e, e.draft.tool == skizze::SketchTool::Select);
   ImGui::SameLine(std::max(0.f, width - 200));
   if (e.pending_change || e.order_mode) {

@@ -42,7 +42,7 @@ View checked_saved_view(View v) {
 }
 
 View current_saved_view(const app::EditorState& s,
-                        const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane) {
+                        const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
   if (!s.view.three_d_mode) return default_saved_view();
   const app::PlanOrbitView& cam = s.view.view3d.camera;
   View v;
@@ -51,7 +51,7 @@ View current_saved_view(const app::EditorState& s,
   v.zoom = cam.zoom;
   v.pan = {cam.pan_x, cam.pan_y};
   v.gap = s.view.view3d.spacing_on ? s.view.view3d.storey_spacing_m : 0.0f;
-  v.cap = fenster::cap_switch(pane);
+  v.cap = raumansicht::cap_switch(pane);
   v.single = s.view.view3d.single_storey;
   if (s.document.model.house) v.level = s.document.model.house->active;
   return checked_saved_view(v);
@@ -71,11 +71,11 @@ std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& 
   return saved;
 }
 
-void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                         const std::optional<View>& view) {
   app::restore_project_view(s, project_view_of(view));
   // The project view restores a fresh pane, which starts with the switch off.
-  if (view) fenster::set_cap_switch(pane, view->cap);
+  if (view) raumansicht::set_cap_switch(pane, view->cap);
 }
 
 // The system's own sentence first; the library's wording of the cause only in brackets after it.
@@ -162,7 +162,7 @@ CadViewAnswer save_cad_view_job(const CadViewSnapshot& snap, const grundlage::Ca
 }
 
 void save_cad_view(CadViewWatch& w, const app::EditorState& s,
-                   const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                   const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                    const CadViewPlace& place) {
   if (!place.quick_entry || !s.document.model.house) return;
   const auto paths = work_state_paths(place.work_state, place.plan);
@@ -190,7 +190,7 @@ void save_cad_view(CadViewWatch& w, const app::EditorState& s,
 
 std::optional<std::chrono::milliseconds> watch_cad_view(
     CadViewWatch& w, const app::EditorState& s,
-    const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane, const CadViewPlace& place,
+    const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, const CadViewPlace& place,
     Clock::time_point now) {
   auto ask = [](std::chrono::milliseconds delay) {
     plattform::fenster::request_repaint_after(delay);

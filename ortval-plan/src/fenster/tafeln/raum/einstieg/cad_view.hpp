@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 struct SceneWindow;
 }
 
@@ -50,14 +50,15 @@ View checked_saved_view(View view);
 // default view while the plan field does not show 3D. `pane` is the editor's 3D pane, which holds the cap
 // switch.
 View current_saved_view(const app::EditorState& state,
-                        const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane);
+                        const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
 // The editor's project view of a saved view direction: its level as the storey, its gap, its single switch
 // and its camera; none without one.
 std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
 // Restores that project view and the view's cap switch; without a view only the scene is marked for
 // rebuilding.
-void restore_saved_view(app::EditorState& state, std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+void restore_saved_view(app::EditorState& state,
+                        std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                         const std::optional<View>& view);
 
 // The body of the thread "CAD-Blickrichtung": writes the ".blick" file whole through the view state
@@ -96,7 +97,7 @@ struct CadViewPlace {
 // Saves the whole CAD view (scene and direction) of a quick-entry plan with a house in the background; the
 // job before is cancelled. Nothing for other plans.
 void save_cad_view(CadViewWatch& watch, const app::EditorState& state,
-                   const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane,
+                   const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                    const CadViewPlace& place);
 
 inline constexpr std::string_view view_job_gone_text = "Vorschau unterbrochen.";
@@ -108,7 +109,7 @@ inline constexpr std::string_view job_start_text = "Lokaler Auftrag konnte nicht
 // changed. Gives the repaint delay it asks for, if any.
 std::optional<std::chrono::milliseconds> watch_cad_view(
     CadViewWatch& watch, const app::EditorState& state,
-    const std::optional<std::shared_ptr<fenster::SceneWindow>>& pane, const CadViewPlace& place,
+    const std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, const CadViewPlace& place,
     Clock::time_point now);
 
 }  // namespace ortval::raum::einstieg

@@ -167,7 +167,7 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   cb.generation = s.polls;
   cb.rect = {x, y, x + w, y + h};
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  gpu::new_scene_paint_callback(draw, std::move(cb));
+  ortval::gpu::new_scene_paint_callback(draw, std::move(cb));
   const ImVec2 a(x + 16, y + 14), b(x + 196, y + 44);
   draw->AddRectFilled(a, b, studio::col32(studio::dark_ink), 5.0f);
   const char* badge = "Vorschau · nur Ansicht";
@@ -194,7 +194,7 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     progress = std::move(preview);
     // The preview and the project start from the direction saved for this very state of the plan.
     if (saved_view) screen.saved_view = saved_view(progress->revision);
-    take_open_progress(screen, *progress, gpu::load_shared_gpu_state(gui));
+    take_open_progress(screen, *progress, ortval::gpu::load_shared_gpu_state(gui));
   }
   count_open_poll(screen, now);
   if (!screen.answer) {
@@ -250,7 +250,7 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   ImGui::PushClipRect(
       ImVec2(origin.x + margin, origin.y), ImVec2(origin.x + size.x - margin, origin.y + top), true);
   ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, origin.y));
-  rahmen::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
+  rahmen::project_open_header_row([&] { netz::show_open_cancel_row(s.project, s.cancel, {}); });
   // The strip names the state being verified once the loader reported it, with the preview's controls.
   ImGui::SetCursorScreenPos(ImVec2(origin.x + margin, ImGui::GetCursorScreenPos().y));
   rahmen::project_open_progress_strip([&] {

@@ -119,7 +119,7 @@ std::string comma_mm(double metres) {
 }
 
 void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
-  analyse::show_source_tabs(w.side);
+  teile::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) show_source_row(w, model, items);
   if (!source) {
@@ -147,12 +147,12 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   dialog_pieces::spaced_separator(6);
   dialog_pieces::heading("Projektnullpunkt · m", 13);
   show_xyz_row(al.origin);
-  raeume::felder::show_north_rotation(al.north_deg);
+  felder::show_north_rotation(al.north_deg);
   ImGui::TextWrapped(
       "X nach Osten, Y nach Norden, Z als Höhenversatz. Positive Winkel drehen gegen den Uhrzeigersinn.");
   show_placement_residuals(al, w.references.tolerance_mm);
   ImGui::Separator();
-  analyse::show_placement_buttons(al, w.texts.notice);
+  teile::show_placement_buttons(al, w.texts.notice);
   ImGui::TextWrapped(
       "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
@@ -173,7 +173,7 @@ void show_comparison_page(ReferenceDialogState& w) {
   std::vector<ChangeFlags> changes;
   changes.reserve(w.rows.size());
   for (const ComparisonRow& row : w.rows) changes.push_back(row.changes);
-  if (gelaende::comparison_filter_chips(w.change_filter, changes)) {
+  if (zeilen::comparison_filter_chips(w.change_filter, changes)) {
     w.isolate = false;
     w.selected_key.clear();
     for (const auto& row : w.rows)
@@ -212,7 +212,7 @@ void show_comparison_page(ReferenceDialogState& w) {
   auto selected = std::find_if(
       w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
-  if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
+  if (zeilen::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
   dialog_pieces::coloured_text(selected->key, 12, grey_rgb);
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
@@ -257,7 +257,7 @@ void show_scope_page(ReferenceDialogState& w) {
 }
 
 void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const gebaeude::Items& items) {
-  analyse::show_source_switch(w.side, w.pending_adoption);
+  teile::show_source_switch(w.side, w.pending_adoption);
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
     dialog_pieces::coloured_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
@@ -332,7 +332,7 @@ void show_ids_page(ReferenceDialogState& w) {
   auto& rules = w.references.requirements.rules;
   show_ids_presets(rules);
   show_ids_file_buttons(w);
-  analyse::show_source_tabs(w.side);
+  teile::show_source_tabs(w.side);
   const auto& model = w.models[w.side];
   if (!model) {
     ImGui::TextColored(grey, "Zum Prüfen eine Quelle laden.");
@@ -531,7 +531,7 @@ void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
 }
 
 void show_reading_unit_choice(Trial& trial) {
-  analyse::show_reading_unit(trial.unit);
+  teile::show_reading_unit(trial.unit);
 }
 
 std::string specimen_known_text(std::size_t row) {
@@ -791,7 +791,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::BeginDisabled(w.references.issues.empty());
   if (studio::button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
-  if (!w.selected_key.empty()) aufnahme::show_isolate_row(w.selected_key, w.isolate);
+  if (!w.selected_key.empty()) zeilen::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
   if (studio::button("Mit aktueller Ansicht anlegen")) {
@@ -1033,7 +1033,7 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   const float left = std::max(100.f, width - 334 - 16);
   ImGui::SetCursorPos(ImVec2(top.x + left + 16, top.y));
   ImGui::BeginChild("##referenz-schritte", ImVec2(334, std::max(50.f, height - 120)));
-  analyse::show_comparison_sections(w.step);
+  teile::show_comparison_sections(w.step);
   ImGui::BeginChild(static_cast<ImGuiID>(0x5245460 + w.step), ImVec2(0, std::max(20.f, height - 149)));
   show_reference_panel(w, model, items);
   ImGui::EndChild();
@@ -1044,7 +1044,7 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   ImGui::SetCursorPos(top);
   ImGui::BeginChild("##referenz-ansicht", ImVec2(left, std::max(50.f, height - 120)));
   comparison_side_picker(w, left);
-  analyse::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
+  teile::show_view_switches(w.plan_view, w.source_filter, w.zoom, w.pan_x, w.pan_y);
   const ImVec2 room = ImGui::GetContentRegionAvail();
   draw_comparison_view(w, std::max(2.f, room.x), std::max(2.f, room.y - ImGui::GetFrameHeightWithSpacing()));
   ImGui::EndChild();

@@ -136,7 +136,7 @@ void series_header(const SeriesState& state, bool& close, const projekt::Book& m
   const float actions = model.house && model.house->levels.size() > 1 ? 330 : 110;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - actions));
   ImGui::BeginGroup();
-  gelaende::series_dialog_footer(close, model, all_storeys);
+  zeilen::series_dialog_footer(close, model, all_storeys);
   ImGui::EndGroup();
 }
 

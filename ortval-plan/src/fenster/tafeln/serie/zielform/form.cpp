@@ -212,11 +212,11 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
 
   series_target_fields(state, target);
 
-  static constexpr treppen_ui::ChoiceEntry anchors[] = {{std::uint8_t(SeriesAnchor::a), "A"},
-                                                        {std::uint8_t(SeriesAnchor::center), "Achse"},
-                                                        {std::uint8_t(SeriesAnchor::b), "B"}};
+  static constexpr knoepfe::ChoiceEntry anchors[] = {{std::uint8_t(SeriesAnchor::a), "A"},
+                                                     {std::uint8_t(SeriesAnchor::center), "Achse"},
+                                                     {std::uint8_t(SeriesAnchor::b), "B"}};
   auto anchor = std::uint8_t(state.anchor);
-  if (treppen_ui::choice_row(anchor, anchors, "Fixpunkt", treppen_ui::fixed_point_hover))
+  if (knoepfe::choice_row(anchor, anchors, "Fixpunkt", knoepfe::fixed_point_hover))
     state.anchor = SeriesAnchor(anchor);
   studio::checkbox("Sturz je Öffnung halten", &state.keep_head);
   if (ImGui::IsItemHovered())

@@ -149,7 +149,7 @@ std::vector<std::string> target_position_texts(const StoreyOrder& order, const H
   std::vector<std::string> out;
   if (storeys.empty()) return out;
   // The choice list runs from the top position down.
-  for (auto& choice : ebenen::stempel::insert_position_choice_list(storeys, house))
+  for (auto& choice : wahl::insert_position_choice_list(storeys, house))
     out.push_back(std::move(choice.text));
   std::reverse(out.begin(), out.end());
   return out;

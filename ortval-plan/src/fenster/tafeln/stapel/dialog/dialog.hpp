@@ -24,8 +24,8 @@ struct StoreyStackDialog {
   std::optional<StackProposal> proposal;
   StackCheck check;
   std::string error;
-  std::optional<StoreyOrder> order;                        // none: closed
-  ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
+  std::optional<StoreyOrder> order;             // none: closed
+  wahl::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
 };
 
 // The storey edit guard, then an open stair design, a running output and open detail orders.

@@ -100,11 +100,10 @@ void paint_order_row(ImDrawList* list, float x, float y, float width, float heig
   }
 }
 
-void show_storey_order_editor(StoreyOrder& order, const House& house,
-                              ebenen::stempel::StoreyChoiceSlots& slots) {
-  static constexpr treppen_ui::ChoiceEntry kinds[] = {{0, "Einfügen"}, {1, "Verschieben"}, {2, "Löschen"}};
+void show_storey_order_editor(StoreyOrder& order, const House& house, wahl::StoreyChoiceSlots& slots) {
+  static constexpr knoepfe::ChoiceEntry kinds[] = {{0, "Einfügen"}, {1, "Verschieben"}, {2, "Löschen"}};
   auto kind = static_cast<std::uint8_t>(order.kind);
-  if (treppen_ui::choice_row(kind, kinds)) set_order_kind(order, house, static_cast<StoreyOrderKind>(kind));
+  if (knoepfe::choice_row(kind, kinds)) set_order_kind(order, house, static_cast<StoreyOrderKind>(kind));
   ImGui::Spacing();
   label(order.kind == StoreyOrderKind::insert ? "Plattenkontur und Aufbau aus" : "Geschoss", 13);
   ImGui::SetNextItemWidth(-1);
@@ -124,8 +123,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
     ImGui::SetNextItemWidth(-1);
     if (studio::begin_combo("##Zielgeschoss", target_position_text(order, house).c_str())) {
       slots.position = order.target;
-      if (ebenen::stempel::insert_position_choices(
-              target_position_storeys(order, house), house, slots.position))
+      if (wahl::insert_position_choices(target_position_storeys(order, house), house, slots.position))
         order.target = *slots.position;
       ImGui::EndCombo();
     }
@@ -140,7 +138,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house,
         order.name = buffer;
         limit_code_points(order.name, 24);
       }
-      treppen_ui::clear_height_row(order.clear);
+      knoepfe::clear_height_row(order.clear);
       explanation("Ein leerer Grundriss mit eigener Platte. Das EG behält seine Höhe.");
       break;
     }
@@ -212,7 +210,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   float working = height;  // lower where the window would reach past the program window
   bodies.input = [&] { storey_arrangement_input(d, house, working); };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };
-  bodies.comparison = [] { umformen::storey_change_table_header(ImGui::GetContentRegionAvail().x); };
+  bodies.comparison = [] { kopfzeilen::storey_change_table_header(ImGui::GetContentRegionAvail().x); };
   bodies.row = [&](std::size_t k) {
     if (d.proposal && k < d.proposal->rows.size())
       paint_comparison_row(d.proposal->rows[k], ImGui::GetContentRegionAvail().x);

@@ -12,8 +12,7 @@ namespace ortval::stapel {
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
                               float available_height, const app::WindowCalls& calls);
 
-void show_storey_order_editor(StoreyOrder& order, const House& house,
-                              ebenen::stempel::StoreyChoiceSlots& slots);
+void show_storey_order_editor(StoreyOrder& order, const House& house, wahl::StoreyChoiceSlots& slots);
 void show_storey_order_preview(const StoreyOrder& order, const House& house, float list_height);
 // The input area before a proposal: the order editor beside the preview, both the working height high.
 void storey_arrangement_input(StoreyStackDialog& d, const House& house, float working_height);

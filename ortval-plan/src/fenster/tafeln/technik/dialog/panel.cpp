@@ -168,7 +168,7 @@ std::string section_caption(std::size_t k) {
 }
 
 bool compact_button(float width, const std::string& text, bool enabled, bool selected) {
-  return netze::fixed_width_button(width, text, enabled, selected);
+  return netz::fixed_width_button(width, text, enabled, selected);
 }
 
 void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
@@ -278,11 +278,11 @@ std::optional<bool> show_order_buttons(std::size_t k, std::size_t count) {
 }
 
 void show_bend_choice(Bend& bend) {
-  static constexpr treppen_ui::ChoiceEntry forms[] = {{std::uint8_t(Bend::across), "X → Y"},
-                                                      {std::uint8_t(Bend::down), "Y → X"},
-                                                      {std::uint8_t(Bend::direct), "Direkt"}};
+  static constexpr knoepfe::ChoiceEntry forms[] = {{std::uint8_t(Bend::across), "X → Y"},
+                                                   {std::uint8_t(Bend::down), "Y → X"},
+                                                   {std::uint8_t(Bend::direct), "Direkt"}};
   auto form = static_cast<std::uint8_t>(bend);
-  if (treppen_ui::choice_row(form, forms)) bend = static_cast<Bend>(form);
+  if (knoepfe::choice_row(form, forms)) bend = static_cast<Bend>(form);
 }
 
 void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,

@@ -139,7 +139,7 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   const float x = right - here > buttons + word ? right - buttons - word : right - buttons;
   ImGui::SetCursorScreenPos(ImVec2(std::max(x, here), top.y + (network_tool_bar_height - 34) / 2));
   bool adopt = false, discard = false;
-  netze::show_apply_discard_bar(flags.preview_open, adopt, discard);
+  netz::show_apply_discard_bar(flags.preview_open, adopt, discard);
   requests.adopt |= adopt;
   requests.discard |= discard;
 

@@ -255,7 +255,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
     const std::size_t storey = model.house->active.value;
     for (const stufen::Stair& st : model.house->stairs)
       if (st.lower.value == storey || st.lower.value + 1 == storey)
-        treppen_ui::paint_stair_run_plan(dl, t.ox, t.oy, t.scale, st, st.lower.value + 1 == storey, false);
+        knoepfe::paint_stair_run_plan(dl, t.ox, t.oy, t.scale, st, st.lower.value + 1 == storey, false);
   }
   dl->AddRectFilled(
       ImVec2(a0.x + 1, a0.y + 1), ImVec2(a1.x - 1, a1.y - 1), studio::col32(studio::white, 66), 6);
@@ -430,7 +430,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
     }
   }
 
-  aufnahme::show_network_view_hints(view.air, view.only_current_kind, view.placing, width);
+  zeilen::show_network_view_hints(view.air, view.only_current_kind, view.placing, width);
   ImGui::PopID();
   return message;
 }

@@ -45,7 +45,7 @@ bool show_stair_panel_header(app::EditorState& state) {
   std::size_t lower = d.current.lower;
   const std::size_t before = lower;
   ImGui::PushID("treppenpaar");
-  baukoerper::show_stair_storey_pair(
+  treppenwahl::show_stair_storey_pair(
       stair_pair_choice_enabled(d, state.session), *state.document.model.house, lower);
   ImGui::PopID();
   ImGui::SameLine(0, 6);

@@ -86,13 +86,13 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
     if (count_field("Steigungen", rises, 3, 48)) treppe::set_stair_rises(s, rises);
     treppe::clamp_covered(s);
     ImGui::TableSetColumnIndex(1);
-    inspektor::inspector_number_field("Laufbreite", s.width, 0.4, 4.0);
+    feld::inspector_number_field("Laufbreite", s.width, 0.4, 4.0);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     double length = bezug::stair_run_length(s);
-    if (inspektor::inspector_number_field("Lauflänge", length, 0.5, 24.0)) treppe::set_run_length(s, length);
+    if (feld::inspector_number_field("Lauflänge", length, 0.5, 24.0)) treppe::set_run_length(s, length);
     ImGui::TableSetColumnIndex(1);
-    inspektor::inspector_number_field("Zugabe je Seite", s.margin, 0, 0.4);
+    feld::inspector_number_field("Zugabe je Seite", s.margin, 0, 0.4);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     if (studio::button(d.redraw ? "Abbrechen" : "Neu zeichnen", {-1, 0})) {
@@ -108,13 +108,13 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
     ImGui::TableNextRow();
     gebaeude::Pt start = s.start;
     ImGui::TableSetColumnIndex(0);
-    bool moved = inspektor::inspector_number_field("Antritt X", start.x, -100000, 100000);
+    bool moved = feld::inspector_number_field("Antritt X", start.x, -100000, 100000);
     ImGui::TableSetColumnIndex(1);
-    moved |= inspektor::inspector_number_field("Antritt Y", start.y, -100000, 100000);
+    moved |= feld::inspector_number_field("Antritt Y", start.y, -100000, 100000);
     if (moved) treppe::move_run_start(s, start);
     ImGui::EndTable();
   }
-  ebenen::stempel::axis_buttons(s.start, s.end, bezug::stair_run_length(s));
+  wahl::axis_buttons(s.start, s.end, bezug::stair_run_length(s));
   ImGui::Dummy({0, 6});
   heading("Deckenöffnung",
           storey + 1 < house.levels.size() ? gebaeude::datum_storey_name(house.datum, storey + 1) : "");

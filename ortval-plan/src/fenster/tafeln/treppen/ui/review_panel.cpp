@@ -58,10 +58,10 @@ void stair_review_actions(const treppe::StairDesign& design, const std::optional
   ImGui::SameLine();
   dialog_pieces::framed_group([&] {
     // The frame's inner width: its padding stands on both sides of the button.
-    netze::show_apply_remove_button(!blocked,
-                                    design.remove,
-                                    requests.adopt_requested,
-                                    std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
+    netz::show_apply_remove_button(!blocked,
+                                   design.remove,
+                                   requests.adopt_requested,
+                                   std::max(ImGui::GetContentRegionAvail().x - 16, 1.0f));
   });
   // A grey button says why, right where the user looks for it: the scroll area above may hide the message.
   if (blocked) {

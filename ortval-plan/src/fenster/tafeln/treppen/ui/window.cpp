@@ -42,14 +42,14 @@ void close_stair_design(app::EditorState& s) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
 }
 
-void show_stair_in_3d(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane) {
+void show_stair_in_3d(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.view.three_d_mode = true;
   app::PlanOrbitView& camera = s.view.view3d.camera;
   camera.focus_target.reset();
   camera.zoom = 0.98f;
   camera.zoom_set = true;
-  if (pane && *pane) raum::fenster::reset_3d_scene(**pane);
+  if (pane && *pane) raumansicht::reset_3d_scene(**pane);
 }
 
 namespace {
@@ -75,7 +75,7 @@ StairToolRequests show_stair_tool_row(const app::EditorState& s, const StairOrde
   return out;
 }
 
-bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                      StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos, ImVec2 size,
                      const std::function<void()>& open_multi_flight) {
   if (!s.project_view.stair_design || !s.document.model.house || s.document.model.house->levels.size() < 2 ||
@@ -193,14 +193,12 @@ PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
           {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
 }
 
-bool show_stair_workspace(app::EditorState& s,
-                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, ImVec2 pos,
-                          ImVec2 size, const std::function<void()>& open_multi_flight) {
+bool show_stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
+                          ImVec2 pos, ImVec2 size, const std::function<void()>& open_multi_flight) {
   return stair_workspace(s, pane, nullptr, nullptr, pos, size, open_multi_flight);
 }
 
-bool show_stair_workspace(app::EditorState& s,
-                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
+bool show_stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                           StairOrders& orders, schnitt_ui::SectionViewState& section, ImVec2 pos, ImVec2 size,
                           const std::function<void()>& open_multi_flight) {
   return stair_workspace(s, pane, &orders, &section, pos, size, open_multi_flight);

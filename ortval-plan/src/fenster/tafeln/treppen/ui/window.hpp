@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::raum::fenster {
+namespace ortval::raumansicht {
 struct SceneWindow;
 }
 
@@ -23,14 +23,14 @@ namespace ortval::treppen_ui {
 // heading offers "3D-Modell", "Schnitt am Lauf" and "L- / U-Treppe"; the last calls `open_multi_flight`,
 // which the shell gives since the multi-flight window is not this panel's.
 bool show_stair_workspace(app::EditorState& state,
-                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane, ImVec2 position,
+                          std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, ImVec2 position,
                           ImVec2 size, const std::function<void()>& open_multi_flight = {});
 // The same where the frame holds the stair orders and the section view: an adoption abandons a running
 // order, and "Schnitt am Lauf" opens the section view with its selection prepared.
 bool show_stair_workspace(app::EditorState& state,
-                          std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane,
-                          StairOrders& orders, schnitt_ui::SectionViewState& section, ImVec2 position,
-                          ImVec2 size, const std::function<void()>& open_multi_flight = {});
+                          std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, StairOrders& orders,
+                          schnitt_ui::SectionViewState& section, ImVec2 position, ImVec2 size,
+                          const std::function<void()>& open_multi_flight = {});
 
 // The central panel between the bar and the side panel.
 PaneRect stair_central_rect(ImVec2 position, ImVec2 size);
@@ -44,6 +44,6 @@ void close_stair_design(app::EditorState& state);
 // The stair panel's "3D-Modell": the default tool, and the 3D view of the adopted state at zoom 0.98 without
 // a focus, the scene of the editor's pane built anew.
 void show_stair_in_3d(app::EditorState& state,
-                      std::optional<std::shared_ptr<raum::fenster::SceneWindow>>& pane);
+                      std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
 }  // namespace ortval::treppen_ui

@@ -136,7 +136,7 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
                             {},
                             std::nullopt);
   if (!d.remove)
-    paint_stair_run_plan(dl, fit.origin_x, fit.origin_y, fit.scale, d.current, d.upper_view, true);
+    knoepfe::paint_stair_run_plan(dl, fit.origin_x, fit.origin_y, fit.scale, d.current, d.upper_view, true);
   dl->PopClipRect();
 
   const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -246,15 +246,15 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
   dl->PushClipRect(r.min, r.max, true);
   for (float x : {xe, x1}) dl->AddLine({x, yU - 41}, {x, yU}, kLight, 0.85f);
   if (!d.remove)
-    paint_dimension_line(
+    knoepfe::paint_dimension_line(
         dl,
         {xe, yU - 34},
         {x1, yU - 34},
         "Öffnung   " + treppe::format_stair_metres(g * std::max(double(n) - 1 - double(c), 0.0)),
         kTeal);
-  paint_section_slab(dl, {x0 - K, yU}, {d.remove ? x1 + K : xe, yS}, float(upper.finish) * S);
-  paint_section_slab(dl, {x1, yU}, {x1 + K, yS}, float(upper.finish) * S);
-  paint_section_slab(dl, {x0 - K, yL}, {x1 + K, yL + lower_depth}, float(lower.finish) * S);
+  knoepfe::paint_section_slab(dl, {x0 - K, yU}, {d.remove ? x1 + K : xe, yS}, float(upper.finish) * S);
+  knoepfe::paint_section_slab(dl, {x1, yU}, {x1 + K, yS}, float(upper.finish) * S);
+  knoepfe::paint_section_slab(dl, {x0 - K, yL}, {x1 + K, yL + lower_depth}, float(lower.finish) * S);
   text(dl,
        semi(),
        12,
@@ -271,7 +271,8 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
        bezug::format_level_m(bezug::storey_elevation(house, lo)));
   dl->AddLine({x1 + K, yL}, {x1 + K + 24, yL}, kLight, 0.9f);
   dl->AddLine({x1 + K, yU}, {x1 + K + 24, yU}, kLight, 0.9f);
-  paint_dimension_line(dl, {x1 + K + 19, yL}, {x1 + K + 19, yU}, treppe::format_stair_metres(H), kInk);
+  knoepfe::paint_dimension_line(
+      dl, {x1 + K + 19, yL}, {x1 + K + 19, yU}, treppe::format_stair_metres(H), kInk);
 
   if (!d.remove && n >= 2) {
     const float w = std::min(0.145f * S, 21.0f);
@@ -294,16 +295,16 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
     const float yF = yL - rp * float(c);
     dl->AddLine({xe, yS}, {xe, yF}, tone, 0.8f);
     const float xf = std::max(xe - 0.53f * gp, x0 - K + 6);
-    paint_dimension_line(dl, {xf, yS}, {xf, yF}, treppe::format_stair_metres(free_height), tone);
+    knoepfe::paint_dimension_line(dl, {xf, yS}, {xf, yF}, treppe::format_stair_metres(free_height), tone);
     const float yD = yL + lower_depth + 22;
     dl->AddLine({x0, yL}, {x0, yD + 5}, kLight, 0.9f);
     dl->AddLine({x1, yL}, {x1, yD + 5}, kLight, 0.9f);
-    paint_dimension_line(dl,
-                         {x0, yD},
-                         {x1, yD},
-                         std::to_string(n - 1) + " × " + treppe::format_stair_millimetres(g) + "   =   " +
-                             treppe::format_stair_metres(L),
-                         kInk);
+    knoepfe::paint_dimension_line(dl,
+                                  {x0, yD},
+                                  {x1, yD},
+                                  std::to_string(n - 1) + " × " + treppe::format_stair_millimetres(g) +
+                                      "   =   " + treppe::format_stair_metres(L),
+                                  kInk);
     if (X - W > 425 && B - T > 380) {
       const ImVec2 at{x0 + 0.72f * R, yL - 0.19f * S * float(H)};
       text(dl, semi(), 12, at, Anchor::bottom_centre, kGrey, std::to_string(n) + " Steigungen");

@@ -171,13 +171,13 @@ constexpr const char* library_chooser_tag = "typen-bibliothek";
 // layers while it has a build-up. The chosen library file is read inside the section, so that the loaded
 // library stays with the window the section draws in.
 void build_up_section(TypeDraft& d, const projekt::Book& model, app::FileChooser* chooser) {
-  detail::ComponentTypeDialog dialog;
+  bibliothek::ComponentTypeDialog dialog;
   dialog.library_error = d.library_error;
   // Under the section's own identity, where the panel looks the loaded library up.
   if (chooser)
     if (const auto path = studio::take_picked_file(*chooser, library_chooser_tag)) {
       ImGui::PushID("gemeinsamer-wandaufbau");
-      detail::load_library_file(dialog, *path);
+      bibliothek::load_library_file(dialog, *path);
       ImGui::PopID();
     }
   dialog.build_up = d.definition.assembly;
@@ -192,11 +192,12 @@ void build_up_section(TypeDraft& d, const projekt::Book& model, app::FileChooser
                              std::hypot(r.item.b.x - r.item.a.x, r.item.b.y - r.item.a.y) * 1000});
   dialog.specs = model.walls;
   dialog.focused = d.focus;
-  if (detail::library_panel(dialog) && chooser)
-    studio::ask_for_file(*chooser,
-                         library_chooser_tag,
-                         "Bibliothek öffnen",
-                         {app::ChooserFilter{detail::library_filter_name, {detail::library_filter_ending}}});
+  if (bibliothek::library_panel(dialog) && chooser)
+    studio::ask_for_file(
+        *chooser,
+        library_chooser_tag,
+        "Bibliothek öffnen",
+        {app::ChooserFilter{bibliothek::library_filter_name, {bibliothek::library_filter_ending}}});
   d.library_error = dialog.library_error;
   d.definition.assembly = dialog.build_up;
   if (d.definition.assembly) d.definition.mm[0] = detail::assembly_thickness(*d.definition.assembly);
@@ -310,13 +311,13 @@ std::optional<std::size_t> storey_entries(const TypeDraft& d, const projekt::Boo
 void component_list(TypeDraft& d, const projekt::Book& model, std::optional<std::size_t>& entry) {
   entry = storey_entries(d, model);
   const std::vector<std::size_t> shown = entwurf::shown_rows(d);
-  aufnahme::show_type_assignment_list(
+  zeilen::show_type_assignment_list(
       static_cast<int>(d.definition.kind),
       d.rows.size(),
       shown.size(),
       d.number,
       [&] { assignment_buttons(d, model, shown); },
-      [&](std::size_t k, const aufnahme::AssignmentTable& t) {
+      [&](std::size_t k, const zeilen::AssignmentTable& t) {
         show_type_rows(shown, k, k + 1, d, model, t.width, t.first, t.column);
       });
 }
@@ -522,7 +523,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   }
   dialog_pieces::spaced_separator(6);
   if (d.message) {
-    aufnahme::message_close_row(*d.message);
+    zeilen::message_close_row(*d.message);
     if (d.message->empty()) d.message.reset();
   }
   const bool narrow = width < 860;

@@ -427,9 +427,9 @@ bool draw_transition_status(TransitionDialog& d, app::EditorState& editor, const
   const rahmen::TransitionFooterState state{
       d.job.has_value(), d.replacement.has_value(), d.discard_question, d.status, d.status_error};
   rahmen::TransitionFooterRows rows;
-  rows.job_row = [&] { aufnahme::original_check_progress(*d.job->result.cancel_flag()); };
+  rows.job_row = [&] { zeilen::original_check_progress(*d.job->result.cancel_flag()); };
   rows.replace_actions = [&] { transition_replace_actions(d); };
-  rows.discard_actions = [&] { aufnahme::transition_replace_buttons(d.discard_question, discard); };
+  rows.discard_actions = [&] { zeilen::transition_replace_buttons(d.discard_question, discard); };
   rows.input_actions = [&] { close = draw_transition_footer(d, editor, host); };
   rahmen::show_transition_footer(state, rows);
   return close || discard;
@@ -445,7 +445,7 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
   ImGui::Dummy(ImVec2(frame.width, 0));
   // The replacement and discard questions are answered below the page, so the page waits for them.
   const bool idle = !d.job && !d.replacement && !d.discard_question;
-  treppen_ui::transitions_page_frame(
+  knoepfe::transitions_page_frame(
       idle,
       frame.width,
       frame.height,

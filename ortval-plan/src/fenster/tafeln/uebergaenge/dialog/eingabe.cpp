@@ -406,7 +406,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
       pieces::same_line();
       // After a failed read its reason stands in the button's place; a click on it reads again.
       const bool failed = !d.row_error.empty();
-      if (aufnahme::message_or_button_cell(failed, failed ? d.row_error : "Zeile aus Scan lesen"))
+      if (zeilen::message_or_button_cell(failed, failed ? d.row_error : "Zeile aus Scan lesen"))
         action = {Kind::read_scan_row, 0};
     }
     if (f.at) {
@@ -429,7 +429,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
       ImGui::PushID(k);
       pieces::coloured_text(axes[k], 13, pieces::kSecondary);
       pieces::same_line();
-      treppen_ui::coordinate_field("##wert", f.point[static_cast<std::size_t>(k)], 182);
+      knoepfe::coordinate_field("##wert", f.point[static_cast<std::size_t>(k)], 182);
       ImGui::PopID();
     }
   }

@@ -325,7 +325,7 @@ JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, con
     if (!check) unchanged = check.error().text;
   }
   const auto lines =
-      aufnahme::junction_proposal_status(false, tool.notice, unchanged, !s.document.items.empty());
+      zeilen::junction_proposal_status(false, tool.notice, unchanged, !s.document.items.empty());
   JoinFooter f;
   f.status = lines[0].text;
   f.hint = lines[1].text;
@@ -475,7 +475,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   ImGui::SetCursorPosY(body_top);
   if (ImGui::BeginChild("##plan", ImVec2(left_width, body), false)) {
     show_wall_join_tool(items, tool, join, std::max(60.0f, body - 69));
-    analyse::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
+    teile::show_joining_model_box(tool.request_text, tool.notice, tool.proposed_command);
     ImGui::SetNextItemWidth(std::max(60.0f, ImGui::GetContentRegionAvail().x - 113));
     plattform::gui::text_field("##auftrag", tool.request_text, "Anschluss für dieses Paar beschreiben …");
     ImGui::SameLine();
@@ -489,7 +489,7 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   if (!(tool.command == before)) tool.notice.clear();
   JoinFooter footer = join_footer(tool, s, items, join);
   if (tool.pending_order) {
-    footer.status = aufnahme::junction_proposal_status(true, {}, std::nullopt, false).front().text;
+    footer.status = zeilen::junction_proposal_status(true, {}, std::nullopt, false).front().text;
     footer.hint.clear();
     footer.checked = false;
   }

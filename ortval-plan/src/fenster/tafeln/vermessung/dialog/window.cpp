@@ -86,7 +86,7 @@ void edit_survey_system(SurveyDialogState& s) {
   // Cells 12 apart across and 6 down.
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, 3));
   if (ImGui::BeginTable("##punkt", 4, ImGuiTableFlags_SizingFixedFit)) {
-    raum::fenster::show_coordinate_pair_grid(
+    raumansicht::show_coordinate_pair_grid(
         sys.placement.local, sys.placement.grid, transform, [](const char* id, double& value) {
           return decimal_drag_value(id, value, 4, 0.01, "");
         });
@@ -209,8 +209,8 @@ void show_review_page(const SurveyDialogState& s) {
   std::optional<std::array<std::string, 9>> before;
   if (s.opening_system) before = survey_summary_texts(*s.opening_system);
   const float free_width = ImGui::GetContentRegionAvail().x;
-  const std::array<float, 3> widths = analyse::survey_change_cell_widths(free_width);
-  analyse::show_survey_change_header(free_width);
+  const std::array<float, 3> widths = teile::survey_change_cell_widths(free_width);
+  teile::show_survey_change_header(free_width);
   // The rows' columns stand under the header's cells.
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0, ImGui::GetStyle().CellPadding.y));
   if (ImGui::BeginTable("##vergleich", 3, ImGuiTableFlags_SizingFixedFit)) {
@@ -495,7 +495,7 @@ void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, flo
 SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, const SurveyWindowHost& host) {
   if (!s.open) return SurveyExit::closed;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const vermessung_rahmen::ContentSize size = vermessung_rahmen::survey_content_size(display.x, display.y);
+  const messrahmen::ContentSize size = messrahmen::survey_content_size(display.x, display.y);
   const ImVec2 pad = ImGui::GetStyle().WindowPadding;
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
@@ -508,7 +508,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
                              nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
-    vermessung_rahmen::SurveyBlocks blocks;
+    messrahmen::SurveyBlocks blocks;
     blocks.header_row = [&] {
       pieces::survey_dialog_heading([&] {
         if (s.check_page) {
@@ -530,9 +530,8 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
     // A header click that opens the removal's check page shows it from the next frame on.
     // The middle gives way where the whole window would reach past the program window.
     rahmen::fitted_sized_content("vermessung-inhalt", size.height, 178, 120, [&](float height) {
-      const vermessung_rahmen::ContentSize fitted{
-          size.width, height, size.min_height - (size.height - height)};
-      vermessung_rahmen::survey_window_content(fitted, s.check_page, s.status, s.status_is_error, blocks);
+      const messrahmen::ContentSize fitted{size.width, height, size.min_height - (size.height - height)};
+      messrahmen::survey_window_content(fitted, s.check_page, s.status, s.status_is_error, blocks);
     });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = rahmen::clicked_beside_window();

@@ -207,7 +207,7 @@ void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) {
 grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base,
                                             const std::optional<fs::path>& folder) {
   if (cloud_gpu_run_state(gui)) return {};
-  const auto format = raum::gpu::load_shared_target_format(gui);
+  const auto format = gpu::load_shared_target_format(gui);
   if (!format) return fail("GPU fehlt.");
   auto run = std::make_shared<CloudGpuRun>();
   CloudGpuRunState& s = run->state;
@@ -223,7 +223,7 @@ grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& b
     s.folder = *made;
   }
   s.adapter = raum::messfenster::adapter_record(plattform::gpu::read_adapter_info(),
-                                                raum::gpu::target_format_name(*format));
+                                                gpu::target_format_name(*format));
   s.cloud_file = test_cloud_path(base);
   s.source = duzurazoruz::passung::synthetic_scan_source();
   s.start = s.phase = Clock::now();

@@ -383,7 +383,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   // The window check runs on an editor started as the program starts it, holding the project read back.
   const std::unique_ptr<app::EditorState> viewer = studio::new_editor_state(nullptr);
   app::install_project(*viewer, std::move(reread->items), std::move(reread->model), "Wohnhaus mit Anbau");
-  auto window = raum::fenster::check_view_cuts(*viewer);
+  auto window = raumansicht::check_view_cuts(*viewer);
   if (!window) return std::unexpected(window.error());
 
   return json::Object{

@@ -28,7 +28,7 @@ struct Frames {
                                               "Analyse##fenster",
                                               ImVec2(1180, 860),
                                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
-  planbuch_editor::SaveFileDialog dialog;
+  ausgabeknoepfe::SaveFileDialog dialog;
   AnalysisRequest last = AnalysisRequest::none;
   void operator()(analyse::AnalysisWindow& w) {
     headless.frame([&] { last = analyse::show_analysis_window(w, 1160, 600, dialog); });

@@ -15,44 +15,44 @@ namespace {
 using namespace ortval::aufnahme;
 
 TEST(LayoutPieces, ZoomStaysWithinItsLimits) {
-  DetailZoom z{4.5, {}};
-  zoom_in(z);
+  ortval::zeilen::DetailZoom z{4.5, {}};
+  ortval::zeilen::zoom_in(z);
   EXPECT_EQ(z.factor, 5);
   z.factor = 0.55;
-  zoom_out(z);
+  ortval::zeilen::zoom_out(z);
   EXPECT_EQ(z.factor, 0.5);
   z.factor = 1;
   zoom_in(z);
-  EXPECT_EQ(zoom_label(z), "125 %");
+  EXPECT_EQ(ortval::zeilen::zoom_label(z), "125 %");
   zoom_in(z);
-  EXPECT_EQ(zoom_label(z), "156,25 %");
+  EXPECT_EQ(ortval::zeilen::zoom_label(z), "156,25 %");
   z.pan = {12, -3};
-  zoom_fit(z);
-  EXPECT_EQ(z, DetailZoom{});
+  ortval::zeilen::zoom_fit(z);
+  EXPECT_EQ(z, ortval::zeilen::DetailZoom{});
 }
 
 TEST(LayoutPieces, ClicksAndPanes) {
   plattform::testing::HeadlessWindow w({900, 600}, "Fenster", {800, 500});
   bool close = false;
-  DetailZoom z{2, {5, 5}};
+  ortval::zeilen::DetailZoom z{2, {5, 5}};
   int exported = 0, images = 0, profiles = 0;
   float left = 0, right = 0;
   auto frame = [&](const char* press, bool image_mode) {
     w.frame([&] {
       if (press) ImGui::ActivateItem(ImGui::GetID(press));
-      show_panel_header("Anschluss", close);
-      show_detail_zoom_bar(z, [&] { ++exported; });
-      show_camera_left_pane(
+      ortval::zeilen::show_panel_header("Anschluss", close);
+      ortval::zeilen::show_detail_zoom_bar(z, [&] { ++exported; });
+      ortval::zeilen::show_camera_left_pane(
           240, image_mode, 200, [&] { ++images; }, [&] { ++profiles; });
       left = ImGui::GetItemRectSize().x;
-      show_camera_right_pane(300, 200, nullptr);
+      ortval::zeilen::show_camera_right_pane(300, 200, nullptr);
       right = ImGui::GetItemRectSize().x;
     });
   };
   frame(nullptr, true);
   frame("##toolfit", false);
   frame(nullptr, false);
-  EXPECT_EQ(z, DetailZoom{}) << "fit resets zoom and pan";
+  EXPECT_EQ(z, ortval::zeilen::DetailZoom{}) << "fit resets zoom and pan";
   frame("##toolexport", false);
   frame(nullptr, false);
   EXPECT_EQ(exported, 1);
@@ -70,7 +70,7 @@ TEST(LayoutPieces, PanelTitleIsSemibold13PointInk) {
   bool close = false;
   w.bare([&] {
     ImGui::Begin("Kopf");
-    show_panel_header("Anschluss", close);
+    ortval::zeilen::show_panel_header("Anschluss", close);
     ImGui::End();
   });
   // The first ink glyph is the semibold face's "A" at 13 points.

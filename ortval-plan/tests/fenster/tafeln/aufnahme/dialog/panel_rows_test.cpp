@@ -16,8 +16,9 @@
 
 namespace {
 using namespace ortval::aufnahme;
+using namespace ortval::zeilen;
 
-std::vector<std::string> texts(const std::vector<StatusLine>& lines) {
+std::vector<std::string> texts(const std::vector<ortval::zeilen::StatusLine>& lines) {
   std::vector<std::string> out;
   for (const auto& l : lines) out.push_back(l.text);
   return out;
@@ -25,31 +26,33 @@ std::vector<std::string> texts(const std::vector<StatusLine>& lines) {
 
 TEST(PanelRows, ProposalStatusTexts) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(texts(junction_proposal_status(true, "Fehler", std::nullopt, true)),
+  EXPECT_EQ(texts(ortval::zeilen::junction_proposal_status(true, "Fehler", std::nullopt, true)),
             V{"Der lokale Agent berechnet einen Vorschlag …"});
-  EXPECT_EQ(texts(junction_proposal_status(false, "Keine Wand.", "Notiz", true)),
+  EXPECT_EQ(texts(ortval::zeilen::junction_proposal_status(false, "Keine Wand.", "Notiz", true)),
             (V{"Keine Wand.", "Erneut versuchen oder manuell fortfahren."}));
-  EXPECT_EQ(texts(junction_proposal_status(false, "", "Schon verbunden.", true)),
+  EXPECT_EQ(texts(ortval::zeilen::junction_proposal_status(false, "", "Schon verbunden.", true)),
             (V{"Schon verbunden.", "Der Grundriss bleibt unverändert."}));
-  EXPECT_EQ(texts(junction_proposal_status(false, "", std::nullopt, false)),
+  EXPECT_EQ(texts(ortval::zeilen::junction_proposal_status(false, "", std::nullopt, false)),
             (V{"Anschluss geprüft", "Erst bei Übernahme werden zwei Wände angelegt."}));
-  EXPECT_EQ(junction_proposal_status(false, "", std::nullopt, true)[1].text,
+  EXPECT_EQ(ortval::zeilen::junction_proposal_status(false, "", std::nullopt, true)[1].text,
             "Öffnungen bleiben ortsfest. Strg+Z nimmt den Schritt zurück.");
 
-  EXPECT_EQ(binding_label(7), "B07");
-  EXPECT_EQ(binding_label(100), "B100");
-  EXPECT_EQ(texts(binding_proposal_status({"", std::nullopt, 7, 3, true, false})),
+  EXPECT_EQ(ortval::zeilen::binding_label(7), "B07");
+  EXPECT_EQ(ortval::zeilen::binding_label(100), "B100");
+  EXPECT_EQ(texts(ortval::zeilen::binding_proposal_status({"", std::nullopt, 7, 3, true, false})),
             (V{"Geprüft   ·   B07   ·   90°", "Modell und Maß werden gemeinsam übernommen."}));
-  EXPECT_EQ(binding_proposal_status({"", std::nullopt, 12, 1, true, true})[0].text,
+  EXPECT_EQ(ortval::zeilen::binding_proposal_status({"", std::nullopt, 12, 1, true, true})[0].text,
             "Wird entfernt   ·   B12   ·   Fest");
-  EXPECT_EQ(binding_proposal_status({"", std::nullopt, 1, 0, false, false})[0].text,
+  EXPECT_EQ(ortval::zeilen::binding_proposal_status({"", std::nullopt, 1, 0, false, false})[0].text,
             "Unverändert   ·   B01   ·   Mitlaufend");
-  EXPECT_EQ(texts(binding_proposal_status({"", "Maß fehlt.", 1, 0, false, false})),
+  EXPECT_EQ(texts(ortval::zeilen::binding_proposal_status({"", "Maß fehlt.", 1, 0, false, false})),
             (V{"Maß fehlt.", "Der Plan bleibt unverändert."}));
-  EXPECT_EQ(texts(binding_proposal_status({"Kaputt.", "Maß fehlt.", 1, 0, false, false})), V{"Kaputt."});
+  EXPECT_EQ(texts(ortval::zeilen::binding_proposal_status({"Kaputt.", "Maß fehlt.", 1, 0, false, false})),
+            V{"Kaputt."});
 
-  EXPECT_TRUE(services_hover_text(0, "Heizung").starts_with("PDF-Seite 1 · Heizung"));
-  EXPECT_EQ(short_digest(std::string(16, 'a') + std::string(48, 'b')), "SHA-256 · aaaaaaaaaaaaaaaa…");
+  EXPECT_TRUE(ortval::zeilen::services_hover_text(0, "Heizung").starts_with("PDF-Seite 1 · Heizung"));
+  EXPECT_EQ(ortval::zeilen::short_digest(std::string(16, 'a') + std::string(48, 'b')),
+            "SHA-256 · aaaaaaaaaaaaaaaa…");
 }
 
 TEST(PanelRows, CloseRowAndCellInFrames) {
@@ -66,23 +69,25 @@ TEST(PanelRows, CloseRowAndCellInFrames) {
     for (bool down : {false, true, false}) frame(piece, at, down);
   };
   std::string message = "Typ unbekannt.";
-  click([&] { message_close_row(message); });
+  click([&] { ortval::zeilen::message_close_row(message); });
   EXPECT_TRUE(message.empty());
 
   for (bool with_message : {false, true}) {
     bool clicked = false;
-    click([&] { clicked = message_or_button_cell(with_message, "Aus Scan übernehmen") || clicked; });
+    click([&] {
+      clicked = ortval::zeilen::message_or_button_cell(with_message, "Aus Scan übernehmen") || clicked;
+    });
     EXPECT_TRUE(clicked) << with_message;
   }
   bool row = false;
-  click([&] { row = capture_list_row("Küche.jpg\n12 Messungen", true) || row; });
+  click([&] { row = ortval::zeilen::capture_list_row("Küche.jpg\n12 Messungen", true) || row; });
   EXPECT_TRUE(row);
   frame(
       [&] {
-        digest_list({{"Kalibrierung.json", std::string(64, 'c')}});
-        services_list_row("HZ", "Heizkreis", 2, "ok");
-        tooltip_body("Hinweis");
-        plain_label("GlobalId");
+        ortval::zeilen::digest_list({{"Kalibrierung.json", std::string(64, 'c')}});
+        ortval::zeilen::services_list_row("HZ", "Heizkreis", 2, "ok");
+        ortval::zeilen::tooltip_body("Hinweis");
+        ortval::zeilen::plain_label("GlobalId");
       },
       ImVec2(-100, -100),
       false);
@@ -94,18 +99,19 @@ TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
   // A moved identity: the label and the local reference follow the slot, the GlobalId the token, as in the
   // IFC export.
   const std::string token = "k" + std::string(40, 'a');
-  const IdentityRow wall = identity_row(model, {"WALL", "item/7", token});
+  const ortval::zeilen::IdentityRow wall = ortval::zeilen::identity_row(model, {"WALL", "item/7", token});
   EXPECT_EQ(wall.label, "Wand 7");
   EXPECT_EQ(wall.reference, "item/7");
   EXPECT_EQ(wall.global_id, ortval::ifc::derive_ifc_global_id("p-17", "WALL", token));
   for (const char* drawing : {"DIM", "CIRCLE", "LINE"})
-    EXPECT_EQ(identity_row(model, {drawing, "item/9", "item/9"}).global_id, std::nullopt) << drawing;
+    EXPECT_EQ(ortval::zeilen::identity_row(model, {drawing, "item/9", "item/9"}).global_id, std::nullopt)
+        << drawing;
 
   plattform::testing::HeadlessWindow w({500, 300});
   w.bare([&] {
     ImGui::Begin("Identität");
     ASSERT_TRUE(ImGui::BeginTable("t", 3));
-    object_identity_table(model, {{"WALL", "item/7", "item/7"}, {"DIM", "item/9", "item/9"}});
+    ortval::zeilen::object_identity_table(model, {{"WALL", "item/7", "item/7"}, {"DIM", "item/9", "item/9"}});
     ImGui::EndTable();
     ImGui::End();
   });

@@ -8,7 +8,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::aufnahme;
+using namespace ortval::zeilen;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Leiste", ImVec2(600, 400), 0};
@@ -30,20 +30,20 @@ struct Frames {
 
 TEST(DialogStrips, ProgressRowAndReplaceButtons) {
   grundlage::CancelState job;
-  EXPECT_FALSE(progress_fill(job));
+  EXPECT_FALSE(ortval::zeilen::progress_fill(job));
   job.start(200);
   job.advance(50);
-  EXPECT_FLOAT_EQ(*progress_fill(job), 0.25f);
+  EXPECT_FLOAT_EQ(*ortval::zeilen::progress_fill(job), 0.25f);
   job.advance(300);
-  EXPECT_FLOAT_EQ(*progress_fill(job), 1.0f);
+  EXPECT_FLOAT_EQ(*ortval::zeilen::progress_fill(job), 1.0f);
 
   Frames f;
   grundlage::CancelState fresh;  // no total yet: spinner and "Stoppen" only
-  f.click_last([&] { original_check_progress(fresh); });
+  f.click_last([&] { ortval::zeilen::original_check_progress(fresh); });
   EXPECT_TRUE(fresh.cancelled.load());
 
   bool question = true, discard = false;
-  f.click_last([&] { transition_replace_buttons(question, discard); });
+  f.click_last([&] { ortval::zeilen::transition_replace_buttons(question, discard); });
   EXPECT_TRUE(discard);
   EXPECT_TRUE(question);  // only "Weiter prüfen" clears it
 }
@@ -72,20 +72,21 @@ TEST(DialogStrips, BodyMessages) {
        false},
   };
   for (const Case& c : cases) {
-    const auto m = terrain_message(c.error, c.note, c.obj);
+    const auto m = ortval::zeilen::terrain_message(c.error, c.note, c.obj);
     EXPECT_EQ(m.text, c.text);
     EXPECT_EQ(m.error, c.is_error);
   }
-  EXPECT_TRUE(room_book_message("Fehler").error);
-  EXPECT_TRUE(room_book_message("").text.starts_with("Netto nach Abzug der Treppenöffnung."));
+  EXPECT_TRUE(ortval::zeilen::room_book_message("Fehler").error);
+  EXPECT_TRUE(ortval::zeilen::room_book_message("").text.starts_with("Netto nach Abzug der Treppenöffnung."));
 
   Frames f;
   int drawn = 0;
   f.run(
       [&] {
-        terrain_panel_body(
+        ortval::zeilen::terrain_panel_body(
             {300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "", "", false});
-        room_book_panel_body({300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "Fehler"});
+        ortval::zeilen::room_book_panel_body(
+            {300, [&] { ++drawn; }, [&] { ++drawn; }, [&] { ++drawn; }, "Fehler"});
       },
       ImVec2(-100, -100),
       false);

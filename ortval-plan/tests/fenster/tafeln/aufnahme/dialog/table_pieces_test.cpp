@@ -18,22 +18,22 @@ bool same(const ortval::studio::Rgb& a, const ortval::studio::Rgb& b) {
 }
 
 TEST(TablePieces, RowsAndColumns) {
-  EXPECT_TRUE(same(table_row_fill(0, true), {16, 27, 44}));
-  EXPECT_TRUE(same(table_row_fill(1, false), {255, 255, 255}));
-  EXPECT_TRUE(same(table_row_fill(2, false), {248, 250, 252}));
-  EXPECT_TRUE(same(table_row_fill(3, false), {255, 255, 255}));
-  EXPECT_TRUE(same(table_row_fill(2, true), {222, 246, 248}));
-  EXPECT_TRUE(cell_right_aligned(1, 2, "-12,5"));
-  EXPECT_TRUE(cell_right_aligned(4, 3, "7 Stück"));
-  EXPECT_FALSE(cell_right_aligned(1, 1, "-12,5"));
-  EXPECT_FALSE(cell_right_aligned(0, 2, "-12,5"));
-  EXPECT_FALSE(cell_right_aligned(1, 2, "IfcWall"));
+  EXPECT_TRUE(same(ortval::zeilen::table_row_fill(0, true), {16, 27, 44}));
+  EXPECT_TRUE(same(ortval::zeilen::table_row_fill(1, false), {255, 255, 255}));
+  EXPECT_TRUE(same(ortval::zeilen::table_row_fill(2, false), {248, 250, 252}));
+  EXPECT_TRUE(same(ortval::zeilen::table_row_fill(3, false), {255, 255, 255}));
+  EXPECT_TRUE(same(ortval::zeilen::table_row_fill(2, true), {222, 246, 248}));
+  EXPECT_TRUE(ortval::zeilen::cell_right_aligned(1, 2, "-12,5"));
+  EXPECT_TRUE(ortval::zeilen::cell_right_aligned(4, 3, "7 Stück"));
+  EXPECT_FALSE(ortval::zeilen::cell_right_aligned(1, 1, "-12,5"));
+  EXPECT_FALSE(ortval::zeilen::cell_right_aligned(0, 2, "-12,5"));
+  EXPECT_FALSE(ortval::zeilen::cell_right_aligned(1, 2, "IfcWall"));
 
-  const auto narrow = values_columns(500, false);
+  const auto narrow = ortval::zeilen::values_columns(500, false);
   ASSERT_EQ(narrow.size(), 4u);
   EXPECT_EQ(narrow[2], 0);
   EXPECT_FLOAT_EQ(narrow[3], 0.44f * 488);
-  const auto small = values_columns(100, true);
+  const auto small = ortval::zeilen::values_columns(100, true);
   EXPECT_FLOAT_EQ(small[0] + small[1] + small[2] + small[3], 330);
 
   struct Case {
@@ -49,13 +49,13 @@ TEST(TablePieces, RowsAndColumns) {
       {600, 3, 586, 586 - 3 * (430.0f / 3), 430.0f / 3, {"Breite", "Höhe", "Schwelle"}},
   };
   for (const Case& c : cases) {
-    const AssignmentTable t = assignment_table(c.available, c.item_class);
+    const ortval::zeilen::AssignmentTable t = ortval::zeilen::assignment_table(c.available, c.item_class);
     EXPECT_FLOAT_EQ(t.width, c.width);
     EXPECT_FLOAT_EQ(t.first, c.first);
     EXPECT_FLOAT_EQ(t.column, c.column);
     EXPECT_EQ(t.headers, c.headers);
   }
-  EXPECT_EQ(item_class_name(7), "Luftauslass");
+  EXPECT_EQ(ortval::zeilen::item_class_name(7), "Luftauslass");
 }
 
 TEST(TablePieces, ListsDrawOnlyWhatIsThere) {
@@ -65,17 +65,17 @@ TEST(TablePieces, ListsDrawOnlyWhatIsThere) {
   auto frame = [&](std::size_t count, std::size_t shown) {
     rows = 0;
     w.frame([&] {
-      show_type_assignment_list(
+      ortval::zeilen::show_type_assignment_list(
           0,
           count,
           shown,
           4,
           [&] { ++quick; },
-          [&](std::size_t, const AssignmentTable& t) {
+          [&](std::size_t, const ortval::zeilen::AssignmentTable& t) {
             ++rows;
             first = t.first;
           });
-      draw_table_row(560, {200, 120, 120, 120}, 4, {"IFC-Klasse", "IfcWall", "12", "-1"}, 1);
+      ortval::zeilen::draw_table_row(560, {200, 120, 120, 120}, 4, {"IFC-Klasse", "IfcWall", "12", "-1"}, 1);
     });
   };
   // The list area stands whenever the project has items of the class, even when the chosen storey shows none.

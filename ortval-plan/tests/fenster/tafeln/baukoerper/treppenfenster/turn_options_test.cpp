@@ -34,17 +34,17 @@ TEST(TurnOptions, RisersTurnsAndTexts) {
   Turn t;
   t.count = 18;
   t.first = 5;
-  set_turn_risers(t, 17);
+  treppenwahl::set_turn_risers(t, 17);
   EXPECT_EQ(t.first, 8u) << "half of the new count, whatever it held";
-  set_turn_risers(t, 2);
+  treppenwahl::set_turn_risers(t, 2);
   EXPECT_EQ(t.count, 6u);
-  EXPECT_EQ(landing_riser_range(6), std::make_pair(std::size_t{3}, std::size_t{3}));
-  EXPECT_EQ(landing_riser_range(60), std::make_pair(std::size_t{3}, std::size_t{57}));
-  set_turn_risers(t, 99);
+  EXPECT_EQ(treppenwahl::landing_riser_range(6), std::make_pair(std::size_t{3}, std::size_t{3}));
+  EXPECT_EQ(treppenwahl::landing_riser_range(60), std::make_pair(std::size_t{3}, std::size_t{57}));
+  treppenwahl::set_turn_risers(t, 99);
   EXPECT_EQ(t.count, 60u);
 
   t.direction = 3;
-  for (int k = 0; k < 4; ++k) rotate_landing_entry(t);
+  for (int k = 0; k < 4; ++k) treppenwahl::rotate_landing_entry(t);
   EXPECT_EQ(t.direction, 3u);
 
   const auto list = bodies();
@@ -60,23 +60,24 @@ TEST(TurnOptions, RisersTurnsAndTexts) {
   for (const Case& c : cases) {
     t.host = c.host;
     t.base = c.base;
-    EXPECT_EQ(turn_target_text(t, list), c.target);
-    EXPECT_EQ(turn_start_text(t, list), c.start);
+    EXPECT_EQ(treppenwahl::turn_target_text(t, list), c.target);
+    EXPECT_EQ(treppenwahl::turn_start_text(t, list), c.start);
   }
 }
 
 TEST(TurnOptions, StoreyPairAndFreeBodyTexts) {
   auto f = fixtures::house_of(3, 0);
   gebaeude::House& house = *f.model.house;
-  EXPECT_EQ(storey_pair_text(house, 0), "EG  →  1. OG");
+  EXPECT_EQ(treppenwahl::storey_pair_text(house, 0), "EG  →  1. OG");
   house.datum.names[1] = "Galerie";
-  EXPECT_EQ(storey_pair_text(house, 1), "Galerie  →  2. OG");
-  EXPECT_EQ(storey_pair_text(house, 2), "2. OG  →  3. OG") << "the last storey: the default name above";
-  const auto pairs = ebenen::stempel::storey_pair_choice_list(house);
+  EXPECT_EQ(treppenwahl::storey_pair_text(house, 1), "Galerie  →  2. OG");
+  EXPECT_EQ(treppenwahl::storey_pair_text(house, 2), "2. OG  →  3. OG")
+      << "the last storey: the default name above";
+  const auto pairs = wahl::storey_pair_choice_list(house);
   ASSERT_EQ(pairs.size(), 2u);
   EXPECT_EQ(pairs[1].text, "Galerie  →  2. OG");
   EXPECT_EQ(pairs[1].value, 1u);
-  EXPECT_TRUE(ebenen::stempel::storey_pair_choice_list(*fixtures::house_of(1, 0).model.house).empty());
+  EXPECT_TRUE(wahl::storey_pair_choice_list(*fixtures::house_of(1, 0).model.house).empty());
 }
 
 struct Frames {
@@ -103,7 +104,7 @@ TEST(TurnOptions, RowsPerStateInFrames) {
   bool remove = false;
   bool existing = true;
   Frames f;
-  const auto draw = [&] { show_multiflight_stair_options(t, existing, remove, list, model); };
+  const auto draw = [&] { treppenwahl::show_multiflight_stair_options(t, existing, remove, list, model); };
   f(draw);
   f(draw, "L-Treppe");
   f(draw);
@@ -141,7 +142,7 @@ TEST(TurnOptions, FormRowPartsThePairsByASeparator) {
   f([&] {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const int first = list->VtxBuffer.Size;
-    show_turn_form_row(t);
+    treppenwahl::show_turn_form_row(t);
     const ImU32 separator = ImGui::GetColorU32(ImGuiCol_Separator);
     for (int i = first; i < list->VtxBuffer.Size; ++i)
       separator_vertices += list->VtxBuffer[i].col == separator;
@@ -177,7 +178,7 @@ TEST(TurnOptions, ChoicesInFrames) {
     frame(draw);
     frame(draw);
   };
-  const auto pair = [&] { show_stair_storey_pair(enabled, *house.model.house, lower); };
+  const auto pair = [&] { treppenwahl::show_stair_storey_pair(enabled, *house.model.house, lower); };
   pick(pair, "##Treppenpaar", 1, "1. OG  →  2. OG");
   EXPECT_EQ(lower, 1u);
   enabled = false;
@@ -188,7 +189,7 @@ TEST(TurnOptions, ChoicesInFrames) {
   std::size_t chosen = 9;
   int reported = 0;
   const auto chooser = [&] {
-    if (auto p = show_free_body_choice(list, chosen, house.model)) {
+    if (auto p = treppenwahl::show_free_body_choice(list, chosen, house.model)) {
       chosen = *p;
       ++reported;
     }

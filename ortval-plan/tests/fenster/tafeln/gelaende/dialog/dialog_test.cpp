@@ -108,7 +108,7 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1200, 800), "Gelände", ImVec2(1150, 760)};
   bool earthworks = false;
-  planbuch_editor::SaveFileDialog dialog;
+  ausgabeknoepfe::SaveFileDialog dialog;
   void operator()(TerrainDialogState& s, app::EditorState& editor) {
     headless.frame([&] {
       draw_terrain_toolbar(s, editor.session, earthworks, dialog);
@@ -329,12 +329,12 @@ using namespace ortval::gelaende;
 
 TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
   std::vector<std::string> labels;
-  for (double x : {0.0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0}) labels.push_back(raster_choice_label(x));
+  for (double x : {0.0, 0.01, 0.05, 0.1, 0.25, 0.5, 1.0}) labels.push_back(zeilen::raster_choice_label(x));
   EXPECT_EQ(labels, (std::vector<std::string>{"Aus", "1 cm", "5 cm", "10 cm", "25 cm", "50 cm", "100 cm"}));
   const std::vector<std::uint8_t> rows{1, 4, 8 | 32, 2, 0};
-  EXPECT_EQ(filter_chip_count(0, rows), 5u);
-  EXPECT_EQ(filter_chip_count(60, rows), 2u) << "a row flagged only new is not changed";
-  EXPECT_EQ(filter_chip_count(1, rows), 1u);
+  EXPECT_EQ(zeilen::filter_chip_count(0, rows), 5u);
+  EXPECT_EQ(zeilen::filter_chip_count(60, rows), 2u) << "a row flagged only new is not changed";
+  EXPECT_EQ(zeilen::filter_chip_count(1, rows), 1u);
 
   plattform::testing::HeadlessWindow gui({800, 600});
   double raster = 0.02;  // stored by other means: no entry selected, a click stores the entry
@@ -348,9 +348,9 @@ TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(700, 500));
         ImGui::Begin("Wahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        raster_choice_list(raster);
-        comparison_filter_chips(filter, rows);
-        series_dialog_footer(close, editor.document.model, all);
+        zeilen::raster_choice_list(raster);
+        zeilen::comparison_filter_chips(filter, rows);
+        zeilen::series_dialog_footer(close, editor.document.model, all);
         ImGui::End();
       });
     }

@@ -58,7 +58,7 @@ TEST(GripViewWindow, GpuAndCpuPathsBothShowTheWall) {
       options,
       [&](const plattform::fenster::CreationContext& c)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        raum::gpu::store_shared_gpu_state(c.gui, forced);
+        gpu::store_shared_gpu_state(c.gui, forced);
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 6) gpu_shot = plattform::fenster::capture_framebuffer();
           if (frame == 12) cpu_shot = plattform::fenster::capture_framebuffer();

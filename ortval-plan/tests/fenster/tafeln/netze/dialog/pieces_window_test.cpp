@@ -13,7 +13,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::netze;
+using namespace ortval::netz;
 
 TEST(PanelPieces, StartActionsAndInertButtons) {
   plattform::testing::HeadlessWindow gui({800, 400}, "Start", {700, 300});
@@ -22,10 +22,10 @@ TEST(PanelPieces, StartActionsAndInertButtons) {
   bool complete = false, changed = false;
   const auto frame = [&] {
     gui.frame([&] {
-      show_start_actions(pending);
-      inserted = show_insert_route_button(complete) || inserted;
+      ortval::netz::show_start_actions(pending);
+      inserted = ortval::netz::show_insert_route_button(complete) || inserted;
       bool a = false, d = false;
-      show_apply_discard_bar(changed, a, d);
+      ortval::netz::show_apply_discard_bar(changed, a, d);
       apply = apply || a;
       discard = discard || d;
     });
@@ -58,7 +58,7 @@ TEST(PanelPieces, StartActionsAndInertButtons) {
 TEST(PanelPieces, ListDetailSplits) {
   const struct {
     bool narrow, open;
-    ListDetailPlan plan;
+    ortval::netz::ListDetailPlan plan;
   } cases[] = {
       {true, true, {false, 0, true, 900}},  // narrow with an open detail: the list is not drawn at all
       {true, false, {true, 300, false, 0}},
@@ -66,13 +66,13 @@ TEST(PanelPieces, ListDetailSplits) {
       {false, true, {true, 300, true, 600}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(plan_list_detail(c.narrow, c.open, 300, 900), c.plan) << c.narrow << c.open;
-  EXPECT_EQ(scan_evidence_list_width(false, 1000, 400), 585);
-  EXPECT_EQ(photo_list_width(false, 1000, 400), 586);
-  EXPECT_EQ(photo_list_width(true, 1000, 400), 1000);
-  EXPECT_EQ(scan_review_list_width(false, 0, 1000), 1000 - 360);
-  EXPECT_EQ(scan_review_list_width(false, 0, 500), 500 - 345);
-  EXPECT_EQ(scan_review_list_width(false, 0, 2000), 2000 - 409);
+    EXPECT_EQ(ortval::netz::plan_list_detail(c.narrow, c.open, 300, 900), c.plan) << c.narrow << c.open;
+  EXPECT_EQ(ortval::netz::scan_evidence_list_width(false, 1000, 400), 585);
+  EXPECT_EQ(ortval::netz::photo_list_width(false, 1000, 400), 586);
+  EXPECT_EQ(ortval::netz::photo_list_width(true, 1000, 400), 1000);
+  EXPECT_EQ(ortval::netz::scan_review_list_width(false, 0, 1000), 1000 - 360);
+  EXPECT_EQ(ortval::netz::scan_review_list_width(false, 0, 500), 500 - 345);
+  EXPECT_EQ(ortval::netz::scan_review_list_width(false, 0, 2000), 2000 - 409);
 }
 
 TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
@@ -89,20 +89,20 @@ TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
     gui.frame([&] { piece(); });
   };
   using Strings = std::vector<std::string>;
-  frame([&] { show_consequence_list_detail(true, true, 300, 120, list, detail); });
+  frame([&] { ortval::netz::show_consequence_list_detail(true, true, 300, 120, list, detail); });
   EXPECT_EQ(drawn, Strings{"detail"}) << "narrow with an open detail: no list at all";
-  frame([&] { show_check_list_detail(true, false, 300, 120, list, detail); });
+  frame([&] { ortval::netz::show_check_list_detail(true, false, 300, 120, list, detail); });
   EXPECT_EQ(drawn, Strings{"list"});
-  frame([&] { show_evidence_list_detail(false, false, 300, 120, list, detail); });
+  frame([&] { ortval::netz::show_evidence_list_detail(false, false, 300, 120, list, detail); });
   EXPECT_EQ(drawn, (Strings{"list", "detail"}));
 
-  frame([&] { show_scan_evidence_list_detail(false, true, 1000, 250, 120, list, detail); });
+  frame([&] { ortval::netz::show_scan_evidence_list_detail(false, true, 1000, 250, 120, list, detail); });
   EXPECT_EQ(drawn, (Strings{"list", "detail"}));
   EXPECT_FLOAT_EQ(detail_width, 250) << "the owner's detail width caps what is left beside the list";
-  frame([&] { show_photo_list_detail(true, true, 1000, 250, 120, list, detail); });
+  frame([&] { ortval::netz::show_photo_list_detail(true, true, 1000, 250, 120, list, detail); });
   EXPECT_EQ(drawn, Strings{"detail"});
   frame([&] {
-    show_scan_list_detail(
+    ortval::netz::show_scan_list_detail(
         false, true, 1000, 120, [&] { drawn.push_back("select"); }, list, detail);
   });
   EXPECT_EQ(drawn, (Strings{"select", "list", "detail"})) << "the current record is chosen before drawing";

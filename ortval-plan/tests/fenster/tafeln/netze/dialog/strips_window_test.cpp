@@ -15,6 +15,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::netze;
+using namespace ortval::netz;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{
@@ -89,12 +90,12 @@ TEST(NeighbourPieces, SectionStripGridPreviewAndOpenCancel) {
   std::optional<SectionLine> pending = SectionLine{{0, 0}, {0.01, 0}};
   const std::optional<SectionLine> current = SectionLine{{1, 2}, {5, 2}};
   float strip_width = 666;
-  SectionStripRequest last;
+  netz::SectionStripRequest last;
   int popups = 0;
   Frames f;
   f.body = [&] {
-    const SectionStripRequest r =
-        show_section_line_strip(drawing, pending, current, {}, strip_width, {}, [&] { ++popups; });
+    const netz::SectionStripRequest r =
+        netz::show_section_line_strip(drawing, pending, current, {}, strip_width, {}, [&] { ++popups; });
     if (r.place || r.save_sheet) last = r;
   };
   f.press("##toollineLinie zeichnen");
@@ -115,14 +116,14 @@ TEST(NeighbourPieces, SectionStripGridPreviewAndOpenCancel) {
   f.press("##toolexportSchnittblatt");
   EXPECT_TRUE(last.save_sheet);
 
-  EXPECT_EQ(grid_snap_label(0.05), "Raster  5 cm");
-  EXPECT_EQ(grid_snap_label(0), "Kein Raster");
+  EXPECT_EQ(netz::grid_snap_label(0.05), "Raster  5 cm");
+  EXPECT_EQ(netz::grid_snap_label(0), "Kein Raster");
   for (auto [height, expected] : std::vector<std::pair<float, std::optional<float>>>{
            {375, std::nullopt}, {376, 100}, {400, 114}, {600, 214}})
-    EXPECT_EQ(preview_height(height), expected) << height;
+    EXPECT_EQ(netz::preview_height(height), expected) << height;
 
   bool cancel = false;
-  f.body = [&] { show_open_cancel_row("Haus am Hof", cancel, {}); };
+  f.body = [&] { netz::show_open_cancel_row("Haus am Hof", cancel, {}); };
   f.press("Öffnen abbrechen");
   EXPECT_TRUE(cancel);
 }

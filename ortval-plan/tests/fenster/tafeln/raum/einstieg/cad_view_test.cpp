@@ -64,7 +64,7 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
   EXPECT_NEAR(checked_saved_view(turned).yaw, 7.0 - 2 * std::numbers::pi, 1e-5);
 
   app::EditorState s;
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot of the 3D pane
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;  // the shell's slot of the 3D pane
   s.view.view3d.camera.pitch = 0.4f;
   EXPECT_EQ(current_saved_view(s, pane), default_saved_view());  // the plan field does not show 3D
   s.view.three_d_mode = true;
@@ -73,14 +73,14 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
   s.view.view3d.single_storey = true;  // the single-storey switch is part of the saved view
   EXPECT_TRUE(current_saved_view(s, pane).single);
   EXPECT_FALSE(current_saved_view(s, pane).cap);
-  raum::fenster::set_cap_switch(pane, true);  // and so is the cap switch
+  raumansicht::set_cap_switch(pane, true);  // and so is the cap switch
   EXPECT_TRUE(current_saved_view(s, pane).cap);
 }
 
 struct Watched {
   TempFolder folder;
   app::EditorState state;
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane;  // the shell's slot of the 3D pane
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;  // the shell's slot of the 3D pane
   CadViewWatch watch;
   CadViewPlace place;
   Watched() {
@@ -293,7 +293,7 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
   Watched w;
   w.place.quick_entry = true;
   w.state.view.view3d.camera.yaw = 0.8f;
-  raum::fenster::set_cap_switch(w.pane, true);
+  raumansicht::set_cap_switch(w.pane, true);
   const auto t0 = Clock::now();
   watch_cad_view(w.watch, w.state, w.pane, w.place, t0);
   watch_cad_view(w.watch, w.state, w.pane, w.place, t0 + 600ms);
@@ -311,17 +311,17 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
   // The next opening restores the switch with the camera; a scene reset keeps it.
   Watched opened;
   restore_saved_view(opened.state, opened.pane, read);
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
+  EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
   EXPECT_EQ(current_saved_view(opened.state, opened.pane), *read);
-  raum::fenster::reset_3d_scene(**opened.pane);
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
+  raumansicht::reset_3d_scene(**opened.pane);
+  EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
   raum::View off = *read;
   off.cap = false;
   restore_saved_view(opened.state, opened.pane, off);
   EXPECT_FALSE(current_saved_view(opened.state, opened.pane).cap);
-  raum::fenster::set_cap_switch(opened.pane, true);
+  raumansicht::set_cap_switch(opened.pane, true);
   restore_saved_view(opened.state, opened.pane, std::nullopt);  // no saved view: the switch stays as it is
-  EXPECT_TRUE(raum::fenster::cap_switch(opened.pane));
+  EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
 }
 
 TEST(CadView, AJobEndingWithoutAnswerPausesWatching) {

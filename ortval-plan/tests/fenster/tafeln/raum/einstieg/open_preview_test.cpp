@@ -146,7 +146,7 @@ TEST(OpenPreview, CheckKeepsTheOpenScreenUntilThePreviewHasTurned) {
   for (const bool check : {true, false}) {
     SCOPED_TRACE(check ? "check" : "no check");
     plattform::testing::HeadlessWindow gui({1280, 800});
-    raum::gpu::store_shared_gpu_state(ImGui::GetCurrentContext(), gpu);
+    gpu::store_shared_gpu_state(ImGui::GetCurrentContext(), gpu);
     ProjectOpening s;
     s.started = std::chrono::steady_clock::now();
     speicher::OpenChannels channels;

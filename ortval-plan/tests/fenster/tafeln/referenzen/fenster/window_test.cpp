@@ -125,7 +125,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   for (const ComparisonRow& row : w.rows) flags.push_back(row.changes);
   const ImGuiWindow* page = frame.headless.holding("/05245461");
   ASSERT_NE(page, nullptr);
-  const std::string added = "Neu " + std::to_string(gelaende::filter_chip_count(change::New, flags));
+  const std::string added = "Neu " + std::to_string(zeilen::filter_chip_count(change::New, flags));
   frame.headless.activate(ImHashStr(added.c_str(), 0, page->ID));
   frame(w, s);
   frame(w, s);

@@ -76,7 +76,7 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   s.view.tool = app::EditorTool(3);
   s.view.view3d.camera.zoom = 2.5f;
   s.view.view3d.camera.focus_target = app::OrbitFocus{1, 2, 1.5f};
-  std::optional<std::shared_ptr<raum::fenster::SceneWindow>> pane = raum::fenster::new_view_3d_state();
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane = raumansicht::new_view_3d_state();
   const std::uint64_t revision = (*pane)->revision;
   plattform::testing::HeadlessWindow gui({1400, 900});
   ImVec2 cube{-100, -100};

@@ -71,9 +71,9 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
   changed.levels[0].clear += 0.01;
   EXPECT_EQ(check_stair_change(d, changed, s.document.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
-  EXPECT_EQ(netze::apply_remove_label(d.remove), "Übernehmen");
+  EXPECT_EQ(netz::apply_remove_label(d.remove), "Übernehmen");
   d.remove = true;
-  EXPECT_EQ(netze::apply_remove_label(d.remove), "Entfernen");
+  EXPECT_EQ(netz::apply_remove_label(d.remove), "Entfernen");
 
   // Red lines under the panel: the check, the adoption's refusal, then the order panel's message; a refused
   // start that repeats the check's message shows it once.

@@ -11,10 +11,10 @@
 
 namespace {
 
-using namespace ortval::umformen;
+using namespace ortval::kopfzeilen;
 
 TEST(ToolHeaderRows, DimensionCaptionByModeAndWidth) {
-  DimensionCaptionState point;
+  ortval::kopfzeilen::DimensionCaptionState point;
   point.point_values_mode = true;
   point.mode_caption = "Punktwerte";
   struct Case {
@@ -27,59 +27,65 @@ TEST(ToolHeaderRows, DimensionCaptionByModeAndWidth) {
                        Case{true, false, 295, "Prüfansicht"},
                        Case{true, false, 294, ""},
                        Case{false, true, 300, "Vorschau"}}) {
-    DimensionCaptionState s = point;
+    ortval::kopfzeilen::DimensionCaptionState s = point;
     s.review_open = c.review;
     s.preview_shown = c.preview;
-    EXPECT_EQ(profile_dimension_caption(s, c.width).text, c.text) << c.width;
+    EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(s, c.width).text, c.text) << c.width;
   }
-  DimensionCaptionState pick = point;
+  ortval::kopfzeilen::DimensionCaptionState pick = point;
   pick.picking_reference = true;
-  EXPECT_EQ(profile_dimension_caption(pick, 10), (Caption{"Bezug setzen", CaptionTone::accent}));
+  EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(pick, 10),
+            (ortval::kopfzeilen::Caption{"Bezug setzen", ortval::kopfzeilen::CaptionTone::accent}));
   pick.awaiting_edge = true;
-  EXPECT_EQ(profile_dimension_caption(pick, 10).text, "Kante antippen");
-  DimensionCaptionState heights;
-  EXPECT_EQ(profile_dimension_caption(heights, 10).text, "Neue Höhe ab Geschoss");
+  EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(pick, 10).text, "Kante antippen");
+  ortval::kopfzeilen::DimensionCaptionState heights;
+  EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(heights, 10).text, "Neue Höhe ab Geschoss");
   heights.typed_heights = true;
-  EXPECT_EQ(profile_dimension_caption(heights, 10).text, "Zur Vorschau beide Werte eingeben");
+  EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(heights, 10).text,
+            "Zur Vorschau beide Werte eingeben");
   heights.heights_read = true;
-  EXPECT_EQ(profile_dimension_caption(heights, 10).text, "Vorschau · Maße prüfen");
+  EXPECT_EQ(ortval::kopfzeilen::profile_dimension_caption(heights, 10).text, "Vorschau · Maße prüfen");
 }
 
 TEST(ToolHeaderRows, WorkpieceViewAndLabels) {
-  WorkpieceView v{3, 4, {0.1f, 0.2f}, 2.5f, true, true};
-  EXPECT_EQ(workpiece_view_caption(v, 581), "GPU");
-  EXPECT_EQ(workpiece_view_caption(v, 580), "");
+  ortval::kopfzeilen::WorkpieceView v{3, 4, {0.1f, 0.2f}, 2.5f, true, true};
+  EXPECT_EQ(ortval::kopfzeilen::workpiece_view_caption(v, 581), "GPU");
+  EXPECT_EQ(ortval::kopfzeilen::workpiece_view_caption(v, 580), "");
   v.gpu_ready = false;
-  EXPECT_EQ(workpiece_view_caption(v, 600), "3D");
+  EXPECT_EQ(ortval::kopfzeilen::workpiece_view_caption(v, 600), "3D");
   v.three_d = false;
-  EXPECT_EQ(workpiece_view_caption(v, 600), "Kontur");
-  reset_workpiece_view(v);
+  EXPECT_EQ(ortval::kopfzeilen::workpiece_view_caption(v, 600), "Kontur");
+  ortval::kopfzeilen::reset_workpiece_view(v);
   EXPECT_EQ(v.offset_x, 0);
   EXPECT_EQ(v.offset_y, 0);
   EXPECT_FLOAT_EQ(v.angles[0], -0.57f);
   EXPECT_FLOAT_EQ(v.angles[1], 0.73f);
   EXPECT_EQ(v.zoom, 1);
-  EXPECT_STREQ(form_page_label(true, true), "Freigabe");
-  EXPECT_STREQ(form_page_label(true, false), "Auftrag");
-  EXPECT_STREQ(form_page_label(false, false), "Maße");
+  EXPECT_STREQ(ortval::kopfzeilen::form_page_label(true, true), "Freigabe");
+  EXPECT_STREQ(ortval::kopfzeilen::form_page_label(true, false), "Auftrag");
+  EXPECT_STREQ(ortval::kopfzeilen::form_page_label(false, false), "Maße");
 }
 
 TEST(ToolHeaderRows, ScrollIdentitiesFollowTheirKeys) {
-  EXPECT_EQ(stock_check_scroll_id(4), stock_check_scroll_id(4));
-  EXPECT_NE(stock_check_scroll_id(4), stock_check_scroll_id(5));
-  EXPECT_NE(photo_evidence_scroll_id(4), photo_evidence_scroll_id(5));
-  EXPECT_NE(state_keyed_scroll_id(1, 2, 3, true, false), state_keyed_scroll_id(1, 2, 3, false, true));
-  EXPECT_NE(state_keyed_scroll_id(12, 3, 0, false, false), state_keyed_scroll_id(1, 23, 0, false, false));
-  EXPECT_NE(keyed_scroll_id(1, "ab", "c"), keyed_scroll_id(1, "a", "bc"));
-  EXPECT_EQ(keyed_scroll_id(1, "ab", "c"), keyed_scroll_id(1, "ab", "c"));
+  EXPECT_EQ(ortval::kopfzeilen::stock_check_scroll_id(4), ortval::kopfzeilen::stock_check_scroll_id(4));
+  EXPECT_NE(ortval::kopfzeilen::stock_check_scroll_id(4), ortval::kopfzeilen::stock_check_scroll_id(5));
+  EXPECT_NE(ortval::kopfzeilen::photo_evidence_scroll_id(4), ortval::kopfzeilen::photo_evidence_scroll_id(5));
+  EXPECT_NE(ortval::kopfzeilen::state_keyed_scroll_id(1, 2, 3, true, false),
+            ortval::kopfzeilen::state_keyed_scroll_id(1, 2, 3, false, true));
+  EXPECT_NE(ortval::kopfzeilen::state_keyed_scroll_id(12, 3, 0, false, false),
+            ortval::kopfzeilen::state_keyed_scroll_id(1, 23, 0, false, false));
+  EXPECT_NE(ortval::kopfzeilen::keyed_scroll_id(1, "ab", "c"),
+            ortval::kopfzeilen::keyed_scroll_id(1, "a", "bc"));
+  EXPECT_EQ(ortval::kopfzeilen::keyed_scroll_id(1, "ab", "c"),
+            ortval::kopfzeilen::keyed_scroll_id(1, "ab", "c"));
 }
 
 TEST(ToolHeaderRows, DrawHeadless) {
   plattform::testing::HeadlessWindow gui({1200, 800});
   bool show_form = false, order = false, draw = false, point_input = false, cleared = true;
   std::uint8_t page = 2;
-  WorkpieceView view;
-  DimensionCaptionState caption;
+  ortval::kopfzeilen::WorkpieceView view;
+  ortval::kopfzeilen::DimensionCaptionState caption;
   caption.point_values_mode = true;
   caption.mode_caption = "Punktwerte";
   int bodies = 0;
@@ -89,24 +95,26 @@ TEST(ToolHeaderRows, DrawHeadless) {
       ImGui::SetNextWindowSize(ImVec2(1000, 700));
       ImGui::Begin("Kopfzeilen");
       for (bool narrow : {true, false}) {
-        profile_body_title_switches({narrow, false, false, true, 7}, true, show_form, order, draw);
-        profile_body_title_switches({narrow, true, true, true, 7}, false, show_form, order, draw);
-        body_link_title_switches(narrow, show_form, narrow, false, 7);
+        ortval::kopfzeilen::profile_body_title_switches(
+            {narrow, false, false, true, 7}, true, show_form, order, draw);
+        ortval::kopfzeilen::profile_body_title_switches(
+            {narrow, true, true, true, 7}, false, show_form, order, draw);
+        ortval::kopfzeilen::body_link_title_switches(narrow, show_form, narrow, false, 7);
       }
-      model_state_label(7);
-      workpiece_view_fit_row(view, 900);
+      ortval::kopfzeilen::model_state_label(7);
+      ortval::kopfzeilen::workpiece_view_fit_row(view, 900);
       const float row = ImGui::GetCursorScreenPos().x;
-      profile_dimension_caption_row(caption, point_input, 900);
+      ortval::kopfzeilen::profile_dimension_caption_row(caption, point_input, 900);
       caption_end = ImGui::GetItemRectMax().x - row;
       const int first = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-      camera_profile_header(page, false, true, cleared);
+      ortval::kopfzeilen::camera_profile_header(page, false, true, cleared);
       const ImDrawList& drawn = *ImGui::GetWindowDrawList();
       title_glyph = drawn.VtxBuffer[first + 2].pos.x - drawn.VtxBuffer[first].pos.x;
-      storey_change_table_header(900);
-      stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
-      state_keyed_scroll_area(300, 100, 1, 2, 3, true, false, [&] { ++bodies; });
-      keyed_scroll_area(300, 100, 1, "a", "b", [&] { ++bodies; });
-      photo_evidence_scroll_area(10, 10, 1, [&] { ++bodies; });
+      ortval::kopfzeilen::storey_change_table_header(900);
+      ortval::kopfzeilen::stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
+      ortval::kopfzeilen::state_keyed_scroll_area(300, 100, 1, 2, 3, true, false, [&] { ++bodies; });
+      ortval::kopfzeilen::keyed_scroll_area(300, 100, 1, "a", "b", [&] { ++bodies; });
+      ortval::kopfzeilen::photo_evidence_scroll_area(10, 10, 1, [&] { ++bodies; });
       ImGui::End();
     });
   }

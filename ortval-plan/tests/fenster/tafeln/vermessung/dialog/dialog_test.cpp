@@ -337,7 +337,7 @@ TEST(SurveyWindow, PagesFitTheContentFrame) {
   SurveyDialogState s = *open_survey_window(editor);
   load_survey_example(s);
   Window w;
-  const float least = vermessung_rahmen::survey_content_size(1300, 900).min_height;
+  const float least = messrahmen::survey_content_size(1300, 900).min_height;
   const float slack = ImGui::GetStyle().ItemSpacing.y + 0.5f;  // the spacing after the padded group
   auto content_height = [&] {
     ImGuiWindow* win = ImGui::FindWindowByName("Georeferenzierung");

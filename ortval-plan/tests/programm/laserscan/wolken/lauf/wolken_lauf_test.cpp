@@ -59,9 +59,9 @@ TEST(CloudGpuRun, StartNeedsTheGpuStateAndRecordsTheTargetFormat) {
   for (const Case& c : {Case{std::nullopt, nullptr},
                         Case{ortval::raum::SharedGpuState{1 << 20, false, false}, "Rgba8Unorm"},
                         Case{ortval::raum::SharedGpuState{1 << 20, true, false}, "Rgba8UnormSrgb"}}) {
-    ortval::raum::gpu::forget_shared_gpu_state(gui);
+    ortval::gpu::forget_shared_gpu_state(gui);
     store_cloud_gpu_run(gui, nullptr);
-    if (c.state) ortval::raum::gpu::store_shared_gpu_state(gui, *c.state);
+    if (c.state) ortval::gpu::store_shared_gpu_state(gui, *c.state);
     const auto started = start_cloud_gpu_run(gui, dir.path, dir.path);
     const auto run = cloud_gpu_run_state(gui);
     if (!c.format) {
@@ -75,7 +75,7 @@ TEST(CloudGpuRun, StartNeedsTheGpuStateAndRecordsTheTargetFormat) {
     EXPECT_EQ(*run->state.adapter.get<grundlage::json::Object>()->at("format").get<std::string>(), c.format);
   }
   store_cloud_gpu_run(gui, nullptr);
-  ortval::raum::gpu::forget_shared_gpu_state(gui);
+  ortval::gpu::forget_shared_gpu_state(gui);
 }
 
 TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {

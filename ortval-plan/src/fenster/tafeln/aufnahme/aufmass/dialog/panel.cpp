@@ -173,8 +173,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
       f.reference = Segment(*current);
   }
   const bool enabled = !dialog.existing || !(dialog.form == dialog.form_at_open);
-  const bool mark =
-      treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::survey_mark).clicked;
+  const bool mark = knoepfe::enabled_choice_button(enabled, knoepfe::ClosureButton::survey_mark).clicked;
   ImGui::SameLine();
   if (pieces::plain_choice_button("Zurück"))
     leave_measurement_form(dialog);
@@ -183,7 +182,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
 }
 
 void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows) {
-  std::vector<netze::FieldBookEntry> entries;
+  std::vector<zeilen::FieldBookEntry> entries;
   std::vector<std::uint8_t> checks;
   entries.reserve(dialog.observations.size());
   for (std::size_t i = 0; i < dialog.observations.size(); ++i) {
@@ -191,9 +190,9 @@ void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows
     entries.push_back({o.id, o.location, o.evidence, o.frame, o.measured_mm});
     checks.push_back(i < rows.size() ? static_cast<std::uint8_t>(rows[i].status) : 0);
   }
-  netze::FieldBookListState list{
+  zeilen::FieldBookListState list{
       dialog.selected, dialog.open, dialog.message, dialog.pending_removal.has_value()};
-  netze::show_field_book_list(
+  zeilen::show_field_book_list(
       entries, checks, normalize_key(dialog.search), dialog.form == dialog.form_at_open, list);
   dialog.selected = list.current;
   dialog.open = list.entering_new;

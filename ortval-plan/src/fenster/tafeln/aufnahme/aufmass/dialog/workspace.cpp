@@ -180,8 +180,8 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
     requests.close = true;
   ImGui::PopID();
   ImGui::SameLine();
-  if (treppen_ui::closure_button(treppen_ui::ClosureButton::measurement_control,
-                                 list_changed && !measure_form_changed(d)))
+  if (knoepfe::closure_button(knoepfe::ClosureButton::measurement_control,
+                              list_changed && !measure_form_changed(d)))
     requests.take_over = true;
 }
 

@@ -93,8 +93,8 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   std::optional<CorrectionProposal> computed;
   if (proposal) computed = std::move(*proposal);
   bool discard = false;
-  aufnahme::correction_discard_row(discard, computed, out.proposal, [] {
-    return treppen_ui::enabled_choice_button(true, treppen_ui::ClosureButton::opening_correction).clicked;
+  zeilen::correction_discard_row(discard, computed, out.proposal, [] {
+    return knoepfe::enabled_choice_button(true, knoepfe::ClosureButton::opening_correction).clicked;
   });
   if (discard)
     out.action = CorrectionAction::discard;

@@ -54,7 +54,7 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(("Ziel   " + row.target).c_str());
     ImGui::SameLine();
-    adjust = treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::section_adjust).clicked;
+    adjust = knoepfe::enabled_choice_button(enabled, knoepfe::ClosureButton::section_adjust).clicked;
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", target_row_busy_text);
   });

@@ -170,7 +170,8 @@ void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, Works
 }
 
 void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
-                           const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog) {
+                           const gebaeude::Items& working, float width,
+                           const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   heading(pick({"Planbuch", "Tavole", "Drawing set", "Carnet"}, meta.lang), 21);
   ImGui::SameLine();
   const std::string line = meta.project + "   ·   " + std::to_string(ws.sheet + 1) + "   /   " +
@@ -180,7 +181,8 @@ void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   ImGui::PopTextWrapPos();
   ImGui::SameLine();
   const bool was_held = ws.held.has_value();
-  show_plan_book_output_buttons(ws.sheets, ws.status, ws.held, meta, model, working, save_dialog);
+  ausgabeknoepfe::show_plan_book_output_buttons(
+      ws.sheets, ws.status, ws.held, meta, model, working, save_dialog);
   if (!was_held && ws.held) open_issue_page(ws);
 }
 
@@ -387,7 +389,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
 
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                          const gebaeude::Items& working, float width, float height,
-                         WorkspaceRequests& requests, const SaveFileDialog& save_dialog,
+                         WorkspaceRequests& requests, const ausgabeknoepfe::SaveFileDialog& save_dialog,
                          const ChooseFolder& choose_folder) {
   // The issue page shows a held issue only; once it is released or dropped the sheets come back.
   if (ws.mode != 2 && !ws.held) leave_issue_page(ws);

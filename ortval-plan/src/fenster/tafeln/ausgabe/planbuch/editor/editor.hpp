@@ -71,7 +71,8 @@ void show_view_position_fields(planbuch::View& view);
 void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta);
 
 void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
-                           const gebaeude::Items& working, float width, const SaveFileDialog& save_dialog);
+                           const gebaeude::Items& working, float width,
+                           const ausgabeknoepfe::SaveFileDialog& save_dialog);
 void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                            const gebaeude::Items& working, const ChooseFolder& choose_folder = {});
 void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width,
@@ -79,7 +80,7 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
 // The whole tile in the available width and height; a freshly prepared issue opens the issue page.
 void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                          const gebaeude::Items& working, float width, float height,
-                         WorkspaceRequests& requests, const SaveFileDialog& save_dialog,
+                         WorkspaceRequests& requests, const ausgabeknoepfe::SaveFileDialog& save_dialog,
                          const ChooseFolder& choose_folder = {});
 
 }  // namespace ortval::planbuch_editor

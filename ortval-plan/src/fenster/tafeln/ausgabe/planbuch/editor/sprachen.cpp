@@ -101,7 +101,7 @@ void show_language_settings(LanguageSettings& s) {
     const std::string shown = language_row_code(s, row);
     if (studio::begin_combo("##choice", shown.c_str())) {
       if (row == 0) {
-        analyse::show_interface_language_choices(s.ui);
+        teile::show_interface_language_choices(s.ui);
       } else {
         const std::vector<std::string> choices = language_row_choices(row, ui);
         const std::optional<std::uint64_t>& value = optional_row(s, row);

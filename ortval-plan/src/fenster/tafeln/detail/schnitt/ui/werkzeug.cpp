@@ -95,7 +95,7 @@ void show_section_toolbar(app::EditorState& state, SectionViewState& view, float
       drawn_picker = ImGui::GetItemRectMax().x - from + ImGui::GetStyle().ItemSpacing.x;
     };
   ImGui::BeginGroup();
-  const netze::SectionStripRequest request = netze::show_section_line_strip(
+  const netz::SectionStripRequest request = netz::show_section_line_strip(
       drawing, pending, line_of(state.document.model.section), state.document.items, width, {}, picker);
   ImGui::EndGroup();
   kept.SetFloat(strip_id, ImGui::GetItemRectSize().x - drawn_picker);
@@ -174,7 +174,7 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
   if (state.document.model.house)
     for (const auto& stair : state.document.model.house->stairs)
       if (std::size_t(stair.lower) == state.document.model.house->active)
-        treppen_ui::paint_stair_run_plan(
+        knoepfe::paint_stair_run_plan(
             dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false, false);
   const Axis shown = shown_section_line(state.document, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
@@ -200,9 +200,9 @@ void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
     view.typed_from = line;
   }
   Axis& kept = *view.typed_coordinates;
-  treppen_ui::SectionCoordinates typed{kept.a.x, kept.a.y, kept.b.x, kept.b.y};
+  knoepfe::SectionCoordinates typed{kept.a.x, kept.a.y, kept.b.x, kept.b.y};
   std::optional<Axis> typed_line;
-  treppen_ui::section_line_coordinates(typed, typed_line);
+  knoepfe::section_line_coordinates(typed, typed_line);
   kept = Axis{{typed.x1, typed.y1}, {typed.x2, typed.y2}};
   if (typed_line) view.pending = *typed_line;
   if (view.pending && !view.line_drag) place_pending(state, view, true);

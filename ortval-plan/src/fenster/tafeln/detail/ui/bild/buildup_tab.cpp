@@ -130,7 +130,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
   if (fit.insulation && studio::button("Dämmung an Modellstärke anpassen"))
     working.insulation = *fit.insulation;
   key_value_row(wall_buildup_key(target.wall), shortest_mm(buildup_total_mm(working)));
-  detail::draw_layer_bar(working);
+  bibliothek::draw_layer_bar(working);
 
   if (ImGui::BeginTable("schichten", 2, ImGuiTableFlags_SizingStretchSame)) {
     ImGui::TableNextRow();

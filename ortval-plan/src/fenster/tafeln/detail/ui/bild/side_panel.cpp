@@ -265,10 +265,10 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
     line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)),
          kInk,
          Font::semi);
-  ElementPick pick;
-  detail_element_row(pick, s.document.items, target.id);
+  bauteilzeilen::ElementPick pick;
+  bauteilzeilen::detail_element_row(pick, s.document.items, target.id);
   const bool has_proposal = detail_has_proposal(work, target.id);
-  detail_tab_row(work.tab, has_proposal);
+  bauteilzeilen::detail_tab_row(work.tab, has_proposal);
   // The scroll area is named by junction, component and tab, so each keeps its own scroll position.
   const std::string area = "##detailinhalt-" + std::to_string(work.junction) + "-" +
                            std::to_string(target.id) + "-" + std::to_string(work.tab);
@@ -277,7 +277,7 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
   detail_action_row(has_proposal, work, s, target);
-  if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
+  if (bauteilzeilen::element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 
 void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& s, std::uint32_t component) {

@@ -276,9 +276,9 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   if (narrow) studio::checkbox("Höhenlinien", &w.form.lines);
   if (w.form.lines) unit_text_field("Linienabstand", w.form.interval_text, "m");
   studio::checkbox("In 3D", &w.form.show_land);
-  static constexpr treppen_ui::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
+  static constexpr knoepfe::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
   std::uint8_t view = w.form.design_3d ? 1 : 0;
-  if (treppen_ui::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land)
+  if (knoepfe::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land)
     w.form.design_3d = view == 1;
   if (!(w.form == before)) {
     const std::string error = w.error_text;  // a failed command of this frame stays visible
@@ -827,7 +827,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
     const bool choosable = !w.checked_site && w.form.existing && !w.order_open;
     int mode = static_cast<int>(w.form.display);
     bool mode_changed = false;
-    aufnahme::show_terrain_mode_row(choosable, mode, mode_changed, layout.narrow, w.form.lines);
+    zeilen::show_terrain_mode_row(choosable, mode, mode_changed, layout.narrow, w.form.lines);
     w.form.display = static_cast<WorkDisplay>(mode);
     ImGui::SameLine();
     if (w.form.display != before_display || w.form.lines != before_lines) {
@@ -858,7 +858,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
 }
 
 void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout,
-                      const planbuch_editor::SaveFileDialog& save_dialog) {
+                      const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   bool removal_check = false, new_check = false, output = false;
   const float right = std::max(layout.width - 300.0f, 0.0f);
   dialog_pieces::row_at_least(38);
@@ -875,7 +875,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     }
     ImGui::SameLine(right);
     const bool can_adopt = !w.stale && (!needs || w.edges_confirmed);
-    if (treppen_ui::enabled_choice_button(
+    if (knoepfe::enabled_choice_button(
             can_adopt, w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen", 182, true)
             .clicked &&
         can_adopt)
@@ -888,8 +888,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       ImGui::SameLine();
       if (studio::button("Verwerfen")) discard_order_proposal(w);
     } else {
-      if (treppen_ui::enabled_choice_button(!w.listening, treppen_ui::ClosureButton::earthworks_order)
-              .clicked &&
+      if (knoepfe::enabled_choice_button(!w.listening, knoepfe::ClosureButton::earthworks_order).clicked &&
           !w.listening) {
         const std::string order = w.order_text;
         report(w, submit_earthworks_order(w, order));
@@ -904,7 +903,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     ImGui::SameLine(right);
     const bool can_check = w.result && w.result_error.empty() && !w.stale;
     new_check =
-        treppen_ui::enabled_choice_button(can_check, treppen_ui::ClosureButton::earthworks_balance).clicked &&
+        knoepfe::enabled_choice_button(can_check, knoepfe::ClosureButton::earthworks_balance).clicked &&
         can_check;
     ImGui::SameLine();
     output = button("Ausgabe …", w.result && w.result_error.empty());
@@ -943,7 +942,7 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 }
 
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
-                          const planbuch_editor::SaveFileDialog& save_dialog) {
+                          const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state.session);
   w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -974,7 +973,7 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
 }
 
 void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state,
-                           const planbuch_editor::SaveFileDialog& save_dialog) {
+                           const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   show_earthworks_area(w, state, save_dialog);
 }
 

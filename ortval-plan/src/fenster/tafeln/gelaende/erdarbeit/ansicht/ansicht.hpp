@@ -23,9 +23,9 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 // The window's contents for one frame. File choices go through the editor's chooser, "Ausgabe …" too
 // ("Massen und Flächen ausgeben") unless a save dialog is given; adoption through the commit path.
 void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state,
-                           const planbuch_editor::SaveFileDialog& save_dialog = {});
+                           const ausgabeknoepfe::SaveFileDialog& save_dialog = {});
 // The area view the window consists of: header rows, main area, status line and footer.
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
-                          const planbuch_editor::SaveFileDialog& save_dialog);
+                          const ausgabeknoepfe::SaveFileDialog& save_dialog);
 
 }  // namespace ortval::gelaende

@@ -89,7 +89,7 @@ void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {
   ImGui::SetWindowFontScale(1);
   ImGui::PopStyleColor();
   // The heads stand over the number, component, offset and axis columns.
-  analyse::show_offset_list_header(component_width, axis_width);
+  teile::show_offset_list_header(component_width, axis_width);
 }
 
 void show_move_editor(MoveWindow& w, app::EditorState& state) {
@@ -450,7 +450,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
 
     ImGui::BeginChild("##inhalt", ImVec2(width, body));
     if (w.preview) {
-      show_step_fields(view, w.preview->step, body);
+      verlauf::show_step_fields(view, w.preview->step, body);
     } else if (w.check) {
       spinner();
       ImGui::SameLine();

@@ -272,7 +272,7 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, ap
   bool back_to_wall = false;
   // Narrow, the form stands alone while it is the chosen pane or there is no photo to show.
   const bool show_photo = !narrow || (r.photo && !r.form_pane);
-  netze::show_photo_list_detail(
+  netz::show_photo_list_detail(
       narrow,
       !show_photo,
       width,

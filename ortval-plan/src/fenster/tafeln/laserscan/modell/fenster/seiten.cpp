@@ -32,9 +32,9 @@ void progress_page(AsBuiltWindow& w) {
   pieces::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 16));
   if (w.job && w.job->cancel())
-    aufnahme::scan_evidence_progress(w.job_label, *w.job->cancel());
+    zeilen::scan_evidence_progress(w.job_label, *w.job->cancel());
   else
-    aufnahme::show_job_progress_row(w.job_label);
+    zeilen::show_job_progress_row(w.job_label);
 }
 
 std::string storey_text(const app::Document& s) {
@@ -93,7 +93,7 @@ void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, floa
                       bool narrow) {
   // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
   const float panel = std::clamp(0.34f * width, 335.0f, 410.0f);
-  netze::show_scan_evidence_list_detail(
+  netz::show_scan_evidence_list_detail(
       narrow,
       w.tool.pane == 1,
       width,
@@ -112,7 +112,7 @@ void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, floa
       [&] {
         const float tools = std::max(1.0f, ImGui::GetContentRegionAvail().x);
         // Each wall keeps its own scroll position.
-        umformen::keyed_scroll_area(
+        kopfzeilen::keyed_scroll_area(
             tools, area_height, w.tool.wall, "Werkzeuge", std::to_string(w.tool.area), [&] {
               show_asbuilt_tools(tools, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
             });
@@ -202,7 +202,7 @@ void show_check_element_detail(float width, float height, AsBuiltCheck& c, const
 void show_check_body(float width, float body, bool narrow, AsBuiltCheck& c, const AsBuiltHost& host) {
   const ComparisonPage& page = c.page;
   const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
-  netze::show_scan_list_detail(
+  netz::show_scan_list_detail(
       narrow,
       c.pane,
       width,

@@ -778,7 +778,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
 
   std::vector<const std::vector<ScanPoint>*> candidates;
   std::vector<ScanPoint> drawn;
-  const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
+  const auto gpu = gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
   draw->PushClipRect(min, max, true);
   if (gpu) {
     // The lens works in pixels of the framebuffer.
@@ -989,7 +989,7 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     dialog_pieces::coloured_text(*w.message, 13, w.message_is_error ? studio::warning_red : studio::muted);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
   } else if (w.view) {
-    const bool gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
+    const bool gpu = gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
     dialog_pieces::coloured_text(std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " +
                                      format_thousands(w.view->points) +
                                      " Messpunkte · lokale Scankoordinaten",

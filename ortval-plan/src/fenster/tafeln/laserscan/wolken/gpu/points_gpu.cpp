@@ -156,8 +156,8 @@ bool prepare_point_cloud_gpu(PointCloudCallback& callback, PointCloudResources& 
 // One instanced draw per tile into the pane's viewport, depth in the thin front span.
 void paint_point_cloud_gpu(PointCloudCallback& callback, PointCloudResources& res, const ImDrawCmd* cmd) {
   PointCloudCallback* cb = &callback;
-  if (!raum::gpu::enter_pane_viewport(cb->rect,
-                                      {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w}))
+  if (!gpu::enter_pane_viewport(cb->rect,
+                                {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w}))
     return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -485,10 +485,10 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
 }
 
 void show_body_step_switch(ProfileBodyEditor& e, const app::EditorState& s, bool interaction, float) {
-  const umformen::ProfileBodyHeader header{
+  const kopfzeilen::ProfileBodyHeader header{
       e.narrow, e.order_mode, e.change.has_value(), !e.inputs.body.sketch.empty(), e.opened_revision};
   bool order = false, draw = false;
-  umformen::profile_body_title_switches(header, interaction, e.page_shown, order, draw);
+  kopfzeilen::profile_body_title_switches(header, interaction, e.page_shown, order, draw);
   if (order) {
     e.order_mode = true;
     clear_lines(e);
@@ -541,7 +541,7 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
   if (width > 923) {
     const std::string text = "Modellstand " + std::to_string(e.opened_revision);
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), width - rahmen::text_width(text, 13)));
-    umformen::model_state_label(e.opened_revision);
+    kopfzeilen::model_state_label(e.opened_revision);
   } else {
     ImGui::NewLine();  // ends the row the buttons left open
   }
@@ -550,22 +550,22 @@ void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, flo
 void show_body_view_box(ProfileBodyEditor& e, float width, float height) {
   if (e.view.profile && !e.view.preview && e.workpiece && !e.workpiece->error)
     e.view.preview = raum::werkstueck::build_body_preview(
-        e.workpiece->mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), false);
-  const raum::werkstueck::ProfileFacesPainter faces = [](ImDrawList* dl,
-                                                         ImVec2 a,
-                                                         ImVec2 b,
-                                                         const geometriekern::Bounds& bounds,
-                                                         std::span<const geometriekern::Profile>
-                                                             profiles,
-                                                         std::optional<double>
-                                                             axis,
-                                                         ImVec2 pan,
-                                                         float zoom,
-                                                         bool section) {
+        e.workpiece->mesh, gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), false);
+  const werkstueck::ProfileFacesPainter faces = [](ImDrawList* dl,
+                                                   ImVec2 a,
+                                                   ImVec2 b,
+                                                   const geometriekern::Bounds& bounds,
+                                                   std::span<const geometriekern::Profile>
+                                                       profiles,
+                                                   std::optional<double>
+                                                       axis,
+                                                   ImVec2 pan,
+                                                   float zoom,
+                                                   bool section) {
     return plan::paint_profile_plan(
         dl, {a.x, a.y, b.x, b.y}, bounds, profiles, axis, {pan.x, pan.y}, zoom, section);
   };
-  raum::werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
+  werkstueck::show_profile_workpiece(e.view, width, height, workpiece_message(e), faces);
 }
 
 void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool interaction,

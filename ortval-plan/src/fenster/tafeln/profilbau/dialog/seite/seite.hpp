@@ -43,7 +43,7 @@ void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& 
 void show_body_step_switch(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction,
                            float width);
 void show_profile_body_view(ProfileBodyEditor& editor, const app::EditorState& state, float width);
-// The workpiece view in a box of the given size (see `raum::werkstueck::show_profile_workpiece`): the body
+// The workpiece view in a box of the given size (see `werkstueck::show_profile_workpiece`): the body
 // turned in 3D (GPU or CPU picture), its cross-section or its section at the chosen height.
 void show_body_view_box(ProfileBodyEditor& editor, float width, float height);
 void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,

@@ -266,7 +266,7 @@ LinkPreview::Scene build_cut_scene(const LinkEditorState& e, const LinkResult& r
   const auto mesh = preview_mesh(shown);
   if (!mesh.triangles.empty())
     scene.preview = raum::werkstueck::build_body_preview(
-        mesh, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), true);
+        mesh, gpu::load_shared_gpu_state(ImGui::GetCurrentContext()), true);
   return scene;
 }
 
@@ -593,8 +593,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
     if (p.display == 1 && p.shown_edge) lines.push_back({p.shown_edge->start, p.shown_edge->end});
     const float iw = std::max(max.x - min.x, 1.0f), ih = std::max(max.y - min.y, 1.0f);
     painter->PushClipRect(min, max, true);
-    p.scale =
-        raum::werkstueck::paint_body_preview(*scene->preview,
+    p.scale = werkstueck::paint_body_preview(*scene->preview,
                                              painter,
                                              {min.x, min.y, max.x, max.y},
                                              {p.yaw, p.pitch, float(p.zoom), p.pan_x / iw, p.pan_y / ih},
@@ -668,7 +667,7 @@ void show_link_chooser_list(LinkEditorState& e, app::EditorState& s) {
 }
 
 void show_link_header_end(LinkEditorState& e, const LinkWindowLayout& l) {
-  umformen::body_link_title_switches(
+  kopfzeilen::body_link_title_switches(
       l.narrow, e.narrow_page, e.proposal.has_value(), e.order_stage, e.generation);
 }
 

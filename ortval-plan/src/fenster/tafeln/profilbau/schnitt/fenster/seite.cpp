@@ -203,9 +203,9 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
     if (studio::begin_combo("##Schnittwerkzeug",
                             tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
-      std::vector<aufnahme::ToolBody> bodies;
+      std::vector<zeilen::ToolBody> bodies;
       for (const BodyCandidate& c : candidates) bodies.push_back({c.key, c.label, c.caption});
-      aufnahme::show_tool_body_choices(bodies, e.link.tool, e.link.targets);
+      zeilen::show_tool_body_choices(bodies, e.link.tool, e.link.targets);
       ImGui::EndCombo();
     }
     space(3);

@@ -94,7 +94,7 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
 
 void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::PushItemWidth(width);
-  analyse::show_cost_view_tabs(v.group, v.row, v.quantities);
+  teile::show_cost_view_tabs(v.group, v.row, v.quantities);
   dialog_pieces::spaced_separator(6);
   const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
   show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));

@@ -307,7 +307,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
     const projekt::Book& model = s.document.model;
     const float footer = ImGui::GetFrameHeightWithSpacing() + 40;
-    aufnahme::RoomBookBody body;
+    zeilen::RoomBookBody body;
     body.width = ImGui::GetContentRegionAvail().x;
     body.error = d.status;
     body.header = [&] {
@@ -341,7 +341,7 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
       if (studio::button("Schließen")) close = true;
       if (apply) commit_room_data(s, false);
     };
-    aufnahme::room_book_panel_body(body);
+    zeilen::room_book_panel_body(body);
     if (rahmen::escape_steps_back()) close = true;
   }
   ImGui::End();

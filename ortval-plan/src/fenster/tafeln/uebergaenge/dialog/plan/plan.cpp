@@ -408,7 +408,7 @@ void show_transition_links(const Atlas& draft, const TransitionNetwork& network)
     for (const PanelLine& line : l.lines) show_line(line);
     if (!l.section_caption) continue;
     // Each pair keeps its own open state, although every section bears the same title.
-    treppen_ui::keyed_residual_section(l.pair.first, l.pair.second, [&] {
+    knoepfe::keyed_residual_section(l.pair.first, l.pair.second, [&] {
       show_line({*l.section_caption});
       for (const PanelLine& r : l.residuals) show_line(r);
     });

@@ -46,7 +46,7 @@ struct Panel : ::testing::Test {
   void frame() {
     headless.frame([&] {
       const float before = ImGui::GetCursorPosY();
-      show_plan_book_output_buttons(
+      ausgabeknoepfe::show_plan_book_output_buttons(
           book,
           message,
           held,
@@ -81,12 +81,12 @@ struct Panel : ::testing::Test {
 };
 
 TEST(PlanBookPanelCaptions, FollowThePlanLanguage) {
-  EXPECT_EQ(issue_button_caption(0), "Ausgabestand …");
-  EXPECT_EQ(pdf_button_caption(1), "Tavole PDF");
-  EXPECT_EQ(issue_button_caption(2), "Issue package …");
-  EXPECT_EQ(pdf_button_caption(2), "PDF drawing set");
-  EXPECT_EQ(issue_button_caption(7), "Émission …");
-  EXPECT_EQ(pdf_button_caption(7), "Carnet PDF");
+  EXPECT_EQ(ausgabeknoepfe::issue_button_caption(0), "Ausgabestand …");
+  EXPECT_EQ(ausgabeknoepfe::pdf_button_caption(1), "Tavole PDF");
+  EXPECT_EQ(ausgabeknoepfe::issue_button_caption(2), "Issue package …");
+  EXPECT_EQ(ausgabeknoepfe::pdf_button_caption(2), "PDF drawing set");
+  EXPECT_EQ(ausgabeknoepfe::issue_button_caption(7), "Émission …");
+  EXPECT_EQ(ausgabeknoepfe::pdf_button_caption(7), "Carnet PDF");
 }
 
 TEST_F(Panel, PdfButtonSavesThroughTheDialog) {

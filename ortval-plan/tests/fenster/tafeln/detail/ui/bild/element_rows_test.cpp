@@ -25,17 +25,17 @@ TEST(DetailElementRows, TextsAndTabs) {
   gebaeude::Items items = fixtures::four_walls(7);
   items.push_back(fixtures::window(3, {1, 0}, {2, 0}, 7));
   items.push_back(fixtures::door(12, {4, 0}, {5, 0}, 7));
-  EXPECT_EQ(detail_elements(items).size(), 5u) << "four walls and the window, no door";
+  EXPECT_EQ(bauteilzeilen::detail_elements(items).size(), 5u) << "four walls and the window, no door";
 
-  EXPECT_FALSE(element_pick_moves_focus({true, 7}, 7));
-  EXPECT_TRUE(element_pick_moves_focus({true, 8}, 7));
-  EXPECT_FALSE(element_pick_moves_focus({false, 8}, 7));
+  EXPECT_FALSE(bauteilzeilen::element_pick_moves_focus({true, 7}, 7));
+  EXPECT_TRUE(bauteilzeilen::element_pick_moves_focus({true, 8}, 7));
+  EXPECT_FALSE(bauteilzeilen::element_pick_moves_focus({false, 8}, 7));
 
-  EXPECT_EQ(detail_tab_caption(0, true), "Aufbau");
-  EXPECT_EQ(detail_tab_caption(1, false), "Prüfung");
-  EXPECT_EQ(detail_tab_caption(1, true), "Prüfung •");
-  EXPECT_EQ(detail_tab_caption(2, true), "Verlauf");
-  EXPECT_EQ(detail_tab_width(314), 100.0f);
+  EXPECT_EQ(bauteilzeilen::detail_tab_caption(0, true), "Aufbau");
+  EXPECT_EQ(bauteilzeilen::detail_tab_caption(1, false), "Prüfung");
+  EXPECT_EQ(bauteilzeilen::detail_tab_caption(1, true), "Prüfung •");
+  EXPECT_EQ(bauteilzeilen::detail_tab_caption(2, true), "Verlauf");
+  EXPECT_EQ(bauteilzeilen::detail_tab_width(314), 100.0f);
 }
 
 TEST(DetailElementRows, TabClicksInFrames) {
@@ -45,7 +45,7 @@ TEST(DetailElementRows, TabClicksInFrames) {
   const auto frame = [&](const char* activate) {
     gui.frame([&] {
       if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-      detail_tab_row(tab, proposal);
+      bauteilzeilen::detail_tab_row(tab, proposal);
     });
   };
   frame(nullptr);
@@ -66,7 +66,7 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
   items.push_back(fixtures::window(3, {1, 0}, {2.2, 0}, 7));
   items.push_back(fixtures::window(20, {1, 5}, {2, 5}, 99));
   plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {500, 300});
-  ElementPick pick;
+  bauteilzeilen::ElementPick pick;
   const auto frame = [&](std::optional<std::pair<int, std::string>> activate) {
     gui.frame([&] {
       if (activate) {
@@ -74,7 +74,7 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
         ImGui::ActivateItem(ImGui::GetID(activate->second.c_str()));
         ImGui::PopID();
       }
-      detail_object_list(pick, items, 7);
+      bauteilzeilen::detail_object_list(pick, items, 7);
     });
   };
   const auto click = [&](int id, const std::string& entry) {
@@ -83,7 +83,7 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
     frame(std::nullopt);
     return pick;
   };
-  const ElementPick window = click(3, "Fenster 03   ·   Wand 07   ·   1200 × 1400 mm");
+  const bauteilzeilen::ElementPick window = click(3, "Fenster 03   ·   Wand 07   ·   1200 × 1400 mm");
   EXPECT_TRUE(window.clicked);
   EXPECT_EQ(window.id, 3u);
   EXPECT_EQ(click(8, "Wand 08   ·   240 × 2500 mm").id, 8u);
@@ -95,14 +95,14 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
 TEST(DetailElementRows, PlanPickAndOpenList) {
   gebaeude::Items items = fixtures::four_walls(7);
   plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {500, 300});
-  ElementPick pick;
+  bauteilzeilen::ElementPick pick;
   const auto row = [&] {
     pick = {};
-    detail_element_row(pick, items, 7);
+    bauteilzeilen::detail_element_row(pick, items, 7);
   };
   gui.frame(row);
   // Wall 8 is the second of the four: its middle in the small plan, which opens the row.
-  const auto map = phasen::detail_picker_map(items, gui.origin.x, gui.origin.y);
+  const auto map = phasenwahl::detail_picker_map(items, gui.origin.x, gui.origin.y);
   ASSERT_TRUE(map);
   const gebaeude::Item& wall = items[1];
   const ImVec2 middle(float((wall.a.x + wall.b.x) / 2 * map->scale + map->offset_x),

@@ -7,8 +7,8 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
-using ortval::detail_ui::metre_field;
-using ortval::detail_ui::metre_field_text;
+using ortval::bauteilzeilen::metre_field;
+using ortval::bauteilzeilen::metre_field_text;
 
 TEST(MetreField, TextWithFourDecimalsAndComma) {
   EXPECT_EQ(metre_field_text(2.5, " m"), "2,5 m");

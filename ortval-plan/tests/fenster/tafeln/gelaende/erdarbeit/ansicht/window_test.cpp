@@ -23,7 +23,7 @@ using namespace ortval::gelaende;
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1400, 900), "Abtrag und Auftrag"};
   ImVec2 size{1300, 860};
-  planbuch_editor::SaveFileDialog dialog;
+  ausgabeknoepfe::SaveFileDialog dialog;
   void operator()(EarthworksWindow& w, app::EditorState& s) {
     headless.size = size;
     headless.frame([&] { show_earthworks_frame(w, s, dialog); });

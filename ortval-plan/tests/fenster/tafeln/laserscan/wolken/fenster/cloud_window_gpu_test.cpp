@@ -39,7 +39,7 @@ class CloudProbe : public fenster::App {
   void update(ImGuiContext* gui) override {
     ++s_.frames;
     fenster::request_repaint_after(std::chrono::milliseconds(0));
-    s_.gpu = raum::gpu::load_shared_gpu_state(gui).has_value();
+    s_.gpu = gpu::load_shared_gpu_state(gui).has_value();
     s_.scale = ImGui::GetIO().DisplayFramebufferScale;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(900, 700));
@@ -108,7 +108,7 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   auto ok = fenster::run_native_window(
       options, [&](const fenster::CreationContext& c) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         if (c.gpu)
-          raum::gpu::store_shared_gpu_state(
+          gpu::store_shared_gpu_state(
               c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
         return std::make_unique<CloudProbe>(seen);
       });

@@ -236,8 +236,8 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
     }
     if (hovered) {
       ImGui::BeginTooltip();
-      aufnahme::tooltip_body(cells[0] + " · " + cells[1] + " · " + cells[3] + "\n" + status.origin + "\n" +
-                             status.notes);
+      zeilen::tooltip_body(cells[0] + " · " + cells[1] + " · " + cells[3] + "\n" + status.origin + "\n" +
+                           status.notes);
       ImGui::EndTooltip();
     }
   }
@@ -247,7 +247,7 @@ namespace {
 
 void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool show_statement) {
   // The rows scroll under the header in the height left below the part's sketch.
-  aufnahme::show_values_header(
+  zeilen::show_values_header(
       true, show_statement, ImGui::GetContentRegionAvail().y, w.part_id, [&](const std::vector<float>& c) {
         draw_value_rows(w, editor, {c[0], c[1], c[2], c[3]});
       });
@@ -430,7 +430,7 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
   const auto sources_dialog_panes = [&](bool compact, float left) {
     const float height = std::max(ImGui::GetContentRegionAvail().y - 90, 120.f);
     const auto values = [&] {
-      netze::show_preview_and_detail(
+      netz::show_preview_and_detail(
           0,
           0,
           [&](float sketch_height) {
@@ -447,7 +447,7 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
       draw_property_detail(w, editor, host);
       ImGui::EndChild();
     };
-    netze::show_evidence_list_detail(compact, w.detail_focus, left, height, values, detail);
+    netz::show_evidence_list_detail(compact, w.detail_focus, left, height, values, detail);
   };
   rahmen::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, sources_dialog_panes);
 

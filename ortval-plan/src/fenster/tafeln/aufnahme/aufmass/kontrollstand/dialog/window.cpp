@@ -404,7 +404,7 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   }
   pieces::spaced_separator(6);
   // The list's rows and the detail fill the panes the layout gives them (size 0: the rest of the pane).
-  netze::show_check_list_detail(
+  netz::show_check_list_detail(
       narrow,
       d.view_mode,
       narrow ? width : std::max(0.46f * width, 382.f),
