@@ -508,14 +508,10 @@ void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {
       w.mode = SeriesPage::depth;
       return;
   }
-  Reconstruction copy = r;
-  auto solved =
-      set_image_measures(copy, duzurazoruz::raumlage::evaluate_visibility(copy.model), std::move(readings));
+  auto solved = solve_series_readings(*w.open_series, std::move(readings));
   if (!solved) return set_failure_notice(w, solved.error().text);
-  w.open_series->selection.depth = std::move(copy);
-  w.measure_state.scale = std::move(*solved);
-  auto history = compare_solution_variants(*w.open_series);
-  w.measure_state.history = history ? std::optional(std::move(*history)) : std::nullopt;
+  w.measure_state.scale = std::move(solved->scale);
+  w.measure_state.history = std::move(solved->history);
   reset_reading_form(w.measure_state);
   w.draft_changed = true;
   set_series_notice(w, false, "Strecken im Entwurf aktualisiert. Vor der Übernahme die Abweichungen prüfen.");

@@ -8,15 +8,11 @@
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
-#include "ortval-plan/src/daten/bildserie/testmasse.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 
 namespace ortval::bildserie {
 namespace {
-
-// Values read from stored doubles: a rise of exactly the threshold is no rise.
-constexpr double kSlack = 1e-9;
 
 std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -53,21 +49,6 @@ void draw_panel_text(const std::string& text, Tone tone, bool semibold, float si
   studio::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
 }
 
-MeasureState measure_state_of(const SeriesState& state) {
-  MeasureState m;
-  if (!state.selection.depth) return m;
-  const Reconstruction& r = *state.selection.depth;
-  if (auto summary = summarize_image_measures(r)) m.scale = std::move(summary->check);
-  if (auto stages = compare_solution_variants(state)) m.history = std::move(*stages);
-  return m;
-}
-
-grundlage::Result<std::vector<Reading>> load_test_measures(const Reconstruction& r) {
-  auto all = load_sample_readings(r, "fotos");
-  if (!all) return std::unexpected(all.error());
-  return std::vector<Reading>{(*all)[0], (*all)[4], (*all)[5]};
-}
-
 std::string format_scale_status(const ScaleState& s) {
   if (!s.scale) return "Ohne Maßstab · " + std::to_string(s.controls) + " Kontrollstrecken";
   std::string text = "Basis " + grundlage::text::decimal_comma(*s.scale * 1000, 2) + " mm · " +
@@ -81,34 +62,6 @@ Tone scale_status_tone(const ScaleState& s) {
   const bool flagged =
       std::any_of(s.rows.begin(), s.rows.end(), [](const ScaleCheckRow& r) { return r.warning; });
   return s.controls == 0 || s.within < s.controls || flagged ? Tone::red : Tone::teal;
-}
-
-grundlage::Result<std::vector<ControlStage>> compare_solution_variants(const SeriesState& state) {
-  auto stages = reconstruction_stages(state.selection);
-  if (!stages) return std::unexpected(stages.error());
-  std::vector<ControlStage> out;
-  for (const StageSummary& s : *stages) {
-    ControlStage row{s.label, s.rms_px, 0, 0, ControlStage::State::open, {}, s.p95};
-    if (const auto* check = std::get_if<ScaleCheck>(&s.check)) {
-      row.controls = check->controls;
-      row.in_target = check->within;
-      row.state = check->scale ? ControlStage::State::evaluated : ControlStage::State::none;
-    } else {
-      row.reason = std::get<std::string>(s.check);
-    }
-    out.push_back(std::move(row));
-  }
-  return out;
-}
-
-bool control_state_worsened(const std::vector<ControlStage>& stages) {
-  if (stages.size() < 2) return false;
-  const ControlStage& before = stages[stages.size() - 2];
-  const ControlStage& last = stages.back();
-  const bool counted =
-      before.state == ControlStage::State::evaluated && last.state == ControlStage::State::evaluated;
-  return (counted && last.in_target < before.in_target) ||
-         (before.p95 && last.p95 && *last.p95 - *before.p95 > 0.01 + kSlack);
 }
 
 std::vector<TableRow> control_stage_rows(const std::vector<ControlStage>& stages) {
