@@ -224,7 +224,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   if (station == 24) {
     held.scan.reset();
-    studio_fenster::open_scan_dialog();
+    studio_fenster::open_scan_dialog(studio_fenster::held_windows());
     return {};
   }
   if (station == 32 || station == 33) {
@@ -237,7 +237,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     // The photo series of the stations before would cover the cloud; its next station starts it afresh.
     held.series.reset();
     held.scan.reset();
-    studio_fenster::open_scan_dialog();
+    studio_fenster::open_scan_dialog(studio_fenster::held_windows());
     laserscan::ScanDialogState& d = *held.scan;
     laserscan::install_scan_job_result(
         d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
@@ -299,7 +299,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       TRY(install_house_scene(s));
       TRY(journal::journal_move_probe(s, 0.175));
       TRY(studio::end_item_edit(s));
-      studio_fenster::open_change_history(s);
+      studio_fenster::open_change_history(s, studio_fenster::held_windows());
       if (!held.journal) return fail("Verlauf fehlt.");
       held.journal->show_fields = true;
       return {};

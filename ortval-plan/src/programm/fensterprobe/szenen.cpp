@@ -284,7 +284,7 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   TRY(install_house_scene(s, true));
   if (station == 105) {
     studio::select_plan_element(s, std::nullopt);
-    studio_fenster::open_transform_pick();
+    studio_fenster::open_transform_pick(studio_fenster::held_windows());
     return {};
   }
   constexpr std::uint32_t wall = 122;

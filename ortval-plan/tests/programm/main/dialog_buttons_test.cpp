@@ -62,7 +62,7 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
         ortval::app::Items fewer = s.document.items;
         fewer.pop_back();
         ASSERT_TRUE(ortval::app::apply_checked_change(s, std::move(fewer)));
-        ortval::studio_fenster::open_change_history(s);
+        ortval::studio_fenster::open_change_history(s, ortval::studio_fenster::held_windows());
       }),
       frames(3),
       press_control("Änderungsverlauf##fenster", "Schritt zurücknehmen"),
@@ -186,7 +186,9 @@ TEST(DialogButtons, TheOfficeTemplatesAndTheOutputOrderShowTheirButtons) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio_fenster::open_office_templates(s); }),
+      act([](EditorState& s) {
+        ortval::studio_fenster::open_office_templates(s, ortval::studio_fenster::held_windows());
+      }),
       frames(2),
       control_drawn("Bürovorlagen##fenster", "Änderungen prüfen"),
       act([](EditorState& s) {

@@ -111,80 +111,74 @@ bool blank(const std::string& text) {
   return grundlage::text::trim_white_space(text).empty();
 }
 
-bool open_named(app::EditorState& s, std::string_view window) {
+bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window) {
   if (window == "earthworks") return start_earthworks_order(s), true;
   if (window == "terrain") return open_terrain_variants(s), true;
   if (window == "consequences") return open_consequences(s), true;
-  if (window == "scan") return open_scan_dialog(), true;
+  if (window == "scan") return open_scan_dialog(held), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_overlay(s), true;
-  if (window == "bodies") return open_building_body_dialog_plain(s), true;
+  if (window == "bodies") return open_building_body_dialog_plain(s, held), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book_dialog(s), true;
-  if (window == "transform_pick") return open_transform_pick(), true;
+  if (window == "transform_pick") return open_transform_pick(held), true;
   if (window == "detail_review") {
-    HeldWindows& w = held_windows();
-    if (!w.detail) w.detail.emplace();
-    return open_detail_review(s, *w.detail), true;
+    if (!held.detail) held.detail.emplace();
+    return open_detail_review(s, *held.detail), true;
   }
   if (window == "analysis") {
-    auto& w = held_windows();
-    if (!w.analysis) w.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
+    if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
     return true;
   }
-  if (window == "networks") return open_network_dialog(s), true;
-  if (window == "history") return open_change_history(s), true;
-  if (window == "offset") return begin_offset_command(s), true;
-  if (window == "opening_series") return open_opening_series(s), true;
+  if (window == "networks") return open_network_dialog(s, held), true;
+  if (window == "history") return open_change_history(s, held), true;
+  if (window == "offset") return begin_offset_command(s, held), true;
+  if (window == "opening_series") return open_opening_series(s, held), true;
   if (window == "profile_sketch") return open_profile_sketch_order(s), true;
   if (window == "opening_shift") {
     if (history_waits(s)) return true;
-    auto& w = held_windows();
-    journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
+    journal::opening_move_command(s, held.opening_move, held.opening_move_view, "");
     return true;
   }
   if (window == "body_link") return start_body_link_order(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
-  if (window == "transitions")
-    return uebergaenge::open_transitions_window(s, held_windows().transitions), true;
-  if (window == "capture") return open_capture_window(s, held_windows().survey), true;
-  if (window == "survey") return open_measurement_dialog(s, held_windows().survey), true;
-  if (window == "calibration") return open_calibration_window(s, held_windows().survey), true;
-  if (window == "survey_reference") return open_survey_system_dialog(s, held_windows().survey), true;
-  if (window == "property_sources") return open_sources_window_for_selection(s, held_windows().survey), true;
-  if (window == "measure_control") return open_measurement_control_window(s, held_windows().survey), true;
+  if (window == "transitions") return uebergaenge::open_transitions_window(s, held.transitions), true;
+  if (window == "capture") return open_capture_window(s, held.survey), true;
+  if (window == "survey") return open_measurement_dialog(s, held.survey), true;
+  if (window == "calibration") return open_calibration_window(s, held.survey), true;
+  if (window == "survey_reference") return open_survey_system_dialog(s, held.survey), true;
+  if (window == "property_sources") return open_sources_window_for_selection(s, held.survey), true;
+  if (window == "measure_control") return open_measurement_control_window(s, held.survey), true;
   if (window == "window_details") return open_window_workshop(s), true;
   if (window == "section_svg")
     return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
-    auto& w = held_windows();
-    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-    schnitt_ui::open_section_view(s, w.section->view);
+    if (!held.section) held.section = std::make_unique<SectionWorkspace>();
+    schnitt_ui::open_section_view(s, held.section->view);
     return true;
   }
-  if (window == "voice") return open_spoken_commands(s), true;
-  if (window == "office_templates") return open_office_templates(s), true;
+  if (window == "voice") return open_spoken_commands(s, held), true;
+  if (window == "office_templates") return open_office_templates(s, held), true;
   return false;
 }
 
 // The windows the order field hands its order to, prepared with the order text.
-bool open_with_order(app::EditorState& s, std::string_view window, std::string_view order) {
+bool open_with_order(app::EditorState& s, HeldWindows& held, std::string_view window,
+                     std::string_view order) {
   if (window == "earthworks") return start_earthworks_order(s, order), true;
   if (window == "profile_body") return start_profile_body_order(s, order), true;
   if (window == "profile_sketch") return open_profile_sketch_order(s, std::string(order)), true;
   if (window == "body_link") return start_body_link_order(s, order), true;
   if (window == "opening_shift") {
     if (history_waits(s)) return true;
-    auto& w = held_windows();
-    journal::opening_move_command(s, w.opening_move, w.opening_move_view, std::string(order));
+    journal::opening_move_command(s, held.opening_move, held.opening_move_view, std::string(order));
     return true;
   }
   return false;
 }
 
-std::string_view workspace_of(const app::EditorState&) {
-  const HeldWindows& w = held_windows();
+std::string_view workspace_of(const HeldWindows& w) {
   // The release window that holds an output back for its evidence belongs to the survey too.
   if (w.series || w.scan || w.survey.parked_output) return "aufmass";
   if (w.earthworks || w.terrain) return "standort";
@@ -210,9 +204,9 @@ bool editing_in_progress(const app::EditorState& s) {
          (s.project_view.selection.copy && !(*s.project_view.selection.copy == *it));
 }
 
-void open_change_history(app::EditorState& s) {
+void open_change_history(app::EditorState& s, HeldWindows& held) {
   if (history_waits(s)) return;
-  held_windows().journal.emplace();
+  held.journal.emplace();
 }
 
 OutputWorkspace& output_workspace(HeldWindows& w) {
@@ -228,8 +222,7 @@ void open_consequences(app::EditorState& s) {
   folgen::open_consequences_dialog(held_windows().consequences, s);
 }
 
-void open_scan_dialog() {
-  auto& w = held_windows();
+void open_scan_dialog(HeldWindows& w) {
   if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
 }
 
@@ -257,8 +250,7 @@ void open_reference_window(app::EditorState& s) {
   w.references->snapshot = app::take_plan_copy(s.document);
 }
 
-void open_spoken_commands(app::EditorState& s) {
-  auto& w = held_windows();
+void open_spoken_commands(app::EditorState& s, HeldWindows& w) {
   if (w.voice) return;
   if (s.project_view.assistant_order || s.project_view.open_proposal || s.session.jobs.detail_order_running ||
       s.session.jobs.stair_job_running || s.session.jobs.plan_output_running)
@@ -268,8 +260,7 @@ void open_spoken_commands(app::EditorState& s) {
   w.voice->dictation_language = w.voice_italian ? 1 : 0;
 }
 
-void open_office_templates(app::EditorState& s) {
-  auto& w = held_windows();
+void open_office_templates(app::EditorState& s, HeldWindows& w) {
   if (w.office && w.office->open) return;
   w.office = buero::open_office_dialog(s.document, s.document.model.meta.lang.value == 1);
 }
@@ -280,12 +271,11 @@ void open_reference_overlay(app::EditorState& s) {
   open_reference_window(s);
 }
 
-void open_network_dialog(app::EditorState& s) {
+void open_network_dialog(app::EditorState& s, HeldWindows& w) {
   // The network is drawn on copies of the plan: a proposal still open, one a running plan order is about
   // to bring, or changes waiting in the services preview would be left out of them.
   if (s.project_view.open_proposal || s.project_view.assistant_order || s.project_view.services_preview_open)
     return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
-  auto& w = held_windows();
   // A draft already open keeps its points: opening again must not drop work that was not adopted.
   if (w.networks) return;
   w.networks = netze::open_network_draft_panel(s.document.model.network);
@@ -295,8 +285,7 @@ void open_network_dialog(app::EditorState& s) {
   w.networks->editor.current_height = 2.4;
 }
 
-void open_building_body_dialog_plain(app::EditorState& s) {
-  auto& w = held_windows();
+void open_building_body_dialog_plain(app::EditorState& s, HeldWindows& w) {
   if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.document.items, s.document);
 }
 
@@ -305,12 +294,11 @@ void open_turn_window(app::EditorState& s) {
   baukoerper::open_building_body_dialog(held_windows().bodies, s, false);  // a refusal is its own notice
 }
 
-void open_opening_series(app::EditorState& s) {
+void open_opening_series(app::EditorState& s, HeldWindows& w) {
   if (!s.project_view.selection.item)
     return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   auto series = serie::series_command(s, *s.project_view.selection.item);
   if (!series) return app::show_status_notice(s, series.error().text, 1);
-  auto& w = held_windows();
   w.opening_series = std::move(*series);
   w.pending_opening_series.reset();
 }
@@ -381,8 +369,7 @@ const inspektor::InspectorStarters held_inspector_starters{
     open_consequences};
 }  // namespace
 
-void open_transform_pick() {
-  auto& w = held_windows();
+void open_transform_pick(HeldWindows& w) {
   if (!w.transform_pick) w.transform_pick.emplace();
 }
 
@@ -551,7 +538,7 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
   held_windows().profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
 }
 
-void begin_offset_command(app::EditorState& s) {
+void begin_offset_command(app::EditorState& s, HeldWindows& held) {
   if (studio::floor_plan_order_open(s.project_view))
     return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
   const bool one = s.project_view.selection.item && s.project_view.plan_interaction.selected.size() <= 1;
@@ -571,7 +558,7 @@ void begin_offset_command(app::EditorState& s) {
   r.right = true;
   r.clear = false;
   r.as_lines = it->kind == gebaeude::Kind::line;
-  held_windows().offset = r;
+  held.offset = r;
 }
 
 void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t count) {
@@ -1776,20 +1763,23 @@ void install() {
     pane.reset();
     raumansicht::start_background_scene_build(s, pane);
   });
-  studio::install_window_hooks({open_named,
-                                show_held_windows,
-                                holds_work,
-                                workspace_of,
-                                show_work_area,
-                                show_stair_area,
-                                take_window_results,
-                                shared_account,
-                                leave_project,
-                                zeilen::raster_choice_list,
-                                &held_transform_pick,
-                                &held_inspector_starters,
-                                open_with_order,
-                                save_detail_wall_type_order});
+  studio::install_window_hooks(
+      {[](app::EditorState& s, std::string_view window) { return open_named(s, held_windows(), window); },
+       show_held_windows,
+       holds_work,
+       [](const app::EditorState&) { return workspace_of(held_windows()); },
+       show_work_area,
+       show_stair_area,
+       take_window_results,
+       shared_account,
+       leave_project,
+       zeilen::raster_choice_list,
+       &held_transform_pick,
+       &held_inspector_starters,
+       [](app::EditorState& s, std::string_view window, std::string_view order) {
+         return open_with_order(s, held_windows(), window, order);
+       },
+       save_detail_wall_type_order});
 }
 
 }  // namespace ortval::studio_fenster

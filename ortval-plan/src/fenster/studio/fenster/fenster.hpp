@@ -126,30 +126,30 @@ OutputWorkspace& output_workspace(HeldWindows& held);
 // A drawing proposal, a drag, a multiple selection, or an inspected item whose copy differs from the plan.
 bool editing_in_progress(const app::EditorState& state);
 // "Änderungsverlauf" opens afresh; refused with a notice while an edit is in progress.
-void open_change_history(app::EditorState& state);
+void open_change_history(app::EditorState& state, HeldWindows& held);
 // The openers; each leaves an open window as it is.
 void start_earthworks_order(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);
-void open_scan_dialog();
+void open_scan_dialog(HeldWindows& held);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
 // The tools menu's "Sprachbefehle": the selection it was opened on and the project language; refused with
 // a notice while an order, a drawing proposal or another assistant job is open.
-void open_spoken_commands(app::EditorState& state);
+void open_spoken_commands(app::EditorState& state, HeldWindows& held);
 // "Bürovorlagen": the template of the project data and the office settings, in Italian for an Italian one.
-void open_office_templates(app::EditorState& state);
+void open_office_templates(app::EditorState& state, HeldWindows& held);
 // "IFC überlagern": a fresh overlay on copies of the plan; refused with a notice while a proposal, an order
 // or another edit is open.
 void open_reference_overlay(app::EditorState& state);
-void open_building_body_dialog_plain(app::EditorState& state);
+void open_building_body_dialog_plain(app::EditorState& state, HeldWindows& held);
 // "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
 // body without one); a non-empty order is read at once. Refused while an edit is in progress.
 void start_profile_body_order(app::EditorState& state, std::string_view order_text = {});
 // "Öffnungsserie" for the selected door or window, replacing an open one; "Eine Tür oder ein Fenster
 // auswählen." (a warning) when no series can be built for it.
-void open_opening_series(app::EditorState& state);
+void open_opening_series(app::EditorState& state, HeldWindows& held);
 // "Leitungsnetze": the network draft on a copy of the project's network.
-void open_network_dialog(app::EditorState& state);
+void open_network_dialog(app::EditorState& state, HeldWindows& held);
 // "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
 void open_profile_sketch_order(app::EditorState& state, const std::string& order_text = {});
 // "Wand #12": the kind name and the item number.
@@ -161,7 +161,7 @@ app::Items transform_picker_candidates(const app::Items& items, std::string_view
 void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close,
                            bool& confirm);
 // The transform pick window, unless it is open already.
-void open_transform_pick();
+void open_transform_pick(HeldWindows& held);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
 // starts with the pick's order text and the pick is dropped. Nothing chosen: a notice, the pick stays.
 void confirm_transform_pick(app::EditorState& state);
@@ -187,7 +187,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& state,
 // Key O and "Parallelversatz": the copy row for the one selected wall or line (1,200 mm, one copy, its own
 // thickness within 10 … 2,000 mm, on the right, axis to axis); an open row is replaced. Refused while a
 // drawing proposal or order is open, and without a single wall or line, each with its notice.
-void begin_offset_command(app::EditorState& state);
+void begin_offset_command(app::EditorState& state, HeldWindows& held);
 // The copies into the plan as one checked step: the last copy inspected, the view fitted, the notice
 // "{n} Kopien angelegt. …"; a refusal is posted as a warning. The row closes in both cases.
 void apply_offset_copies(app::EditorState& state, app::Items items, std::uint32_t count);

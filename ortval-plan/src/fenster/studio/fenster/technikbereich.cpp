@@ -168,7 +168,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   if (bar.storey) app::set_active_storey(s, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
     journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
-  if (bar.open_networks) open_network_dialog(s);
+  if (bar.open_networks) open_network_dialog(s, held_windows());
   if (bar.discard) discard_services_work(w, s.document);
   if (bar.adopt)
     if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);

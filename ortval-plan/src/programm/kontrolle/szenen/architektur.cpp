@@ -155,7 +155,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, run, "Architektur-Dach.json");
-  studio_fenster::open_building_body_dialog_plain(s);
+  studio_fenster::open_building_body_dialog_plain(s, studio_fenster::held_windows());
 }
 
 // Action 5: the reference overlay on the built-in pair of IFC rooms.
@@ -195,7 +195,7 @@ void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
   reset(s, run);
-  studio_fenster::open_network_dialog(s);
+  studio_fenster::open_network_dialog(s, studio_fenster::held_windows());
   if (!held.networks) return;  // refused: its notice is in the next picture
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -494,7 +494,7 @@ bool site_is_empty(const gelaende::Site& site) {
 }
 
 grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
-  studio_fenster::open_network_dialog(s);
+  studio_fenster::open_network_dialog(s, studio_fenster::held_windows());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
   netze::NetworkDialogState& panel = *held.networks;

@@ -96,7 +96,7 @@ void begin_offset(app::EditorState& s, const CheckRunBlock& run) {
   held.pending_opening_series.reset();
   studio::select_plan_element(s, std::nullopt);
   studio::select_plan_element(s, workshop_run_element);
-  studio_fenster::begin_offset_command(s);
+  studio_fenster::begin_offset_command(s, studio_fenster::held_windows());
   if (!held.offset) fail(run, "der Parallelversatz startet nicht. " + notice_debug_text(s.project_view));
   held.offset->distance = offset_distance_mm;
   held.offset->count = offset_count;

@@ -738,7 +738,7 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
   EXPECT_EQ(w.voice->dictation_language, 1);
   // A second opening keeps the window as it is.
   w.voice->order = "Fenster 3 breiter";
-  studio_fenster::open_spoken_commands(*e.state);
+  studio_fenster::open_spoken_commands(*e.state, studio_fenster::held_windows());
   EXPECT_EQ(w.voice->order, "Fenster 3 breiter");
 }
 
@@ -1619,7 +1619,7 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   };
   e.step();
   ASSERT_TRUE(shown("Umformen"));
-  studio_fenster::open_transform_pick();
+  studio_fenster::open_transform_pick(studio_fenster::held_windows());
   e.step();
   EXPECT_TRUE(shown("Umformen · Auswahl"));
   EXPECT_FALSE(shown("Umformen"));

@@ -135,7 +135,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
        }},
       {"scan dialog",
        [](auto&) {
-         studio_fenster::open_scan_dialog();
+         studio_fenster::open_scan_dialog(studio_fenster::held_windows());
          studio_fenster::held_windows().scan->changed = true;
        }},
       {"photo series draft",
