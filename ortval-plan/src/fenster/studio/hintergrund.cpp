@@ -70,13 +70,13 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   auto job =
       modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
   job.started = open.started;
-  auto thread =
+  auto result =
       grundlage::job_runner().start("CAD-Projekt öffnen", open.cancel, [job = std::move(job)]() mutable {
-        modellkern::speicher::run_open_thread(std::move(job));
+        return modellkern::speicher::run_open_thread(std::move(job));
       });
-  if (!thread)
-    return grundlage::fail("Das Projekt konnte nicht im Hintergrund geöffnet werden. " + thread.error().text);
-  open.thread = std::move(*thread);
+  if (!result)
+    return grundlage::fail("Das Projekt konnte nicht im Hintergrund geöffnet werden. " + result.error().text);
+  open.result = std::move(*result);
   return open;
 }
 
@@ -121,8 +121,14 @@ void poll_background_open(app::EditorState& s, ShellParts shell) {
     if (!p) return std::nullopt;
     return modellkern::speicher::read_view_state(p->direction.string(), revision);
   };
-  std::optional<modellkern::speicher::OpenOutcome> settled_outcome = raum::einstieg::poll_project_open(
-      open.screen, open.channels, open.preview, ImGui::GetCurrentContext(), sh.start_view_check, saved_view);
+  std::optional<modellkern::speicher::OpenOutcome> settled_outcome =
+      raum::einstieg::poll_project_open(open.screen,
+                                        open.channels,
+                                        open.result,
+                                        open.preview,
+                                        ImGui::GetCurrentContext(),
+                                        sh.start_view_check,
+                                        saved_view);
   if (open.screen.cancel) return cancel_project_open(s, sh);
   if (!settled_outcome) return;
   BackgroundOpen done = std::move(open);

@@ -28,14 +28,15 @@ bool is_large_plan_file(const std::string& path);
 struct BackgroundOpen {
   std::chrono::steady_clock::time_point started;
   std::string path;
-  modellkern::speicher::OpenChannels channels;
-  grundlage::CancelFlag cancel;
+  modellkern::speicher::OpenChannels channels;  // the early view
+  // The worker, whose value is the outcome; dropped with the open, it is cancelled and the runner joins it.
+  grundlage::Job<modellkern::speicher::OpenOutcome> result;
+  grundlage::CancelFlag cancel;                              // the job's flag
   std::optional<modellkern::speicher::OpenPreview> preview;  // the early view, once the worker sent it
   app::OpenSource request;
   bool keep = false;                      // keep the left project's work state on disk
   journal::ModelStamp stamp;              // the left project's journal when the open began
   raum::einstieg::ProjectOpening screen;  // the preview shown while the file is read, and its timing
-  grundlage::Job<> thread{};              // the worker; dropped with the open, the runner joins it
 };
 
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state

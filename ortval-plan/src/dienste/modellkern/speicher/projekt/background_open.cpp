@@ -75,7 +75,6 @@ OpenRequest make_open_request(std::string path, grundlage::CancelFlag cancel, bo
   r.view_cache = std::move(view_cache);
   r.started = std::chrono::steady_clock::now();
   r.preview_channel.emplace(channels.preview.sender());
-  r.result_channel.emplace(channels.result.sender());
   return r;
 }
 
@@ -190,9 +189,8 @@ OpenOutcome open_project_in_background(const std::string& path, const grundlage:
   return out;
 }
 
-void run_open_thread(OpenRequest request) {
-  auto result = open_project_in_background(request.path, request.cancel, request);
-  if (request.result_channel) request.result_channel->send(std::move(result));
+OpenOutcome run_open_thread(OpenRequest request) {
+  return open_project_in_background(request.path, request.cancel, request);
 }
 
 }  // namespace ortval::modellkern::speicher

@@ -2,7 +2,8 @@
 // Opening a project file on a worker thread: the newest revision row is checked first, an early 3D preview
 // goes to the editor (from the view cache when it fits that revision, else from the walls, windows and
 // doors of two storeys), then the file is verified and decoded as a plain load does. A file that changed
-// while it was read is refused. The editor polls both channels every frame and never waits.
+// while it was read is refused. The editor polls the preview channel and the job's result every frame and
+// never waits.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -34,10 +35,9 @@ struct OpenPreview {
 // The final result; on success the project always comes with its LoadedStore.
 using OpenOutcome = grundlage::Result<LoadedProject>;
 
-// The editor keeps both channels and polls them; the request carries their sending ends to the worker.
+// The editor keeps the preview channel and polls it; the request carries its sending end to the worker.
 struct OpenChannels {
   grundlage::OneShot<OpenPreview> preview;
-  grundlage::OneShot<OpenOutcome> result;
 };
 
 struct OpenRequest {
@@ -48,14 +48,13 @@ struct OpenRequest {
   std::chrono::steady_clock::time_point started;
   // Dropped once the preview is sent or given up, so the editor sees that none will follow.
   std::optional<grundlage::OneShot<OpenPreview>::Sender> preview_channel;
-  std::optional<grundlage::OneShot<OpenOutcome>::Sender> result_channel;
 };
 
 OpenRequest make_open_request(std::string path, grundlage::CancelFlag cancel, bool preview_wanted,
                               std::optional<ViewCachePaths> view_cache, const OpenChannels& channels);
 
-// The thread body: runs the open and sends its result; a send nobody receives is dropped.
-void run_open_thread(OpenRequest request);
+// The job's body: runs the open; its outcome is the job's value.
+OpenOutcome run_open_thread(OpenRequest request);
 
 OpenOutcome open_project_in_background(const std::string& path, const grundlage::CancelFlag& cancel,
                                        OpenRequest& request);

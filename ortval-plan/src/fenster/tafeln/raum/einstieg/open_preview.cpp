@@ -183,6 +183,7 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
 
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     ProjectOpening& screen, modellkern::speicher::OpenChannels& channels,
+    grundlage::Job<modellkern::speicher::OpenOutcome>& job,
     std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
     const SavedViewLookup& saved_view) {
   using modellkern::speicher::OpenOutcome;
@@ -197,13 +198,10 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     take_open_progress(screen, *progress, ortval::gpu::load_shared_gpu_state(gui));
   }
   count_open_poll(screen, now);
-  if (!screen.answer) {
+  if (!screen.answer && job) {
     std::optional<OpenOutcome> outcome;
-    const auto got = channels.result.poll(outcome);
-    if (got != grundlage::OneShot<OpenOutcome>::Poll::waiting) {
-      const bool received = got == grundlage::OneShot<OpenOutcome>::Poll::received && outcome;
-      screen.answer = ProjectOpening::Answer{received ? std::move(outcome) : std::nullopt, now};
-    }
+    if (job.poll(outcome) != grundlage::JobPoll::running)
+      screen.answer = ProjectOpening::Answer{std::move(outcome), now};
   }
   if (!screen.answer || keeps_open_screen(screen, view_check_running)) {
     show_open_screen(screen, view_check_running);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
@@ -41,7 +42,8 @@ struct ProjectOpening {
   std::uint64_t polls{};  // also the generation of the preview's paint callbacks
   std::optional<std::uint64_t> frame_target;
   std::optional<std::uint64_t> rotated_poll;  // the poll that noted the turned picture
-  // The loader's final answer (none: its channel closed) and when it came, kept while the open screen stays.
+  // The loader's final answer (none: its job ended without one) and when it came, kept while the open screen
+  // stays.
   struct Answer {
     std::optional<modellkern::speicher::OpenOutcome> outcome;
     std::chrono::steady_clock::time_point at;
@@ -62,7 +64,7 @@ void take_open_progress(ProjectOpening& screen, const modellkern::speicher::Open
                         const std::optional<SharedGpuState>& gpu);
 // Counts this poll and notes the preview's painted frames, its first picture and its turned picture.
 void count_open_poll(ProjectOpening& screen, std::chrono::steady_clock::time_point now);
-// The final answer: a project only of the state the progress reported; notes when it came. A closed channel
+// The final answer: a project only of the state the progress reported; notes when it came. A job that ended
 // without an answer is passed as none.
 modellkern::speicher::OpenOutcome settle_open(ProjectOpening& screen,
                                               std::optional<modellkern::speicher::OpenOutcome> outcome,
@@ -96,11 +98,12 @@ void show_open_preview(ProjectOpening& screen, bool view_check_running, float x,
                        float height);
 // One frame of an opening: takes the loader's early view onto the open screen (starting from the saved view
 // that `saved_view` finds for its project state) and keeps it in `progress`, counts the poll, and gives the
-// settled outcome once the job answered or closed its channel and the open screen is not kept; until then
-// draws the open screen and gives none.
+// settled outcome once the frame's runner has finished the job (one that threw gives none) and the open
+// screen is not kept; until then draws the open screen and gives none. An empty handle never answers.
 using SavedViewLookup = std::function<std::optional<View>(const identitaet::Revision&)>;
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     ProjectOpening& screen, modellkern::speicher::OpenChannels& channels,
+    grundlage::Job<modellkern::speicher::OpenOutcome>& job,
     std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
     const SavedViewLookup& saved_view);
 

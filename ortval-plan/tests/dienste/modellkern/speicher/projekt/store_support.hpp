@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
@@ -98,7 +99,7 @@ int in_child(F fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// What the editor's polling sees of one open run on its own thread.
+// What the editor's polling sees of one open run as a job on the runner.
 struct Seen {
   std::optional<modellkern::speicher::OpenPreview> preview;
   std::optional<modellkern::speicher::OpenOutcome> result;
@@ -109,20 +110,21 @@ inline Seen open_on_thread(const std::string& path,
                            std::optional<modellkern::speicher::ViewCachePaths> cache = std::nullopt) {
   using namespace modellkern::speicher;
   OpenChannels channels;
-  std::thread worker(run_open_thread, make_open_request(path, cancel, true, std::move(cache), channels));
+  auto job = grundlage::job_runner().start(
+      "Test-Öffnen", [request = make_open_request(path, cancel, true, std::move(cache), channels)]() mutable {
+        return run_open_thread(std::move(request));
+      });
   Seen seen;
-  // The editor's frame loop: it polls and never blocks on the worker.
+  if (!job) return seen;
+  // The editor's frame loop: the runner's jobs finished first, then a poll that never blocks on the worker.
   for (;;) {
+    grundlage::job_runner().take_finished();
     std::optional<OpenOutcome> outcome;
-    auto state = channels.result.poll(outcome);
-    if (state == grundlage::OneShot<OpenOutcome>::Poll::received) {
-      seen.result = std::move(outcome);
-      break;
-    }
-    if (state == grundlage::OneShot<OpenOutcome>::Poll::sender_gone) break;
+    const grundlage::JobPoll state = job->poll(outcome);
+    if (state == grundlage::JobPoll::done) seen.result = std::move(outcome);
+    if (state != grundlage::JobPoll::running) break;
     std::this_thread::yield();
   }
-  worker.join();
   std::optional<OpenPreview> preview;
   if (channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received)
     seen.preview = std::move(preview);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/open_preview.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -153,14 +155,23 @@ TEST(OpenPreview, CheckKeepsTheOpenScreenUntilThePreviewHasTurned) {
     channels.preview.sender().send(progress_of_a_house());
     speicher::LoadedProject project;
     project.revision = {3, "d3"};
-    channels.result.sender().send(speicher::OpenOutcome(std::move(project)));
+    // The loader's job has answered, and the runner has finished it as the frame does.
+    auto job = grundlage::job_runner().start("Test-Öffnen", [project = std::move(project)]() mutable {
+      return speicher::OpenOutcome(std::move(project));
+    });
+    ASSERT_TRUE(job);
+    while (!job->finished()) {
+      grundlage::job_runner().take_finished();
+      std::this_thread::yield();
+    }
     std::optional<speicher::OpenPreview> progress;
     std::optional<speicher::OpenOutcome> opened;
     int polls = 0;
     while (!opened && polls < 8) {
       ++polls;
-      gui.bare(
-          [&] { opened = poll_project_open(s, channels, progress, ImGui::GetCurrentContext(), check, {}); });
+      gui.bare([&] {
+        opened = poll_project_open(s, channels, *job, progress, ImGui::GetCurrentContext(), check, {});
+      });
       if (s.stats) s.stats->last_painted_generation = s.polls;  // each frame's picture is painted
     }
     ASSERT_TRUE(opened);
