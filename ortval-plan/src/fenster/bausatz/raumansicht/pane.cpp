@@ -45,26 +45,22 @@ bool level_only(const app::EditorView& s) {
 // The "CAD-3D" jobs still running; the program waits for them before it ends.
 std::atomic<int> running_jobs{0};
 
-// Starts a "CAD-3D" job on the runner that sends once and wakes the window; `thread` holds it. False when
-// it cannot start.
+// Starts a "CAD-3D" job on the runner whose value is the work's answer; `job` holds it. False when it cannot
+// start.
 template <class T, class Work>
-bool start_job(std::optional<grundlage::OneShot<T>>& slot, grundlage::Job<>& thread, Work work) {
-  grundlage::OneShot<T> channel;
+bool start_job(grundlage::Job<T>& job, Work work) {
   running_jobs.fetch_add(1, std::memory_order_acq_rel);
-  auto started =
-      grundlage::job_runner().start("CAD-3D", [sender = channel.sender(), work = std::move(work)]() mutable {
-        struct Counted {
-          ~Counted() { running_jobs.fetch_sub(1, std::memory_order_acq_rel); }
-        } counted;
-        sender.send(work());
-        plattform::fenster::wake_from_any_thread();
-      });
+  auto started = grundlage::job_runner().start("CAD-3D", [work = std::move(work)]() mutable -> T {
+    struct Counted {
+      ~Counted() { running_jobs.fetch_sub(1, std::memory_order_acq_rel); }
+    } counted;
+    return work();
+  });
   if (!started) {
     running_jobs.fetch_sub(1, std::memory_order_acq_rel);
     return false;
   }
-  slot = std::move(channel);
-  thread = std::move(*started);
+  job = std::move(*started);
   return true;
 }
 
@@ -77,20 +73,20 @@ struct SceneJob {
 // The four jobs of the pane; each answers true when its thread could not be started.
 bool start_full_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
                           std::optional<SharedGpuState> gpu) {
-  return !start_job(p.full_build, p.full_build_thread, [inputs = std::move(inputs), gpu, revision] {
+  return !start_job(p.full_build, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_full_scene(*inputs, gpu)};
   });
 }
 
 bool start_quick_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
                            SharedGpuState gpu) {
-  return !start_job(p.quick_build, p.quick_build_thread, [inputs = std::move(inputs), gpu, revision] {
+  return !start_job(p.quick_build, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
   });
 }
 
 bool start_preview_job(SceneWindow& p, SceneJob job) {
-  return !start_job(p.preview_image, p.preview_image_thread, [job = std::move(job)] {
+  return !start_job(p.preview_image, [job = std::move(job)] {
     const ViewKey& k = job.key;
     const auto [w, h] = raum::navigation_image_size(double(k.width), double(k.height));
     return raumansicht::ImageMessage{
@@ -101,7 +97,7 @@ bool start_preview_job(SceneWindow& p, SceneJob job) {
 }
 
 bool start_detail_job(SceneWindow& p, SceneJob job) {
-  return !start_job(p.detail_image, p.detail_image_thread, [job = std::move(job)] {
+  return !start_job(p.detail_image, [job = std::move(job)] {
     const ViewKey& k = job.key;
     return raumansicht::ImageMessage{
         k,
@@ -110,23 +106,9 @@ bool start_detail_job(SceneWindow& p, SceneJob job) {
   });
 }
 
-enum class JobPoll { received, waiting, closed };
-
-// Takes a job's message; a received message or a closed channel also drops the receiver.
-template <class T>
-JobPoll poll_scene_job(std::optional<grundlage::OneShot<T>>& slot, std::optional<T>& message) {
-  switch (slot->poll(message)) {
-    case grundlage::OneShot<T>::Poll::received:
-      slot.reset();
-      return JobPoll::received;
-    case grundlage::OneShot<T>::Poll::sender_gone:
-      slot.reset();
-      return JobPoll::closed;
-    case grundlage::OneShot<T>::Poll::waiting:
-      break;
-  }
-  return JobPoll::waiting;
-}
+// A scene job's poll gives its message once the frame's runner has finished it, and empties the handle;
+// interrupted: the work threw.
+using grundlage::JobPoll;
 
 }  // namespace
 
@@ -189,7 +171,7 @@ GpuWorkerStatus read_gpu_worker_status(const SceneWindow& p) {
   if (p.cpu_mode || p.failed) return status;
   const bool uploaded = p.built && p.built->handle && !p.provisional;
   status.ready = uploaded;
-  status.uploading = !uploaded && (p.full_build.has_value() || p.provisional);
+  status.uploading = !uploaded && (p.full_build.active() || p.provisional);
   return status;
 }
 
@@ -623,8 +605,8 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   bool full_answered = false;
   if (!p.failed && p.full_build) {
     std::optional<BuildMessage> message;
-    switch (poll_scene_job(p.full_build, message)) {
-      case JobPoll::received:
+    switch (p.full_build.poll(message)) {
+      case JobPoll::done:
         full_answered = true;
         if (message->first == p.revision) {
           p.quick_build.reset();
@@ -643,28 +625,28 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
           }
         }
         break;
-      case JobPoll::closed:
+      case JobPoll::interrupted:
         p.failed = true;
         break;
-      case JobPoll::waiting:
+      case JobPoll::running:
         break;
     }
   }
   // The quick scene only stands in until the full build answers.
   if (!p.failed && !full_answered && p.quick_build) {
     std::optional<BuildMessage> message;
-    switch (poll_scene_job(p.quick_build, message)) {
-      case JobPoll::received:
+    switch (p.quick_build.poll(message)) {
+      case JobPoll::done:
         if (message->first == p.revision && !p.built && !p.cpu_mode && message->second) {
           p.built = message->second;
           p.provisional = true;
           p.frame_stamp = p.frame_stamp + 1 == 0 ? 1 : p.frame_stamp + 1;
         }
         break;
-      case JobPoll::closed:
+      case JobPoll::interrupted:
         p.failed = true;
         break;
-      case JobPoll::waiting:
+      case JobPoll::running:
         break;
     }
   }
@@ -716,27 +698,27 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   } else {
     if (p.detail_image) {
       std::optional<ImageMessage> image;
-      switch (poll_scene_job(p.detail_image, image)) {
-        case JobPoll::received:
+      switch (p.detail_image.poll(image)) {
+        case JobPoll::done:
           take_rendered_image(p, image->first, image->second, false);
           break;
-        case JobPoll::closed:
+        case JobPoll::interrupted:
           p.failed = true;
           break;
-        case JobPoll::waiting:
+        case JobPoll::running:
           break;
       }
     }
     if (!p.failed && p.preview_image) {
       std::optional<ImageMessage> image;
-      switch (poll_scene_job(p.preview_image, image)) {
-        case JobPoll::received:
+      switch (p.preview_image.poll(image)) {
+        case JobPoll::done:
           take_rendered_image(p, image->first, image->second, true);
           break;
-        case JobPoll::closed:
+        case JobPoll::interrupted:
           p.failed = true;
           break;
-        case JobPoll::waiting:
+        case JobPoll::running:
           break;
       }
     }

@@ -129,12 +129,12 @@ struct SceneWindow {
   std::optional<PendingPick> pending_pick;
   std::optional<LastPick> last_pick;
   std::optional<plattform::gui::Texture> texture;  // the CPU picture shown
-  std::optional<grundlage::OneShot<BuildMessage>> full_build;
-  std::optional<grundlage::OneShot<BuildMessage>> quick_build;  // a null scene: no quick scene could be made
-  std::optional<grundlage::OneShot<ImageMessage>> detail_image;
-  std::optional<grundlage::OneShot<ImageMessage>> preview_image;  // the navigation view while moving
-  // The runner's jobs that answer in the four slots; a replaced or dropped one is joined by the runner.
-  grundlage::Job<> full_build_thread, quick_build_thread, detail_image_thread, preview_image_thread;
+  // The four scene jobs on the runner, each answering with its message; a replaced or dropped one is joined
+  // by the runner and its answer dropped.
+  grundlage::Job<BuildMessage> full_build;
+  grundlage::Job<BuildMessage> quick_build;  // a null scene: no quick scene could be made
+  grundlage::Job<ImageMessage> detail_image;
+  grundlage::Job<ImageMessage> preview_image;  // the navigation view while moving
   ViewKey requested, shown;
   bool shown_is_preview{};
   std::uint64_t previews_shown{};  // preview images accepted

@@ -382,7 +382,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
   const fenster::PaneStatus status =
       fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
   s.view.view3d.scene_built = status.gpu && !pane.provisional;
-  s.view.view3d.build_waiting = pane.full_build.has_value();
+  s.view.view3d.build_waiting = pane.full_build.active();
 
   const auto gpu = gpu::load_shared_gpu_state(gui);
   const bool ready = gpu_scene_status_ready(pane);

@@ -2,6 +2,12 @@
 // current, and what a full build gives with and without a GPU.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "Grundlage/jobs/runner.hpp"
+
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -19,6 +25,39 @@ struct SceneThreads : ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const scene_threads =
     ::testing::AddGlobalTestEnvironment(new SceneThreads);
+
+// Stand-in scene jobs on the runner. `answered` gives a job finished with `value`, as the frame's runner
+// leaves it for the pane's poll; `idle` one that never answers until its handle is dropped; `silent` one that
+// ends without an answer.
+template <class T>
+grundlage::Job<T> answered(T value) {
+  auto job = grundlage::job_runner().start("Test-3D", [value = std::move(value)] { return value; });
+  EXPECT_TRUE(job);
+  while (!job->finished()) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
+  return std::move(*job);
+}
+template <class T>
+grundlage::Job<T> idle() {
+  auto job = grundlage::job_runner().start("Test-3D", [](const grundlage::CancelFlag& cancel) {
+    while (!cancel->cancelled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return T{};
+  });
+  EXPECT_TRUE(job);
+  return std::move(*job);
+}
+template <class T>
+grundlage::Job<T> silent() {
+  auto job = grundlage::job_runner().start("Test-3D", []() -> T { throw std::runtime_error("gone"); });
+  EXPECT_TRUE(job);
+  while (!job->finished()) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
+  return std::move(*job);
+}
 
 app::EditorState house_state() {
   app::EditorState s;
@@ -86,7 +125,7 @@ TEST(PaneStatus, WorkerStatusFollowsBuildUploadFailureAndCpuMode) {
     bool ready, uploading;
   } cases[] = {
       {"empty", [](SceneWindow&, const auto&) {}, false, false},
-      {"building", [](SceneWindow& p, const auto&) { p.full_build.emplace(); }, false, true},
+      {"building", [](SceneWindow& p, const auto&) { p.full_build = idle<BuildMessage>(); }, false, true},
       {"uploaded", [](SceneWindow& p, const auto& b) { p.built = b; }, true, false},
       {"provisional",
        [](SceneWindow& p, const auto& b) {
@@ -105,7 +144,7 @@ TEST(PaneStatus, WorkerStatusFollowsBuildUploadFailureAndCpuMode) {
       {"cpu",
        [](SceneWindow& p, const auto& b) {
          p.built = b;
-         p.full_build.emplace();
+         p.full_build = idle<BuildMessage>();
          p.cpu_mode = true;
        },
        false,
@@ -529,19 +568,16 @@ TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
   auto quick = build_quick_scene(in, gpu);
   auto full = build_full_scene(in, gpu);
   ASSERT_TRUE(quick && full->handle);
-  // Stand-in channels for the two builds: each answers when the test sends.
-  auto answer = [&](std::optional<grundlage::OneShot<BuildMessage>>& slot,
+  // Stand-in jobs for the two builds: each has answered when the test hands it to the pane.
+  auto answer = [&](grundlage::Job<BuildMessage>& job,
                     std::uint64_t revision,
                     std::shared_ptr<const BuiltScene>
                         scene) {
-    slot.emplace();
-    slot->sender().send({revision, std::move(scene)});
+    job = answered(BuildMessage{revision, std::move(scene)});
   };
 
   // The real full build is set aside for one that answers only when told.
-  grundlage::OneShot<BuildMessage> idle;
-  const auto idle_sender = idle.sender();
-  p.full_build = idle;
+  p.full_build = idle<BuildMessage>();
   answer(p.quick_build, p.revision + 1, quick);  // an older or newer model: dropped
   show_3d_window(p, gui, s, 400, 300, true, 0.01);
   EXPECT_FALSE(p.built);
@@ -569,9 +605,8 @@ TEST(PaneQuickScene, StandsInUntilTheFullBuildAnswers) {
 
   reset_3d_scene(p);
   show_3d_window(p, gui, s, 400, 300, true, 0.05);
-  p.full_build = idle;
-  p.quick_build.emplace();
-  p.quick_build->sender();  // a quick build that ends without an answer
+  p.full_build = idle<BuildMessage>();
+  p.quick_build = silent<BuildMessage>();  // a quick build that ends without an answer
   show_3d_window(p, gui, s, 400, 300, true, 0.06);
   EXPECT_TRUE(p.failed);
 }
@@ -593,15 +628,13 @@ TEST(PaneStatus, AnotherModeOrSizeDropsTheCpuPicture) {
   for (const Case& c : cases) {
     SceneWindow p;
     // Stand-in jobs that never answer, so that only the key decides.
-    grundlage::OneShot<BuildMessage> idle_build;
-    grundlage::OneShot<ImageMessage> idle_image;
-    p.full_build = idle_build;
+    p.full_build = idle<BuildMessage>();
     show_3d_window(p, gui, s, 400, 300, false, 0);
     p.built = build_full_scene(*p.inputs, std::nullopt);
     p.texture = plattform::gui::Texture{7, nullptr};
     p.shown = p.requested;
-    p.preview_image = idle_image;
-    p.detail_image = idle_image;
+    p.preview_image = idle<ImageMessage>();
+    p.detail_image = idle<ImageMessage>();
     const PaneStatus status = show_3d_window(p, gui, s, c.width, 300, c.interactive, 1);
     EXPECT_EQ(status.texture.has_value(), !c.dropped) << c.what;
     EXPECT_EQ(status.text, c.dropped ? std::optional<std::string>(building_text) : std::nullopt) << c.what;
@@ -613,8 +646,7 @@ TEST(PaneFrame, BooksTheModelComparisonLap) {
   auto* gui = reinterpret_cast<ImGuiContext*>(&gui_key);
   const app::EditorState s = house_state();
   SceneWindow p;
-  grundlage::OneShot<BuildMessage> idle_build;
-  p.full_build = idle_build;
+  p.full_build = idle<BuildMessage>();
   studio::start_frame_phase();
   show_3d_window(p, gui, s, 400, 300, false, 0);
   const grundlage::json::Value laps = zeitmessung::take_frame_phases();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/studio/feld/feld.hpp"
@@ -225,6 +226,7 @@ void settle(plattform::testing::HeadlessWindow& gui,
     const auto& pane = **slot;
     quiet = pane.full_build || pane.detail_image || pane.preview_image ? 0 : quiet + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    grundlage::job_runner().take_finished();  // as the editor frame does before drawing
     frame();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
