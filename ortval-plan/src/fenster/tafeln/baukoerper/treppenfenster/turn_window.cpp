@@ -174,12 +174,11 @@ void poll_turn_variant_order(TurnWindow& w) {
   if (!w.job) return;
   std::optional<VariantOutcome> outcome;
   const auto poll = w.job->result.poll(outcome);
-  if (poll == VariantChannel::Receiver::Poll::waiting) {
+  if (poll == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(250ms);
     return;
   }
-  if (poll == VariantChannel::Receiver::Poll::closed)
-    outcome = std::string("Der lokale Auftrag wurde beendet.");
+  if (poll == grundlage::JobPoll::interrupted) outcome = std::string("Der lokale Auftrag wurde beendet.");
   const bool unchanged = w.snapshot == w.edited;
   w.job.reset();
   if (!unchanged) {

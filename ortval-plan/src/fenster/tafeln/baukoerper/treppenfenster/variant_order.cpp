@@ -5,7 +5,6 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
 
@@ -82,28 +81,21 @@ grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const json::V
   return read_stair_variant_answer(*reply);
 }
 
-void run_stair_variant_worker(VariantChannel::Sender result, json::Value context,
-                              lokal::SharedLocalModelService service) {
+VariantOutcome run_stair_variant_worker(const json::Value& context, lokal::SharedLocalModelService service) {
   auto measures = ask_model_for_stair_variant(context, std::move(service));
-  if (measures)
-    result.send(std::move(*measures));
-  else
-    result.send(std::move(measures.error().text));
-  plattform::fenster::wake_from_any_thread();
+  if (!measures) return std::move(measures.error().text);
+  return std::move(*measures);
 }
 
 std::optional<VariantJob> start_stair_variant_job(lokal::SharedLocalModelService service, const Turn& edited,
                                                   double rise_height, std::string_view order) {
-  auto [sender, receiver] = VariantChannel::open();
-  auto thread = grundlage::job_runner().start(
+  auto started = grundlage::job_runner().start(
       "Plan · Podest",
-      [sender = std::move(sender),
-       context = stair_variant_context(edited, rise_height, order),
-       service = std::move(service)]() mutable {
-        run_stair_variant_worker(std::move(sender), std::move(context), std::move(service));
+      [context = stair_variant_context(edited, rise_height, order), service = std::move(service)]() mutable {
+        return run_stair_variant_worker(context, std::move(service));
       });
-  if (!thread) return std::nullopt;
-  return VariantJob{std::move(receiver), std::move(*thread)};
+  if (!started) return std::nullopt;
+  return VariantJob{std::move(*started)};
 }
 
 }  // namespace ortval::baukoerper

@@ -1,11 +1,10 @@
 #pragma once
 // Variants of a landing stair asked of the local model: the order's context from the edited stair, the
-// strict request and answer, and the worker that sends exactly one outcome back.
+// strict request and answer, and the job that gives exactly one outcome.
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
@@ -16,7 +15,6 @@
 namespace ortval::baukoerper {
 
 using VariantOutcome = std::variant<agent::TurnMeasures, std::string>;
-using VariantChannel = grundlage::Channel<VariantOutcome>;
 
 // {"auftrag": the trimmed order cut to 640 characters, "bestand": the edited stair in millimetres}.
 grundlage::json::Value stair_variant_context(const Turn& edited, double rise_height, std::string_view order);
@@ -30,13 +28,13 @@ grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const grundlage
 grundlage::Result<agent::TurnMeasures> ask_model_for_stair_variant(const grundlage::json::Value& context,
                                                                    lokal::SharedLocalModelService service);
 
-void run_stair_variant_worker(VariantChannel::Sender result, grundlage::json::Value context,
-                              lokal::SharedLocalModelService service);
+// The job's body: one request, its measures or the reason there are none.
+VariantOutcome run_stair_variant_worker(const grundlage::json::Value& context,
+                                        lokal::SharedLocalModelService service);
 
-// A running variant order: the receiving end of its answer and its worker, which the runner joins.
+// A running variant order; dropped, it is cancelled and its answer goes nowhere. The runner joins it.
 struct VariantJob {
-  VariantChannel::Receiver result;
-  grundlage::Job<> thread{};
+  grundlage::Job<VariantOutcome> result;
 };
 
 // Builds the context and starts the worker; none when the thread could not start.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/tests/support/glyph_width.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -195,6 +196,7 @@ TEST(StairVariantOrder, ContextRequestAndStrictAnswer) {
 void poll_until_done(TurnWindow& w) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (w.job && std::chrono::steady_clock::now() < give_up) {
+    grundlage::job_runner().take_finished();  // as the editor frame does before drawing
     poll_turn_variant_order(w);
     std::this_thread::yield();
   }
@@ -231,10 +233,8 @@ TEST(StairVariantOrder, AnswerOnTheStandInAndHandEditWins) {
   EXPECT_TRUE(w.variants.empty());
 
   // A worker that ended without an outcome.
-  auto [sender, receiver] = VariantChannel::open();
   w.snapshot = w.edited;
-  w.job = VariantJob{std::move(receiver)};
-  { auto gone = std::move(sender); }
+  w.job = VariantJob{grundlage::testing::interrupted_job<VariantOutcome>()};
   poll_turn_variant_order(w);
   EXPECT_EQ(w.message, "Der lokale Auftrag wurde beendet.");
 }
