@@ -250,39 +250,36 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
   return p;
 }
 
-void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian,
-                         const Dictate& dictate, const std::function<void()>& wake) {
-  sender.send(dictate ? dictate(italian) : mikro::dictate_text(italian));
+DictationResult run_voice_dictation(bool italian, const Dictate& dictate, const std::function<void()>& wake) {
+  DictationResult result = dictate ? dictate(italian) : mikro::dictate_text(italian);
   if (wake) wake();
+  return result;
 }
 
 void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate, std::function<void()> wake) {
   if (state.dictation) return;
-  grundlage::OneShot<DictationResult> channel;
   state.proposal.reset();
   state.message.reset();
-  auto thread = grundlage::job_runner().start(
-      "Sprachbefehl",
-      [sender = channel.sender(), italian, dictate = std::move(dictate), wake = std::move(wake)]() mutable {
-        run_voice_dictation(std::move(sender), italian, dictate, wake);
+  auto started = grundlage::job_runner().start(
+      "Sprachbefehl", [italian, dictate = std::move(dictate), wake = std::move(wake)] {
+        return run_voice_dictation(italian, dictate, wake);
       });
-  if (!thread) {
-    state.message = thread.error().text;
+  if (!started) {
+    state.message = started.error().text;
     return;
   }
-  state.dictation = std::move(channel);
-  state.dictation_thread = std::move(*thread);
+  state.dictation = std::move(*started);
 }
 
 void poll_voice_dictation(VoiceCommandState& state,
                           const std::function<void(std::chrono::milliseconds)>& repaint_after) {
   if (!state.dictation) return;
   std::optional<DictationResult> result;
-  switch (state.dictation->poll(result)) {
-    case grundlage::OneShot<DictationResult>::Poll::waiting:
+  switch (state.dictation.poll(result)) {
+    case grundlage::JobPoll::running:
       if (repaint_after) repaint_after(std::chrono::milliseconds(150));
       return;
-    case grundlage::OneShot<DictationResult>::Poll::received:
+    case grundlage::JobPoll::done:
       if (*result) {
         state.order = std::move(**result);
         state.message.reset();
@@ -290,11 +287,10 @@ void poll_voice_dictation(VoiceCommandState& state,
         state.message = result->error().text;
       }
       break;
-    case grundlage::OneShot<DictationResult>::Poll::sender_gone:
+    case grundlage::JobPoll::interrupted:
       state.message = "Aufnahme unterbrochen.";
       break;
   }
-  state.dictation.reset();
 }
 
 bool can_check_voice_order(const VoiceCommandState& state) {
@@ -330,7 +326,7 @@ void set_voice_order(VoiceCommandState& state, std::string text) {
 VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   VoiceRequest request = VoiceRequest::none;
   // A disabled item can still be activated through navigation; the guard keeps the rule.
-  const bool running = state.dictation.has_value();
+  const bool running = state.dictation.active();
   ImGui::BeginDisabled(running);
   if (dialog_pieces::plain_choice_button(pick(italian, "Schließen", "Chiudi")) && !running)
     request = VoiceRequest::close;
@@ -389,7 +385,7 @@ void show_dictation_badge(bool running, bool italian) {
 void show_voice_header(VoiceCommandState& state, bool italian) {
   dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
   ImGui::SameLine();
-  show_dictation_badge(state.dictation.has_value(), italian);
+  show_dictation_badge(state.dictation.active(), italian);
   // The language the next dictation is spoken in, at the heading's right end.
   ImGui::SameLine();
   dialog_pieces::show_dictation_language_row(
@@ -397,7 +393,7 @@ void show_voice_header(VoiceCommandState& state, bool italian) {
 }
 
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
-  const bool running = state.dictation.has_value();
+  const bool running = state.dictation.active();
   // One microphone: another dictation of the editor keeps this one from starting.
   const bool other_dictation = editor.session.dictation_channel.has_value();
   ImGui::BeginDisabled(running || other_dictation);
@@ -418,13 +414,13 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
 }
 
 void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
-  const bool running = state.dictation.has_value();
-  dialog_pieces::heading(voice_reference_text(state, editor.document, italian), 15, dialog_pieces::kAccent);
-  dialog_pieces::coloured_text(pick(italian,
-                                    "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
-                                    "Scrivi un comando o detta una volta per 8 s al massimo."),
-                               12,
-                               dialog_pieces::kSecondary);
+  const bool running = state.dictation.active();
+  stuecke::heading(voice_reference_text(state, editor.document, italian), 15, stuecke::kAccent);
+  stuecke::coloured_text(pick(italian,
+                              "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
+                              "Scrivi un comando o detta una volta per 8 s al massimo."),
+                         12,
+                         stuecke::kSecondary);
   ImGui::Dummy(ImVec2(0, 6));
   std::string text(grundlage::text::prefix_code_points(state.order, 750));
   ImGui::BeginDisabled(running);

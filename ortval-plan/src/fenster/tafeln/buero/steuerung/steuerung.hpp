@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -30,10 +29,10 @@ using Dictate = std::function<DictationResult(bool italian)>;
 
 struct VoiceCommandState {
   std::optional<SelectionPreview> proposal;
-  std::optional<grundlage::OneShot<DictationResult>> dictation;  // set while a dictation runs
-  grundlage::Job<> dictation_thread{};                           // its worker, joined by the runner
-  std::uint8_t dictation_language{};                             // 0 German, 1 Italian
-  std::string order;                                             // at most 750 characters
+  // Set while a dictation runs; dropped, it cancels the worker, which the runner joins.
+  grundlage::Job<DictationResult> dictation;
+  std::uint8_t dictation_language{};  // 0 German, 1 Italian
+  std::string order;                  // at most 750 characters
   std::optional<std::string> message;
   bool had_selection = false;
   std::uint32_t selected_id{};
@@ -68,9 +67,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
                                                               std::string_view text, bool italian,
                                                               bool output_proposal_open = false);
 
-// Worker body: one dictation, its result sent, then `wake` asks for a frame.
-void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian,
-                         const Dictate& dictate, const std::function<void()>& wake);
+// Job body: one dictation, then `wake` asks for a frame; its result.
+DictationResult run_voice_dictation(bool italian, const Dictate& dictate, const std::function<void()>& wake);
 // Only while no dictation runs: drops the proposal and starts the worker on a thread of its own.
 void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate = {},
                      std::function<void()> wake = {});

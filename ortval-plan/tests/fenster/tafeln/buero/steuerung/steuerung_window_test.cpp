@@ -1,4 +1,4 @@
-// The voice command window as the user meets it: a dictation through its worker and channel, a worker gone
+// The voice command window as the user meets it: a dictation through its job on the runner, a job ended
 // without a result, checking orders against the selection the window opened with, the proposals' texts and
 // action labels, and the buttons while a dictation runs.
 #include "ortval-plan/src/fenster/tafeln/buero/steuerung/steuerung.hpp"
@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -41,10 +42,11 @@ struct Voice : ::testing::Test {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int repaints = 0;
     while (v.dictation && std::chrono::steady_clock::now() < until) {
+      grundlage::job_runner().take_finished();  // as the editor frame does before drawing
       poll_voice_dictation(v, [&](std::chrono::milliseconds ms) { repaints += ms.count() == 150; });
       std::this_thread::yield();
     }
-    ASSERT_FALSE(v.dictation.has_value());
+    ASSERT_FALSE(v.dictation.active());
   }
 };
 
@@ -57,7 +59,7 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
       true,
       [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
       [&] { woke = true; });
-  ASSERT_TRUE(v.dictation.has_value());
+  ASSERT_TRUE(v.dictation.active());
   EXPECT_FALSE(can_check_voice_order(v));
   finish(v);
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
@@ -70,12 +72,10 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
 
   // A worker that ended without sending.
-  grundlage::OneShot<DictationResult> channel;
-  v.dictation = channel;
-  { auto gone = channel.sender(); }
+  v.dictation = grundlage::testing::interrupted_job<DictationResult>();
   poll_voice_dictation(v, {});
   EXPECT_EQ(v.message, "Aufnahme unterbrochen.");
-  EXPECT_FALSE(v.dictation.has_value());
+  EXPECT_FALSE(v.dictation.active());
 
   // A new dictation drops the last message before it is heard.
   start_dictation(v, false, [](bool) -> DictationResult { return "neu"; });
@@ -164,14 +164,14 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
       });
     }
   };
-  grundlage::OneShot<DictationResult> running;
-  auto sender = running.sender();
-  v.dictation = running;
+  grundlage::testing::Release release;
+  v.dictation = grundlage::testing::held_job(release, DictationResult("erstes Diktat"));
   frame();
   frame("Schließen");
   EXPECT_EQ(last, VoiceRequest::none) << "no closing while a dictation runs";
   start_dictation(v, false, [](bool) -> DictationResult { return "zweites Diktat"; });
-  sender.send("erstes Diktat");
+  release();
+  grundlage::testing::until_finished(v.dictation);
   poll_voice_dictation(v, {});
   EXPECT_EQ(v.order, "erstes Diktat") << "a second dictation never started";
 
@@ -227,9 +227,8 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   EXPECT_TRUE(std::holds_alternative<Output>(v.proposal->command));
 
   // While a dictation runs the order cannot be checked or replaced by an example.
-  grundlage::OneShot<DictationResult> running;
-  auto sender = running.sender();
-  v.dictation = running;
+  grundlage::testing::Release release;
+  v.dictation = grundlage::testing::held_job(release, DictationResult("Diktat"));
   v.proposal.reset();
   frame(ImHashStr("Auftrag prüfen", 0, column->ID));
   frame(ImHashStr("Details für alle Fenster", 0, column->ID));
@@ -240,12 +239,12 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   v.dictation.reset();
   s.session.dictation_channel.emplace();
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));
-  EXPECT_FALSE(v.dictation.has_value());
+  EXPECT_FALSE(v.dictation.active());
   s.session.dictation_channel.reset();
   // Once it is free the same click starts one; without a speech model it ends at once with its message.
   ::setenv("ORTVAL_WHISPER_MODELL", "/nonexistent", 1);
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));
-  EXPECT_TRUE(v.dictation.has_value());
+  EXPECT_TRUE(v.dictation.active());
   finish(v);
   ::unsetenv("ORTVAL_WHISPER_MODELL");
   EXPECT_EQ(v.message, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
@@ -286,9 +285,8 @@ TEST_F(Voice, DictationLanguageInTheHeading) {
   EXPECT_EQ(v.dictation_language, 0);
   pick("IT", 0);
   EXPECT_EQ(v.dictation_language, 1);
-  grundlage::OneShot<DictationResult> running;
-  auto sender = running.sender();
-  v.dictation = running;
+  grundlage::testing::Release release;
+  v.dictation = grundlage::testing::held_job(release, DictationResult("Diktat"));
   pick("DE", 1);
   EXPECT_EQ(v.dictation_language, 1) << "locked while a dictation runs";
   v.dictation.reset();
@@ -329,9 +327,8 @@ TEST_F(Voice, ColumnsLeaveRoomForTheButtons) {
     bool running;
   };
   for (const Case c : {Case{600, 496, false}, Case{120, 40, true}}) {
-    grundlage::OneShot<DictationResult> running;
-    auto sender = running.sender();
-    if (c.running) v.dictation = running;
+    grundlage::testing::Release release;
+    if (c.running) v.dictation = grundlage::testing::held_job(release, DictationResult("Diktat"));
     gui.frame([&] {
       show_dictation_badge(c.running, false);
       show_voice_columns(v, s, false, c.height);
