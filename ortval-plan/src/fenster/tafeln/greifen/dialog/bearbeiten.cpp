@@ -333,42 +333,30 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
   return opening && wall && *opening == c.original && *wall == c.wall;
 }
 
-void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
-                                Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
-                                grundlage::OneShot<OpeningModelResult>::Sender sender) {
-  sender.send(run_local_opening_order(
-      std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
-  plattform::fenster::wake_from_any_thread();
-}
-
 grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
   if (release_open(e)) return fail("ChatGPT-Freigabe zuerst schließen.");
   // The account order's guard and text check serve the local order too; its result is not used.
   if (auto prepared = prepare_account_opening_order(e, editor); !prepared)
     return std::unexpected(prepared.error());
-  auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
-  auto thread = grundlage::job_runner().start(
-      "Öffnungsmaße · lokaler Auftrag",
-      cancel,
-      [service = editor.session.local_model,
-       text = e.order_text,
-       size = e.values,
-       anchor = e.anchor,
-       hold = e.hold,
-       sender = slot->sender()](const grundlage::CancelFlag& flag) mutable {
-        local_opening_order_thread(
-            std::move(service), std::move(text), size, anchor, hold, flag, std::move(sender));
-      });
-  if (!thread) return std::unexpected(thread.error());
-  e.pending_local = PendingOpeningOrder{std::move(slot),
+  auto started = grundlage::job_runner().start("Öffnungsmaße · lokaler Auftrag",
+                                               cancel,
+                                               [service = editor.session.local_model,
+                                                text = e.order_text,
+                                                size = e.values,
+                                                anchor = e.anchor,
+                                                hold = e.hold](const grundlage::CancelFlag& flag) mutable {
+                                                 return run_local_opening_order(
+                                                     std::move(service), text, size, anchor, hold, flag);
+                                               });
+  if (!started) return std::unexpected(started.error());
+  e.pending_local = PendingOpeningOrder{std::move(*started),
                                         std::move(cancel),
                                         std::chrono::steady_clock::now(),
                                         e.order_text,
                                         e.values,
                                         e.anchor,
-                                        e.hold,
-                                        std::move(*thread)};
+                                        e.hold};
   e.error.clear();
   return {};
 }
@@ -438,7 +426,7 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::
     return;
   }
   if (!e.pending_local) return;
-  const PendingOpeningOrder& p = *e.pending_local;
+  PendingOpeningOrder& p = *e.pending_local;
   const bool unchanged =
       p.text == e.order_text && p.size == e.values && p.anchor == e.anchor && p.hold == e.hold;
   if (!unchanged || e.stale) {
@@ -447,7 +435,7 @@ void poll_opening_orders(OpeningEdit& e, app::EditorState& editor, const konto::
     return;
   }
   std::optional<OpeningModelResult> got;
-  if (p.slot->poll(got) == grundlage::OneShot<OpeningModelResult>::Poll::waiting) {
+  if (p.job.poll(got) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
     return;
   }

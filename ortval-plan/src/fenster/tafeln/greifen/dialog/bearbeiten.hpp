@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
@@ -23,16 +22,16 @@ namespace ortval::greifen {
 enum class MeasureKind : std::uint8_t { width, position, sill, head };
 enum class EditMode : std::uint8_t { normal, discard_question, switch_question };
 
-// A local model order on its worker, with the values it was started with.
+// A local model order on its worker, with the values it was started with; dropped, it cancels the worker,
+// which the runner joins.
 struct PendingOpeningOrder {
-  std::shared_ptr<grundlage::OneShot<OpeningModelResult>> slot;
+  grundlage::Job<OpeningModelResult> job;
   grundlage::CancelFlag cancel;
   std::chrono::steady_clock::time_point started;
   std::string text;
   Size size;
   Anchor anchor{};
   Hold hold{};
-  grundlage::Job<> thread{};  // the worker; dropped with the order, the runner joins it
 };
 
 struct OpeningEdit {
@@ -90,10 +89,6 @@ void step_back_opening_edit(OpeningEdit& edit, app::EditorState& editor);
 void request_close_opening_edit(OpeningEdit& edit);
 bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
 
-// The local order's worker: asks the model, hands the result to the slot and wakes the window.
-void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size,
-                                Anchor anchor, Hold hold, grundlage::CancelFlag cancel,
-                                grundlage::OneShot<OpeningModelResult>::Sender sender);
 // "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.

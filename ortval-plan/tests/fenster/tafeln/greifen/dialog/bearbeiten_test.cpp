@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/pruefen.hpp"
@@ -365,15 +366,12 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
       e.hold);
   ASSERT_TRUE(order) << order.error().text;
   auto service = std::make_shared<lokal::LocalModelService>();
-  using Slot = grundlage::OneShot<OpeningModelResult>;
+  // A finished order with the answer, or one that ended without any.
   auto pending = [&](std::optional<OpeningModelResult> answer) {
-    auto slot = std::make_shared<Slot>();
-    {
-      auto sender = slot->sender();
-      if (answer) sender.send(std::move(*answer));
-    }
-    e.pending_local =
-        PendingOpeningOrder{slot, grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
+    auto job = answer ? grundlage::testing::finished_job(std::move(*answer))
+                      : grundlage::testing::interrupted_job<OpeningModelResult>();
+    e.pending_local = PendingOpeningOrder{
+        std::move(job), grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
   };
 
   pending(OpeningModelOutcome{service, *order});
