@@ -224,13 +224,10 @@ grundlage::Result<void> snapshot_is_current(const MoveSnapshot& snap, const app:
   return {};
 }
 
-void run_move_check_worker(std::vector<MoveRow> rows, std::shared_ptr<const MoveSnapshot> snapshot,
-                           grundlage::ResultSlot<MoveResult> slot) {
-  auto out = check_opening_moves(*snapshot, rows);
-  if (!out)
-    slot.put(std::unexpected(out.error()));
-  else
-    slot.put(std::shared_ptr<MovePreview>(std::move(*out)));
+MoveResult run_move_check(const std::vector<MoveRow>& rows, const MoveSnapshot& snapshot) {
+  auto out = check_opening_moves(snapshot, rows);
+  if (!out) return std::unexpected(out.error());
+  return std::shared_ptr<MovePreview>(std::move(*out));
 }
 
 }  // namespace ortval::journal

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -71,8 +70,7 @@ grundlage::Result<std::unique_ptr<MovePreview>> check_opening_moves(const MoveSn
 grundlage::Result<void> snapshot_is_current(const MoveSnapshot& snapshot, const app::EditorState& state);
 
 using MoveResult = grundlage::Result<std::shared_ptr<MovePreview>>;
-// The worker's body: one check, one result into the slot the window polls.
-void run_move_check_worker(std::vector<MoveRow> rows, std::shared_ptr<const MoveSnapshot> snapshot,
-                           grundlage::ResultSlot<MoveResult> slot);
+// The check job's body: one check, its result for the window to take.
+MoveResult run_move_check(const std::vector<MoveRow>& rows, const MoveSnapshot& snapshot);
 
 }  // namespace ortval::journal

@@ -178,13 +178,12 @@ void opening_move_command(app::EditorState& state, std::unique_ptr<MoveWindow>& 
 bool poll_move_check(MoveWindow& w, const app::EditorState& state) {
   if (!w.check) return false;
   std::optional<MoveResult> result;
-  const auto poll = w.check->poll(result);
-  if (poll == grundlage::OneShot<MoveResult>::Poll::waiting) {
+  const auto poll = w.check.poll(result);
+  if (poll == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(150ms);
     return true;
   }
-  w.check.reset();
-  if (poll == grundlage::OneShot<MoveResult>::Poll::sender_gone) {
+  if (poll == grundlage::JobPoll::interrupted) {
     w.message = "Prüfung unterbrochen.";
   } else if (!*result) {
     w.message = result->error().text;
@@ -210,17 +209,10 @@ void clear_opening_offset_rows(JournalPanelState& view) {
 
 grundlage::Result<void> start_move_check(MoveWindow& w, const app::EditorState& state) {
   if (auto current = snapshot_is_current(*w.snapshot, state); !current) return current;
-  grundlage::OneShot<MoveResult> channel;
-  auto thread = grundlage::job_runner().start(
-      "Versatz prüfen", [rows = w.rows, snapshot = w.snapshot, sender = channel.sender()]() mutable {
-        grundlage::ResultSlot<MoveResult> slot;
-        run_move_check_worker(std::move(rows), std::move(snapshot), slot);
-        if (auto result = slot.take()) sender.send(std::move(*result));
-        plattform::fenster::wake_from_any_thread();
-      });
-  if (!thread) return std::unexpected(thread.error());
-  w.check = std::move(channel);
-  w.check_thread = std::move(*thread);
+  auto started = grundlage::job_runner().start(
+      "Versatz prüfen", [rows = w.rows, snapshot = w.snapshot] { return run_move_check(rows, *snapshot); });
+  if (!started) return std::unexpected(started.error());
+  w.check = std::move(*started);
   w.preview.reset();
   w.message.clear();
   return {};

@@ -24,9 +24,8 @@ struct OrderResult {
 };
 
 struct MoveWindow {
-  std::optional<grundlage::OneShot<MoveResult>> check;  // the running check
-  grundlage::Job<> check_thread{};                      // its worker, joined by the runner
-  std::vector<MoveRow> rows;                            // never empty
+  grundlage::Job<MoveResult> check;  // the running check; dropped, it is cancelled and the runner joins it
+  std::vector<MoveRow> rows;         // never empty
   std::string order_text;
   std::string message;                    // empty: no message
   std::optional<std::string> input_line;  // the order text that produced the rows

@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -51,7 +52,8 @@ std::unique_ptr<MoveWindow> opened(const app::EditorState& s, std::string text =
 }
 
 void wait_for_check(MoveWindow& w, const app::EditorState& s) {
-  while (poll_move_check(w, s)) std::this_thread::yield();
+  // The runner's round before each poll, as the editor frame does it.
+  while ((grundlage::job_runner().take_finished(), poll_move_check(w, s))) std::this_thread::yield();
 }
 
 TEST(OpeningMoveWindow, MillimetreTexts) {
@@ -239,15 +241,13 @@ TEST(OpeningMoveWindow, CheckResultsThatAreNotAdopted) {
   app::EditorState s = small_plan();
   auto w = opened(s);
   // A worker that ends without an answer.
-  w->check.emplace();
-  { auto gone = w->check->sender(); }
+  w->check = grundlage::testing::interrupted_job<MoveResult>();
   EXPECT_FALSE(poll_move_check(*w, s));
   EXPECT_EQ(w->message, "Prüfung unterbrochen.");
   EXPECT_FALSE(w->check);
 
   // A preview arriving after the plan changed is dropped.
-  w->check.emplace();
-  w->check->sender().send(std::make_shared<MovePreview>());
+  w->check = grundlage::testing::finished_job(MoveResult(std::make_shared<MovePreview>()));
   s.document.items.push_back(fixtures::wall(9, {0, 5}, {10, 5}));
   EXPECT_FALSE(poll_move_check(*w, s));
   EXPECT_EQ(w->message, plan_changed_text);
