@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
@@ -108,6 +109,7 @@ void BM_CloudWindowFrame(benchmark::State& state) {
       }
     }
     ImGui::GetBackgroundDrawList()->AddCallback(finish_and_mark_start, nullptr);
+    grundlage::job_runner().take_finished();  // the editor frame's round before drawing
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("Punktwolke", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);

@@ -251,7 +251,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     d.pick.pitch = 0.15f;
     if (station == 33) {
       // The plane search needs the cloud's view, which the window takes from the finished import.
-      wait_for([&] { return d.cloud->job && d.cloud->job->running->load(); });
+      wait_for([&] { return d.cloud->job && !d.cloud->job->job.finished(); });
       laserscan::CloudWindowState& cloud = *d.cloud;
       cloud.planes.plane_mode = true;
       laserscan::take_cloud_import(cloud);

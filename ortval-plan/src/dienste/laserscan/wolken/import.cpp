@@ -173,16 +173,12 @@ Result<void> build_synthetic_scan_tiles(const std::string& target, const kacheln
   return place_tile_file(std::move(*writer), work, target, source, flag);
 }
 
-void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild,
-                            grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
-                            std::function<void()> repaint) {
+PointCloudResult run_point_cloud_import(const LoadedScan& request, const std::string& depot_folder,
+                                        bool rebuild, const grundlage::CancelFlag& flag) {
   auto result = import_point_cloud_job(request, depot_folder, flag, rebuild);
-  if (result)
-    slot.put(std::make_shared<TileView>(std::move(*result)));
-  else
-    slot.put(std::unexpected(result.error()));
   grundlage::hashing::release_thread_state();
-  if (repaint) repaint();
+  if (!result) return std::unexpected(result.error());
+  return std::make_shared<TileView>(std::move(*result));
 }
 
 }  // namespace ortval::laserscan

@@ -9,7 +9,6 @@
 
 #include "Duzurazoruz/src/kacheln/tiles.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 
@@ -47,10 +46,9 @@ grundlage::Result<void> build_synthetic_scan_tiles(const std::string& target,
                                                    const grundlage::CancelFlag& flag,
                                                    std::uint64_t& reported);
 
-// The worker's body: the job's result into the slot, then `repaint` so the window takes it next frame.
+// The import job's body: the opened tile view, or why it failed.
 using PointCloudResult = grundlage::Result<std::shared_ptr<TileView>>;
-void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild,
-                            grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
-                            std::function<void()> repaint);
+PointCloudResult run_point_cloud_import(const LoadedScan& request, const std::string& depot_folder,
+                                        bool rebuild, const grundlage::CancelFlag& flag);
 
 }  // namespace ortval::laserscan

@@ -129,15 +129,10 @@ TEST_F(PointCloudImport, FiftyTakenWorkingNamesCreateNothing) {
   EXPECT_EQ(depot_names(), before);
 }
 
-TEST_F(PointCloudImport, WorkerPutsItsResultIntoTheSlot) {
-  grundlage::ResultSlot<PointCloudResult> slot;
-  int repaints = 0;
-  run_point_cloud_import(
-      chosen(), depot, false, grundlage::new_cancel_flag(), slot, [&repaints] { ++repaints; });
-  auto result = slot.take();
-  ASSERT_TRUE(result && *result);
-  EXPECT_FALSE((**result)->reused);
-  EXPECT_EQ(repaints, 1);
+TEST_F(PointCloudImport, JobBodyReturnsTheOpenedTiles) {
+  auto result = run_point_cloud_import(chosen(), depot, false, grundlage::new_cancel_flag());
+  ASSERT_TRUE(result) << result.error().text;
+  EXPECT_FALSE((*result)->reused);
 }
 
 // The built-in synthetic scan: a repeated build with the same progress record counts its points once, the

@@ -134,20 +134,18 @@ void request_scan_job(ScanDialogState& d, ScanJob job) {
 
 void start_scan_job(ScanDialogState& d, ScanJob job) {
   RunningScanJob running{{}, grundlage::new_cancel_flag(), scan_job_label(job.kind)};
-  auto thread = grundlage::job_runner().start(
+  auto started = grundlage::job_runner().start(
       "Plan · Laserscan",
       running.cancel,
-      [job = std::move(job), copy = d.workspace, sender = running.channel.sender()](
-          const grundlage::CancelFlag& cancel) mutable {
-        sender.send(run_scan_job(job, std::move(copy), cancel));
-        plattform::fenster::wake_from_any_thread();
+      [job = std::move(job), copy = d.workspace](const grundlage::CancelFlag& cancel) mutable {
+        return run_scan_job(job, std::move(copy), cancel);
       });
-  if (!thread) {
-    d.status = thread.error().text;
+  if (!started) {
+    d.status = started.error().text;
     d.status_is_warning = true;
     return;
   }
-  running.thread = std::move(*thread);
+  running.job = std::move(*started);
   if (d.job) d.job->cancel->cancel();
   d.job = std::move(running);
   d.check_open = false;
@@ -291,8 +289,7 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
 bool poll_scan_job(ScanDialogState& d, app::EditorState& state) {
   if (!d.job) return false;
   std::optional<ScanJobResult> result;
-  const auto poll = d.job->channel.poll(result);
-  if (poll == grundlage::OneShot<ScanJobResult>::Poll::waiting) {
+  if (d.job->job.poll(result) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(64));
     return false;
   }

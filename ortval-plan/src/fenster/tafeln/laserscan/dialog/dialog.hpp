@@ -64,11 +64,11 @@ struct ScanJobResult {
   std::variant<NewWorkspace, ScanAdoption, std::string> value;
 };
 
+// The worker: dropped with its record, it is cancelled and the runner joins it.
 struct RunningScanJob {
-  grundlage::OneShot<ScanJobResult> channel;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<ScanJobResult> job;
+  grundlage::CancelFlag cancel;  // the job's flag, with its progress
   std::string label;
-  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
 };
 
 enum class ScanPage : std::uint8_t { view, pairs, placement, saved };
@@ -145,7 +145,7 @@ void start_scan_job(ScanDialogState& d, ScanJob job);
 ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace workspace, const grundlage::CancelFlag& flag);
 // Once per frame before the dialog is drawn; true when an adoption changed the project.
 bool poll_scan_job(ScanDialogState& d, app::EditorState& state);
-// Installs a finished job's result (the part of the poll after the channel).
+// Installs a finished job's result (the part of the poll after the handle).
 bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJobResult result);
 
 // The status line for a workspace just installed.

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +11,9 @@
 #include <iostream>
 #include <map>
 #include <system_error>
-#include <thread>
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -22,8 +21,8 @@
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -256,6 +255,8 @@ void request_window_screenshot(CloudGpuRunState& run, std::string_view name) {
 }
 
 grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::EditorState& state) {
+  // The run steps in place of the editor frame, so the runner's round of the frame comes first here.
+  grundlage::job_runner().take_finished();
   const Clock::time_point now = Clock::now();
   if (ms_between(run.start, now) > 700'000) return fail("Zeitlimit bei der Punktwolke.");
   plattform::fenster::request_repaint_after(std::chrono::duration<double>(0));
@@ -323,19 +324,16 @@ void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunT
   if (window.job && window.job->cancel) window.job->cancel->cancel();
   window.job.reset();
   CloudImportJob job{{}, grundlage::new_cancel_flag()};
-  try {
-    std::thread worker(
-        [file, source, cancel = job.cancel, slot = job.slot, timing, running = job.running]() mutable {
-          ::pthread_setname_np(::pthread_self(),
-                               "Punktwolke vorb");  // "Punktwolke vorbereiten" cut to 15 bytes
-          run_test_cloud_preparation(std::move(file), std::move(source), cancel, slot, timing, running);
-        });
-    worker.detach();
-  } catch (const std::system_error& e) {
-    window.message = grundlage::system_error_text(e.code());
+  auto started = grundlage::job_runner().start(
+      "Punktwolke vorbereiten", job.cancel, [file, source, timing](const grundlage::CancelFlag& cancel) {
+        return run_test_cloud_preparation(file, source, cancel, *timing);
+      });
+  if (!started) {
+    window.message = started.error().text;
     window.message_is_error = true;
     return;
   }
+  job.job = std::move(*started);
   window.job = std::move(job);
 }
 

@@ -51,18 +51,12 @@ grundlage::Result<TileView> prepare_test_cloud(const fs::path& file,
   return open_point_cloud_file(file.string(), source, existed);
 }
 
-void run_test_cloud_preparation(fs::path file, duzurazoruz::kacheln::Source source,
-                                grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
-                                std::shared_ptr<CloudRunTiming> timing,
-                                std::shared_ptr<std::atomic<bool>> running) {
-  auto result = prepare_test_cloud(file, source, flag, *timing);
-  if (result)
-    slot.put(std::make_shared<TileView>(std::move(*result)));
-  else
-    slot.put(std::unexpected(result.error()));
+PointCloudResult run_test_cloud_preparation(const fs::path& file, const duzurazoruz::kacheln::Source& source,
+                                            const grundlage::CancelFlag& flag, CloudRunTiming& timing) {
+  auto result = prepare_test_cloud(file, source, flag, timing);
   grundlage::hashing::release_thread_state();
-  running->store(false);
-  plattform::fenster::wake_from_any_thread();
+  if (!result) return std::unexpected(result.error());
+  return std::make_shared<TileView>(std::move(*result));
 }
 
 void show_test_cloud_panel(CloudWindowState& window) {

@@ -11,7 +11,6 @@
 
 #include "Duzurazoruz/src/kacheln/tiles.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 
@@ -42,11 +41,10 @@ grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& file
                                                const duzurazoruz::kacheln::Source& source,
                                                const grundlage::CancelFlag& flag, CloudRunTiming& timing);
 
-// The thread's body: the result into the slot, a repaint asked for, then `running` cleared.
-void run_test_cloud_preparation(std::filesystem::path file, duzurazoruz::kacheln::Source source,
-                                grundlage::CancelFlag flag, grundlage::ResultSlot<PointCloudResult> slot,
-                                std::shared_ptr<CloudRunTiming> timing,
-                                std::shared_ptr<std::atomic<bool>> running);
+// The preparation job's body: the opened tile view, or why it failed.
+PointCloudResult run_test_cloud_preparation(const std::filesystem::path& file,
+                                            const duzurazoruz::kacheln::Source& source,
+                                            const grundlage::CancelFlag& flag, CloudRunTiming& timing);
 
 // The run's central panel: the header, then the point-cloud window over the available width and the
 // available height less 170 points.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
@@ -573,6 +574,7 @@ struct ScanDialogWindow : ::testing::Test {
 
   void frame() {
     headless.bare([&] {
+      grundlage::job_runner().take_finished();  // as the editor frame does before drawing
       poll_scan_job(d, editor);
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       show_scan_dialog(d, editor, open);
@@ -612,8 +614,12 @@ std::string werte_window() {
 
 // A running job fills the bottom row with its text, its bar and "Stoppen", which asks the job to end.
 TEST_F(ScanDialogWindow, RunningJobRowStopsTheJob) {
-  RunningScanJob running{{}, grundlage::new_cancel_flag(), "Beispiel aufbauen"};
-  auto sender = running.channel.sender();  // held, so the job stays running
+  // The work ends only when the test lets it, so the job stays running after its flag is set.
+  grundlage::testing::Release release;
+  const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
+  RunningScanJob running{grundlage::testing::held_job(release, ScanJobResult{std::string("frei")}, flag),
+                         flag,
+                         "Beispiel aufbauen"};
   running.cancel->start(10);
   running.cancel->advance(4);
   d.job = std::move(running);

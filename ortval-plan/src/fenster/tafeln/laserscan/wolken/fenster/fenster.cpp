@@ -257,19 +257,14 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
   if (!scan) return fail("Kein Scan ausgewählt.");
   if (!work_folder) return fail("Kein lokaler Arbeitsordner verfügbar.");
   CloudImportJob job{{}, grundlage::new_cancel_flag()};
-  auto thread = grundlage::job_runner().start(
+  auto started = grundlage::job_runner().start(
       "Punktwolke vorbereiten",
       job.cancel,
-      [request = *scan, folder = *work_folder, rebuild, slot_ = job.slot, running = job.running](
-          const grundlage::CancelFlag& cancel) mutable {
-        run_point_cloud_import(std::move(request), std::move(folder), rebuild, cancel, slot_, [] {
-          plattform::fenster::wake_from_any_thread();
-        });
-        running->store(false);
-        plattform::fenster::wake_from_any_thread();
+      [request = *scan, folder = *work_folder, rebuild](const grundlage::CancelFlag& cancel) {
+        return run_point_cloud_import(request, folder, rebuild, cancel);
       });
-  if (!thread) return fail(thread.error().text);
-  job.thread = std::move(*thread);
+  if (!started) return fail(started.error().text);
+  job.job = std::move(*started);
   w->job = std::move(job);
   return w;
 }
@@ -930,8 +925,8 @@ void show_cloud_points(const CloudWindowState& w, float width) {
 
 bool take_cloud_import(CloudWindowState& w) {
   if (w.job) {
-    std::optional<PointCloudResult> result = w.job->slot.take();
-    if (!result && w.job->running->load()) {
+    std::optional<PointCloudResult> result;
+    if (w.job->job.poll(result) == grundlage::JobPoll::running) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(95));
     } else {
       std::optional<std::string> failure;

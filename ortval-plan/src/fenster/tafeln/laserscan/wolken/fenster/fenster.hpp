@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
@@ -31,11 +30,10 @@ struct CloudView {
   std::chrono::steady_clock::time_point opened_at;
 };
 
+// The import: dropped with the window, it is cancelled and the runner joins it.
 struct CloudImportJob {
-  grundlage::ResultSlot<PointCloudResult> slot;
-  grundlage::CancelFlag cancel;
-  std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
-  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
+  grundlage::Job<PointCloudResult> job;
+  grundlage::CancelFlag cancel;  // the job's flag, with its progress
 };
 
 // What a click asked a folder for; the host's chooser answers in a later frame.

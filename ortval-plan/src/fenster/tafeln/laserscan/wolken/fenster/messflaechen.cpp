@@ -74,21 +74,17 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
   panel.message.reset();
   panel.error = false;
   PlaneSearchJob job{{}, input.cancel};
-  auto thread = grundlage::job_runner().start(
-      "Messflächen", job.cancel, [input = std::move(input), sender = job.channel.sender()]() mutable {
-        sender.send(run_plane_search(input));
-        plattform::fenster::wake_from_any_thread();
-      });
-  if (!thread) return refuse(thread.error().text);
-  job.thread = std::move(*thread);
+  auto started = grundlage::job_runner().start(
+      "Messflächen", job.cancel, [input = std::move(input)] { return run_plane_search(input); });
+  if (!started) return refuse(started.error().text);
+  job.job = std::move(*started);
   panel.job = std::move(job);
 }
 
 bool poll_plane_search(PlanePanelState& panel) {
   if (!panel.job) return false;
   std::optional<std::variant<ScanFinding, std::string>> result;
-  const auto poll = panel.job->channel.poll(result);
-  if (poll == grundlage::OneShot<std::variant<ScanFinding, std::string>>::Poll::waiting) {
+  if (panel.job->job.poll(result) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     return true;
   }

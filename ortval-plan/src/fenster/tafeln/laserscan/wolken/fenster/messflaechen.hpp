@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
@@ -20,10 +19,10 @@ namespace ortval::laserscan {
 
 inline constexpr std::uint64_t kPlaneSearchPoints = 98'304;
 
+// The run: dropped with the panel, it is cancelled and the runner joins it.
 struct PlaneSearchJob {
-  grundlage::OneShot<std::variant<ScanFinding, std::string>> channel;
-  grundlage::CancelFlag cancel;
-  grundlage::Job<> thread{};  // the worker; dropped with the job, the runner joins it
+  grundlage::Job<std::variant<ScanFinding, std::string>> job;
+  grundlage::CancelFlag cancel;  // the run's flag
 };
 
 struct PlanePanelState {

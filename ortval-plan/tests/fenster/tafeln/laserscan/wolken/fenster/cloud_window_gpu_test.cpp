@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
@@ -45,6 +46,7 @@ class CloudProbe : public fenster::App {
     ImGui::SetNextWindowSize(ImVec2(900, 700));
     ImGui::Begin("Punktwolke", nullptr, ImGuiWindowFlags_NoDecoration);
     CloudWindowState& w = *s_.window;
+    grundlage::job_runner().take_finished();  // the editor frame's round before drawing
     show_point_cloud_window(w, 860, 600);
     ImGui::End();
     if (s_.frames > 3000) return fenster::request_close();

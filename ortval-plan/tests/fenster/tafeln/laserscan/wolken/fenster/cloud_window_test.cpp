@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -48,7 +49,13 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
 
   plattform::testing::HeadlessWindow gui({1000, 800}, "Punktwolke", {900, 700}, 0);
   ImGuiIO& io = ImGui::GetIO();
-  auto frame = [&] { gui.frame([&] { show_point_cloud_window(*w, 800, 560); }); };
+  // As the editor frame: the runner's round before the window is drawn.
+  auto frame = [&] {
+    gui.frame([&] {
+      grundlage::job_runner().take_finished();
+      show_point_cloud_window(*w, 800, 560);
+    });
+  };
   for (int i = 0; i < 200000 && (w->job || !w->view); ++i) {
     frame();
     std::this_thread::yield();
