@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "ortval-plan/src/daten/bildserie/beispiel.hpp"
+#include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/video/medien.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
+#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -203,6 +205,26 @@ SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<con
   job.project_media = state.document.model.media;
   job.stored = std::move(stored);
   return job;
+}
+
+grundlage::Result<SeriesJob> chosen_media_job(const std::vector<std::string>& paths, std::uint32_t start,
+                                              std::uint32_t fps) {
+  auto entries = video::series_media_entries(paths);
+  if (!entries) return std::unexpected(entries.error());
+  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
+  job.media = std::move(*entries);
+  job.start = start;
+  job.fps = fps;
+  return job;
+}
+
+grundlage::Result<std::string> save_series_report_files(const SeriesState& series, const DepthWork* depth,
+                                                        const std::string& parent) {
+  auto files = write_depth_report(series, depth);
+  if (!files) return std::unexpected(files.error());
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& f : *files) package.push_back({f.name, std::move(f.bytes)});
+  return studio::paket::publish_file_package(parent, "Bildabgleich", package);
 }
 
 }  // namespace ortval::bildserie

@@ -98,7 +98,15 @@ SeriesJob adopt_evidence_job(const app::EditorState& state);
 // images to evaluate from the video section's start and rate.
 SeriesJob project_media_job(const app::EditorState& state, std::uint32_t start, std::uint32_t fps,
                             const std::set<std::string>& chosen);
+// The chosen files as a new series to evaluate from the video section's start and rate, or the refusal.
+grundlage::Result<SeriesJob> chosen_media_job(const std::vector<std::string>& paths, std::uint32_t start,
+                                              std::uint32_t fps);
 // Reopening a series stored in the project: its originals reloaded from the depot and compared.
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored);
+
+// "Bericht …": the report files of the series, with the depth map when there is one, published as a new
+// folder "Bildabgleich" below `parent`; the folder's path, or the refusal.
+grundlage::Result<std::string> save_series_report_files(const SeriesState& series, const DepthWork* depth,
+                                                        const std::string& parent);
 
 }  // namespace ortval::bildserie

@@ -9,11 +9,9 @@
 
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/daten/bildserie/bericht/bericht.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/bildserie/video/medien.hpp"
-#include "ortval-plan/src/dienste/paket/package.hpp"
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
@@ -428,13 +426,9 @@ void ask_for_series_media(app::EditorState& state) {
 }
 
 void take_series_media(SeriesWindow& w, const std::vector<std::string>& paths) {
-  auto entries = video::series_media_entries(paths);
-  if (!entries) return set_failure_notice(w, entries.error().text);
-  SeriesJob job = series_job(SeriesJob::Kind::evaluate_images);
-  job.media = std::move(*entries);
-  job.start = w.video_start_s;
-  job.fps = w.video_fps;
-  request_series_job(w, std::move(job));
+  auto job = chosen_media_job(paths, w.video_start_s, w.video_fps);
+  if (!job) return set_failure_notice(w, job.error().text);
+  request_series_job(w, std::move(*job));
 }
 
 void reset_image_selection(SeriesWindow& w) {
@@ -450,11 +444,7 @@ constexpr const char* series_report_tag = "bildserie-bericht";
 
 void save_series_report(SeriesWindow& w, const std::string& parent) {
   if (!w.open_series) return;
-  auto files = write_depth_report(*w.open_series, w.depth_work ? &*w.depth_work : nullptr);
-  if (!files) return set_failure_notice(w, files.error().text);
-  std::vector<studio::paket::PackageFile> package;
-  for (auto& f : *files) package.push_back({f.name, std::move(f.bytes)});
-  auto published = studio::paket::publish_file_package(parent, "Bildabgleich", package);
+  auto published = save_series_report_files(*w.open_series, w.depth_work ? &*w.depth_work : nullptr, parent);
   if (!published) return set_failure_notice(w, published.error().text);
   set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + *published);
 }
