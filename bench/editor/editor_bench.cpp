@@ -173,7 +173,7 @@ void draw_side_pieces(app::EditorState& s) {
   studio::ProjectWindows& w = studio::project_windows();
   const inspektor::InspectorWindows windows{w.opening_edit, w.transform_window, w.structure_dialog};
   flaeche::show_drawing_tool_palette(s, windows);
-  flaeche::show_plan_status_bar(s);
+  flaeche::show_plan_status_bar(s, app::WindowCalls{});
   flaeche::show_plan_selection_panel(s, w.transform_window, nullptr);
   inspektor::show_object_inspector(s, &windows, false);
   ImGui::End();

@@ -182,7 +182,8 @@ void draw_header(app::EditorState& s, ShellParts shell) {
 // The floor plan's own tools under the view switcher, from `left` to the window's right edge: the storey
 // picker, the tool windows and the side panel's switches. The workspace choice comes first only while the
 // navigation is hidden, which offers it otherwise.
-float draw_plan_tools_bar(app::EditorState& s, ShellParts shell, float left, float top) {
+float draw_plan_tools_bar(app::EditorState& s, const app::WindowCalls& calls, ShellParts shell, float left,
+                          float top) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float width = std::max(1.0f, size.x - left);
   ImGui::SetNextWindowPos(ImVec2(left, top));
@@ -202,7 +203,7 @@ float draw_plan_tools_bar(app::EditorState& s, ShellParts shell, float left, flo
                           s.document.model.house->levels.size());
       ImGui::SameLine();
     }
-    ebenen::stempel::show_storey_picker(s);
+    ebenen::stempel::show_storey_picker(s, calls);
     ImGui::SameLine();
     // The row's buttons sit closer and pad their labels less than the style's so that the last one still
     // fits at 1280 points.
@@ -339,7 +340,7 @@ DetailOrdersPanel detail_orders_panel = nullptr;
 // The side panel beside the plan: the backup warning, then the group selection, or the command row, the
 // building block of a project without a building and the tool palette, whose choices are carried out here.
 // The storey panel takes its place while it is open.
-void show_plan_side_panel(app::EditorState& s, ShellParts shell) {
+void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, ShellParts shell) {
   if (storey_panel_shown(s) || !side_panel_wanted(s, *shell.window)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s, *shell.window)), working_top));
@@ -358,7 +359,7 @@ void show_plan_side_panel(app::EditorState& s, ShellParts shell) {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
         // A project without a building: its storey picker follows the command row.
         if (!s.project_view.open_proposal && !s.document.model.house) {
-          flaeche::show_building_block(s);
+          flaeche::show_building_block(s, calls);
           ImGui::Separator();
         }
         if (!s.project_view.open_proposal && s.project_view.selection.item &&
@@ -423,7 +424,7 @@ void draw_wall_join_window(app::EditorState& s, ShellParts shell) {
 }
 
 // The hint line along the bottom edge, across the whole window.
-void show_hint_bar(app::EditorState& s, ShellParts shell) {
+void show_hint_bar(app::EditorState& s, const app::WindowCalls& calls, ShellParts shell) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
@@ -434,6 +435,7 @@ void show_hint_bar(app::EditorState& s, ShellParts shell) {
     ImGui::SetCursorPosY(1);
     flaeche::show_plan_status_bar(
         s,
+        calls,
         [shell](app::EditorState& st) { show_model_menu(st, shell); },
         model_menu_label(s, shell) != "Modell");
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
@@ -865,7 +867,7 @@ float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const ap
     ImGui::SetNextWindowSize(ImVec2(width, model_tools_height));
     if (ImGui::Begin("##geschossleiste", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
       ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 5);
-      remove = flaeche::show_storey_strip(s, shell.window->scene_window);
+      remove = flaeche::show_storey_strip(s, calls, shell.window->scene_window);
     }
     ImGui::End();
     top += model_tools_height;
@@ -1143,16 +1145,16 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   const bool workspace = shell.hooks().work_area && shell.hooks().work_area(s, left, working_top, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) {
-    if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, shell, left, working_top);
+    if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, calls, shell, left, working_top);
     draw_plan(s, shell, left, working_top, strip ? detail_strip_height : 0);
   }
   // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
   const bool model_view = !workspace && three_d_layout(s);
   if (strip) draw_detail_strip(s, shell, left);
   show_assistant_bar(s, shell, left);
-  show_hint_bar(s, shell);
+  show_hint_bar(s, calls, shell);
   if (model_view) zeitmessung::end_frame_phase("Werkzeugleisten");
-  if (!workspace) show_plan_side_panel(s, shell);
+  if (!workspace) show_plan_side_panel(s, calls, shell);
   draw_storey_panel(s, shell, calls);
   // The removal of the top storey is asked for from the storey panel or from the model's storey strip.
   ebenen::stempel::show_storey_removal_window(s, calls);

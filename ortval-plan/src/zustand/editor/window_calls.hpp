@@ -23,6 +23,8 @@ class WindowCalls {
   // After a storey change: the open detail reviews pruned to the elements the model still holds, handed the
   // state after the change.
   virtual void prune_open_details(EditorState&) const {}
+  // Once the building was created or extended: the drawing tool the editor takes up.
+  virtual void take_up_drawing_tool(EditorState&) const {}
 };
 
 }  // namespace ortval::app

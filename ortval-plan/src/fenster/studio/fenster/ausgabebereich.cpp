@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
 #include <imgui.h>
 
@@ -322,14 +323,15 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         };
         ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
       } else
-        ausgabe_ui::show_output_checks_panel(s,
-                                             w.order,
-                                             w.checks,
-                                             w.view,
-                                             shown,
-                                             deviations,
-                                             choose_output_file(s, w),
-                                             flaeche::storey_picker_ui);
+        ausgabe_ui::show_output_checks_panel(
+            s,
+            w.order,
+            w.checks,
+            w.view,
+            shown,
+            deviations,
+            choose_output_file(s, w),
+            [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); });
     };
     dialog_pieces::output_tabs(
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });

@@ -1747,16 +1747,6 @@ void install() {
                                        },
                                        show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
-  // A created or extended building takes up the wall tool. The view shown stays, as undo keeps it: the
-  // model view's storey strip goes on offering the new storey's removal.
-  ebenen::install_drawing_tool_take_up([](app::EditorState& s) {
-    const bool three_d = s.view.three_d_mode;
-    const app::ViewFlags kept = s.view.views;
-    studio::switch_editor_tool(s, std::uint8_t(gebaeude::Kind::wall));
-    s.view.three_d_mode = three_d;
-    s.view.views.plan_output_view = kept.plan_output_view;
-    s.view.views.services_view = kept.services_view;
-  });
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
     auto& pane = studio::shell_state().scene_window;

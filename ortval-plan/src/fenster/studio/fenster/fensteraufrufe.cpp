@@ -5,6 +5,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -20,6 +21,17 @@ void ShellWindowCalls::prune_open_details(app::EditorState& s) const {
   if (w.detail && !detail_ui::prune_open_details(*w.detail, s.document.model, s.document.items)) return;
   const bool idle = !w.detail_run.running && s.project_view.detail_orders.queue.empty();
   if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
+}
+
+// The wall tool. The view shown stays, as undo keeps it: the model view's storey strip goes on offering the
+// new storey's removal.
+void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
+  const bool three_d = s.view.three_d_mode;
+  const app::ViewFlags kept = s.view.views;
+  studio::switch_editor_tool(s, std::uint8_t(gebaeude::Kind::wall));
+  s.view.three_d_mode = three_d;
+  s.view.views.plan_output_view = kept.plan_output_view;
+  s.view.views.services_view = kept.services_view;
 }
 
 }  // namespace ortval::studio_fenster

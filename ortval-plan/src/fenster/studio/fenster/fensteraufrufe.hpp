@@ -12,6 +12,7 @@ class ShellWindowCalls final : public app::WindowCalls {
 
   bool output_edit_open() const override;
   void prune_open_details(app::EditorState& state) const override;
+  void take_up_drawing_tool(app::EditorState& state) const override;
 
  private:
   Shell& shell_;

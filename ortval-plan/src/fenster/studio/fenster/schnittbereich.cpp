@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
 #include <imgui.h>
 
@@ -49,12 +50,13 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     // The header tools follow the toolbar at the row's right end.
-    schnitt_ui::show_section_toolbar(s,
-                                     w.view,
-                                     ImGui::GetContentRegionAvail().x,
-                                     choose_section_sheet_file(s),
-                                     flaeche::storey_picker_ui,
-                                     studio::header_tools_width(true));
+    schnitt_ui::show_section_toolbar(
+        s,
+        w.view,
+        ImGui::GetContentRegionAvail().x,
+        choose_section_sheet_file(s),
+        [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); },
+        studio::header_tools_width(true));
     ImGui::SameLine();
     studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {

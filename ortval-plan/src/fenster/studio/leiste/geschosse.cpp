@@ -61,28 +61,30 @@ bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raumans
   return true;
 }
 
-void show_storey_menu_entries(app::EditorState& s) {
+void show_storey_menu_entries(app::EditorState& s, const app::WindowCalls& calls) {
   if (studio::menu_item("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
     if (studio::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
   const auto extend = [&](ebenen::BuildingExtension mode) {
-    if (auto done = ebenen::extend_building(s, mode); !done) app::show_status_notice(s, done.error().text, 1);
+    if (auto done = ebenen::extend_building(s, calls, mode); !done)
+      app::show_status_notice(s, done.error().text, 1);
   };
   if (studio::menu_item("Obersten Grundriss kopieren")) extend(ebenen::BuildingExtension::copy_top_plan);
   if (studio::menu_item("Leere Ebene mit Platte")) extend(ebenen::BuildingExtension::empty_storey);
 }
 
-void storey_picker_ui(app::EditorState& s) {
-  ebenen::stempel::show_storey_picker(s);
+void storey_picker_ui(app::EditorState& s, const app::WindowCalls& calls) {
+  ebenen::stempel::show_storey_picker(s, calls);
 }
 
-bool show_storey_strip(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
+bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
+                       std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
   const float available = ImGui::GetContentRegionAvail().x;
   const StoreyStripContent c = storey_strip_content(s, available);
   const auto& fonts = plattform::gui::fonts();
   bool remove = false;
 
-  storey_picker_ui(s);
+  storey_picker_ui(s, calls);
   ImGui::SameLine();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
@@ -90,7 +92,7 @@ bool show_storey_strip(app::EditorState& s, std::optional<std::shared_ptr<rauman
   ImGui::PopStyleColor();
   if (fonts.semi) ImGui::PopFont();
   if (ImGui::BeginPopup("##geschoss_neu")) {
-    show_storey_menu_entries(s);
+    show_storey_menu_entries(s, calls);
     ImGui::EndPopup();
   }
 

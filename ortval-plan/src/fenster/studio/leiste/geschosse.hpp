@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/studio/feld/raumtafel.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::flaeche {
 
@@ -34,13 +35,13 @@ bool apply_storey_view(app::EditorView& state, std::optional<std::shared_ptr<rau
 
 // The entries of "+ Geschoss": "Geschosse anordnen …", "<label> wiederherstellen" after a removal,
 // "Obersten Grundriss kopieren" and "Leere Ebene mit Platte"; a refusal becomes a warning notice.
-void show_storey_menu_entries(app::EditorState& state);
+void show_storey_menu_entries(app::EditorState& state, const app::WindowCalls& calls);
 // The storey pick list, or "Gebäude anlegen" without a building.
-void storey_picker_ui(app::EditorState& state);
+void storey_picker_ui(app::EditorState& state, const app::WindowCalls& calls);
 
 // One frame of the strip in the current window. True when the removal of the top storey was asked for;
 // the frame opens it.
-bool show_storey_strip(app::EditorState& state,
+bool show_storey_strip(app::EditorState& state, const app::WindowCalls& calls,
                        std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
 }  // namespace ortval::flaeche

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::flaeche {
 
@@ -54,10 +55,10 @@ StatusContent status_bar_content(const app::EditorState& state, float available_
 // The bar in the current window's row; the storey picker and the "Modell" menu act on the state.
 // `model_menu` draws the menu's entries while it is open; `work_held` shows "Modell •" also without a room
 // awaiting review (a window of the menu holds unapplied work).
-void show_plan_status_bar(app::EditorState& state,
+void show_plan_status_bar(app::EditorState& state, const app::WindowCalls& calls,
                           const std::function<void(app::EditorState&)>& model_menu = {},
                           bool work_held = false);
 // The side-panel block of a project without a building: the storey picker and "aus Wandachsen".
-void show_building_block(app::EditorState& state);
+void show_building_block(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::flaeche

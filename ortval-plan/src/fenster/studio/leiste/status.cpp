@@ -61,14 +61,14 @@ StatusContent status_bar_content(const app::EditorState& s, float width) {
   return c;
 }
 
-void show_plan_status_bar(app::EditorState& s, const std::function<void(app::EditorState&)>& model_menu,
-                          bool work_held) {
+void show_plan_status_bar(app::EditorState& s, const app::WindowCalls& calls,
+                          const std::function<void(app::EditorState&)>& model_menu, bool work_held) {
   const StatusContent c = status_bar_content(s, ImGui::GetContentRegionAvail().x);
   const auto& fonts = plattform::gui::fonts();
   ImGui::Dummy(ImVec2(10, 1));
   ImGui::SameLine(0, 0);
   if (c.storey_picker)
-    storey_picker_ui(s);
+    storey_picker_ui(s, calls);
   else
     scaled_text(14, c.storey_label, studio::vec4(studio::text_navy), fonts.semi);
   ImGui::SameLine();
@@ -100,8 +100,8 @@ void show_plan_status_bar(app::EditorState& s, const std::function<void(app::Edi
   // The editor frame follows this row with the hint line and its grid, "Orthogonal" and "Fang".
 }
 
-void show_building_block(app::EditorState& s) {
-  storey_picker_ui(s);
+void show_building_block(app::EditorState& s, const app::WindowCalls& calls) {
+  storey_picker_ui(s, calls);
   scaled_text(12, "aus Wandachsen", muted, nullptr);
 }
 

@@ -61,15 +61,8 @@ void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_det
                           0);
 }
 
-namespace {
-std::function<void(app::EditorState&)> drawing_tool_take_up;
-}  // namespace
-
-void install_drawing_tool_take_up(std::function<void(app::EditorState&)> take_up) {
-  drawing_tool_take_up = std::move(take_up);
-}
-
-grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension mode) {
+grundlage::Result<void> extend_building(app::EditorState& s, const app::WindowCalls& calls,
+                                        BuildingExtension mode) {
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
   projekt::Book model = gebaeude::clone_model(s.document.model);
   if (!model.house) {
@@ -114,7 +107,7 @@ grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension m
   s.view.default_wall_height = s.document.model.house->levels[s.document.model.house->active].clear;
   s.view.view3d.camera.zoom = 1.15f;
   s.view.view3d.camera.zoom_set = true;
-  if (drawing_tool_take_up) drawing_tool_take_up(s);
+  calls.take_up_drawing_tool(s);
   s.view.views.detail_orders_view = false;
   return {};
 }
@@ -124,8 +117,8 @@ std::string storey_picker_caption(const app::Document& s) {
   return gebaeude::storey_label_for_messages(*s.model.house, s.model.house->active);
 }
 
-void storey_picker_create_building(app::EditorState& s) {
-  if (auto ok = extend_building(s, BuildingExtension::create_building); !ok)
+void storey_picker_create_building(app::EditorState& s, const app::WindowCalls& calls) {
+  if (auto ok = extend_building(s, calls, BuildingExtension::create_building); !ok)
     app::show_status_notice(s, ok.error().text, 1);
 }
 

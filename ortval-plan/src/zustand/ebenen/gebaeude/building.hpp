@@ -25,16 +25,15 @@ void apply_storey_change(app::EditorState& state, StoreyChange change, bool with
 
 // Creates the building from the floor plan, or adds an empty storey or a copy of the top floor plan. On
 // every refusal the editor's items, model, journal and active storey stay as they were. On success the
-// editor takes up a drawing tool through the take-up the shell installs.
-grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtension mode);
-// Which drawing tool the editor takes up once the building was created or extended is the shell's choice.
-void install_drawing_tool_take_up(std::function<void(app::EditorState&)> take_up);
+// editor takes up the drawing tool that `calls` choose.
+grundlage::Result<void> extend_building(app::EditorState& state, const app::WindowCalls& calls,
+                                        BuildingExtension mode);
 
 // The storey picker's decisions. Without a house it offers "Gebäude anlegen" (hover text
 // "Platten aus geschlossenen Außenwandachsen ableiten"), whose failure becomes a warning notice; with one
 // it shows the active storey's label over the storey pick list and switches to the chosen storey.
 std::string storey_picker_caption(const app::Document& state);
-void storey_picker_create_building(app::EditorState& state);
+void storey_picker_create_building(app::EditorState& state, const app::WindowCalls& calls);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
 // The inspected item (and whether it was the selection) as it stood before a storey change, which clears

@@ -1,6 +1,7 @@
 // The storey strip: the removal button by storeys and width, the compact and exploded arrangements against
 // the single-storey view, which writes rebuild the 3D scene, and the strip drawn headless.
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -86,7 +87,7 @@ TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
     std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;
     bool removal = true;
     for (int i = 0; i < 2; ++i) {
-      gui.frame([&] { removal = show_storey_strip(s, pane); });
+      gui.frame([&] { removal = show_storey_strip(s, app::WindowCalls{}, pane); });
     }
     EXPECT_FALSE(removal);
     EXPECT_FLOAT_EQ(s.view.view3d.storey_spacing_m, 0);
@@ -103,7 +104,7 @@ TEST(StoreyStrip, PartsRemovalAndArrangementByASeparator) {
   gui.frame([&] {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const int first = list->VtxBuffer.Size;
-    show_storey_strip(s, pane);
+    show_storey_strip(s, app::WindowCalls{}, pane);
     const ImU32 separator = ImGui::GetColorU32(ImGuiCol_Separator);
     for (int i = first; i < list->VtxBuffer.Size; ++i)
       separator_vertices += list->VtxBuffer[i].col == separator;

@@ -21,22 +21,22 @@ using namespace ortval::ebenen;
 TEST(Building, GuardComesFirst) {
   app::EditorState s;
   s.project_view.assistant_order = app::FloorPlanOrder{};
-  EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
+  EXPECT_EQ(message(extend_building(s, app::WindowCalls{}, BuildingExtension::create_building)),
             "Zuerst den Grundrissauftrag abschließen.");
   s.project_view.assistant_order.reset();
   s.project_view.open_proposal = app::PlanProposal{};
-  EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
+  EXPECT_EQ(message(extend_building(s, app::WindowCalls{}, BuildingExtension::empty_storey)),
             "Zuerst den Grundrissauftrag abschließen.");
   s.project_view.open_proposal.reset();
   s.project_view.pending_storey_inputs = StoreyInputs{};
-  EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
+  EXPECT_EQ(message(extend_building(s, app::WindowCalls{}, BuildingExtension::empty_storey)),
             "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
 }
 
 TEST(Building, CreateFromTheFloorPlan) {
   app::EditorState s;
   app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Plan");
-  ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
+  ASSERT_EQ(message(extend_building(s, app::WindowCalls{}, BuildingExtension::create_building)), "ok");
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->levels[0].plate.slab, 0.22);
   EXPECT_EQ(*s.document.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
@@ -48,7 +48,7 @@ TEST(Building, CreateFromTheFloorPlan) {
   m.walls[2] = detail::Spec{};
   m.walls[2].screed = 70;
   app::install_project(differing, fixtures::four_walls(1), m, "Plan");
-  EXPECT_EQ(message(extend_building(differing, BuildingExtension::create_building)),
+  EXPECT_EQ(message(extend_building(differing, app::WindowCalls{}, BuildingExtension::create_building)),
             "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
   EXPECT_FALSE(differing.document.model.house);
   EXPECT_TRUE(differing.document.history.undo.empty());
@@ -56,26 +56,28 @@ TEST(Building, CreateFromTheFloorPlan) {
 
 // The shell is asked for its drawing tool once per successful extension, never after a refusal.
 TEST(Building, ASuccessfulExtensionAsksForADrawingTool) {
-  int asked = 0;
-  install_drawing_tool_take_up([&](app::EditorState&) { ++asked; });
+  struct Shell : app::WindowCalls {
+    mutable int asked = 0;
+    void take_up_drawing_tool(app::EditorState&) const override { ++asked; }
+  } shell;
+  const int& asked = shell.asked;
   app::EditorState s;
   app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Plan");
-  ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
+  ASSERT_EQ(message(extend_building(s, shell, BuildingExtension::create_building)), "ok");
   EXPECT_EQ(asked, 1);
   s.project_view.pending_storey_inputs = StoreyInputs{};
-  EXPECT_NE(message(extend_building(s, BuildingExtension::empty_storey)), "ok");
+  EXPECT_NE(message(extend_building(s, shell, BuildingExtension::empty_storey)), "ok");
   EXPECT_EQ(asked, 1);
   s.project_view.pending_storey_inputs.reset();
-  ASSERT_EQ(message(extend_building(s, BuildingExtension::empty_storey)), "ok");
+  ASSERT_EQ(message(extend_building(s, shell, BuildingExtension::empty_storey)), "ok");
   EXPECT_EQ(asked, 2);
-  install_drawing_tool_take_up({});
 }
 
 TEST(Building, StoreyPicker) {
   app::EditorState s;
   app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, projekt::Book{}, "Plan");
   EXPECT_EQ(storey_picker_caption(s.document), "Gebäude anlegen");
-  storey_picker_create_building(s);
+  storey_picker_create_building(s, app::WindowCalls{});
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
   EXPECT_EQ(s.project_view.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
   auto f = fixtures::house_of(2, 0);
@@ -92,7 +94,7 @@ TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
   f.model.types.links[2] = {1, 0};
   f.model.walls[2] = detail::Spec{};
   app::install_project(s, f.working, f.model, "Haus");
-  ASSERT_EQ(message(extend_building(s, BuildingExtension::copy_top_plan)), "ok");
+  ASSERT_EQ(message(extend_building(s, app::WindowCalls{}, BuildingExtension::copy_top_plan)), "ok");
   ASSERT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.document.items[1].id, 6u);

@@ -267,7 +267,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   const std::size_t active = house.active;
 
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
-  show_storey_picker(state);
+  show_storey_picker(state, calls);
   if (!state.document.model.house || state.document.model.house->active != active) return out;
   if (studio::button("Geschosse anordnen …")) {
     state.project_view.dialogs.storey_arrangement_open = true;
@@ -433,9 +433,9 @@ StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const app::W
   return out;
 }
 
-void show_storey_picker(app::EditorState& state) {
+void show_storey_picker(app::EditorState& state, const app::WindowCalls& calls) {
   if (!state.document.model.house) {
-    if (studio::button("Gebäude anlegen")) storey_picker_create_building(state);
+    if (studio::button("Gebäude anlegen")) storey_picker_create_building(state, calls);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
     return;
   }

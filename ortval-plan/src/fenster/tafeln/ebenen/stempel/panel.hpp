@@ -83,7 +83,7 @@ StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const app::W
 
 // The storey picker: "Gebäude anlegen" without a house, else the combo "geschosswahl" (82 points wide)
 // captioned with the active storey, switching to the storey chosen from the pick list.
-void show_storey_picker(app::EditorState& state);
+void show_storey_picker(app::EditorState& state, const app::WindowCalls& calls);
 
 // The top storey's removal dialog as a modal window while it is open: Escape or "Abbrechen" closes it, the
 // delete button removes the storey.
