@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -360,9 +361,14 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   EXPECT_EQ(readings.waiting, 2u);
   EXPECT_FALSE(readings.running);
 
-  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  grundlage::testing::Release release;  // the order runs until the test ends
   const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
-  run.running = detail_ui::RunningDetailOrder{4, work.orders.at(4), std::move(receiver), started, 1};
+  run.running =
+      detail_ui::RunningDetailOrder{4,
+                                    work.orders.at(4),
+                                    grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
+                                    started,
+                                    1};
   readings = detail_strip_readings(s.document, work, run);
   ASSERT_TRUE(readings.running);
   EXPECT_EQ(ebenen::stempel::running_order_label(*readings.running, started + std::chrono::seconds(12)),
@@ -474,11 +480,11 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   s.project_view.detail_focus.open = false;
   s.view.three_d_mode = true;
   work.orders.clear();
-  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  grundlage::testing::Release release;  // the order runs until the test ends
   held.detail_run.running = detail_ui::RunningDetailOrder{
       3,
       detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, 3)),
-      std::move(receiver),
+      grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
       std::chrono::steady_clock::now(),
       1};
   s.session.jobs.detail_order_running = true;
@@ -530,7 +536,7 @@ struct OrdersFixture {
   HeldWindows& held = held_windows();
   detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
   detail_ui::DetailOrderRun& run = held.detail_run;
-  std::optional<detail_ui::DetailOutcomeChannel::Sender> sender;  // the worker's end, kept open
+  grundlage::testing::Release release;  // the running order's job ends with the fixture
 
   OrdersFixture() {
     const auto draft =
@@ -552,11 +558,13 @@ struct OrdersFixture {
     draft(103, OrderStatus::ready, true, false);
     work.orders[103].source.basis.thickness += 10;  // made for a thinner wall
     draft(104, OrderStatus::running, false, false);
-    auto [out, in] = detail_ui::DetailOutcomeChannel::open();
-    sender.emplace(std::move(out));
     // The running order's record travels with it; it has no draft of its own.
-    run.running = detail_ui::RunningDetailOrder{
-        104, work.orders.at(104), std::move(in), std::chrono::steady_clock::now(), 1};
+    run.running =
+        detail_ui::RunningDetailOrder{104,
+                                      work.orders.at(104),
+                                      grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
+                                      std::chrono::steady_clock::now(),
+                                      1};
     work.orders.erase(104);
     work.running = 104;
     s.session.jobs.detail_order_running = true;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
@@ -52,7 +53,7 @@ struct Editor {
 
 // Windows 10, 11 and 12 of the series house: 11 drafted by hand at 65 mm, 10 and 12 ordered from the model,
 // 10 taken up by the model (its worker still at work), 12 waiting behind it.
-void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Sender>& worker) {
+void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
   app::EditorState& s = e.s;
   open_window_workshop(s);
   anschlussserie::JunctionSeries& series = held_windows().window_details->series;
@@ -70,10 +71,13 @@ void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Se
   detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, figures);
   order.status = detail::OrderStatus::running;
   order.request = s.project_view.detail_orders.jobs.at(10).text;
-  auto [out, in] = detail_ui::DetailOutcomeChannel::open();
-  worker.emplace(std::move(out));
-  held.detail_run.running =
-      detail_ui::RunningDetailOrder{10, std::move(order), std::move(in), std::chrono::steady_clock::now(), 1};
+  held.detail_run.running = detail_ui::RunningDetailOrder{
+      10,
+      std::move(order),
+      grundlage::testing::held_job(worker,
+                                   detail_ui::DetailOrderOutcome(std::string("Auftrag abgebrochen."))),
+      std::chrono::steady_clock::now(),
+      1};
   held.detail->running = 10;
   s.session.jobs.detail_order_running = true;
   s.project_view.detail_orders.queue.pop_front();
@@ -84,7 +88,7 @@ void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Se
 TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHandValue) {
   install();
   Folder folder;
-  std::optional<detail_ui::DetailOutcomeChannel::Sender> worker;
+  grundlage::testing::Release worker;
   {
     Editor before;
     auto house = fixtures::series_windows_house();
@@ -139,7 +143,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
 // and no running job.
 TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
   install();
-  std::optional<detail_ui::DetailOutcomeChannel::Sender> worker;
+  grundlage::testing::Release worker;
   Editor e;
   auto house = fixtures::series_windows_house();
   app::install_project(e.s, std::move(house.working), std::move(house.model), "Werkstatt");

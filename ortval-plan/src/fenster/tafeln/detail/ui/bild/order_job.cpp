@@ -108,28 +108,22 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   order.spec = record.spec;
   order.slab_order = slab;
 
-  auto [result_sender, result_receiver] = DetailOutcomeChannel::open();
   auto [hand_over_sender, hand_over_receiver] = DetailServiceHandOver::open();
   // The thread starts before anything is recorded: one that cannot start leaves nothing running.
-  auto thread = grundlage::job_runner().start(
-      "Plan · Detail",
-      [order = std::move(order),
-       hand_over = std::move(hand_over_sender),
-       result = std::move(result_sender),
-       service = s.session.local_model]() mutable {
-        run_detail_order(std::move(order), std::move(hand_over), std::move(result), std::move(service));
-      });
-  if (!thread) return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
+  auto started = grundlage::job_runner().start("Plan · Detail",
+                                               [order = std::move(order),
+                                                hand_over = std::move(hand_over_sender),
+                                                service = s.session.local_model]() mutable {
+                                                 return run_detail_order(
+                                                     order, std::move(hand_over), std::move(service));
+                                               });
+  if (!started) return refuse(s, "Auftrag konnte nicht gestartet werden.", 1);
   std::uint32_t& attempts = work.attempts[id];
   if (attempts < std::numeric_limits<std::uint32_t>::max()) ++attempts;
   record.attempts = attempts;
   work.stale = false;
-  run.running = RunningDetailOrder{id,
-                                   std::move(record),
-                                   std::move(result_receiver),
-                                   std::chrono::steady_clock::now(),
-                                   attempts,
-                                   std::move(*thread)};
+  run.running = RunningDetailOrder{
+      id, std::move(record), std::move(*started), std::chrono::steady_clock::now(), attempts};
   run.hand_over = std::move(hand_over_receiver);
   work.running = id;
   s.session.jobs.detail_order_running = true;
@@ -138,15 +132,12 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
   return std::nullopt;
 }
 
-void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sender hand_over,
-                      DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service) {
+DetailOrderOutcome run_detail_order(const assistenz::DetailOrder& order,
+                                    DetailServiceHandOver::Sender hand_over,
+                                    lokal::SharedLocalModelService service) {
   DetailOrderOutcome outcome = std::string("Auftrag abgebrochen.");
   auto taken = lokal::service_for_worker(std::move(service), hand_over);
-  if (!taken) {
-    result.send(std::move(taken.error().text));
-    plattform::fenster::wake_from_any_thread();
-    return;
-  }
+  if (!taken) return std::move(taken.error().text);
   if (service = std::move(*taken); service) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
     auto answer = assistenz::request_buildup_proposal(endpoint.port, endpoint.model, order);
@@ -155,8 +146,7 @@ void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sende
     else
       outcome = std::move(answer.error().text);
   }
-  result.send(std::move(outcome));  // fails silently once the order was cancelled
-  plattform::fenster::wake_from_any_thread();
+  return outcome;  // dropped once the order was cancelled
 }
 
 void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer) {
@@ -182,8 +172,8 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
   plattform::fenster::request_repaint_after(330ms);
   std::optional<DetailOrderOutcome> outcome;
   const auto poll = run.running->result.poll(outcome);
-  if (poll == DetailOutcomeChannel::Receiver::Poll::waiting) return;
-  if (poll == DetailOutcomeChannel::Receiver::Poll::closed)
+  if (poll == grundlage::JobPoll::running) return;
+  if (poll == grundlage::JobPoll::interrupted)
     outcome = std::string("Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
   RunningDetailOrder job = std::move(*run.running);
   end_job(work, run, s.session);

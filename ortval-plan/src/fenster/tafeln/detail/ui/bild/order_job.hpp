@@ -1,8 +1,8 @@
 #pragma once
 // Detail orders to the local model, one at a time: the start behind the editor's guards, the worker that
 // asks for a build-up, the per-frame poll that files the answer as the component's draft, cancellation,
-// and forgetting every trace of a component's orders. The worker owns a copy of its order; the outcome
-// and a service it had to start come back through channels.
+// and forgetting every trace of a component's orders. The job owns a copy of its order; its outcome comes
+// back through its handle, a service it had to start through a channel at once.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -23,16 +23,14 @@
 namespace ortval::detail_ui {
 
 using DetailOrderOutcome = std::variant<assistenz::DetailOrder, std::string>;
-using DetailOutcomeChannel = grundlage::Channel<DetailOrderOutcome>;
 using DetailServiceHandOver = lokal::ServiceHandOver;
 
 struct RunningDetailOrder {
   std::uint32_t id{};
-  DetailOrder order;  // the record the answer is filed into
-  DetailOutcomeChannel::Receiver result;
+  DetailOrder order;                          // the record the answer is filed into
+  grundlage::Job<DetailOrderOutcome> result;  // dropped, its outcome goes nowhere; the runner joins it
   std::chrono::steady_clock::time_point started{};
   std::uint32_t attempt{};
-  grundlage::Job<> thread{};  // the worker; the runner joins it once it has ended
 };
 
 // What the editor holds of detail orders besides the drafts in `DetailWork`.
@@ -55,10 +53,10 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
                                               std::uint32_t component, std::string_view text,
                                               std::optional<std::pair<float, float>> slab = std::nullopt);
 
-// The worker thread's body: the shared service or a newly started one (handed back), one request, one
-// outcome, then a repaint.
-void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sender hand_over,
-                      DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service);
+// The job's body: the shared service or a newly started one (handed back), one request, its outcome.
+DetailOrderOutcome run_detail_order(const assistenz::DetailOrder& order,
+                                    DetailServiceHandOver::Sender hand_over,
+                                    lokal::SharedLocalModelService service);
 
 // The assistant's answer filed into the component's draft: its build-up, reason and check, ready for review.
 void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
@@ -74,8 +75,9 @@ TEST(DetailOrderPanel, TextsByState) {
   draw();
   state.project_view.detail_orders.in_progress.reset();
   // The editor's running order shows the whole seconds since its start.
-  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
-  run.running = detail_ui::RunningDetailOrder{5, {}, std::move(receiver), {}, 1};
+  grundlage::testing::Release release;
+  run.running = detail_ui::RunningDetailOrder{
+      5, {}, grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()), {}, 1};
   run.running->order.source.basis = state.project_view.detail_orders.jobs.at(5).basis;
   run.running->started = now - std::chrono::milliseconds(12900);
   EXPECT_EQ(running_order_line(state.project_view, run, now), "Fenster 05   ·   12 s");

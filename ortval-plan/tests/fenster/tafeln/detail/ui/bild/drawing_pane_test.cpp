@@ -253,6 +253,7 @@ TEST(DetailEditor, AnsweredOrderCorrectedInThePaneAndAdoptedFromTheBottomRow) {
   ASSERT_EQ(detail_ui::queue_detail_order(e.work, run, e.s, e.target.id, "Dämmung 200 mm"), std::nullopt);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (run.running && std::chrono::steady_clock::now() < give_up) {
+    grundlage::job_runner().take_finished();  // as the editor frame does
     detail_ui::poll_detail_order(e.work, run, e.s);
     std::this_thread::yield();
   }

@@ -63,6 +63,7 @@ struct DetailOrderJob : ::testing::Test {
   void poll_until_done() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (run.running && std::chrono::steady_clock::now() < give_up) {
+      grundlage::job_runner().take_finished();  // as the editor frame does
       detail_ui::poll_detail_order(work, run, s);
       std::this_thread::yield();
     }
