@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -146,6 +147,7 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
   // The capture must show the derived room, not the running job.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (w->job && std::chrono::steady_clock::now() < deadline) {
+    grundlage::job_runner().take_finished();  // the runner's round of a frame
     modell::poll_asbuilt_job(*w, s, no_repaint);
     if (w->job) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -16,23 +16,23 @@ using grundlage::Message;
 constexpr const char* kThreadName = "Plan · Bestandsraum";
 constexpr const char* kCancelled = grundlage::kCancelledText;
 
-// Runs the body on the runner's thread named for the as-built jobs; the sender goes with the thread, so a
-// body that ends without sending shows as a sender gone.
+// Runs the body on the runner's thread named for the as-built jobs; a body that throws ends the job
+// without a result.
 template <class Body>
 std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& repaint) {
-  grundlage::OneShot<AsBuiltJobResult> channel;
   grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  auto thread = grundlage::job_runner().start(kThreadName,
-                                              cancel,
-                                              [sender = channel.sender(), body = std::move(body), repaint](
-                                                  const grundlage::CancelFlag& flag) mutable {
-                                                sender.send(body(flag));
-                                                if (repaint) repaint(0);
-                                              });
+  auto started = grundlage::job_runner().start(
+      kThreadName,
+      cancel,
+      [body = std::move(body), repaint](const grundlage::CancelFlag& flag) mutable -> AsBuiltJobResult {
+        AsBuiltJobResult result = body(flag);
+        if (repaint) repaint(0);
+        return result;
+      });
   // The status text, or the message of a thread that could not start, is shown without waiting for input.
   if (repaint) repaint(45);
-  if (!thread) return std::unexpected(thread.error().text);
-  return AsBuiltJob(std::move(channel), std::move(cancel), std::move(*thread));
+  if (!started) return std::unexpected(started.error().text);
+  return AsBuiltJob(std::move(*started), std::move(cancel));
 }
 
 void apply_derived(AsBuiltWindow& w, const app::Document& state, DerivedScan derived) {
@@ -95,9 +95,8 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
 AsBuiltJob& AsBuiltJob::operator=(AsBuiltJob&& o) noexcept {
   if (this != &o) {
     if (cancel_) cancel_->cancel();
-    receiver_ = std::move(o.receiver_);
+    job_ = std::move(o.job_);
     cancel_ = std::move(o.cancel_);
-    thread_ = std::move(o.thread_);
   }
   return *this;
 }
@@ -243,21 +242,21 @@ AsBuiltAction poll_asbuilt_job(AsBuiltWindow& w, app::EditorState& state, const 
   if (!w.job) return {};
   std::optional<AsBuiltJobResult> message;
   AsBuiltJobResult result = Message{};
-  switch (w.job->receiver().poll(message)) {
-    case grundlage::OneShot<AsBuiltJobResult>::Poll::waiting:
+  switch (w.job->job().poll(message)) {
+    case grundlage::JobPoll::running:
       if (repaint) repaint(65);
       return {};
-    case grundlage::OneShot<AsBuiltJobResult>::Poll::sender_gone:
+    case grundlage::JobPoll::interrupted:
       result = Message{"Der Arbeitsschritt wurde unterbrochen."};
       break;
-    case grundlage::OneShot<AsBuiltJobResult>::Poll::received:
+    case grundlage::JobPoll::done:
       if (w.job->cancel() && w.job->cancel()->cancelled.load())
         result = Message{kCancelled};
       else
         result = std::move(*message);
       break;
   }
-  w.job.reset();  // sets the flag and lets go of the channel
+  w.job.reset();  // sets the flag
   w.job_label = "";
   if (auto* m = std::get_if<Message>(&result)) {
     w.notice = m->text;

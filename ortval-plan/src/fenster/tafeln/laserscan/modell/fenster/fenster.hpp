@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
@@ -36,25 +35,23 @@ struct DerivedScan {
 using AsBuiltJobResult =
     std::variant<DerivedScan, std::unique_ptr<Recording>, WitnessMap, grundlage::Message>;
 
-// The receiving end of a running job; dropping it cancels the job.
+// The handle of a running job with its flag; dropping it cancels the job.
 class AsBuiltJob {
  public:
-  AsBuiltJob(grundlage::OneShot<AsBuiltJobResult> receiver, grundlage::CancelFlag cancel,
-             grundlage::Job<> thread = {})
-      : receiver_(std::move(receiver)), cancel_(std::move(cancel)), thread_(std::move(thread)) {}
+  AsBuiltJob(grundlage::Job<AsBuiltJobResult> job, grundlage::CancelFlag cancel)
+      : job_(std::move(job)), cancel_(std::move(cancel)) {}
   AsBuiltJob(AsBuiltJob&&) noexcept = default;
   AsBuiltJob& operator=(AsBuiltJob&& o) noexcept;
   AsBuiltJob(const AsBuiltJob&) = delete;
   AsBuiltJob& operator=(const AsBuiltJob&) = delete;
   ~AsBuiltJob();
 
-  const grundlage::OneShot<AsBuiltJobResult>& receiver() const { return receiver_; }
+  grundlage::Job<AsBuiltJobResult>& job() { return job_; }
   const grundlage::CancelFlag& cancel() const { return cancel_; }
 
  private:
-  grundlage::OneShot<AsBuiltJobResult> receiver_;
+  grundlage::Job<AsBuiltJobResult> job_;  // the worker, joined by the runner
   grundlage::CancelFlag cancel_;
-  grundlage::Job<> thread_{};  // the worker, joined by the runner
 };
 
 // The check of an adopted as-built against the same scan points; the page holds the receipt, the

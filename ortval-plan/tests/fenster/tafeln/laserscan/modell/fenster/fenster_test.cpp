@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -22,7 +26,7 @@ using namespace ortval;
 using namespace ortval::laserscan;
 using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
-using Slot = grundlage::OneShot<AsBuiltJobResult>;
+using Body = std::function<AsBuiltJobResult(const grundlage::CancelFlag&)>;
 
 const char* cancelled = "Vorgang abgebrochen. Das Modell ist unverändert.";
 
@@ -30,6 +34,7 @@ const char* cancelled = "Vorgang abgebrochen. Das Modell ist unverändert.";
 AsBuiltAction run_frames(AsBuiltWindow& w, app::EditorState& s) {
   AsBuiltAction action;
   while (w.job) {
+    grundlage::job_runner().take_finished();  // as the editor frame does before drawing
     action = poll_asbuilt_job(w, s, nullptr);
     std::this_thread::yield();
   }
@@ -41,11 +46,22 @@ DerivationInput room_input() {
   return DerivationInput{scanned.finding, {}, scanned.scan.source, scanned.link};
 }
 
-// A window whose job is a channel the test holds the sending end of.
-AsBuiltWindow with_channel(Slot& slot) {
+// A window whose job runs the test's body.
+AsBuiltWindow with_job(Body body) {
   AsBuiltWindow w;
-  w.job.emplace(slot, grundlage::new_cancel_flag());
+  const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
+  auto started = grundlage::job_runner().start("Test · Bestand", flag, std::move(body));
+  EXPECT_TRUE(started);
+  if (started) w.job.emplace(std::move(*started), flag);
   return w;
+}
+
+// A job that runs until it is stopped and then ends with the result `after`.
+Body until_stopped(std::function<AsBuiltJobResult()> after = [] { return AsBuiltJobResult(WitnessMap{}); }) {
+  return [after = std::move(after)](const grundlage::CancelFlag& flag) {
+    while (!flag->cancelled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return after();
+  };
 }
 
 class AsBuiltWindowJobs : public ::testing::Test {
@@ -133,26 +149,23 @@ TEST_F(AsBuiltWindowJobs, FailedStoppedAndBrokenJobsLeaveTheirMessage) {
   EXPECT_FALSE(stopped->derivation);
 
   {
-    Slot slot;
-    AsBuiltWindow broken = with_channel(slot);
+    // The worker ended without a result.
+    AsBuiltWindow broken = with_job(
+        [](const grundlage::CancelFlag&) -> AsBuiltJobResult { throw std::runtime_error("kaputt"); });
     const grundlage::CancelFlag c = broken.job->cancel();
-    { auto sender = slot.sender(); }  // the worker ended without a word
-    poll_asbuilt_job(broken, state, nullptr);
+    run_frames(broken, state);
     EXPECT_EQ(broken.notice, "Der Arbeitsschritt wurde unterbrochen.");
     EXPECT_FALSE(broken.job);
     EXPECT_TRUE(c->cancelled.load());
   }
   {
     // A result that arrives after "Stoppen" is dropped.
-    Slot slot;
-    AsBuiltWindow late = with_channel(slot);
-    auto sender = slot.sender();
+    AsBuiltWindow late = with_job(until_stopped());
     int repaint = 0;
     poll_asbuilt_job(late, state, [&](int ms) { repaint = ms; });
     EXPECT_EQ(repaint, 65) << "waiting asks for the next frame";
     stop_asbuilt_job(late);
-    sender.send(WitnessMap{});
-    poll_asbuilt_job(late, state, nullptr);
+    run_frames(late, state);
     EXPECT_EQ(late.notice, cancelled);
   }
 }
@@ -180,11 +193,9 @@ TEST_F(AsBuiltWindowJobs, ResultsWithoutTheirPageChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Slot slot;
-    AsBuiltWindow w = with_channel(slot);
+    AsBuiltWindow w = with_job([&c](const grundlage::CancelFlag&) { return c.result(); });
     c.prepare(w);
-    slot.sender().send(c.result());
-    EXPECT_EQ(poll_asbuilt_job(w, state, nullptr), AsBuiltAction{});
+    EXPECT_EQ(run_frames(w, state), AsBuiltAction{});
     EXPECT_EQ(w.notice, c.notice);
     EXPECT_FALSE(w.preview);
     EXPECT_TRUE(state.document.model.stock.empty());
@@ -206,8 +217,7 @@ TEST_F(AsBuiltWindowJobs, OriginalCheckNeedsTheProjectFileAndRunsOnce) {
   EXPECT_TRUE(w.job);
   EXPECT_EQ(w.notice, "");
 
-  Slot slot;
-  AsBuiltWindow busy = with_channel(slot);
+  AsBuiltWindow busy = with_job(until_stopped());
   busy.check = std::make_unique<AsBuiltCheck>();
   busy.check->page.comparison.emplace();
   const grundlage::CancelFlag running = busy.job->cancel();
@@ -217,8 +227,7 @@ TEST_F(AsBuiltWindowJobs, OriginalCheckNeedsTheProjectFileAndRunsOnce) {
 }
 
 TEST(AsBuiltWindowClose, StepsBackOneLevelAtATime) {
-  Slot slot;
-  AsBuiltWindow w = with_channel(slot);
+  AsBuiltWindow w = with_job(until_stopped());
   w.derivation = std::make_unique<Derivation>();
   w.preview = std::make_unique<Preview>();
   w.confirmed = true;
@@ -243,10 +252,9 @@ TEST(AsBuiltWindowClose, StepsBackOneLevelAtATime) {
 }
 
 TEST(AsBuiltWindowClose, DroppingTheWindowCancelsItsJob) {
-  Slot slot;
   grundlage::CancelFlag c;
   {
-    AsBuiltWindow w = with_channel(slot);
+    AsBuiltWindow w = with_job(until_stopped());
     c = w.job->cancel();
   }
   EXPECT_TRUE(c->cancelled.load());

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
@@ -33,8 +34,10 @@ struct Frames {
   plattform::testing::HeadlessWindow headless{
       ImVec2(1100, 800), "Bestand aus Laserscan", ImVec2(1000, 760), 0};
   ImVec2 min, max;
+  // As the editor frame: the runner's round before the window is drawn.
   AsBuiltAction frame(const std::function<AsBuiltAction()>& body) {
     return headless.frame([&] {
+      grundlage::job_runner().take_finished();
       AsBuiltAction a = body();
       min = ImGui::GetItemRectMin();
       max = ImGui::GetItemRectMax();
@@ -238,10 +241,12 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
             (AsBuiltAction{1, 0}));
 
   // Progress page of a job with a total, "Stoppen" asks it to end.
-  grundlage::OneShot<AsBuiltJobResult> slot;
-  auto sender = slot.sender();
+  // The job ends only when the test lets it, so the page stays after "Stoppen".
+  grundlage::testing::Release release;
+  const grundlage::CancelFlag busy_flag = grundlage::new_cancel_flag();
   AsBuiltWindow busy;
-  busy.job.emplace(slot, grundlage::new_cancel_flag());
+  busy.job.emplace(grundlage::testing::held_job(release, AsBuiltJobResult(grundlage::Message{}), busy_flag),
+                   busy_flag);
   busy.job->cancel()->start(100);
   busy.job->cancel()->advance(40);
   busy.job_label = kDeriveLabel;
