@@ -103,7 +103,7 @@ void paint_storey(benchmark::State& state, bool moving) {
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("##grundriss", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     flip = moving && !flip;
-    flaeche::paint_plan_without_model(
+    plan::paint_plan_without_model(
         ImGui::GetWindowDrawList(), flip ? b : a, 20, 60, zoom, std::nullopt, {}, std::nullopt);
     ImGui::End();
     gui.end_frame();
@@ -144,14 +144,14 @@ void paint_small(benchmark::State& state, bool thumbnail) {
       planbild::show_plan_thumbnail(s.items, 1, s.items.front().id, std::span(none, 0), 240);
     } else {
       const auto fit = planbild::thumbnail_fit(s.items, 8, 8, 384, 240);
-      flaeche::paint_plan_without_model(ImGui::GetWindowDrawList(),
-                                        s.items,
-                                        fit->origin_x,
-                                        fit->origin_y,
-                                        fit->scale,
-                                        std::nullopt,
-                                        {},
-                                        std::nullopt);
+      plan::paint_plan_without_model(ImGui::GetWindowDrawList(),
+                                     s.items,
+                                     fit->origin_x,
+                                     fit->origin_y,
+                                     fit->scale,
+                                     std::nullopt,
+                                     {},
+                                     std::nullopt);
     }
     ImGui::End();
     gui.end_frame();

@@ -81,15 +81,15 @@ void BM_SamplePanAndTessellate(benchmark::State& state) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::paint_plan_image(ImGui::GetWindowDrawList(),
-                              sample().working,
-                              &sample().model,
-                              float(f++ % 30 + 12),
-                              9,
-                              7,
-                              std::nullopt,
-                              {},
-                              std::nullopt);
+    plan::paint_plan_image(ImGui::GetWindowDrawList(),
+                           sample().working,
+                           &sample().model,
+                           float(f++ % 30 + 12),
+                           9,
+                           7,
+                           std::nullopt,
+                           {},
+                           std::nullopt);
     ImGui::End();
     gui.end_frame();
   }

@@ -23,7 +23,7 @@ void paint_field(benchmark::State& bench, View view) {
   app::EditorState s;
   s.document.items = ortval_bench::large_storey(ortval_bench::smoke() ? 2000 : 20000);
   const app::Rect field{0, 44, 1440, 900};
-  flaeche::FieldPaint f;
+  plan::FieldPaint f;
   f.field = field;
   f.grid_step = 0.1;
   double cx = 6, cy = 4;
@@ -46,7 +46,7 @@ void paint_field(benchmark::State& bench, View view) {
     ImGui::Begin("##grundriss", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImDrawList* painter = ImGui::GetWindowDrawList();
     auto start = std::chrono::steady_clock::now();
-    flaeche::paint_plan_field(painter, s, f);
+    plan::paint_plan_field(painter, s, f);
     auto stop = std::chrono::steady_clock::now();
     vertices = std::size_t(painter->VtxBuffer.Size);
     ImGui::End();

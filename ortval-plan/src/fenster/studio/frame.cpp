@@ -777,16 +777,16 @@ void show_drawing_tool_bar(app::EditorState& s, ShellParts shell) {
       s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, shell, editing); });
 }
 
-dialog_pieces::EditorView current_view(const app::EditorState& s) {
-  return dialog_pieces::current_editor_view(s.view.views.stair_design_view,
-                                            s.project_view.detail_focus.open,
-                                            s.view.views.section_view,
-                                            s.view.three_d_mode);
+stuecke::EditorView current_view(const app::EditorState& s) {
+  return stuecke::current_editor_view(s.view.views.stair_design_view,
+                                      s.project_view.detail_focus.open,
+                                      s.view.views.section_view,
+                                      s.view.three_d_mode);
 }
 
 // A click in the view switcher takes the same way as the view's key or command.
-Command view_command(dialog_pieces::EditorView v) {
-  using dialog_pieces::EditorView;
+Command view_command(stuecke::EditorView v) {
+  using stuecke::EditorView;
   switch (v) {
     case EditorView::plan:
       return Command::plan;
@@ -805,7 +805,7 @@ Command view_command(dialog_pieces::EditorView v) {
 // The building model's tools: the storey strip gets a row of its own under the view switcher, since the
 // plan's width beside the side panel does not hold both.
 bool model_tools_shown(const app::EditorState& s) {
-  return current_view(s) == dialog_pieces::EditorView::three_d;
+  return current_view(s) == stuecke::EditorView::three_d;
 }
 
 // The view switcher is drawn over every working area but the plan output and the building services.
@@ -826,7 +826,7 @@ float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const ap
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float width = std::max(1.0f, size.x - left);
   const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
-  std::optional<dialog_pieces::EditorView> chosen;
+  std::optional<stuecke::EditorView> chosen;
   ImGui::SetNextWindowPos(ImVec2(left, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, view_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 6));
@@ -836,11 +836,11 @@ float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const ap
   // the switcher's row, not below it under the tool bar.
   if (!collapsed) ImGui::BeginGroup();
   if (!collapsed)
-    dialog_pieces::view_switcher(
+    stuecke::view_switcher(
         current_view(s),
         storeys,
         s.project_view.open_proposal.has_value(),
-        [&](dialog_pieces::EditorView v) { chosen = v; },
+        [&](stuecke::EditorView v) { chosen = v; },
         [&](bool wide) {
           const std::string caption =
               s.document.model.house ? ebenen::storey_picker_caption(s.document) : "Kein Gebäude";
@@ -851,7 +851,7 @@ float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const ap
   if (!collapsed) {
     // Beside the switcher in the plan view: fitting and zooming the floor plan, which draws no section line.
     netze::PlanViewStrip strip;
-    strip.hidden = current_view(s) != dialog_pieces::EditorView::plan;
+    strip.hidden = current_view(s) != stuecke::EditorView::plan;
     strip.zoom = s.view.zoom;
     strip.active_tool = s.view.tool;
     ImGui::SameLine();

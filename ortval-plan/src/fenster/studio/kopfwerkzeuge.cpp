@@ -19,7 +19,7 @@ namespace {
 constexpr float button_w = 32, button_h = 30, orders_button_w = 130;
 DetailOrderHeader detail_order_header;
 
-using dialog_pieces::place_left_of;
+using stuecke::place_left_of;
 
 float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
                    const std::function<void()>& orders_button, float reserved) {

@@ -128,7 +128,7 @@ struct ProjectWindows {
   std::shared_ptr<SentAccountOrder> sent_account_order;      // with the account service, until its answer
   std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
   std::optional<std::size_t> output_tab;                     // the page the output workspace opens on
-  flaeche::PlanNetworkDisplay plan_networks;                 // the services networks the floor plan shows
+  plan::PlanNetworkDisplay plan_networks;                    // the services networks the floor plan shows
 };
 
 struct WindowHooks;

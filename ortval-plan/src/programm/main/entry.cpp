@@ -109,9 +109,9 @@ class PlanApp : public plattform::fenster::App {
   PlanApp(const PlanApp&) = delete;
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
-    dialog_pieces::request_accessible_clicks(plattform::zugang::take_requested_clicks());
+    stuecke::request_accessible_clicks(plattform::zugang::take_requested_clicks());
     fensterprobe::update_app_frame(*state_, *shell_, calls_);
-    const auto entries = dialog_pieces::accessible_entries();
+    const auto entries = stuecke::accessible_entries();
     plattform::zugang::publish(entries);
   }
   void after_render() override {

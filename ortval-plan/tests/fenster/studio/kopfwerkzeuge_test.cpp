@@ -93,10 +93,10 @@ TEST(HeaderTools, DictationLanguageLockedWhileDictating) {
   const ImGuiStyle& st = ImGui::GetStyle();
   const ImVec2 it(400 - st.WindowPadding.x - 4, st.WindowPadding.y + 6);
   row.frame(
-      400, [&] { dialog_pieces::show_dictation_language_row(language, 3, 0); }, it);
+      400, [&] { stuecke::show_dictation_language_row(language, 3, 0); }, it);
   EXPECT_EQ(language, 0);  // a dictation runs
   row.frame(
-      400, [&] { dialog_pieces::show_dictation_language_row(language, -1, 1); }, it);
+      400, [&] { stuecke::show_dictation_language_row(language, -1, 1); }, it);
   EXPECT_EQ(language, 1);
 }
 

@@ -60,7 +60,7 @@ struct Editor {
   // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {
     frame();
-    flaeche::ScreenPt p = flaeche::model_to_screen(state->view, state->view.last_field_rect.rect, m);
+    plan::ScreenPt p = flaeche::model_to_screen(state->view, state->view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
   }

@@ -424,7 +424,7 @@ TEST(EditorShell, StartsOnASilentSessionBus) {
 // under it each time.
 TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
   Home home;
-  using ortval::flaeche::ScreenPt;
+  using ortval::plan::ScreenPt;
   ScreenPt pointer{};
   std::vector<std::pair<float, ortval::flaeche::Pt>>
       seen;  // the field's right edge, the point under the pointer

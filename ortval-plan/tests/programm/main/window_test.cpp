@@ -100,7 +100,7 @@ bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
 // frame shows.
 TEST(Window, DrawsAWallByPointerEvents) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
-  using ortval::flaeche::ScreenPt;
+  using ortval::plan::ScreenPt;
   std::optional<plattform::bild::Image> before, moving, after;
   ScreenPt a, b;
   std::size_t items_before = 0, items_after = 0;

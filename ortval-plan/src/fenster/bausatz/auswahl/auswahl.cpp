@@ -160,9 +160,9 @@ void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>&
 std::set<std::uint32_t> selected_objects(const app::EditorState& s) {
   std::set<std::uint32_t> ids;
   if (const auto& w = s.project_view.plan_interaction.window) {
-    flaeche::SelectionFrame frame{w->start, w->current};
+    plan::SelectionFrame frame{w->start, w->current};
     for (const Item& it : s.document.items)
-      if (flaeche::item_in_selection_frame(frame, it)) ids.insert(it.id);
+      if (plan::item_in_selection_frame(frame, it)) ids.insert(it.id);
   } else {
     ids = s.project_view.plan_interaction.selected;
   }

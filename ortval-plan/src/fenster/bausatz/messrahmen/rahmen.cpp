@@ -58,7 +58,7 @@ void survey_window_content(const ContentSize& size, bool check_view, std::string
                            const SurveyBlocks& blocks) {
   framed(size, [&] {
     if (blocks.header_row) blocks.header_row();
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     const SizedBody& middle = check_view ? blocks.check_list : blocks.editing_area;
     if (middle) middle(size.width, size.height);
     ImGui::Separator();
@@ -79,7 +79,7 @@ void camera_window_content(bool inputs_enabled, const CameraBlocks& blocks) {
 void camera_window_content(const ContentSize& size, bool inputs_enabled, const CameraBlocks& blocks) {
   framed(size, [&] {
     if (blocks.upper_area) blocks.upper_area(size.width, size.height, inputs_enabled);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     if (blocks.profile_footer) blocks.profile_footer(size.width);
   });
 }
@@ -95,7 +95,7 @@ void adjustment_window_content(bool idle, const AdjustmentBlocks& blocks) {
 void adjustment_window_content(const ContentSize& size, bool idle, const AdjustmentBlocks& blocks) {
   framed(size, [&] {
     if (blocks.upper_area) blocks.upper_area(size.width, size.height, idle);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     if (blocks.status_footer) blocks.status_footer();
   });
 }

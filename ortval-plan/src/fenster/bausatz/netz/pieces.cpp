@@ -131,7 +131,7 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<netze::
                                             const std::function<void()>& storey_popup) {
   SectionStripRequest request;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
-  dialog_pieces::heading("A–A", 16, studio::teal);
+  stuecke::heading("A–A", 16, studio::teal);
   if (storey_popup) storey_popup();
   ImGui::SameLine(0, 5 + 8);
   if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using gebaeude::Kind;
@@ -300,4 +300,4 @@ void paint_office_park_plan(ImDrawList* p, const Rect& rect, const Items& items,
   paint_plan_with_sketches(p, items, model, rect.min_x + 16, 18, zoom, std::nullopt, {}, std::nullopt);
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/stufen/stair.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 // The four layers of every thick wall as bands across its thickness, with separator lines. The caller
 // decides whether the layer display is on.
@@ -48,4 +48,4 @@ float office_park_zoom(bool fixed_scale, std::size_t n, std::size_t m);
 void paint_office_park_plan(ImDrawList* painter, const Rect& rect, const Items& items,
                             const projekt::Book& model, bool fixed_scale, std::size_t n, std::size_t m);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -27,7 +27,7 @@
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using gebaeude::Kind;
@@ -1460,4 +1460,4 @@ void paint_filled_rings(ImDrawList* painter, std::vector<std::vector<ScreenPt>> 
   }
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

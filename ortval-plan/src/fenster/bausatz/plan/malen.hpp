@@ -22,7 +22,7 @@ namespace ortval::gebaeude {
 struct House;
 }
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 using app::Item;
 using app::Items;
@@ -69,19 +69,20 @@ void paint_label_box(ImDrawList* painter, const Rect& field, float x, float y, s
 // Draws the items at the transform: face fills between wall axes, then walls, openings, lines and circles,
 // lights and air outlets, dimensions, each group in state order; handles at the active item. Nothing with
 // no items or a scale that is not a finite positive number. `selected` lists the ids drawn Selected.
-void paint_plan_image(ImDrawList* painter, const Items& items, const projekt::Book* model, float origin_x,
-                      float origin_y, float scale, std::optional<std::uint32_t> active,
+void paint_plan_image(ImDrawList* painter, const gebaeude::Items& items, const projekt::Book* model,
+                      float origin_x, float origin_y, float scale, std::optional<std::uint32_t> active,
                       std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered);
-void paint_plan_without_model(ImDrawList* painter, const Items& items, float origin_x, float origin_y,
-                              float scale, std::optional<std::uint32_t> active,
+void paint_plan_without_model(ImDrawList* painter, const gebaeude::Items& items, float origin_x,
+                              float origin_y, float scale, std::optional<std::uint32_t> active,
                               std::span<const std::uint32_t> selected, std::optional<std::uint32_t> hovered);
 
 // One item in its state; half_width is half the screen thickness of the item or of its host wall.
-void paint_plan_item(ImDrawList* painter, const PlanTransform& t, const Item& item, float half_width,
-                     ItemState state, LabelList& labels);
+void paint_plan_item(ImDrawList* painter, const PlanTransform& t, const gebaeude::Item& item,
+                     float half_width, ItemState state, LabelList& labels);
 // One item in the Preview state at the transform, half width thick·scale/2; nothing at a scale that is not
 // a finite positive number.
-void paint_item_preview(ImDrawList* painter, const Item& item, float origin_x, float origin_y, float scale);
+void paint_item_preview(ImDrawList* painter, const gebaeude::Item& item, float origin_x, float origin_y,
+                        float scale);
 // A wall body without layer geometry from screen point a to b.
 void paint_wall_body(ImDrawList* painter, ScreenPt a, ScreenPt b, float half_width, ItemState state);
 // The closed polygon a − o, b − o, b + o, a + o; the outline only with a positive width and a colour that is
@@ -141,12 +142,12 @@ struct FieldPaint {
   std::optional<std::uint32_t> hovered;  // the item under the pointer
   bool selection_window_open = false;
   // The offset input for moving or copying the selection: the moved list and the moved or copied ids.
-  const Items* offset_moved = nullptr;
+  const gebaeude::Items* offset_moved = nullptr;
   std::span<const std::uint32_t> offset_ids;
-  const Items* drag_result = nullptr;  // the list an element drag would give
+  const gebaeude::Items* drag_result = nullptr;  // the list an element drag would give
   // While the offset follows the pointer: the moved or copied items at the current offset, painted in the
   // preview style over the plan.
-  const Items* move_copies = nullptr;
+  const gebaeude::Items* move_copies = nullptr;
   bool drawing_step_open = false;
   bool section_view_exists = false;
   bool section_line_shown = false;
@@ -155,16 +156,17 @@ struct FieldPaint {
 };
 
 // Ids of `shown` that `other` lacks or holds with any field changed.
-std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& other);
+std::vector<std::uint32_t> changed_item_ids(const gebaeude::Items& shown, const gebaeude::Items& other);
 
 // The painted items and, for every straight run on the storey, a line across its box (its run when it
 // leaves the storey, its slab opening when it arrives), since a line's obstacle is its box: what room stamps
 // keep off, as the plan sheets keep them off the stairs. The painted list itself when no run is there.
-const Items& stamp_obstacle_items(const Items& painted, const gebaeude::House* house, Items& out);
+const gebaeude::Items& stamp_obstacle_items(const gebaeude::Items& painted, const gebaeude::House* house,
+                                            gebaeude::Items& out);
 
 // Paints grid, storey outline, plan image with the walls' layers, section marker and the empty-storey
 // greeting; returns the storey index of the stair under the pointer, for the double click and the cursor.
 std::optional<std::size_t> paint_plan_field(ImDrawList* painter, const app::EditorState& state,
                                             const FieldPaint& frame);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 std::vector<PlanNetworkRoute> plan_network_routes(const std::vector<technik::Node>& nodes,
                                                   const std::vector<gebaeude::Item>& items,
@@ -39,4 +39,4 @@ void paint_plan_networks(ImDrawList* p, const std::vector<PlanNetworkRoute>& rou
   }
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -9,7 +9,7 @@
 
 struct ImDrawList;
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 struct PlanNetworkDisplay {
   bool electric = false;  // the circuits of the lights
@@ -35,4 +35,4 @@ std::vector<PlanNetworkRoute> plan_network_routes(const std::vector<technik::Nod
 void paint_plan_networks(ImDrawList* painter, const std::vector<PlanNetworkRoute>& routes, float origin_x,
                          float origin_y, float scale);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

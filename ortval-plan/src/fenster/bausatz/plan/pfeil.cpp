@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ortval::umformen {
+namespace ortval::plan {
 
 std::array<ImVec2, 2> arrow_head_ends(float x, float y, float dx, float dy) {
   const ImVec2 tip{x + dx, y + dy};
@@ -25,4 +25,4 @@ void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, floa
   for (const ImVec2 end : arrow_head_ends(x, y, dx, dy)) painter->AddLine(tip, end, colour, stroke);
 }
 
-}  // namespace ortval::umformen
+}  // namespace ortval::plan

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace ortval::umformen {
+namespace ortval::plan {
 
 // The ends of an arrow's two head strokes at the tip (x + dx, y + dy): a quarter of the vector long, 36°
 // either side back along it. Both at the tip for a zero vector.
@@ -15,4 +15,4 @@ std::array<ImVec2, 2> arrow_head_ends(float x, float y, float dx, float dy);
 void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, float stroke,
                  std::uint32_t colour);
 
-}  // namespace ortval::umformen
+}  // namespace ortval::plan

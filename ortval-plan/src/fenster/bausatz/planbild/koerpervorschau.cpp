@@ -189,7 +189,7 @@ void show_plan_preview(BodyPreviewFields d, const gebaeude::Items& items, const 
 
   dl->PushClipRect(at, {at.x + width, at.y + plan_h}, true);
   if (!items.empty())
-    flaeche::paint_plan_without_model(dl, items, ox, oy, m.scale, std::nullopt, {}, std::nullopt);
+    plan::paint_plan_without_model(dl, items, ox, oy, m.scale, std::nullopt, {}, std::nullopt);
   const auto from = m.to_screen(d.section_line->first), to = m.to_screen(d.section_line->second);
   dl->AddLine({from[0], from[1]}, {to[0], to[1]}, accent, 1.1f);
   section_end(dl, from);

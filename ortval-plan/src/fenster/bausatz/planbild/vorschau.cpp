@@ -54,7 +54,7 @@ void show_plan_thumbnail(const gebaeude::Items& items, std::uint8_t mode, std::u
   if (!fit) return;
   const std::optional<std::uint32_t> active =
       mode == 1 ? std::optional<std::uint32_t>(highlighted) : std::nullopt;
-  flaeche::paint_plan_without_model(
+  plan::paint_plan_without_model(
       draw, items, fit->origin_x, fit->origin_y, fit->scale, active, ids, std::nullopt);
   if (mode != 1) return;
   auto it =

@@ -144,7 +144,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::AlignTextToFramePadding();
       text("Vergleiche beide Stände. Du kannst im Grundriss weiterarbeiten.", 12, kSlate);
       ImGui::SameLine();
-      dialog_pieces::back_to_floor_plan_button(r.leave_view);
+      stuecke::back_to_floor_plan_button(r.leave_view);
       break;
     case DetailStripMode::new_order: {
       ImGui::AlignTextToFramePadding();

@@ -36,13 +36,13 @@ void right_aligned(std::string_view s, float size, Ink colour, bool semibold, fl
 void rail_help_entry(bool expanded, bool& help_request) {
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const ImVec2 max(min.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f),
-                   min.y + dialog_pieces::area_entry_height(ImGui::GetWindowHeight()));
-  dialog_pieces::show_help_entry(nullptr, help_request, expanded);
-  dialog_pieces::paint_rail_icon({}, false, expanded, min.x, min.y, max.x, max.y);
+                   min.y + stuecke::area_entry_height(ImGui::GetWindowHeight()));
+  stuecke::show_help_entry(nullptr, help_request, expanded);
+  stuecke::paint_rail_icon({}, false, expanded, min.x, min.y, max.x, max.y);
 }
 
 std::span<const RailEntry> rail_entries() {
-  return dialog_pieces::workspace_entries();
+  return stuecke::workspace_entries();
 }
 
 float rail_scroll_height(float panel_height) {
@@ -77,7 +77,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
                 true);
       }
     }
-    dialog_pieces::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
+    stuecke::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
   }
 }
 

@@ -16,7 +16,7 @@ using Body = std::function<void()>;
 
 // The rail's entries are the workspace list's: group, label, key (the workspace and its icon), the icon's
 // cell and whether the entry stays available during a change.
-using RailEntry = dialog_pieces::WorkspaceEntry;
+using RailEntry = stuecke::WorkspaceEntry;
 std::span<const RailEntry> rail_entries();
 // The rail's scroll area gives up 80 points for the bottom block in a panel taller than 700.
 float rail_scroll_height(float panel_height);

@@ -38,7 +38,7 @@ bool site_survey_enabled(const SiteHeaderState& s) {
 }
 
 void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, const Body& clear_selection) {
-  dialog_pieces::heading("Standort", 21, dialog_pieces::kTabText);
+  stuecke::heading("Standort", 21, stuecke::kTabText);
   ImGui::SameLine();
   if (studio::selectable(
           "Gelände und Varianten", s.page == 0, 0, ImGui::CalcTextSize("Gelände und Varianten"))) {
@@ -70,13 +70,12 @@ std::string room_book_counts(std::size_t rooms, std::size_t storeys) {
 
 void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t assignments_to_check,
                            bool& close) {
-  dialog_pieces::heading("Raumbuch", 21, dialog_pieces::kTabText);
+  stuecke::heading("Raumbuch", 21, stuecke::kTabText);
   ImGui::SameLine();
-  dialog_pieces::secondary_label(room_book_counts(rooms, storeys));
+  stuecke::secondary_label(room_book_counts(rooms, storeys));
   if (assignments_to_check != 0) {
     ImGui::SameLine();
-    dialog_pieces::heading(
-        std::to_string(assignments_to_check) + " Zuordnungen prüfen", 13, dialog_pieces::kWarning);
+    stuecke::heading(std::to_string(assignments_to_check) + " Zuordnungen prüfen", 13, stuecke::kWarning);
   }
   ImGui::SameLine();
   align_right(32);
@@ -108,9 +107,9 @@ void show_keyboard_help_window(float width, bool italian, float list_height, boo
                                const Body& header, const Body& table) {
   ImGui::Dummy(ImVec2(width, 0));
   if (header) header();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   scroll_area({scroll_id("Tastaturhilfe"), list_height, 0, 0}, table);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   show_keyboard_help_footer(italian, close, search);
 }
 

@@ -30,7 +30,7 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
   ImGui::BeginGroup();
   if (parts.header) parts.header(width >= 970);
   ImGui::EndGroup();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (s.picking_project_photos) {
     if (!project_saved) {
       s.picking_project_photos = false;
@@ -44,7 +44,7 @@ void show_calibration_body(CalibrationState& s, bool project_saved, float width,
         kSlate);
     scroll_area({scroll_id("Aufnahmen für Messfeld"), calibration_picker_height(height), 0, 85},
                 parts.photo_list);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     if (parts.photo_actions) parts.photo_actions();
     return;
   }

@@ -45,7 +45,7 @@ std::size_t capture_places_list(const aufnahme::Manifest& manifest, std::string_
     ImGui::PushID(p->id.c_str());
     text(capture_place_label(manifest, *p), 14, kInk, true);
     text(capture_place_summary(summaries, p->id), 12, kSlate);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     ImGui::PopID();
   }
   if (shown.empty()) text("Keine passenden Orte.", 12, kSlate);

@@ -138,7 +138,7 @@ bool labelled_option_row(std::string_view label, double& value, double min, doub
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - field));
   // The stairs' measure field: up to three decimals as the value needs, taken while typing.
   ImGui::SetNextItemWidth(field);
-  const bool changed = dialog_pieces::measure_field("##wert", value, min, max, " m");
+  const bool changed = stuecke::measure_field("##wert", value, min, max, " m");
   ImGui::PopID();
   return changed;
 }

@@ -119,7 +119,7 @@ std::string project_open_progress_text(std::optional<std::uint64_t> revision, st
 
 void project_open_progress_row(std::optional<std::uint64_t> revision, std::uint64_t objects,
                                const Body& navigation_hint) {
-  dialog_pieces::spinner(7);
+  stuecke::spinner(7);
   ImGui::SameLine();
   text(project_open_progress_text(revision, objects), 13, kInk, true);
   right_aligned_group("Navigationshinweis", navigation_hint);
@@ -270,7 +270,7 @@ void show_text_box(std::string_view t) {
 }
 
 bool show_window_title_row(std::string_view title) {
-  const bool close = dialog_pieces::titled_window_head(title);
+  const bool close = stuecke::titled_window_head(title);
   ImGui::Dummy(ImVec2(0, 5));
   // "Schließen" promises Escape: it closes the window that has the keyboard, unless a text field or a
   // pop-up of the window takes the key first.

@@ -49,7 +49,7 @@ bool transition_status_red(const TransitionFooterState& s) {
 }
 
 void show_transition_footer(const TransitionFooterState& s, const TransitionFooterRows& rows) {
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   switch (transition_footer_state(s)) {
     case FooterState::job:
@@ -215,7 +215,7 @@ void scan_station_pane(float height, const Body& station_list) {
 void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel) {
   scan_station_pane(height, scan_station_list);
   ImGui::SameLine();
-  dialog_pieces::framed_group(scan_point_pairs_panel);
+  stuecke::framed_group(scan_point_pairs_panel);
 }
 
 void point_distance_readout(std::string_view spatial, std::string_view plan, const Body& actions) {

@@ -17,7 +17,7 @@
 
 namespace ortval::rahmen {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 namespace {
 constexpr float fit_margin = 8;
@@ -251,13 +251,13 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
   // The journal keeps no state that blocks a new step, so the hint never shows here.
   show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()),
                          size.width);
-  dialog_pieces::journal_actions(false,
-                                 {j.from_redo, j.position, 0},
-                                 history.undo.size(),
-                                 history.redo.size(),
-                                 to_plan,
-                                 opening_offset,
-                                 [] {});
+  stuecke::journal_actions(false,
+                           {j.from_redo, j.position, 0},
+                           history.undo.size(),
+                           history.redo.size(),
+                           to_plan,
+                           opening_offset,
+                           [] {});
   // Undo and redo only ever take the newest step of their list, so the button waits for that selection.
   const std::size_t length = j.from_redo ? history.redo.size() : history.undo.size();
   ImGui::SameLine();

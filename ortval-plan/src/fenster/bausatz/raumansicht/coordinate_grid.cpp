@@ -36,11 +36,11 @@ void show_coordinate_pair_grid(std::array<double, 3>& project, std::array<double
     ImGui::PushID(i);
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(project_labels[i], 12, dialog_pieces::kSecondary);
+    stuecke::coloured_text(project_labels[i], 12, stuecke::kSecondary);
     ImGui::TableNextColumn();
     changed |= field("##projekt", project[std::size_t(i)]);
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(national_labels[i], 12, dialog_pieces::kSecondary);
+    stuecke::coloured_text(national_labels[i], 12, stuecke::kSecondary);
     ImGui::TableNextColumn();
     changed |= field("##landes", national[std::size_t(i)]);
     ImGui::PopID();

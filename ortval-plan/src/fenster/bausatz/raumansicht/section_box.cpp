@@ -244,7 +244,7 @@ void show_section_box_body(SceneWindow& p, const app::EditorState& s, const Mode
                       {ImGui::GetStyle().FramePadding.x, std::max(0.0f, (26 - ImGui::GetFontSize()) / 2)});
   int page = p.section.tab;
   // "Alles zurück": no limits, no component taken out of the way, edges and shading on again.
-  dialog_pieces::view_panel_tabs(page, [&p] {
+  stuecke::view_panel_tabs(page, [&p] {
     p.section.active = false;
     p.treatment.reset();
     p.section.edges = p.section.shading = true;

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 std::string format_scaled_value(double factor, double shown) {
   if (factor == 1) return grundlage::text::decimal_comma(std::abs(shown) < 0.0005 ? 0.0 : shown, 3);
@@ -82,4 +82,4 @@ void show_check_changes_button(bool& request) {
   if (studio::semi_choice_button(175, "Änderungen prüfen", true).clicked) request = true;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

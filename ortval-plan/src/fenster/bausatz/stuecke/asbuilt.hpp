@@ -8,7 +8,7 @@
 
 #include "Duzurazoruz/src/bestand/elements.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // Factor 1: three decimals with a decimal comma, a magnitude below 0.0005 as 0,000; any other factor: the
 // shortest exact decimal with a point.
@@ -27,4 +27,4 @@ std::string wall_choice_text(std::size_t index, const duzurazoruz::bestand::Wall
 void show_wall_choices(const std::vector<duzurazoruz::bestand::Wall>& walls, std::size_t& chosen);
 void show_check_changes_button(bool& request);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

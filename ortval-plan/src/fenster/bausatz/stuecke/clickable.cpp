@@ -11,7 +11,7 @@
 #include "Plattform/zugang/click.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 namespace {
 
@@ -88,4 +88,4 @@ void request_accessible_clicks(std::vector<std::string> ids) {
       f.requested.end(), std::make_move_iterator(ids.begin()), std::make_move_iterator(ids.end()));
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

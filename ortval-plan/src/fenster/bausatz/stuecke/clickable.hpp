@@ -9,7 +9,7 @@
 
 #include "Plattform/zugang/zugang.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // The marker of a control that is a plain button rather than a selectable element.
 struct PlainButton {};
@@ -28,4 +28,4 @@ std::vector<plattform::zugang::Entry> accessible_entries();
 // Entry ids a reader clicked; the next frame's controls of those ids report a click.
 void request_accessible_clicks(std::vector<std::string> ids);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

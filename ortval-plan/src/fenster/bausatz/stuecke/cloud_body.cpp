@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 CloudBodyPanel cloud_body_panel(const CloudBodyState& s) {
   if (s.job_running) return CloudBodyPanel::job;
@@ -67,4 +67,4 @@ void show_side_panel_column(float width, const std::function<void()>& side_panel
   ImGui::EndGroup();
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // What the body reads of the window's state.
 struct CloudBodyState {
@@ -40,4 +40,4 @@ void show_cloud_view_column(float total_width, float side_width, float height,
 // The right column at `width`: `side_panel` draws the side panel's scroll area.
 void show_side_panel_column(float width, const std::function<void()>& side_panel);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

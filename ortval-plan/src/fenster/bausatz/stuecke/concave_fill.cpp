@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 namespace {
 
 float cross(ImVec2 a, ImVec2 b, ImVec2 c) {
@@ -95,4 +95,4 @@ void fill_concave_polygon(ImDrawList* painter, std::span<const ImVec2> points, s
     for (const std::size_t i : t) painter->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -10,7 +10,7 @@
 struct ImDrawList;
 struct ImVec2;
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // +1 or −1 after the sign of the shoelace sum (+1 for a zero sum).
 float ring_orientation(std::span<const ImVec2> points);
@@ -26,4 +26,4 @@ std::vector<std::array<std::size_t, 3>> concave_triangles(std::span<const ImVec2
 // One colour, no outline; fewer than three points fill nothing.
 void fill_concave_polygon(ImDrawList* painter, std::span<const ImVec2> points, std::uint32_t colour);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

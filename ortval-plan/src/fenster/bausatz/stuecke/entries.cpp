@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 bool drop_down_entries(std::size_t count, const std::function<std::string_view(std::size_t)>& label,
                        std::size_t& selected) {
@@ -58,4 +58,4 @@ bool bcf_topic_entries(std::span<const referenzen::Issue> topics, std::size_t& s
       topics, [](const referenzen::Issue& t) -> const std::string& { return t.title; }, selected);
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/baustelle/paket.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // A click on an unmarked entry makes its index the selection; a click on the marked one changes nothing.
 // True when the selection changed in this frame.
@@ -24,4 +24,4 @@ bool account_choice_entries(std::span<const std::string> accounts, std::size_t& 
 bool section_position_entries(std::span<const std::string> positions, std::size_t& selected);
 bool bcf_topic_entries(std::span<const referenzen::Issue> topics, std::size_t& selected);  // title
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
   const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
@@ -171,4 +171,4 @@ void confirm_discard(bool& question, bool& discard) {
   if (studio::button("Ja, verwerfen")) discard = true;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -12,7 +12,7 @@
 
 struct ImFont;
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 using studio::Rgb;
 inline constexpr Rgb kAccent = studio::teal, kSecondary = studio::muted, kWarning = studio::warning_red,
@@ -88,4 +88,4 @@ void collapsible_text(const char* title, std::string_view text);
 // The discard question: "Weiter prüfen" clears `question`, "Ja, verwerfen" sets `discard`.
 void confirm_discard(bool& question, bool& discard);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 bool journal_details_shown(bool details, const JournalSelection& selection, std::size_t undo_length,
                            std::size_t redo_length) {
@@ -84,4 +84,4 @@ bool titled_window_head(std::string_view title) {
   return closed;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

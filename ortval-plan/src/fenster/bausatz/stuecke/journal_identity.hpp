@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 struct JournalSelection {
   bool redo{};  // the selection belongs to the redo list
@@ -35,4 +35,4 @@ bool window_close_button();
 bool window_title_piece(std::string_view title);
 bool titled_window_head(std::string_view title);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

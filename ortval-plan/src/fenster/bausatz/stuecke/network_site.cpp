@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 bool route_variants_pending(const NetworkDraftState& s) {
   return s.route_step == 3 && s.has_draft && s.variants;
@@ -174,4 +174,4 @@ void reference_apply_row(ReferenceComparison& r, bool& apply, bool& discard) {
   ImGui::PopID();
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

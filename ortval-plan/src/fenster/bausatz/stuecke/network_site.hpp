@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // Network draft panel "Netzentwurf".
 struct NetworkDraftState {
@@ -75,4 +75,4 @@ std::string_view reference_apply_label(const ReferenceComparison& r);
 std::string_view reference_discard_label(const ReferenceComparison& r);
 void reference_apply_row(ReferenceComparison& r, bool& apply, bool& discard);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -9,7 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 namespace {
 
@@ -94,4 +94,4 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
   }
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 struct PreviewBox {
   float x0{}, y0{}, x1{}, y1{};
@@ -34,4 +34,4 @@ OpeningPreview opening_preview_layout(float x, float y, float width, const gebae
 // Takes the full available width and 195 points, senses hovering only and paints the pair.
 void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& corrected);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

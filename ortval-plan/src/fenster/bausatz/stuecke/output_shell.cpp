@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 namespace {
 
@@ -360,4 +360,4 @@ void stack_plane_count(std::uint64_t planes) {
   secondary_label(count_text(planes, planes == 1 ? " Ebene" : " Ebenen"));
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

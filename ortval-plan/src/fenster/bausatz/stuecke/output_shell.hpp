@@ -15,7 +15,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 using Body = std::function<void()>;
 
@@ -114,4 +114,4 @@ void series_apply_cancel_row(std::optional<Draft> draft, std::optional<Draft>& a
 
 void stack_plane_count(std::uint64_t planes);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

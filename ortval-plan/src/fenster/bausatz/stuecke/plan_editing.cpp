@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 namespace {
 
@@ -263,4 +263,4 @@ void local_check_progress_row(const std::function<void()>& cancel) {
   if (studio::small_button("Abbrechen") && cancel) cancel();
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/knoepfe/closures.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 using Body = std::function<void()>;
 
@@ -107,4 +107,4 @@ void offset_apply_discard_row(const std::function<std::optional<Copies>()>& comp
   raise(discard, plain_choice_button("Verwerfen"));
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 namespace {
 
@@ -227,4 +227,4 @@ PieceResponse show_command_search_field(void* sheet, float granted) {
   return r;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 struct AreaEntry {
   std::string id;
@@ -65,4 +65,4 @@ bool command_search_is_icon(float granted);
 std::string_view command_search_placeholder(float granted);
 PieceResponse show_command_search_field(void* sheet, float granted);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -6,7 +6,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 namespace {
 
 void text(std::string value, float size, studio::Rgb colour) {
@@ -57,4 +57,4 @@ std::optional<std::string> show_outside_model_check(const konto::ReleaseState& s
   return std::nullopt;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

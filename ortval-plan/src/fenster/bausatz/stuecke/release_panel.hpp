@@ -9,7 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // A collapsible section under the title whose body is one muted text.
 void show_collapsible_text(const char* title, const std::string& body);
@@ -22,4 +22,4 @@ std::optional<std::string> show_outside_model_check(const konto::ReleaseState& s
                                                     const grundlage::Result<lokal::AccountOrder>& request,
                                                     const std::function<grundlage::Result<void>()>& send);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -3,7 +3,7 @@
 // window's layout counts on.
 #include <imgui.h>
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // A zero-wide spacer at the start of a row: the row is at least `height` points high, its items on top.
 inline void row_at_least(float height) {
@@ -11,4 +11,4 @@ inline void row_at_least(float height) {
   ImGui::SameLine(0, 0);
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 float measure_drag_speed(std::string_view suffix) {
   return suffix == "°" ? 0.5f : 0.01f;
@@ -54,4 +54,4 @@ void show_guard_row(baukoerper::Guard& guard) {
   measure_field("##gelaendehoehe", guard.height, 0.3, 2.0, " m");
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

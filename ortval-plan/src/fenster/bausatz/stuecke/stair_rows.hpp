@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/daten/baukoerper/turn.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // 0.5 per pixel for degrees ("°"), 0.01 for every other suffix.
 float measure_drag_speed(std::string_view suffix);
@@ -19,4 +19,4 @@ bool measure_field(const char* id, double& value, double min, double max, std::s
 // "Geländer"; while ticked "Höhe" and a field from 0.3 to 2.0 m. Unticking keeps the height.
 void show_guard_row(baukoerper::Guard& guard);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

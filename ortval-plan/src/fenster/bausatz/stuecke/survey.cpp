@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 bool survey_holds_change(const SurveyDialog& d) {
   return d.open && (d.removal || d.typed_list != d.stored_list || d.system_differs);
@@ -169,4 +169,4 @@ void scan_model_tool_row(const std::string& title, const Body& scan_tool_row_con
   framed_group(scan_tool_row_content);
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

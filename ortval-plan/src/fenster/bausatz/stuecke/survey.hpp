@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 using Body = std::function<void()>;
 
@@ -80,4 +80,4 @@ void choose_scan_model_view(ScanModelView& v, std::uint8_t view);
 void scan_model_view_tabs(ScanModelView& v, bool narrow);
 void scan_model_tool_row(const std::string& title, const Body& scan_tool_row_content);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

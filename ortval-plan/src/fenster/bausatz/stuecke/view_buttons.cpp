@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 void back_to_floor_plan_button(bool& leave_view) {
   if (studio::semi_choice_button(180, "Im Grundriss weiter", false).clicked) leave_view = true;
@@ -19,4 +19,4 @@ void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply) {
   if (studio::semi_choice_button(174, label, true).clicked) apply = true;
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

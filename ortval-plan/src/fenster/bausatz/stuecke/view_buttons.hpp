@@ -4,7 +4,7 @@
 // after drawing.
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 // "Im Grundriss weiter", 180 points: raises `leave_view`, on which the host closes the details and the 3D
 // view; a running order keeps running.
@@ -12,4 +12,4 @@ void back_to_floor_plan_button(bool& leave_view);
 // "Blätter übernehmen" in the output's language (Italian, English, French after German): raises `apply`.
 void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

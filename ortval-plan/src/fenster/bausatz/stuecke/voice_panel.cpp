@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bausatz/planbild/vorschau.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 std::string_view voice_panel_heading(bool preview, bool italian) {
   if (preview) return italian ? "Anteprima" : "Vorschau";
@@ -87,4 +87,4 @@ void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_
   ImGui::SetWindowFontScale(1.0f);
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

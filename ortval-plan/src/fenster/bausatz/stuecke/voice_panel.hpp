@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 
 struct VoicePanel {
   bool preview{};                           // a proposal is shown
@@ -43,4 +43,4 @@ void dictation_language_choice(bool enabled, std::uint8_t& language, float& righ
 void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state,
                                  std::uint8_t ui_language);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

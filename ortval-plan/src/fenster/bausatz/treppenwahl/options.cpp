@@ -160,7 +160,7 @@ void show_multiflight_stair_options(baukoerper::Turn& t, bool existing, bool& re
   rahmen::labelled_option_row("Podesttiefe", t.landing, 0.4, 4.0);
   if (t.form == baukoerper::TurnForm::U) rahmen::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
   rahmen::labelled_option_row("Freiraum über Stufe", t.head, 0.5, 4.0);
-  dialog_pieces::show_guard_row(t.guard);
+  stuecke::show_guard_row(t.guard);
   ImGui::Separator();
 
   const auto& fonts = plattform::gui::fonts();

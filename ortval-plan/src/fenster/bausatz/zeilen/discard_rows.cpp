@@ -12,7 +12,7 @@ bool correction_discard_clicked(bool& discard, bool computed, const std::functio
   ImGui::BeginDisabled(!computed);
   bool pressed = false;
   ImGui::BeginGroup();
-  dialog_pieces::framed_group([&] { pressed = area && area(); });
+  stuecke::framed_group([&] { pressed = area && area(); });
   ImGui::EndGroup();
   const bool clicked = pressed || ImGui::IsItemClicked(ImGuiMouseButton_Left);
   ImGui::EndDisabled();

@@ -12,7 +12,7 @@
 
 namespace ortval::zeilen {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void show_panel_header(std::string_view title, bool& close) {
   pieces::heading(title, 13, pieces::kInk);

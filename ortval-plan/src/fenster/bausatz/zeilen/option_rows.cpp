@@ -11,7 +11,7 @@
 
 namespace ortval::zeilen {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 std::string variant_adoption_text(const BuildingPresence& p) {
   const bool building = p.storeys || p.items || p.bodies || p.stairs;

@@ -16,7 +16,7 @@ namespace ortval::zeilen {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 constexpr studio::Rgb kMuted = pieces::kSecondary, kAccent = pieces::kAccent, kWarn = pieces::kWarning,
                       kInk = pieces::kInk;
 

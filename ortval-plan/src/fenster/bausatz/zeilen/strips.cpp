@@ -13,7 +13,7 @@ namespace ortval::zeilen {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void separator_line() {
   ImGui::Dummy(ImVec2(0, 6));

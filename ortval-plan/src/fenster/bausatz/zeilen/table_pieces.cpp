@@ -13,7 +13,7 @@ namespace ortval::zeilen {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 constexpr studio::Rgb kHeader = studio::dark_ink, kHover = studio::pale_teal, kEven = studio::pale_grey_blue,
                       kWhite = studio::white, kTeal = studio::teal, kNavy = studio::text_navy,
                       kSlate = studio::muted;

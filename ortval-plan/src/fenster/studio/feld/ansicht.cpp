@@ -10,7 +10,7 @@
 namespace ortval::flaeche {
 namespace {
 
-ScreenPt centre_of(const app::Rect& r) {
+plan::ScreenPt centre_of(const app::Rect& r) {
   return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2};
 }
 
@@ -18,19 +18,19 @@ bool same_rect(const app::Rect& a, const app::Rect& b) {
   return a.min_x == b.min_x && a.min_y == b.min_y && a.max_x == b.max_x && a.max_y == b.max_y;
 }
 
-bool inside(const app::Rect& r, ScreenPt p) {
+bool inside(const app::Rect& r, plan::ScreenPt p) {
   return p.x >= r.min_x && p.x <= r.max_x && p.y >= r.min_y && p.y <= r.max_y;
 }
 
 }  // namespace
 
-ScreenPt model_to_screen(const app::EditorView& s, const app::Rect& field, Pt m) {
-  ScreenPt c = centre_of(field);
+plan::ScreenPt model_to_screen(const app::EditorView& s, const app::Rect& field, Pt m) {
+  plan::ScreenPt c = centre_of(field);
   return {c.x + float((m.x - s.view_centre.x) * s.zoom), c.y + float((m.y - s.view_centre.y) * s.zoom)};
 }
 
-Pt screen_to_model(const app::EditorView& s, const app::Rect& field, ScreenPt p) {
-  ScreenPt c = centre_of(field);
+Pt screen_to_model(const app::EditorView& s, const app::Rect& field, plan::ScreenPt p) {
+  plan::ScreenPt c = centre_of(field);
   double ox = c.x - s.view_centre.x * s.zoom, oy = c.y - s.view_centre.y * s.zoom;
   return {(p.x - ox) / s.zoom, (p.y - oy) / s.zoom};
 }
@@ -84,12 +84,12 @@ void fit_view(app::EditorState& s, const app::Rect& field) {
 }
 
 void follow_field_move(app::EditorState& s, const app::Rect& field, float region_width, float region_height,
-                       std::optional<ScreenPt> pointer, bool element_drag) {
+                       std::optional<plan::ScreenPt> pointer, bool element_drag) {
   const app::FieldRect& last = s.view.last_field_rect;
   if (last.known && !s.view.fit_pending && last.region_width == region_width &&
       last.region_height == region_height && !same_rect(last.rect, field) && s.view.zoom > 0 &&
       !element_drag) {
-    ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
+    plan::ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
     double dx = c1.x - c0.x, dy = c1.y - c0.y;
     if (pointer && s.project_view.selection.item && inside(last.rect, *pointer) && !inside(field, *pointer)) {
       float px = std::clamp(pointer->x, field.min_x + 32, std::max(field.min_x + 32, field.max_x - 32));
@@ -103,11 +103,12 @@ void follow_field_move(app::EditorState& s, const app::Rect& field, float region
   s.view.last_field_rect = {true, field, region_width, region_height};
 }
 
-void wheel_zoom(app::EditorView& s, const app::Rect& field, float scroll, std::optional<ScreenPt> pointer) {
+void wheel_zoom(app::EditorView& s, const app::Rect& field, float scroll,
+                std::optional<plan::ScreenPt> pointer) {
   if (!(std::abs(scroll) > 0.01f)) return;
   float z = std::clamp(s.zoom * std::exp(scroll * 0.0045f), fit_zoom_min, wheel_zoom_max);
-  ScreenPt c = centre_of(field);
-  ScreenPt p = pointer.value_or(c);
+  plan::ScreenPt c = centre_of(field);
+  plan::ScreenPt p = pointer.value_or(c);
   double dx = p.x - c.x, dy = p.y - c.y;
   s.view_centre.x += dx / s.zoom - dx / z;
   s.view_centre.y += dy / s.zoom - dy / z;

@@ -17,8 +17,8 @@ inline constexpr float fit_zoom_min = 0.0005f, fit_zoom_max = 650.0f;
 inline constexpr float wheel_zoom_max = 5000.0f;
 
 // origin = field centre − view_centre × zoom; screen = origin + model × zoom.
-ScreenPt model_to_screen(const app::EditorView& state, const app::Rect& field, Pt model);
-Pt screen_to_model(const app::EditorView& state, const app::Rect& field, ScreenPt screen);
+plan::ScreenPt model_to_screen(const app::EditorView& state, const app::Rect& field, Pt model);
+Pt screen_to_model(const app::EditorView& state, const app::Rect& field, plan::ScreenPt screen);
 
 // The box of the points and items (a circle by its centre ± radius), at least 3 m wide and 2 m high;
 // centre (5, 3.5) and 12 × 8 m when there is nothing.
@@ -39,11 +39,11 @@ void fit_view(app::EditorState& state, const app::Rect& field);
 // aimed at stays under the pointer; with a single selection and the pointer left behind, brings the point
 // under the pointer back 32 points inside the field. Then remembers the rectangle and the region size.
 void follow_field_move(app::EditorState& state, const app::Rect& field, float region_width,
-                       float region_height, std::optional<ScreenPt> pointer, bool element_drag);
+                       float region_height, std::optional<plan::ScreenPt> pointer, bool element_drag);
 
 // Zoom by exp(s × 0.0045) for a scroll delta of s points, around the pointer (the centre without one).
 void wheel_zoom(app::EditorView& state, const app::Rect& field, float scroll,
-                std::optional<ScreenPt> pointer);
+                std::optional<plan::ScreenPt> pointer);
 
 // The drawing follows a drag of (dx, dy) points.
 void pan_view(app::EditorView& state, float dx, float dy);

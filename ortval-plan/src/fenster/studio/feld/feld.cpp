@@ -35,9 +35,9 @@ double distance(Pt a, Pt b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-std::optional<ScreenPt> to_screen_pt(const ImVec2& v) {
+std::optional<plan::ScreenPt> to_screen_pt(const ImVec2& v) {
   if (!ImGui::IsMousePosValid(&v)) return std::nullopt;
-  return ScreenPt{v.x, v.y};
+  return plan::ScreenPt{v.x, v.y};
 }
 
 ImU32 teal(int alpha = 255) {
@@ -46,11 +46,11 @@ ImU32 teal(int alpha = 255) {
 
 // The mark of the pointer's feedback point and the step's first point.
 void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app::Rect& field, Pt feedback) {
-  ScreenPt p = model_to_screen(s.view, field, feedback);
+  plan::ScreenPt p = flaeche::model_to_screen(s.view, field, feedback);
   draw->AddCircleFilled(ImVec2(p.x, p.y), 5, studio::col32(studio::white));
   draw->AddCircle(ImVec2(p.x, p.y), 5, teal(), 0, 1.8f);
   if (s.project_view.step_start) {
-    ScreenPt q = model_to_screen(s.view, field, *s.project_view.step_start);
+    plan::ScreenPt q = flaeche::model_to_screen(s.view, field, *s.project_view.step_start);
     draw->AddCircleFilled(ImVec2(q.x, q.y), 4, teal());
   }
 }
@@ -59,11 +59,11 @@ void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app:
 // and air outlets.
 void paint_preview_items(ImDrawList* draw, const app::EditorView& s, const app::Rect& field,
                          const app::Items& items) {
-  const ScreenPt origin = model_to_screen(s, field, Pt{0, 0});
+  const plan::ScreenPt origin = flaeche::model_to_screen(s, field, Pt{0, 0});
   for (const app::Item& it : items) {
     bool point_item = it.kind == Kind::light || it.kind == Kind::air;
     if (!point_item && !(distance(it.a, it.b) > 1e-5)) continue;
-    paint_item_preview(draw, it, origin.x, origin.y, s.zoom);
+    plan::paint_item_preview(draw, it, origin.x, origin.y, s.zoom);
   }
 }
 
@@ -126,7 +126,7 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
 
 void show_floor_plan_canvas(app::EditorState& s,
                             std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
-                            Plan3dPanel& panel, PlanNetworkDisplay networks) {
+                            Plan3dPanel& panel, plan::PlanNetworkDisplay networks) {
   s.view.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();
   ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -135,7 +135,7 @@ void show_floor_plan_canvas(app::EditorState& s,
   ImGuiIO& io = ImGui::GetIO();
   // The program's window, not the plan's: the plan's own window changes size with the side panel.
   const ImVec2 region = io.DisplaySize;
-  std::optional<ScreenPt> mouse = to_screen_pt(io.MousePos);
+  std::optional<plan::ScreenPt> mouse = to_screen_pt(io.MousePos);
 
   if (s.view.three_d_mode) {
     s.view.last_field_rect = {false, field, region.x, region.y};
@@ -158,9 +158,9 @@ void show_floor_plan_canvas(app::EditorState& s,
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PushClipRect(ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), true);
 
-  ScreenPt centre{(field.min_x + field.max_x) / 2, (field.min_y + field.max_y) / 2};
-  std::optional<ScreenPt> pointer = hovered && mouse ? mouse : std::nullopt;
-  ScreenPt screen = pointer.value_or(centre);
+  plan::ScreenPt centre{(field.min_x + field.max_x) / 2, (field.min_y + field.max_y) / 2};
+  std::optional<plan::ScreenPt> pointer = hovered && mouse ? mouse : std::nullopt;
+  plan::ScreenPt screen = pointer.value_or(centre);
   if (dragged && mouse) screen = *mouse;
   bool alt = io.KeyAlt, shift = io.KeyShift;
 
@@ -194,7 +194,7 @@ void show_floor_plan_canvas(app::EditorState& s,
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 
   // Painting and labels; the double click is decided against the painted stairs.
-  ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
+  plan::ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
   const std::set<std::uint32_t> objects = studio::selected_objects(s);
   const std::vector<std::uint32_t> highlighted(objects.begin(), objects.end());
   std::optional<gruppe::GroupResult> offset_moved;
@@ -209,9 +209,9 @@ void show_floor_plan_canvas(app::EditorState& s,
       offset_refused = true;  // the plan is painted as it is
     }
   }
-  const app::Items move_copies = moved_selection_copies(
+  const app::Items move_copies = plan::moved_selection_copies(
       move_drag(s.project_view), s.document.items, s.project_view.plan_interaction.selected);
-  FieldPaint paint;
+  plan::FieldPaint paint;
   paint.field = field;
   paint.origin_x = origin.x;
   paint.origin_y = origin.y;
@@ -234,7 +234,7 @@ void show_floor_plan_canvas(app::EditorState& s,
   paint.drawing_step_open = s.project_view.step_start.has_value();
   paint.networks = networks;
   paint.room_areas_shown = panel.room_areas_shown;
-  std::optional<std::size_t> stair = paint_plan_field(draw, s, paint);
+  std::optional<std::size_t> stair = plan::paint_plan_field(draw, s, paint);
   GestureFrame gestures{field, origin.x, origin.y, s.view.zoom, std::nullopt, offset_refused, snapped.label};
   if (sensing) gestures.pointer = raw;
   paint_selection_gestures(draw, s, gestures);
@@ -263,8 +263,9 @@ void show_floor_plan_canvas(app::EditorState& s,
       if (auto items = preview_drawn_items(s, f.point)) paint_preview_items(draw, s.view, field, *items);
     if (sensing) {
       paint_pointer_marks(draw, s, field, f.point);
-      ScreenPt at = model_to_screen(s.view, field, f.point);
-      paint_label_box(draw, field, at.x + 14, at.y + 16, f.text, f.error ? error_red : accent_teal);
+      plan::ScreenPt at = flaeche::model_to_screen(s.view, field, f.point);
+      plan::paint_label_box(
+          draw, field, at.x + 14, at.y + 16, f.text, f.error ? plan::error_red : plan::accent_teal);
     }
   }
 

@@ -21,7 +21,7 @@ using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rect
 // the plan.
 void show_floor_plan_canvas(app::EditorState& state,
                             std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
-                            Plan3dPanel& panel, PlanNetworkDisplay networks = {});
+                            Plan3dPanel& panel, plan::PlanNetworkDisplay networks = {});
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.

@@ -480,11 +480,11 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
     const app::Rect field = r;
     const bool gpu_path = !pane.cpu_mode && !pane.failed;
     if (status.text && !(w < 440 && gpu && !uploading))
-      paint_label_box(d, field, r.min_x + 18, r.min_y + (w < 400 ? 103 : 60), *status.text, dark);
+      plan::paint_label_box(d, field, r.min_x + 18, r.min_y + (w < 400 ? 103 : 60), *status.text, dark);
     const float reserve = gpu_path && ready ? 170.0f : 0.0f;
     const std::string_view hint = plan_3d_mouse_hint(w - reserve);
     if (!hint.empty() && !(ready && gpu_path && pane.section.panel_open))
-      paint_label_box(d, field, r.min_x + 18, r.max_y - 43, hint, dark);
+      plan::paint_label_box(d, field, r.min_x + 18, r.max_y - 43, hint, dark);
   } else if (left_click) {
     s.view.three_d_mode = true;
     s.project_view.chain_start.reset();

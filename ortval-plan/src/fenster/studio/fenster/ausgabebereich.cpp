@@ -282,7 +282,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         false, {at.x + from.x, at.y + from.y, at.x + to.x, at.y + to.y}, size.x, size.y};
     // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
     if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
-    dialog_pieces::output_order_panel(
+    stuecke::output_order_panel(
         w.assistant,
         ImGui::GetContentRegionAvail().x,
         {},
@@ -333,7 +333,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
             choose_output_file(s, w),
             [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); });
     };
-    dialog_pieces::output_tabs(
+    stuecke::output_tabs(
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });
   }
   ImGui::End();

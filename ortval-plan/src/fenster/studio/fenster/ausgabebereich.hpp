@@ -23,9 +23,9 @@ struct AccountOutputOrder;
 namespace ortval::studio_fenster {
 
 // The order field starts with the example order.
-inline dialog_pieces::OutputOrder example_output_order() {
-  dialog_pieces::OutputOrder order;
-  order.text = std::string(dialog_pieces::kOutputOrderExample);
+inline stuecke::OutputOrder example_output_order() {
+  stuecke::OutputOrder order;
+  order.text = std::string(stuecke::kOutputOrderExample);
   return order;
 }
 
@@ -38,7 +38,7 @@ struct OutputWorkspace {
   bool output_package_dialog_open = false;
   std::string asked_output_file;  // the proposed name a single-file command asked the chooser with
   // The assistant's plan-output order: its panel and the run on the local model.
-  dialog_pieces::OutputOrder assistant = example_output_order();
+  stuecke::OutputOrder assistant = example_output_order();
   ausgabe_ki::OutputOrderRun output_run;
   // The account's output settings last shown: new ones open the first page at full size.
   std::weak_ptr<const studio::AccountOutputOrder> account_order;

@@ -332,7 +332,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   bool open = true;
   if (rahmen::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
     studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
-    dialog_pieces::add_hint_text("Eine Wand nimmt ihre Fenster und Türen mit.");
+    stuecke::add_hint_text("Eine Wand nimmt ihre Fenster und Türen mit.");
     ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
     plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
     umformen::picker_action_row(items, pick.chosen, pick.message);
@@ -1116,8 +1116,8 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
             if (!check) return std::nullopt;
             return std::move(*check);
           };
-          dialog_pieces::offset_note_and_actions(
-              [&] { dialog_pieces::offset_apply_discard_row(computed, copies, close); });
+          stuecke::offset_note_and_actions(
+              [&] { stuecke::offset_apply_discard_row(computed, copies, close); });
         };
         fensterdetails::show_parallel_offset_window(
             screen.x, screen.y, std::uint8_t(source->kind), std::int32_t(source->id), bodies);
@@ -1141,7 +1141,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     rahmen::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
     bool open = true;
     if (rahmen::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_pieces::SiteHandover row;
+      stuecke::SiteHandover row;
       baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
         row.open = true;
         row.page = d.tab;
@@ -1152,7 +1152,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         row.confirm_discard = d.confirm_discard;
         row.info = d.status;
         row.error = d.error;
-        dialog_pieces::site_feedback_actions(row, [&] { d.incoming.reset(); });
+        stuecke::site_feedback_actions(row, [&] { d.incoming.reset(); });
         d.confirm_discard = row.confirm_discard;
         d.status = row.info;
         d.error = row.error;

@@ -37,7 +37,7 @@
 namespace ortval::studio_fenster {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using anschlussserie::SeriesRequest;
 
 // Each window of the project with its storey, storey by storey and by id within a storey.

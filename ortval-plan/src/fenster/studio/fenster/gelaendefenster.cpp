@@ -137,7 +137,7 @@ void show_terrain_window(app::EditorState& s) {
                                         start ? start->string() : ""));
     ImGui::Separator();
     const bool changed = terrain_study_changed(d);
-    const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
+    const auto bottom_row = [&] { stuecke::terrain_apply_close_row(changed, adopt, close); };
     gelaende::show_body_fit_box(d, bodies);
     if (variant_row)
       zeilen::show_variant_adoption_row(

@@ -222,7 +222,7 @@ void show_plan_selection_panel(
   }
   for (const std::string& note : selection_notes(s.project_view.plan_interaction.offset, sum))
     sized_text(12, note, muted);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (studio::collapsing_header("Bauteile der Auswahl")) show_selection_item_list(s.document, sum);
   ImGui::PopStyleVar();
 }

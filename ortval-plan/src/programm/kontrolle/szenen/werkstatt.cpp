@@ -179,7 +179,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  flaeche::PlanNetworkDisplay& networks = studio::project_windows().plan_networks;
+  plan::PlanNetworkDisplay& networks = studio::project_windows().plan_networks;
   switch (pictured) {
     case 0:
       write_run_file(

@@ -82,13 +82,13 @@ std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState&
     // Frame k paints the plan k points further right.
     app::Rect rect;
     rect.min_x = float(k), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
-    flaeche::paint_office_park_plan(ImGui::GetWindowDrawList(),
-                                    rect,
-                                    items,
-                                    model,
-                                    mode != PlanFrameMode::overview,
-                                    size.rows,
-                                    size.bays);
+    plan::paint_office_park_plan(ImGui::GetWindowDrawList(),
+                                 rect,
+                                 items,
+                                 model,
+                                 mode != PlanFrameMode::overview,
+                                 size.rows,
+                                 size.bays);
   });
   gui.end_frame();
   return panel ? std::uint64_t(panel->IdxBuffer.Size) / 3 : 0;

@@ -194,7 +194,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
     studio::show_central_panel(*state, studio::shell_parts(), [&items, &model, f] {
       app::Rect rect;
       rect.min_x = float(f), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
-      flaeche::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);
+      plan::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);
     });
     gui.end_frame();
     return true;

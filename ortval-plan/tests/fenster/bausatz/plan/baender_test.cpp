@@ -13,7 +13,7 @@
 #include "ortval-plan/tests/fenster/studio/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using fixtures::Painter;
@@ -121,4 +121,4 @@ TEST(StairHits, FootprintsOnBothStoreys) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -16,7 +16,7 @@
 #include "ortval-plan/tests/fenster/studio/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using fixtures::Painter;
@@ -32,16 +32,16 @@ Item item(std::uint32_t id, Kind kind, gebaeude::Pt a, gebaeude::Pt b, double th
 TEST(MoveArrow, HeadStrokesAQuarterLongAt36Degrees) {
   // A quarter of the shaft, 36° either side back from the tip, in any direction.
   const float c = std::cos(0.2f * std::numbers::pi_v<float>), s = std::sin(0.2f * std::numbers::pi_v<float>);
-  auto ends = umformen::arrow_head_ends(10, 20, 40, 0);
+  auto ends = plan::arrow_head_ends(10, 20, 40, 0);
   EXPECT_NEAR(ends[0].x, 50 - 10 * c, 1e-4);
   EXPECT_NEAR(ends[0].y, 20 - 10 * s, 1e-4);
   EXPECT_NEAR(ends[1].x, 50 - 10 * c, 1e-4);
   EXPECT_NEAR(ends[1].y, 20 + 10 * s, 1e-4);
-  ends = umformen::arrow_head_ends(0, 0, 0, -8);
+  ends = plan::arrow_head_ends(0, 0, 0, -8);
   EXPECT_NEAR(ends[0].y, -8 + 2 * c, 1e-4);
   EXPECT_NEAR(std::abs(ends[0].x), 2 * s, 1e-4);
   EXPECT_NEAR(ends[0].x, -ends[1].x, 1e-4);
-  ends = umformen::arrow_head_ends(3, 4, 0, 0);
+  ends = plan::arrow_head_ends(3, 4, 0, 0);
   for (const ImVec2& end : ends) EXPECT_TRUE(end.x == 3 && end.y == 4);
 }
 
@@ -492,4 +492,4 @@ TEST(PlanField, ProposalHighlightsItsNewAndChangedItems) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

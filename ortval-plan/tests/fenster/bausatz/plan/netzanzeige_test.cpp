@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/tests/fenster/studio/feld/painter.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using gebaeude::Kind;
@@ -68,4 +68,4 @@ TEST(PlanNetworks, RoutesArePaintedInTheKindColourAtThePlanScale) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -8,24 +8,25 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(AsBuiltPieces, TextsOfFieldsAndWalls) {
-  EXPECT_EQ(format_scaled_value(1000, 0.3655 * 1000), "365,5");
-  EXPECT_EQ(format_scaled_value(1, -0.0004), "0,000");
-  EXPECT_EQ(format_scaled_value(1, 12.3456), "12,346");
-  EXPECT_EQ(format_scaled_value(1000, 240), "240");
-  EXPECT_EQ(format_scaled_value(1000, 1.001 * 1000), "1001");  // 1000.9999999999999 before rounding
-  EXPECT_EQ(format_scaled_value(1000, (0.1 + 0.044 + 1) * 1000), "1144");
-  EXPECT_EQ(format_scaled_value(100, 0.0125 * 100), "1,25");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1000, 0.3655 * 1000), "365,5");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1, -0.0004), "0,000");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1, 12.3456), "12,346");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1000, 240), "240");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1000, 1.001 * 1000),
+            "1001");  // 1000.9999999999999 before rounding
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(1000, (0.1 + 0.044 + 1) * 1000), "1144");
+  EXPECT_EQ(ortval::stuecke::format_scaled_value(100, 0.0125 * 100), "1,25");
 
   duzurazoruz::bestand::Wall a, b;
   a.b = {4.2, 0};
   b.a = {4.2, 0};
   b.b = {4.2, 3.05};
   b.gaps.emplace_back();
-  EXPECT_EQ(wall_choice_text(0, a), "Wand 1   ·   4,200 m");
-  EXPECT_EQ(wall_choice_text(1, b), "Wand 2   ·   3,050 m   ·   Lücke");
+  EXPECT_EQ(ortval::stuecke::wall_choice_text(0, a), "Wand 1   ·   4,200 m");
+  EXPECT_EQ(ortval::stuecke::wall_choice_text(1, b), "Wand 2   ·   3,050 m   ·   Lücke");
 }
 
 TEST(AsBuiltPieces, MillimetreFieldStoresMetres) {

@@ -11,14 +11,14 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/rail.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 using plattform::zugang::Event;
 
 TEST(DescribeClickable, RailAndSearchFieldReportToTheAccessibilityOutput) {
   plattform::testing::HeadlessWindow w(
       {900, 600}, "Rahmen", {400, 300}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   bool active = true, focus_entry = false;
-  PieceResponse entry, search;
+  ortval::stuecke::PieceResponse entry, search;
   int ring_vertices = 0;
   auto frame = [&](ImVec2 mouse, bool down) {
     w.pointer(mouse, down);
@@ -28,15 +28,15 @@ TEST(DescribeClickable, RailAndSearchFieldReportToTheAccessibilityOutput) {
         GImGui->NavDisableHighlight = false;  // as after a key press
       }
       const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-      entry = show_area_entry(nullptr, {"plan", "Grundriss", 3}, active, true);
+      entry = ortval::stuecke::show_area_entry(nullptr, {"plan", "Grundriss", 3}, active, true);
       ring_vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
-      search = show_command_search_field(nullptr, 300);
+      search = ortval::stuecke::show_command_search_field(nullptr, 300);
     });
   };
   const ImVec2 away(-100, -100), on_entry(40, 20);
 
   frame(away, false);
-  auto entries = accessible_entries();
+  auto entries = ortval::stuecke::accessible_entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "Grundriss");
   EXPECT_TRUE(entries[0].selected);
@@ -72,7 +72,7 @@ TEST(DescribeClickable, RailAndSearchFieldReportToTheAccessibilityOutput) {
   EXPECT_FALSE(accessible_entries()[0].selected);
 
   // A reader clicks the search field: the field reports the click in the next frame, once.
-  request_accessible_clicks({accessible_entries()[1].id});
+  ortval::stuecke::request_accessible_clicks({accessible_entries()[1].id});
   frame(away, false);
   EXPECT_TRUE(search.clicked);
   EXPECT_EQ(accessible_entries()[1].event, Event::click);

@@ -10,12 +10,12 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::stuecke {
 namespace {
 
 double covered_area(const std::vector<ImVec2>& p) {
   double sum = 0;
-  for (const auto& t : concave_triangles(p)) {
+  for (const auto& t : stuecke::concave_triangles(p)) {
     const ImVec2 a = p[t[0]], b = p[t[1]], c = p[t[2]];
     sum += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
   }
@@ -44,13 +44,13 @@ TEST(ConcaveFill, EarClippingCoversTheAreaInEitherOrientation) {
   };
   for (const Case& c : cases) {
     const std::vector<ImVec2> reversed(c.ring.rbegin(), c.ring.rend());
-    EXPECT_EQ(concave_triangles(c.ring).size(), c.triangles) << c.name;
+    EXPECT_EQ(stuecke::concave_triangles(c.ring).size(), c.triangles) << c.name;
     EXPECT_NEAR(covered_area(c.ring), c.area, 1e-9) << c.name;
     EXPECT_NEAR(covered_area(reversed), c.area, 1e-9) << c.name;
-    EXPECT_EQ(turns_one_way(c.ring), c.one_way) << c.name;
-    EXPECT_EQ(turns_one_way(reversed), c.one_way) << c.name;
+    EXPECT_EQ(stuecke::turns_one_way(c.ring), c.one_way) << c.name;
+    EXPECT_EQ(stuecke::turns_one_way(reversed), c.one_way) << c.name;
   }
-  EXPECT_TRUE(concave_triangles(std::vector<ImVec2>{{0, 0}, {1, 1}}).empty());
+  EXPECT_TRUE(stuecke::concave_triangles(std::vector<ImVec2>{{0, 0}, {1, 1}}).empty());
 }
 
 TEST(ConcaveFill, ConvexRingsAreOneShapeAndOthersAMesh) {
@@ -63,7 +63,7 @@ TEST(ConcaveFill, ConvexRingsAreOneShapeAndOthersAMesh) {
     list.Flags = ImDrawListFlags_AllowVtxOffset;  // no soft edges: one vertex per corner
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
     list.PushClipRect({0, 0}, {400, 300});
-    fill_concave_polygon(&list, ring, red);
+    stuecke::fill_concave_polygon(&list, ring, red);
     double area = 0;
     for (int i = 0; i + 2 < list.IdxBuffer.Size; i += 3) {
       const ImVec2 a = list.VtxBuffer[list.IdxBuffer[i]].pos, b = list.VtxBuffer[list.IdxBuffer[i + 1]].pos,
@@ -82,4 +82,4 @@ TEST(ConcaveFill, ConvexRingsAreOneShapeAndOthersAMesh) {
 }
 
 }  // namespace
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::stuecke

@@ -10,7 +10,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(DropDownEntries, ClickSelectsUnmarkedOnly) {
   plattform::testing::HeadlessWindow w({400, 300}, "Liste", {300, 200});
@@ -23,7 +23,7 @@ TEST(DropDownEntries, ClickSelectsUnmarkedOnly) {
     w.frame([&] {
       const float top = ImGui::GetCursorScreenPos().y, step = ImGui::GetTextLineHeightWithSpacing();
       for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = top + step * (static_cast<float>(i) + 0.5f);
-      if (drop_down_entries(
+      if (ortval::stuecke::drop_down_entries(
               names.size(), [&](std::size_t i) { return names[i]; }, selected))
         ++changes;
     });

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/survey.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 // Runs frames of one piece; `at` is the middle of the piece's last item as the previous frame drew it.
 struct Frames {
@@ -54,7 +54,9 @@ TEST(PanelForms, ApplyButtonCountsOnlyWhileEnabled) {
   for (const Case& c : cases) {
     bool request = false;
     bool enabled = c.enabled_before_release;
-    const auto piece = [&] { raise(request, highlighted_apply_button("Übernehmen", enabled)); };
+    const auto piece = [&] {
+      raise(request, ortval::stuecke::highlighted_apply_button("Übernehmen", enabled));
+    };
     f.run(piece, ImVec2(-100, -100), false);
     const ImVec2 target = f.at;
     f.run(piece, target, false);
@@ -66,11 +68,11 @@ TEST(PanelForms, ApplyButtonCountsOnlyWhileEnabled) {
 }
 
 TEST(PanelForms, CloseLabelFollowsTheDraftAndReportsOneRequest) {
-  EXPECT_EQ(close_label(false), "Schließen");
-  EXPECT_EQ(close_label(true), "Verwerfen");
+  EXPECT_EQ(ortval::stuecke::close_label(false), "Schließen");
+  EXPECT_EQ(ortval::stuecke::close_label(true), "Verwerfen");
   Frames f;
   bool changed = false, close = false;
-  const auto piece = [&] { raise(close, close_or_discard_button(changed)); };
+  const auto piece = [&] { raise(close, ortval::stuecke::close_or_discard_button(changed)); };
   f.click(piece);
   EXPECT_TRUE(close);
   close = false;
@@ -82,13 +84,13 @@ TEST(PanelForms, CloseLabelFollowsTheDraftAndReportsOneRequest) {
 TEST(PanelForms, LanguageSwitch) {
   Frames f;
   bool italian = false, changed = false;
-  f.run([&] { language_switch(italian); }, ImVec2(-100, -100), false);
+  f.run([&] { ortval::stuecke::language_switch(italian); }, ImVec2(-100, -100), false);
   const ImVec2 it(ImGui::GetStyle().WindowPadding.x + 4,
                   ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + 6);
   const auto click_it = [&] {
     changed = false;
     for (bool down : {false, true, false})
-      f.run([&] { changed = language_switch(italian) || changed; }, it, down);
+      f.run([&] { changed = ortval::stuecke::language_switch(italian) || changed; }, it, down);
   };
   click_it();
   EXPECT_TRUE(italian);
@@ -97,23 +99,23 @@ TEST(PanelForms, LanguageSwitch) {
   EXPECT_TRUE(italian);
   EXPECT_FALSE(changed);
   // "DE" is the last item drawn.
-  f.click([&] { language_switch(italian); });
+  f.click([&] { ortval::stuecke::language_switch(italian); });
   EXPECT_FALSE(italian);
 }
 
 TEST(PanelForms, CountsCardsAndHeadings) {
-  EXPECT_EQ(count_text(0, " Ebenen"), "0 Ebenen");
-  EXPECT_EQ(count_text(12500), "12500");
+  EXPECT_EQ(ortval::stuecke::count_text(0, " Ebenen"), "0 Ebenen");
+  EXPECT_EQ(ortval::stuecke::count_text(12500), "12500");
   Frames f;
   bool drawn = false;
   f.run(
       [&] {
-        heading("Vermessung", 21);
-        titled_card({"Schnittlage", 13.5f, false}, [&] {
-          secondary_label(count_text(3, " Änderungen"));
+        ortval::stuecke::heading("Vermessung", 21);
+        ortval::stuecke::titled_card({"Schnittlage", 13.5f, false}, [&] {
+          ortval::stuecke::secondary_label(ortval::stuecke::count_text(3, " Änderungen"));
           drawn = true;
         });
-        add_hint_text("Die Koordinaten bleiben lokal.");
+        ortval::stuecke::add_hint_text("Die Koordinaten bleiben lokal.");
       },
       ImVec2(-100, -100),
       false);
@@ -128,7 +130,7 @@ TEST(PanelForms, CollapsibleTextOpensOnClickAndShowsOnlyItsView) {
   const std::string_view shown(buffer.data(), 30);
   float bottom = 0, right = 0, buffer_width = 0;
   const auto piece = [&] {
-    collapsible_text("Vollständige Anweisung", shown);
+    ortval::stuecke::collapsible_text("Vollständige Anweisung", shown);
     bottom = ImGui::GetItemRectMax().y;
     right = ImGui::GetItemRectMax().x;
     buffer_width = ImGui::CalcTextSize(buffer.c_str()).x;
@@ -144,7 +146,7 @@ TEST(PanelForms, CollapsibleTextOpensOnClickAndShowsOnlyItsView) {
 TEST(PanelForms, DiscardQuestionSetsOnlyWhatItsButtonSays) {
   Frames f;
   bool question = true, discard = false;
-  f.click([&] { confirm_discard(question, discard); });  // the last item: "Ja, verwerfen"
+  f.click([&] { ortval::stuecke::confirm_discard(question, discard); });  // the last item: "Ja, verwerfen"
   EXPECT_TRUE(question);
   EXPECT_TRUE(discard);
 }
@@ -157,12 +159,14 @@ TEST(PanelForms, UnselectedTabsTakeTheTabTextColour) {
     int unselected_letters;
   };
   bool review = true;
-  ScanModelView view;
+  ortval::stuecke::ScanModelView view;
   view.view = 1;
   const Case cases[] = {
-      {"window details on review, \"Auftrag\" unselected", [&] { window_details_tabs(review); }, 7},
+      {"window details on review, \"Auftrag\" unselected",
+       [&] { ortval::stuecke::window_details_tabs(review); },
+       7},
       {"scan model on \"Wandansicht\", \"Grundriss\" and \"Lage\"",
-       [&] { scan_model_view_tabs(view, false); },
+       [&] { ortval::stuecke::scan_model_view_tabs(view, false); },
        9 + 4},
   };
   for (const Case& c : cases) {
@@ -170,7 +174,7 @@ TEST(PanelForms, UnselectedTabsTakeTheTabTextColour) {
     w.frame(c.piece);
     int ink = 0;
     for (const ImDrawVert& v : w.holding("Reiter")->DrawList->VtxBuffer)
-      ink += v.col == IM_COL32(kTabText.r, kTabText.g, kTabText.b, 255);
+      ink += v.col == IM_COL32(kTabText.r, kTabText.g, ortval::stuecke::kTabText.b, 255);
     EXPECT_EQ(ink, 4 * c.unselected_letters) << c.name;
   }
 }

@@ -9,12 +9,12 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(JournalIdentityPieces, DetailsRule) {
   struct Case {
     bool details;
-    JournalSelection selection;
+    ortval::stuecke::JournalSelection selection;
     bool shown;
   };
   const Case cases[] = {
@@ -25,7 +25,8 @@ TEST(JournalIdentityPieces, DetailsRule) {
       {true, {true, 0, 0}, true},
       {true, {true, 1, 0}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(journal_details_shown(c.details, c.selection, 3, 1), c.shown);
+  for (const Case& c : cases)
+    EXPECT_EQ(ortval::stuecke::journal_details_shown(c.details, c.selection, 3, 1), c.shown);
 }
 
 TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
@@ -38,7 +39,7 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
   };
   bool apply = false, discard = false, close = false;
   bool changed = true;
-  const auto row = [&] { body_apply_row(changed, false, apply, discard, close); };
+  const auto row = [&] { ortval::stuecke::body_apply_row(changed, false, apply, discard, close); };
   float apply_width = 0;  // "Übernehmen" keeps its fixed width, whatever the font
   frame(
       [&] {
@@ -62,7 +63,7 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
   bool closed = false;
   ImVec2 close_at{};
   const auto head = [&] {
-    closed = titled_window_head("KI und Konto") || closed;
+    closed = ortval::stuecke::titled_window_head("KI und Konto") || closed;
     // The head ends with the close button in its framed group (8 points padding, 6 above and below, and a
     // filler of the item spacing beneath).
     const ImVec2 end = ImGui::GetItemRectMax();

@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
 
@@ -61,7 +61,7 @@ TEST(OpeningPreview, ScaleAndMeasures) {
        false},
   };
   for (const Case& c : cases) {
-    const OpeningPreview p = opening_preview_layout(10, 20, 600, c.current, c.corrected);
+    const ortval::stuecke::OpeningPreview p = opening_preview_layout(10, 20, 600, c.current, c.corrected);
     EXPECT_NEAR(p.scale, c.scale, 1e-3) << c.what;
     EXPECT_EQ(p.drawn.measure, c.left) << c.what;
     EXPECT_EQ(p.corrected.measure, c.right) << c.what;
@@ -73,17 +73,19 @@ TEST(OpeningPreview, ScaleAndMeasures) {
     EXPECT_FLOAT_EQ(p.drawn.band.y0, 52);
   }
   // The widened door: the right opening is wider at the same scale; the raised sill starts higher.
-  const OpeningPreview door = opening_preview_layout(0, 0, 600, cases[0].current, cases[0].corrected);
+  const ortval::stuecke::OpeningPreview door =
+      opening_preview_layout(0, 0, 600, cases[0].current, cases[0].corrected);
   EXPECT_GT(door.corrected.opening.x1 - door.corrected.opening.x0,
             door.drawn.opening.x1 - door.drawn.opening.x0);
-  const OpeningPreview window = opening_preview_layout(0, 0, 600, cases[1].current, cases[1].corrected);
+  const ortval::stuecke::OpeningPreview window =
+      opening_preview_layout(0, 0, 600, cases[1].current, cases[1].corrected);
   EXPECT_LT(window.corrected.opening.y1, window.drawn.opening.y1);
   EXPECT_NEAR(window.corrected.opening.y0, window.drawn.opening.y0, 1e-3) << "the head stays";
 }
 
 TEST(OpeningPreview, NothingToMeasureStaysFinite) {
   const Item empty = opening(Kind::door, 0, 0, 0);
-  const OpeningPreview p = opening_preview_layout(0, 0, 600, empty, empty);
+  const ortval::stuecke::OpeningPreview p = opening_preview_layout(0, 0, 600, empty, empty);
   EXPECT_EQ(p.scale, 0);
   EXPECT_TRUE(std::isfinite(p.corrected.opening.x0) && std::isfinite(p.corrected.opening.y0));
 }

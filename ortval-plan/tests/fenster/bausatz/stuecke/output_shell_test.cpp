@@ -12,28 +12,29 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(ShellPieces, RulesAndLabels) {
-  EXPECT_EQ(current_editor_view(true, true, true, true), EditorView::stair);
-  EXPECT_EQ(current_editor_view(false, true, true, true), EditorView::details);
-  EXPECT_EQ(current_editor_view(false, false, true, true), EditorView::section);
-  EXPECT_EQ(current_editor_view(false, false, false, true), EditorView::three_d);
-  EXPECT_EQ(current_editor_view(false, false, false, false), EditorView::plan);
-  for (EditorView v : {EditorView::plan, EditorView::three_d}) EXPECT_TRUE(editor_view_enabled(v, true));
+  EXPECT_EQ(ortval::stuecke::current_editor_view(true, true, true, true), EditorView::stair);
+  EXPECT_EQ(ortval::stuecke::current_editor_view(false, true, true, true), EditorView::details);
+  EXPECT_EQ(ortval::stuecke::current_editor_view(false, false, true, true), EditorView::section);
+  EXPECT_EQ(ortval::stuecke::current_editor_view(false, false, false, true), EditorView::three_d);
+  EXPECT_EQ(ortval::stuecke::current_editor_view(false, false, false, false), EditorView::plan);
+  for (EditorView v : {EditorView::plan, EditorView::three_d})
+    EXPECT_TRUE(ortval::stuecke::editor_view_enabled(v, true));
   for (EditorView v : {EditorView::section, EditorView::details, EditorView::stair}) {
-    EXPECT_FALSE(editor_view_enabled(v, true));
-    EXPECT_TRUE(editor_view_enabled(v, false));
+    EXPECT_FALSE(ortval::stuecke::editor_view_enabled(v, true));
+    EXPECT_TRUE(ortval::stuecke::editor_view_enabled(v, false));
   }
-  EXPECT_EQ(switcher_views(1).size(), 4u);
-  EXPECT_EQ(switcher_views(2).size(), 5u);
-  EXPECT_EQ(workspace_entries().size(), 11u);
-  EXPECT_EQ(output_state_chip_text(true, true), "KI-Vorschlag");
-  EXPECT_EQ(output_state_chip_text(false, true), "Vorschau");
-  EXPECT_EQ(output_state_chip_text(false, false), "Entwurf");
-  EXPECT_EQ(series_apply_label(0, true), "Vorlage speichern");
-  EXPECT_EQ(series_apply_label(0, false), "0 übernehmen");
-  EXPECT_EQ(series_apply_label(4, true), "4 übernehmen");
+  EXPECT_EQ(ortval::stuecke::switcher_views(1).size(), 4u);
+  EXPECT_EQ(ortval::stuecke::switcher_views(2).size(), 5u);
+  EXPECT_EQ(ortval::stuecke::workspace_entries().size(), 11u);
+  EXPECT_EQ(ortval::stuecke::output_state_chip_text(true, true), "KI-Vorschlag");
+  EXPECT_EQ(ortval::stuecke::output_state_chip_text(false, true), "Vorschau");
+  EXPECT_EQ(ortval::stuecke::output_state_chip_text(false, false), "Entwurf");
+  EXPECT_EQ(ortval::stuecke::series_apply_label(0, true), "Vorlage speichern");
+  EXPECT_EQ(ortval::stuecke::series_apply_label(0, false), "0 übernehmen");
+  EXPECT_EQ(ortval::stuecke::series_apply_label(4, true), "4 übernehmen");
 }
 
 struct Frames {
@@ -60,16 +61,19 @@ TEST(ShellPieces, ViewSwitcherWidthAndCommands) {
   for (float avail : {820.0f, 819.9f}) {
     f.width = avail + padding;
     bool wide = false;
-    f.run([&] { view_switcher(EditorView::plan, 1, false, nullptr, [&](bool w) { wide = w; }); },
-          ImVec2(-1, -1),
-          false);
+    f.run(
+        [&] {
+          ortval::stuecke::view_switcher(EditorView::plan, 1, false, nullptr, [&](bool w) { wide = w; });
+        },
+        ImVec2(-1, -1),
+        false);
     EXPECT_EQ(wide, avail >= 820) << avail;
   }
   f.width = 1200;
   std::vector<EditorView> sent;
   const auto piece = [&](EditorView current) {
     return [&sent, current] {
-      view_switcher(
+      ortval::stuecke::view_switcher(
           current, 2, false, [&](EditorView v) { sent.push_back(v); }, nullptr);
     };
   };
@@ -84,8 +88,9 @@ TEST(ShellPieces, ViewSwitcherWidthAndCommands) {
 
 TEST(ShellPieces, WorkspaceListEntriesSendOnlyWhatAChangeAllows) {
   Frames f;
-  const auto& entries = workspace_entries();
-  for (const WorkspaceEntry& e : entries) EXPECT_FALSE(rail_icon_name(e.key).empty()) << e.key;
+  const auto& entries = ortval::stuecke::workspace_entries();
+  for (const ortval::stuecke::WorkspaceEntry& e : entries)
+    EXPECT_FALSE(rail_icon_name(e.key).empty()) << e.key;
   struct Case {
     std::size_t entry;
     bool change_open;
@@ -94,9 +99,10 @@ TEST(ShellPieces, WorkspaceListEntriesSendOnlyWhatAChangeAllows) {
   for (const Case& c : {Case{0, false, true}, Case{0, true, false}, Case{4, true, true}}) {
     std::vector<std::string> sent;
     const auto piece = [&] {
-      workspace_list_entry(entries[c.entry], "analyse", c.change_open, [&](const WorkspaceEntry& e) {
-        sent.push_back(e.key);
-      });
+      workspace_list_entry(
+          entries[c.entry], "analyse", c.change_open, [&](const ortval::stuecke::WorkspaceEntry& e) {
+            sent.push_back(e.key);
+          });
     };
     f.run(piece, ImVec2(-1, -1), false);
     f.click(f.last, piece);
@@ -115,7 +121,7 @@ TEST(ShellPieces, SeriesApplyButtonKeepsItsWidth) {
     f.run(
         [&] {
           start = ImGui::GetCursorScreenPos().x;
-          series_apply_cancel_row<int>(1, accepted, openings, template_flag, true, cancel);
+          ortval::stuecke::series_apply_cancel_row<int>(1, accepted, openings, template_flag, true, cancel);
           cancel_left = ImGui::GetItemRectMin().x;
           spacing = ImGui::GetStyle().ItemSpacing.x;
         },
@@ -135,7 +141,9 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
     return std::string("Der lokale Agent arbeitet noch.");
   };
   // Buttons of the order form: "Diktat", "Beispiel", "Ausgabe vorbereiten" (the last item).
-  const auto panel = [&] { output_order_panel(order, 900, nullptr, start, nullptr, nullptr); };
+  const auto panel = [&] {
+    ortval::stuecke::output_order_panel(order, 900, nullptr, start, nullptr, nullptr);
+  };
   f.run(panel, ImVec2(-1, -1), false);
   f.click(f.last, panel);
   EXPECT_EQ(started, "Alter Auftrag");
@@ -146,7 +154,7 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   f.click(f.last, panel);
   EXPECT_TRUE(started.empty());
   order.dictation_running = false;
-  send_output_order(order, start);
+  ortval::stuecke::send_output_order(order, start);
   EXPECT_EQ(started, "Alter Auftrag");
 
   // The order field keeps at most 640 characters, counted as characters, not bytes.
@@ -164,17 +172,17 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   EXPECT_EQ(order.text, "\xC3\xA4\xC3\xB6");
   order.text = "Alter Auftrag";
 
-  OfficeDialog d;
+  ortval::stuecke::OfficeDialog d;
   d.draft_valid = d.draft_differs = true;
   d.status = "Entwurf gültig.";
   bool close = false, apply = false;
-  const auto review = [&] { office_review_button(d, apply); };
+  const auto review = [&] { ortval::stuecke::office_review_button(d, apply); };
   f.run(review, ImVec2(-1, -1), false);
   f.click(f.last, review);  // first click: into the confirmation
   EXPECT_TRUE(d.apply_confirmation);
   EXPECT_FALSE(apply);
   // "Korrigieren" now stands first in the controls and returns to the first state.
-  const auto controls = [&] { office_confirm_controls(d, 900, close, apply); };
+  const auto controls = [&] { ortval::stuecke::office_confirm_controls(d, 900, close, apply); };
   const ImVec2 first(ImGui::GetStyle().WindowPadding.x + 20,
                      ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + 15);
   f.run(controls, ImVec2(-1, -1), false);
@@ -188,7 +196,7 @@ TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {
   EXPECT_TRUE(apply);
   d.italian = true;
   d.message = "Vorlage fehlt.";
-  EXPECT_FALSE(office_review_enabled(d));
+  EXPECT_FALSE(ortval::stuecke::office_review_enabled(d));
 }
 
 }  // namespace

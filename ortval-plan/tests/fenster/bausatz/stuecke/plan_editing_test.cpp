@@ -8,24 +8,24 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(PlanEditingPieces, EnablingRulesAndLabels) {
-  EXPECT_FALSE(cost_apply_enabled(true, false));
-  EXPECT_TRUE(cost_apply_enabled(true, true));
-  EXPECT_FALSE(cost_apply_enabled(false, true));
-  EXPECT_EQ(type_first_button_label(true), "Zum Detail");
-  EXPECT_EQ(type_first_button_label(false), "Abbrechen");
-  EXPECT_TRUE(trim_join_apply_enabled(false, "", false, true));
-  EXPECT_FALSE(trim_join_apply_enabled(false, "Keine Wand.", false, true));
-  EXPECT_FALSE(trim_join_apply_enabled(false, "", false, false));
+  EXPECT_FALSE(ortval::stuecke::cost_apply_enabled(true, false));
+  EXPECT_TRUE(ortval::stuecke::cost_apply_enabled(true, true));
+  EXPECT_FALSE(ortval::stuecke::cost_apply_enabled(false, true));
+  EXPECT_EQ(ortval::stuecke::type_first_button_label(true), "Zum Detail");
+  EXPECT_EQ(ortval::stuecke::type_first_button_label(false), "Abbrechen");
+  EXPECT_TRUE(ortval::stuecke::trim_join_apply_enabled(false, "", false, true));
+  EXPECT_FALSE(ortval::stuecke::trim_join_apply_enabled(false, "Keine Wand.", false, true));
+  EXPECT_FALSE(ortval::stuecke::trim_join_apply_enabled(false, "", false, false));
 
-  EXPECT_TRUE(stair_section_enabled({200, true, false, true, false}));
-  EXPECT_FALSE(stair_section_enabled({200, true, false, false, false}));
+  EXPECT_TRUE(ortval::stuecke::stair_section_enabled({200, true, false, true, false}));
+  EXPECT_FALSE(ortval::stuecke::stair_section_enabled({200, true, false, false, false}));
 
-  EXPECT_EQ(storey_arrangement_size(400, 300), std::make_pair(520.0f, 245.0f));
-  EXPECT_EQ(storey_arrangement_size(800, 600), std::make_pair(728.0f, 410.0f));
-  EXPECT_EQ(storey_arrangement_size(2000, 1000), std::make_pair(946.0f, 590.0f));
+  EXPECT_EQ(ortval::stuecke::storey_arrangement_size(400, 300), std::make_pair(520.0f, 245.0f));
+  EXPECT_EQ(ortval::stuecke::storey_arrangement_size(800, 600), std::make_pair(728.0f, 410.0f));
+  EXPECT_EQ(ortval::stuecke::storey_arrangement_size(2000, 1000), std::make_pair(946.0f, 590.0f));
 }
 
 struct Frames {
@@ -54,10 +54,10 @@ TEST(PlanEditingPieces, ClicksInFrames) {
   const std::function<std::optional<std::vector<int>>()> compute = [&] {
     return std::optional<std::vector<int>>(std::vector<int>{++computed});
   };
-  f.click_first([&] { offset_apply_discard_row(compute, slot, discard); });
+  f.click_first([&] { ortval::stuecke::offset_apply_discard_row(compute, slot, discard); });
   ASSERT_TRUE(slot);
   const int first_result = (*slot)[0];
-  f.click_first([&] { offset_apply_discard_row(compute, slot, discard); });
+  f.click_first([&] { ortval::stuecke::offset_apply_discard_row(compute, slot, discard); });
   EXPECT_GT((*slot)[0], first_result);  // the second click's list replaced the first
   EXPECT_FALSE(discard);
 
@@ -73,7 +73,7 @@ TEST(PlanEditingPieces, ClicksInFrames) {
     f.run(
         [&] {
           const float top = ImGui::GetCursorScreenPos().y;
-          stair_panel_tool_row({r.width, true, false, true, false}, model, section, multi);
+          ortval::stuecke::stair_panel_tool_row({r.width, true, false, true, false}, model, section, multi);
           drawn = ImGui::GetItemID() == ImGui::GetID("L- / U-Treppe");
           beside = ImGui::GetItemRectMin().y < top + 10;
         },
@@ -97,7 +97,7 @@ TEST(PlanEditingPieces, StairActionsByRowWidth) {
     float further_right = 0;
     const auto row = [&] {
       ImGui::BeginChild("zeile", ImVec2(c.row, 40));
-      show_stair_actions(model, [&] {
+      ortval::stuecke::show_stair_actions(model, [&] {
         further = true;
         ImGui::Button("Schnitt am Lauf");
         further_right = ImGui::GetItemRectMax().x;

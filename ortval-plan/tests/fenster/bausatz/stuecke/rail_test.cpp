@@ -10,16 +10,16 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/clickable.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(RailPieces, SizesCellsAndWidths) {
-  EXPECT_EQ(area_entry_height(699), 38);
-  EXPECT_EQ(area_entry_height(700), 42);
-  const IconCell c = icon_cell(16);
+  EXPECT_EQ(ortval::stuecke::area_entry_height(699), 38);
+  EXPECT_EQ(ortval::stuecke::area_entry_height(700), 42);
+  const ortval::stuecke::IconCell c = icon_cell(16);
   EXPECT_FLOAT_EQ(c.u0, 0);
   EXPECT_FLOAT_EQ(c.v0, 2.0f / 3);
-  EXPECT_FLOAT_EQ(icon_cell(9).u0, 0.125f);
-  EXPECT_FLOAT_EQ(icon_cell(9).v1, 2.0f / 3);
+  EXPECT_FLOAT_EQ(ortval::stuecke::icon_cell(9).u0, 0.125f);
+  EXPECT_FLOAT_EQ(ortval::stuecke::icon_cell(9).v1, 2.0f / 3);
 
   struct Case {
     float granted;
@@ -30,8 +30,8 @@ TEST(RailPieces, SizesCellsAndWidths) {
                         Case{150, false, "Suchen"},
                         Case{241, false, "Suchen"},
                         Case{242, false, "Befehl oder Bauteil"}}) {
-    EXPECT_EQ(command_search_is_icon(c.granted), c.icon) << c.granted;
-    EXPECT_EQ(command_search_placeholder(c.granted), c.placeholder) << c.granted;
+    EXPECT_EQ(ortval::stuecke::command_search_is_icon(c.granted), c.icon) << c.granted;
+    EXPECT_EQ(ortval::stuecke::command_search_placeholder(c.granted), c.placeholder) << c.granted;
   }
 }
 
@@ -39,7 +39,7 @@ TEST(RailPieces, HelpClickAndCollapsedLabel) {
   plattform::testing::HeadlessWindow w(
       {900, 800}, "Leiste", {64, 760}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   bool help = false;
-  PieceResponse response;
+  ortval::stuecke::PieceResponse response;
   auto frame = [&](bool press, ImVec2 mouse) {
     w.pointer(mouse);
     w.frame([&] {
@@ -48,8 +48,8 @@ TEST(RailPieces, HelpClickAndCollapsedLabel) {
         ImGui::ActivateItem(ImGui::GetID("hilfe"));
         ImGui::PopID();
       }
-      response = show_area_entry(nullptr, {"plan", "Grundriss", 3}, true, false);
-      show_help_entry(nullptr, help, false);
+      response = ortval::stuecke::show_area_entry(nullptr, {"plan", "Grundriss", 3}, true, false);
+      ortval::stuecke::show_help_entry(nullptr, help, false);
     });
   };
   frame(false, ImVec2(-100, -100));
@@ -69,13 +69,13 @@ TEST(RailPieces, NarrowSearchFieldIsTheIconButton) {
   plattform::testing::HeadlessWindow w(
       {900, 600}, "Kopf", {400, 120}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   for (const float granted : {149.0f, 150.0f}) {
-    PieceResponse response;
+    ortval::stuecke::PieceResponse response;
     bool clicked = false;
     ImVec2 size{}, centre{};
     auto frame = [&](ImVec2 mouse, bool down) {
       w.pointer(mouse, down);
       w.frame([&] {
-        response = show_command_search_field(nullptr, granted);
+        response = ortval::stuecke::show_command_search_field(nullptr, granted);
         clicked = clicked || response.clicked;
         size = ImGui::GetItemRectSize();
         centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
@@ -86,7 +86,7 @@ TEST(RailPieces, NarrowSearchFieldIsTheIconButton) {
     const bool icon = granted < 150;
     EXPECT_EQ(size.x, icon ? 36 : granted);
     EXPECT_EQ(size.y, 36);
-    const auto entries = accessible_entries();
+    const auto entries = ortval::stuecke::accessible_entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, icon ? "Befehl suchen · Strg+K" : "Befehl oder Bauteil suchen");
     EXPECT_EQ(entries[0].button, !icon);
@@ -103,7 +103,7 @@ TEST(RailPieces, PaletteTileClicks) {
     bool list, enabled, clicked;
   };
   for (const Case& c : {Case{true, true, true}, Case{false, true, true}, Case{true, false, false}}) {
-    PieceResponse response;
+    ortval::stuecke::PieceResponse response;
     ImVec2 size{}, centre{};
     bool clicked = false;
     auto frame = [&](ImVec2 mouse, bool down) {
@@ -123,11 +123,11 @@ TEST(RailPieces, PaletteTileClicks) {
     frame(ImVec2(-100, -100), false);
     response.clicked = clicked;
     EXPECT_EQ(response.clicked, c.clicked) << c.list << c.enabled;
-    EXPECT_EQ(size.y, entry_tile_height(c.list));
+    EXPECT_EQ(size.y, ortval::stuecke::entry_tile_height(c.list));
     EXPECT_GT(size.x, 150) << "across the available width";
   }
-  EXPECT_EQ(entry_tile_height(true), 34);
-  EXPECT_EQ(entry_tile_height(false), 58);
+  EXPECT_EQ(ortval::stuecke::entry_tile_height(true), 34);
+  EXPECT_EQ(ortval::stuecke::entry_tile_height(false), 58);
 }
 
 }  // namespace

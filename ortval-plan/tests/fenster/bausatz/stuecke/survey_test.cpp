@@ -11,14 +11,14 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::dialog_pieces;
+using namespace ortval::stuecke;
 
 TEST(SurveyPieces, ReferenceCheckSteps) {
-  SurveyDialog d;
+  ortval::stuecke::SurveyDialog d;
   d.open = true;
-  EXPECT_FALSE(survey_holds_change(d));
+  EXPECT_FALSE(ortval::stuecke::survey_holds_change(d));
   d.typed_list = "P";
-  EXPECT_TRUE(survey_holds_change(d));
+  EXPECT_TRUE(ortval::stuecke::survey_holds_change(d));
 
   int reads = 0;
   const auto failing_read = [&](const std::string&) -> grundlage::Result<void> {
@@ -49,24 +49,24 @@ TEST(SurveyPieces, ReferenceCheckSteps) {
 
 TEST(SurveyPieces, LeaveDecisionAndViewTabs) {
   struct Case {
-    PhotoAdoption d;
-    Leave expected;
+    ortval::stuecke::PhotoAdoption d;
+    ortval::stuecke::Leave expected;
   };
   const Case cases[] = {
-      {{false, false, true, true, true, true, true}, Leave::leave},  // not editing
-      {{false, true, true, false, false, true, false}, Leave::ask},
-      {{false, true, false, true, false, true, false}, Leave::ask},
-      {{false, true, false, false, true, true, false}, Leave::ask},
-      {{false, true, false, false, false, false, true}, Leave::leave},  // no match
-      {{false, true, false, false, false, true, true}, Leave::ask},
-      {{false, true, false, false, false, true, false}, Leave::leave},
+      {{false, false, true, true, true, true, true}, ortval::stuecke::Leave::leave},  // not editing
+      {{false, true, true, false, false, true, false}, ortval::stuecke::Leave::ask},
+      {{false, true, false, true, false, true, false}, ortval::stuecke::Leave::ask},
+      {{false, true, false, false, true, true, false}, ortval::stuecke::Leave::ask},
+      {{false, true, false, false, false, false, true}, ortval::stuecke::Leave::leave},  // no match
+      {{false, true, false, false, false, true, true}, ortval::stuecke::Leave::ask},
+      {{false, true, false, false, false, true, false}, ortval::stuecke::Leave::leave},
   };
-  for (const Case& c : cases) EXPECT_EQ(photo_leave_decision(c.d), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(ortval::stuecke::photo_leave_decision(c.d), c.expected);
 
-  EXPECT_TRUE(scan_model_narrow(873));
-  EXPECT_FALSE(scan_model_narrow(874));
-  ScanModelView v{0, 4u, 9u, 1, 3};
-  choose_scan_model_view(v, 0);  // the current tab: nothing changes
+  EXPECT_TRUE(ortval::stuecke::scan_model_narrow(873));
+  EXPECT_FALSE(ortval::stuecke::scan_model_narrow(874));
+  ortval::stuecke::ScanModelView v{0, 4u, 9u, 1, 3};
+  ortval::stuecke::choose_scan_model_view(v, 0);  // the current tab: nothing changes
   EXPECT_EQ(v.plane, 4u);
   EXPECT_EQ(v.display, 1);
   choose_scan_model_view(v, 1);
@@ -79,17 +79,17 @@ TEST(SurveyPieces, LeaveDecisionAndViewTabs) {
 
 TEST(SurveyPieces, FooterInAFrame) {
   plattform::testing::HeadlessWindow w({900, 300}, "Vermessung", {}, 0);
-  SurveyDialog d;
+  ortval::stuecke::SurveyDialog d;
   d.open = true;
   d.confirm_step = true;
   d.removal = true;
   bool close = false, apply = false;
   w.frame([&] {
-    survey_dialog_heading([] {});
-    survey_dialog_footer(d, close, apply, nullptr, nullptr);
-    ScanModelView v;
-    scan_model_view_tabs(v, true);
-    scan_station_footer(
+    ortval::stuecke::survey_dialog_heading([] {});
+    ortval::stuecke::survey_dialog_footer(d, close, apply, nullptr, nullptr);
+    ortval::stuecke::ScanModelView v;
+    ortval::stuecke::scan_model_view_tabs(v, true);
+    ortval::stuecke::scan_station_footer(
         2, d.confirm_step, false, close, apply, [] {}, [] {});
   });
   EXPECT_FALSE(close);
@@ -109,8 +109,8 @@ TEST(SurveyPieces, ScanModelTabsWideRowHasSpaceNoSeparator) {
     return n;
   };
   const int bare = separator_vertices([] {});
-  ScanModelView v;
-  EXPECT_EQ(separator_vertices([&] { scan_model_view_tabs(v, false); }), bare);
+  ortval::stuecke::ScanModelView v;
+  EXPECT_EQ(separator_vertices([&] { ortval::stuecke::scan_model_view_tabs(v, false); }), bare);
 }
 
 // The photo series foot frames its selection row; without one only "Zum Aufmaß" stands there, no empty frame.
@@ -118,9 +118,9 @@ TEST(SurveyPieces, PhotoSeriesFootFramesOnlyASelectionRow) {
   plattform::testing::HeadlessWindow w({900, 300}, "Bildfolge", {}, 0);
   float alone = 0, button = 0, with_row = 0;
   w.frame([&] {
-    PhotoAdoption d;
+    ortval::stuecke::PhotoAdoption d;
     bool leave = false, confirm = false;
-    photo_series_adoption_footer(d, leave, confirm, [] {}, {});
+    ortval::stuecke::photo_series_adoption_footer(d, leave, confirm, [] {}, {});
     alone = ImGui::GetItemRectMax().x;
     button = ImGui::GetItemRectMin().x + 112;
     photo_series_adoption_footer(

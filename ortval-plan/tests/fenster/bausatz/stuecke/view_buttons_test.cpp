@@ -51,7 +51,7 @@ TEST(ViewButtons, ApplySheetsLabelFollowsTheLanguage) {
     float width = 0;
     f.run(
         [&] {
-          dialog_pieces::show_apply_sheets_button(meta, apply);
+          stuecke::show_apply_sheets_button(meta, apply);
           same_label = ImGui::GetItemID() == ImGui::GetID(c.label);
           width = ImGui::GetItemRectSize().x;
         },
@@ -63,7 +63,7 @@ TEST(ViewButtons, ApplySheetsLabelFollowsTheLanguage) {
   }
   ausgabe::Meta meta;
   bool apply = false;
-  f.click([&] { dialog_pieces::show_apply_sheets_button(meta, apply); });
+  f.click([&] { stuecke::show_apply_sheets_button(meta, apply); });
   EXPECT_TRUE(apply);
 }
 

@@ -108,7 +108,7 @@ TEST(PlanView, ExtentAndFit) {
 TEST(PlanView, WheelZoomKeepsThePointUnderThePointer) {
   app::EditorState s;
   app::Rect field{0, 0, 1200, 800};
-  ScreenPt pointer{900, 150};
+  plan::ScreenPt pointer{900, 150};
   Pt before = screen_to_model(s.view, field, pointer);
   wheel_zoom(s.view, field, 120, pointer);
   EXPECT_GT(s.view.zoom, 64);
@@ -132,9 +132,9 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   app::Rect a{0, 0, 1000, 800}, b{200, 0, 1000, 800};
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
   Pt p{7, 3};
-  ScreenPt on_a = model_to_screen(s.view, a, p);
+  plan::ScreenPt on_a = flaeche::model_to_screen(s.view, a, p);
   follow_field_move(s, b, 1200, 900, std::nullopt, false);
-  ScreenPt on_b = model_to_screen(s.view, b, p);
+  plan::ScreenPt on_b = flaeche::model_to_screen(s.view, b, p);
   EXPECT_FLOAT_EQ(on_a.x, on_b.x);
   EXPECT_FLOAT_EQ(on_a.y, on_b.y);
   // Also with a drawing tool, whose side panel narrows the field from the right; not when the region itself
@@ -142,7 +142,7 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   s.view.tool = app::EditorTool(0);
   const app::Rect narrowed{200, 0, 660, 800};
   follow_field_move(s, narrowed, 1200, 900, std::nullopt, false);
-  ScreenPt on_narrowed = model_to_screen(s.view, narrowed, p);
+  plan::ScreenPt on_narrowed = flaeche::model_to_screen(s.view, narrowed, p);
   EXPECT_FLOAT_EQ(on_narrowed.x, on_b.x);
   EXPECT_FLOAT_EQ(on_narrowed.y, on_b.y);
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
@@ -153,10 +153,10 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   // With a single selection, a pointer left behind brings its model point 32 points inside the field.
   s.project_view.selection.item = 1;
   follow_field_move(s, a, 1300, 900, std::nullopt, false);
-  ScreenPt pointer{100, 400};
+  plan::ScreenPt pointer{100, 400};
   Pt under = screen_to_model(s.view, a, pointer);
   follow_field_move(s, b, 1300, 900, pointer, false);
-  ScreenPt now = model_to_screen(s.view, b, under);
+  plan::ScreenPt now = model_to_screen(s.view, b, under);
   EXPECT_FLOAT_EQ(now.x, 232);
   EXPECT_FLOAT_EQ(now.y, 400);
   // The 3D view forgets the rectangle.

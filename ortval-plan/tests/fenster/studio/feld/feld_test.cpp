@@ -43,7 +43,7 @@ struct Field {
     });
   }
   ImVec2 at(Pt m) {
-    ScreenPt p = model_to_screen(s.view, s.view.last_field_rect.rect, m);
+    plan::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
     return {p.x, p.y};
   }
   void move(Pt m) {

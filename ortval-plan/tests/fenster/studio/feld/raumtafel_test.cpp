@@ -452,15 +452,15 @@ TEST(ReferenceMenuButton, LabelFollowsTheReference) {
     io.MouseDown[0] = press;
     gui.frame([&] {
       ImGui::SetCursorScreenPos(ImVec2(10, 10));
-      open = show_reference_menu_button(true, reference, [&] {
+      open = plan::show_reference_menu_button(true, reference, [&] {
         if (frame == 3) reference = true;  // the menu's "Bezugspunkt setzen" in a later frame
       });
       shown_active = ImGui::GetItemRectSize().x > 0 && reference;
     });
     ++frame;
   };
-  EXPECT_EQ(reference_menu_label(false), "Bezug");
-  EXPECT_EQ(reference_menu_label(true), "Bezug aktiv");
+  EXPECT_EQ(plan::reference_menu_label(false), "Bezug");
+  EXPECT_EQ(plan::reference_menu_label(true), "Bezug aktiv");
   run(false);
   run(true);
   run(false);

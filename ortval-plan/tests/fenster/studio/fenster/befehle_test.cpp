@@ -1188,7 +1188,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   e.key('P');
   e.step();
   studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
-  EXPECT_EQ(w.assistant.text, dialog_pieces::kOutputOrderExample);
+  EXPECT_EQ(w.assistant.text, stuecke::kOutputOrderExample);
   // Output data that fails its check stops the order before the text is looked at.
   EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
             "Projekt-ID hat keinen gültigen Eintrag.");
@@ -1253,7 +1253,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_EQ(w.view, 0);
   EXPECT_EQ(w.checks.sheet_zoom, 1.0f);
   EXPECT_EQ(w.order.draft, w.order.suggestion);
-  EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
+  EXPECT_EQ(w.order.order_text, stuecke::kOutputOrderExample);
   EXPECT_TRUE(w.assistant.proposal_open);
   EXPECT_FALSE(s.session.jobs.plan_output_running);
   EXPECT_EQ(standin.requests().size(), 2u);

@@ -148,7 +148,7 @@ struct Field {
     });
   }
   void click(Pt m) {
-    flaeche::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
+    plan::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
     ImGui::GetIO().MouseDown[0] = true;

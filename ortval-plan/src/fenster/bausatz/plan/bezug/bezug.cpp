@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 std::string_view reference_menu_label(bool reference_set) {
   return reference_set ? "Bezug aktiv" : "Bezug";
@@ -37,4 +37,4 @@ bool show_reference_menu_button(bool enabled, bool reference_set, const std::fun
   return open;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 // "Bezug aktiv" while a reference is set, else "Bezug".
 std::string_view reference_menu_label(bool reference_set);
@@ -12,4 +12,4 @@ std::string_view reference_menu_label(bool reference_set);
 // shows `menu`, which receives the values the caller hands it. True while the menu is open.
 bool show_reference_menu_button(bool enabled, bool reference_set, const std::function<void()>& menu);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 namespace {
 
 using gebaeude::Kind;
@@ -79,4 +79,4 @@ bool item_differs_from_reference(const std::map<std::uint32_t, gebaeude::Item>& 
          !(r.a.x == item.a.x) || !(r.a.y == item.a.y) || !(r.b.x == item.b.x) || !(r.b.y == item.b.y);
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

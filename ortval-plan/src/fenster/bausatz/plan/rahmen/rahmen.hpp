@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::plan {
 
 // Two corners in model metres: where the drag started and where the pointer is. Dragged to the right
 // (end.x ≥ start.x) it takes whole items only; dragged to the left every item it touches.
@@ -32,4 +32,4 @@ std::vector<gebaeude::Item> moved_selection_copies(const std::optional<gebaeude:
 bool item_differs_from_reference(const std::map<std::uint32_t, gebaeude::Item>& reference,
                                  const gebaeude::Item& item);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::plan

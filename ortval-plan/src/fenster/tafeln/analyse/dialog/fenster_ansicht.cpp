@@ -435,7 +435,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   bool close = false;
   studio::card_close_button(close);
   if (close) request = AnalysisRequest::close;
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (w.tab == AnalysisTab::changes || w.comparison.job)
     refresh_model_comparison(w.comparison, w.model, w.draft);
   if (w.comparison.job) plattform::fenster::request_repaint_after(std::chrono::milliseconds(300));
@@ -492,7 +492,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (changes && w.comparison.job) {
     if (button("Vorschlag verwerfen")) drop_change_rating(w.comparison);
     ImGui::SameLine();
-    dialog_pieces::spinner(spinner_radius);
+    stuecke::spinner(spinner_radius);
     ImGui::SameLine();
   } else if (changes) {
     const std::size_t rows = w.comparison.comparison.rows.size();
@@ -559,7 +559,7 @@ void show_analysis_actions(AnalysisWindow& w, bool& adopt, bool& discard) {
   const float left = ImGui::GetCursorScreenPos().x;
   ImGui::BeginGroup();
   bool apply = false, leave = false;
-  dialog_pieces::analysis_apply_row(
+  stuecke::analysis_apply_row(
       unconfirmed, w.project.has_value(), [&w] { return calculate_analysis(w); }, w.error, apply, leave);
   ImGui::EndGroup();
   kept.SetFloat(width_key, ImGui::GetItemRectMax().x - left);

@@ -109,7 +109,7 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
 void show_series_comparison(JunctionSeries& series, SeriesReview& review,
                             const std::vector<std::uint32_t>& windows, const Items& items,
                             const projekt::Book& model) {
-  dialog_pieces::coloured_text("Vergleich", 12, kSecondary);
+  stuecke::coloured_text("Vergleich", 12, kSecondary);
   ImGui::SameLine();
   if (show_series_template_choice(series.template_window, items, model)) review.preview_reset = true;
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
@@ -162,24 +162,24 @@ std::optional<std::size_t> junction_comparison_rows(const SeriesTemplate& t, con
   const char* header[] = {"Merkmal", t.name.c_str(), "Bestand", "Entwurf", "Herkunft"};
   for (const char* h : header) {
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(h, 12, kSecondary);
+    stuecke::coloured_text(h, 12, kSecondary);
   }
   for (const ComparisonRow& r : comparison_rows(t, d)) {
     ImGui::PushID(static_cast<int>(r.parameter));
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(r.label, 12, kSecondary);
+    stuecke::coloured_text(r.label, 12, kSecondary);
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(r.template_value, 12, kSecondary);
+    stuecke::coloured_text(r.template_value, 12, kSecondary);
     if (ImGui::IsItemClicked()) chosen = r.parameter;
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(r.base_value, 12, kSecondary);
+    stuecke::coloured_text(r.base_value, 12, kSecondary);
     ImGui::TableNextColumn();
     if (r.emphasised)
-      dialog_pieces::heading(r.current_value, 12);
+      stuecke::heading(r.current_value, 12);
     else
-      dialog_pieces::coloured_text(r.current_value, 12, kSecondary);
+      stuecke::coloured_text(r.current_value, 12, kSecondary);
     ImGui::TableNextColumn();
-    dialog_pieces::coloured_text(r.origin, 12, kSecondary);
+    stuecke::coloured_text(r.origin, 12, kSecondary);
     ImGui::PopID();
   }
   return chosen;
@@ -204,11 +204,11 @@ std::optional<SeriesAction> show_junction_comparison(const SeriesTemplate& t, co
     ImGui::EndTable();
   }
   if (shares_wall_or_slab_change(d))
-    dialog_pieces::coloured_text("Gemeinsam genutzte Wand " + wall_code(d.basis.wall) +
-                                     " oder Platte geändert. Einzeln freigeben. Betroffen sind " +
-                                     member_codes(d.basis) + ".",
-                                 13,
-                                 kWarning);
+    stuecke::coloured_text("Gemeinsam genutzte Wand " + wall_code(d.basis.wall) +
+                               " oder Platte geändert. Einzeln freigeben. Betroffen sind " +
+                               member_codes(d.basis) + ".",
+                           13,
+                           kWarning);
   return chosen;
 }
 
@@ -223,23 +223,22 @@ void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::
   ImGui::PushID(static_cast<int>(w));
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
   if (auto f = figures_of(items, model, w)) {
-    dialog_pieces::add_hint_text(buildup_summary(t, detail::lookup_detail_record(model, *f)));
+    stuecke::add_hint_text(buildup_summary(t, detail::lookup_detail_record(model, *f)));
     if (latest_window_note(model, w)) {
       const auto changes = changes_since_note(model, *f);
-      if (!changes.empty())
-        dialog_pieces::add_hint_text("Seit dem letzten Detail   ·   " + joined(changes, " · "));
+      if (!changes.empty()) stuecke::add_hint_text("Seit dem letzten Detail   ·   " + joined(changes, " · "));
     }
   }
   if (const DetailDraft* d = open_series_draft(series, w)) {
     const bool valid = detail::draft_still_valid(*d, items, model);
     if (!valid) {
-      dialog_pieces::coloured_text(
+      stuecke::coloured_text(
           "Konflikt. Fenster, Wand oder Geschoss wurden geändert. Dieser Entwurf bleibt offen.",
           13,
           kWarning);
     } else if (d->error.empty()) {
       if (shares_wall_or_slab_change(*d))
-        dialog_pieces::coloured_text(
+        stuecke::coloured_text(
             wall_code(d->basis.wall) +
                 " oder Geschossplatte gemeinsam geändert. Nur im Einzelanschluss freigeben.",
             13,
@@ -249,11 +248,11 @@ void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::
           detail::check_detail_geometry(d->current, b.wall_height, std::pair{b.width, b.height}))
         if (auto choice = show_junction_comparison(t, *d, cards)) review.action = choice;
     }
-    dialog_pieces::add_hint_text(joined(detail::list_detail_consequences(*d), "     ·     "), 13);
-    if (!d->reason.empty()) dialog_pieces::add_hint_text(d->reason);
-    if (!d->check.empty()) dialog_pieces::add_hint_text("Prüfpunkt   " + d->check);
-    if (d->ai && !d->request.empty()) dialog_pieces::add_hint_text(d->request);
-    if (!d->error.empty()) dialog_pieces::coloured_text(d->error, 13, kWarning);
+    stuecke::add_hint_text(joined(detail::list_detail_consequences(*d), "     ·     "), 13);
+    if (!d->reason.empty()) stuecke::add_hint_text(d->reason);
+    if (!d->check.empty()) stuecke::add_hint_text("Prüfpunkt   " + d->check);
+    if (d->ai && !d->request.empty()) stuecke::add_hint_text(d->request);
+    if (!d->error.empty()) stuecke::coloured_text(d->error, 13, kWarning);
     if (!valid || !d->error.empty()) {
       const bool model_draft = d->ai && !d->edited;
       if (studio::button(model_draft ? "Auftrag neu starten" : "Eigene Änderungen neu prüfen"))
@@ -283,7 +282,7 @@ bool show_window_series_row(const WindowSeriesRow& row, SeriesReview& review) {
       row.marked->erase(row.window);
     review.preview_reset = true;
   }
-  dialog_pieces::add_hint_text(window_series_size_line(row));
+  stuecke::add_hint_text(window_series_size_line(row));
   show_window_series_actions(row, review);
   ImGui::PopID();
   return changed;
@@ -302,14 +301,14 @@ void show_window_series_actions(const WindowSeriesRow& row, SeriesReview& review
     ImGui::SameLine();
     if (studio::button("Im Detail ändern")) ask(SeriesRequest::open_in_detail);
     ImGui::SameLine();
-    dialog_pieces::coloured_text(row.state, 12, dialog_pieces::kAccent);
+    stuecke::coloured_text(row.state, 12, stuecke::kAccent);
     return;
   }
   if (row.can_withdraw) {
     if (studio::button("Zurückziehen")) ask(SeriesRequest::withdraw);
     ImGui::SameLine();
   }
-  dialog_pieces::coloured_text(row.state.empty() ? "Bestand" : row.state, 12, kSecondary);
+  stuecke::coloured_text(row.state.empty() ? "Bestand" : row.state, 12, kSecondary);
 }
 
 }  // namespace ortval::anschlussserie

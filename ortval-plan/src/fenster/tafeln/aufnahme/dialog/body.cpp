@@ -39,7 +39,7 @@ constexpr const char* kSeparator = "    ·    ";
 
 // Secondary lines: 12 points in the muted colour.
 void muted_text(const std::string& text) {
-  dialog_pieces::coloured_text(text, 12, studio::muted);
+  stuecke::coloured_text(text, 12, studio::muted);
 }
 void gap(float pixels) {
   ImGui::Dummy(ImVec2(0, pixels));
@@ -51,7 +51,7 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 
 void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& host) {
   gap(8);
-  dialog_pieces::heading("Verschlüsselte Aufnahme öffnen", 19);
+  stuecke::heading("Verschlüsselte Aufnahme öffnen", 19);
   muted_text(std::filesystem::path(*dialog.pending_file).filename().string());
   gap(12);
   muted_text("Kennwort der Sicherung");
@@ -103,7 +103,7 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
   if (preview)
     muted_text(
         "Übernahme ergänzt den Aufnahmestand. Zuordnungen zu Bauteilen erfolgen anschließend einzeln.");
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 }
 
 // The rows in view of the list, each two lines; a click selects the row and drops the viewer.
@@ -189,7 +189,7 @@ const Study* same_state(const app::Document& editor, const Manifest& manifest) {
 
 void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
   const Manifest& manifest = dialog.preview->manifest;
-  dialog_pieces::heading(manifest.name, 17);
+  stuecke::heading(manifest.name, 17);
   muted_text("R" + std::to_string(manifest.revision) + kSeparator + capture_summary(manifest));
   show_capture_header(dialog, true);
   show_tab_content(dialog, manifest, true, [&](float width) {
@@ -200,7 +200,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
       show_capture_file_detail(dialog, editor, manifest, nullptr, width, {});
     }
   });
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const Study* existing = same_state(editor.document, manifest);
   const bool differs = existing && !(existing->data == manifest);
   muted_text(
@@ -234,7 +234,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
   const Media& media = editor.document.model.media;
   if (media.empty()) {
     gap(14);
-    dialog_pieces::heading("Vom Telefon ins Gebäudemodell", 18);
+    stuecke::heading("Vom Telefon ins Gebäudemodell", 18);
     gap(8);
     ImGui::TextUnformatted(
         "1    In der mobilen Erfassung unter Übergabe die verschlüsselte Sicherung erstellen.");
@@ -244,14 +244,14 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
     if (!app::saved_project_file(editor.document)) {
       gap(12);
-      dialog_pieces::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, studio::teal);
+      stuecke::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, studio::teal);
     }
     gap(22);
     return;
   }
   dialog.selected_project = std::min(dialog.selected_project, media.size() - 1);
   if (media.size() == 1) {
-    dialog_pieces::heading(capture_project_label(media.front()->data), 16);
+    stuecke::heading(capture_project_label(media.front()->data), 16);
   } else {
     ImGui::SetNextItemWidth(std::min(430.0f, ImGui::GetContentRegionAvail().x));
     if (studio::begin_combo("##Aufnahmestand",
@@ -280,7 +280,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
 // The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
 void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
                            const CaptureWindowHost& host) {
-  dialog_pieces::heading("Aufnahmen", 21);
+  stuecke::heading("Aufnahmen", 21);
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
     // Both buttons at the right end of the row.
@@ -356,10 +356,10 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
                                        const CaptureWindowHost& host) {
   capture_dialog_header(dialog, editor, host);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {
-      dialog_pieces::coloured_text(dialog.job->status, 16, studio::text_navy);
+      stuecke::coloured_text(dialog.job->status, 16, studio::text_navy);
       const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
       if (total > 0) {
         const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
@@ -368,7 +368,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
                            ImVec2(-1, 0),
                            text.c_str());
       } else {
-        dialog_pieces::spinner(8);
+        stuecke::spinner(8);
       }
       if (studio::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->cancel->cancel();
       break;
@@ -396,10 +396,9 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
     }
   }
   if (!dialog.message.empty())
-    dialog_pieces::coloured_text(
-        dialog.message, 13, dialog.message_is_error ? studio::warning_red : studio::teal);
+    stuecke::coloured_text(dialog.message, 13, dialog.message_is_error ? studio::warning_red : studio::teal);
   if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (studio::semi_choice_button(0, "Zum Feldbuch", false).clicked) return CaptureAnswer::to_field_book;
   constexpr float close_width = 124;
   // At the right edge, yet never over "Zum Feldbuch" in a narrow window.

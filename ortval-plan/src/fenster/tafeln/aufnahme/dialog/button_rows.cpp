@@ -9,7 +9,7 @@ namespace ortval::aufnahme {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 bool choice(float width, std::string_view label, bool highlighted = false) {
   return studio::semi_choice_button(width, label, highlighted).clicked;

@@ -21,7 +21,7 @@
 namespace ortval::aufnahme {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using grundlage::text::decimal_comma;
 
 }  // namespace

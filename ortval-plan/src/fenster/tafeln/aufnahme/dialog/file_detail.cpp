@@ -19,7 +19,7 @@
 namespace ortval::aufnahme {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
                            const Capture& capture, const std::string& digest, const std::string& target) {

@@ -23,10 +23,10 @@ namespace {
 
 // The view's captions and messages: 12 points, grey or red.
 void caption(std::string_view text) {
-  dialog_pieces::coloured_text(text, 12, studio::muted);
+  stuecke::coloured_text(text, 12, studio::muted);
 }
 void red_note(std::string_view text) {
-  dialog_pieces::coloured_text(text, 12, studio::warning_red);
+  stuecke::coloured_text(text, 12, studio::warning_red);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned 
 
 void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row) {
   studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
-  dialog_pieces::add_hint_text("Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.", 12);
+  stuecke::add_hint_text("Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.", 12);
   ImGui::Dummy(ImVec2(0, 4));
   if (!view.model) return;
   const std::vector<std::size_t> listed = listed_components(*view.model, view.camera.filter);
@@ -153,7 +153,7 @@ void ifc_comparison_header(const std::function<void()>& commands) {
 }
 
 void reference_loading_row() {
-  dialog_pieces::spinner(7);
+  stuecke::spinner(7);
   ImGui::SameLine();
   caption("IFC-Geometrie und Öffnungen werden berechnet …");
 }

@@ -50,12 +50,12 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   if (studio::button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
-    dialog_pieces::coloured_text(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
-                                     std::to_string(view.model->triangle_count) + " Dreiecke",
-                                 12,
-                                 studio::muted);
+    stuecke::coloured_text(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
+                               std::to_string(view.model->triangle_count) + " Dreiecke",
+                           12,
+                           studio::muted);
     ImGui::SameLine();
-    dialog_pieces::coloured_text("IFC in " + view.model->unit_label, 12, studio::teal);
+    stuecke::coloured_text("IFC in " + view.model->unit_label, 12, studio::teal);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
@@ -64,10 +64,10 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
   ifc_preview_toolbar(view);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;
-    dialog_pieces::coloured_text("Teilmodell · " + std::to_string(view.model->skipped_count) +
-                                     " ausgelassen. " + (reasons.empty() ? std::string() : reasons.front()),
-                                 12,
-                                 studio::warning_red);
+    stuecke::coloured_text("Teilmodell · " + std::to_string(view.model->skipped_count) + " ausgelassen. " +
+                               (reasons.empty() ? std::string() : reasons.front()),
+                           12,
+                           studio::warning_red);
     if (ImGui::IsItemHovered()) {
       std::string all;
       for (const std::string& r : reasons) all += (all.empty() ? "" : "\n") + r;
@@ -75,9 +75,9 @@ void draw_ifc_preview(ifc::ReferenceViewState& view) {
     }
   }
   if (view.model && view.model->scale_warning)
-    dialog_pieces::coloured_text(*view.model->scale_warning, 12, studio::warning_red);
+    stuecke::coloured_text(*view.model->scale_warning, 12, studio::warning_red);
   if (view.model && view.model->layout_note)
-    dialog_pieces::coloured_text(*view.model->layout_note, 12, studio::warning_red);
+    stuecke::coloured_text(*view.model->layout_note, 12, studio::warning_red);
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {

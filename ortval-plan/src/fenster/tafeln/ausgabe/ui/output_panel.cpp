@@ -41,13 +41,13 @@ void heading(std::string text, float size) {
   studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
 }
 void separator() {
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 }
 
 void plan_state_heading(bool suggestion, bool changed) {
   heading("Planstand", 19);
   ImGui::SameLine();
-  dialog_pieces::output_state_chip(suggestion, changed);
+  stuecke::output_state_chip(suggestion, changed);
 }
 
 // Two captioned fields side by side sharing the width w.
@@ -70,7 +70,7 @@ void author_date_row(ausgabe::Meta& copy, float w) {
 
 void output_target_length_field(const char* label, std::uint64_t unit, std::uint32_t& mm) {
   caption(label);
-  dialog_pieces::plan_length_field(label, unit, mm);
+  stuecke::plan_length_field(label, unit, mm);
 }
 
 std::string two_letter(std::size_t i, std::initializer_list<const char*> names) {

@@ -56,7 +56,7 @@ void show_output_package_dialog(bool& open, const ausgabe::Meta& meta, std::size
   identity.colour = studio::teal;
   studio::show_rich_text(identity);
   note(12, package_settings_line(meta), slate);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   studio::show_rich_text(studio::semibold_ink_text("7 Dateien in einem neuen Ordner", 14));
   ImGui::TextUnformatted("PDF mit allen Geschossen und IFC4-Modell");
   ImGui::TextUnformatted("Raum-, Mengen- und Öffnungsliste als CSV");

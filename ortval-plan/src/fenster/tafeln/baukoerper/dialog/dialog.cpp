@@ -643,7 +643,7 @@ bool reference_choices(Body& b, const projekt::Book& model) {
 
 void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) {
   // A sketch mode other than "Ecken" keeps the dialog busy: adopting waits until it ends.
-  dialog_pieces::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
+  stuecke::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
 }
 
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {

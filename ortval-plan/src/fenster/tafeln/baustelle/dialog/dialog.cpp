@@ -82,7 +82,7 @@ std::string package_file_row(std::string_view name, std::uint64_t bytes) {
 
 void show_package_file_rows(const std::vector<baustelle::PackageFile>& files) {
   for (const baustelle::PackageFile& f : files)
-    dialog_pieces::coloured_text(package_file_row(f.name, f.bytes.size()), 12, dialog_pieces::kSecondary);
+    stuecke::coloured_text(package_file_row(f.name, f.bytes.size()), 12, stuecke::kSecondary);
 }
 
 // One line, never wrapped: it stands right-aligned at the end of the tab row.
@@ -263,7 +263,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
       if (studio::begin_combo("##bau.punkt", p.index.points[state.point].title.c_str())) {
-        dialog_pieces::site_feedback_entries(p.index.points, state.point);
+        stuecke::site_feedback_entries(p.index.points, state.point);
         ImGui::EndCombo();
       }
       show_site_point_card(p.index.points[state.point], p.index.bcf.has_value());
@@ -299,8 +299,7 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   heading("Baustelle", 21);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text(
-      "Planstand übergeben und Rückmeldungen zuordnen", 12, dialog_pieces::kSecondary);
+  stuecke::coloured_text("Planstand übergeben und Rückmeldungen zuordnen", 12, stuecke::kSecondary);
   const auto captions = site_tab_captions(state, model.field.replies.size());
   for (int t = 0; t < 3; ++t) {
     if (t) ImGui::SameLine();
@@ -394,7 +393,7 @@ void show_object_identifiers_window(const projekt::Book& model, const gebaeude::
   if (!open) return;
   ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
   if (rahmen::begin_window("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-    dialog_pieces::identity_dialog_heading(open);
+    stuecke::identity_dialog_heading(open);
     show_element_identity_list(working, model, screen_width, screen_height);
   }
   ImGui::End();
@@ -433,7 +432,7 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
         {rahmen::format_byte_size(shown) + " von " + rahmen::format_byte_size(total), "", 12, studio::muted});
   } else {
     // Without a size the job shows that it runs, not how far.
-    dialog_pieces::spinner(8);
+    stuecke::spinner(8);
   }
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 8));

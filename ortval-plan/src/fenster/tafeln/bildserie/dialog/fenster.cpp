@@ -94,7 +94,7 @@ void images_page_row(SeriesWindow& w) {
   const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
   const float side = std::clamp(0.37f * W, 246.f, 316.f);
   bool changed = false;
-  dialog_pieces::photo_series_view_columns(
+  stuecke::photo_series_view_columns(
       side,
       H,
       [&] { changed = image_list_column(side, H, *w.open_series, w.selected_image, w.excluded_images); },
@@ -373,8 +373,8 @@ bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
   return false;
 }
 
-dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
-  dialog_pieces::PhotoAdoption d;
+stuecke::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
+  stuecke::PhotoAdoption d;
   d.sub_view = w.checking;
   d.editing = w.open_series.has_value() || w.work.has_value();
   d.busy = w.work.has_value();
@@ -523,7 +523,7 @@ void remove_room_depth(SeriesWindow& w) {
 
 // "Bildauswahl verwerfen?": "Weiter prüfen" keeps the draft, "Verwerfen" runs the waiting job or closes.
 void photo_selection_discard_actions(SeriesWindow& w) {
-  dialog_pieces::coloured_text("Bildauswahl verwerfen?", 14, kInk);
+  stuecke::coloured_text("Bildauswahl verwerfen?", 14, kInk);
   ImGui::SameLine();
   if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
     w.confirm_discard = false;
@@ -546,9 +546,9 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
       w.work.has_value(), w.confirm_discard || w.pending_job.has_value(), w.series_notice, w.notice_failure};
   rahmen::PhotoSeriesFooterRows rows;
   rows.stop_row = [&] {
-    dialog_pieces::spinner(8);
+    stuecke::spinner(8);
     ImGui::SameLine();
-    dialog_pieces::coloured_text(w.work->label, 14, kInk);
+    stuecke::coloured_text(w.work->label, 14, kInk);
     const std::uint64_t total = w.work->cancel->total.load(), done = w.work->cancel->done.load();
     if (total != 0) {
       ImGui::SameLine();
@@ -596,17 +596,17 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
       }
     };
     // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
-    dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
+    stuecke::PhotoAdoption foot = series_adoption_state(w);
     bool leave = false, confirm = false;
     // Without an open series that has links or a changed selection there is no selection button.
     const bool selection_buttons =
         w.open_series && (image_selection_changed(w) || !w.open_series->selection.links.empty());
-    dialog_pieces::photo_series_adoption_footer(
+    stuecke::photo_series_adoption_footer(
         foot,
         leave,
         confirm,
         photo_adoption_row,
-        selection_buttons ? dialog_pieces::Body(photo_matching_row) : dialog_pieces::Body());
+        selection_buttons ? stuecke::Body(photo_matching_row) : stuecke::Body());
     if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
@@ -692,7 +692,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
                CheckLine::Tone::grey,
                12});
     ImGui::Dummy(ImVec2(0, 8));
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     ImGui::Dummy(ImVec2(0, 8));
     draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
     draw_line({"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
@@ -743,7 +743,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         ImGui::SameLine();
         draw_line(
             {saved_series_line(i, *w.saved_series[i], state.document.model.media), CheckLine::Tone::ink, 14});
-        dialog_pieces::spaced_separator(6);
+        stuecke::spaced_separator(6);
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
     ImGui::EndChild();

@@ -83,7 +83,7 @@ void start_series_job(SeriesWindow& window, SeriesJob job);
 bool take_series_outcome(SeriesWindow& window, app::EditorState& state);
 void install_series_state(SeriesWindow& window, SeriesState state);
 // What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
-dialog_pieces::PhotoAdoption series_adoption_state(const SeriesWindow& window);
+stuecke::PhotoAdoption series_adoption_state(const SeriesWindow& window);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first. It asks wherever the adoption foot's own
 // rule would, and also for a changed draft without a match.
 void request_series_close(SeriesWindow& window, bool toggle);

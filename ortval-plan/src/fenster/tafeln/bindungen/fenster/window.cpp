@@ -118,7 +118,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
   }
   const std::span<const std::uint32_t> changed =
       preview ? std::span<const std::uint32_t>(preview->changed) : std::span<const std::uint32_t>();
-  flaeche::paint_plan_image(draw, shown, &model, ox, oy, float(scale), std::nullopt, changed, hovered);
+  plan::paint_plan_image(draw, shown, &model, ox, oy, float(scale), std::nullopt, changed, hovered);
 
   if (preview)
     for (std::uint32_t id : preview->changed) {
@@ -220,7 +220,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   show_binding_slot_row({NextPick::b, "B · Folgebauteil", distance_mode(p.mode)}, w, working, model);
   feature_selector("b", p.b_item, p.b_feature, p, working, model);
   teile::show_binding_swap(p, w.next, working, model);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (distance_mode(p.mode)) {
     if (auto m = measure_pending_binding(p, working, model))
       ImGui::TextColored(secondary, "%s", ("Ist  " + format_length_m(std::abs(m->d))).c_str());
@@ -246,7 +246,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
     ImGui::PopStyleColor();
   }
   if (p.editing) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     if (distance_mode(p.mode) && studio::button("Maßkette ab B fortsetzen")) {
       p = continue_chain_from_b(p, working, model);
       w.next = NextPick::b;
@@ -367,7 +367,7 @@ void bindings_bottom_row(float width, const PendingBinding& pending, const std::
   binding_status_card(status, preview, possible, pending.mode, pending.remove);
   ImGui::EndChild();
   ImGui::SameLine();
-  dialog_pieces::binding_apply_discard_row(possible, pending == at_start, accept, close);
+  stuecke::binding_apply_discard_row(possible, pending == at_start, accept, close);
 }
 
 void show_bindings_window(BindingsWindow& w, const Items& working, const projekt::Book& model) {
@@ -377,7 +377,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
       model,
       [&] { draw_bindings_header_actions(w.close_requested, working, w.pending, w.next, model); },
       240);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 
   const auto& preview = frame_binding_preview(w.snapshot, w.cache, w.pending, working, model);
   const BindingPreview* shown = preview ? &*preview : nullptr;

@@ -26,8 +26,8 @@ namespace ortval::buero {
 
 namespace {
 
-using dialog_pieces::kAccent;
-using dialog_pieces::kSecondary;
+using stuecke::kAccent;
+using stuecke::kSecondary;
 
 constexpr const char* langs[] = {"DE", "IT", "EN", "FR"};
 constexpr const char* units[] = {"mm", "cm", "m"};
@@ -49,7 +49,7 @@ std::string shown_or_dash(std::string_view text) {
 void form_label(std::string_view text) {
   ImGui::AlignTextToFramePadding();
   // On one line: the label column takes its width from its content, so a wrapped label has none.
-  dialog_pieces::secondary_label(text);
+  stuecke::secondary_label(text);
 }
 
 // The stored index of a choice may be wider than the grid's index.
@@ -65,27 +65,27 @@ bool begin_grid(const char* id) {
 
 void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   const bool it = d.italian;
-  dialog_pieces::heading(pick(it, "Projektprofil", "Profilo del progetto"), 16);
+  stuecke::heading(pick(it, "Projektprofil", "Profilo del progetto"), 16);
   show_profile_grid(d);
-  dialog_pieces::heading(pick(it, "Planstempel", "Cartiglio"), 16);
+  stuecke::heading(pick(it, "Planstempel", "Cartiglio"), 16);
   show_stamp_grid(d);
-  dialog_pieces::heading(pick(it, "Eigene Mindestwerte", "Minimi del progetto"), 16);
+  stuecke::heading(pick(it, "Eigene Mindestwerte", "Minimi del progetto"), 16);
   show_target_grid(d);
-  dialog_pieces::coloured_text(pick(it,
-                                    "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
-                                    "0 disattiva il confronto. Modello e IFC restano in m."),
-                               12,
-                               kSecondary);
+  stuecke::coloured_text(pick(it,
+                              "0 schaltet den Vergleich aus. Modell und IFC bleiben in m.",
+                              "0 disattiva il confronto. Modello e IFC restano in m."),
+                         12,
+                         kSecondary);
   if (auto line = template_targets_line(d)) {
-    dialog_pieces::coloured_text(*line, 13, dialog_pieces::kInk);
-    if (dialog_pieces::plain_choice_button(
+    stuecke::coloured_text(*line, 13, stuecke::kInk);
+    if (stuecke::plain_choice_button(
             pick(it, "Auch diese Ziele vorschlagen", "Proponi anche questi valori"))) {
       d.meta.door_mm = d.loaded->door_mm;
       d.meta.sill_mm = d.loaded->sill_mm;
     }
   }
   const bool save =
-      dialog_pieces::plain_choice_button(pick(it, "Als Bürovorlage speichern …", "Salva modello locale …"));
+      stuecke::plain_choice_button(pick(it, "Als Bürovorlage speichern …", "Salva modello locale …"));
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s",
                       pick(it,
@@ -99,18 +99,18 @@ void show_profile_page(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
 
 void show_source_page(OfficeDialogState& d, std::size_t i) {
   const bool it = d.italian;
-  dialog_pieces::heading(i == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
-                                : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"),
-                         17);
-  dialog_pieces::coloured_text(pick(it,
-                                    "Regelhinweis · unbestätigter Quellenentwurf",
-                                    "Nota tecnica · bozza della fonte da verificare"),
-                               13,
-                               kAccent);
+  stuecke::heading(i == 0 ? pick(it, "Türrohöffnung", "Foro grezzo porta")
+                          : pick(it, "Brüstung ab Fertigboden", "Davanzale da pavimento finito"),
+                   17);
+  stuecke::coloured_text(pick(it,
+                              "Regelhinweis · unbestätigter Quellenentwurf",
+                              "Nota tecnica · bozza della fonte da verificare"),
+                         13,
+                         kAccent);
   ImGui::PushID(static_cast<int>(i));
   show_source_fields(d.office.references[i], it);
   ImGui::PopID();
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       pick(it,
            "Die Angaben werden als Notiz gespeichert. Quelle, Lizenz, Prüffälle und Zuständigkeit sind durch "
            "eine "
@@ -125,7 +125,7 @@ void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dia
   const bool it = d.italian;
   for (std::size_t preset = 0; preset < 2; ++preset) {
     if (preset) ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button(preset ? "Alto Adige · IT" : "Südtirol · DE")) {
+    if (stuecke::plain_choice_button(preset ? "Alto Adige · IT" : "Südtirol · DE")) {
       apply_region_preset(d.meta, d.office, preset);
       d.loaded.reset();
       d.page = OfficePage::profile;
@@ -133,13 +133,13 @@ void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dia
     }
   }
   ImGui::SameLine();
-  if (dialog_pieces::plain_choice_button(pick(it, "Vorlage öffnen …", "Apri modello …")) && dialogs.open)
+  if (stuecke::plain_choice_button(pick(it, "Vorlage öffnen …", "Apri modello …")) && dialogs.open)
     if (auto path = dialogs.open(template_filter, "json")) {
       d.page = OfficePage::profile;
       open_office_template(d, *path);
     }
   ImGui::SameLine();
-  if (dialog_pieces::plain_choice_button(pick(it, "Zurücksetzen", "Ripristina"))) {
+  if (stuecke::plain_choice_button(pick(it, "Zurücksetzen", "Ripristina"))) {
     d.meta = d.base_meta;
     d.office = d.base_office;
     d.loaded.reset();
@@ -248,10 +248,10 @@ void show_source_fields(Source& source, bool italian) {
 
 void show_plan_stamp_preview(const ausgabe::Meta& meta) {
   const auto [stamp, project] = plan_stamp_lines(meta);
-  dialog_pieces::framed_group([&] {
+  stuecke::framed_group([&] {
     ImGui::Dummy(ImVec2(20, 0));
-    dialog_pieces::heading(stamp, 15);
-    dialog_pieces::coloured_text(project, 12, kSecondary);
+    stuecke::heading(stamp, 15);
+    stuecke::coloured_text(project, 12, kSecondary);
   });
 }
 
@@ -383,7 +383,7 @@ void save_office_template(OfficeDialogState& d, const std::string& path) {
 
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {
   ImGui::SetNextItemWidth(210);
-  return dialog_pieces::plan_length_field("ziel", office.unit, value_mm);
+  return stuecke::plan_length_field("ziel", office.unit, value_mm);
 }
 
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
@@ -401,39 +401,37 @@ void show_target_check(const gebaeude::Items& working, const projekt::Book& mode
                        int target, bool italian) {
   const korrektur::TargetSummary check =
       korrektur::opening_target_summary(working, model, meta, model.office.unit, target, italian ? 1 : 0);
-  dialog_pieces::heading(check.heading, 14);
-  dialog_pieces::coloured_text(check.counts, 12, kSecondary);
-  for (const std::string& line : check.lines) dialog_pieces::coloured_text(line, 12, dialog_pieces::kWarning);
+  stuecke::heading(check.heading, 14);
+  stuecke::coloured_text(check.counts, 12, kSecondary);
+  for (const std::string& line : check.lines) stuecke::coloured_text(line, 12, stuecke::kWarning);
 }
 
 void show_office_preview(const OfficeDialogState& d, const app::EditorState* editor) {
   const bool it = d.italian;
-  dialog_pieces::heading(pick(it, "Vorschau", "Anteprima"), 16);
+  stuecke::heading(pick(it, "Vorschau", "Anteprima"), 16);
   show_plan_stamp_preview(d.meta);
   const auto lines = office_change_lines(d);
   if (lines.empty())
-    dialog_pieces::coloured_text(
-        pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
-  for (const std::string& line : lines) dialog_pieces::coloured_text(line, 12, kAccent);
-  dialog_pieces::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
+    stuecke::coloured_text(pick(it, "Unveränderter Projektstand", "Progetto invariato"), 12, kSecondary);
+  for (const std::string& line : lines) stuecke::coloured_text(line, 12, kAccent);
+  stuecke::heading(pick(it, "Projektziele · alle Ebenen", "Obiettivi · tutti i piani"), 15);
   if (editor)
     for (int target : {0, 1})
       show_target_check(editor->document.items, editor->document.model, d.meta, target, it);
-  dialog_pieces::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
+  stuecke::heading(pick(it, "Regelhinweise · nicht prüfbar", "Regole · non verificabili"), 14);
   if (d.page != OfficePage::profile) {
     const std::size_t open =
         count_open_source_fields(d.office.references[d.page == OfficePage::door_source ? 0 : 1]);
-    dialog_pieces::coloured_text(it ? "Campi aperti: " + std::to_string(open) + " · conferma tecnica mancante"
-                                    : std::to_string(open) + " Felder offen · fachliche Bestätigung fehlt",
-                                 12,
-                                 kSecondary);
+    stuecke::coloured_text(it ? "Campi aperti: " + std::to_string(open) + " · conferma tecnica mancante"
+                              : std::to_string(open) + " Felder offen · fachliche Bestätigung fehlt",
+                           12,
+                           kSecondary);
   }
-  dialog_pieces::coloured_text(
-      pick(it,
-           "Quellen und Prüffälle sind offen. Ein formeller Nachweis liegt nicht vor.",
-           "Fonti e casi da verificare. Nessuna attestazione formale."),
-      12,
-      kSecondary);
+  stuecke::coloured_text(pick(it,
+                              "Quellen und Prüffälle sind offen. Ein formeller Nachweis liegt nicht vor.",
+                              "Fonti e casi da verificare. Nessuna attestazione formale."),
+                         12,
+                         kSecondary);
 }
 
 OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
@@ -441,35 +439,34 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   OfficeWindowRequests r;
   const std::optional<std::string> message = office_check_message(d);
   // The shared heading and button row work on their own view of the dialog; its flags come back after.
-  dialog_pieces::OfficeDialog view{d.italian,
-                                   d.confirming,
-                                   d.discard_question,
-                                   message,
-                                   d.status.value_or(""),
-                                   !message.has_value(),
-                                   office_settings_changed(d),
-                                   d.open};
-  dialog_pieces::office_templates_heading(view);
+  stuecke::OfficeDialog view{d.italian,
+                             d.confirming,
+                             d.discard_question,
+                             message,
+                             d.status.value_or(""),
+                             !message.has_value(),
+                             office_settings_changed(d),
+                             d.open};
+  stuecke::office_templates_heading(view);
   d.italian = view.italian;
-  dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
-  dialog_pieces::spaced_separator(6);
+  stuecke::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
+  stuecke::spaced_separator(6);
   // The confirm view shows only what is to be adopted: no template can be loaded into it meanwhile.
   if (!d.confirming) {
     show_office_template_row(d, dialogs);
     show_office_tab_row(d);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
   }
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
-    dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"),
-                           17);
+    stuecke::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
     if (ImGui::BeginChild("buero-bestaetigung", ImVec2(0, std::max(40.0f, avail - 140))))
       show_office_preview(d, editor);
     ImGui::EndChild();
   } else {
     show_office_columns(d, dialogs, editor, avail);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   // The row is drawn from the values the frame began with; edits of this frame show in the next one.
   view.message = office_check_message(d);
   view.draft_valid = !view.message;
@@ -479,7 +476,7 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   view.discard_confirmation = d.discard_question;
   view.open = d.open;
   bool apply = false;
-  dialog_pieces::office_confirm_controls(view, ImGui::GetContentRegionAvail().x, r.close, apply);
+  stuecke::office_confirm_controls(view, ImGui::GetContentRegionAvail().x, r.close, apply);
   d.confirming = view.apply_confirmation;
   d.discard_question = view.discard_confirmation;
   d.open = view.open;

@@ -17,8 +17,8 @@ namespace ortval::buero {
 
 namespace {
 
-using dialog_pieces::kAccent;
-using dialog_pieces::kSecondary;
+using stuecke::kAccent;
+using stuecke::kSecondary;
 
 std::string_view pick(bool italian, std::string_view german, std::string_view it) {
   return italian ? it : german;
@@ -124,7 +124,7 @@ void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
 
 void shortcut_help_section(bool italian, const char* grid_id, std::string_view title,
                            std::span<const Shortcut> entries) {
-  dialog_pieces::heading(title, 15, kAccent);
+  stuecke::heading(title, 15, kAccent);
   ImGui::Dummy(ImVec2(0, 5));
   const float cell_max = std::max(156.0f, ImGui::GetContentRegionAvail().x - 133.0f);
   float keys = kKeyBoxWidth, descriptions = 56;
@@ -159,10 +159,10 @@ void show_key_help(bool italian, std::string_view left_title, std::string_view r
 }
 
 void show_keyboard_example(bool italian) {
-  dialog_pieces::heading(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"), 14);
-  dialog_pieces::coloured_text(
-      "W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 14, dialog_pieces::kAccent);
-  dialog_pieces::coloured_text(
+  stuecke::heading(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"), 14);
+  stuecke::coloured_text(
+      "W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 14, stuecke::kAccent);
+  stuecke::coloured_text(
       pick(italian,
            "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen "
            "und "
@@ -170,7 +170,7 @@ void show_keyboard_example(bool italian) {
            "Parete di 4 m verso destra. Per una finestra premi F, digita 90 cm, premi Invio e fai clic sulla "
            "parete. Anche 900 mm e 0,9 m vanno bene."),
       12,
-      dialog_pieces::kSecondary);
+      stuecke::kSecondary);
 }
 
 void show_shortcut_help(bool italian, float width) {
@@ -186,7 +186,7 @@ void show_shortcut_help(bool italian, float width) {
   ImGui::Dummy(ImVec2(0, 8));
   rahmen::show_framed_box([italian] { show_keyboard_example(italian); });
   ImGui::Dummy(ImVec2(0, 4));
-  dialog_pieces::add_hint_text(
+  stuecke::add_hint_text(
       pick(
           italian,
           "Kürzel gelten im Grundriss außerhalb von Eingabefeldern. Für Spracheingabe nach „Sprachbefehle“ "
@@ -196,7 +196,7 @@ void show_shortcut_help(bool italian, float width) {
 }
 
 void show_key_help_title(bool& italian) {
-  dialog_pieces::keyboard_help_heading(italian);
+  stuecke::keyboard_help_heading(italian);
 }
 
 KeyHelpRequests show_help_overlay(bool& open, bool italian, bool* shown_language) {

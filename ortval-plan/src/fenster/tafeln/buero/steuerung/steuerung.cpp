@@ -328,31 +328,30 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   // A disabled item can still be activated through navigation; the guard keeps the rule.
   const bool running = state.dictation.active();
   ImGui::BeginDisabled(running);
-  if (dialog_pieces::plain_choice_button(pick(italian, "Schließen", "Chiudi")) && !running)
+  if (stuecke::plain_choice_button(pick(italian, "Schließen", "Chiudi")) && !running)
     request = VoiceRequest::close;
   ImGui::EndDisabled();
   if (state.discard_question) {
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    dialog_pieces::secondary_label(pick(italian, "Geprüften Vorschlag verwerfen?", "Scartare la proposta?"));
+    stuecke::secondary_label(pick(italian, "Geprüften Vorschlag verwerfen?", "Scartare la proposta?"));
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button(pick(italian, "Verwerfen", "Scarta"))) {
+    if (stuecke::plain_choice_button(pick(italian, "Verwerfen", "Scarta"))) {
       state.proposal.reset();
       state.discard_question = false;
       state.close_requested = true;
     }
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button(pick(italian, "Zurück", "Indietro")))
-      state.discard_question = false;
+    if (stuecke::plain_choice_button(pick(italian, "Zurück", "Indietro"))) state.discard_question = false;
   } else if (state.proposal) {
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button(pick(italian, "Vorschau verwerfen", "Scarta anteprima")))
+    if (stuecke::plain_choice_button(pick(italian, "Vorschau verwerfen", "Scarta anteprima")))
       state.proposal.reset();
   }
   if (state.proposal) {
     ImGui::SameLine();
     bool act = false;
-    dialog_pieces::voice_action_button(voice_action_label(state.proposal->command, italian), act);
+    stuecke::voice_action_button(voice_action_label(state.proposal->command, italian), act);
     if (act) request = VoiceRequest::act;
   }
   if (request == VoiceRequest::close) state.close_requested = true;
@@ -369,7 +368,7 @@ std::string voice_reference_text(const VoiceCommandState& state, const app::Docu
 }
 
 void show_dictation_badge(bool running, bool italian) {
-  dialog_pieces::framed_group([&] {
+  stuecke::framed_group([&] {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float r = 4;
     const ImU32 dot = running ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
@@ -377,19 +376,18 @@ void show_dictation_badge(bool running, bool italian) {
         ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
     ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
     ImGui::SameLine();
-    dialog_pieces::coloured_text(
-        pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12, dialog_pieces::kSecondary);
+    stuecke::coloured_text(
+        pick(italian, "Diktat auf diesem Gerät", "Dettatura locale"), 12, stuecke::kSecondary);
   });
 }
 
 void show_voice_header(VoiceCommandState& state, bool italian) {
-  dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
+  stuecke::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
   ImGui::SameLine();
   show_dictation_badge(state.dictation.active(), italian);
   // The language the next dictation is spoken in, at the heading's right end.
   ImGui::SameLine();
-  dialog_pieces::show_dictation_language_row(
-      state.dictation_language, state.dictation ? 0 : -1, italian ? 1 : 0);
+  stuecke::show_dictation_language_row(state.dictation_language, state.dictation ? 0 : -1, italian ? 1 : 0);
 }
 
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
@@ -397,9 +395,9 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   // One microphone: another dictation of the editor keeps this one from starting.
   const bool other_dictation = editor.session.dictation_channel.has_value();
   ImGui::BeginDisabled(running || other_dictation);
-  const bool dictate = dialog_pieces::plain_choice_button(
-      running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
-              : pick(italian, "Diktieren###diktat", "Detta###diktat"));
+  const bool dictate =
+      stuecke::plain_choice_button(running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
+                                           : pick(italian, "Diktieren###diktat", "Detta###diktat"));
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
@@ -408,7 +406,7 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   ImGui::SameLine();
   const bool can_check = can_check_voice_order(state);
   ImGui::BeginDisabled(!can_check);
-  const bool check = dialog_pieces::plain_choice_button(pick(italian, "Auftrag prüfen", "Verifica"));
+  const bool check = stuecke::plain_choice_button(pick(italian, "Auftrag prüfen", "Verifica"));
   ImGui::EndDisabled();
   if (check && can_check) check_voice_order(state, editor, italian);
 }
@@ -448,11 +446,11 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   ImGui::Dummy(ImVec2(0, 8));
   if (state.message) {
     ImGui::PushTextWrapPos(0);
-    dialog_pieces::coloured_text(*state.message, 12, dialog_pieces::kWarning);
+    stuecke::coloured_text(*state.message, 12, stuecke::kWarning);
     ImGui::PopTextWrapPos();
   }
-  dialog_pieces::spaced_separator(6);
-  dialog_pieces::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
+  stuecke::spaced_separator(6);
+  stuecke::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
   ImGui::BeginDisabled(running);
   ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_grey_blue));
   ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
@@ -482,7 +480,7 @@ void show_command_preview(const VoiceCommandState& state, const app::EditorState
   }
   // The thumbnail takes what the column leaves after the heading and a few text lines.
   const float thumbnail = std::clamp(ImGui::GetContentRegionAvail().y - 120, 80.0f, 180.0f);
-  dialog_pieces::voice_selection_panel(
+  stuecke::voice_selection_panel(
       {state.proposal.has_value(),
        &editor.document.items,
        selected ? std::span<const std::uint32_t>(&*selected, 1) : std::span<const std::uint32_t>{},

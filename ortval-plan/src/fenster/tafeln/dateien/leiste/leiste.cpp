@@ -239,7 +239,7 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
 
 bool icon_button(int icon, std::string_view tip, bool selected) {
   void* sheet = atlas_sheet();
-  const bool clicked = dialog_pieces::icon_button(sheet, icon, tip, selected).clicked;
+  const bool clicked = stuecke::icon_button(sheet, icon, tip, selected).clicked;
   if (!sheet) paint_atlas_stand_in(item_centre(), icon, selected ? teal : ink);
   return clicked;
 }
@@ -248,9 +248,9 @@ bool brand_button(bool compact) {
   const float width = compact ? 150 : 198, height = 42;
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const bool clicked =
-      dialog_pieces::describe_clickable(ImGui::InvisibleButton("Projekt wählen", ImVec2(width, height)),
-                                        "Projekt wählen",
-                                        dialog_pieces::plain_button);
+      stuecke::describe_clickable(ImGui::InvisibleButton("Projekt wählen", ImVec2(width, height)),
+                                  "Projekt wählen",
+                                  stuecke::plain_button);
   tooltip("Projekt wählen");
   // The word mark takes 126/198 of the width at 4.5 : 1, the ".plan" mark the rest at 2 : 1.
   ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -292,11 +292,10 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   if (!order) {
     const float granted = command_search_width(w);
     void* sheet = atlas_sheet();
-    if (dialog_pieces::show_command_search_field(sheet, granted).clicked)
-      out.action = BarAction::command_search;
+    if (stuecke::show_command_search_field(sheet, granted).clicked) out.action = BarAction::command_search;
     // The magnifier: beside the placeholder, or in the middle of the square button a narrow field becomes.
     if (!sheet) {
-      const bool square = dialog_pieces::command_search_is_icon(granted);
+      const bool square = stuecke::command_search_is_icon(granted);
       const ImVec2 c = square ? item_centre() : ImVec2(ImGui::GetItemRectMin().x + 18, item_centre().y);
       paint_atlas_stand_in(c, search_icon, square ? ink : muted);
     }
@@ -350,7 +349,7 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
     ImGui::SetTooltip("Lokal als OPLAN speichern · Strg+S");
   ImGui::SameLine();
   // The menu shares the bar's disabled state: no file command runs while a plan order does.
-  dialog_pieces::file_menu_button(
+  stuecke::file_menu_button(
       false,
       [&] {
         if (auto entry = file_menu(s, detail_editor_open)) {

@@ -349,7 +349,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   {
     ImGui::BeginGroup();
     ImGui::BeginChild("stempel", stamp_size, false, ImGuiWindowFlags_NoScrollbar);
-    outline_stamp_preview(working.outline, state.document.items, house);
+    ebenen::stempel::outline_stamp_preview(working.outline, state.document.items, house);
     ImGui::EndChild();
     ImGui::EndGroup();
     ImGui::SameLine();

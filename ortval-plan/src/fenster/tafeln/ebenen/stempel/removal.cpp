@@ -235,9 +235,9 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
   ImGui::SetWindowFontScale(22.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted((name + " löschen?").c_str());
   ImGui::SetWindowFontScale(1.0f);
-  ImGui::TextWrapped("%s", removal_info_line(house, n).c_str());
+  ImGui::TextWrapped("%s", ebenen::stempel::removal_info_line(house, n).c_str());
   if (plan && plan->house) {
-    paint_storey_removal_diagram(house, *plan->house);
+    ebenen::stempel::paint_storey_removal_diagram(house, *plan->house);
     ImGui::SetWindowFontScale(15.0f / ImGui::GetFontSize());
     ImGui::TextUnformatted("Das wird entfernt");
     ImGui::SetWindowFontScale(1.0f);
@@ -247,7 +247,7 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID content_key = ImGui::GetID("entfernt_hoehe");
     ImGui::BeginChild("entfernt", ImVec2(width, std::min(storage->GetFloat(content_key, most), most)), true);
-    show_storey_removal_summary(items, current, house, *plan, n);
+    ebenen::stempel::show_storey_removal_summary(items, current, house, *plan, n);
     const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     ImGui::EndChild();
     storage->SetFloat(content_key, content);

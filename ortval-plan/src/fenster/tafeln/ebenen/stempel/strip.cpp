@@ -101,7 +101,7 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
 
 void carry_out_variant_requests(app::EditorState& state, const DetailStripRequests& requests) {
   if (!state.document.model.house) return;
-  const std::size_t n = variant_storey(*state.document.model.house);
+  const std::size_t n = ebenen::stempel::variant_storey(*state.document.model.house);
   if (requests.parallel_requested)
     if (auto ordered = app::request_slab_edge_detail(state, n); !ordered)
       app::show_status_notice(state, ordered.error().text, 1);

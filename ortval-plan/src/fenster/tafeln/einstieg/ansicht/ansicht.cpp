@@ -141,7 +141,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
   out.closed = banner_closed && !(!query.empty() && escape_pressed());
   bool searching = false;
   // The search field, its key help and, while searching, the results stand in one card.
-  dialog_pieces::command_search_card([&] {
+  stuecke::command_search_card([&] {
     // The card frame keeps 8 points each side.
     ImGui::SetNextItemWidth(-9);
     if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();

@@ -19,7 +19,7 @@
 namespace ortval::fensterdetails {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void draw(const Body& body) {
   if (body) body();
@@ -114,7 +114,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   const float width = window_details_width(screen_width);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   draw(bodies.filter_row);
   draw(bodies.comparison_row);
   ImGui::Dummy(ImVec2(0, 5));
@@ -137,7 +137,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
   ImGui::Dummy(ImVec2(0, 6));
   if (!state.message.empty()) pieces::coloured_text(state.message, 12, pieces::kWarning);
   if (!state.queue_view) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     draw(bodies.input_row);
     if (state.direct_input) draw(bodies.direct_dimension_row);
     draw(bodies.order_options_row);
@@ -151,7 +151,7 @@ void show_window_details_window(float screen_width, float screen_height, WindowD
                                row * 2 + ImGui::GetStyle().FramePadding.y * 2,
                                max_order_text);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   draw(bodies.footer);
   // A change shows in the next frame, and the window's scroll bar, which follows the content of the frame
   // before, in the one after it: two frames are asked for so that the picture does not rest in between.
@@ -189,7 +189,7 @@ void show_parallel_offset_window(float screen_width, float screen_height, std::u
   ImGui::BeginGroup();
   if (bodies.preview) bodies.preview(width, preview_height);
   ImGui::EndGroup();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   draw(bodies.footer);
 }
 

@@ -148,7 +148,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
                                        std::to_string(opening->host) + ".",
                                    0);
   auto ids = current_selection_ids(s);
-  toggle_selection(ids, item->id);
+  plan::toggle_selection(ids, item->id);
   studio::select_plan_elements(s, as_list(ids));
 }
 
@@ -235,9 +235,9 @@ std::set<std::uint32_t> current_selection_ids(const app::EditorState& s) {
 std::set<std::uint32_t> window_selection_ids(const app::EditorState& s, const app::SelectionWindow& w) {
   std::set<std::uint32_t> ids;
   if (w.add) ids = current_selection_ids(s);
-  const SelectionFrame frame{w.start, w.current};
+  const plan::SelectionFrame frame{w.start, w.current};
   for (const Item& it : s.document.items)
-    if (item_in_selection_frame(frame, it)) toggle_selection(ids, it.id);
+    if (plan::item_in_selection_frame(frame, it)) plan::toggle_selection(ids, it.id);
   return ids;
 }
 

@@ -54,7 +54,7 @@ void paint_window(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     const ImVec2 corners[4] = {lo, ImVec2(hi.x, lo.y), hi, ImVec2(lo.x, hi.y)};
     for (int i = 0; i < 4; ++i) dashed_line(p, corners[i], corners[(i + 1) % 4], colour, 1.3f);
   }
-  paint_label_box(p, f.field, b.x + 12, b.y + 10, selection_window_label(s), colour);
+  plan::paint_label_box(p, f.field, b.x + 12, b.y + 10, selection_window_label(s), colour);
 }
 
 void paint_ghost(ImDrawList* p, const GestureFrame& f, const Item& it, Pt shift, ImU32 colour) {
@@ -101,15 +101,15 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     ImVec2 q = at(f, *f.pointer);
     p->AddCircleFilled(q, 4.5f, studio::col32(studio::white));
     p->AddCircle(q, 4.5f, teal, 0, 1.7f);
-    paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s.project_view), teal);
+    plan::paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s.project_view), teal);
   }
   const bool shows_failure = failed && std::hypot(o.dx, o.dy) >= 1e-8;
-  paint_label_box(p,
-                  f.field,
-                  f.field.min_x + 12,
-                  f.field.min_y + 12,
-                  offset_summary_label(s.project_view, failed),
-                  shows_failure ? red : navy);
+  plan::paint_label_box(p,
+                        f.field,
+                        f.field.min_x + 12,
+                        f.field.min_y + 12,
+                        offset_summary_label(s.project_view, failed),
+                        shows_failure ? red : navy);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void paint_selection_gestures(ImDrawList* p, const app::EditorState& s, const Ge
     ImVec2 q = at(f, *f.pointer);
     const bool refused = std::holds_alternative<std::string>(s.project_view.placement->result);
     std::string text = element_drag_label(s, f.snap_label);
-    if (!text.empty()) paint_label_box(p, f.field, q.x + 14, q.y + 16, text, refused ? red : teal);
+    if (!text.empty()) plan::paint_label_box(p, f.field, q.x + 14, q.y + 16, text, refused ? red : teal);
   }
 }
 

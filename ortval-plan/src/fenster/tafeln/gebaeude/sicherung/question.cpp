@@ -61,8 +61,8 @@ void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jo
 void show_unsaved_changes_dialog(const app::OpenSource& action, const app::EditorState& state,
                                  const UnsavedContext& context, std::optional<UnsavedChoice>& choice) {
   ImGui::Dummy(ImVec2(492, 0));
-  dialog_pieces::heading(pending_action_title(action), 20);
-  dialog_pieces::heading(state.document.project_title, 15, dialog_pieces::kInk);
+  stuecke::heading(pending_action_title(action), 20);
+  stuecke::heading(state.document.project_title, 15, stuecke::kInk);
   ImGui::TextWrapped("%s",
                      unkept_model(state.document) ? "Das Modell enthält ungespeicherte Änderungen."
                                                   : "Das übernommene Modell ist unverändert.");

@@ -23,13 +23,13 @@ const ImVec4 teal = studio::vec4(studio::teal), ink = studio::vec4(studio::text_
 
 // The panel's texts are 12 points, its headings 16 in the semibold face.
 void hint_text(const std::string& text) {
-  dialog_pieces::add_hint_text(text, 12);
+  stuecke::add_hint_text(text, 12);
 }
 void line_text(const std::string& text, studio::Rgb colour) {
-  dialog_pieces::coloured_text(text, 12, colour);
+  stuecke::coloured_text(text, 12, colour);
 }
 void heading(const char* text) {
-  dialog_pieces::heading(text, 16, studio::dark_ink);
+  stuecke::heading(text, 16, studio::dark_ink);
 }
 
 std::vector<Pt> corners(const Variant& v) {
@@ -122,7 +122,7 @@ void show_variant_panel(TerrainDialogState& state) {
     hint_text(
         "Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
         "Punkt oder Komma.");
-    dialog_pieces::monospace_text(
+    stuecke::monospace_text(
         "P;P1;0;0;0.35\nP;P2;8;0;0.20\nP;P3;8;5;0.10\nB;P1;P3\nG;P1;P2;P3", 12, studio::text_navy);
     return;
   }
@@ -151,7 +151,7 @@ void show_variant_panel(TerrainDialogState& state) {
     const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, figures.c_str()).x;
     dl->AddText(font, 12, ImVec2(p.x + width - 9 - tw, p.y + 11), c, figures.c_str());
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (site.selected < site.variants.size()) {
     Variant& v = site.variants[site.selected];
     // Typing stops at 40 characters.
@@ -170,7 +170,7 @@ void show_variant_panel(TerrainDialogState& state) {
               (v.count == 1 ? " Ebene" : " Ebenen") +
               ". Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   studio::checkbox("Gelände im 3D-Modell", &site.show_land);
   if (site.work) line_text(earthworks_summary_line(*site.work), studio::teal);
   if (state.picked_point < site.land->points.size()) {

@@ -226,7 +226,7 @@ void show_structure_details(StructureDialog& d) {
   }
   node = node_of(d, d.selected);
   if (node && node->kind != NodeKind::parcel) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     sized(14, "Direkte Zuordnungen");
     auto label = d.labels.find(d.picked_ref);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 160.0f));

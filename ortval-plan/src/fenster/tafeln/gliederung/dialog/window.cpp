@@ -52,7 +52,7 @@ std::vector<std::string> describe_structure_changes(const StructureDialog& d) {
 }
 
 void show_project_structure_window(StructureDialog& d, float screen_width, float screen_height) {
-  namespace pieces = dialog_pieces;
+  namespace pieces = stuecke;
   const auto [min_width, editor_height] = structure_window_size(screen_width, screen_height);
   ImGui::Dummy(ImVec2(min_width, 0));
   pieces::heading("Projektstruktur", 21);

@@ -186,8 +186,8 @@ void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::A
     e.error = "Keine Freigabe vorhanden.";
     return;
   }
-  const std::optional<std::string> message = dialog_pieces::show_outside_model_check(
-      e.release, *account, prepare_account_opening_order(e, editor), [&] {
+  const std::optional<std::string> message =
+      stuecke::show_outside_model_check(e.release, *account, prepare_account_opening_order(e, editor), [&] {
         return send_opening_release(e, editor, *account);
       });
   if (message) {

@@ -16,7 +16,7 @@
 namespace ortval::kamera {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 constexpr ImU32 kTeal = studio::col32(studio::teal), kOrange = studio::col32(studio::camera_orange),
                 kRed = studio::col32(studio::warning_red), kNavy = studio::col32(studio::dark_ink),

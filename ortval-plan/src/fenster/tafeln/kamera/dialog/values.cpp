@@ -21,7 +21,7 @@
 namespace ortval::kamera {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using grundlage::text::decimal_comma;
 
 const auto& kParameterNames = felder::lens_labels;

@@ -22,7 +22,7 @@
 namespace ortval::kamera {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 bool is_photo_original(const aufnahme::Capture& c) {
   return c.ext == "png" || c.ext == "heic" || c.ext == "jpg" || c.ext == "jpeg";

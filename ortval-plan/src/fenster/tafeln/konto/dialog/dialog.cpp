@@ -20,9 +20,9 @@ namespace ortval::konto {
 
 namespace {
 
-using dialog_pieces::kAccent;
-using dialog_pieces::kSecondary;
-using dialog_pieces::kWarning;
+using stuecke::kAccent;
+using stuecke::kSecondary;
+using stuecke::kWarning;
 
 constexpr std::string_view untested_hover = "Zuerst ein Kontomodell mit dem Testauftrag prüfen.";
 
@@ -54,14 +54,14 @@ void show_model_choice(AccountState& state) {
   if (state.models.empty()) return;
   std::vector<std::string> names;
   for (const AccountModel& m : state.models) names.push_back(m.display_name);
-  if (auto picked = choice_box(
-          "##konto-modelle", 238, names, state.selected_model, dialog_pieces::account_model_entries))
+  if (auto picked =
+          choice_box("##konto-modelle", 238, names, state.selected_model, stuecke::account_model_entries))
     choose_account_model(state, *picked);
   ImGui::SameLine();
 }
 
 void show_notice(const Notice& notice) {
-  dialog_pieces::coloured_text(notice.text, 13, notice.error ? kWarning : kSecondary);
+  stuecke::coloured_text(notice.text, 13, notice.error ? kWarning : kSecondary);
 }
 
 }  // namespace
@@ -195,12 +195,12 @@ void show_engine_choice(AccountState& state) {
 bool show_account_choice(AccountState& state) {
   std::vector<std::string> labels;
   for (const AccountSummary& a : state.accounts) labels.push_back(a.label);
-  const auto picked = choice_box(
-      "##konto-auswahl", 222, labels, state.selected_account, dialog_pieces::account_choice_entries);
+  const auto picked =
+      choice_box("##konto-auswahl", 222, labels, state.selected_account, stuecke::account_choice_entries);
   if (const AccountSummary* account = chosen_account(state)) {
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    dialog_pieces::coloured_text(account_state_label(*account), 13, account->plan_use ? kAccent : kSecondary);
+    stuecke::coloured_text(account_state_label(*account), 13, account->plan_use ? kAccent : kSecondary);
   }
   if (!picked) return false;
   choose_account(state, *picked);
@@ -213,7 +213,7 @@ std::string account_usage_address() {
 }
 
 void account_usage_notice() {
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       "Aufträge zählen gegen deinen ChatGPT-Plan. Je nach Kontoeinstellung können zusätzliche Credits "
       "verwendet "
       "werden. Es gibt keinen Wechsel auf eine separat bezahlte API.",
@@ -237,14 +237,14 @@ void account_usage_notice() {
 void show_test_request() {
   auto request = build_test_request();
   if (!request) {
-    dialog_pieces::coloured_text(request.error().text, 13, kWarning);
+    stuecke::coloured_text(request.error().text, 13, kWarning);
     return;
   }
-  dialog_pieces::coloured_text("Anweisung", 12, kSecondary);
+  stuecke::coloured_text("Anweisung", 12, kSecondary);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(request->instructions.c_str());
   ImGui::PopTextWrapPos();
-  dialog_pieces::coloured_text("Daten", 12, kSecondary);
+  stuecke::coloured_text("Daten", 12, kSecondary);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(request->data.c_str());
   ImGui::PopTextWrapPos();
@@ -258,19 +258,19 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
   if (r.same_line) ImGui::SameLine();
   switch (r.kind) {
     case RowKind::heading:
-      dialog_pieces::heading(r.text, 15);
+      stuecke::heading(r.text, 15);
       break;
     case RowKind::engine_choice:
       show_engine_choice(state);
       break;
     case RowKind::text:
-      dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk);
+      stuecke::coloured_text(r.text, 14, stuecke::kInk);
       break;
     case RowKind::account_choice:
       if (show_account_choice(state)) return false;  // a new account: the rows of this frame are stale
       break;
     case RowKind::button:
-      if (dialog_pieces::plain_choice_button(r.text)) clicked = r.action;
+      if (stuecke::plain_choice_button(r.text)) clicked = r.action;
       break;
     case RowKind::accent_button:
       if (knoepfe::accent_button(r.text)) clicked = r.action;
@@ -279,13 +279,13 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       show_model_choice(state);
       break;
     case RowKind::model_line:
-      dialog_pieces::coloured_text(r.text, 13, kSecondary);
+      stuecke::coloured_text(r.text, 13, kSecondary);
       break;
     case RowKind::test_request:
       if (studio::collapsing_header(r.text.c_str())) show_test_request();
       break;
     case RowKind::active:
-      dialog_pieces::coloured_text(r.text, 13, kAccent);
+      stuecke::coloured_text(r.text, 13, kAccent);
       break;
     case RowKind::notice:
       if (state.notice) show_notice(*state.notice);  // a pick earlier in this frame may have cleared it
@@ -364,8 +364,7 @@ void show_account_window(AccountState& state) {
   if (ImGui::Begin("KI und Konto###einstellungen-konto", nullptr, flags)) {
     // Taken before the body: choosing an entry of the window's own list closes that list on the click.
     const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-    if (dialog_pieces::account_window_body(
-            [&] { return show_account_settings_window(screen.x, screen.y, state); }))
+    if (stuecke::account_window_body([&] { return show_account_settings_window(screen.x, screen.y, state); }))
       open = false;
     // A click beside the window closes it as Escape does, once it is let go: a press on the button that
     // toggles the window would otherwise close it here and open it again on its release.

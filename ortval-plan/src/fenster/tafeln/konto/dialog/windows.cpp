@@ -13,7 +13,7 @@
 namespace ortval::konto {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 // Below the settings while an account task runs: the busy indicator, the task's text and, when it can be
 // stopped, "Abbrechen". The reading of the local accounts came with opening the window, so its "Abbrechen"
@@ -95,7 +95,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::EndChild();
   switch (account_settings_footer(state)) {
     case SettingsFooter::cancel_row:
-      dialog_pieces::spaced_separator(6);
+      stuecke::spaced_separator(6);
       close = account_task_cancel_row(state) || close;
       break;
     case SettingsFooter::planning_order:
@@ -124,7 +124,7 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
     rahmen::show_transmission_payload({t.payload, t.tool_instruction, t.model});
   }
   ImGui::EndChild();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   account_usage_notice();
   ImGui::Dummy(ImVec2(0, 6));
   bool back = false;

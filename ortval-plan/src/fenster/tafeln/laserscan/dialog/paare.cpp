@@ -147,7 +147,7 @@ void pair_header_row(Mark& mark, PairEdit& edit) {
 // The scan's title and its pick button.
 void pair_point_row_title(Slot slot, PairEdit& edit) {
   const bool a = slot == Slot::a;
-  dialog_pieces::heading(a ? "A · Bezug" : "B · Einpassen", 14, studio::text_navy);
+  stuecke::heading(a ? "A · Bezug" : "B · Einpassen", 14, studio::text_navy);
   ImGui::SameLine();
   if (studio::button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
 }
@@ -169,7 +169,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
     const auto r = duzurazoruz::passung::mark_offset(mark, current_pose(fit));
     char text[160];
     std::snprintf(text, sizeof text, "Abstand %s mm", grundlage::text::decimal_comma(mm, 2).c_str());
-    dialog_pieces::heading(text, 15, mm > 20.000001 ? studio::warning_red : studio::teal);
+    stuecke::heading(text, 15, mm > 20.000001 ? studio::warning_red : studio::teal);
     std::snprintf(text,
                   sizeof text,
                   "B nach A   ΔX %s   ΔY %s   ΔZ %s mm",
@@ -185,7 +185,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
 void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
   auto& marks = d.workspace.marks;
   if (marks.empty()) {
-    dialog_pieces::heading("Gemeinsame Punkte festlegen", 17, studio::text_navy);
+    stuecke::heading("Gemeinsame Punkte festlegen", 17, studio::text_navy);
     muted(
         "Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die "
         "Kontrolle "

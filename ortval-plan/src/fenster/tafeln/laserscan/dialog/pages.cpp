@@ -139,7 +139,7 @@ void frame_choice_row(Frame& frame, const app::Document& state) {
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
   const Frame before = d.workspace.frame;
   Frame& frame = d.workspace.frame;
-  dialog_pieces::heading("Wo liegt der Bezugsscan A?", 17, studio::text_navy);
+  stuecke::heading("Wo liegt der Bezugsscan A?", 17, studio::text_navy);
   muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
   ImGui::Dummy(ImVec2(0, 12));
   frame_choice_row(frame, state.document);
@@ -182,7 +182,7 @@ void unit_choice_list(Unit& unit) {
 void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   const char* letter = slot == Slot::a ? "A" : "B";
   Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
-  dialog_pieces::heading(letter, 15, slot == Slot::a ? studio::teal : studio::slot_b_orange);
+  stuecke::heading(letter, 15, slot == Slot::a ? studio::teal : studio::slot_b_orange);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
   if (studio::begin_combo("Einheit", unit_text(unit))) {
@@ -421,7 +421,7 @@ void show_example_buttons(ScanDialogState& d) {
 
 void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Dummy(ImVec2(0, 8));
-  dialog_pieces::heading("Mit einem Bezugsscan beginnen", 19, studio::text_navy);
+  stuecke::heading("Mit einem Bezugsscan beginnen", 19, studio::text_navy);
   muted(
       "Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
       "Punkten einpassen.");
@@ -429,9 +429,9 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   show_scan_slot(d, state, Slot::a);
   muted("E57 in Metern · LAS, LAZ, PLY oder XYZ in der gewählten Einheit");
   ImGui::Dummy(ImVec2(0, 20));
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 10));
-  dialog_pieces::heading("Drei Scans zum Ausprobieren", 16, studio::text_navy);
+  stuecke::heading("Drei Scans zum Ausprobieren", 16, studio::text_navy);
   muted(
       "Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen "
       "und "
@@ -448,7 +448,7 @@ std::optional<std::string> scan_tile_folder(const app::Document& state) {
 
 void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
   CloudWindowState& w = *d.cloud;
-  dialog_pieces::heading("Punktwolke", 20, studio::text_navy);
+  stuecke::heading("Punktwolke", 20, studio::text_navy);
   if (d.workspace.b) {
     for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
       ImGui::SameLine();
@@ -476,7 +476,7 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
 }
 
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
-  dialog_pieces::heading("Laserscans", 20, studio::text_navy);
+  stuecke::heading("Laserscans", 20, studio::text_navy);
   const ScanWorkspace& ws = d.workspace;
   auto tab = [&](const char* text, ScanPage page) {
     ImGui::SameLine();
@@ -501,7 +501,7 @@ void open_saved_station_button(const Record& station, const std::string& label,
                                std::optional<Record>& open_request) {
   if (studio::button("Öffnen")) open_request = station;
   ImGui::SameLine();
-  dialog_pieces::heading(label, 14);
+  stuecke::heading(label, 14);
 }
 
 std::string receipt_label(const modell::Receipt& receipt) {
@@ -548,7 +548,7 @@ void scan_comparison_button(const std::string& label, std::size_t position,
     comparison = open_scan_comparison_view(state, position, repaint_after);
   }
   ImGui::SameLine();
-  dialog_pieces::heading(label, 14);
+  stuecke::heading(label, 14);
 }
 
 void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
@@ -561,7 +561,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
     if (!receipt) continue;
     ImGui::PushID(static_cast<int>(position));
     scan_comparison_button(receipt_label(*receipt), position, comparison, changed, state);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     ImGui::PopID();
   }
   ImGui::PopID();
@@ -572,7 +572,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
     if (!scan_comparison_is_current(station.frame, state.document.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     ImGui::PopID();
   }
 }
@@ -594,9 +594,9 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
 }
 
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
-  dialog_pieces::heading("Gespeicherte Stationen", 16);
+  stuecke::heading("Gespeicherte Stationen", 16);
   if (d.saved_stations.empty()) {
-    dialog_pieces::secondary_label("Noch kein Scanstand übernommen.");
+    stuecke::secondary_label("Noch kein Scanstand übernommen.");
     return;
   }
   const auto depot = project_depot_folder(state.document);
@@ -626,7 +626,7 @@ bool show_scan_list_header() {
   const bool back = studio::button("Zurück");
   if (back) return true;
   ImGui::SameLine();
-  dialog_pieces::heading("Scans im Projekt", 16, studio::text_navy);
+  stuecke::heading("Scans im Projekt", 16, studio::text_navy);
   return false;
 }
 
@@ -681,7 +681,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
       if (!d.workspace.a) {
         show_start_page(d, state);
       } else if (width >= 850) {
-        dialog_pieces::scan_station_columns(
+        stuecke::scan_station_columns(
             width,
             292,
             height,
@@ -749,7 +749,7 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   // The finished import is taken before the bar, so the bar already sees this frame's view.
   take_cloud_import(*d.cloud);
   show_cloud_bar(d, state);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (!d.cloud) return false;
   const ImVec2 room = ImGui::GetContentRegionAvail();
   const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
@@ -803,7 +803,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->cancel); };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
-  dialog_pieces::show_pointcloud_body(
+  stuecke::show_pointcloud_body(
       {d.job.has_value(), d.pending.has_value(), d.discard_question, d.status, d.status_is_warning},
       {job_panel, [&] { ask_replace_preview(d); }, foot, foot});
   ImGui::End();
@@ -812,7 +812,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open) {
   if (d.discard_question) {
     bool discard = false;
-    dialog_pieces::discard_question(d.discard_question, discard);
+    stuecke::discard_question(d.discard_question, discard);
     if (discard) {
       d.discard_question = false;
       open = false;
@@ -822,7 +822,7 @@ void show_station_footer(ScanDialogState& d, app::EditorState& state, float widt
   // Mode 2 of the station window: a reference scan is loaded.
   const std::uint8_t mode = d.workspace.a ? 2 : 0;
   bool leave = false;
-  dialog_pieces::scan_station_footer(
+  stuecke::scan_station_footer(
       mode,
       d.check_open,
       d.changed,

@@ -82,8 +82,8 @@ RouteEvaluation::Waypoint end_point(const gebaeude::Pt& p, double z) {
 
 bool choice_button(const char* label, float width, bool selected, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = selected ? dialog_pieces::highlighted_apply_button(label, enabled, width)
-                                : dialog_pieces::plain_choice_button(label, width);
+  const bool clicked = selected ? stuecke::highlighted_apply_button(label, enabled, width)
+                                : stuecke::plain_choice_button(label, width);
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -426,8 +426,8 @@ void show_route_mode_caption(bool set_points, const Network& network, std::uint3
 }
 
 void show_network_start_hint(NetworkEditor& editor) {
-  dialog_pieces::heading("Zwei Anschlüsse im selben Strang setzen", 18);
-  dialog_pieces::add_hint_text(
+  stuecke::heading("Zwei Anschlüsse im selben Strang setzen", 18);
+  stuecke::add_hint_text(
       "Im Grundriss Start und Ziel anlegen oder ein Beispiel öffnen. Für eine offene Verbindung die "
       "automatische Verbindung ausschalten.");
   if (studio::button("Zum Grundriss")) editor.view = 0;
@@ -482,9 +482,9 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   if (const RouteMode* m = std::get_if<RouteMode>(&mode))
     request = {.kind = CoordinationRequest::Kind::compute, .manual = *m == RouteMode::manual};
 
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const std::vector<Clash> findings = detect_network_clashes(*ends, spec, network, working, model);
-  dialog_pieces::heading("Direkte Strecke", 15);
+  stuecke::heading("Direkte Strecke", 15);
   netz::sized_text(clash_summary_text(findings), 12, weak_rgb);
   if (!findings.empty()) {
     state.finding = std::min(state.finding, findings.size() - 1);
@@ -520,8 +520,8 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
     const RouteVariant& v = state.variants[state.selected];
     const RouteEvaluation ev = evaluate_route_conflicts(v.points, *ends, spec, network, working, model);
     if (!ev.clashes.empty()) {
-      dialog_pieces::spaced_separator(6);
-      dialog_pieces::heading("Offen im Weg " + v.name, 14);
+      stuecke::spaced_separator(6);
+      stuecke::heading("Offen im Weg " + v.name, 14);
       for (std::size_t i = 0; i < std::min(ev.clashes.size(), max_finding_buttons); ++i)
         finding_lines(ev.clashes[i], ImGui::GetFontSize());
     }
@@ -530,13 +530,13 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   }
 
   if (!network.inquiries.empty()) {
-    dialog_pieces::spaced_separator(6);
-    dialog_pieces::heading("Lokale Anfragen", 14);
+    stuecke::spaced_separator(6);
+    stuecke::heading("Lokale Anfragen", 14);
     for (std::size_t i = 0; i < network.inquiries.size(); ++i)
       show_inquiry_row(network.inquiries[i], network, working, model, i, request);
   }
-  dialog_pieces::spaced_separator(6);
-  dialog_pieces::add_hint_text(
+  stuecke::spaced_separator(6);
+  stuecke::add_hint_text(
       "Lokale Wegsuche mit geraden Abschnitten. Öffnungsfüllungen gelten als belegt. Fremdmodelle fließen "
       "nur "
       "über übernommene Bauteile ein.");

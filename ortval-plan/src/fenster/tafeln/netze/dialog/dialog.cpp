@@ -338,7 +338,7 @@ void show_optional_value_row(const char* label, std::optional<double>& amount, c
 }
 
 void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check) {
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   std::optional<std::uint32_t> picked;
   ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::finding_colour));
   for (const auto& [id, texts] : check.findings) {
@@ -363,7 +363,7 @@ void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, c
                      netz::secondary_colour);
     ImGui::PopTextWrapPos();
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (!editor.selection) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     netz::sized_text("Punkt oder Strecke im Plan auswählen. Über „Zeichnen“ setzt du die erste Zentrale.",

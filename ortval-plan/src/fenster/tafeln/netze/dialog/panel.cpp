@@ -51,11 +51,11 @@ bool network_draft_changed(const NetworkDialogState& panel) {
 }
 
 std::string network_count_line(const Network& network, const NetworkCheck& check) {
-  return dialog_pieces::network_summary_label(
+  return stuecke::network_summary_label(
       network.points.size(), network.links.size(), check.length_m, network_finding_count(check));
 }
 
-dialog_pieces::NetworkDraftState network_draft_state(const NetworkDialogState& panel) {
+stuecke::NetworkDraftState network_draft_state(const NetworkDialogState& panel) {
   return {.draft_changed = network_draft_changed(panel),
           .has_draft = true,
           .route_step = static_cast<std::uint8_t>(panel.editor.view),
@@ -64,9 +64,9 @@ dialog_pieces::NetworkDraftState network_draft_state(const NetworkDialogState& p
 }
 
 std::optional<std::string> adopt_refusal(const NetworkDialogState& panel) {
-  const dialog_pieces::NetworkDraftState state = network_draft_state(panel);
-  if (dialog_pieces::network_apply_enabled(state)) return std::nullopt;
-  return std::string(dialog_pieces::network_apply_hover(state));
+  const stuecke::NetworkDraftState state = network_draft_state(panel);
+  if (stuecke::network_apply_enabled(state)) return std::nullopt;
+  return std::string(stuecke::network_apply_hover(state));
 }
 
 bool undo_network_draft(NetworkDialogState& panel) {
@@ -222,12 +222,12 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
   for (const auto& [id, depth] : network_tree_order(check, network))
     show_schema_point_row(network.points.at(id), depth, check, selection, clicked);
   if (balance && !balance->empty()) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     netz::sized_text("Raumbilanz · m³/h", 16, netz::ink_colour);
     for (const auto& [room, air] : *balance)
       netz::sized_text(room_balance_line(room, air), 12, netz::secondary_colour);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   netz::sized_text("Teilstränge", 16, netz::ink_colour);
   ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::secondary_colour));
   for (const auto& [id, link] : network.links) {
@@ -243,7 +243,7 @@ void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model
                            const gebaeude::Items& working) {
   NetworkEditor& e = panel.editor;
   netz::sized_text("Leitungsnetze", 20, netz::ink_colour);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const char* views[] = {"Grundriss", "3D", "Schema", "Trassen"};
   for (int v = 0; v < 4; ++v) {
     if (studio::selectable(views[v], e.view == v, 0, ImGui::CalcTextSize(views[v]))) e.view = v;
@@ -274,13 +274,13 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
   NetworkEditor& e = panel.editor;
   Network before = copy_network(e.network);
   show_network_tool_bar(panel, model, working);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const NetworkCheck check = validate_network(e.network, working, model);
 
   std::uint8_t tool = e.drawing ? 1 : 0;
   auto step = static_cast<std::uint8_t>(e.view);
   bool back = false;
-  dialog_pieces::network_tool_bar(
+  stuecke::network_tool_bar(
       tool, step, network_count_line(e.network, check), network_draft_state(panel), back);
   e.drawing = tool == 1;
   e.view = step;
@@ -295,7 +295,7 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
     show_network_coordination_panel(
         panel.coordination, e, panel.route, width, canvas_height, working, model, panel.taken_from);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const std::string hint =
       !e.status.empty() ? e.status
       : e.view == 3
@@ -307,9 +307,9 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const proj
 
   bool save = false, adopt = false, close = false;
   if (panel.discard_asked)
-    dialog_pieces::confirm_discard(panel.discard_asked, close);
+    stuecke::confirm_discard(panel.discard_asked, close);
   else
-    dialog_pieces::network_save_row(network_draft_state(panel), save, adopt, close);
+    stuecke::network_save_row(network_draft_state(panel), save, adopt, close);
 
   if (back && !e.undo.empty())
     undo_network_draft(panel);

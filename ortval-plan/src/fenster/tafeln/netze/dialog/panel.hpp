@@ -40,7 +40,7 @@ bool network_draft_changed(const NetworkDialogState& panel);
 std::string network_count_line(const Network& network, const NetworkCheck& check);
 
 // The draft as the shared action-row pieces read it.
-dialog_pieces::NetworkDraftState network_draft_state(const NetworkDialogState& panel);
+stuecke::NetworkDraftState network_draft_state(const NetworkDialogState& panel);
 
 // Why "Netz übernehmen" is disabled, or nothing when it may be used.
 std::optional<std::string> adopt_refusal(const NetworkDialogState& panel);

@@ -305,7 +305,7 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
   }
   if (e.pending_change || e.order_mode) return;
   // The menu gives way once a pick is armed, so that the next click lands on the canvas.
-  flaeche::show_reference_menu_button(!e.measure_row, e.reference_axes.active, [&] {
+  plan::show_reference_menu_button(!e.measure_row, e.reference_axes.active, [&] {
     const bool armed = e.reference_pick.armed;
     show_reference_panel(e);
     if (e.reference_pick.armed && !armed) ImGui::CloseCurrentPopup();

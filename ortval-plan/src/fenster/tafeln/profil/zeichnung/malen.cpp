@@ -467,7 +467,7 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
                             return geometriekern::profil::path_is_closed(h);
                           });
   if (fill && all_closed) {
-    std::vector<std::vector<flaeche::ScreenPt>> closed;
+    std::vector<std::vector<plan::ScreenPt>> closed;
     for (const auto& ring : rings) {
       auto& out = closed.emplace_back();
       for (ScreenPoint p : ring) out.push_back({p.x, p.y});
@@ -477,7 +477,7 @@ void paint_profile(ImDrawList* painter, const ViewMap& view, const Profile& prof
     clip.min_y = r.min_y;
     clip.max_x = r.max_x;
     clip.max_y = r.max_y;
-    flaeche::paint_filled_rings(painter, std::move(closed), clip, *fill);
+    plan::paint_filled_rings(painter, std::move(closed), clip, *fill);
   }
   for (std::size_t i = 0; i < rings.size(); ++i) stroke(painter, rings[i], colour, i == 0 ? 2.1f : 1.85f);
   if (selection)

@@ -31,7 +31,7 @@ std::string mm_text(double metres) {
 
 void fill_rings(ImDrawList* painter, const std::vector<std::vector<ScreenPoint>>& rings, const ScreenRect& r,
                 std::uint32_t colour) {
-  std::vector<std::vector<flaeche::ScreenPt>> closed;
+  std::vector<std::vector<ortval::plan::ScreenPt>> closed;
   for (const auto& ring : rings) {
     auto& out = closed.emplace_back();
     for (ScreenPoint p : ring) out.push_back({p.x, p.y});
@@ -41,7 +41,7 @@ void fill_rings(ImDrawList* painter, const std::vector<std::vector<ScreenPoint>>
   clip.min_y = r.min_y;
   clip.max_x = r.max_x;
   clip.max_y = r.max_y;
-  flaeche::paint_filled_rings(painter, std::move(closed), clip, colour);
+  ortval::plan::paint_filled_rings(painter, std::move(closed), clip, colour);
 }
 
 }  // namespace

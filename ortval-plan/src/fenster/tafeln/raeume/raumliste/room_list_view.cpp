@@ -17,12 +17,12 @@
 namespace ortval::raeume {
 namespace {
 
-using dialog_pieces::kAccent;
-using dialog_pieces::kInk;
-using dialog_pieces::kSecondary;
-using dialog_pieces::kWarning;
+using stuecke::kAccent;
+using stuecke::kInk;
+using stuecke::kSecondary;
+using stuecke::kWarning;
 
-ImU32 colour(dialog_pieces::Rgb c, int alpha = 255) {
+ImU32 colour(stuecke::Rgb c, int alpha = 255) {
   return IM_COL32(c.r, c.g, c.b, alpha);
 }
 
@@ -51,8 +51,7 @@ std::optional<std::size_t> selected_row(const RoomList& list, const RoomDataStat
   return std::nullopt;
 }
 
-void text_at(ImDrawList* draw, ImFont* font, float size, ImVec2 at, dialog_pieces::Rgb c,
-             const std::string& t) {
+void text_at(ImDrawList* draw, ImFont* font, float size, ImVec2 at, stuecke::Rgb c, const std::string& t) {
   draw->AddText(font ? font : ImGui::GetFont(), size, at, colour(c), t.c_str());
 }
 
@@ -187,7 +186,7 @@ void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Boo
     if (room_list_row(list.rows[i], state, model, selected == i, width)) clicked = i;
   });
   ImGui::EndChild();
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       std::to_string(list.rooms) + " Räume   ·   " + format_area(list.area) + " nach Filter", 13, kAccent);
 
   if (!clicked) return;

@@ -271,7 +271,7 @@ void comparison_legend() {
                                                         {"Entfallen", studio::reference_removed}};
   for (std::size_t i = 0; i < 4; ++i) {
     if (i) ImGui::SameLine();
-    dialog_pieces::heading(std::string("● ") + legend[i].first, 12, legend[i].second);
+    stuecke::heading(std::string("● ") + legend[i].first, 12, legend[i].second);
   }
 }
 

@@ -133,8 +133,8 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     ImGui::PopTextWrapPos();
     return;
   }
-  dialog_pieces::coloured_text(source->path, 12, grey_rgb);
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(source->path, 12, grey_rgb);
+  stuecke::coloured_text(
       source->unit + "    ·    SHA-256   " + source->fingerprint.substr(0, 12) + "…", 12, grey_rgb);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
@@ -144,8 +144,8 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
     return;
   }
   Alignment& al = source->alignment;
-  dialog_pieces::spaced_separator(6);
-  dialog_pieces::heading("Projektnullpunkt · m", 13);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Projektnullpunkt · m", 13);
   show_xyz_row(al.origin);
   felder::show_north_rotation(al.north_deg);
   ImGui::TextWrapped(
@@ -157,9 +157,9 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
       "Alle Punkte in Metern. P1 bestimmt die Höhe, P2 die Richtung. Der Kontrollpunkt bleibt unabhängig.");
   const char* points[] = {"P1", "P2", "Kontrolle"};
   for (std::size_t i = 0; i < 3; ++i) {
-    dialog_pieces::coloured_text(std::string(points[i]) + "   ·   Datei", 12, grey_rgb);
+    stuecke::coloured_text(std::string(points[i]) + "   ·   Datei", 12, grey_rgb);
     show_xyz_row(al.local[i]);
-    dialog_pieces::coloured_text(std::string(points[i]) + "   ·   Projekt", 12, grey_rgb);
+    stuecke::coloured_text(std::string(points[i]) + "   ·   Projekt", 12, grey_rgb);
     show_xyz_row(al.project[i]);
   }
 }
@@ -208,12 +208,12 @@ void show_comparison_page(ReferenceDialogState& w) {
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }
   ImGui::EndChild();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   auto selected = std::find_if(
       w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
   if (zeilen::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
-  dialog_pieces::coloured_text(selected->key, 12, grey_rgb);
+  stuecke::coloured_text(selected->key, 12, grey_rgb);
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::NewLine();
@@ -232,8 +232,8 @@ void show_comparison_page(ReferenceDialogState& w) {
 }
 
 void show_scope_page(ReferenceDialogState& w) {
-  dialog_pieces::heading("Vereinbarte Einzelwerte", 14);
-  dialog_pieces::coloured_text(
+  stuecke::heading("Vereinbarte Einzelwerte", 14);
+  stuecke::coloured_text(
       "Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als "
       "Geometrie verglichen.",
       14,
@@ -245,13 +245,13 @@ void show_scope_page(ReferenceDialogState& w) {
     std::string label = name + "##eigenschaft";
     if (studio::checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   for (std::size_t side = 0; side < 2; ++side) {
     if (!w.models[side]) continue;
-    dialog_pieces::coloured_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
-                                     std::to_string(w.models[side]->notes.size()) + " Hinweise",
-                                 12,
-                                 studio::text_navy);
+    stuecke::coloured_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
+                               std::to_string(w.models[side]->notes.size()) + " Hinweise",
+                           12,
+                           studio::text_navy);
     for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
   }
 }
@@ -260,7 +260,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   teile::show_source_switch(w.side, w.pending_adoption);
   const ReferenceModel* model = w.models[w.side] ? &*w.models[w.side] : nullptr;
   if (!w.references.sources[w.side] || !model) {
-    dialog_pieces::coloured_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
+    stuecke::coloured_text("Eine externe IFC-Quelle unter Verorten laden.", 12, grey_rgb);
     return;
   }
   force_wall_selection(w);
@@ -278,13 +278,13 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
     }
     ImGui::EndCombo();
   }
-  dialog_pieces::coloured_text(w.selected_key, 12, grey_rgb);
+  stuecke::coloured_text(w.selected_key, 12, grey_rgb);
   auto link = std::find_if(w.references.links.begin(), w.references.links.end(), [&](const Imported& l) {
     return l.wall == w.selected_key;
   });
   if (link != w.references.links.end()) {
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
-    dialog_pieces::coloured_text(
+    stuecke::coloured_text(
         "Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
     if (!w.example_mode && studio::button("Zuordnung lösen, Bauteile behalten")) {
       drop_links_of_wall(w.references.links, w.selected_key);
@@ -300,9 +300,9 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   auto preview = adopt_marked_wall(input, WallMark{w.selected_key, w.side, false});
   bool replacement = false;
   if (!preview) {
-    dialog_pieces::coloured_text(preview.error().text, 12, red_rgb);
+    stuecke::coloured_text(preview.error().text, 12, red_rgb);
   } else {
-    for (const auto& note : preview->notes) dialog_pieces::coloured_text(note, 12, grey_rgb);
+    for (const auto& note : preview->notes) stuecke::coloured_text(note, 12, grey_rgb);
     replacement = preview->changed;
     bool linked = link != w.references.links.end();
     if (linked && !replacement) {
@@ -310,7 +310,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
       return;
     }
     if (w.example_mode) {
-      dialog_pieces::coloured_text(
+      stuecke::coloured_text(
           "Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.", 14, grey_rgb);
       return;
     }
@@ -323,8 +323,8 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
 }
 
 void show_ids_page(ReferenceDialogState& w) {
-  dialog_pieces::heading("IDS 1.0 · Teilumfang", 14);
-  dialog_pieces::coloured_text(
+  stuecke::heading("IDS 1.0 · Teilumfang", 14);
+  stuecke::coloured_text(
       "Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. "
       "Längen in Metern.",
       14,
@@ -340,8 +340,8 @@ void show_ids_page(ReferenceDialogState& w) {
     ImGui::TextColored(grey, "%s   ·   Länge in %s", model->schema.c_str(), model->length_unit.c_str());
     if (!rules.empty()) show_ids_findings(w, *model, rules);
   }
-  dialog_pieces::spaced_separator(6);
-  dialog_pieces::heading("Fremdimport · manuelle Gegenprobe", 13);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Fremdimport · manuelle Gegenprobe", 13);
   const char* names[] = {"Revit", "Allplan"};
   for (std::size_t i = 0; i < 2; ++i)
     if (studio::collapsing_header(names[i])) {
@@ -357,12 +357,12 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
                        const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       std::to_string(result.checks) + " Prüfungen · " + std::to_string(result.findings.size()) + " Hinweise",
       13,
       result.findings.empty() ? teal_rgb : red_rgb);
   if (result.findings.size() >= 5000)
-    dialog_pieces::coloured_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
+    stuecke::coloured_text("Teilprüfung. Nach 5000 Hinweisen angehalten.", 12, red_rgb);
   ImGui::BeginChild("##befunde", ImVec2(0, 200));
   // Rows stand 38 points apart: no spacing between them, so the clipper's row height is the drawn one.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
@@ -425,37 +425,37 @@ namespace {
 void show_status_line(ReferenceDialogState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
   if (w.reference_job) {
-    dialog_pieces::local_check_progress_row([&w] {
+    stuecke::local_check_progress_row([&w] {
       w.reference_job->cancel->cancel();
       w.reference_job.reset();
     });
   } else if (w.discard_pending) {
-    dialog_pieces::heading(reference_status_line(w), 13, studio::warning_red);
+    stuecke::heading(reference_status_line(w), 13, studio::warning_red);
   } else if (!w.texts.notice.empty()) {
     // One line in the bar; the whole text on hover.
     const std::string& notice = w.texts.notice;
-    dialog_pieces::heading(std::string_view(notice).substr(0, notice.find('\n')), 12, studio::warning_red);
+    stuecke::heading(std::string_view(notice).substr(0, notice.find('\n')), 12, studio::warning_red);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.c_str());
   } else if (w.pending_adoption) {
-    dialog_pieces::heading(
+    stuecke::heading(
         w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt" : "Wand mit Öffnungen vorgemerkt",
         13,
         studio::teal);
     ImGui::SameLine();
-    dialog_pieces::coloured_text(
+    stuecke::coloured_text(
         "Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.", 12, studio::muted);
   } else {
     // The references' amber of changes serves the bar's notices and findings.
     constexpr studio::Rgb amber = studio::reference_changed;
     const std::string line = reference_status_line(w);
     if (!w.texts.info.empty())
-      dialog_pieces::coloured_text(line, 12, amber);
+      stuecke::coloured_text(line, 12, amber);
     else if (line.starts_with("Zwei Ursprünge"))
-      dialog_pieces::heading(line, 12.5f, studio::teal);
+      stuecke::heading(line, 12.5f, studio::teal);
     else if (line.starts_with("Dateien bleiben lokal"))
-      dialog_pieces::coloured_text(line, 12, studio::muted);
+      stuecke::coloured_text(line, 12, studio::muted);
     else
-      dialog_pieces::heading(line, 13, amber);
+      stuecke::heading(line, 13, amber);
   }
   ImGui::EndChild();
 }
@@ -524,7 +524,7 @@ void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
   for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm)) {
     // An open point match is a hint: the 12-point grey face.
     if (!alignment.registered)
-      dialog_pieces::coloured_text(line.text, 12, studio::muted);
+      stuecke::coloured_text(line.text, 12, studio::muted);
     else
       ImGui::TextColored(line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
   }
@@ -564,7 +564,7 @@ void show_counter_check_row(std::size_t row, Trial& trial, double tolerance_mm, 
 }
 
 void show_counter_check(Trial& trial, double tolerance_mm) {
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.",
       12,
       studio::muted);
@@ -778,13 +778,13 @@ namespace {
 
 // The panel's small text: 12 points, grey unless told.
 void small_text(std::string_view text, studio::Rgb colour = studio::muted) {
-  dialog_pieces::coloured_text(text, 12, colour);
+  stuecke::coloured_text(text, 12, colour);
 }
 
 }  // namespace
 
 void show_review_topics_panel(ReferenceDialogState& w) {
-  dialog_pieces::heading("Prüfpunkte · BCF 2.1", 14, studio::text_navy);
+  stuecke::heading("Prüfpunkte · BCF 2.1", 14, studio::text_navy);
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
   if (studio::button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
   ImGui::SameLine();
@@ -808,12 +808,12 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     small_text("Pro Thema ein orthogonaler Blickpunkt, IFC-Objektbezug und PNG-Bild.");
     return;
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   w.topic_index = std::min(w.topic_index, topics.size() - 1);
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
   if (studio::begin_combo("##thema", topic.title.c_str())) {
-    dialog_pieces::bcf_topic_entries(topics, w.topic_index);
+    stuecke::bcf_topic_entries(topics, w.topic_index);
     ImGui::EndCombo();
   }
   small_text(topic.author + "   ·   " + topic.date);
@@ -1021,11 +1021,11 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   Snapshot before = snapshot_of(w.references);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   ImGui::TextUnformatted("IFC-Referenzen");
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme", 12, studio::muted);
   ImGui::SameLine(std::max(0.f, width - 330));
   show_reference_check_bar(w.close_requested, w, model, items);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 
   // The step column comes first and the rows are recomputed before the view is drawn, so an edit of this
   // frame already shows in it; the view still stands on the left.
@@ -1056,14 +1056,14 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   show_status_line(w, width);
   ImGui::SameLine(std::max(0.f, width - 315));
   // A group waiting for confirmation is a change of its own: it may be confirmed before any placement moved.
-  dialog_pieces::ReferenceComparison row{
+  stuecke::ReferenceComparison row{
       .draft_changed = reference_placement_changed(w) || w.pending_adoption.has_value(),
       .import_pending = w.reference_job.has_value(),
       .fields = {w.title_input, w.description_input, w.comment_input},
       .group_pending = w.pending_adoption.has_value(),
       .confirm_discard = w.discard_pending,
   };
-  dialog_pieces::reference_apply_row(row, w.apply_requested, w.close_requested);
+  stuecke::reference_apply_row(row, w.apply_requested, w.close_requested);
   w.discard_pending = row.confirm_discard;
   ImGui::PopStyleVar();
 }

@@ -130,8 +130,8 @@ void toggle_series_row(SeriesState& state, const SeriesRow& row) {
 
 void series_header(const SeriesState& state, bool& close, const projekt::Book& model, bool& all_storeys) {
   ImGui::BeginGroup();
-  dialog_pieces::heading(series_title(state), 21);
-  dialog_pieces::coloured_text(series_subtitle(state), 13, grey);
+  stuecke::heading(series_title(state), 21);
+  stuecke::coloured_text(series_subtitle(state), 13, grey);
   ImGui::EndGroup();
   const float actions = model.house && model.house->levels.size() > 1 ? 330 : 110;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - actions));
@@ -249,13 +249,13 @@ bool series_row_list(const std::vector<SeriesRow>& rows, SeriesState& state, con
 void series_summary(const SeriesChange& change) {
   const std::vector<std::string> lines = series_summary_lines(change);
   if (change.message) {
-    dialog_pieces::coloured_text(lines[0], 13, red);
-    dialog_pieces::coloured_text(lines[1], 12, red);
+    stuecke::coloured_text(lines[0], 13, red);
+    stuecke::coloured_text(lines[1], 12, red);
   } else if (change.changed > 0) {
-    dialog_pieces::coloured_text(lines[0], 14, studio::teal);
-    dialog_pieces::coloured_text(lines[1], 12, grey);
+    stuecke::coloured_text(lines[0], 14, studio::teal);
+    stuecke::coloured_text(lines[1], 12, grey);
   } else {
-    dialog_pieces::coloured_text(lines[0], change.model ? 14 : 13, change.model ? studio::teal : grey);
+    stuecke::coloured_text(lines[0], change.model ? 14 : 13, change.model ? studio::teal : grey);
   }
 }
 
@@ -267,7 +267,7 @@ void series_footer(SeriesChange& change, bool save_template, bool stale, Pending
   // The footer is the change's last use in the frame: the row takes it over and hands it on on a click.
   const std::uint64_t openings = change.changed;
   const bool valid = change.model.has_value() && !stale;
-  dialog_pieces::series_apply_cancel_row(
+  stuecke::series_apply_cancel_row(
       std::optional<SeriesChange>(std::move(change)), slot, openings, save_template, valid, close);
 }
 
@@ -282,7 +282,7 @@ bool show_series_window(float width, SeriesState& state, bool& close, const app:
       state, editor.document.model, active, std::min(width, ImGui::GetContentRegionAvail().x), column);
   ImGui::Dummy(ImVec2(0, 6));
   series_mode_choice(state);
-  dialog_pieces::coloured_text(series_count_line(change), 12, grey);
+  stuecke::coloured_text(series_count_line(change), 12, grey);
 
   const float full = ImGui::GetContentRegionAvail().x;
   const SeriesColumns columns{6, full * 0.25f, full * 0.55f, full - 3};

@@ -129,9 +129,9 @@ void draw_sketch(ImDrawList* dl, const PreviewSketch& s, studio::Rgb ink, studio
 void size_column(const char* label, double& value, double lowest, bool computed, double shown) {
   ImGui::BeginGroup();
   ImGui::PushID(label);
-  dialog_pieces::coloured_text(label, 12, kSlate);
+  stuecke::coloured_text(label, 12, kSlate);
   if (computed) {
-    dialog_pieces::coloured_text(format_mm(shown / 1000), 14, studio::teal);
+    stuecke::coloured_text(format_mm(shown / 1000), 14, studio::teal);
   } else {
     // Up to three decimals, trailing zeros left out: a template or an opening of 885,5 mm shows as such.
     const float width = std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8);
@@ -179,7 +179,7 @@ void pick_series_template(SeriesState& state, const OpeningTemplate& t) {
 
 void show_template_label_row(const std::vector<const OpeningTemplate*>& templates, SeriesState& state) {
   ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text("Vorlage", 13, kSlate);
+  stuecke::coloured_text("Vorlage", 13, kSlate);
   ImGui::SameLine();
   std::vector<rahmen::OpeningTemplate> picks;
   for (const OpeningTemplate* t : templates)
@@ -196,7 +196,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
                              const std::vector<OpeningTemplate>& templates, float column_height) {
   const Item old_opening = series_form_opening(state, model, active);
   const Item target = apply_series_target(state, old_opening);
-  dialog_pieces::heading(series_form_heading(old_opening), 14);
+  stuecke::heading(series_form_heading(old_opening), 14);
 
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   ImGui::Dummy(ImVec2(width, series_preview_height(column_height)));
@@ -232,7 +232,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
     eingabezeilen::limited_text_field(
         "##vorlagenname", "Name im Projekt", state.template_name, 40, ImGui::GetContentRegionAvail().x);
   else if (!state.template_name.empty())
-    dialog_pieces::coloured_text("Geladen   ·   " + state.template_name, 12, kSlate);
+    stuecke::coloured_text("Geladen   ·   " + state.template_name, 12, kSlate);
 }
 
 }  // namespace ortval::serie

@@ -26,7 +26,7 @@ namespace ortval::stapel {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 constexpr ImU32 kLabel = studio::col32(studio::muted), kDark = studio::col32(studio::text_navy),
                 kTeal = studio::col32(studio::teal), kAlarm = studio::col32(studio::warning_red),

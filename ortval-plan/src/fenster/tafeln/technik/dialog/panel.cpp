@@ -180,7 +180,7 @@ void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
     }
   }
   if (own) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     if (studio::button("Zuordnung lösen")) assign_selected(view, work, 0);
   }
 }
@@ -314,7 +314,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   }
   if (auto line = services_comparison_line(view, work)) sized(*line, 12, dark);
   gap(6);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   gap(5);
 
   show_route_heading(air, view.current_group);

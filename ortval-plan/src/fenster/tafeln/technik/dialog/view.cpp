@@ -250,7 +250,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
   gebaeude::Items background;
   for (const gebaeude::Item& i : work.adopted_items)
     if (!is_service(i.kind) && i.kind != Kind::dim) background.push_back(i);
-  flaeche::paint_plan_image(dl, background, &model, t.ox, t.oy, t.scale, std::nullopt, {}, std::nullopt);
+  plan::paint_plan_image(dl, background, &model, t.ox, t.oy, t.scale, std::nullopt, {}, std::nullopt);
   if (model.house) {
     const std::size_t storey = model.house->active.value;
     for (const stufen::Stair& st : model.house->stairs)

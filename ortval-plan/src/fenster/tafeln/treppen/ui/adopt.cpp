@@ -41,7 +41,8 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   if (!s.project_view.stair_design) return "Kein Entwurf.";
   const treppe::StairDesign& d = *s.project_view.stair_design;
   if (!s.document.model.house) return "Gebäude fehlt.";
-  if (auto refused = check_stair_change(d, *s.document.model.house, s.document.items)) return refused;
+  if (auto refused = treppen_ui::check_stair_change(d, *s.document.model.house, s.document.items))
+    return refused;
   if (treppe::stair_design_unchanged(d)) return "Keine Änderung.";
 
   const std::size_t storey = d.reference.storey;

@@ -58,7 +58,7 @@ bool show_stair_panel_header(app::EditorState& state) {
   sized(fonts.semi, 13, &accent, stair_state_label(d));
   ImGui::SameLine();
   bool model_3d = false;
-  dialog_pieces::show_stair_actions(model_3d, nullptr);
+  stuecke::show_stair_actions(model_3d, nullptr);
   // The design is replaced only after the row no longer reads it.
   if (lower != before) start_stair_design(state, lower);
   return model_3d;

@@ -49,7 +49,8 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
   treppe::StairDesign snapshot = *s.project_view.stair_design;
   if (snapshot.proposed || snapshot.remove) return "Bitte zuerst den offenen Entwurf abschließen.";
   if (!s.document.model.house) return "Gebäudemodell fehlt.";
-  if (auto refused = check_stair_change(snapshot, *s.document.model.house, s.document.items)) return refused;
+  if (auto refused = treppen_ui::check_stair_change(snapshot, *s.document.model.house, s.document.items))
+    return refused;
   std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.stair_order));
   limit_stair_order(text);
   if (text.empty()) return "Bitte Steigungszahl und freies Maß angeben.";
@@ -111,7 +112,7 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
     return show_order_message(
         s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   if (!s.document.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
-  auto design = build_stair_review(
+  auto design = treppen_ui::build_stair_review(
       job.snapshot, *s.document.model.house, s.document.items, std::get<agent::Answer>(*outcome));
   if (!design) return show_order_message(s, orders, std::move(design.error().text));
   // Fields the planner may set without changing the stair (pane choice, last refusal) stay his.

@@ -48,15 +48,15 @@ void stair_review_body(const gebaeude::House& house, treppe::StairDesign& design
   check_stair_proposal(house, design);
   ImGui::PushTextWrapPos(0);
   for (const std::string& line : stair_panel_messages(design, check_message, order_message))
-    dialog_pieces::heading(line, 12, dialog_pieces::kWarning);
+    stuecke::heading(line, 12, stuecke::kWarning);
   ImGui::PopTextWrapPos();
 }
 
 void stair_review_actions(const treppe::StairDesign& design, const std::optional<std::string>& blocked,
                           StairReviewRequests& requests) {
-  requests.discard_requested = dialog_pieces::plain_choice_button("Verwerfen", 101);
+  requests.discard_requested = stuecke::plain_choice_button("Verwerfen", 101);
   ImGui::SameLine();
-  dialog_pieces::framed_group([&] {
+  stuecke::framed_group([&] {
     // The frame's inner width: its padding stands on both sides of the button.
     netz::show_apply_remove_button(!blocked,
                                    design.remove,
@@ -66,7 +66,7 @@ void stair_review_actions(const treppe::StairDesign& design, const std::optional
   // A grey button says why, right where the user looks for it: the scroll area above may hide the message.
   if (blocked) {
     ImGui::PushTextWrapPos(0);
-    dialog_pieces::heading(*blocked, 12, dialog_pieces::kWarning);
+    stuecke::heading(*blocked, 12, stuecke::kWarning);
     ImGui::PopTextWrapPos();
   }
 }

@@ -61,7 +61,7 @@ struct StairToolRequests {
 
 StairToolRequests show_stair_tool_row(const app::EditorState& s, const StairOrders* orders) {
   const treppe::StairDesign& d = *s.project_view.stair_design;
-  dialog_pieces::StairPanelState row;
+  stuecke::StairPanelState row;
   row.row_width = ImGui::GetContentRegionAvail().x;
   row.stair_exists = d.reference.stair.has_value();
   row.busy = orders && orders->job;
@@ -70,7 +70,7 @@ StairToolRequests show_stair_tool_row(const app::EditorState& s, const StairOrde
   row.order_running = local_model_busy(s, orders ? *orders : no_orders);
   StairToolRequests out;
   ImGui::PushID("treppenwerkzeuge");
-  dialog_pieces::stair_panel_tool_row(row, out.model_3d, out.section, out.multi_flight);
+  stuecke::stair_panel_tool_row(row, out.model_3d, out.section, out.multi_flight);
   ImGui::PopID();
   return out;
 }
@@ -143,12 +143,12 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansi
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
     if (s.project_view.stair_design)
-      show_stair_review_panel(house,
-                              s.document.items,
-                              *s.project_view.stair_design,
-                              false,
-                              review,
-                              orders ? orders->message : std::string());
+      treppen_ui::show_stair_review_panel(house,
+                                          s.document.items,
+                                          *s.project_view.stair_design,
+                                          false,
+                                          review,
+                                          orders ? orders->message : std::string());
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();

@@ -126,15 +126,15 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
   dl->PushClipRect(r.min, r.max, true);
   for (const platte::Triangle& t : platte::triangulate_polygon(outline))
     dl->AddTriangleFilled(screen(t.a), screen(t.b), screen(t.c), kPale);
-  flaeche::paint_plan_image(dl,
-                            storey_items(house, working, s),
-                            &model,
-                            fit.origin_x,
-                            fit.origin_y,
-                            fit.scale,
-                            std::nullopt,
-                            {},
-                            std::nullopt);
+  plan::paint_plan_image(dl,
+                         storey_items(house, working, s),
+                         &model,
+                         fit.origin_x,
+                         fit.origin_y,
+                         fit.scale,
+                         std::nullopt,
+                         {},
+                         std::nullopt);
   if (!d.remove)
     knoepfe::paint_stair_run_plan(dl, fit.origin_x, fit.origin_y, fit.scale, d.current, d.upper_view, true);
   dl->PopClipRect();

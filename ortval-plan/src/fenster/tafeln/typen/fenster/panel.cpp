@@ -388,7 +388,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   if (d.order) {
     order_header(d);
     order_changes_section(d);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
   }
   sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
@@ -397,7 +397,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   ImGui::EndDisabled();
   // An order changes its wall's type; it never dissolves it.
   if (exists && !d.order) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     studio::checkbox("Typ auflösen", &d.dissolve);
     if (d.dissolve)
       sized_wrapped(12, "Entfernt die Zuordnungen. Alle Bauteile behalten ihre aktuellen Maße.", warning);
@@ -427,7 +427,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
       std::vector<std::string> names;
       for (const serie::Profile* t : templates) names.push_back(t->name);
       std::optional<std::size_t> chosen;
-      dialog_pieces::type_template_choices(names, chosen, d.name, type_exists(d, model));
+      stuecke::type_template_choices(names, chosen, d.name, type_exists(d, model));
       if (chosen) take_type_template(d, *templates[*chosen]);
       ImGui::EndCombo();
     }
@@ -521,7 +521,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     }
     type_row(d, model, width, request);
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (d.message) {
     zeilen::message_close_row(*d.message);
     if (d.message->empty()) d.message.reset();
@@ -563,14 +563,14 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   }
   // A storey entry only narrows the list, so it is taken at once.
   if (entry && !select_component_type_entry(s, *entry)) d.storey_view.reset();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   preview_lines(d, s.document);
   // The action row: ready once the preview is free of errors and changes the model.
   PanelAction action = PanelAction::none;
   const bool ready = d.summary && !d.summary->message && d.summary->changes_model;
   // An open detail order leads back to its detail and cannot be reloaded from the stored state.
   bool first = false, reload = false;
-  dialog_pieces::type_dialog_actions(d.order.has_value(), first, reload, [&] {
+  stuecke::type_dialog_actions(d.order.has_value(), first, reload, [&] {
     // The type edit's one apply button; the panel saves its draft through the commit path.
     if (type_apply_button(ready, d.dissolve)) action = PanelAction::save;
     ImGui::SameLine();

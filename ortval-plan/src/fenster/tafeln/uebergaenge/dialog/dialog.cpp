@@ -25,7 +25,7 @@ namespace ortval::uebergaenge {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using grundlage::Result;
 
 void set_error(TransitionDialog& d, std::string text) {

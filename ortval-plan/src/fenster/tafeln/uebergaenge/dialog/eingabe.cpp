@@ -18,7 +18,7 @@ namespace ortval::uebergaenge {
 
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using Kind = InputAction::Kind;
 
 constexpr std::uint32_t kMaxNumber = 2'000'000'000;

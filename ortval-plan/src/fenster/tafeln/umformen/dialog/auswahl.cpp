@@ -79,11 +79,11 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
 }
 
 bool transform_picker_next_row() {
-  return dialog_pieces::plain_choice_button("Weiter", 104);
+  return stuecke::plain_choice_button("Weiter", 104);
 }
 
 void transform_close_row(std::size_t chosen, bool& close, bool& confirm) {
-  dialog_pieces::transform_picker_footer(chosen, close, [&] { confirm = transform_picker_next_row(); });
+  stuecke::transform_picker_footer(chosen, close, [&] { confirm = transform_picker_next_row(); });
 }
 
 }  // namespace ortval::umformen

@@ -391,7 +391,7 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
 void show_transform_title_row(TransformWindowState& w, const app::Document& editor,
                               const TransformWindowLayout& l) {
   ImGui::BeginGroup();
-  dialog_pieces::row_at_least(32);
+  stuecke::row_at_least(32);
   rahmen::text("Umformen", 20, rahmen::kInk);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
@@ -401,7 +401,7 @@ void show_transform_title_row(TransformWindowState& w, const app::Document& edit
 }
 
 void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l) {
-  dialog_pieces::row_at_least(28);
+  stuecke::row_at_least(28);
   if (w.order_proposal || w.proposal) {
     if (studio::radio_button("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
     ImGui::SameLine();
@@ -511,7 +511,7 @@ void discard_draft_button(bool& discard_requested) {
 }
 
 void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
-  dialog_pieces::row_at_least(35);
+  stuecke::row_at_least(35);
   if (w.confirm_discard) {
     if (studio::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
     align_right(right, 190);

@@ -107,7 +107,7 @@ void paint_preview_items(const PreviewView& v, const Painter& p, const PreviewFi
   }
   const std::vector<std::uint32_t> ids(emphasised.begin(), emphasised.end());
   const Pt c = f.centre();
-  flaeche::paint_plan_without_model(
+  plan::paint_plan_without_model(
       p.list, shifted, float(c.x), float(c.y), float(v.view_scale), std::nullopt, ids, std::nullopt);
 }
 
@@ -157,7 +157,7 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
       if (off) {
         const double ax = off->x * p.v.view_scale, ay = off->y * p.v.view_scale, l = std::hypot(ax, ay);
         if (l > 8) {
-          paint_arrow(
+          plan::paint_arrow(
               p.list, float((s1.x + s2.x) / 2), float((s1.y + s2.y) / 2), float(ax), float(ay), 1.7f, accent);
         }
       }

@@ -24,7 +24,7 @@
 namespace ortval::verbinden {
 namespace {
 
-using flaeche::ScreenPt;
+using plan::ScreenPt;
 
 constexpr std::uint32_t teal = studio::col32(studio::teal), blue = studio::col32(studio::link_blue),
                         brick = studio::col32(studio::link_brick), cyan = studio::col32(studio::light_teal),
@@ -215,7 +215,7 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     if (studio::collapsing_header("Ursprünglicher Befehl")) {
       std::string json;
       agent::write_command_indented(tool.proposed_command, json);
-      dialog_pieces::monospace_text(json, dialog_pieces::kMonospaceSize, studio::text_navy);
+      stuecke::monospace_text(json, stuecke::kMonospaceSize, studio::text_navy);
     }
   }
   ImGui::PopStyleVar();
@@ -353,7 +353,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
         if (it.id == c.before.id) it = c.after;
   const std::uint32_t chosen[] = {tool.command.first, tool.command.second};
   p->PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
-  flaeche::paint_plan_without_model(
+  plan::paint_plan_without_model(
       p, shown, fit.origin_x, fit.origin_y, fit.scale, std::nullopt, chosen, std::nullopt);
   std::optional<JoinTarget> target;
   // The pointer counts while it hovers the field or holds a press that began in it.
@@ -383,7 +383,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
                  (col & ~IM_COL32_A_MASK) | (59u << IM_COL32_A_SHIFT),
                  w);
       if (shorter)
-        flaeche::paint_dashed_segment(p, from, to, brick, 6, 4, 2.6f);
+        plan::paint_dashed_segment(p, from, to, brick, 6, 4, 2.6f);
       else
         p->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), cyan, 3);
       p->AddCircleFilled(ImVec2(from.x, from.y), 3, white);
@@ -456,8 +456,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
                                       : "Bauteile oder Haltepunkte im Plan anklicken",
              slate);
   ImGui::SameLine();
-  dialog_pieces::trim_join_close_button(close);
-  dialog_pieces::separator_item(6);
+  stuecke::trim_join_close_button(close);
+  stuecke::separator_item(6);
   // The header, the footer and both separators share the 113 points that the body leaves of the panel.
   const float body = std::max(120.0f, ImGui::GetWindowHeight() - 113);
   const float left_width = std::max(100.0f, ImGui::GetContentRegionAvail().x - 288 - 16);
@@ -493,21 +493,21 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     footer.hint.clear();
     footer.checked = false;
   }
-  dialog_pieces::separator_item(6);
+  stuecke::separator_item(6);
   const float footer_width = ImGui::GetContentRegionAvail().x;
   ImGui::BeginGroup();
   const float wrap = ImGui::GetCursorPosX() + std::max(100.0f, footer_width - 305);
   small_text(13, footer.status, footer.checked ? teal : navy, nullptr, wrap);
   small_text(12, footer.hint, slate, nullptr, wrap);
   ImGui::EndGroup();
-  ImGui::SameLine(std::max(0.0f, footer_width - dialog_pieces::trim_join_apply_discard_width()));
+  ImGui::SameLine(std::max(0.0f, footer_width - stuecke::trim_join_apply_discard_width()));
   // The preview counts as this frame's only when the join checked out for the settings it was computed from.
-  dialog_pieces::trim_join_apply_discard_row(false,
-                                             tool.notice,
-                                             tool.pending_order.has_value(),
-                                             footer.checked && tool.command == computed,
-                                             adopt,
-                                             close);
+  stuecke::trim_join_apply_discard_row(false,
+                                       tool.notice,
+                                       tool.pending_order.has_value(),
+                                       footer.checked && tool.command == computed,
+                                       adopt,
+                                       close);
   ImGui::PopStyleVar();
 }
 

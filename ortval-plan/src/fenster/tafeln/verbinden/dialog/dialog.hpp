@@ -31,7 +31,7 @@ struct JoinTarget {
   KeptEnd side{};
 };
 std::optional<JoinTarget> join_target_at(const app::Items& items, const WallJoinState& tool,
-                                         const JoinFieldFit& fit, flaeche::ScreenPt pointer);
+                                         const JoinFieldFit& fit, plan::ScreenPt pointer);
 // A click on a target: a chosen component takes the clicked half as kept end; another one replaces the
 // component of the pick slot.
 void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTarget& target);

@@ -135,8 +135,8 @@ void choose_survey_tab(SurveyDialogState& s, SurveyTab tab) {
   set_survey_status(s, {}, false);
 }
 
-dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s) {
-  dialog_pieces::SurveyDialog d;
+stuecke::SurveyDialog lend_survey_dialog(SurveyDialogState& s) {
+  stuecke::SurveyDialog d;
   d.open = s.open;
   d.confirm_step = s.check_page;
   d.removal = s.removal;
@@ -148,7 +148,7 @@ dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s) {
   return d;
 }
 
-void return_survey_dialog(SurveyDialogState& s, dialog_pieces::SurveyDialog d) {
+void return_survey_dialog(SurveyDialogState& s, stuecke::SurveyDialog d) {
   s.open = d.open;
   s.check_page = d.confirm_step;
   s.removal = d.removal;
@@ -166,8 +166,8 @@ grundlage::Result<void> read_typed_point_list(SurveyDialogState& s, const std::s
 }
 
 void check_survey_reference(SurveyDialogState& s) {
-  dialog_pieces::SurveyDialog d = lend_survey_dialog(s);
-  dialog_pieces::check_survey_reference(
+  stuecke::SurveyDialog d = lend_survey_dialog(s);
+  stuecke::check_survey_reference(
       d,
       [&](const std::string& typed) { return read_typed_point_list(s, typed); },
       [&] { return normalize_survey_system(s.system); });

@@ -63,8 +63,8 @@ grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std:
 // The window's state as the survey pieces read it: the check page is their confirmation step, the status
 // their message (an error status is a shown message). The two list texts are moved out and back, so a
 // frame copies no megabyte of text.
-dialog_pieces::SurveyDialog lend_survey_dialog(SurveyDialogState& s);
-void return_survey_dialog(SurveyDialogState& s, dialog_pieces::SurveyDialog d);
+stuecke::SurveyDialog lend_survey_dialog(SurveyDialogState& s);
+void return_survey_dialog(SurveyDialogState& s, stuecke::SurveyDialog d);
 // The first step of "Bezug prüfen": the typed list read into the dialog's pairs.
 grundlage::Result<void> read_typed_point_list(SurveyDialogState& s, const std::string& typed);
 

@@ -29,7 +29,7 @@
 namespace ortval::vermessung {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 constexpr ImU32 kHairline = studio::col32(studio::border_grey),
                 kPanel = studio::col32(studio::pale_grey_blue), kNote = studio::col32(studio::muted),
                 kInkCol = studio::col32(studio::text_navy), kTealCol = studio::col32(studio::teal);

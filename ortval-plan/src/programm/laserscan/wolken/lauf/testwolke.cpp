@@ -60,10 +60,10 @@ PointCloudResult run_test_cloud_preparation(const fs::path& file, const duzurazo
 }
 
 void show_test_cloud_panel(CloudWindowState& window) {
-  dialog_pieces::heading("ORTVAL.plan", 20);
-  dialog_pieces::spaced_separator(6);
-  dialog_pieces::heading("Wohnblock · 100 Millionen Messpunkte", 16);
-  dialog_pieces::spaced_separator(6);
+  stuecke::heading("ORTVAL.plan", 20);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Wohnblock · 100 Millionen Messpunkte", 16);
+  stuecke::spaced_separator(6);
   const ImVec2 room = ImGui::GetContentRegionAvail();
   // The run has no laser-scan dialog: "Zum Scanvergleich" has nowhere to go and is ignored.
   (void)show_point_cloud_window(window, room.x, room.y - 170);

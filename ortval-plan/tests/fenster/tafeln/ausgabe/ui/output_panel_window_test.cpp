@@ -42,9 +42,9 @@ struct PanelFrames {
 };
 
 TEST(OutputPanelTexts, BadgeSummaryScaleAndIdentity) {
-  EXPECT_EQ(dialog_pieces::output_state_chip_text(false, false), "Entwurf");
-  EXPECT_EQ(dialog_pieces::output_state_chip_text(false, true), "Vorschau");
-  EXPECT_EQ(dialog_pieces::output_state_chip_text(true, false), "KI-Vorschlag");
+  EXPECT_EQ(stuecke::output_state_chip_text(false, false), "Entwurf");
+  EXPECT_EQ(stuecke::output_state_chip_text(false, true), "Vorschau");
+  EXPECT_EQ(stuecke::output_state_chip_text(true, false), "KI-Vorschlag");
   EXPECT_EQ(package_summary_caption(1), "1 PDF-Blatt   ·   IFC4-Modell");
   EXPECT_EQ(package_summary_caption(4), "4 PDF-Blatter   ·   IFC4-Modell");
   for (const auto& [scale, option] : {std::pair{20u, 0u}, {50u, 1u}, {75u, 1u}, {100u, 2u}, {200u, 3u}})
@@ -206,7 +206,7 @@ TEST(OutputTargetField, DragsMillimetresInEveryUnitAndStopsAt5000) {
     for (const std::uint32_t start : {900u, 4995u}) {
       PanelFrames f;
       std::uint32_t mm = start;
-      const auto body = [&] { dialog_pieces::plan_length_field("Brüstung", unit, mm); };
+      const auto body = [&] { stuecke::plan_length_field("Brüstung", unit, mm); };
       f.frame(body);
       const ImVec2 at((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
       ImGui::GetIO().MousePos = at;

@@ -511,8 +511,8 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
   for (const Case& c : cases) {
     SeriesWindow w;
     c.set(w);
-    const bool foot_asks = ortval::dialog_pieces::photo_leave_decision(series_adoption_state(w)) ==
-                           ortval::dialog_pieces::Leave::ask;
+    const bool foot_asks =
+        ortval::stuecke::photo_leave_decision(series_adoption_state(w)) == ortval::stuecke::Leave::ask;
     request_series_close(w, false);
     if (foot_asks) {
       EXPECT_TRUE(w.confirm_discard) << c.name;

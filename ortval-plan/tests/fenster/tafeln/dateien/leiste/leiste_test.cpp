@@ -169,7 +169,7 @@ TEST(TopBar, FileMenuInFrames) {
   app::install_project(s, fixtures::four_walls(1), projekt::Book{}, "Hof");
   bar.frame(s);
   // The brand button is announced to assistive readers under its label.
-  const auto entries = dialog_pieces::accessible_entries();
+  const auto entries = stuecke::accessible_entries();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const plattform::zugang::Entry& e) {
     return e.name == "Projekt wählen" && e.button;
   }));

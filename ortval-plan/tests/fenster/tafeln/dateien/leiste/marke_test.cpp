@@ -17,8 +17,8 @@
 
 namespace {
 using namespace ortval::dateien::leiste;
-using ortval::dialog_pieces::icon_cell;
-using CellUv = ortval::dialog_pieces::IconCell;
+using ortval::stuecke::icon_cell;
+using CellUv = ortval::stuecke::IconCell;
 using plattform::bild::Image;
 
 int alpha(const Image& img, int x, int y) {

@@ -99,19 +99,20 @@ TEST(StoreyPanel, SectionTexts) {
   app::EditorState s = installed(0);
   const gebaeude::House& h = *s.document.model.house;
   // 2.5 m clear plus the 0.22 m slab and 0.11 m finish of the storey above.
-  EXPECT_EQ(storey_height_line(h), "Geschosshöhe   2,830 m   ·   Decke mit Aufbau   330 mm");
-  SlabColumn c = slab_column(h, inputs_from_house(h));
+  EXPECT_EQ(ebenen::stempel::storey_height_line(h), "Geschosshöhe   2,830 m   ·   Decke mit Aufbau   330 mm");
+  SlabColumn c = ebenen::stempel::slab_column(h, inputs_from_house(h));
   EXPECT_EQ(c.area, "100,00 m²");
   EXPECT_EQ(c.concrete, "22,00 m³ Beton");
   EXPECT_EQ(c.finish, "Aufbau   110 mm");
-  EXPECT_EQ(stair_opening_line(h), "");
+  EXPECT_EQ(ebenen::stempel::stair_opening_line(h), "");
   EXPECT_EQ(junction_note(0), "D04   ·   Sockel");
   EXPECT_EQ(junction_note(2), "D05   ·   Deckenrand");
   app::EditorState top = installed(2);
-  EXPECT_EQ(storey_height_line(*top.document.model.house), "");
+  EXPECT_EQ(ebenen::stempel::storey_height_line(*top.document.model.house), "");
   // The view tab's header names the level only in a row wider than 212 points.
-  EXPECT_EQ(building_model_level_text(*top.document.model.house, 212), "");
-  EXPECT_EQ(building_model_level_text(*top.document.model.house, 212.5f), "   /   OK FFB   +5,660 m");
+  EXPECT_EQ(ebenen::stempel::building_model_level_text(*top.document.model.house, 212), "");
+  EXPECT_EQ(ebenen::stempel::building_model_level_text(*top.document.model.house, 212.5f),
+            "   /   OK FFB   +5,660 m");
   // The framed summary counts the storeys and the plates (storeys and roof) where more than 176 points
   // remain.
   EXPECT_EQ(building_summary_text(top.document.model, 176), "");
@@ -226,7 +227,7 @@ TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
   for (int k = 0; k < 3; ++k) {
     frame.headless.bare([&] {
       ImGui::Begin("Geschosse");
-      show_building_model_header(*s.document.model.house);
+      ebenen::stempel::show_building_model_header(*s.document.model.house);
       StoreyInputs inputs = inputs_from_house(*s.document.model.house);
       ImGui::SetNextItemOpen(true);
       EXPECT_FALSE(show_height_reference_section(inputs, *s.document.model.house));

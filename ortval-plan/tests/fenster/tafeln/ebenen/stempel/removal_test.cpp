@@ -22,7 +22,8 @@ TEST(StoreyRemovalSummary, AnEmptyStoreyShowsItsObjectsAndSlabOnly) {
   auto f = fixtures::house_of(2, 0);
   f.model.house->levels[1].plate.outline = {{0, 0}, {5, 0}, {5, 2.5}, {0, 2.5}};
   gebaeude::store_plan(f.model.house->levels[1], {});
-  const auto s = storey_removal_summary({}, f.model, *f.model.house, without_top(f.model), 1);
+  const auto s =
+      ebenen::stempel::storey_removal_summary({}, f.model, *f.model.house, without_top(f.model), 1);
   ASSERT_EQ(s.rows.size(), 2u);
   EXPECT_EQ(s.rows[0], (SummaryRow{"0 Zeichnungsobjekte", "0 Wände   ·   0 Türen   ·   0 Fenster"}));
   EXPECT_EQ(s.rows[1], (SummaryRow{"Geschossdecke", "12,50 m² netto   ·   2,75 m³"}));
@@ -48,7 +49,7 @@ TEST(StoreyRemovalSummary, StairServicesStampsDetailsAndObjectLines) {
   raeume::Record kept;
   kept.state = raeume::RecordState::review;
   preview.rooms.records.push_back(kept);
-  const auto s = storey_removal_summary(items, f.model, *f.model.house, preview, 1);
+  const auto s = ebenen::stempel::storey_removal_summary(items, f.model, *f.model.house, preview, 1);
   ASSERT_EQ(s.rows.size(), 6u);
   EXPECT_EQ(s.rows[0], (SummaryRow{"6 Zeichnungsobjekte", "4 Wände   ·   0 Türen   ·   1 Fenster"}));
   EXPECT_EQ(s.rows[1].value, "98,08 m² netto   ·   21,58 m³");  // 100 − 1,6 × 1,2
@@ -68,11 +69,11 @@ TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
   EXPECT_EQ(removal_summary_height(600), 210);
   auto f = fixtures::house_of(2, 0);
   const auto& h = *f.model.house;
-  EXPECT_EQ(removal_info_line(h, 1),
+  EXPECT_EQ(ebenen::stempel::removal_info_line(h, 1),
             "Oberstes Geschoss   ·   Fertigfußboden " + bezug::format_level_m(bezug::storey_elevation(h, 1)) +
                 "   ·   Aktiv ist das EG");
   const auto after = without_top(f.model);
-  const Diagram d = storey_removal_diagram(h, *after.house, 0, 400, 87);
+  const Diagram d = ebenen::stempel::storey_removal_diagram(h, *after.house, 0, 400, 87);
   ASSERT_EQ(d.before.storeys.size(), 2u);
   ASSERT_EQ(d.after.storeys.size(), 1u);
   EXPECT_TRUE(d.before.storeys[0].kept);

@@ -75,7 +75,7 @@ TEST(StoreyStamp, StairOpeningFromBelow) {
     s.lower = c.lower;
     s.rises = c.rises;
     house.stairs = {s};
-    EXPECT_EQ(stamp_stair_opening(house), c.box) << c.name;
+    EXPECT_EQ(ebenen::stempel::stamp_stair_opening(house), c.box) << c.name;
   }
 }
 
@@ -145,8 +145,8 @@ TEST(StoreyStamp, RasterOnlyForLargeStoreysAndRebuiltOnChange) {
   ebenen::StoreyInputs inputs = ebenen::inputs_from_house(house);
   gui.bare([&] {
     ImGui::Begin("Geschoss");
-    paint_storey_stamp(square, large, 85, house, fake);
-    paint_storey_stamp(square, storey_of(4), 85, house, fake);
+    ebenen::stempel::paint_storey_stamp(square, large, 85, house, fake);
+    ebenen::stempel::paint_storey_stamp(square, storey_of(4), 85, house, fake);
     show_slab_height_rows(inputs, 1);
     show_clear_height_steps(inputs, 1, 2);
     show_apply_buttons();
@@ -168,7 +168,7 @@ TEST(StoreyStamp, FillCoversTheOutline) {
     auto filled_area = [&](const std::vector<Pt>& outline) {
       const float width = ImGui::GetContentRegionAvail().x;
       const int first = draw->IdxBuffer.Size;
-      paint_storey_stamp(outline, {}, 85, house);
+      ebenen::stempel::paint_storey_stamp(outline, {}, 85, house);
       double area = 0;
       for (int i = first; i + 2 < draw->IdxBuffer.Size; i += 3) {
         const ImDrawVert &a = draw->VtxBuffer[draw->IdxBuffer[i]],

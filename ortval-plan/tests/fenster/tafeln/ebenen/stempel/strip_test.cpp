@@ -28,13 +28,13 @@ TEST(DetailStrip, LabelsAndVariant) {
   EXPECT_EQ(floor_variant(plate).screed_mm, 95);
 
   auto one = fixtures::house_of(1, 0).model.house;
-  EXPECT_EQ(variant_text(*one, 600), "EG  ·  Bodenplatte");
+  EXPECT_EQ(ebenen::stempel::variant_text(*one, 600), "EG  ·  Bodenplatte");
   auto three = fixtures::house_of(3, 2).model.house;
-  EXPECT_EQ(variant_storey(*three), 2u);
-  EXPECT_EQ(variant_text(*three, 466), "");
-  EXPECT_EQ(variant_text(*three, 600), "2. OG  ·  Deckenrand");
+  EXPECT_EQ(ebenen::stempel::variant_storey(*three), 2u);
+  EXPECT_EQ(ebenen::stempel::variant_text(*three, 466), "");
+  EXPECT_EQ(ebenen::stempel::variant_text(*three, 600), "2. OG  ·  Deckenrand");
   three->active = 0;
-  EXPECT_EQ(variant_text(*three, 813),
+  EXPECT_EQ(ebenen::stempel::variant_text(*three, 813),
             "1. OG    /    Variante für Deckenrand    ·    Trittschall " +
                 std::to_string(floor_variant(three->levels[1].plate).impact_mm) +
                 " mm    ·    Estrich 65 mm");

@@ -23,7 +23,7 @@ TEST(SelectionFrame, WholeToTheRightCrossingToTheLeft) {
   const Item wall = fixtures::wall(1, {0, 0}, {10, 0});  // 0.24 thick
   struct Case {
     const char* what;
-    SelectionFrame frame;
+    plan::SelectionFrame frame;
     Item item;
     bool caught;
   };
@@ -45,16 +45,16 @@ TEST(SelectionFrame, WholeToTheRightCrossingToTheLeft) {
       {"left frame inside a large circle", {{1, 1}, {-1, -1}}, circle({0, 0}, 5), false},
       {"left frame on the circle's rim", {{6, 1}, {4, -1}}, circle({0, 0}, 5), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(item_in_selection_frame(c.frame, c.item), c.caught) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(plan::item_in_selection_frame(c.frame, c.item), c.caught) << c.what;
 }
 
 TEST(SelectionFrame, TogglingTwiceRestores) {
   std::set<std::uint32_t> ids{1, 4};
-  toggle_selection(ids, 4);
+  plan::toggle_selection(ids, 4);
   EXPECT_EQ(ids, (std::set<std::uint32_t>{1}));
-  toggle_selection(ids, 7);
-  toggle_selection(ids, 7);
-  toggle_selection(ids, 4);
+  plan::toggle_selection(ids, 7);
+  plan::toggle_selection(ids, 7);
+  plan::toggle_selection(ids, 4);
   EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 4}));
 }
 
@@ -64,8 +64,8 @@ TEST(SelectionFrame, MovedCopiesCarryTheOpeningsOfSelectedWalls) {
                                 Item{.a = {0, 5}, .b = {10, 5}, .thick = 0.3, .id = 2, .kind = Kind::wall},
                                 Item{.a = {2, 0}, .b = {3, 0}, .id = 3, .host = 1, .kind = Kind::window},
                                 Item{.a = {4, 5}, .b = {5, 5}, .id = 4, .host = 2, .kind = Kind::door}};
-  EXPECT_TRUE(moved_selection_copies(std::nullopt, items, {1}).empty());
-  auto moved = moved_selection_copies(gebaeude::Pt{1, -2}, items, {1, 4});
+  EXPECT_TRUE(plan::moved_selection_copies(std::nullopt, items, {1}).empty());
+  auto moved = plan::moved_selection_copies(gebaeude::Pt{1, -2}, items, {1, 4});
   ASSERT_EQ(moved.size(), 3u);
   EXPECT_EQ(moved[0].id, 1u);
   EXPECT_EQ(moved[1].id, 3u);
@@ -78,19 +78,19 @@ TEST(SelectionFrame, MovedCopiesCarryTheOpeningsOfSelectedWalls) {
 TEST(SelectionFrame, DifferenceFromTheReference) {
   const Item door{.a = {0, 0}, .b = {1, 0}, .thick = 0.2, .id = 5, .host = 1, .kind = Kind::door};
   std::map<std::uint32_t, Item> reference;
-  EXPECT_TRUE(item_differs_from_reference(reference, door)) << "empty reference";
+  EXPECT_TRUE(plan::item_differs_from_reference(reference, door)) << "empty reference";
   reference[5] = door;
-  EXPECT_FALSE(item_differs_from_reference(reference, door));
+  EXPECT_FALSE(plan::item_differs_from_reference(reference, door));
   Item swung = door;
   swung.back_swing = true;
-  EXPECT_TRUE(item_differs_from_reference(reference, swung));
+  EXPECT_TRUE(plan::item_differs_from_reference(reference, swung));
   Item other_id = door;
   other_id.id = 6;
-  EXPECT_TRUE(item_differs_from_reference(reference, other_id));
+  EXPECT_TRUE(plan::item_differs_from_reference(reference, other_id));
   reference[5].sill = std::nan("");
   Item nan_sill = door;
   nan_sill.sill = std::nan("");
-  EXPECT_TRUE(item_differs_from_reference(reference, nan_sill)) << "NaN never equals";
+  EXPECT_TRUE(plan::item_differs_from_reference(reference, nan_sill)) << "NaN never equals";
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {
   s.template_name = "Fenster 1";
   s.save_template = true;
   SeriesChange c = compute_series_change(s, editor.document.model, editor.document.items, false);
-  EXPECT_EQ(dialog_pieces::series_apply_label(c.changed, true), "Vorlage speichern");
+  EXPECT_EQ(stuecke::series_apply_label(c.changed, true), "Vorlage speichern");
   EXPECT_EQ(series_summary_lines(c), std::vector<std::string>{"Vorlage im Projekt speichern"});
   frame(s);
   frame(s, in_window("###series_apply"));
@@ -209,7 +209,7 @@ TEST(SeriesTexts, SummaryCountsAndHover) {
   EXPECT_EQ(series_count_line(c), "2 von 3 gewählt    ·    Breite × Höhe / Unterkante in mm");
   c = {};
   EXPECT_EQ(series_summary_lines(c), std::vector<std::string>{"Maße ändern oder Vorlage speichern."});
-  EXPECT_EQ(dialog_pieces::series_apply_label(c.changed, false), "0 übernehmen");
+  EXPECT_EQ(stuecke::series_apply_label(c.changed, false), "0 übernehmen");
 
   SeriesRow r;
   r.existing = fixtures::window(3, {0, 0}, {1, 0}, 1);

@@ -26,7 +26,7 @@
 namespace ortval::aufmass {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using grundlage::text::decimal_comma;
 using kontrollstand::format_optional_mm;
 

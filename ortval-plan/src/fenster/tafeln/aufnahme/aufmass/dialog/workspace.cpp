@@ -19,7 +19,7 @@
 namespace ortval::aufmass {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 bool same_number(double a, double b) {
   return !std::isnan(a) && !std::isnan(b) && a == b;

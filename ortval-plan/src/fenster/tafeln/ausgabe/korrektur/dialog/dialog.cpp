@@ -88,7 +88,7 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
                            .c_str());
     if (target > 0 && d.value_mm < target)
       ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
-    if (item && corrected) dialog_pieces::draw_opening_preview(*item, *corrected);
+    if (item && corrected) stuecke::draw_opening_preview(*item, *corrected);
   }
   std::optional<CorrectionProposal> computed;
   if (proposal) computed = std::move(*proposal);

@@ -40,7 +40,7 @@ void paint_sheet_page(const papier::DrawingList& items, float width_mm, float he
       screen.clear();
       for (const SheetPoint& q : p->points) screen.emplace_back(ox + s * q.x, oy + s * q.y);
       if (p->width == 0) {
-        dialog_pieces::fill_concave_polygon(draw, screen, opaque(p->colour));
+        stuecke::fill_concave_polygon(draw, screen, opaque(p->colour));
       } else if (screen.size() >= 2) {
         draw->AddPolyline(screen.data(),
                           static_cast<int>(screen.size()),

@@ -215,7 +215,7 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
     rahmen::one_line_text(text, ImGui::GetFontSize(), rahmen::kInk, std::max(width - 344, 60.0f));
   }
   ImGui::SameLine();
-  dialog_pieces::show_apply_sheets_button(meta, requests.apply);
+  stuecke::show_apply_sheets_button(meta, requests.apply);
 }
 
 void show_sheet_number_row(planbuch::Sheet& sheet) {

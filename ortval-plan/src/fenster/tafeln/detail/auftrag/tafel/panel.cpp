@@ -17,7 +17,7 @@
 namespace ortval::detail_auftrag {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 std::string padded(const char* prefix, std::uint32_t n) {
   char buf[48];

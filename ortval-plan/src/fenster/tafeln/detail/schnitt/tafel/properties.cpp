@@ -20,7 +20,7 @@
 namespace ortval::schnitt {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using gebaeude::Kind;
 
 std::string padded(std::uint32_t n) {

@@ -284,7 +284,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
                                                      const kontrolle::SectionCut& cut,
                                                      const detail_auftrag::DetailOrderQueue& queue,
                                                      const detail_ui::DetailOrderRun& run) {
-  namespace pieces = dialog_pieces;
+  namespace pieces = stuecke;
   std::optional<std::uint32_t> open;
   if (schnitt::section_line_heading(view)) {
     if (view.enlarged) {

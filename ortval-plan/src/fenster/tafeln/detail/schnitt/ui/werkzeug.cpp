@@ -162,15 +162,15 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
-  flaeche::paint_plan_image(dl,
-                            state.document.items,
-                            &state.document.model,
-                            float(fit.origin_x),
-                            float(fit.origin_y),
-                            float(fit.scale),
-                            std::nullopt,
-                            {},
-                            std::nullopt);
+  plan::paint_plan_image(dl,
+                         state.document.items,
+                         &state.document.model,
+                         float(fit.origin_x),
+                         float(fit.origin_y),
+                         float(fit.scale),
+                         std::nullopt,
+                         {},
+                         std::nullopt);
   if (state.document.model.house)
     for (const auto& stair : state.document.model.house->stairs)
       if (std::size_t(stair.lower) == state.document.model.house->active)
@@ -179,12 +179,12 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
   const Axis shown = shown_section_line(state.document, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
   // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
-  flaeche::paint_section_marker(dl,
-                                flaeche::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
-                                {a.x, a.y},
-                                {b.x, b.y},
-                                width > 500,
-                                -1);
+  plan::paint_section_marker(dl,
+                             plan::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
+                             {a.x, a.y},
+                             {b.x, b.y},
+                             width > 500,
+                             -1);
   if (view.first_point) dl->AddCircleFilled(to_screen(fit, *view.first_point), 4, teal);
   dl->PopClipRect();
 

@@ -123,7 +123,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
       value_lines("fenster", other_fields, reference, working);
   }
   ImGui::Dummy({0, 4});
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 
   const BuildupFit fit = buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
@@ -150,7 +150,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
                          *working.system == detail::CoreSystem::timber_composite))
     coloured(kSlate,
              "Das Volumen umfasst die gesamte Tragschicht. Einzelne Profile und Materialanteile sind offen.");
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 
   key_value_row("Schichtmengen",
                 quantities_provenance(working, reference, model.walls.contains(target.wall)));

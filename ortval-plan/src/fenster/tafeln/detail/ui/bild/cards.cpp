@@ -42,7 +42,7 @@ void junction_preview_cards(int columns, const detail::Spec& spec, const detail:
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Diesen Anschluss im Detail öffnen");
     if (clicked) selected = kind;
-    dialog_pieces::coloured_text(junction_card_label(kind), 13, dialog_pieces::kAccent);
+    stuecke::coloured_text(junction_card_label(kind), 13, stuecke::kAccent);
     ImGui::PopID();
   }
 }

@@ -41,7 +41,7 @@ void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenR
         points.emplace_back(on_screen.x, on_screen.y);
       }
       if (points.size() >= 3 && p->fill != no_colour)
-        dialog_pieces::fill_concave_polygon(painter, points, to_imgui(p->fill));
+        stuecke::fill_concave_polygon(painter, points, to_imgui(p->fill));
       if (p->stroke != no_colour && p->width > 0) {
         for (ImVec2 q : points) painter->PathLineTo(q);
         painter->PathStroke(to_imgui(p->stroke), ImDrawFlags_Closed, stroke(p->width));

@@ -30,11 +30,12 @@ constexpr std::array<SectionKind, 5> kinds{{
     {"05", "Deckenrand"},
 }};
 
-ImU32 colour(const Rgb& c) {
+ImU32 colour(const stuecke::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
-void text_left_mid(ImDrawList* dl, std::string_view text, float size, float x, float mid, const Rgb& ink) {
+void text_left_mid(ImDrawList* dl, std::string_view text, float size, float x, float mid,
+                   const stuecke::Rgb& ink) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 e = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
   dl->AddText(font, size, ImVec2(x, mid - e.y / 2), colour(ink), text.data(), text.data() + text.size());
@@ -75,8 +76,8 @@ std::optional<std::size_t> storey_of_item(const app::Document& s, std::uint32_t 
 void show_section_picker(app::EditorState& s, bool window_selected, const SectionCardPainter& card) {
   const std::size_t active = projekt::active_storey(s.document.model);
   if (s.document.model.house) {
-    coloured_text(gebaeude::storey_label(s.document.model, active), 13, kAccent);
-    same_line();
+    stuecke::coloured_text(gebaeude::storey_label(s.document.model, active), 13, stuecke::kAccent);
+    stuecke::same_line();
   }
   const std::optional<std::size_t> element_storey =
       s.project_view.detail_focus.id ? storey_of_item(s.document, *s.project_view.detail_focus.id)
@@ -87,7 +88,7 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
   bool first = true;
   for (std::uint8_t k :
        offered_section_kinds(window_selected, s.document.model.house.has_value(), element_storey, active)) {
-    if (!first) same_line();
+    if (!first) stuecke::same_line();
     first = false;
     const bool current = s.project_view.detail_focus.junction == k;
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -98,7 +99,7 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     const ImVec2 max(min.x + tile, min.y + 54);
     const float mid = (min.y + max.y) / 2;
     if (current)
-      dl->AddRectFilled(min, max, colour(kTabSelected), 7);
+      dl->AddRectFilled(min, max, colour(stuecke::kTabSelected), 7);
     else if (hovered)
       dl->AddRectFilled(min, max, studio::col32(studio::pale_grey_blue), 7);
     float text_x = min.x + 13;
@@ -109,8 +110,9 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
       if (card) card(k, cx - w / 2, mid - h / 2, cx + w / 2, mid + h / 2);
       text_x = min.x + 69;
     }
-    text_left_mid(dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? kAccent : kSecondary);
-    text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? kAccent : kInk);
+    text_left_mid(
+        dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? stuecke::kAccent : stuecke::kSecondary);
+    text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? stuecke::kAccent : stuecke::kInk);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (clicked) detail_ui::show_detail_kind(s.project_view.detail_focus, k);
   }

@@ -246,7 +246,7 @@ void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
     const bool ready = !work.read_only && resolve_detail_order(work, s.document, target.id).has_value();
     bool adopt = false;
     // The frame's padding (8 points a side) comes out of the button, so the row keeps the column's width.
-    dialog_pieces::framed_group([&] {
+    stuecke::framed_group([&] {
       ImGui::BeginDisabled(!ready);
       adopt = studio::semi_choice_button(width - 110 - 16, "Übernehmen", true).clicked;
       ImGui::EndDisabled();

@@ -61,19 +61,19 @@ void line_text(const std::string& text, float size, Rgb colour) {
 }
 
 void heading(const std::string& text) {
-  dialog_pieces::heading(text, 15, navy);
+  stuecke::heading(text, 15, navy);
 }
 void hint_text(const std::string& text) {
-  dialog_pieces::add_hint_text(text, 13);
+  stuecke::add_hint_text(text, 13);
 }
 void warning_text(const std::string& text) {
-  dialog_pieces::coloured_text(text, 14, warn);
+  stuecke::coloured_text(text, 14, warn);
 }
 void figure_row(const std::string& label, const std::string& value, Rgb colour) {
-  dialog_pieces::coloured_text(label, 13.5f, quiet);
+  stuecke::coloured_text(label, 13.5f, quiet);
   const float width = drawn_text_size(value, 14, true).x;
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, 120.0f));
-  dialog_pieces::heading(value, 14, colour);
+  stuecke::heading(value, 14, colour);
 }
 
 // A field 27 high: the frame's padding makes up what the font leaves.
@@ -87,12 +87,12 @@ void unit_text_field(const char* label, std::string& text, const char* unit) {
   ImGui::PushID(label);
   tall_frame_padding();
   ImGui::AlignTextToFramePadding();
-  dialog_pieces::coloured_text(label, 13.5f, quiet);
+  stuecke::coloured_text(label, 13.5f, quiet);
   ImGui::SameLine(112);
   const float field = std::clamp(ImGui::GetContentRegionAvail().x - 42.0f, 109.0f, 184.0f);
   eingabezeilen::limited_text_field("##wert", nullptr, text, 26, field);
   ImGui::SameLine();
-  dialog_pieces::coloured_text(unit, 13, quiet);
+  stuecke::coloured_text(unit, 13, quiet);
   ImGui::PopStyleVar();
   ImGui::PopID();
 }
@@ -234,8 +234,7 @@ void start_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   ImGui::Dummy(ImVec2(0, 6));
   heading("Gelände-CSV in Metern");
   hint_text("Für jeden Punkt die Kennung und X, Y, Z angeben. Die letzte Zeile beschreibt die Grenze.");
-  dialog_pieces::monospace_text(
-      "P;A;0;0;127,5\nP;B;12;0;130,5\nP;C;12;8;130,5\nP;D;0;8;127,5\nG;A;B;C;D", 13, ink);
+  stuecke::monospace_text("P;A;0;0;127,5\nP;B;12;0;130,5\nP;C;12;8;130,5\nP;D;0;8;127,5\nG;A;B;C;D", 13, ink);
   hint_text(
       "B;A;C ergänzt bei Bedarf eine Bruchlinie. Bis zu 128 Punkte je Gelände. Die Höhe steigt nach oben, X "
       "nach rechts und Y nach unten.");
@@ -722,9 +721,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
 // The balance text in monospace, right-aligned 8 from the row's end, teal.
 void show_balance_label(const Totals& totals, float width) {
   const std::string balance = format_balance_text(totals);
-  const float text_width = dialog_pieces::monospace_face()->CalcTextSizeA(13, FLT_MAX, 0, balance.c_str()).x;
+  const float text_width = stuecke::monospace_face()->CalcTextSizeA(13, FLT_MAX, 0, balance.c_str()).x;
   ImGui::SameLine(std::max(width - text_width - 8, 0.0f));
-  dialog_pieces::monospace_text(balance, 13, teal);
+  stuecke::monospace_text(balance, 13, teal);
 }
 
 void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
@@ -735,7 +734,7 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
     r = &*w.result;
   const float y = ImGui::GetCursorPosY();
   if (!r) {
-    dialog_pieces::coloured_text("Bestand und Zielhöhen", 14, ink);
+    stuecke::coloured_text("Bestand und Zielhöhen", 14, ink);
   } else {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     auto swatch = [&](ImU32 c) {
@@ -745,10 +744,10 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
       ImGui::SameLine();
     };
     swatch(studio::col32(studio::terrain_cut));
-    dialog_pieces::coloured_text("Abtrag  " + format_cubic_metres(r->earthwork.totals.cut), 13, ink);
+    stuecke::coloured_text("Abtrag  " + format_cubic_metres(r->earthwork.totals.cut), 13, ink);
     ImGui::SameLine(0, 16);
     swatch(studio::col32(studio::terrain_fill));
-    dialog_pieces::coloured_text("Auftrag  " + format_cubic_metres(r->earthwork.totals.fill), 13, ink);
+    stuecke::coloured_text("Auftrag  " + format_cubic_metres(r->earthwork.totals.fill), 13, ink);
     if (width > 610) {
       show_balance_label(r->earthwork.totals, width);
     }
@@ -779,7 +778,7 @@ void paint_status_text(const std::string& text, Rgb colour) {
                     ImVec2(std::max(ImGui::GetContentRegionAvail().x - 4, 10.0f), 21),
                     false,
                     ImGuiWindowFlags_NoScrollbar);
-  dialog_pieces::monospace_text(text, 13.5f, colour);
+  stuecke::monospace_text(text, 13.5f, colour);
   ImGui::EndChild();
 }
 
@@ -795,7 +794,7 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
-    dialog_pieces::heading("Geländeauftrag", 15, teal);
+    stuecke::heading("Geländeauftrag", 15, teal);
   } else {
     const bool can_order = w.form.existing && !w.form.target;
     if (button("Auftrag eingeben", can_order)) start_order_entry(w);
@@ -807,8 +806,8 @@ void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const 
 }
 
 void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
-  dialog_pieces::row_at_least(31);
-  dialog_pieces::heading("Abtrag und Auftrag", 20, navy);
+  stuecke::row_at_least(31);
+  stuecke::heading("Abtrag und Auftrag", 20, navy);
   if (!layout.narrow) {
     ImGui::SameLine(0, 5);
     line_text("Grundstück    /    Stand " + std::to_string(w.journal_position), 13, quiet);
@@ -820,7 +819,7 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
   ImGui::SameLine(std::max(layout.width - 260.0f, 0.0f));
   earthworks_header_controls(w, state, layout);
 
-  dialog_pieces::row_at_least(30);
+  stuecke::row_at_least(30);
   if (!w.proposal) {
     const WorkDisplay before_display = w.form.display;
     const bool before_lines = w.form.lines;
@@ -861,7 +860,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
                       const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   bool removal_check = false, new_check = false, output = false;
   const float right = std::max(layout.width - 300.0f, 0.0f);
-  dialog_pieces::row_at_least(38);
+  stuecke::row_at_least(38);
   if (w.leave_notice) {
     if (studio::button("Weiterarbeiten")) w.leave_notice = false;
     ImGui::SameLine(right);

@@ -436,8 +436,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     ImGui::SetWindowFontScale(1);
     ImGui::PopStyleColor();
     if (fonts.semi) ImGui::PopFont();
-    dialog_pieces::opening_offset_state_heading(w.preview != nullptr,
-                                                w.snapshot ? w.snapshot->stamp_state : 0);
+    stuecke::opening_offset_state_heading(w.preview != nullptr, w.snapshot ? w.snapshot->stamp_state : 0);
     ImGui::Dummy(ImVec2(0, 6));
 
     ImGui::BeginChild("##inhalt", ImVec2(width, body));
@@ -455,7 +454,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
     show_status(w);
 
     if (w.discard_asked) {
-      dialog_pieces::confirm_discard(w.discard_asked, close);
+      stuecke::confirm_discard(w.discard_asked, close);
     } else if (studio::semi_choice_button(110, "Abbrechen", false).clicked) {
       close = true;
     }
@@ -468,7 +467,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
           adopt_move_preview(w, state, view))
         close = true;
     } else if (!w.check) {
-      dialog_pieces::opening_offset_check_button(
+      stuecke::opening_offset_check_button(
           !w.listening && !w.pending.has_value(),
           [&]() -> std::optional<std::string> {
             if (auto started = start_move_check(w, state); !started) return started.error().text;

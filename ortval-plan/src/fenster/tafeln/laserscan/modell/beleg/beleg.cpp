@@ -17,7 +17,7 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using aufmass::kontrollstand::format_optional_mm;
 using gebaeude::Item;
 using gebaeude::Kind;

@@ -70,9 +70,9 @@ plattform::gui::Texture upload_checked_photo_texture(const RgbImage& image) {
 
 void show_review_header(const std::array<std::uint64_t, 3>& place, bool picture,
                         const ReviewTexture* texture) {
-  dialog_pieces::heading("Bildprüfung", 19);
+  stuecke::heading("Bildprüfung", 19);
   if (!picture) ImGui::Dummy(ImVec2(0, 6));
-  dialog_pieces::coloured_text(review_place_text(place), 13.5f, dialog_pieces::kSecondary);
+  stuecke::coloured_text(review_place_text(place), 13.5f, stuecke::kSecondary);
   if (picture && texture && texture->texture.id && texture->width && texture->height) {
     const float h = 64, w = h * float(texture->width) / float(texture->height);
     ImGui::Image(ImTextureID(texture->texture.id), ImVec2(w, h));
@@ -98,7 +98,7 @@ bool show_class_choice(GapLabel& chosen) {
 void show_review_wait(const GapReview& review) {
   auto text = review_wait_text(review, std::chrono::steady_clock::now());
   if (!text) return;
-  dialog_pieces::coloured_text(*text, review.job ? 14.0f : 15.0f, dialog_pieces::kSecondary);
+  stuecke::coloured_text(*text, review.job ? 14.0f : 15.0f, stuecke::kSecondary);
 }
 
 void show_review_actions(GapReview& review, bool& back_to_wall, bool request_running, ReviewTexture& texture,
@@ -180,7 +180,7 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
 
 void show_original_check_progress(OriginalCheckPanel& panel) {
   if (!panel.pending) return;
-  dialog_pieces::spinner(7);
+  stuecke::spinner(7);
   ImGui::SameLine();
   ImGui::TextUnformatted("Original prüfen …");
   ImGui::SameLine();

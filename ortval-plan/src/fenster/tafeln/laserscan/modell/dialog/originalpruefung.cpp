@@ -56,7 +56,7 @@ float crop_display_scale(float avail, std::uint32_t w, std::uint32_t h) {
 void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPhotoDialog& dialog,
                          const RepaintAfter& repaint, const RgbUpload& upload) {
   const ImageProof& proof = d.proof;
-  dialog_pieces::coloured_text(crop_line_text(proof), 12.5f, dialog_pieces::kSecondary);
+  stuecke::coloured_text(crop_line_text(proof), 12.5f, stuecke::kSecondary);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Original   %s\nAusschnitt   %s\nRGB-Werte   %s",
                       proof.source.c_str(),
@@ -76,15 +76,14 @@ void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPho
     const float k = crop_display_scale(ImGui::GetContentRegionAvail().x, crop.width, crop.height);
     if (s.texture.texture.id)
       ImGui::Image(ImTextureID(s.texture.texture.id), ImVec2(float(crop.width) * k, float(crop.height) * k));
-    dialog_pieces::coloured_text("Original und Ausschnitt stimmen überein.", 13, dialog_pieces::kAccent);
-    dialog_pieces::coloured_text("Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.",
-                                 12.5f,
-                                 dialog_pieces::kSecondary);
+    stuecke::coloured_text("Original und Ausschnitt stimmen überein.", 13, stuecke::kAccent);
+    stuecke::coloured_text(
+        "Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.", 12.5f, stuecke::kSecondary);
     if (studio::button("Ausschnitt schließen")) close_verified_crop(s);
     return;
   }
   if (s.last_failure && s.last_failure->first == proof)
-    dialog_pieces::coloured_text(s.last_failure->second, 12.5f, dialog_pieces::kWarning);
+    stuecke::coloured_text(s.last_failure->second, 12.5f, stuecke::kWarning);
   ImGui::BeginDisabled(s.panel.pending.has_value());
   const bool clicked = studio::button(proof.sample ? "Beispielbild prüfen" : "Originalfoto prüfen …");
   ImGui::EndDisabled();

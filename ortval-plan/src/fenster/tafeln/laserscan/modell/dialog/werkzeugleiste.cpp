@@ -11,7 +11,7 @@
 namespace ortval::laserscan::modell {
 
 void show_notice_owned(std::string text, studio::Rgb colour) {
-  dialog_pieces::coloured_text(text, 13, colour);
+  stuecke::coloured_text(text, 13, colour);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
@@ -20,7 +20,7 @@ void show_notice_copy(const std::string& text, studio::Rgb colour) {
 }
 
 void show_hint(const std::string& text) {
-  show_notice_copy(text, dialog_pieces::kSecondary);
+  show_notice_copy(text, stuecke::kSecondary);
 }
 
 void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Recipe& recipe) {
@@ -40,7 +40,7 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
     ImGui::SetNextItemWidth(125);
     if (studio::begin_combo("##Wand im Scan", wall_stepper_text(t.wall, walls).c_str())) {
       std::size_t chosen = t.wall;
-      dialog_pieces::show_wall_choices(room.walls, chosen);
+      stuecke::show_wall_choices(room.walls, chosen);
       choose_tool_wall(t, chosen);
       ImGui::EndCombo();
     }
@@ -55,7 +55,7 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
   studio::checkbox("Aufnehmen", &recipe.rooms[t.area].keep);
   if (!narrow) {
     ImGui::SameLine();
-    show_notice_owned(area_summary_text(recipe.rooms[t.area], room), dialog_pieces::kSecondary);
+    show_notice_owned(area_summary_text(recipe.rooms[t.area], room), stuecke::kSecondary);
   }
 }
 
@@ -66,7 +66,7 @@ void show_tools_bar(ToolState& t, bool& discard_asked, bool& check_changes, std:
   if (studio::button("Zurücksetzen")) reset_tool_area(t, recipe, bundle, step_message);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Korrekturen am angezeigten Bereich zurücksetzen");
   ImGui::SameLine();
-  dialog_pieces::show_check_changes_button(check_changes);
+  stuecke::show_check_changes_button(check_changes);
 }
 
 }  // namespace ortval::laserscan::modell

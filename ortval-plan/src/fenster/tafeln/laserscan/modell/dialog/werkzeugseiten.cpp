@@ -22,7 +22,7 @@ namespace ortval::laserscan::modell {
 namespace {
 
 namespace bestand = duzurazoruz::bestand;
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 using aufmass::kontrollstand::format_optional_mm;
 using duzurazoruz::wolke::CloudPoint;
 
@@ -41,16 +41,16 @@ std::size_t utf8_length(const char* text) {
 }
 
 void line(const std::string& text, float size, pieces::Rgb colour) {
-  pieces::coloured_text(text, size, colour);
+  stuecke::coloured_text(text, size, colour);
 }
 
 void hint_line(const std::string& text, float size) {
-  line(text, size, pieces::kSecondary);
+  line(text, size, stuecke::kSecondary);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
 void mm_row(const char* label, double& metres, double lo, double hi) {
-  pieces::show_measure_row(label, metres, lo, hi, 1000, " mm");
+  stuecke::show_measure_row(label, metres, lo, hi, 1000, " mm");
 }
 
 void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
@@ -59,12 +59,12 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const bestand::Wall& derived = room.walls[t.wall];
   Shape& shape = choice.walls[t.wall];
   const Transform& tr = in.recipe.transform;
-  pieces::heading(
+  stuecke::heading(
       "Wand " + std::to_string(t.wall + 1) + "   ·   Fläche " + std::to_string(derived.plane.face), 16);
   line(format_metres3(span_length_2d(derived) * tr.scale) + " m innen    ·    " +
            std::to_string(derived.plane.support) + " Punkte",
        12,
-       pieces::kSecondary);
+       stuecke::kSecondary);
   bool drawn = shape.create;
   if (studio::checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
   mm_row("Wandstärke", shape.thick, 30, 1800);
@@ -73,8 +73,8 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     ImGui::SetTooltip("Diese Wandstärke auf alle Wände im aktuellen Bereich übertragen");
   hint_line("Stärke und Material bleiben Annahmen.", 13);
   if (studio::button("Öffnungen bearbeiten")) open_openings_page(t);
-  pieces::spaced_separator(6);
-  pieces::heading("Innenkante korrigieren", 14);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Innenkante korrigieren", 14);
   mm_row("Anfang ΔX", shape.offset.x, -2000, 2000);
   mm_row("Anfang ΔY", shape.offset.y, -2000, 2000);
   if (!room.closed && t.wall + 1 == room.walls.size()) {
@@ -84,24 +84,24 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   if (studio::button("Ecke wie im Scan")) shape.offset = {0, 0};
   line("Eine gemeinsame Ecke ändert beide angrenzenden Wände. X nach rechts, Y nach unten.",
        12.5f,
-       pieces::kSecondary);
+       stuecke::kSecondary);
   const WallModelCheck check =
       wall_model_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, elevation);
   if (!check.distances) {
-    line(check.distances.error().text, ImGui::GetFontSize(), pieces::kWarning);
+    line(check.distances.error().text, ImGui::GetFontSize(), stuecke::kWarning);
     return;
   }
-  pieces::spaced_separator(6);
-  pieces::heading("Abstand zum Wandmodell", 14);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Abstand zum Wandmodell", 14);
   const auto& d = *check.distances;
   line("P95 " + format_optional_mm(d ? std::optional(d->first) : std::nullopt) + "   ·   Max. " +
            format_optional_mm(d ? std::optional(d->second) : std::nullopt),
        13,
-       pieces::kSecondary);
+       stuecke::kSecondary);
   const double v = plumb_deviation_mm(derived);
   line("Messfläche am Kopf " + format_signed_mm(v) + " mm aus dem Lot. Die Modellwand steht lotrecht.",
        12.5f,
-       std::abs(v) > 20 ? pieces::kWarning : pieces::kSecondary);
+       std::abs(v) > 20 ? stuecke::kWarning : stuecke::kSecondary);
 }
 
 void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, bool narrow) {
@@ -112,35 +112,36 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   rahmen::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
   if (studio::button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
-    line("Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, pieces::kSecondary);
+    line(
+        "Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, stuecke::kSecondary);
     return;
   }
   t.cut = std::min(t.cut, n - 1);
   Cut& c = shape.cuts[t.cut];
   const bestand::Opening* g = measured_gap(c, derived);
   if (!g)
-    line("Von Hand eingezeichnet. Kein eigener Flankennachweis.", 13, pieces::kWarning);
+    line("Von Hand eingezeichnet. Kein eigener Flankennachweis.", 13, stuecke::kWarning);
   else
     line(std::string(g->evidence[2] ? "Beidseitig begrenzt" : "Bodengleich") + "   ·   Raster " +
              std::to_string(std::llround(g->step * 1000)) + " mm",
          13,
-         pieces::kSecondary);
+         stuecke::kSecondary);
   rahmen::show_gap_kind_choice(c, g);
   if (studio::button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();
     t.drawing = false;
   }
-  if (c.picture) line(image_proof_summary(*c.picture, c), 13, pieces::kAccent);
+  if (c.picture) line(image_proof_summary(*c.picture, c), 13, stuecke::kAccent);
   if (c.label != GapLabel::blocked) {
     mm_row("Ab linker Ecke", c.start, 0, 10'000'000);
     mm_row("Breite", c.width, 10, 100'000);
     if (c.label != GapLabel::door) mm_row("Brüstung", c.sill, 0, 100'000);
     mm_row("Höhe", c.height, 10, 100'000);
   } else {
-    line("Die Stelle bleibt ohne Öffnung. Ursache vor Ort prüfen.", 12, pieces::kSecondary);
+    line("Die Stelle bleibt ohne Öffnung. Ursache vor Ort prüfen.", 12, stuecke::kSecondary);
   }
-  if (c.label == GapLabel::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, pieces::kSecondary);
+  if (c.label == GapLabel::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, stuecke::kSecondary);
   // A removal waits until the rest of the page was drawn with the cut still there.
   bool remove = false;
   if (!g) {
@@ -149,28 +150,28 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
     restore_measured_cut(c, *g, in.recipe.transform.scale);
   }
   if (g) {
-    pieces::heading("Flanken im Original", 14);
+    stuecke::heading("Flanken im Original", 14);
     const auto f = flank_texts(g->evidence);
     line("Links " + f[0] + "   ·   Rechts " + f[1] + "\nUnten " + f[2] + "   ·   Oben " + f[3],
          13,
-         pieces::kSecondary);
+         stuecke::kSecondary);
     line("Anzahl der Stützpunkte   " + std::to_string(g->support[0]) + " / " + std::to_string(g->support[1]) +
              " / " + std::to_string(g->support[2]) + " / " + std::to_string(g->support[3]),
          12,
-         pieces::kSecondary);
+         stuecke::kSecondary);
   }
   if (c.label == GapLabel::window || c.label == GapLabel::door) {
     const OpeningCheck check =
         opening_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, t.cut, elevation);
     line("Messpunkte in der Öffnung    " + std::to_string(check.points),
          13,
-         check.points == 0 ? pieces::kAccent : pieces::kWarning);
+         check.points == 0 ? stuecke::kAccent : stuecke::kWarning);
     if (check.edges) {
       const auto& e = *check.edges;
       line("Abstand zur abgeleiteten Kante in mm\nL " + format_signed_mm(e[0]) + "    R " +
                format_signed_mm(e[1]) + "    U " + format_signed_mm(e[2]) + "    O " + format_signed_mm(e[3]),
            12.5f,
-           pieces::kSecondary);
+           stuecke::kSecondary);
     }
   }
   if (narrow && studio::button("Im Bild prüfen")) t.pane = 0;
@@ -182,22 +183,22 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   Choice& choice = in.recipe.rooms[t.area];
   const bestand::Room& room = in.bundle.rooms[t.area];
   const projekt::Book& model = in.state.document.model;
-  pieces::heading("Lage im Projekt", 16);
+  stuecke::heading("Lage im Projekt", 16);
   line(gebaeude::storey_label(model, projekt::active_storey(model)) + "    ·    " +
            format_metres3(elevation) + " m",
        14,
-       pieces::kSecondary);
+       stuecke::kSecondary);
   if (tr.aligned) {
     line("Die Lage folgt dem geprüften Scanbezug. Bei einem Wechsel den Abgleich erneut prüfen.",
          13,
-         pieces::kSecondary);
+         stuecke::kSecondary);
     if (studio::button("Eigene Lage angeben")) tr.aligned = false;
   } else {
-    line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, pieces::kSecondary);
-    pieces::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
-    pieces::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
-    pieces::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
-    pieces::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
+    line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, stuecke::kSecondary);
+    stuecke::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
+    stuecke::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
+    stuecke::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
+    stuecke::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
     if (studio::button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
     if (!std::holds_alternative<Station>(in.bundle.frame) && studio::button("Scanbezug wiederherstellen"))
       restore_scan_placement(in.recipe, in.bundle, in.state.document);
@@ -205,9 +206,9 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   const double offset = height_offset_mm(room, tr, elevation);
   line("Höhenversatz " + format_signed_mm(offset) + " mm",
        12,
-       std::abs(room.floor + tr.z - elevation) > 0.02 ? pieces::kWarning : pieces::kAccent);
-  pieces::spaced_separator(6);
-  pieces::heading("Raum und Platten", 15);
+       std::abs(room.floor + tr.z - elevation) > 0.02 ? stuecke::kWarning : stuecke::kAccent);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Raum und Platten", 15);
   char name[kNameLimit * 4 + 1] = {};
   std::snprintf(name, sizeof name, "%s", choice.name.c_str());
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
@@ -224,10 +225,10 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     if (!room.base || !room.ceiling)
       line("Flächenbeleg für Boden oder Decke fehlt. Höhe manuell prüfen.",
            ImGui::GetFontSize(),
-           pieces::kWarning);
-    line("Platten folgen der Innenkontur. Die Dicke wird angenommen.", 12.5f, pieces::kSecondary);
+           stuecke::kWarning);
+    line("Platten folgen der Innenkontur. Die Dicke wird angenommen.", 12.5f, stuecke::kSecondary);
   } else {
-    line("Offener Wandzug. Keine ergänzten Platten.", 12, pieces::kSecondary);
+    line("Offener Wandzug. Keine ergänzten Platten.", 12, stuecke::kSecondary);
   }
 }
 

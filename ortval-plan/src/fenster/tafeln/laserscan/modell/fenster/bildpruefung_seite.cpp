@@ -15,10 +15,10 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void text(const std::string& s, pieces::Rgb colour) {
-  pieces::coloured_text(s, 13.5f, colour);
+  stuecke::coloured_text(s, 13.5f, colour);
 }
 
 std::string px(std::uint32_t w, std::uint32_t h) {
@@ -30,28 +30,28 @@ bool busy(const GapReview& r) {
 }
 
 void photo_step(GapReview& r, const ImageCheckHost& host) {
-  pieces::heading("Bild lokal öffnen", 16);
+  stuecke::heading("Bild lokal öffnen", 16);
   text(
       "Wähle die Aufnahme, auf der diese Stelle der Wand zu sehen ist. Ziehe einen Rahmen um die Öffnung und "
       "den "
       "Anschluss.",
-      pieces::kSecondary);
-  if (pieces::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
+      stuecke::kSecondary);
+  if (stuecke::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
   if (studio::button("Fensterbeispiel")) open_example_in_review(r);
   if (r.stored) {
-    pieces::spaced_separator(6);
-    pieces::heading("Bisherige Entscheidung", 14);
-    text(image_proof_summary(*r.stored, r.snapshot), pieces::kInk);
-    text(crop_line_text(r.stored->proof), pieces::kSecondary);
+    stuecke::spaced_separator(6);
+    stuecke::heading("Bisherige Entscheidung", 14);
+    text(image_proof_summary(*r.stored, r.snapshot), stuecke::kInk);
+    text(crop_line_text(r.stored->proof), stuecke::kSecondary);
   }
   if (r.photo) {
-    pieces::spaced_separator(6);
-    text("Aufnahme   " + px(r.photo->image.width, r.photo->image.height), pieces::kSecondary);
+    stuecke::spaced_separator(6);
+    text("Aufnahme   " + px(r.photo->image.width, r.photo->image.height), stuecke::kSecondary);
   }
   if (r.frame.valid) {
     const auto& f = r.frame.rect;
     text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]),
-         pieces::kAccent);
+         stuecke::kAccent);
     if (studio::button("Rahmen entfernen")) {
       r.frame.valid = false;
       r.error.clear();
@@ -61,50 +61,50 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
 }
 
 void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
-  pieces::heading("Ausschnitt prüfen", 16);
+  stuecke::heading("Ausschnitt prüfen", 16);
   if (!r.crop) return;
   const ImageCrop& c = *r.crop;
   text(std::to_string(c.proof.transmitted[0]) + " × " + std::to_string(c.proof.transmitted[1]) +
            " px    ·    PNG    ·    ohne Metadaten",
-       pieces::kSecondary);
-  if (c.proof.sample) text("Synthetisches Fensterbeispiel", pieces::kAccent);
-  text(edge_summary_text(c.edges), pieces::kInk);
-  pieces::spaced_separator(6);
+       stuecke::kSecondary);
+  if (c.proof.sample) text("Synthetisches Fensterbeispiel", stuecke::kAccent);
+  text(edge_summary_text(c.edges), stuecke::kInk);
+  stuecke::spaced_separator(6);
   if (studio::button("Kanten auswerten")) judge_gap_by_edges(r);
-  text("Form und Brüstung direkt auf diesem PC prüfen.", pieces::kSecondary);
+  text("Form und Brüstung direkt auf diesem PC prüfen.", stuecke::kSecondary);
   ImGui::BeginDisabled(!lokal::read_local_model_port());
   if (studio::button("Lokale KI beauftragen"))
     start_local_classification(r, s.session.local_model, host.repaint);
   ImGui::EndDisabled();
-  text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
-  pieces::spaced_separator(6);
+  text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", stuecke::kSecondary);
+  stuecke::spaced_separator(6);
   if (studio::button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
   text(
       "Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
       "verbrauchen.",
-      pieces::kSecondary);
+      stuecke::kSecondary);
 }
 
 void proposal_step(GapReview& r) {
   if (!r.proposal) return;
   const Proposal& p = *r.proposal;
-  pieces::heading("Vorschlag   " + reply_class_text(p.answer.klasse), 17);
-  text(review_method_label(p.method), pieces::kSecondary);
-  text(p.answer.hinweis, pieces::kInk);
-  pieces::heading("Noch zu prüfen", 13);
-  text(p.answer.pruefen, pieces::kSecondary);
+  stuecke::heading("Vorschlag   " + reply_class_text(p.answer.klasse), 17);
+  text(review_method_label(p.method), stuecke::kSecondary);
+  text(p.answer.hinweis, stuecke::kInk);
+  stuecke::heading("Noch zu prüfen", 13);
+  text(p.answer.pruefen, stuecke::kSecondary);
   if (p.answer.klasse == GapClass::tuer && r.draft.mm[2] > 0)
-    text("Eine Tür widerspricht der erfassten Brüstung. Vor Ort prüfen.", pieces::kWarning);
-  pieces::spaced_separator(6);
-  pieces::heading("Als Entwurf übernehmen", 14);
+    text("Eine Tür widerspricht der erfassten Brüstung. Vor Ort prüfen.", stuecke::kWarning);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Als Entwurf übernehmen", 14);
   show_class_choice(r.chosen);
   if (r.chosen == r.draft.prior)
-    text(gap_label_text(r.chosen) + " bleibt · Bildbeleg hinzufügen", pieces::kAccent);
+    text(gap_label_text(r.chosen) + " bleibt · Bildbeleg hinzufügen", stuecke::kAccent);
   else
-    text(gap_label_text(r.draft.prior) + "  →  " + gap_label_text(r.chosen), pieces::kAccent);
+    text(gap_label_text(r.draft.prior) + "  →  " + gap_label_text(r.chosen), stuecke::kAccent);
   const auto [measures, changed] = review_measures_text(r);
-  text(measures, changed ? pieces::kWarning : pieces::kInk);
-  text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", pieces::kSecondary);
+  text(measures, changed ? stuecke::kWarning : stuecke::kInk);
+  text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", stuecke::kSecondary);
 }
 
 void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s,
@@ -177,24 +177,24 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
 }
 
 void message_line(GapReview& r) {
-  if (!r.error.empty()) return text(r.error, pieces::kWarning);
-  if (!r.status.empty()) return text(r.status, pieces::kSecondary);
+  if (!r.error.empty()) return text(r.error, stuecke::kWarning);
+  if (!r.status.empty()) return text(r.status, stuecke::kSecondary);
   if (busy(r)) return;
   switch (r.step) {
     case 0:
       text(r.photo ? "Rahmen im Foto aufziehen. Menschen und private Details aussparen."
                    : "Die Zuordnung zum Messort prüfst du selbst.",
-           pieces::kSecondary);
+           stuecke::kSecondary);
       break;
     case 1:
       text("Der gezeigte Ausschnitt bleibt bis zur ausdrücklichen Freigabe auf diesem Gerät.",
-           pieces::kSecondary);
+           stuecke::kSecondary);
       break;
     case 2:
       studio::checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
       break;
     default:
-      if (r.proposal) text(review_outcome_text(r), pieces::kAccent);
+      if (r.proposal) text(review_outcome_text(r), stuecke::kAccent);
       break;
   }
 }
@@ -262,8 +262,8 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, ap
     ImGui::SameLine();
     show_pane_tabs(r.form_pane);
   }
-  text(gap_label_text(r.draft.prior) + "   ·   " + gap_measure_text(r.draft), pieces::kInk);
-  pieces::spaced_separator(6);
+  text(gap_label_text(r.draft.prior) + "   ·   " + gap_measure_text(r.draft), stuecke::kInk);
+  stuecke::spaced_separator(6);
 
   // The footer keeps three lines below the body.
   const float footer = 3 * ImGui::GetFrameHeightWithSpacing() + 12;
@@ -287,7 +287,7 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, ap
     return false;
   }
   if (busy(r) && host.repaint) host.repaint(160);
-  pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   message_line(r);
   if (narrow && !show_photo) {
     // The photo pane's back buttons, for the form shown alone.

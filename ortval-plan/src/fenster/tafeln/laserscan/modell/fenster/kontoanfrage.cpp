@@ -8,7 +8,7 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 const konto::AccountState& or_none(const konto::AccountState* account) {
   static const konto::AccountState none;  // refuses as an account with no ChatGPT choice
@@ -27,7 +27,7 @@ grundlage::Result<konto::ImageOrderJob> prepare_order(
 }
 
 void text(const std::string& s, pieces::Rgb colour) {
-  pieces::coloured_text(s, 13.5f, colour);
+  stuecke::coloured_text(s, 13.5f, colour);
 }
 
 }  // namespace
@@ -115,17 +115,17 @@ std::optional<AccountAnswer> poll_account_answer(PendingAccountRequest& request,
 void show_release_view(const GapReview& r) {
   if (!r.prepared_request) return;
   const PreparedAccountRequest& p = *r.prepared_request;
-  pieces::heading("An ChatGPT übermitteln", 16);
-  text(p.identity.model_text + "  ·  " + p.connection_note, pieces::kInk);
-  text(p.identity.model_name, pieces::kSecondary);
-  pieces::spaced_separator(6);
-  text(p.user_text, pieces::kInk);
-  pieces::collapsible_text("Vollständige Anweisung", p.instruction);
+  stuecke::heading("An ChatGPT übermitteln", 16);
+  text(p.identity.model_text + "  ·  " + p.connection_note, stuecke::kInk);
+  text(p.identity.model_name, stuecke::kSecondary);
+  stuecke::spaced_separator(6);
+  text(p.user_text, stuecke::kInk);
+  stuecke::collapsible_text("Vollständige Anweisung", p.instruction);
   const std::uint32_t w = r.crop ? r.crop->image.width : 0, h = r.crop ? r.crop->image.height : 0;
   text("Nur der gezeigte Ausschnitt (" + std::to_string(w) + " × " + std::to_string(h) +
            " px), die Maße und die Anweisung gehen an OpenAI. Die Originaldatei bleibt lokal.",
-       pieces::kInk);
-  text("ChatGPT-Plan und ggf. aktivierte Credits. Keine automatische Wiederholung.", pieces::kSecondary);
+       stuecke::kInk);
+  text("ChatGPT-Plan und ggf. aktivierte Credits. Keine automatische Wiederholung.", stuecke::kSecondary);
 }
 
 }  // namespace ortval::laserscan::modell

@@ -25,7 +25,7 @@
 namespace ortval::laserscan::modell {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
@@ -151,7 +151,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
     pieces::spaced_separator(6);
     if (w.discard_asked) {
       bool discard = false;
-      dialog_pieces::confirm_discard(w.discard_asked, discard);
+      stuecke::confirm_discard(w.discard_asked, discard);
       if (discard) action = {1, 0};
       return;
     }

@@ -59,12 +59,12 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
   ImGui::BeginChild("keine_wolke", ImVec2(b.x - a.x, b.y - a.y), true);
   ImGui::Dummy(ImVec2(0, std::max(std::round(((max.y - min.y) * 0.32f - 18) * 32) / 32, 0.0f)));
   if (!w.job) {
-    dialog_pieces::coloured_text("Keine Punktwolke verfügbar", 16, studio::text_navy);
-    if (w.message) dialog_pieces::coloured_text(*w.message, 12, studio::warning_red);
+    stuecke::coloured_text("Keine Punktwolke verfügbar", 16, studio::text_navy);
+    if (w.message) stuecke::coloured_text(*w.message, 12, studio::warning_red);
   } else {
-    dialog_pieces::spinner(7);
+    stuecke::spinner(7);
     ImGui::SameLine();
-    dialog_pieces::coloured_text("Punkte einlesen und Kacheln prüfen", 16, studio::text_navy);
+    stuecke::coloured_text("Punkte einlesen und Kacheln prüfen", 16, studio::text_navy);
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
     if (studio::button("Stoppen")) w.job->cancel->cancel();
@@ -343,7 +343,7 @@ std::string format_metre_text(double metres) {
 }
 
 void show_plane_search_running(PlanePanelState& panel) {
-  dialog_pieces::spinner(7);
+  stuecke::spinner(7);
   ImGui::SameLine();
   studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
   ImGui::SameLine();
@@ -455,19 +455,19 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
         "Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
         "Bezugspunkte oben und unten.");
   ImGui::SameLine();
-  dialog_pieces::coloured_text(
+  stuecke::coloured_text(
       format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)), 14, studio::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
   if (width > 850) {
     ImGui::SameLine();
-    dialog_pieces::coloured_text(std::to_string(plane.rows.size()) + " Messpunkte", 13, studio::muted);
+    stuecke::coloured_text(std::to_string(plane.rows.size()) + " Messpunkte", 13, studio::muted);
   }
 }
 
 namespace {
 
 void plane_hint(std::string_view text) {
-  dialog_pieces::coloured_text(text, 13, studio::muted);
+  stuecke::coloured_text(text, 13, studio::muted);
 }
 
 }  // namespace
@@ -557,7 +557,7 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
 void show_plane_mode_status(CloudWindowState& w) {
   bool error = false;
   const std::string status = plane_mode_status(w, error);
-  dialog_pieces::coloured_text(status, 13, error ? studio::warning_red : studio::muted);
+  stuecke::coloured_text(status, 13, error ? studio::warning_red : studio::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
   finding_actions_row(w);
 }
@@ -977,19 +977,18 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
   if (w.measuring.a)
     show_cloud_points(w, width);
   else if (w.view)
-    dialog_pieces::coloured_text(
+    stuecke::coloured_text(
         "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen", 13, studio::muted);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (w.message) {
-    dialog_pieces::coloured_text(*w.message, 13, w.message_is_error ? studio::warning_red : studio::muted);
+    stuecke::coloured_text(*w.message, 13, w.message_is_error ? studio::warning_red : studio::muted);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
   } else if (w.view) {
     const bool gpu = gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
-    dialog_pieces::coloured_text(std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " +
-                                     format_thousands(w.view->points) +
-                                     " Messpunkte · lokale Scankoordinaten",
-                                 13,
-                                 studio::muted);
+    stuecke::coloured_text(std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " +
+                               format_thousands(w.view->points) + " Messpunkte · lokale Scankoordinaten",
+                           13,
+                           studio::muted);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip(
           "%s · %zu Kacheln · %s MiB\nSHA-256 · %s",

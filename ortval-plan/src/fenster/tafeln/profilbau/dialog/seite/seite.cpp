@@ -207,7 +207,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - e.task->started)
             .count();
-    dialog_pieces::spinner(7);
+    stuecke::spinner(7);
     ImGui::SameLine();
     sized_text("Die lokale KI ordnet die Maße zu · " + std::to_string(seconds) + " s", 13.3f, kPetrolU);
     return;
@@ -633,7 +633,7 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   e.narrow = l.narrow;
   show_body_window_header(e, s, interaction, l.width);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   show_profile_body_view(e, s, l.width);
   ImGui::Separator();
   update_workpiece(e);

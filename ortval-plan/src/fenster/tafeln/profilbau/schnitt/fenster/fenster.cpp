@@ -369,7 +369,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
   if (studio::begin_combo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
-    if (dialog_pieces::section_position_entries(section_position_list(*result), p.selected_target)) {
+    if (stuecke::section_position_entries(section_position_list(*result), p.selected_target)) {
       p.cut_fraction = 0.5;
       p.shown_edge.reset();
       p.drag.reset();

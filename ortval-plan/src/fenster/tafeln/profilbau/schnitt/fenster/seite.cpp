@@ -304,10 +304,10 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const k
 void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
   if (outside_check_open(e)) {
     std::optional<std::string> message =
-        account ? dialog_pieces::show_outside_model_check(e.outside,
-                                                          *account,
-                                                          build_outside_check_request(e, s),
-                                                          [&] { return send_outside_check(e, s, *account); })
+        account ? stuecke::show_outside_model_check(e.outside,
+                                                    *account,
+                                                    build_outside_check_request(e, s),
+                                                    [&] { return send_outside_check(e, s, *account); })
                 : std::optional<std::string>("Keine Freigabe vorhanden.");
     if (message) {
       e.status = *message;
@@ -345,7 +345,7 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
   if (e.order_job) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
                                                                           e.order_job->started);
-    dialog_pieces::spinner(7);
+    stuecke::spinner(7);
     ImGui::SameLine();
     sized_text("Lokale Zuordnung · " + std::to_string(seconds.count()) + " s", 13.3f, kPetrolU);
     return;

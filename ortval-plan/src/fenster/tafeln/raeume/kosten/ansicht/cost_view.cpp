@@ -95,12 +95,12 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
 void show_cost_view(CostView& v, const projekt::Book& model, float width) {
   ImGui::PushItemWidth(width);
   teile::show_cost_view_tabs(v.group, v.row, v.quantities);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const CostTotals totals = cost_totals(v.quantities, v.working, v.group);
   show_cost_summary_row(totals.open, totals.sums.empty() ? std::string() : format_cost_sums(totals));
   const float body = std::max(ImGui::GetContentRegionAvail().y - 120, 120.0f);
   show_cost_columns(v, model, width, body);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   // The note line reads alike for a saved list, a refusal and the fixed hint.
   ImGui::PushStyleColor(ImGuiCol_Text, grey);
@@ -122,7 +122,7 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
     close = studio::button("Verwerfen");
   } else {
     v.confirm_close = false;
-    dialog_pieces::cost_actions_row(true, changed, csv, adopt, close);
+    stuecke::cost_actions_row(true, changed, csv, adopt, close);
   }
   v.export_request |= csv;
   v.adopt_request |= adopt;

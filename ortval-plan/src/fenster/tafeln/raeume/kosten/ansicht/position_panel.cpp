@@ -126,7 +126,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   const Quantity& q = v.quantities[selected];
   semibold(gebaeude::storey_label(model, q.storey) + " · Nr. " + std::to_string(q.nr) + " · " + q.label, 16);
   note(q.basis);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
 
   auto stored = v.working.rates.find(q.key);
   Rate rate = stored != v.working.rates.end() ? stored->second : default_rate();
@@ -139,7 +139,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
     eingabezeilen::limited_text_field("##datum", "JJJJ-MM-TT", rate.date, 10, 138);
   }
   if (!q.openings.empty()) {
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     semibold("Öffnungen übermessen bis", 14);
     const double lo = 0, hi = 1000;
     ImGui::SetNextItemWidth(160);

@@ -112,22 +112,22 @@ void show_room_preview(const app::Document& s, const RoomEntry& entry, float wid
     const float ox = float(top.x + 0.3 * width - (x0 + x1) / 2 * k),
                 oy = float(top.y + height / 2.0 - (y0 + y1) / 2 * k);
     dl->PushClipRect(top, bottom, true);
-    flaeche::paint_plan_image(dl, *items, &s.model, ox, oy, float(k), std::nullopt, {}, std::nullopt);
+    plan::paint_plan_image(dl, *items, &s.model, ox, oy, float(k), std::nullopt, {}, std::nullopt);
     const auto screen = [&](const std::vector<gebaeude::Pt>& ring) {
-      std::vector<flaeche::ScreenPt> out;
+      std::vector<plan::ScreenPt> out;
       for (const gebaeude::Pt& p : ring) out.push_back({float(ox + p.x * k), float(oy + p.y * k)});
       return out;
     };
     // The even-odd fill leaves out the room's part of the stair opening.
-    std::vector<std::vector<flaeche::ScreenPt>> rings{screen(entry.room.outline)};
+    std::vector<std::vector<plan::ScreenPt>> rings{screen(entry.room.outline)};
     if (s.model.house)
       if (const auto opening = storey_stair_opening(*s.model.house, entry.storey))
         if (auto cut = clipped_to_box(entry.room.outline, *opening); cut.size() >= 3)
           rings.push_back(screen(cut));
-    flaeche::paint_filled_rings(
+    plan::paint_filled_rings(
         dl, rings, app::Rect{top.x, top.y, bottom.x, bottom.y}, studio::col32(studio::teal, 46));
     std::vector<ImVec2> line;
-    for (const flaeche::ScreenPt& p : rings.front()) line.push_back(ImVec2(p.x, p.y));
+    for (const plan::ScreenPt& p : rings.front()) line.push_back(ImVec2(p.x, p.y));
     if (line.size() >= 2)
       dl->AddPolyline(line.data(), int(line.size()), studio::col32(studio::teal), ImDrawFlags_Closed, 1.7f);
     dl->PopClipRect();

@@ -15,7 +15,7 @@
 namespace ortval::umbau {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 // Shown while the storey arrangement is computed.
 void storey_arrangement_running_line() {
@@ -107,7 +107,7 @@ void show_renovation_wall_column(const CollectedPositions& collected, float colu
   studio::show_rich_text(
       studio::semibold_ink_text(renovation_wall_heading(collected.volume, collected.positions.size()), 16));
   pieces::secondary_label("Wandachse abzüglich Öffnungen");
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const std::string id =
       "umbau-positionen-" + std::to_string(shown_phase(phase)) + "-" + std::to_string(storey_filter);
   if (ImGui::BeginChild(id.c_str(), ImVec2(0, std::max(column_height - 66, 1.0f))) && position_list)
@@ -136,7 +136,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
                             const RenovationBodies& bodies) {
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const CollectedPositions collected =
       collect_renovation_positions(positions, state.storey_filter, state.phase);
   renovation_columns(width, column_height, state, collected, bodies);
@@ -149,7 +149,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
     text_with_hover(course, *state.selected);
     ImGui::PopTextWrapPos();
   }
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   ImGui::BeginGroup();
   draw(state.confirm_replace ? bodies.confirm_row : bodies.command_row);
   ImGui::EndGroup();
@@ -188,7 +188,7 @@ void show_storey_arrangement_window(float screen_width, float screen_height,
   const auto [width, working_height] = pieces::storey_arrangement_size(screen_width, screen_height);
   ImGui::Dummy(ImVec2(width, 0));
   draw(bodies.header);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (computing) {
     ImGui::Dummy(ImVec2(0, 12));
     storey_arrangement_running_line();
@@ -200,7 +200,7 @@ void show_storey_arrangement_window(float screen_width, float screen_height,
     if (!bodies.input) return;
     bodies.input();
     if (!state.error.empty()) pieces::heading(state.error, 13, pieces::kWarning);
-    dialog_pieces::spaced_separator(6);
+    stuecke::spaced_separator(6);
     draw(bodies.commands);
     return;
   }
@@ -208,11 +208,11 @@ void show_storey_arrangement_window(float screen_width, float screen_height,
   draw(bodies.comparison);
   const auto [rows_height, affected_height] = storey_arrangement_list_heights(working_height);
   show_storey_rows(state.rows, rows_height, bodies.row);
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (ImGui::BeginChild("geschosse-betroffen", ImVec2(0, affected_height)))
     for (const std::string& line : state.affected) pieces::secondary_label(line);
   ImGui::EndChild();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   draw(bodies.footer);
 }
 

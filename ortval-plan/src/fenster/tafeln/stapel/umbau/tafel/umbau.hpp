@@ -83,7 +83,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
                             const std::vector<RenovationPosition>& positions, bool no_captured_state,
                             const RenovationBodies& bodies);
 
-// Storey arrangement: minimum width and working height come from dialog_pieces::storey_arrangement_size.
+// Storey arrangement: minimum width and working height come from stuecke::storey_arrangement_size.
 struct StoreyArrangementState {
   int mode{2};  // 2 while no proposal exists
   std::string status;

@@ -130,7 +130,7 @@ TEST(EvidenceButtons, DiscardQuestionAndDisabledButtons) {
     f.frame(body);
   };
   bool asking = true, discard = false;
-  click_last([&] { ortval::dialog_pieces::discard_question(asking, discard); });
+  click_last([&] { ortval::stuecke::discard_question(asking, discard); });
   EXPECT_TRUE(discard);
   EXPECT_TRUE(asking);  // the host ends the question when it discards
 

@@ -306,7 +306,7 @@ void draw_view_toggles(SourcesWindow& w, bool narrow) {
   ImGui::EndDisabled();
   if (narrow && w.detail_focus) {
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Alle Werte")) {
+    if (stuecke::plain_choice_button("Alle Werte")) {
       w.detail_focus = w.history = false;
       w.status.clear();
     }
@@ -319,8 +319,7 @@ void draw_row_actions(SourcesWindow& w, const app::Document& editor) {
   if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
   if (offers_adoption(field)) {
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Maß übernehmen", 153))
-      open_action_form(w, editor, FormAction::adapt);
+    if (stuecke::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
   }
 }
 
@@ -333,7 +332,7 @@ void draw_form_actions(SourcesWindow& w, app::EditorState& editor) {
   if (primary("Beleg übernehmen", 179))
     if (auto ok = commit_sources_step(w, editor); !ok) set_sources_error(w, ok.error().text);
   ImGui::SameLine();
-  if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
+  if (w.preview && stuecke::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
 }
 
 // What the status line reads of the window: a preview is the prepared change, an open form the evidence to
@@ -371,22 +370,22 @@ void write_sources_report(SourcesWindow& w, const app::EditorState& editor, cons
 void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& leave,
                            const SourcesWindowHost& host) {
   if (!w.form) {
-    if (dialog_pieces::plain_choice_button(w.view_flag ? "Zum Aufmaß" : "Zum Plan")) leave = true;
+    if (stuecke::plain_choice_button(w.view_flag ? "Zum Aufmaß" : "Zum Plan")) leave = true;
     ImGui::SameLine();
-    if (dialog_pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
+    if (stuecke::plain_choice_button("Bericht …") && host.choose_report_folder)
       if (auto folder = host.choose_report_folder()) write_sources_report(w, editor, *folder);
     ImGui::SameLine();
     draw_row_actions(w, editor.document);
   } else {
     if (!w.confirm_discard) {
-      if (dialog_pieces::plain_choice_button("Abbrechen")) w.confirm_discard = true;
+      if (stuecke::plain_choice_button("Abbrechen")) w.confirm_discard = true;
     } else {
-      if (dialog_pieces::plain_choice_button("Ja, verwerfen")) {
+      if (stuecke::plain_choice_button("Ja, verwerfen")) {
         discard_sources_form(w);
         return;
       }
       ImGui::SameLine();
-      if (dialog_pieces::plain_choice_button("Weiterarbeiten")) w.confirm_discard = false;
+      if (stuecke::plain_choice_button("Weiterarbeiten")) w.confirm_discard = false;
     }
     ImGui::SameLine();
     draw_form_actions(w, editor);

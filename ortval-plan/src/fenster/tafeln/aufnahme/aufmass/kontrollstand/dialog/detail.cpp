@@ -20,7 +20,7 @@
 namespace ortval::aufmass::kontrollstand {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 
 std::string detail_source_label(Source source) {
   switch (source) {

@@ -20,7 +20,7 @@
 namespace ortval::aufmass::kontrollstand {
 namespace {
 
-namespace pieces = dialog_pieces;
+namespace pieces = stuecke;
 constexpr ObservationRole kRoles[3] = {
     ObservationRole::building, ObservationRole::detail, ObservationRole::fabrication};
 
@@ -51,9 +51,9 @@ bool limited_field(const char* id, std::string& text, std::size_t limit, const c
 }
 
 pieces::Rgb state_colour(const ControlState& s) {
-  if (is_confirmed(s)) return pieces::kAccent;
-  if (s.last) return pieces::kWarning;
-  return s.count.not_ready + s.count.above > 0 ? pieces::kWarning : pieces::kSecondary;
+  if (is_confirmed(s)) return stuecke::kAccent;
+  if (s.last) return stuecke::kWarning;
+  return s.count.not_ready + s.count.above > 0 ? stuecke::kWarning : stuecke::kSecondary;
 }
 
 ControlResult carry_out(ControlDialog& d, grundlage::Result<ControlRequest> request) {
@@ -123,22 +123,22 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
 
 void control_list_pane(ControlDialog& d, float width, float height) {
   const ControlState& s = chosen_control_state(d);
-  pieces::heading(control_role_label(d.role), 15);
+  stuecke::heading(control_role_label(d.role), 15);
   ImGui::SameLine(std::max(0.f, width - 150));
   if (studio::checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
   if (d.role == ObservationRole::fabrication)
-    pieces::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
-                          12,
-                          pieces::kSecondary);
+    stuecke::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
+                           12,
+                           stuecke::kSecondary);
   else
-    pieces::coloured_text("P95    " + format_mm_or_dash(s.count.p95) + "    ·    Maximum    " +
-                              format_mm_or_dash(s.count.largest) + "    ·    " +
-                              std::to_string(s.scales.size()) + " zur Skalierung",
-                          12,
-                          pieces::kSecondary);
+    stuecke::coloured_text("P95    " + format_mm_or_dash(s.count.p95) + "    ·    Maximum    " +
+                               format_mm_or_dash(s.count.largest) + "    ·    " +
+                               std::to_string(s.scales.size()) + " zur Skalierung",
+                           12,
+                           stuecke::kSecondary);
   const std::size_t n = visible_control_rows(s, d.only_open);
   if (n == 0) {
-    pieces::add_hint_text(d.only_open ? "Keine offenen Maße." : "Für diese Gruppe fehlen die Kontrollmaße.");
+    stuecke::add_hint_text(d.only_open ? "Keine offenen Maße." : "Für diese Gruppe fehlen die Kontrollmaße.");
     return;
   }
   const std::string id = "##zeilen" + std::to_string(role_index(d.role)) + (d.only_open ? "o" : "a");
@@ -154,9 +154,9 @@ void control_list_pane(ControlDialog& d, float width, float height) {
 
 // Responsible person and date of the check note.
 void control_confirmation_form(ControlDialog& d) {
-  pieces::coloured_text("Verantwortliche Person", 12, pieces::kSecondary);
+  stuecke::coloured_text("Verantwortliche Person", 12, stuecke::kSecondary);
   limited_field("##name", d.name, 96, "Name");
-  pieces::coloured_text("Prüfdatum", 12, pieces::kSecondary);
+  stuecke::coloured_text("Prüfdatum", 12, stuecke::kSecondary);
   limited_field("##datum", d.date, 10, "JJJJ-MM-TT");
 }
 
@@ -164,38 +164,38 @@ void control_confirmation_view(ControlDialog& d) {
   const ControlState& s = chosen_control_state(d);
   ImGui::BeginChild("##bestaetigung", ImVec2(ImGui::GetContentRegionAvail().x - 12, 0));
   if (s.synthetic)
-    pieces::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, pieces::kWarning);
-  pieces::coloured_text(control_coverage_text(s.count), 15, pieces::kInk);
-  pieces::coloured_text(control_hint_text(s, d.role) + "    ·    " + std::to_string(s.scales.size()) +
-                            " zur Skalierung    ·    P95 " + format_mm_or_dash(s.count.p95),
-                        12,
-                        pieces::kSecondary);
+    stuecke::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, stuecke::kWarning);
+  stuecke::coloured_text(control_coverage_text(s.count), 15, stuecke::kInk);
+  stuecke::coloured_text(control_hint_text(s, d.role) + "    ·    " + std::to_string(s.scales.size()) +
+                             " zur Skalierung    ·    P95 " + format_mm_or_dash(s.count.p95),
+                         12,
+                         stuecke::kSecondary);
   if (s.last)
-    pieces::coloured_text("Bisher    " + s.last->name + " vom " + s.last->date + "    ·    " +
-                              control_coverage_text(s.last->count) + "    ·    " + s.last->note,
-                          12,
-                          pieces::kSecondary);
+    stuecke::coloured_text("Bisher    " + s.last->name + " vom " + s.last->date + "    ·    " +
+                               control_coverage_text(s.last->count) + "    ·    " + s.last->note,
+                           12,
+                           stuecke::kSecondary);
   const std::string what = s.rows.size() == 1 ? "ein Maß" : std::to_string(s.rows.size()) + " Maße";
-  pieces::coloured_text(
+  stuecke::coloured_text(
       "Prüfvermerk für " + what + " speichern. Die Geometrie bleibt unverändert. Kein Auftrag zur Fertigung.",
       13,
-      pieces::kInk);
+      stuecke::kInk);
   control_confirmation_form(d);
-  pieces::coloured_text("Vermerk zum Prüfumfang und zu verbleibenden Abweichungen", 12, pieces::kSecondary);
+  stuecke::coloured_text("Vermerk zum Prüfumfang und zu verbleibenden Abweichungen", 12, stuecke::kSecondary);
   limited_field("##vermerk", d.note, 240, "");
   ImGui::Dummy(ImVec2(0, 5));
-  pieces::coloured_text("Datenstand    " + s.fingerprint, 12, pieces::kSecondary);
-  pieces::spaced_separator(6);
-  pieces::heading("Einbezogene Maße", 14);
+  stuecke::coloured_text("Datenstand    " + s.fingerprint, 12, stuecke::kSecondary);
+  stuecke::spaced_separator(6);
+  stuecke::heading("Einbezogene Maße", 14);
   for (std::size_t i = 0; i < s.rows.size() && i < 100; ++i) {
     const ControlEntry& row = s.rows[i];
-    pieces::coloured_text(row.observation.location + "    ·    " + row.observation.evidence + "    ·    " +
-                              row_status_word(row) + "    ·    Δ " + format_mm_or_dash(row.error),
-                          12,
-                          is_open_row(row) ? pieces::kWarning : pieces::kInk);
+    stuecke::coloured_text(row.observation.location + "    ·    " + row.observation.evidence + "    ·    " +
+                               row_status_word(row) + "    ·    Δ " + format_mm_or_dash(row.error),
+                           12,
+                           is_open_row(row) ? stuecke::kWarning : stuecke::kInk);
   }
   if (s.rows.size() > 100)
-    pieces::add_hint_text(
+    stuecke::add_hint_text(
         "Die ersten 100 Maße sind hier sichtbar. Die Liste und der Kontrollbericht enthalten alle Maße.");
   ImGui::EndChild();
 }
@@ -366,7 +366,7 @@ namespace {
 void control_window_body(ControlDialog& d, const app::EditorState& editor, const ControlWindowHost& host,
                          float width, float height) {
   const bool narrow = width < 846;
-  pieces::heading("Maßkontrolle", 19);
+  stuecke::heading("Maßkontrolle", 19);
   ImGui::SameLine();
   const std::optional<std::string> group = chosen_control_group(d);
   ImGui::SetNextItemWidth(narrow ? 171 : 239);
@@ -380,11 +380,11 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
     if (studio::selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
     ImGui::SameLine();
     if (studio::selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
-  } else if (pieces::plain_choice_button("Erneut prüfen")) {
+  } else if (stuecke::plain_choice_button("Erneut prüfen")) {
     reload_control_view(d, editor, group, host.media_check);
   }
   if (chosen && *chosen != group) reload_control_view(d, editor, *chosen, host.media_check);
-  pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (ImGui::BeginTable("##rollen", 3, ImGuiTableFlags_SizingStretchSame)) {
     for (ObservationRole role : kRoles) {
       ImGui::TableNextColumn();
@@ -397,12 +397,12 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor();
       if (picked) choose_control_role(d, role);
-      pieces::coloured_text(control_coverage_text(s.count), 12, pieces::kInk);
-      pieces::coloured_text(control_state_label(s), 12, state_colour(s));
+      stuecke::coloured_text(control_coverage_text(s.count), 12, stuecke::kInk);
+      stuecke::coloured_text(control_state_label(s), 12, state_colour(s));
     }
     ImGui::EndTable();
   }
-  pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   // The list's rows and the detail fill the panes the layout gives them (size 0: the rest of the pane).
   netz::show_check_list_detail(
       narrow,
@@ -416,49 +416,49 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
 // The message line and the buttons below it: the discard question, the confirmation or the normal row.
 ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host, float width) {
   ControlResult result;
-  pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   const auto [text, alert] = control_status_text(d);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 5);
-  pieces::coloured_text(text, 12, alert ? pieces::kWarning : pieces::kSecondary);
+  stuecke::coloured_text(text, 12, alert ? stuecke::kWarning : stuecke::kSecondary);
   ImGui::PopTextWrapPos();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
   const ControlState& s = chosen_control_state(d);
   if (d.discard_pending) {
-    if (pieces::plain_choice_button("Vermerk behalten")) d.discard_pending = false;
+    if (stuecke::plain_choice_button("Vermerk behalten")) d.discard_pending = false;
     ImGui::SameLine();
-    if (pieces::highlighted_apply_button("Ja, verwerfen", true)) {
+    if (stuecke::highlighted_apply_button("Ja, verwerfen", true)) {
       d.discard_pending = false;
       d.confirming = false;
       d.note.clear();
       d.message.clear();
     }
   } else if (d.confirming) {
-    if (pieces::plain_choice_button("Zurück")) leave_control_confirmation(d);
+    if (stuecke::plain_choice_button("Zurück")) leave_control_confirmation(d);
     ImGui::SameLine(std::max(0.f, width - 200));
-    if (pieces::highlighted_apply_button("Prüfstand bestätigen", true, 200))
+    if (stuecke::highlighted_apply_button("Prüfstand bestätigen", true, 200))
       result = carry_out(d, prepare_control_request(d.view, d.role, d.name, d.date, d.note, std::nullopt));
   } else {
-    if (pieces::plain_choice_button("Zum Plan")) result.kind = ControlResult::Kind::close;
+    if (stuecke::plain_choice_button("Zum Plan")) result.kind = ControlResult::Kind::close;
     ImGui::SameLine();
-    if (pieces::plain_choice_button("Bericht …") && host.choose_report_folder)
+    if (stuecke::plain_choice_button("Bericht …") && host.choose_report_folder)
       if (auto folder = host.choose_report_folder()) result = request_control_report(d, *folder);
     const ControlEntry* row = selected_control_row(d);
     if (row && row->status != ControlStatus::reference_missing)
       if (const auto* e = std::get_if<Element>(&row->observation.segment)) {
         ImGui::SameLine();
-        if (pieces::plain_choice_button("Zeigen #" + std::to_string(e->id))) {
+        if (stuecke::plain_choice_button("Zeigen #" + std::to_string(e->id))) {
           result.kind = ControlResult::Kind::show_element;
           result.element = e->id;
         }
       }
     ImGui::SameLine(std::max(0.f, width - 260));
-    if (pieces::plain_choice_button("Feldbuch", 110)) {
+    if (stuecke::plain_choice_button("Feldbuch", 110)) {
       result.kind = ControlResult::Kind::open_field_book;
       if (row) result.observation = row->observation.id;
     }
     ImGui::SameLine();
     const bool can_check = is_confirmable(s) && !is_confirmed(s);
-    if (pieces::highlighted_apply_button("Stand prüfen", can_check, 140)) {
+    if (stuecke::highlighted_apply_button("Stand prüfen", can_check, 140)) {
       d.confirming = true;
       clear_message(d);
     }

@@ -34,7 +34,7 @@ ImU32 u32(studio::Rgb c) {
 
 // Ids, counts and sentences: 12-point text, wrapped at the panel's edge.
 void secondary_text(const std::string& text, studio::Rgb colour = secondary) {
-  dialog_pieces::coloured_text(text, 12, colour);
+  stuecke::coloured_text(text, 12, colour);
 }
 
 // A 12-point grid cell, never wrapped: its column takes the width of its text.
@@ -216,7 +216,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("IFC GlobalId");
   secondary_text(std::to_string(body.triangles.size()) + " Dreiecke  ·  " +
                  std::to_string(body.opening_count) + " Öffnungen");
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   semibold("Weltgrenzen in m", 12);
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(13 / 2.0f, 2));
   if (ImGui::BeginTable("##grenzen", 3, ImGuiTableFlags_SizingFixedFit)) {
@@ -236,7 +236,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
-  dialog_pieces::spaced_separator(6);
+  stuecke::spaced_separator(6);
   if (studio::button("Zur Bauteilliste")) {
     view.camera.selected.reset();
     view.adoption_confirm = false;
