@@ -132,7 +132,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts s
 bool request_window_close(app::EditorState& s, ShellParts shell) {
   if (s.session.closing) return true;
   // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
-  if (check_run_closing()) return s.session.closing = true;
+  if (shell.hooks().run_closing && shell.hooks().run_closing()) return s.session.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.session.file_chooser.open && !s.session.pending_open) s.session.file_chooser.open = false;
   request_project_open(s, shell, app::OpenSource{Kind::close, {}});

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
-#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -32,9 +31,6 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   // A new project has an identity of its own from the start, so that its copies open again.
   s->document.model.meta.uid = messung::new_project_meta(s->document.project_title).uid;
   s->document.baseline_model = gebaeude::clone_model(s->document.model);
-  // The 3D view state is there from the start, so that tools reaching for it before the pane's first show
-  // share the pane's camera and jobs instead of starting their own.
-  shell_state().scene_window = raumansicht::new_view_3d_state();
   return s;
 }
 

@@ -25,23 +25,8 @@ void show_central_panel(app::EditorState& state, ShellParts shell, const std::fu
 void open_bindings(app::EditorState& state, ShellParts shell);
 void open_project_structure(app::EditorState& state, ShellParts shell);
 
-// While the building model is shown, the detail assistant strip sits above the order bar. What it reads of
-// the detail orders (the running one, the drafts that wait) comes from the module that holds them; without
-// a reader it shows only the floor build-up variant.
-using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::EditorState&);
-void install_detail_strip_reader(DetailStripReader reader);
+// While the building model is shown, the detail assistant strip sits above the order bar.
 inline constexpr float detail_strip_height = 48;
-
-// Whether a value is being dragged or typed in the open detail editor, from the module that holds its
-// drawing; while one is, the editor's keys wait. Without a reader no edit is in progress.
-using DetailEditReader = bool (*)(const app::EditorState&);
-void install_detail_edit_reader(DetailEditReader reader);
-
-// While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
-// and the storey panel's place; the module that holds the orders draws it, or `body` when it is off.
-// `own_scroll` is false where the body scrolls itself.
-using DetailOrdersPanel = void (*)(app::EditorState&, bool own_scroll, const std::function<void()>& body);
-void install_detail_orders_panel(DetailOrdersPanel panel);
 
 // Whether the plan's side panel is shown this frame: held open by a proposal or a pick, else by the
 // setting of "Eigenschaften", automatic at first.

@@ -20,19 +20,11 @@ void undo_redo_buttons(app::EditorState& state, bool enabled);
 // and the "Raumflächen" switch of the floor plan's room stamps.
 void show_tool_bar_end(app::EditorState& state, ShellParts shell, bool enabled);
 
-// What the header needs of the detail orders, from the module that holds them: whether an order runs or
-// drafts wait for review, and their status button.
-struct DetailOrderHeader {
-  bool (*busy)(const app::EditorState&) = nullptr;
-  void (*status_button)(app::EditorState&) = nullptr;
-};
-void install_detail_order_header(DetailOrderHeader header);
-
 // The workspace row's side-panel controls for a row `width` points wide: "Eigenschaften" ("Daten" below
 // 640) switches the side panel explicitly, unless it is held open or a full-width mode is shown; then the
 // detail orders' status button and, with `full_row`, "KI parallel", each while room is left. Each piece
 // leaves the row open for the next item.
-void side_panel_header_controls(app::EditorState& state, ShellState& shell, float width, bool full_row);
+void side_panel_header_controls(app::EditorState& state, ShellParts shell, float width, bool full_row);
 
 // The switch of automatic detailing, "KI parallel".
 void auto_detailing_panel(app::EditorState& state);

@@ -1,12 +1,15 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
+
+ShellState::ShellState() : scene_window(raumansicht::new_view_3d_state()) {}
 
 namespace {
 
@@ -88,20 +91,12 @@ bool open_hooked_window(app::EditorState& s, std::string_view window) {
   return installed_hooks.open && installed_hooks.open(s, window);
 }
 
-namespace {
-RunHooks installed_run_hooks;
-}
-
-void install_run_hooks(const RunHooks& hooks) {
-  installed_run_hooks = hooks;
-}
-bool check_run_closing() {
-  return installed_run_hooks.closing && installed_run_hooks.closing();
-}
-
-bool work_state_tick(app::EditorState& s, ShellState& sh, std::chrono::steady_clock::time_point now) {
+bool work_state_tick(app::EditorState& s, ShellParts shell, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
-  if (!s.session.work_state_store || s.session.closing || check_run_closing()) return false;
+  if (!s.session.work_state_store || s.session.closing ||
+      (shell.hooks().run_closing && shell.hooks().run_closing()))
+    return false;
+  ShellState& sh = *shell.window;
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {
     // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.

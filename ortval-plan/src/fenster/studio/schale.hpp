@@ -193,11 +193,28 @@ struct WindowHooks {
   const inspektor::InspectorStarters* inspector_starters = nullptr;
   // The windows the order field hands its order to (`kontrolle::OrderEntryOptions::open_window`).
   bool (*open_with_order)(app::EditorState&, std::string_view window, std::string_view order) = nullptr;
+  // The entries of the hint line's grid choice; true when one was chosen.
+  bool (*raster_choice)(double& raster) = nullptr;
   // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`).
   grundlage::Result<void> (*wall_type_order_save)(app::EditorState&,
                                                   typen::entwurf::TypeApplication) = nullptr;
-  // The entries of the hint line's grid choice; true when one was chosen.
-  bool (*raster_choice)(double& raster) = nullptr;
+  // What the building model's detail assistant strip reads of the detail orders (the running one, the
+  // drafts that wait); without it the strip shows only the floor build-up variant.
+  ebenen::stempel::DetailStripReadings (*detail_strip)(const app::EditorState&) = nullptr;
+  // Whether a value is being dragged or typed in the open detail editor; while one is, the editor's keys
+  // wait. Without it no edit is in progress.
+  bool (*detail_edit)(const app::EditorState&) = nullptr;
+  // While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
+  // and the storey panel's place; it draws the panel, or `body` when it is off. `own_scroll` is false where
+  // the body scrolls itself.
+  void (*detail_orders_panel)(app::EditorState&, bool own_scroll,
+                              const std::function<void()>& body) = nullptr;
+  // For the header: whether a detail order runs or drafts wait for review, and their status button.
+  bool (*detail_orders_busy)(const app::EditorState&) = nullptr;
+  void (*detail_orders_button)(app::EditorState&) = nullptr;
+  // Set by the program's window check runs: a run is ending its own window, so nobody is there to answer a
+  // question and nothing is kept. Without it no run is going on.
+  bool (*run_closing)() = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

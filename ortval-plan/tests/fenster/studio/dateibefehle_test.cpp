@@ -458,7 +458,7 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
         app::claim_work_state_folder(s, f.dir);
         if (!s.session.work_state_store || !app::load_example_house(s)) std::_Exit(3);
         s.document.items.front().thick = 0.42;
-        if (!work_state_tick(s, studio::shell_state(), std::chrono::steady_clock::now())) std::_Exit(4);
+        if (!work_state_tick(s, studio::shell_parts(), std::chrono::steady_clock::now())) std::_Exit(4);
         std::raise(SIGKILL);
       },
       ::testing::KilledBySignal(SIGKILL),
@@ -497,7 +497,7 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   app::claim_work_state_folder(*leaving.state, f.dir);
   ASSERT_TRUE(leaving.state->session.work_state_store);
   leaving.state->document.items.front().thick = 0.34;
-  EXPECT_TRUE(work_state_tick(*leaving.state, studio::shell_state(), std::chrono::steady_clock::now()));
+  EXPECT_TRUE(work_state_tick(*leaving.state, studio::shell_parts(), std::chrono::steady_clock::now()));
   const std::string own = leaving.state->session.work_state_store->work_state_path();
   ASSERT_TRUE(fs::exists(own));
   EXPECT_FALSE(request_window_close(*leaving.state, studio::shell_parts()));
@@ -505,7 +505,7 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   ASSERT_TRUE(leaving.state->session.closing);
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(work_state_tick(
-      *leaving.state, studio::shell_state(), std::chrono::steady_clock::now() + std::chrono::seconds(6)));
+      *leaving.state, studio::shell_parts(), std::chrono::steady_clock::now() + std::chrono::seconds(6)));
   EXPECT_FALSE(fs::exists(own));
 
   Frames clean;
@@ -514,10 +514,12 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   // A check run that closes its window is not held up by the question, and writes no work state then.
   Frames run;
   run.state->document.items.front().thick = 0.35;
-  install_run_hooks({[] { return true; }});
-  const bool closed = request_window_close(*run.state, studio::shell_parts());
-  const bool ticked = work_state_tick(*run.state, studio::shell_state(), std::chrono::steady_clock::now());
-  install_run_hooks({});
+  WindowHooks closing_run;
+  closing_run.run_closing = [] { return true; };
+  ShellParts in_run = studio::shell_parts();
+  in_run.above = &closing_run;
+  const bool closed = request_window_close(*run.state, in_run);
+  const bool ticked = work_state_tick(*run.state, in_run, std::chrono::steady_clock::now());
   EXPECT_TRUE(closed);
   EXPECT_FALSE(run.state->session.unsaved_changes_dialog);
   EXPECT_FALSE(ticked);

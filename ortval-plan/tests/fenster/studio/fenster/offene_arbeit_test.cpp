@@ -299,24 +299,24 @@ TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
   ASSERT_TRUE(s.session.work_state_store);
   s.document.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0));
   const fs::path written = s.session.work_state_store->work_state_path();
   EXPECT_TRUE(fs::exists(written)) << written
                                    << (s.project_view.status_notice ? s.project_view.status_notice->text
                                                                     : "");
-  EXPECT_FALSE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::milliseconds(4999)));
-  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(5)));
+  EXPECT_FALSE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::milliseconds(4999)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(5)));
   EXPECT_FALSE(s.session.work_state_problem);
 
   // A backup that cannot be written (a folder in its place) stays in sight until one succeeds again.
   s.document.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
   fs::remove(written);
   fs::create_directories(written / "belegt");
-  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(10)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(10)));
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   fs::remove_all(written);
-  EXPECT_TRUE(work_state_tick(s, studio::shell_state(), t0 + std::chrono::seconds(15)));
+  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(15)));
   EXPECT_FALSE(s.session.work_state_problem);
   EXPECT_TRUE(fs::is_regular_file(written));
 }
