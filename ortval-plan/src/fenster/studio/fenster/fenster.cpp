@@ -752,8 +752,7 @@ bool reference_window_unsaved(const referenzen::ReferenceDialogState& w) {
          !w.description_input.empty() || !w.comment_input.empty();
 }
 
-bool holds_work(const app::EditorState&) {
-  const HeldWindows& w = held_windows();
+bool holds_work(const HeldWindows& w) {
   if (w.offset) return true;  // the parallel offset's copy row is open
   if (w.earthworks && earthworks_holds_work(*w.earthworks)) return true;
   if (w.terrain && terrain_study_changed(*w.terrain)) return true;
@@ -1299,16 +1298,16 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 }
 
 // A listening opening-move window takes its dictation before the assistant panel can.
-void take_window_results(app::EditorState& s) {
+void take_window_results(app::EditorState& s, Shell& shell) {
   // The windows of a project left in the last frame start over before anything is drawn.
-  start_project_part_over(bound_shell(), s.project_view);
+  start_project_part_over(shell, s.project_view);
   take_detail_series_file(s);
   take_section_sheet_file(s);
   // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or
   // not; they go with the held windows when another project opens.
-  const HeldWindows& held = held_windows();
+  const HeldWindows& held = shell.project->held;
   s.project_view.services_preview_open = held.services && technik::services_work_changed(held.services->work);
-  HeldWindows& w = held_windows();
+  HeldWindows& w = shell.project->held;
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
   if (w.stair_orders && w.stair_orders->orders.job) treppen_ui::poll_stair_order(s, w.stair_orders->orders);
@@ -1325,8 +1324,7 @@ void take_window_results(app::EditorState& s) {
 
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
 // and the section view "Schnitt am Lauf" opens.
-bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
-  HeldWindows& w = held_windows();
+bool show_stair_area(app::EditorState& s, HeldWindows& w, float x, float y, float width, float height) {
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
   return treppen_ui::show_stair_workspace(s,
@@ -1417,13 +1415,13 @@ void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) 
 
 }  // namespace
 
-void show_held_windows(app::EditorState& s) {
-  HeldWindows& w = held_windows();
+void show_held_windows(app::EditorState& s, Shell& shell) {
+  HeldWindows& w = shell.project->held;
   if (std::exchange(s.project_view.dialogs.storey_arrangement_open, false))
     stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(bound_shell()));
+    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(shell));
   }
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
@@ -1666,38 +1664,32 @@ void show_held_windows(app::EditorState& s) {
   }
 }
 
-bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
+bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float top, float bottom) {
   if (s.view.views.services_view) {
-    HeldWindows& w = held_windows();
-    if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
-    show_services_workspace(s, *w.services, left, top, bottom);
+    if (!held.services) held.services = std::make_unique<ServicesWorkspace>();
+    show_services_workspace(s, *held.services, left, top, bottom);
     return true;
   }
   // A junction opened from the section shows its detail; closing it returns to the section.
   if (s.project_view.detail_focus.open) {
-    HeldWindows& w = held_windows();
-    if (!w.detail) w.detail.emplace();
-    if (show_detail_workspace(s, *w.detail, w.detail_run, w.detail_workspace, left, top, bottom)) return true;
+    if (!held.detail) held.detail.emplace();
+    if (show_detail_workspace(s, *held.detail, held.detail_run, held.detail_workspace, left, top, bottom))
+      return true;
   }
   if (s.view.views.section_view) {
-    HeldWindows& w = held_windows();
-    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-    show_section_workspace(s, *w.section, left, top, bottom);
+    if (!held.section) held.section = std::make_unique<SectionWorkspace>();
+    show_section_workspace(s, *held.section, left, top, bottom);
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
-  show_output_workspace(s, output_workspace(held_windows()), left, top, bottom);
+  show_output_workspace(s, output_workspace(held), left, top, bottom);
   return true;
 }
 
 namespace {
-konto::AccountState* shared_account(app::EditorState&) {
-  return session_windows().account.get();
-}
-
 // A reading of the local accounts and the account's plan orders belong to the project they were made in.
-void leave_project(app::EditorState& s) {
-  konto::AccountState* account = shared_account(s);
+void leave_project(SessionWindows& session) {
+  konto::AccountState* account = session.account.get();
   if (account) konto::cancel_account_loading(*account);
   studio::drop_account_orders(studio::project_windows(), account);
 }
@@ -1755,14 +1747,18 @@ void install() {
   });
   studio::install_window_hooks(
       {[](app::EditorState& s, std::string_view window) { return open_named(s, held_windows(), window); },
-       show_held_windows,
-       holds_work,
+       [](app::EditorState& s) { show_held_windows(s, bound_shell()); },
+       [](const app::EditorState&) { return holds_work(held_windows()); },
        [](const app::EditorState&) { return workspace_of(held_windows()); },
-       show_work_area,
-       show_stair_area,
-       take_window_results,
-       shared_account,
-       leave_project,
+       [](app::EditorState& s, float left, float top, float bottom) {
+         return show_work_area(s, held_windows(), left, top, bottom);
+       },
+       [](app::EditorState& s, float x, float y, float width, float height) {
+         return show_stair_area(s, held_windows(), x, y, width, height);
+       },
+       [](app::EditorState& s) { take_window_results(s, bound_shell()); },
+       [](app::EditorState&) { return session_windows().account.get(); },
+       [](app::EditorState&) { leave_project(session_windows()); },
        zeilen::raster_choice_list,
        &held_transform_pick,
        &held_inspector_starters,

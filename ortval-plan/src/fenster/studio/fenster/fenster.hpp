@@ -51,6 +51,8 @@
 
 namespace ortval::studio_fenster {
 
+struct Shell;
+
 // The tool windows of one project; started over with the project.
 struct HeldWindows {
   std::optional<gelaende::EarthworksWindow> earthworks;
@@ -217,17 +219,17 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
 // and Escape step back through the window as its own closing button does.
 inline constexpr const char* earthworks_window_title = "Standort · Mengen";
 void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& state);
-bool holds_work(const app::EditorState& state);
+bool holds_work(const HeldWindows& held);
 // The reference window must not close: its references differ from the project's, a wall adoption is
 // marked, the load of a chosen file still runs or one of the topic texts holds typed text.
 bool reference_window_unsaved(const referenzen::ReferenceDialogState& w);
 
 // The detail editor holds work while one of its orders is not adopted.
 // The output, the services or the section workspace in the plan's area while its view is on; false otherwise.
-bool show_work_area(app::EditorState& state, float left, float top, float bottom);
+bool show_work_area(app::EditorState& state, HeldWindows& held, float left, float top, float bottom);
 
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
-void show_held_windows(app::EditorState& state);
+void show_held_windows(app::EditorState& state, Shell& shell);
 
 // Installs the windows into the shell's hooks; the program calls it before its first frame.
 void install();

@@ -872,7 +872,8 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
   const auto& held = studio_fenster::held_windows();
   ASSERT_TRUE(held.bodies && held.bodies->turn);
-  EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
+  EXPECT_TRUE(
+      studio_fenster::holds_work(studio_fenster::held_windows()));  // a new stair is a draft until stored
   // Chosen again, an edited stair draft refuses a fresh one and keeps its own.
   baukoerper::TurnWindow& turn = *studio_fenster::held_windows().bodies->turn;
   turn.edited.form =
@@ -888,7 +889,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Platten und Dächer"));
   baukoerper::add_body(
       *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
-  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
   EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::held_windows().bodies->turn);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
@@ -1947,7 +1948,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     ASSERT_NO_FATAL_FAILURE(close());
     ASSERT_TRUE(held.references) << "the window stays";
     EXPECT_TRUE(held.references->discard_pending) << "and asks whether to drop the work";
-    EXPECT_TRUE(studio_fenster::holds_work(s));
+    EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
     c.change(*held.references, true);
     ASSERT_NO_FATAL_FAILURE(close());
     EXPECT_FALSE(held.references) << "nothing left to lose: it closes";
@@ -2204,7 +2205,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   const std::uint32_t light = w.work.items.back().id;
-  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
   EXPECT_EQ(s.document.items.size(), w.work.adopted_items.size());
   const std::size_t steps = s.document.history.undo.size();
   ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
@@ -2212,7 +2213,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.document.items.back().id, light);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
   EXPECT_EQ(s.document.model.tech.nodes[0].id, light);
-  EXPECT_FALSE(studio_fenster::holds_work(s));
+  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
 
   // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
   ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
@@ -2441,7 +2442,7 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
   EXPECT_EQ(s.document.history.undo.size(), steps);
-  EXPECT_FALSE(studio_fenster::holds_work(s));
+  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
 }
 
 // The bottom row: "Zum Planbuch" opens the plan book and closes the window, "Schließen" closes it, but asks
@@ -3085,7 +3086,7 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
   ASSERT_TRUE(open_hooked_window(s, "terrain"));
   ASSERT_TRUE(held.terrain->site.land);
-  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
 
   // The chosen variant lies on the house: refused by the placement, nothing changes.
   const std::size_t steps = s.document.history.undo.size();
@@ -3812,7 +3813,8 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   ASSERT_TRUE(held.link) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
+  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()))
+      << "an untouched link window holds no work";
 }
 
 // An order text opens the window in its order stage: evaluated on the newest link, or, without a link,
@@ -3857,7 +3859,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   ASSERT_TRUE(held.survey.workspace) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
+  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows())) << "an unchanged working copy";
 
   s.project_view.status_notice.reset();
   handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::measure_control});
@@ -3925,7 +3927,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     Editor e;
     ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
     studio_fenster::held_windows().survey.calibration->changed = true;
-    EXPECT_TRUE(studio_fenster::holds_work(*e.state));
+    EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
   }
   for (const Case& c : cases) {
     Editor e;
@@ -3933,7 +3935,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     ASSERT_TRUE(open_hooked_window(s, c.window));
     e.step(2);
     EXPECT_TRUE(c.is_open(studio_fenster::held_windows())) << c.window << ": " << e.notice();
-    EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
+    EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows())) << c.window << " untouched";
 
     Editor refused;
     refused.state->project_view.open_proposal = app::PlanProposal{};

@@ -209,7 +209,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   studio_fenster::held_windows().earthworks->order_text = " \t ";
   studio_fenster::held_windows().voice->order = "\u00A0\u3000 \n";
   EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
-  EXPECT_FALSE(studio_fenster::holds_work(s));
+  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
 }
 
 TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
