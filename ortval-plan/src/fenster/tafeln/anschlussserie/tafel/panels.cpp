@@ -15,10 +15,10 @@
 namespace ortval::anschlussserie {
 namespace {
 
-using dialog_pieces::kSecondary;
-using dialog_pieces::kWarning;
 using gebaeude::Items;
 using gebaeude::Kind;
+using stuecke::kSecondary;
+using stuecke::kWarning;
 
 std::string two_digits(std::uint32_t id) {
   char buf[16];

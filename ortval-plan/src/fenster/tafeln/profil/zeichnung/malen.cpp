@@ -29,8 +29,8 @@ namespace {
 using geometriekern::Bounds;
 using geometriekern::Path;
 using geometriekern::Profile;
+using plan::paint_arrow;
 using skizze::format_trimmed_decimal;
-using umformen::paint_arrow;
 
 constexpr std::size_t kEdgePointLimit = 8192;
 
