@@ -29,10 +29,14 @@ using fixtures::wall;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
 };
@@ -44,12 +48,12 @@ gebaeude::Items walls() {
 TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.document.model), false));
-  raeume::kosten::open_cost_view(s.document, project_windows().cost_view);
+  raeume::kosten::open_cost_view(s.document, f.project.cost_view);
   f.step(2);
-  ASSERT_TRUE(studio::project_windows().cost_view && *studio::project_windows().cost_view);
-  raeume::kosten::CostView& v = **studio::project_windows().cost_view;
+  ASSERT_TRUE(f.project.cost_view && *f.project.cost_view);
+  raeume::kosten::CostView& v = **f.project.cost_view;
   ASSERT_FALSE(v.quantities.empty());
   ASSERT_TRUE(v.row);
   const std::string key = v.quantities[*v.row].key;
@@ -85,7 +89,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
     v.export_request = true;
     f.step();
     ASSERT_TRUE(s.session.file_chooser.open);
-    take_chosen_file(s, studio::shell_parts(), dir.string());
+    take_chosen_file(s, f.shell, dir.string());
     s.session.file_chooser.open = false;
     f.step();
     EXPECT_EQ(v.note, "Gesichert in " + (dir / name).string());
@@ -109,7 +113,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   EXPECT_TRUE(s.document.model.costs.rates.empty());
   v.close_request = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows().cost_view && *studio::project_windows().cost_view);
+  EXPECT_FALSE(f.project.cost_view && *f.project.cost_view);
   fs::remove_all(dir);
 }
 

@@ -30,10 +30,14 @@ using raeume::SelectionKind;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
 };
@@ -63,7 +67,7 @@ const raeume::Record* record_named(const app::EditorState& s, const std::string&
 TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   f.step();
 
@@ -110,10 +114,10 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   fs::create_directories(dir);
   const std::string path = (dir / "Raeume.oplan").string();
   const raeume::RoomBook book = s.document.model.rooms;
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), path, "oplan"));
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  ASSERT_TRUE(save_project_to_path(s, f.shell, path, "oplan"));
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.document.model.rooms.records.empty());
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::project_file, path});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::project_file, path});
   EXPECT_EQ(s.document.model.rooms, book);
   f.step();
   fs::remove_all(dir);
@@ -122,7 +126,7 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
 TEST(RoomBookWindow, RefusalsStayInTheWindow) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
@@ -139,7 +143,7 @@ TEST(RoomBookWindow, RefusalsStayInTheWindow) {
 TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.document.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.project_view.dialogs.room_data;
@@ -148,7 +152,7 @@ TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   d.edited.name = "Küche";
   ASSERT_TRUE(raeume::commit_room_data(s, false)) << s.project_view.dialogs.room_data->status;
   f.step();
-  raeume::RoomListView& list = project_windows().room_list;
+  raeume::RoomListView& list = f.project.room_list;
   ASSERT_TRUE(list.list);
   EXPECT_EQ(list.list->rooms, 4u);
   list.search = "küche";
@@ -159,9 +163,9 @@ TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   f.step();
   raeume::open_room_book(s);
   f.step();
-  EXPECT_EQ(project_windows().room_list.search, "");
-  ASSERT_TRUE(project_windows().room_list.list);
-  EXPECT_EQ(project_windows().room_list.list->rooms, 4u);
+  EXPECT_EQ(f.project.room_list.search, "");
+  ASSERT_TRUE(f.project.room_list.list);
+  EXPECT_EQ(f.project.room_list.list->rooms, 4u);
 }
 
 }  // namespace

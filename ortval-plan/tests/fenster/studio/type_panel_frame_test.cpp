@@ -44,10 +44,14 @@ using gebaeude::Kind;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
 };
@@ -81,7 +85,7 @@ const Item& item(const app::EditorState& s, std::uint32_t id) {
 TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   f.step();
 
@@ -131,7 +135,7 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
 TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   typen::fenster::open_type_panel(s, Kind::door);
   f.step();
@@ -164,7 +168,7 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
   for (const Case& c : {Case{Kind::wall, 365, true}, Case{Kind::door, 1200, false}}) {
     Frames f;
     app::EditorState& s = *f.state;
-    request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+    request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
     ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
     typen::fenster::open_type_panel(s, c.kind, std::nullopt, c.kind == Kind::wall ? 1u : 5u);
     f.step(2);
@@ -190,7 +194,7 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
 TEST(TypePanelFrame, OpenLibraryReadsTheChosenLibraryFile) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
   f.step(2);
@@ -250,7 +254,7 @@ TEST(TypePanelFrame, OpenLibraryReadsTheChosenLibraryFile) {
 TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.document.model), false));
   typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
   f.step(2);
@@ -282,7 +286,7 @@ TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
 TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, f.shell, {app::OpenSource::Kind::blank, {}});
   projekt::Book model = gebaeude::clone_model(s.document.model);
   model.profiles = {{.name = "Haustür", .kind = Kind::door, .width = 1010, .height = 2135, .sill = 0},
                     {.name = "Bad", .kind = Kind::window, .width = 800, .height = 600, .sill = 1400},

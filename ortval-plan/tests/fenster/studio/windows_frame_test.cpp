@@ -21,10 +21,14 @@ namespace {
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
 };
@@ -32,7 +36,7 @@ struct Frames {
 TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, f.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.document.model.house);
 
@@ -43,16 +47,16 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 
   // "Maßbindungen": the sample shortcut accepted through the frame closes the window after one step.
   const std::size_t links = s.document.model.constraints.size();
-  open_bindings(s, studio::shell_parts());
-  ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
+  open_bindings(s, f.shell);
+  ASSERT_TRUE(f.project.bindings_window && *f.project.bindings_window);
   f.step();
-  bindungen::BindingsWindow& w = **studio::project_windows().bindings_window;
+  bindungen::BindingsWindow& w = **f.project.bindings_window;
   ASSERT_TRUE(bindungen::sample_shortcut_offered(s.document.items));
   bindungen::take_sample_shortcut(w, s.document.model);
   f.step();
   w.accept_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows().bindings_window.has_value()) << "closed after its accept";
+  EXPECT_FALSE(f.project.bindings_window.has_value()) << "closed after its accept";
   const std::size_t with_binding = s.document.model.constraints.size();
   EXPECT_GE(with_binding, links);
   EXPECT_FALSE(s.document.history.undo.empty());
@@ -63,34 +67,34 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 
   // "Projektstruktur": an area added and applied as one model change; undo takes it back.
   const std::size_t nodes = s.document.model.structure.nodes.size();
-  open_project_structure(s, studio::shell_parts());
-  ASSERT_TRUE(studio::project_windows().structure_dialog && *studio::project_windows().structure_dialog);
+  open_project_structure(s, f.shell);
+  ASSERT_TRUE(f.project.structure_dialog && *f.project.structure_dialog);
   f.step();
-  gliederung::StructureDialog& d = **studio::project_windows().structure_dialog;
+  gliederung::StructureDialog& d = **f.project.structure_dialog;
   d.selected.reset();
   d.new_title = "Nebengebäude";
   gliederung::add_child_node(d);
   ASSERT_TRUE(d.message.empty()) << d.message;
   d.apply_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows().structure_dialog.has_value()) << "closed after applying";
+  EXPECT_FALSE(f.project.structure_dialog.has_value()) << "closed after applying";
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes + 1);
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 
   // Closing without applying changes nothing.
-  open_project_structure(s, studio::shell_parts());
+  open_project_structure(s, f.shell);
   f.step();
-  (*studio::project_windows().structure_dialog)->close_requested = true;
+  (*f.project.structure_dialog)->close_requested = true;
   f.step();
-  EXPECT_FALSE(studio::project_windows().structure_dialog.has_value());
+  EXPECT_FALSE(f.project.structure_dialog.has_value());
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 }
 
 TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, f.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.document.model.house);
 
