@@ -27,9 +27,13 @@ namespace {
 
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void frame() {
-    headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+    headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
   }
   void key(int k, bool ctrl = false) {
     ImGuiIO& io = ImGui::GetIO();
@@ -72,7 +76,7 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   Editor e;
   app::EditorState& s = *e.state;
   e.frame();
-  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, e.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.frame();
   ASSERT_TRUE(s.document.model.house);
   ASSERT_TRUE(app::set_active_storey(s, 0));
