@@ -194,7 +194,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       s.view.views.section_view = true;
       return;
     case Command::stair:
-      return treppen_ui::open_stair_window(s);
+      return treppen::open_stair_window(s);
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
       return s.view.views.section_view ? focus_section_selection(s) : focus_panel_wall(s);

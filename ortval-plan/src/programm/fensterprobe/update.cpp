@@ -113,7 +113,7 @@ void focus_section_for_run(app::EditorState& state, studio_fenster::HeldWindows&
 }
 
 // The stair window's orders to the local model, made when missing: "--treppe-ki" starts its review there.
-treppen_ui::StairOrders* stair_orders_for_run(studio_fenster::HeldWindows& held) {
+treppen::StairOrders* stair_orders_for_run(studio_fenster::HeldWindows& held) {
   if (!held.stair_orders) held.stair_orders.emplace();
   return &held.stair_orders->orders;
 }

@@ -580,7 +580,7 @@ std::string six_decimals(double v) {
 }
 
 // The stair orders of the window above; none without the hook or the window.
-treppen_ui::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& hooks) {
+treppen::StairOrders* stair_orders(app::EditorState& s, const CheckRunHooks& hooks) {
   return hooks.stair_orders ? hooks.stair_orders(s) : nullptr;
 }
 
@@ -610,9 +610,9 @@ namespace {
 void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag, bool with_assistant,
                           const CheckRunHooks& hooks) {
   // With the editor's orders, so that an order still running cannot land on the reopened review.
-  treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+  treppen::StairOrders* orders = stair_orders(s, hooks);
   const bool released =
-      !(orders ? treppen_ui::adopt_stair_and_opening(s, *orders) : treppen_ui::adopt_stair_and_opening(s));
+      !(orders ? treppen::adopt_stair_and_opening(s, *orders) : treppen::adopt_stair_and_opening(s));
   auto encoded = dateien::encode_project_file(s.document.items, s.document.model);
   if (!encoded)
     fail_run(run,
@@ -676,11 +676,11 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       write_run_file(
           run, flag, "Treppe.json", dateien::encode_project_file(s.document.items, s.document.model));
       if (with_assistant) {
-        treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+        treppen::StairOrders* orders = stair_orders(s, hooks);
         if (!orders)
           fail_run(run,
                    "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
-        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.project_view.stair_design)
+        if (auto refused = treppen::start_stair_review(s, *orders); refused && s.project_view.stair_design)
           s.project_view.stair_design->message = *refused;
       }
       draw_scenario_line(s);
@@ -689,7 +689,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       (void)app::set_active_storey(s, 1);
       return;
     case 2: {
-      treppen_ui::start_stair_design(s, 0);
+      treppen::start_stair_design(s, 0);
       if (with_assistant) return;
       treppe::StairDesign& design = stair_design(s.project_view, run, flag);
       auto recomputed = treppe::recompute_stair(design.current, stair_house(s.document, run, flag), 19, 2.1);
@@ -717,7 +717,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     case 6:
-      treppen_ui::start_stair_design(s, 0);
+      treppen::start_stair_design(s, 0);
       return;
     default:
       return close_run(run);
@@ -728,7 +728,7 @@ void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
                         const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The assistant's review is awaited without repaints; the editor frame polls it.
-  if (const treppen_ui::StairOrders* orders = stair_orders(s, hooks);
+  if (const treppen::StairOrders* orders = stair_orders(s, hooks);
       run.check_stage == 3 && orders && orders->job)
     return;
   s.project_view.status_notice.reset();

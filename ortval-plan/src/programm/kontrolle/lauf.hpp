@@ -21,7 +21,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 struct StairOrders;
 }
 namespace ortval::detail_ui {
@@ -106,7 +106,7 @@ struct CheckRunHooks {
   // The section view state the editor shows.
   std::function<schnitt_ui::SectionViewState*(app::EditorState&)> section_view;
   // The stair orders of the stair window: the assistant's review slot of "--treppe-ki".
-  std::function<treppen_ui::StairOrders*(app::EditorState&)> stair_orders;
+  std::function<treppen::StairOrders*(app::EditorState&)> stair_orders;
   // The detail editor's orders and the local assistant's running detail order: "--parallel"'s sill order.
   std::function<detail_ui::DetailWork*(app::EditorState&)> detail_work;
   std::function<detail_ui::DetailOrderRun*(app::EditorState&)> detail_order_run;

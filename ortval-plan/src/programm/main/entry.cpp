@@ -217,7 +217,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
       if (has_argument("--haus") || has_argument("--haus-ki")) {
         if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
-        if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+        if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--europa-ki")) {
         bedienung::start_output_order_scenario(s);
       } else {
@@ -299,7 +299,7 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   // The shell asks the window check run of this process whether it is ending the window.
   studio::install_run_hooks({[] { return kontrolle::process_check_run().check_closing; }});
   // Undo and redo start the stair design again on the storey it was open for.
-  journal::install_stair_design_restart(treppen_ui::start_stair_design);
+  journal::install_stair_design_restart(treppen::start_stair_design);
   // The composition root: the editor state and, beside it, the shell's record of its windows.
   auto shell = std::make_unique<studio_fenster::Shell>();
   auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);

@@ -41,7 +41,7 @@ grundlage::Result<void> run_sample_house_test(const fs::path& tests, std::ostrea
 
   // The sample with its annex fills an A3 sheet only at 1:100, as the other runs on it draw it.
   house->model.meta.scale = 100;
-  auto output = ausgabe_ui::save_output_package(folder.string(), house->working, house->model);
+  auto output = ausgabe::ui::save_output_package(folder.string(), house->working, house->model);
   if (!output) return std::unexpected(output.error());
 
   // The measurement list as the field book's control CSV, judged on the house as the editor holds it.

@@ -48,13 +48,13 @@ struct Editor {
   // toolkit floors the pointer).
   ImVec2 on_plan(gebaeude::Pt p) const {
     ImGuiWindow* w = ImGui::FindWindowByName("##grundriss");
-    const treppen_ui::PaneRect pane =
-        treppen_ui::stair_panels(treppen_ui::stair_central_rect(w->Pos, w->Size), false, false).plan;
+    const treppen::PaneRect pane =
+        treppen::stair_panels(treppen::stair_central_rect(w->Pos, w->Size), false, false).plan;
     const auto& outline = state->document.model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& q : outline)
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    const auto f = treppen_ui::fit_plan_box(pane, x0, y0, x1, y1);
+    const auto f = treppen::fit_plan_box(pane, x0, y0, x1, y1);
     return {f.origin_x + float(p.x) * f.scale + 0.5f, f.origin_y + float(p.y) * f.scale + 0.5f};
   }
   void drag(ImVec2 from, ImVec2 to) {
@@ -108,12 +108,12 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   s.project_view.stair_design->current.rises = 48;
   s.project_view.stair_design->current.covered = 46;
   const std::size_t steps = s.document.history.undo.size();
-  EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
   EXPECT_EQ(s.document.model.house->stairs.at(0), stored);
   EXPECT_EQ(s.document.history.undo.size(), steps);
 
   s.project_view.stair_design->current = dragged;
-  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
   EXPECT_EQ(s.document.model.house->stairs.at(0), dragged);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   e.frame();  // the fresh design of the adopted stair is shown

@@ -1649,7 +1649,7 @@ TEST(EditorShell, TheStairDesignersFirstRunCanBeAdopted) {
         frames(3),
         act([&](EditorState& s) {
           storey = s.project_view.stair_design->reference.storey;
-          refused = ortval::treppen_ui::check_stair_change(
+          refused = ortval::treppen::check_stair_change(
               *s.project_view.stair_design, *s.document.model.house, s.document.items);
         }),
         press_control("##grundriss/##leiste", "Übernehmen"),

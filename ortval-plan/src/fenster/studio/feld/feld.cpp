@@ -245,7 +245,7 @@ void show_floor_plan_canvas(app::EditorState& s,
                       !s.project_view.open_proposal && !s.project_view.placement &&
                       !s.project_view.plan_interaction.offset.active() && !handled && !shift;
   if (double_click && stair) {
-    treppen_ui::start_stair_design(s, *stair);
+    treppen::start_stair_design(s, *stair);
     draw->PopClipRect();
     return;
   }

@@ -50,8 +50,8 @@ std::string chooser_start(const app::Document& s) {
 
 // Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, the package is
 // written there through the release of evidence, which shows the outcome and remembers the folder.
-void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
-  auto notice = ausgabe_ui::finish_output_package_dialog(
+void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe::ui::ChooseFolder& folder) {
+  auto notice = ausgabe::ui::finish_output_package_dialog(
       w.output_package_dialog_open,
       false,
       true,
@@ -77,7 +77,7 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
                                                    const std::string& text) {
   if (local_model_busy(s, w)) return local_model_busy_text;
   if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
-  const ausgabe::Meta base = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
+  const ausgabe::Meta base = ausgabe::ui::review_output_settings(w.order, s.document.model.meta);
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
   std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
@@ -108,7 +108,7 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   // The panel's file commands, adoption and package read the running order from the panel's record.
   w.order.running_order = w.output_run.running();
   if (!w.order.running_order) return;
-  const ausgabe::Meta current = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
+  const ausgabe::Meta current = ausgabe::ui::review_output_settings(w.order, s.document.model.meta);
   auto taken = ausgabe_ki::take_output_order(
       w.output_run,
       s.session.local_model,
@@ -159,11 +159,11 @@ float output_side_width(float window_width) {
 
 void show_output_tabs_end(OutputWorkspace& w, const app::ProjectView& s, const ausgabe::Meta& shown) {
   const float rest = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-  ausgabe_ui::show_output_package_button(rest,
-                                         s.open_proposal.has_value(),
-                                         w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{},
-                                         shown,
-                                         w.output_package_dialog_open);
+  ausgabe::ui::show_output_package_button(rest,
+                                          s.open_proposal.has_value(),
+                                          w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{},
+                                          shown,
+                                          w.output_package_dialog_open);
 }
 
 std::optional<int> asked_output_file_kind(const std::string& name, const projekt::Book& model) {
@@ -202,8 +202,8 @@ void take_output_file(app::EditorState& s, OutputWorkspace& w) {
   if (!path) return;
   const auto kind = asked_output_file_kind(w.asked_output_file, s.document.model);
   // The IFC4 file was exported on its worker before the chooser was asked: that text is written.
-  if (kind == 5) return ausgabe_ui::write_exported_ifc(s, w.reference, *path);
-  if (kind) ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
+  if (kind == 5) return ausgabe::ui::write_exported_ifc(s, w.reference, *path);
+  if (kind) ausgabe::ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
 }
 
 ausgabeknoepfe::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
@@ -260,7 +260,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  const ausgabe::Meta shown = ausgabe_ui::review_output_settings(w.order, s.document.model.meta);
+  const ausgabe::Meta shown = ausgabe::ui::review_output_settings(w.order, s.document.model.meta);
   const std::vector<ausgabe::Deviation> deviations =
       ausgabe_export::output_check_labels(s.document.items, s.document.model, shown);
 
@@ -290,7 +290,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         [&] {
           if (studio::semi_choice_button(110, "Abbrechen", false).clicked) cancel_plan_output_order(s, w);
         },
-        [&] { ausgabe_ui::discard_output_button(w.order); });
+        [&] { ausgabe::ui::discard_output_button(w.order); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
     ImGui::Separator();
     const int page_before = w.view;
@@ -304,11 +304,11 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
           const auto picked = [&](std::string_view, std::string_view) {
             return std::optional<std::string>(*path);
           };
-          if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
+          if (auto ok = ausgabe::ui::open_reference_model(w.reference, picked); !ok)
             app::show_status_notice(s, ok.error().text, 1);
         }
         const auto commands = [&] {
-          ausgabe_ui::ifc_commands(
+          ausgabe::ui::ifc_commands(
               s,
               w.order,
               w.reference,
@@ -321,9 +321,9 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
                 return std::nullopt;
               });
         };
-        ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
+        ausgabe::ui::show_ifc_comparison_view(s, w.reference, shown, commands);
       } else
-        ausgabe_ui::show_output_checks_panel(
+        ausgabe::ui::show_output_checks_panel(
             s,
             w.order,
             w.checks,
@@ -337,7 +337,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });
   }
   ImGui::End();
-  ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
+  ausgabe::ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
   if (w.checks.room_book_requested) {
     w.checks.room_book_requested = false;
     raeume::open_room_book(s);
@@ -354,7 +354,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   bool adopt = false;
   if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
     ImGui::BeginChild("##ausgabe_formular", ImVec2(0, 0), false);
-    adopt = ausgabe_ui::show_output_panel(s.document, w.order, w.view, w.identifier_window_open);
+    adopt = ausgabe::ui::show_output_panel(s.document, w.order, w.view, w.identifier_window_open);
     ImGui::EndChild();
   }
   ImGui::End();
@@ -363,19 +363,19 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   // "Übernehmen" waits for the check of the capture originals like every output.
   if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
 
-  baustelle_dialog::show_object_identifiers_window(
+  baustelle::show_object_identifiers_window(
       s.document.model, s.document.items, w.identifier_window_open, size.x, size.y);
 
   if (const auto folder = studio::take_picked_file(s.session.file_chooser, package_folder_tag))
     finish_package_dialog(s, w, [&](std::string_view) { return folder; });
-  ausgabe_ui::poll_ifc_save(s, w.reference, choose_output_file(s, w));
+  ausgabe::ui::poll_ifc_save(s, w.reference, choose_output_file(s, w));
   take_output_file(s, w);
   if (w.output_package_dialog_open) {
     ImGui::OpenPopup("Ausgabepaket speichern");
     bool choose = false;
     if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
       // The package is labelled with the adopted data only, so a draft opened meanwhile is not what it shows.
-      ausgabe_ui::show_output_package_dialog(
+      ausgabe::ui::show_output_package_dialog(
           w.output_package_dialog_open, s.document.model.meta, deviations.size(), choose);
       // A modal keeps Escape and clicks beside it to itself: both cancel, as "Abbrechen" does.
       const bool closing = !choose && !ImGui::IsWindowAppearing() &&

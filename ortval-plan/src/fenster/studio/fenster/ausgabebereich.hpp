@@ -30,9 +30,9 @@ inline stuecke::OutputOrder example_output_order() {
 }
 
 struct OutputWorkspace {
-  ausgabe_ui::OutputOrder order;
-  ausgabe_ui::OutputChecksState checks;
-  ausgabe_ui::IfcReference reference;
+  ausgabe::ui::OutputOrder order;
+  ausgabe::ui::OutputChecksState checks;
+  ausgabe::ui::IfcReference reference;
   int view = 0;  // 0 "Planblatt" … 6 "Schichten"
   bool identifier_window_open = false;
   bool output_package_dialog_open = false;

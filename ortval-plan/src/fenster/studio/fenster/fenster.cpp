@@ -462,11 +462,11 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
     HeldWindows& w = held_windows();
-    if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
+    if (w.output && ausgabe::ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s, studio::project_windows(), 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
-    ausgabe_ui::OutputOrder& o = output_workspace(w).order;
+    ausgabe::ui::OutputOrder& o = output_workspace(w).order;
     o.draft = output->meta;
     o.suggestion = output->meta;
     o.order_text = std::string(order);
@@ -573,9 +573,9 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
 }
 
 namespace {
-baustelle_dialog::SiteDialogState& site_state() {
+baustelle::SiteDialogState& site_state() {
   auto& w = held_windows();
-  if (!w.site) w.site = std::make_unique<baustelle_dialog::SiteDialogState>();
+  if (!w.site) w.site = std::make_unique<baustelle::SiteDialogState>();
   return *w.site;
 }
 constexpr const char* site_issue_tag = "baustelle-ausgabe";
@@ -587,7 +587,7 @@ constexpr const char* plan_book_check_tag = "planbuch-paketpruefung";
 
 namespace {
 // Each handover command starts with empty message lines; its failure or its success then fills one.
-baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState&) {
+baustelle::SiteDialogState& fresh_site_lines(app::EditorState&) {
   auto& d = site_state();
   d.error.clear();
   d.status.clear();
@@ -602,8 +602,7 @@ void prepare_site_handover_from(app::EditorState& s, const std::string& folder) 
     d.error = *refused;
     return;
   }
-  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.document.items, s.document.model);
-      !done)
+  if (auto done = baustelle::prepare_site_handover(d, folder, s.document.items, s.document.model); !done)
     d.error = done.error().text;
 }
 
@@ -617,7 +616,7 @@ void write_site_package(app::EditorState& s, const std::string& folder) {
     d.error = *refused;
     return;
   }
-  if (auto written = baustelle_dialog::save_site_package(s, d, folder); !written)
+  if (auto written = baustelle::save_site_package(s, d, folder); !written)
     d.error = written.error().text;
   else
     d.status = "Paket geprüft. Projekt mit Register speichern. Einstieg über " +
@@ -630,14 +629,13 @@ void take_site_reply(app::EditorState& s, const std::string& path) {
     d.error = *refused;
     return;
   }
-  if (auto done = baustelle_dialog::read_site_reply(d, path, s.document.model); !done)
-    d.error = done.error().text;
+  if (auto done = baustelle::read_site_reply(d, path, s.document.model); !done) d.error = done.error().text;
 }
 
 void record_waiting_site_reply(app::EditorState& s) {
   auto& d = fresh_site_lines(s);
   const bool earlier = std::exchange(d.assign_earlier_requested, false);
-  if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
+  if (auto done = baustelle::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
 }
 
 void save_network_draft(
@@ -656,17 +654,17 @@ void save_network_draft(
 void open_plan_book_dialog(app::EditorState& s) {
   auto& w = held_windows();
   if (w.plan_book) return;
-  w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
+  w.plan_book = std::make_unique<ausgabe::PlanBookWorkspace>();
   w.plan_book->sheets = s.document.model.sheets.pages.empty() ? blatt::new_plan_book(s.document.model)
                                                               : s.document.model.sheets;
   w.plan_book->original = w.plan_book->sheets;
   w.plan_book_base = s.document.model.sheets;
 }
 
-void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
+void handle_plan_book_requests(app::EditorState& s, const ausgabe::WorkspaceRequests& requests) {
   auto& w = held_windows();
   if (!w.plan_book) return;
-  planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+  ausgabe::PlanBookWorkspace& ws = *w.plan_book;
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
   // Released through the check of the capture originals; the outcome lands in the plan book's status.
   if (ws.held && requests.release_folder)
@@ -699,7 +697,7 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
   if (requests.close) {
     // The issue page is the editor's inner step: closing it keeps the editor and withdraws the question.
     if (ws.mode != 2) {
-      planbuch_editor::leave_issue_page(ws);
+      ausgabe::leave_issue_page(ws);
       ws.close_question = false;
     } else if (ws.sheets == ws.original)
       w.plan_book.reset();
@@ -774,7 +772,7 @@ bool holds_work(const HeldWindows& w) {
   if (w.services && technik::services_work_changed(w.services->work)) return true;
   if (w.office && buero::office_settings_changed(*w.office)) return true;
   if (w.plan_book && (!(w.plan_book->sheets == w.plan_book->original) || w.plan_book->held)) return true;
-  if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order)) return true;
+  if (w.output && ausgabe::ui::plan_output_proposal_open(w.output->order)) return true;
   if (w.window_details && !w.window_details->series.prepared.empty()) return true;
   if (w.link && !profilbau::link_editor_untouched(*w.link)) return true;
   if (w.profile_body && !profilbau::page_is_clean(*w.profile_body)) return true;
@@ -943,8 +941,8 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
 }
 
 bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
-  static const treppen_ui::StairOrders none;
-  return treppen_ui::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
+  static const treppen::StairOrders none;
+  return treppen::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
 }
 
 constexpr const char* office_template_tag = "buero-vorlage";
@@ -1129,7 +1127,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     }
   }
   if (studio::project_windows().site_dialog.open) {
-    baustelle_dialog::SiteDialogState& d = site_state();
+    baustelle::SiteDialogState& d = site_state();
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_issue_tag))
       prepare_site_handover_from(s, *folder);
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_package_tag))
@@ -1141,7 +1139,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     if (rahmen::begin_window("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       stuecke::SiteHandover row;
-      baustelle_dialog::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
+      baustelle::show_site_panel(d, s.document.items, s.document.model, s.document.project_title, [&] {
         row.open = true;
         row.page = d.tab;
         // A reply is verified when it is read, and a package only prepared from an issue that passed the
@@ -1202,7 +1200,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
           break;
         case 7:
           // A reply waiting on the shown intake tab would be lost: ask first.
-          if (d.incoming && d.tab == baustelle_dialog::tab_incoming)
+          if (d.incoming && d.tab == baustelle::tab_incoming)
             d.confirm_discard = true;
           else
             open = false;
@@ -1227,7 +1225,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     buero::VoiceRequest request = buero::VoiceRequest::none;
     // An output command waits while the plan output's proposal is still open for review.
-    v.output_proposal_open = w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
+    v.output_proposal_open = w.output && ausgabe::ui::plan_output_proposal_open(w.output->order);
     if (rahmen::begin_window("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request = buero::show_voice_control_frame(v, s, w.voice_italian);
     ImGui::End();
@@ -1310,7 +1308,7 @@ void take_window_results(app::EditorState& s, Shell& shell) {
   HeldWindows& w = shell.project->held;
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
-  if (w.stair_orders && w.stair_orders->orders.job) treppen_ui::poll_stair_order(s, w.stair_orders->orders);
+  if (w.stair_orders && w.stair_orders->orders.job) treppen::poll_stair_order(s, w.stair_orders->orders);
   if (!w.detail) w.detail.emplace();
   take_detail_results(s, *w.detail, w.detail_run);
   take_detail_dictation(s, w.detail_workspace);
@@ -1327,13 +1325,13 @@ void take_window_results(app::EditorState& s, Shell& shell) {
 bool show_stair_area(app::EditorState& s, HeldWindows& w, float x, float y, float width, float height) {
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-  return treppen_ui::show_stair_workspace(s,
-                                          studio::shell_state().scene_window,
-                                          w.stair_orders->orders,
-                                          w.section->view,
-                                          ImVec2(x, y),
-                                          ImVec2(width, height),
-                                          [&s] { open_turn_window(s); });
+  return treppen::show_stair_workspace(s,
+                                       studio::shell_state().scene_window,
+                                       w.stair_orders->orders,
+                                       w.section->view,
+                                       ImVec2(x, y),
+                                       ImVec2(width, height),
+                                       [&s] { open_turn_window(s); });
 }
 
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
@@ -1357,8 +1355,7 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   constexpr ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   // The order's message stands in red under the stair side panel, not in the strip.
-  if (ImGui::Begin("##treppenauftrag", nullptr, flags))
-    treppen_ui::show_stair_order_panel(s, p.orders, p.bar);
+  if (ImGui::Begin("##treppenauftrag", nullptr, flags)) treppen::show_stair_order_panel(s, p.orders, p.bar);
   ImGui::End();
 }
 
@@ -1586,24 +1583,24 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   // "Freigeben und Ordner wählen …" asks the chooser; the held issue is released once it answered.
   if (w.plan_book)
     if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
-      planbuch_editor::WorkspaceRequests release;
+      ausgabe::WorkspaceRequests release;
       release.release_folder = std::move(folder);
       handle_plan_book_requests(s, release);
     }
   // "Paket prüfen …" checks the issue folder the chooser names against its log entry.
   if (w.plan_book)
     if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_check_tag)) {
-      planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+      ausgabe::PlanBookWorkspace& ws = *w.plan_book;
       if (ws.checked_entry < ws.sheets.log.size())
-        ws.status = planbuch_editor::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
+        ws.status = ausgabe::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);
     }
   if (w.plan_book) {
     rahmen::screen_fitted_window({66, 775, 1690}, {67, 470, 1110});
     bool open = true;
-    planbuch_editor::WorkspaceRequests requests;
+    ausgabe::WorkspaceRequests requests;
     if (rahmen::begin_window("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      planbuch_editor::show_plan_book_tile(
+      ausgabe::show_plan_book_tile(
           *w.plan_book,
           s.document.model.meta,
           s.document.model,

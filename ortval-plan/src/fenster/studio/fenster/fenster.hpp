@@ -71,15 +71,15 @@ struct HeldWindows {
   // The stair orders to the local model with their panel along the bottom; the panel is shown with the stair
   // workspace while a design exists, and an order keeps running when the planner goes back to the plan.
   struct StairOrderPanel {
-    treppen_ui::StairOrders orders;
-    treppen_ui::StairOrderBar bar;
+    treppen::StairOrders orders;
+    treppen::StairOrderBar bar;
     bool workspace_seen = false;  // the stair workspace was shown in the last frame
   };
   std::optional<StairOrderPanel> stair_orders;
   std::unique_ptr<OutputWorkspace> output;      // made when the output workspace is first shown
   std::unique_ptr<ServicesWorkspace> services;  // made when the services workspace is first shown
   std::unique_ptr<SectionWorkspace> section;    // the section view's own state, kept between openings
-  std::unique_ptr<planbuch_editor::PlanBookWorkspace> plan_book;
+  std::unique_ptr<ausgabe::PlanBookWorkspace> plan_book;
   planbuch::Sheets plan_book_base;  // the project's plan book the workspace started from or last adopted
   // "Umformen · Auswahl": asked for while nothing is selected, in place of the transform window.
   struct TransformPick {
@@ -95,7 +95,7 @@ struct HeldWindows {
   std::optional<buero::VoiceCommandState> voice;              // "Sprachbefehle"
   bool voice_italian = false;                                 // its texts: the project's language at opening
   std::optional<versatz::OffsetRequest> offset;               // the copy row, "Parallelversatz"
-  std::unique_ptr<baustelle_dialog::SiteDialogState> site;    // "Baustelle", kept while the shell has it open
+  std::unique_ptr<baustelle::SiteDialogState> site;           // "Baustelle", kept while the shell has it open
   std::optional<serie::SeriesState> opening_series;           // "Öffnungsserie"
   serie::PendingSeries pending_opening_series;                // its committed change, applied after the frame
   std::unique_ptr<journal::MoveWindow> opening_move;          // "Öffnungen versetzen"
@@ -203,7 +203,7 @@ void record_waiting_site_reply(app::EditorState& state);
 void open_plan_book_dialog(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
-void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);
+void handle_plan_book_requests(app::EditorState& state, const ausgabe::WorkspaceRequests& requests);
 // "Körper verschneiden" on the project's newest link (none: a new one); refused while an edit is in
 // progress or when the link cannot be opened, each with its notice. An order text goes into the window's
 // order and is evaluated on that link; without a link the window asks for targets and tool first. An open

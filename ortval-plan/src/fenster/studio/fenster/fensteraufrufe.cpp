@@ -11,7 +11,7 @@ namespace ortval::studio_fenster {
 
 bool ShellWindowCalls::output_edit_open() const {
   const HeldWindows& w = shell_.project->held;
-  return w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
+  return w.output && ausgabe::ui::plan_output_proposal_open(w.output->order);
 }
 
 // The reviews of vanished elements go; once none is left and nothing is queued or running, a

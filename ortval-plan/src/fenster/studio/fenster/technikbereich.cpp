@@ -211,7 +211,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
                                 std::max(60.0f, ImGui::GetContentRegionAvail().y - rows),
                                 [&] { technik::show_services_panel(w.view, w.work); });
     if (changed) {
-      switch (ausgabe_ui::draft_decision_row(width, true)) {
+      switch (ausgabe::ui::draft_decision_row(width, true)) {
         case 1:
           discard_services_work(w, s.document);
           break;

@@ -30,16 +30,16 @@ std::vector<gebaeude::StoreySnapshot> design_state(const app::Document& s) {
 
 // Title, storey and phase; Rückbau and Neubau stay locked until an existing state is recorded, since
 // without one the design is compared with itself and both phases are empty.
-void renovation_header(const app::Document& s, umbau::RenovationState& st, bool locked, bool& close) {
+void renovation_header(const app::Document& s, stapel::RenovationState& st, bool locked, bool& close) {
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
     storeys.push_back(gebaeude::storey_label(s.model, n));
   rahmen::ConversionHeader h{st.storey_filter,
-                             umbau::shown_phase(st.phase),
+                             stapel::shown_phase(st.phase),
                              st.status.empty() ? std::nullopt : std::optional(st.status),
                              locked};
-  rahmen::show_conversion_header(h, storeys, [&] { umbau::conversion_header_actions(close); });
-  if (h.storey != st.storey_filter || h.phase != umbau::shown_phase(st.phase)) {
+  rahmen::show_conversion_header(h, storeys, [&] { stapel::conversion_header_actions(close); });
+  if (h.storey != st.storey_filter || h.phase != stapel::shown_phase(st.phase)) {
     st.storey_filter = h.storey;
     st.phase = h.phase;
     st.selected.reset();
@@ -49,7 +49,7 @@ void renovation_header(const app::Document& s, umbau::RenovationState& st, bool 
 
 constexpr const char* renovation_folder_tag = "umbauplaene";
 
-void save_renovation_plans(app::Document& s, umbau::RenovationState& st, const phasen::PhaseComparison& c,
+void save_renovation_plans(app::Document& s, stapel::RenovationState& st, const phasen::PhaseComparison& c,
                            const std::string& folder) {
   std::vector<studio::paket::PackageFile> package;
   for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model))
@@ -66,8 +66,8 @@ phasen::PhaseComparison renovation_comparison(const app::Document& s) {
                                 planned);
 }
 
-std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
-  std::vector<umbau::RenovationPosition> out;
+std::vector<stapel::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
+  std::vector<stapel::RenovationPosition> out;
   out.reserve(c.rows.size());
   for (const phasen::PhaseRow& r : c.rows)
     out.push_back({r.token,
@@ -101,7 +101,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
     window.emplace();
     window->state.storey_filter = shell.phase_dialog.storey;
   }
-  umbau::RenovationState& st = window->state;
+  stapel::RenovationState& st = window->state;
   if (const auto now = std::pair(s.document.stamp, s.document.model.meta.uid); window->made_for != now) {
     window->comparison = renovation_comparison(s.document);
     window->positions = renovation_positions(window->comparison);
@@ -111,23 +111,23 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   // The plans go into a new folder under the one chosen, also before the project has a file.
   if (const auto folder = studio::take_picked_file(s.session.file_chooser, renovation_folder_tag))
     save_renovation_plans(s.document, window->state, comparison, *folder);
-  const std::vector<umbau::RenovationPosition>& positions = window->positions;
+  const std::vector<stapel::RenovationPosition>& positions = window->positions;
   const bool captured = !s.document.model.phases.empty();
   bool record = false, redefine = false, replace = false, save_all = false, close = false;
 
-  umbau::RenovationBodies bodies;
+  stapel::RenovationBodies bodies;
   bodies.header = [&] { renovation_header(s.document, st, !captured, close); };
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;
     phasenwahl::show_phase_plan(
-        comparison, window->view, umbau::shown_phase(st.phase), ImGui::GetContentRegionAvail().y);
+        comparison, window->view, stapel::shown_phase(st.phase), ImGui::GetContentRegionAvail().y);
     st.selected = window->view.selected;
   };
-  bodies.position_list = [&](const umbau::CollectedPositions& collected) {
+  bodies.position_list = [&](const stapel::CollectedPositions& collected) {
     std::vector<phasen::PhaseRow> rows;
     rows.reserve(collected.positions.size());
-    for (const umbau::RenovationPosition* p : collected.positions)
+    for (const stapel::RenovationPosition* p : collected.positions)
       rows.push_back(comparison.rows[static_cast<std::size_t>(p - positions.data())]);
     bloecke::show_phase_changes(rows, st.selected);
   };
@@ -141,7 +141,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   if (rahmen::begin_window("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
     const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
     rahmen::fitted_content("umbau-inhalt", 150, 120, [&](float column) {
-      umbau::show_renovation_window(width, column, st, positions, !captured, bodies);
+      stapel::show_renovation_window(width, column, st, positions, !captured, bodies);
     });
   }
   ImGui::End();

@@ -16,11 +16,11 @@
 namespace ortval::studio_fenster {
 
 struct RenovationWindow {
-  umbau::RenovationState state;
+  stapel::RenovationState state;
   // The comparison and its positions as made for this plan state and project; made again once either moves.
   std::optional<std::pair<journal::ModelStamp, std::string>> made_for;
   phasen::PhaseComparison comparison;
-  std::vector<umbau::RenovationPosition> positions;
+  std::vector<stapel::RenovationPosition> positions;
   // The plan beside the positions: the storey of the filter, the selection shared with the list.
   phasenwahl::PhaseViewState view;
 };
@@ -28,7 +28,7 @@ struct RenovationWindow {
 // The frozen existing state against the design of every storey; without a frozen state the design is
 // compared with itself.
 phasen::PhaseComparison renovation_comparison(const app::Document& state);
-std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& comparison);
+std::vector<stapel::RenovationPosition> renovation_positions(const phasen::PhaseComparison& comparison);
 
 // Records the current plan of every storey as the existing state, one undoable step; the failure text
 // otherwise.

@@ -45,7 +45,7 @@ grundlage::Result<std::string> write_package(const Package& order, app::Document
   if (!panel_idle(context)) return fail(draft_open_text);
   if (auto valid = buero::validate_project_meta(editor.model.meta); !valid)
     return std::unexpected(valid.error());
-  auto saved = ausgabe_ui::save_output_package(order.folder, editor.items, editor.model);
+  auto saved = ausgabe::ui::save_output_package(order.folder, editor.items, editor.model);
   if (!saved) return std::unexpected(saved.error());
   context.output_panel->last_package_folder = saved->folder;
   return std::to_string(saved->files) + " Dateien gespeichert   ·   " + saved->folder;
@@ -81,7 +81,7 @@ PendingOutput snapshot_output_request(const app::Document& editor, OutputOrder o
                                       const ReleaseContext& context) {
   PendingOutput snapshot{{}, std::move(order), editor.items, {}, {}, {}};
   snapshot.document = gebaeude::clone_model(editor.model);
-  if (const ausgabe_ui::OutputOrder* panel = context.output_panel) {
+  if (const ausgabe::ui::OutputOrder* panel = context.output_panel) {
     snapshot.draft = panel->draft;
     snapshot.suggestion = panel->suggestion;
     snapshot.order_text = panel->order_text;
@@ -104,7 +104,7 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
     case 1:
       return context.control_open;
     case 2: {
-      const ausgabe_ui::OutputOrder* panel = context.output_panel;
+      const ausgabe::ui::OutputOrder* panel = context.output_panel;
       return panel && journal::draft_record_eq(panel->draft, snapshot.draft) &&
              journal::draft_record_eq(panel->suggestion, snapshot.suggestion) &&
              panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
@@ -117,14 +117,14 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
 }
 
 grundlage::Result<std::string> release_prepared_output(
-    app::EditorState& editor, planbuch_editor::PlanBookWorkspace* preparation, const std::string& target,
+    app::EditorState& editor, ausgabe::PlanBookWorkspace* preparation, const std::string& target,
     const std::function<grundlage::Result<void>()>& evidence) {
   if (!preparation || !preparation->held) return fail("Bitte den Ausgabestand erneut vorbereiten.");
   const planbuch::Sheets view = preparation->sheets;
   planbuch::IssuePackage prepared = std::move(*preparation->held);
   preparation->held.reset();
   if (auto ok = evidence(); !ok) return std::unexpected(ok.error());
-  auto released = ausgabe_ui::release_prepared_issue(std::move(prepared), editor, view, target);
+  auto released = ausgabe::ui::release_prepared_issue(std::move(prepared), editor, view, target);
   if (!released) return released;
   preparation->original = preparation->sheets = editor.document.model.sheets;
   return released;
@@ -149,7 +149,7 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
         control->request, editor, current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
-    if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
+    if (auto ok = ausgabe::ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }
@@ -165,7 +165,7 @@ void deliver_control_result(const ReleaseContext& context, const std::string& te
   if (context.control_open && context.control_reply) context.control_reply(text, is_error);
 }
 
-void store_release_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text) {
+void store_release_result(ausgabe::PlanBookWorkspace& preparation, const std::string& text) {
   preparation.status = text;
 }
 
@@ -283,7 +283,7 @@ bool show_release_window(const OutputOrder& order, const CaptureDialogState& dia
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
     const std::uint64_t total = dialog.job ? dialog.job->cancel->total.load() : 0;
     const std::uint64_t done = dialog.job ? dialog.job->cancel->done.load() : 0;
-    if (baustelle_dialog::show_background_job_window(
+    if (baustelle::show_background_job_window(
             static_cast<int>(order.index()), control_report(order), done, total, screen))
       cancel = true;
     // Escape only while this window is topmost and no pop-up stands over it.

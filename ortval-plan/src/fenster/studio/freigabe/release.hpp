@@ -52,9 +52,9 @@ struct ReleaseContext {
   aufmass::MeasureDialog* workspace{};  // the survey workspace, when open
   bool control_open{};                  // the measurement control window is open
   std::function<void(std::string text, bool is_error)> control_reply;
-  ausgabe_ui::OutputOrder* output_panel{};                  // the output panel, when open
+  ausgabe::ui::OutputOrder* output_panel{};                 // the output panel, when open
   bool output_worker_busy{};                                // an assistant output order runs
-  planbuch_editor::PlanBookWorkspace* issue_preparation{};  // the plan book, when open
+  ausgabe::PlanBookWorkspace* issue_preparation{};          // the plan book, when open
 };
 
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
@@ -74,7 +74,7 @@ grundlage::Result<void> check_package_ready(const app::Document& editor, const R
 // plan book's two copies become the project's issued state. A refused release uses the prepared issue up as
 // well. "Bitte den Ausgabestand erneut vorbereiten." without one.
 grundlage::Result<std::string> release_prepared_output(
-    app::EditorState& editor, planbuch_editor::PlanBookWorkspace* preparation, const std::string& target,
+    app::EditorState& editor, ausgabe::PlanBookWorkspace* preparation, const std::string& target,
     const std::function<grundlage::Result<void>()>& evidence);
 // Through the gate, then the order; the text to show.
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
@@ -88,7 +88,7 @@ void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::str
 // The reply reaches the measurement control window while it is open; otherwise it is dropped.
 void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error);
 // The plan book shows the outcome of its issue's release in its status line.
-void store_release_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text);
+void store_release_result(ausgabe::PlanBookWorkspace& preparation, const std::string& text);
 void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
                            const std::string& text, bool is_error);
 

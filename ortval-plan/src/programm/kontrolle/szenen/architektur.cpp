@@ -537,10 +537,10 @@ void run_site_handover_exercise(app::EditorState& s) {
 
 void hand_over_twice(app::EditorState& s) {
   // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
-  const auto site_window = [&s]() -> baustelle_dialog::SiteDialogState& {
+  const auto site_window = [&s]() -> baustelle::SiteDialogState& {
     studio_fenster::HeldWindows& held = studio_fenster::held_windows();
     bool& open = studio::project_windows().site_dialog.open;
-    if (!open || !held.site) held.site = std::make_unique<baustelle_dialog::SiteDialogState>();
+    if (!open || !held.site) held.site = std::make_unique<baustelle::SiteDialogState>();
     open = true;
     return *held.site;
   };
@@ -563,7 +563,7 @@ void hand_over_twice(app::EditorState& s) {
   door->b.x += 0.1;
   auto second = issue_and_package(s.document);
   if (!second) return refuse(second.error().text);
-  baustelle_dialog::SiteDialogState& dialog = site_window();
+  baustelle::SiteDialogState& dialog = site_window();
   dialog.package = std::move(*second);
   dialog.incoming = reply;
   dialog.status = "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.";

@@ -102,7 +102,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       const auto evidence = [&] {
         return aufnahme::check_evidence_release(studio_fenster::held_windows().survey.capture, s);
       };
-      if (auto ok = ausgabe_ui::adopt_output_proposal(s, w.order, evidence); !ok)
+      if (auto ok = ausgabe::ui::adopt_output_proposal(s, w.order, evidence); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);
       report.revision_after = s.document.model.meta.revision;
 

@@ -190,9 +190,9 @@ void load_fixture(const CheckRunBlock& run, const Mode& m, const fs::path& base,
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe_ui::IfcReference& reference =
+  ausgabe::ui::IfcReference& reference =
       studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
-  ausgabe_ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
+  ausgabe::ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 

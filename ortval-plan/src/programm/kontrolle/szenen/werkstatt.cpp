@@ -66,7 +66,7 @@ studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
   return *held.window_details;
 }
 
-ausgabe_ui::IfcReference& reference() {
+ausgabe::ui::IfcReference& reference() {
   return studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
 }
 
@@ -118,8 +118,8 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
   write_run_file(run, flag, "Werkstatt.ifc", exported->text);
   auto bytes = dateien::read_file_limited((*run.folder / "Werkstatt.ifc").string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, "Werkstatt.ifc nicht gelesen: " + bytes.error().text);
-  ausgabe_ui::IfcReference& ref = reference();
-  ausgabe_ui::show_reference_in_3d(ref, "Werkstatt.ifc", std::move(exported->inventory), std::move(*bytes));
+  ausgabe::ui::IfcReference& ref = reference();
+  ausgabe::ui::show_reference_in_3d(ref, "Werkstatt.ifc", std::move(exported->inventory), std::move(*bytes));
   if (!ref.view.load) fail(run, "3D-Ladevorgang konnte nicht gestartet werden.");
 }
 
@@ -216,7 +216,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
 bool waiting(app::EditorState& s, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
-    ausgabe_ui::IfcReference& ref = reference();
+    ausgabe::ui::IfcReference& ref = reference();
     wait = !ifc::poll_ifc_preview_load(ref.view);
   } else if (run.check_stage == 7 && assistant_busy(s)) {
     wait = true;

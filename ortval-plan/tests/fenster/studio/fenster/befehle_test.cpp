@@ -1223,7 +1223,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   // review.
   ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
   EXPECT_TRUE(w.order.running_order);
-  ausgabe_ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
+  ausgabe::ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
     ADD_FAILURE() << "no file is asked for";
     return std::nullopt;
   });
@@ -1234,7 +1234,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   }
   EXPECT_FALSE(w.order.running_order);
   ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
-  ausgabe_ui::discard_output_proposal(w.order);
+  ausgabe::ui::discard_output_proposal(w.order);
   e.step();
   ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
   ASSERT_TRUE(area);
@@ -1490,7 +1490,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   ASSERT_GT(sheets, 0u);
   EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
 
-  ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.document.model.meta));
+  ASSERT_TRUE(ausgabe::add_sheet(ws, s.document.model.meta));
   EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
   // Closing with changed sheets asks first and keeps them.
   studio_fenster::handle_plan_book_requests(s, {.close = true});
@@ -1517,7 +1517,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
 
   // "Verwerfen" drops a changed working copy without touching the project.
   studio_fenster::open_plan_book_dialog(s);
-  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows().plan_book, s.document.model.meta));
+  ASSERT_TRUE(ausgabe::add_sheet(*studio_fenster::held_windows().plan_book, s.document.model.meta));
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
@@ -1525,8 +1525,8 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
   studio_fenster::open_plan_book_dialog(s);
   auto& again = *studio_fenster::held_windows().plan_book;
-  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
-  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.document.model.meta));
+  ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
+  ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
   const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
@@ -2466,7 +2466,7 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
 
   // On another tab the waiting reply does not hold the window.
   studio_fenster::held_windows().site->incoming.emplace();
-  studio_fenster::held_windows().site->tab = baustelle_dialog::tab_package;
+  studio_fenster::held_windows().site->tab = baustelle::tab_package;
   e.step(2);
   press("Schließen");
   EXPECT_FALSE(studio::project_windows().site_dialog.open);
@@ -2478,7 +2478,7 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
 
   auto& d = *studio_fenster::held_windows().site;
   d.incoming.emplace();
-  d.tab = baustelle_dialog::tab_incoming;
+  d.tab = baustelle::tab_incoming;
   e.step(2);
   press("Schließen");
   EXPECT_TRUE(d.confirm_discard);
@@ -3302,7 +3302,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   // Without a recorded existing state the header keeps Rückbau and Neubau locked.
   ImGui::ActivateItem(w->GetID("Neubau"));
   e.step(2);
-  EXPECT_EQ(umbau::shown_phase(held.renovation->state.phase), 0);
+  EXPECT_EQ(stapel::shown_phase(held.renovation->state.phase), 0);
   ImGui::ActivateItem(w->GetID("Bestand festhalten"));
   e.step(2);
   ASSERT_EQ(s.document.model.phases.size(), 2u);

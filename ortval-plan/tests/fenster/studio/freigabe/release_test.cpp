@@ -128,8 +128,8 @@ struct OutputOrders : ::testing::Test {
   app::EditorState editor;
   CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
-  ausgabe_ui::OutputOrder panel;
-  planbuch_editor::PlanBookWorkspace book;
+  ausgabe::ui::OutputOrder panel;
+  ausgabe::PlanBookWorkspace book;
   fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe-ausgabe");
   void SetUp() override {
     auto f = fixtures::house_of(2, 0);
@@ -241,7 +241,7 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
       [](OutputOrders& t) { t.panel.running_order = true; },
   };
   for (const auto& change : changes) {
-    const ausgabe_ui::OutputOrder kept = panel;
+    const ausgabe::ui::OutputOrder kept = panel;
     change(*this);
     EXPECT_FALSE(output_request_still_valid(adopt, editor, context()));
     panel = kept;
@@ -384,7 +384,7 @@ TEST_F(ReleaseWithCapture, PlanChangedWhileCheckingOrOriginalTouched) {
 
 TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlocksAndUsesItUp) {
   editor.document.model.meta = ausgabe::Meta{};
-  planbuch_editor::PlanBookWorkspace book;
+  ausgabe::PlanBookWorkspace book;
   book.sheets = blatt::new_plan_book(editor.document.model);
   book.original = book.sheets;
   context.issue_preparation = &book;

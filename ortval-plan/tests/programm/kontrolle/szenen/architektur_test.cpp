@@ -95,7 +95,7 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   ASSERT_TRUE(reset_scenario_house(s));
   run_site_handover_exercise(s);
   ASSERT_TRUE(studio::project_windows().site_dialog.open);
-  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows().site;
+  const baustelle::SiteDialogState& d = *studio_fenster::held_windows().site;
   EXPECT_EQ(d.error, "");
   ASSERT_TRUE(d.package);
   ASSERT_TRUE(d.incoming);
@@ -121,7 +121,7 @@ TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
           s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; }),
       s.document.items.end());
   hand_over_twice(s);
-  const baustelle_dialog::SiteDialogState& d = *studio_fenster::held_windows().site;
+  const baustelle::SiteDialogState& d = *studio_fenster::held_windows().site;
   EXPECT_EQ(d.error, "Mustertür fehlt.");
   EXPECT_FALSE(d.package);
   EXPECT_FALSE(d.incoming);

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 bool output_file_ready(const OutputOrder& order, const ausgabe::Meta& meta) {
   return !order.draft && !order.running_order && buero::validate_project_meta(meta).has_value();
@@ -89,4 +89,4 @@ void sheet_pdf_commands(app::EditorState& state, const OutputOrder& order,
   output_file_command(state, order, 111, "PDF Einzelblatt", 0, save_dialog);
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

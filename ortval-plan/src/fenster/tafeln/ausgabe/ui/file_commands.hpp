@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 using ausgabeknoepfe::SaveFileDialog;
 
@@ -33,4 +33,4 @@ void check_list_commands(app::EditorState& state, const OutputOrder& order,
                          const SaveFileDialog& save_dialog);
 void sheet_pdf_commands(app::EditorState& state, const OutputOrder& order, const SaveFileDialog& save_dialog);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 // The view's captions and messages: 12 points, grey or red.
@@ -243,4 +243,4 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
   filtered_table(5, class_table(model, reference.reference_name ? &reference.inventory : nullptr), "");
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/modell/ifc/export/job.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 struct ComparisonCache {
   gebaeude::Items items;
@@ -73,4 +73,4 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
                               const std::function<void()>& commands = {});
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 void reset_ifc_camera(ifc::ReferenceCamera& camera) {
   const ifc::ReferenceCamera first;
@@ -87,4 +87,4 @@ std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInvent
   return n;
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -5,7 +5,7 @@
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // Yaw, pitch, zoom and pan back to their first values; selection and filter stay.
 void reset_ifc_camera(ifc::ReferenceCamera& camera);
@@ -26,4 +26,4 @@ void draw_ifc_preview(ifc::ReferenceViewState& view);
 // GlobalIds in both product maps whose class differs.
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

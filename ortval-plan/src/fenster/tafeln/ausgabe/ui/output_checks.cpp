@@ -22,7 +22,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 void caption(std::string_view text) {
@@ -182,7 +182,7 @@ void sheet_preview_canvas(const app::Document& state, const OutputChecksState& c
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 canvas(size.x * checks.sheet_zoom, size.y * checks.sheet_zoom);
     ImGui::Dummy(canvas);
-    (void)planbuch_editor::compose_active_sheet_for_preview(
+    (void)ausgabe::compose_active_sheet_for_preview(
         state.items, state.model, shown, at.x + 4, at.y + 4, at.x + canvas.x - 4, at.y + canvas.y - 4);
   }
   ImGui::EndChild();
@@ -335,4 +335,4 @@ void show_target_correction(app::EditorState& state, OutputChecksState& checks) 
   app::show_status_notice(state, label + " geändert. Strg+Z nimmt die Änderung zurück.", 0);
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // The panel's own view settings and the requests it hands to the host.
 struct OutputChecksState {
@@ -67,4 +67,4 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
 // its "Verwerfen" or closing the window drops it; a refused commit keeps it open with the message posted.
 void show_target_correction(app::EditorState& state, OutputChecksState& checks);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -2,7 +2,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 void discard_output_proposal(OutputOrder& order) {
   order.draft.reset();
@@ -16,4 +16,4 @@ bool discard_output_button(OutputOrder& order, float width) {
   return true;
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -21,7 +21,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 using rahmen::kRed;
@@ -328,4 +328,4 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
   return adopt;
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // The output order: a draft exists exactly while the panel shows a review.
 struct OutputOrder {
@@ -71,4 +71,4 @@ int draft_decision_row(float width, bool adopt_enabled);
 bool show_output_panel(app::Document& state, OutputOrder& order, int output_view,
                        bool& identifier_window_open);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 constexpr studio::Rgb slate = studio::muted;
@@ -128,4 +128,4 @@ std::optional<PackageNotice> finish_output_package_dialog(
   return std::nullopt;
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // The dialog's lines: project, plan number and index; language, sheet, scale, date and author; the
 // deviation count with the draft note.
@@ -63,4 +63,4 @@ std::optional<PackageNotice> finish_output_package_dialog(
     bool& open, bool modal_closing, bool choose_location_requested, bool draft_open, bool order_running,
     const ChooseFolder& choose_folder, const ausgabe::Meta& adopted, const RunGatedPackage& run_gated);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

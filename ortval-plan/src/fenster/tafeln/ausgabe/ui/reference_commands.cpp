@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 grundlage::Result<void> open_reference_model(IfcReference& reference, const OpenFileDialog& open_dialog) {
   const auto path = open_dialog ? open_dialog("IFC-STEP", "ifc") : std::nullopt;
   if (!path) return {};
@@ -105,4 +105,4 @@ void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReferenc
   }
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

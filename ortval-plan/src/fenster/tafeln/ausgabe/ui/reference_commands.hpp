@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_comparison.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // The host's modal open dialog: one filter (its name and extension); none when cancelled.
 using OpenFileDialog =
@@ -40,4 +40,4 @@ void write_exported_ifc(app::EditorState& state, IfcReference& reference, const 
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
                   const SaveFileDialog& save_dialog, const OpenFileDialog& open_dialog);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

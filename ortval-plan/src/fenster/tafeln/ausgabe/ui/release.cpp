@@ -10,7 +10,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 std::string issue_folder_name(const ausgabe::Meta& meta, std::uint64_t number) {
   char suffix[40];
@@ -48,4 +48,4 @@ grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage pre
   return "Gespeichert und geprüft · " + *folder;
 }
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 
 // "{plan base name}-Ausgabe-{number:02}".
 std::string issue_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
@@ -22,4 +22,4 @@ grundlage::Result<std::string> release_prepared_issue(planbuch::IssuePackage pre
                                                       app::EditorState& state, const planbuch::Sheets& edited,
                                                       const std::string& target_folder);
 
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,4 +143,4 @@ grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogSta
   return {};
 }
 
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

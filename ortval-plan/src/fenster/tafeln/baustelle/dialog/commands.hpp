@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/baustelle/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 
 // "Baustelle-{file stem}-{issue number with two digits}".
 std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
@@ -45,4 +45,4 @@ grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::stri
 grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog,
                                           bool earlier_drawing);
 
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

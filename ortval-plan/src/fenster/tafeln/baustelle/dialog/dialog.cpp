@@ -22,7 +22,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeilen/panel_rows.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 namespace {
 
 const ImVec4 hint_colour = studio::vec4(studio::muted);
@@ -439,4 +439,4 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
   return studio::semi_choice_button(148, "Abbrechen", false).clicked;
 }
 
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 
 using baustelle::Index;
 using baustelle::Reply;
@@ -82,4 +82,4 @@ std::string_view background_job_title(int kind, bool second_record);
 bool show_background_job_window(int kind, bool second_record, std::uint64_t done, std::uint64_t total,
                                 float screen_width);
 
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

@@ -193,7 +193,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   const House& house = *s.document.model.house;
   const auto [width, height] = pieces::storey_arrangement_size(available_width, available_height);
 
-  umbau::StoreyArrangementState frame;
+  stapel::StoreyArrangementState frame;
   frame.mode = d.proposal ? 1 : 2;
   frame.error = d.error;
   if (d.proposal) {
@@ -203,7 +203,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     frame.affected = d.proposal->notes;
   }
   bool cancel = false, check = false, back = false, discard = false, accept = false;
-  umbau::StoreyArrangementBodies bodies;
+  stapel::StoreyArrangementBodies bodies;
   bodies.header = [&] {
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
@@ -240,7 +240,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     rahmen::fitted_sized_content("geschosse-anordnen", height, 200, 245, [&](float fitted) {
       working = fitted;
       // The window's size is worked out from the screen's: the height that gives this working height.
-      umbau::show_storey_arrangement_window(
+      stapel::show_storey_arrangement_window(
           available_width, fitted + 190, frame, d.check.active(), cancel, bodies);
     });
   ImGui::End();

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 std::optional<stufen::Stair> designed_stair(const treppe::StairDesign& d) {
@@ -41,7 +41,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   if (!s.project_view.stair_design) return "Kein Entwurf.";
   const treppe::StairDesign& d = *s.project_view.stair_design;
   if (!s.document.model.house) return "Gebäude fehlt.";
-  if (auto refused = treppen_ui::check_stair_change(d, *s.document.model.house, s.document.items))
+  if (auto refused = treppen::check_stair_change(d, *s.document.model.house, s.document.items))
     return refused;
   if (treppe::stair_design_unchanged(d)) return "Keine Änderung.";
 
@@ -83,4 +83,4 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   return std::nullopt;
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

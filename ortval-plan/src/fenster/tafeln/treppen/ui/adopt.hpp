@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 inline constexpr const char* stair_adopted_notice =
     "Treppe und Öffnung übernommen. Strg+Z nimmt beides zurück.";
@@ -25,4 +25,4 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& state);
 // A fresh, unchanged design of storey s from the current house, when s has a storey above it.
 void reopen_stair_review(app::EditorState& state, std::size_t s);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 std::size_t code_points(std::string_view s) {
@@ -49,4 +49,4 @@ grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDes
   return d;
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -5,7 +5,7 @@
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // The design with its proposal, or the refusal; the snapshot itself stays as it was.
 grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDesign& snapshot,
@@ -13,4 +13,4 @@ grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDes
                                                           const gebaeude::Items& working,
                                                           const agent::Answer& answer);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

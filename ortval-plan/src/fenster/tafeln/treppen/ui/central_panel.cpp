@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 StairPanels stair_panels(PaneRect panel, bool enlarged, bool plan_only) {
   constexpr float strip_height = 67, gap = 12;
@@ -35,13 +35,13 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   bool& enlarged = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("treppe_vergroessert"), false);
   const StairPanels p = stair_panels(panel, enlarged, d.redraw);
   show_stair_plan_handles(p.plan, s.document.model, s.document.items, d);
-  if (p.editor) treppen_ui::show_stair_editor(*p.editor, *s.document.model.house, d);
+  if (p.editor) treppen::show_stair_editor(*p.editor, *s.document.model.house, d);
   if (p.caption) {
     const char* caption = d.upper_view ? "Deckenöffnung" : "Laufrichtung";
     ImGui::GetWindowDrawList()->AddText(
         ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, studio::col32(studio::muted), caption);
   }
-  treppen_ui::stair_dimension_rows(p.strip, *s.document.model.house, d);
+  treppen::stair_dimension_rows(p.strip, *s.document.model.house, d);
   if (p.toggle) {
     const ImVec2 keep = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(p.toggle->min);
@@ -54,4 +54,4 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   }
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

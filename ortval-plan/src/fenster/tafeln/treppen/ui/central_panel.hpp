@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/workspace.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 struct StairPanels {
   PaneRect strip;                  // the dimension rows
@@ -24,4 +24,4 @@ StairPanels stair_panels(PaneRect panel, bool enlarged, bool plan_only);
 // One frame of the panel for the open design; the toolkit keeps the enlargement per window.
 void show_stair_central_panel(app::EditorState& state, PaneRect panel);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

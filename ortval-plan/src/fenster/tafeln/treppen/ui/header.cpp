@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 bool stair_from_assistant(const treppe::StairDesign& d) {
   return d.proposed && *d.proposed == d.current;
@@ -64,4 +64,4 @@ bool show_stair_panel_header(app::EditorState& state) {
   return model_3d;
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -6,7 +6,7 @@
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // The working stair came from the local model's proposal.
 bool stair_from_assistant(const treppe::StairDesign& design);
@@ -21,4 +21,4 @@ std::string stair_state_label(const treppe::StairDesign& design);
 // pair's lower storey. True when the cube asks for the adopted state in the 3D view.
 bool show_stair_panel_header(app::EditorState& state);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -23,7 +23,7 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 const ImU32 kGrey = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
@@ -231,4 +231,4 @@ void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& vie
   (void)schnitt_ui::place_section_line(s, view, treppe::section_along_run(*stair));
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -7,7 +7,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // Disabled while the design carries the remove mark.
 void show_stair_inspector(treppe::StairDesign& design, const gebaeude::House& house, std::size_t storey);
@@ -25,4 +25,4 @@ void place_section_on_run(app::EditorState& state);
 // prepared, and the line is placed through the section tool's checked step.
 void place_section_on_run(app::EditorState& state, schnitt_ui::SectionViewState& view);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

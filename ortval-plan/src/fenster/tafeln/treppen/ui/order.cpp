@@ -7,7 +7,7 @@
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace json = grundlage::json;
 
 namespace {
@@ -71,4 +71,4 @@ grundlage::Result<agent::Answer> translate_stair_order(std::uint16_t port, std::
   return read_stair_answer(*reply);
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

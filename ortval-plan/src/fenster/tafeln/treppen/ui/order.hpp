@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // The chat request for the snapshot, whose task holds the prepared order text.
 grundlage::json::Value stair_order_request(std::string_view model, const treppe::StairDesign& snapshot);
@@ -23,4 +23,4 @@ grundlage::Result<agent::Answer> translate_stair_order(std::uint16_t port, std::
 // The answer content read strictly as `Answer`.
 grundlage::Result<agent::Answer> read_stair_answer(const grundlage::json::Value& reply);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

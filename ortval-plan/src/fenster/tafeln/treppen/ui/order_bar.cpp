@@ -17,7 +17,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 const ImU32 kTeal = studio::col32(studio::teal), kGrey = studio::col32(studio::muted);
@@ -146,4 +146,4 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
   ImGui::PopID();
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // What the frame hands the bar and reads back after it.
 struct StairOrderBar {
@@ -33,4 +33,4 @@ void limit_stair_order(std::string& text);
 void show_stair_order_bar(app::EditorState& state, StairOrderBar& bar,
                           std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_bar.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 namespace {
 
@@ -49,7 +49,7 @@ std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& 
   treppe::StairDesign snapshot = *s.project_view.stair_design;
   if (snapshot.proposed || snapshot.remove) return "Bitte zuerst den offenen Entwurf abschließen.";
   if (!s.document.model.house) return "Gebäudemodell fehlt.";
-  if (auto refused = treppen_ui::check_stair_change(snapshot, *s.document.model.house, s.document.items))
+  if (auto refused = treppen::check_stair_change(snapshot, *s.document.model.house, s.document.items))
     return refused;
   std::string text(grundlage::text::trim_white_space(s.project_view.assistant_fields.stair_order));
   limit_stair_order(text);
@@ -112,7 +112,7 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
     return show_order_message(
         s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   if (!s.document.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
-  auto design = treppen_ui::build_stair_review(
+  auto design = treppen::build_stair_review(
       job.snapshot, *s.document.model.house, s.document.items, std::get<agent::Answer>(*outcome));
   if (!design) return show_order_message(s, orders, std::move(design.error().text));
   // Fields the planner may set without changing the stair (pane choice, last refusal) stay his.
@@ -149,4 +149,4 @@ void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrder
     if (auto refused = start_stair_review(s, orders)) orders.message = std::move(*refused);
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // The one outcome of a worker: the model's answer or a message text.
 using StairOrderOutcome = std::variant<agent::Answer, std::string>;
@@ -70,4 +70,4 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& state, Stai
 // starts the order (its refusal becomes the panel's message), "Abbrechen" cancels it.
 void show_stair_order_panel(app::EditorState& state, StairOrders& orders, StairOrderBar& bar);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/inspector.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 float stair_review_scroll_height(float available_height) {
   return std::max(available_height - 64.0f, 140.0f);
@@ -84,4 +84,4 @@ void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items
   stair_review_actions(design, blocked, requests);
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 struct StairReviewRequests {
   bool discard_requested = false;
@@ -47,4 +47,4 @@ void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items
                              treppe::StairDesign& design, bool held, StairReviewRequests& requests,
                              const std::string& order_message = {});
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

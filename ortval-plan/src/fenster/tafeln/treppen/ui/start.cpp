@@ -5,7 +5,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 void start_stair_design(app::EditorState& s, std::size_t storey) {
   // A floor-plan order of the assistant blocks the step while it runs as well as while its result waits.
@@ -70,4 +70,4 @@ grundlage::Result<void> load_example_stair(app::EditorState& s) {
   return {};
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -6,7 +6,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // The order text the stair order panel starts with.
 inline constexpr const char* default_stair_order =
@@ -22,4 +22,4 @@ void open_stair_window(app::EditorState& state);
 // baseline, and the stair step open on storey 0.
 grundlage::Result<void> load_example_stair(app::EditorState& state);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

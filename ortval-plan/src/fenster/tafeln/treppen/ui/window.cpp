@@ -20,7 +20,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 constexpr float bar_height = 54;
@@ -143,12 +143,12 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansi
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
     if (s.project_view.stair_design)
-      treppen_ui::show_stair_review_panel(house,
-                                          s.document.items,
-                                          *s.project_view.stair_design,
-                                          false,
-                                          review,
-                                          orders ? orders->message : std::string());
+      treppen::show_stair_review_panel(house,
+                                       s.document.items,
+                                       *s.project_view.stair_design,
+                                       false,
+                                       review,
+                                       orders ? orders->message : std::string());
     ImGui::PopItemWidth();
   }
   ImGui::EndChild();
@@ -204,4 +204,4 @@ bool show_stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<rau
   return stair_workspace(s, pane, &orders, &section, pos, size, open_multi_flight);
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -16,7 +16,7 @@ namespace ortval::raumansicht {
 struct SceneWindow;
 }
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 // False when the workspace cannot be shown (no design, no building of two storeys, a design past the top):
 // the stair view is then closed and its design dropped. The side panel's row of stair actions under the
@@ -46,4 +46,4 @@ void close_stair_design(app::EditorState& state);
 void show_stair_in_3d(app::EditorState& state,
                       std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/modell/treppe/handles.hpp"
 #include "ortval-plan/src/modell/treppe/texts.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
@@ -354,4 +354,4 @@ void stair_dimension_rows(PaneRect r, const gebaeude::House& house, const treppe
   }
 }
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

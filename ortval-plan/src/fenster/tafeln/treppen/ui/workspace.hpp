@@ -7,7 +7,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 
 struct PaneRect {
   ImVec2 min, max;
@@ -30,4 +30,4 @@ PlanFit fit_plan_box(PaneRect rect, double min_x, double min_y, double max_x, do
 // The section's pixels per metre for storey height H and run length L.
 float section_scale(PaneRect rect, double storey_height, double run_length);
 
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,4 +121,4 @@ TEST_F(FileCommands, RowFilterFieldIs165By29) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

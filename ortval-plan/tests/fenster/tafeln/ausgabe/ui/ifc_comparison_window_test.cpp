@@ -16,7 +16,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 TEST(IfcComparison, ClassTableSignsEveryDifference) {
@@ -191,4 +191,4 @@ TEST(ReferenceComponents, FilterListAndChosenDetail) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

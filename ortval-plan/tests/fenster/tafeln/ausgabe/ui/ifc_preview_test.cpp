@@ -13,7 +13,7 @@
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 void wait_for(IfcReference& reference) {
@@ -79,4 +79,4 @@ TEST(IfcPreview, ZoomStepsAndClassChanges) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

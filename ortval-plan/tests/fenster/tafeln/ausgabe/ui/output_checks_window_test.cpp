@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 TEST(OutputChecks, ZoomStepsStayWithinOneToFour) {
@@ -210,4 +210,4 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -7,7 +7,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 TEST(OutputProposal, DiscardButtonKeepsTheOrderText) {
@@ -42,4 +42,4 @@ TEST(OutputProposal, DiscardButtonKeepsTheOrderText) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 struct PanelFrames {
@@ -229,4 +229,4 @@ TEST(OutputTargetField, DragsMillimetresInEveryUnitAndStopsAt5000) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

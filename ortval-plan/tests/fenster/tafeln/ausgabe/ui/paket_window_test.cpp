@@ -16,7 +16,7 @@
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 struct Frames {
@@ -167,4 +167,4 @@ TEST(OutputPackageCommand, AfterTheDialogOnlyAChosenFolderAndAdoptedDataGoToTheG
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

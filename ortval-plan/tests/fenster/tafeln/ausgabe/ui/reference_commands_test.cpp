@@ -18,7 +18,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::ausgabe_ui {
+namespace ortval::ausgabe::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ TEST_F(ReferenceCommands, FilesOver64MibAreRefusedBeforeTheyAreRead) {
 }
 
 }  // namespace
-}  // namespace ortval::ausgabe_ui
+}  // namespace ortval::ausgabe::ui

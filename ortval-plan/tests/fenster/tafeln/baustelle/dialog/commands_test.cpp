@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,4 +239,4 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
 }
 
 }  // namespace
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

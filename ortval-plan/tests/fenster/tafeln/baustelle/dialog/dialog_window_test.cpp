@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::baustelle_dialog {
+namespace ortval::baustelle {
 namespace {
 
 struct Frames {
@@ -260,4 +260,4 @@ TEST(SiteJobWindow, CancelIsTrueForTheFrameOfTheClick) {
 }
 
 }  // namespace
-}  // namespace ortval::baustelle_dialog
+}  // namespace ortval::baustelle

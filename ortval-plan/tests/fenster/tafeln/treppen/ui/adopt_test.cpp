@@ -17,7 +17,7 @@ using namespace ortval;
 
 app::EditorState example() {
   app::EditorState s;
-  EXPECT_TRUE(treppen_ui::load_example_stair(s));
+  EXPECT_TRUE(treppen::load_example_stair(s));
   return s;
 }
 
@@ -28,8 +28,8 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   s.project_view.stair_design->current.width = 1.2;
   s.project_view.stair_design->task = "Breiter.";
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
-  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_adopted_notice);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
+  EXPECT_EQ(s.project_view.status_notice->text, treppen::stair_adopted_notice);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   ASSERT_EQ(s.document.model.house->stairs.size(), 1u);
   EXPECT_EQ(s.document.model.house->stairs[0].width, 1.2);
@@ -47,7 +47,7 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   // The stair stays on the storey, so a fresh unchanged design of it is open.
   ASSERT_TRUE(s.project_view.stair_design);
   EXPECT_TRUE(treppe::stair_design_unchanged(*s.project_view.stair_design));
-  EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Keine Änderung.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Keine Änderung.");
 
   // One undo takes back the stair and its log entry together.
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
@@ -79,7 +79,7 @@ TEST(AdoptStair, AnOpeningTheExportCannotCutIsRefusedHere) {
     s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, 0);
     s.project_view.stair_design->current = stufen::Stair{0, {c.end_x - 3, 5}, {c.end_x, 5}, 1.0, 16, 2, 0.05};
     const auto before = house.stairs;
-    const std::optional<std::string> answer = treppen_ui::adopt_stair_and_opening(s);
+    const std::optional<std::string> answer = treppen::adopt_stair_and_opening(s);
     if (c.refusal) {
       EXPECT_EQ(answer, c.refusal);
       EXPECT_EQ(s.document.model.house->stairs, before);
@@ -92,7 +92,7 @@ TEST(AdoptStair, AnOpeningTheExportCannotCutIsRefusedHere) {
 
 TEST(AdoptStair, RefusalsChangeNothing) {
   app::EditorState none;
-  EXPECT_EQ(treppen_ui::adopt_stair_and_opening(none), "Kein Entwurf.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(none), "Kein Entwurf.");
 
   app::EditorState s = example();
   const gebaeude::House house = *s.document.model.house;
@@ -100,13 +100,13 @@ TEST(AdoptStair, RefusalsChangeNothing) {
   // Small risers, all but two under the slab above: it cuts into the steps.
   s.project_view.stair_design->current.rises = 48;
   s.project_view.stair_design->current.covered = 46;
-  EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
   // A run pushed through the outer wall.
   s.project_view.stair_design->current.rises = 18;
   s.project_view.stair_design->current.covered = 4;
   s.project_view.stair_design->current.start.y += 5;
   s.project_view.stair_design->current.end.y += 5;
-  EXPECT_TRUE(treppen_ui::adopt_stair_and_opening(s).has_value());
+  EXPECT_TRUE(treppen::adopt_stair_and_opening(s).has_value());
   EXPECT_EQ(s.document.model.house->stairs, house.stairs);
   EXPECT_EQ(s.document.model.house->stair_log, house.stair_log);
   EXPECT_EQ(s.document.history.undo.size(), steps);
@@ -117,14 +117,14 @@ TEST(AdoptStair, RefusalsChangeNothing) {
   s.project_view.stair_design->current = *s.project_view.stair_design->reference.stair;
   s.project_view.stair_design->current.width = 1.1;
   s.document.model.house->levels[0].clear += 0.01;
-  EXPECT_EQ(treppen_ui::adopt_stair_and_opening(s),
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
 }
 
 TEST(AdoptStair, RemoveMarkClosesTheDesign) {
   app::EditorState s = example();
   s.project_view.stair_design->remove = true;
-  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
   EXPECT_TRUE(s.document.model.house->stairs.empty());
   ASSERT_EQ(s.document.model.house->stair_log.size(), 1u);
   EXPECT_FALSE(s.document.model.house->stair_log[0].applied);
@@ -141,7 +141,7 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
   app::EditorState s = example();
   const treppe::StairDesign snapshot = *s.project_view.stair_design;
   const gebaeude::House& house = *s.document.model.house;
-  auto applied = treppen_ui::build_stair_review(
+  auto applied = treppen::build_stair_review(
       snapshot, house, s.document.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
   ASSERT_TRUE(applied) << applied.error().text;
   EXPECT_EQ(std::uint64_t(applied->current.rises), 19u);
@@ -161,19 +161,19 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
       {{18, 2100, std::string(301, 'a')}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
   };
   for (const Case& c : cases) {
-    auto r = treppen_ui::build_stair_review(snapshot, house, s.document.items, c.answer);
+    auto r = treppen::build_stair_review(snapshot, house, s.document.items, c.answer);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.message) << c.answer.steigungen << " " << c.answer.luft_mm;
   }
   // The same rises and a target that keeps the covered treads: the same stair.
   treppe::StairDesign fitted = snapshot;
   ASSERT_TRUE(treppe::fit_covered_steps(fitted.current, house, 2.1));
-  auto same = treppen_ui::build_stair_review(
+  auto same = treppen::build_stair_review(
       fitted, house, s.document.items, agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
   ASSERT_FALSE(same);
   EXPECT_EQ(same.error().text, "Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
   s.document.model.house->levels[0].clear += 0.05;
-  auto stale = treppen_ui::build_stair_review(
+  auto stale = treppen::build_stair_review(
       snapshot, *s.document.model.house, s.document.items, agent::Answer{19, 2100, "Belag?"});
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().text, "Treppenbezug hat sich geändert. Bitte neu beauftragen.");

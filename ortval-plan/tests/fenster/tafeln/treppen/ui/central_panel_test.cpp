@@ -14,7 +14,7 @@
 
 namespace {
 using namespace ortval;
-using treppen_ui::PaneRect;
+using treppen::PaneRect;
 
 TEST(StairCentralPanel, SplitAtItsLimits) {
   struct Case {
@@ -27,7 +27,7 @@ TEST(StairCentralPanel, SplitAtItsLimits) {
                         Case{600, 600, 330, 319, true},
                         Case{1000, 348 + 79, 645, 634, false},
                         Case{1000, 349 + 79, 645, 634, true}}) {
-    const auto p = treppen_ui::stair_panels({{0, 0}, {c.width, c.height}}, false, false);
+    const auto p = treppen::stair_panels({{0, 0}, {c.width, c.height}}, false, false);
     ASSERT_TRUE(p.editor);
     EXPECT_FLOAT_EQ(p.plan.min.x, c.plan_min_x) << c.width;
     EXPECT_FLOAT_EQ(p.editor->max.x, c.editor_max_x) << c.width;
@@ -39,11 +39,11 @@ TEST(StairCentralPanel, SplitAtItsLimits) {
     EXPECT_FLOAT_EQ(p.toggle->min.x, c.width - 111);
     EXPECT_FLOAT_EQ(p.toggle->max.y, c.height - 79 - 73 + 28);
   }
-  const auto enlarged = treppen_ui::stair_panels({{0, 0}, {1000, 600}}, true, false);
+  const auto enlarged = treppen::stair_panels({{0, 0}, {1000, 600}}, true, false);
   EXPECT_FALSE(enlarged.editor);
   EXPECT_FLOAT_EQ(enlarged.plan.min.x, 0);
   EXPECT_TRUE(enlarged.toggle);
-  const auto redraw = treppen_ui::stair_panels({{0, 0}, {1000, 600}}, false, true);
+  const auto redraw = treppen::stair_panels({{0, 0}, {1000, 600}}, false, true);
   EXPECT_FALSE(redraw.editor);
   EXPECT_FALSE(redraw.toggle);
 }
@@ -55,11 +55,11 @@ struct Panel {
                                               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   const PaneRect rect{{10, 10}, {1210, 710}};
-  Panel() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }
+  Panel() { EXPECT_TRUE(treppen::load_example_stair(s)); }
   bool frame(ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
     return headless.frame([&] {
-      treppen_ui::show_stair_central_panel(s, rect);
+      treppen::show_stair_central_panel(s, rect);
       return ImGui::GetStateStorage()->GetBool(ImGui::GetID("treppe_vergroessert"));
     });
   }
@@ -73,7 +73,7 @@ struct Panel {
 TEST(StairCentralPanel, ToggleEnlargesThePlanPane) {
   Panel p;
   EXPECT_FALSE(p.frame({0, 0}, false));
-  const auto split = treppen_ui::stair_panels(p.rect, false, false);
+  const auto split = treppen::stair_panels(p.rect, false, false);
   const ImVec2 button{split.toggle->min.x + 40, split.toggle->min.y + 14};
   EXPECT_TRUE(p.click(button));
   EXPECT_FALSE(p.click(button)) << "a second click shrinks it again";
@@ -86,24 +86,24 @@ TEST(StairCentralPanel, ToggleEnlargesThePlanPane) {
 
 TEST(StairSectionRequest, OpensTheSectionViewOrWaitsForThePlanOrder) {
   app::EditorState s;
-  ASSERT_TRUE(treppen_ui::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s));
   schnitt_ui::SectionViewState view;
   s.document.model.section.reset();
   s.document.baseline_model = s.document.model;
   s.project_view.open_proposal = app::PlanProposal{};
-  treppen_ui::place_section_on_run(s, view);
+  treppen::place_section_on_run(s, view);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
   EXPECT_FALSE(s.view.views.section_view);
   EXPECT_FALSE(s.document.model.section) << "nothing placed while the proposal is open";
-  treppen_ui::place_section_on_run(s);
+  treppen::place_section_on_run(s);
   EXPECT_FALSE(s.document.model.section) << "the frame's own form waits too";
 
   s.project_view.open_proposal.reset();
   s.project_view.status_notice.reset();
   const std::size_t steps = s.document.history.undo.size();
   view.zoom = 3;
-  treppen_ui::place_section_on_run(s, view);
+  treppen::place_section_on_run(s, view);
   EXPECT_TRUE(s.view.views.section_view);
   ASSERT_TRUE(s.document.model.section);
   EXPECT_EQ(*s.document.model.section, treppe::section_along_run(s.document.model.house->stairs.at(0)));

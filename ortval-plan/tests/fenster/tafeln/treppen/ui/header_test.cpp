@@ -17,7 +17,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::treppen_ui {
+namespace ortval::treppen {
 namespace {
 
 TEST(StairHeader, StateLabelsAndPairChoice) {
@@ -116,4 +116,4 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
 }
 
 }  // namespace
-}  // namespace ortval::treppen_ui
+}  // namespace ortval::treppen

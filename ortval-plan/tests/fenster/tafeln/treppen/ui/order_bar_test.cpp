@@ -13,16 +13,16 @@ using namespace ortval;
 using namespace std::chrono_literals;
 
 TEST(StairOrderBar, TextsAndLimits) {
-  EXPECT_EQ(treppen_ui::stair_order_running_text(75s + 400ms),
+  EXPECT_EQ(treppen::stair_order_running_text(75s + 400ms),
             "75 s   ·   Variante wird vorbereitet. Du kannst im Plan weiterzeichnen.");
-  EXPECT_EQ(treppen_ui::stair_order_field_width(1000), 731);
-  EXPECT_EQ(treppen_ui::stair_order_field_width(300), 130);
+  EXPECT_EQ(treppen::stair_order_field_width(1000), 731);
+  EXPECT_EQ(treppen::stair_order_field_width(300), 130);
   std::string order;
   for (int i = 0; i < 801; ++i) order += "ä";
-  treppen_ui::limit_stair_order(order);
+  treppen::limit_stair_order(order);
   EXPECT_EQ(order.size(), 1600u);  // 800 characters of two bytes, none split
   std::string short_order = "Plane 17 Steigungen.";
-  treppen_ui::limit_stair_order(short_order);
+  treppen::limit_stair_order(short_order);
   EXPECT_EQ(short_order, "Plane 17 Steigungen.");
 }
 
@@ -30,8 +30,8 @@ TEST(StairOrderBar, DrawsEachState) {
   plattform::testing::HeadlessWindow gui({1200, 200}, "Leiste", {}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s;
   s.project_view.assistant_fields.stair_order = "Nur 16 Steigungen.";
-  treppen_ui::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_bar(s, bar); }); };
+  treppen::StairOrderBar bar;
+  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_bar(s, bar); }); };
   frame();
   EXPECT_EQ(s.project_view.assistant_fields.stair_order, "Nur 16 Steigungen.");
   EXPECT_FALSE(bar.variant_requested);
@@ -51,8 +51,8 @@ TEST(StairOrderBar, AFullFieldKeepsItsText) {
   app::EditorState s;
   const std::string full = std::string(799, 'a') + "\xC3\xA4";
   s.project_view.assistant_fields.stair_order = full;
-  treppen_ui::StairOrderBar bar;
-  auto body = [&] { treppen_ui::show_stair_order_bar(s, bar); };
+  treppen::StairOrderBar bar;
+  auto body = [&] { treppen::show_stair_order_bar(s, bar); };
   gui.frame(body);
   ASSERT_TRUE(
       gui.type_into(gui.id("##auftrag", {"treppen_ki"}), ImGuiKey_Home, "x", [&] { gui.frame(body); }));

@@ -20,14 +20,14 @@
 
 namespace {
 using namespace ortval;
-using treppen_ui::StairOrders;
+using treppen::StairOrders;
 
 // Polls as the frame would until the job has ended; a worker that never answers fails the test.
 void poll_until_done(app::EditorState& s, StairOrders& orders) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (orders.job && std::chrono::steady_clock::now() < give_up) {
     grundlage::job_runner().take_finished();
-    treppen_ui::poll_stair_order(s, orders);
+    treppen::poll_stair_order(s, orders);
     std::this_thread::yield();
   }
   ASSERT_FALSE(orders.job) << "the worker sent no outcome";
@@ -40,7 +40,7 @@ struct StairOrderJobTest : ::testing::Test {
   void SetUp() override {
     ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
     standin.answer({R"({"steigungen":19,"luft_mm":2100,"frage":"Übergang zum Belag?"})"});
-    ASSERT_TRUE(treppen_ui::load_example_stair(s));
+    ASSERT_TRUE(treppen::load_example_stair(s));
     s.project_view.assistant_fields.stair_order = "  Plane 19 Steigungen.  ";
   }
   void TearDown() override { ::unsetenv("STANDIN_MODELS"); }
@@ -70,13 +70,13 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
   };
   for (const Case& c : cases) {
     app::EditorState state;
-    ASSERT_TRUE(treppen_ui::load_example_stair(state));
+    ASSERT_TRUE(treppen::load_example_stair(state));
     state.project_view.assistant_fields.stair_order = "Plane 19 Steigungen.";
     StairOrders o;
     o.message = "alt";
     c.prepare(state, o);
     const auto design = state.project_view.stair_design;
-    EXPECT_EQ(treppen_ui::start_stair_review(state, o), std::string(c.expected));
+    EXPECT_EQ(treppen::start_stair_review(state, o), std::string(c.expected));
     EXPECT_FALSE(o.job);
     EXPECT_FALSE(o.hand_over);
     EXPECT_EQ(o.message, "alt");
@@ -89,13 +89,12 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
 
 TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   orders.message = "alte Meldung";
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   EXPECT_TRUE(orders.message.empty());
   EXPECT_TRUE(s.session.jobs.stair_job_running);
   EXPECT_EQ(orders.job->snapshot.task, "Plane 19 Steigungen.");
   // A second order waits for the first.
-  EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
-            std::string("Der lokale Agent ist gerade beschäftigt."));
+  EXPECT_EQ(treppen::start_stair_review(s, orders), std::string("Der lokale Agent ist gerade beschäftigt."));
   poll_until_done(s, orders);
   EXPECT_FALSE(s.session.jobs.stair_job_running);
   ASSERT_TRUE(s.session.local_model) << "the service the worker started is kept for later orders";
@@ -104,17 +103,17 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   EXPECT_EQ(s.project_view.stair_design->question, "Übergang zum Belag?");
   EXPECT_EQ(s.project_view.stair_design->task, "Plane 19 Steigungen.");
   ASSERT_TRUE(s.project_view.status_notice);
-  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_ready_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, treppen::stair_ready_notice);
   EXPECT_EQ(s.project_view.status_notice->kind, 0);
 
   // The next order reuses that service and is refused while the proposal is open.
-  EXPECT_EQ(treppen_ui::start_stair_review(s, orders),
+  EXPECT_EQ(treppen::start_stair_review(s, orders),
             std::string("Bitte zuerst den offenen Entwurf abschließen."));
 }
 
 TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
   orders.panel_open = true;
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   s.project_view.stair_design->current.width += 0.1;
   const treppe::StairDesign edited = *s.project_view.stair_design;
   poll_until_done(s, orders);
@@ -127,7 +126,7 @@ TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
 // A redraw of the run that still waits for its clicks is an edit under way, though it began before the order.
 TEST_F(StairOrderJobTest, AWaitingRedrawWinsOverTheAnswer) {
   s.project_view.stair_design->redraw = true;
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   poll_until_done(s, orders);
   EXPECT_EQ(orders.message, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   EXPECT_FALSE(s.project_view.stair_design->proposed);
@@ -135,43 +134,43 @@ TEST_F(StairOrderJobTest, AWaitingRedrawWinsOverTheAnswer) {
 }
 
 TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
-  treppen_ui::cancel_stair_order(s, orders);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
+  treppen::cancel_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(orders.hand_over);
   EXPECT_FALSE(s.session.local_model);
   EXPECT_FALSE(s.session.jobs.stair_job_running);
-  EXPECT_FALSE(treppen_ui::local_model_busy(s, orders));
-  treppen_ui::poll_stair_order(s, orders);  // nothing left to poll
+  EXPECT_FALSE(treppen::local_model_busy(s, orders));
+  treppen::poll_stair_order(s, orders);  // nothing left to poll
   EXPECT_FALSE(s.project_view.stair_design->proposed);
 }
 
 TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   s.project_view.stair_design->current.width = 1.2;
   // A refused adoption keeps the order running.
   s.project_view.stair_design->current.rises = 2;
-  EXPECT_TRUE(treppen_ui::adopt_stair_and_opening(s, orders));
+  EXPECT_TRUE(treppen::adopt_stair_and_opening(s, orders));
   EXPECT_TRUE(orders.job);
   s.project_view.stair_design->current.rises = s.document.model.house->stairs.at(0).rises;
-  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s, orders), std::nullopt);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(s.session.jobs.stair_job_running);
-  treppen_ui::poll_stair_order(s, orders);
+  treppen::poll_stair_order(s, orders);
   ASSERT_TRUE(s.project_view.stair_design);
   EXPECT_FALSE(s.project_view.stair_design->proposed)
       << "the old order's answer never reaches the reopened design";
   EXPECT_EQ(s.project_view.stair_design->current.width, 1.2);
-  EXPECT_EQ(s.project_view.status_notice->text, treppen_ui::stair_adopted_notice);
+  EXPECT_EQ(s.project_view.status_notice->text, treppen::stair_adopted_notice);
 }
 
 TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
   // A worker that ended without an outcome.
   {
     auto thrown = grundlage::job_runner().start(
-        "Treppe-Test", []() -> treppen_ui::StairOrderOutcome { throw std::runtime_error("gone"); });
+        "Treppe-Test", []() -> treppen::StairOrderOutcome { throw std::runtime_error("gone"); });
     ASSERT_TRUE(thrown);
-    orders.job = treppen_ui::StairOrderJob{*s.project_view.stair_design, std::move(*thrown), {}};
+    orders.job = treppen::StairOrderJob{*s.project_view.stair_design, std::move(*thrown), {}};
     s.session.jobs.stair_job_running = true;
     poll_until_done(s, orders);
     EXPECT_EQ(orders.message, "Auftrag unterbrochen.");
@@ -180,19 +179,19 @@ TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
   }
   // A service that cannot start: its message is the outcome, nothing is handed over.
   ::setenv("ORTVAL_GGUF", (standin.dir / "fehlt.gguf").c_str(), 1);
-  auto [hand_sender, hand_receiver] = treppen_ui::ServiceHandOver::open();
-  const treppen_ui::StairOrderOutcome outcome =
-      treppen_ui::run_stair_order_worker(*s.project_view.stair_design, std::move(hand_sender), nullptr);
+  auto [hand_sender, hand_receiver] = treppen::ServiceHandOver::open();
+  const treppen::StairOrderOutcome outcome =
+      treppen::run_stair_order_worker(*s.project_view.stair_design, std::move(hand_sender), nullptr);
   ASSERT_TRUE(std::holds_alternative<std::string>(outcome));
   EXPECT_FALSE(std::get<std::string>(outcome).empty());
   std::optional<lokal::SharedLocalModelService> service;
-  EXPECT_EQ(hand_receiver.poll(service), treppen_ui::ServiceHandOver::Receiver::Poll::closed);
+  EXPECT_EQ(hand_receiver.poll(service), treppen::ServiceHandOver::Receiver::Poll::closed);
 }
 
 TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   s.session.jobs.stair_job_running = false;  // as opening another project does
-  treppen_ui::poll_stair_order(s, orders);
+  treppen::poll_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(s.project_view.stair_design->proposed);
 }
@@ -201,9 +200,9 @@ TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
 TEST_F(StairOrderJobTest, PanelShowsTheRunningJobAndTheProposal) {
   plattform::testing::HeadlessWindow gui(
       {1200, 200}, "Treppen-KI", {1200, 65}, ImGuiWindowFlags_NoDecoration);
-  treppen_ui::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_panel(s, orders, bar); }); };
-  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
+  treppen::StairOrderBar bar;
+  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_panel(s, orders, bar); }); };
+  ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   frame();
   EXPECT_TRUE(bar.running);
   EXPECT_EQ(bar.started, orders.job->started);
@@ -221,8 +220,8 @@ TEST_F(StairOrderJobTest, DictationRefusedWhileAnOrderRunsKeepsTheOrderText) {
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
   plattform::testing::HeadlessWindow gui(
       {1200, 200}, "Treppen-KI", {1200, 65}, ImGuiWindowFlags_NoDecoration);
-  treppen_ui::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_panel(s, orders, bar); }); };
+  treppen::StairOrderBar bar;
+  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_panel(s, orders, bar); }); };
   const auto click_dictation = [&] {
     frame();
     gui.activate(gui.id("Diktat", {"treppen_ki"}));

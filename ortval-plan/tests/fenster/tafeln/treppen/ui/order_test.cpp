@@ -22,10 +22,10 @@ json::Value reply_with(std::string content) {
 
 TEST(StairOrder, RequestCarriesTheOrderAndTheCurrentState) {
   app::EditorState s;
-  ASSERT_TRUE(treppen_ui::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s));
   treppe::StairDesign d = *s.project_view.stair_design;
   d.task = "Plane 19 Steigungen.";
-  const std::string text = json::write(treppen_ui::stair_order_request("qwen", d));
+  const std::string text = json::write(treppen::stair_order_request("qwen", d));
   EXPECT_NE(text.find(R"("model":"qwen")"), std::string::npos);
   EXPECT_NE(text.find(R"("max_tokens":230)"), std::string::npos);
   EXPECT_NE(text.find(R"("name":"Treppe")"), std::string::npos);
@@ -39,18 +39,18 @@ TEST(StairOrder, RequestCarriesTheOrderAndTheCurrentState) {
 }
 
 TEST(StairOrder, AnswerReadStrictly) {
-  auto ok = treppen_ui::read_stair_answer(reply_with(R"({"steigungen":19,"luft_mm":2100,"frage":"Belag?"})"));
+  auto ok = treppen::read_stair_answer(reply_with(R"({"steigungen":19,"luft_mm":2100,"frage":"Belag?"})"));
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(*ok, (agent::Answer{19, 2100, "Belag?"}));
   for (const char* bad : {R"({"steigungen":19,"luft_mm":2100})",
                           R"({"steigungen":-1,"luft_mm":2100,"frage":""})",
                           R"({"steigungen":19,"luft_mm":2100,"frage":"x","mehr":1})",
                           "kein JSON"}) {
-    auto r = treppen_ui::read_stair_answer(reply_with(bad));
+    auto r = treppen::read_stair_answer(reply_with(bad));
     ASSERT_FALSE(r) << bad;
     EXPECT_EQ(r.error().text, "Treppenauftrag nicht lesbar. Bitte erneut versuchen.");
   }
-  auto missing = treppen_ui::read_stair_answer(json::Object{{"choices", json::Array{}}});
+  auto missing = treppen::read_stair_answer(json::Object{{"choices", json::Array{}}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Antwort fehlt.");
 }
@@ -65,16 +65,16 @@ TEST(StairOrder, OrderOnTheStandIn) {
   ::unsetenv("STANDIN_MODELS");
   ASSERT_TRUE(service) << service.error().text;
   app::EditorState s;
-  ASSERT_TRUE(treppen_ui::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s));
   treppe::StairDesign snapshot = *s.project_view.stair_design;
   snapshot.task = "Plane 19 Steigungen.";
-  auto answer = treppen_ui::translate_stair_order(service->port, "", snapshot);
+  auto answer = treppen::translate_stair_order(service->port, "", snapshot);
   ASSERT_TRUE(answer) << answer.error().text;
   EXPECT_EQ(answer->steigungen, 19u);
   const auto sent = standin.requests();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], treppen_ui::stair_order_request("qwen", snapshot));
-  auto design = treppen_ui::build_stair_review(snapshot, *s.document.model.house, s.document.items, *answer);
+  EXPECT_EQ(sent[0], treppen::stair_order_request("qwen", snapshot));
+  auto design = treppen::build_stair_review(snapshot, *s.document.model.house, s.document.items, *answer);
   ASSERT_TRUE(design) << design.error().text;
   EXPECT_EQ(design->question, "Übergang zum Belag?");
   EXPECT_EQ(design->task, "Plane 19 Steigungen.");

@@ -16,7 +16,7 @@
 
 namespace {
 using namespace ortval;
-using namespace ortval::treppen_ui;
+using namespace ortval::treppen;
 
 app::EditorState example() {
   app::EditorState s;
@@ -60,7 +60,7 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
     treppe::StairDesign d = *s.project_view.stair_design;
     gebaeude::House house = *s.document.model.house;
     c.edit(d, house);
-    const auto check = treppen_ui::check_stair_change(d, house, s.document.items);
+    const auto check = treppen::check_stair_change(d, house, s.document.items);
     EXPECT_EQ(stair_proposal_has_content(d), c.content) << c.what;
     EXPECT_EQ(stair_proposal_adoptable(d, check, c.held), c.adoptable) << c.what;
     // A grey button always has its reason.
@@ -69,7 +69,7 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
   treppe::StairDesign d = *s.project_view.stair_design;
   gebaeude::House changed = *s.document.model.house;
   changed.levels[0].clear += 0.01;
-  EXPECT_EQ(treppen_ui::check_stair_change(d, changed, s.document.items),
+  EXPECT_EQ(treppen::check_stair_change(d, changed, s.document.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
   EXPECT_EQ(netz::apply_remove_label(d.remove), "Übernehmen");
   d.remove = true;
@@ -110,7 +110,7 @@ TEST(StairReviewPanel, ButtonsRaiseTheirOwnFlag) {
   StairReviewRequests r;
   bool held = false;
   const auto panel = [&] {
-    treppen_ui::show_stair_review_panel(*s.document.model.house, s.document.items, d, held, r);
+    treppen::show_stair_review_panel(*s.document.model.house, s.document.items, d, held, r);
   };
   const auto click = [&](const char* label) {
     f(panel, ImHashStr(label, 0, f.window));

@@ -50,7 +50,7 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   ortval::app::Rect field;
   bool open = false;
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    if (frame == 2) ortval::treppen_ui::open_stair_window(s);
+    if (frame == 2) ortval::treppen::open_stair_window(s);
     if (frame == 6) {
       open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
       shot = plattform::fenster::capture_framebuffer();
@@ -112,7 +112,7 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
         s.view.three_d_mode = false;
         s.view.views.section_view = false;
         ortval::studio_fenster::held_windows().bodies.reset();
-        ASSERT_TRUE(ortval::treppen_ui::load_example_stair(s));
+        ASSERT_TRUE(ortval::treppen::load_example_stair(s));
         s.view.views.stair_design_view = true;
         c.prepare(s);
       } else if (step == 4) {

@@ -18,7 +18,7 @@
 
 namespace {
 using namespace ortval;
-using treppen_ui::PaneRect;
+using treppen::PaneRect;
 
 const PaneRect section_rect{{20, 20}, {780, 520}};
 const PaneRect plan_rect{{800, 20}, {1180, 520}};
@@ -27,7 +27,7 @@ const PaneRect strip_rect{{20, 540}, {1180, 620}};
 struct Workspace {
   plattform::testing::HeadlessWindow headless{ImVec2(1600, 900)};
   app::EditorState s;
-  Workspace() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }
+  Workspace() { EXPECT_TRUE(treppen::load_example_stair(s)); }
 
   void frame(ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
@@ -35,15 +35,15 @@ struct Workspace {
       ImGui::SetNextWindowPos({0, 0});
       ImGui::SetNextWindowSize({1200, 660});
       ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-      treppen_ui::show_stair_editor(section_rect, *s.document.model.house, *s.project_view.stair_design);
-      treppen_ui::show_stair_plan_handles(
+      treppen::show_stair_editor(section_rect, *s.document.model.house, *s.project_view.stair_design);
+      treppen::show_stair_plan_handles(
           plan_rect, s.document.model, s.document.items, *s.project_view.stair_design);
-      treppen_ui::stair_dimension_rows(strip_rect, *s.document.model.house, *s.project_view.stair_design);
+      treppen::stair_dimension_rows(strip_rect, *s.document.model.house, *s.project_view.stair_design);
       ImGui::End();
       ImGui::SetNextWindowPos({1200, 0});
       ImGui::SetNextWindowSize({360, 900});
       ImGui::Begin("Treppenpanel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-      treppen_ui::check_stair_proposal(*s.document.model.house, *s.project_view.stair_design);
+      treppen::check_stair_proposal(*s.document.model.house, *s.project_view.stair_design);
       ImGui::End();
     });
   }
@@ -60,12 +60,12 @@ struct Workspace {
     frame(at, true);
     frame(at, false);
   }
-  treppen_ui::PlanFit plan_fit() const {
+  treppen::PlanFit plan_fit() const {
     const auto& outline = s.document.model.house->levels[0].plate.outline;
     double x0 = outline[0].x, y0 = outline[0].y, x1 = x0, y1 = y0;
     for (const auto& p : outline)
       x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    return treppen_ui::fit_plan_box(plan_rect, x0, y0, x1, y1);
+    return treppen::fit_plan_box(plan_rect, x0, y0, x1, y1);
   }
   // The toolkit floors the pointer to whole pixels: half a pixel more lands on the nearest one.
   ImVec2 on_plan(gebaeude::Pt p) const {
@@ -79,7 +79,7 @@ TEST(StairWorkspace, SlabEdgeSnapsToTheTreads) {
   const stufen::Stair& st = w.s.project_view.stair_design->current;
   const gebaeude::House& house = *w.s.document.model.house;
   const double H = bezug::stair_storey_height(st, house);
-  const float S = treppen_ui::section_scale(section_rect, H, bezug::stair_run_length(st));
+  const float S = treppen::section_scale(section_rect, H, bezug::stair_run_length(st));
   const float gp = float(bezug::stair_going(st)) * S;
   const float x0 = (section_rect.min.x + section_rect.max.x) / 2 - float(bezug::stair_run_length(st)) * S / 2;
   const float yL = S * float(H) / 2 + (section_rect.min.y + section_rect.max.y) / 2 + 7;
@@ -118,7 +118,7 @@ TEST(StairWorkspace, EndHandleRedrawAndAdoption) {
   // Back to the stored run, widened: adopted as one step.
   st = *w.s.project_view.stair_design->reference.stair;
   st.width = 1.1;
-  ASSERT_EQ(treppen_ui::adopt_stair_and_opening(w.s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(w.s), std::nullopt);
   EXPECT_EQ(w.s.document.model.house->stairs.at(0).width, 1.1);
   w.frame({0, 0}, false);  // the fresh design of the adopted stair paints
 }
@@ -137,7 +137,7 @@ TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   d = treppe::new_stair_design(*w.s.document.model.house, w.s.document.items, 0);
 
   const std::size_t steps = w.s.document.history.undo.size();
-  treppen_ui::place_section_on_run(w.s);
+  treppen::place_section_on_run(w.s);
   ASSERT_TRUE(w.s.document.model.section);
   EXPECT_EQ(*w.s.document.model.section, (gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}}));
   EXPECT_TRUE(w.s.view.views.section_view);
@@ -145,7 +145,7 @@ TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   EXPECT_EQ(w.s.document.history.undo.size(), steps);  // the example's section already lies on the run
   w.s.document.model.section.reset();
   w.s.document.baseline_model = w.s.document.model;
-  treppen_ui::place_section_on_run(w.s);
+  treppen::place_section_on_run(w.s);
   EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(w.s, false)));
   EXPECT_FALSE(w.s.document.model.section);

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 constexpr std::size_t max_views = 24;
@@ -72,4 +72,4 @@ void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, cons
   ImGui::EndPopup();
 }
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

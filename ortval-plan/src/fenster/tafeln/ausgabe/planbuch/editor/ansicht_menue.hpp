@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 
 std::vector<planbuch::Source> placeable_view_sources(const projekt::Book& model,
                                                      const gebaeude::Items& working);
@@ -19,4 +19,4 @@ bool place_view(PlanBookWorkspace& ws, const planbuch::Source& source, const pro
 void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                           const gebaeude::Items& working);
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

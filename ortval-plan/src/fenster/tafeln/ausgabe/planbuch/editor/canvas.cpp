@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 using papier::SheetPoint;
@@ -248,4 +248,4 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
   }
 }
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 
 // Items fitted and centred into the screen rectangle, clipped to the page; nothing for a scale that is not
 // positive, normal and finite.
@@ -49,4 +49,4 @@ bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::Place
 void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                        const gebaeude::Items& working, float x0, float y0, float x1, float y1);
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -23,7 +23,7 @@
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/plansprache/sprache.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 using Words = std::array<const char*, 4>;
@@ -434,4 +434,4 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
   show_plan_book_toolbar(ws, meta, width, requests);
 }
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

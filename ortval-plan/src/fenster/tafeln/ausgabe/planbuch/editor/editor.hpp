@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/ausgabeknoepfe/output_buttons.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 
 struct PlanBookWorkspace {
   planbuch::Sheets sheets;    // being edited
@@ -83,4 +83,4 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
                          WorkspaceRequests& requests, const ausgabeknoepfe::SaveFileDialog& save_dialog,
                          const ChooseFolder& choose_folder = {});
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 #include "ortval-plan/src/fenster/bausatz/teile/eingebettet.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 using Words = std::array<const char*, 4>;
@@ -118,4 +118,4 @@ void show_language_settings(LanguageSettings& s) {
   ImGui::EndTable();
 }
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 
 // References into the plan book; `labels` is a copy of the project's Meta in the operating language,
 // `project` the project's own (whose language the unset rows follow).
@@ -38,4 +38,4 @@ void choose_language(LanguageSettings& settings, std::size_t row, std::size_t ch
 // The five rows as a grid of labels and choice boxes 97 wide.
 void show_language_settings(LanguageSettings& settings);
 
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

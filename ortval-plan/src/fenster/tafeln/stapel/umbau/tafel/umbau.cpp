@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/bausatz/stuecke/forms.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/plan_editing.hpp"
 
-namespace ortval::umbau {
+namespace ortval::stapel {
 namespace {
 
 namespace pieces = stuecke;
@@ -216,4 +216,4 @@ void show_storey_arrangement_window(float screen_width, float screen_height,
   draw(bodies.footer);
 }
 
-}  // namespace ortval::umbau
+}  // namespace ortval::stapel

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace ortval::umbau {
+namespace ortval::stapel {
 
 using Body = std::function<void()>;
 
@@ -111,4 +111,4 @@ void show_storey_arrangement_window(float screen_width, float screen_height,
                                     const StoreyArrangementState& state, bool computing, bool& cancel,
                                     const StoreyArrangementBodies& bodies);
 
-}  // namespace ortval::umbau
+}  // namespace ortval::stapel

@@ -9,7 +9,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 using planbuch::Source;
@@ -83,4 +83,4 @@ TEST(PlaceViewMenu, ButtonOpensTheList) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 using papier::SheetPoint;
@@ -137,4 +137,4 @@ TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 planbuch::Sheet numbered(std::string nr) {
@@ -204,4 +204,4 @@ TEST(PlanBookIssueLog, CheckButtonFollowsThePlanLanguage) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 struct Panel : ::testing::Test {
@@ -151,4 +151,4 @@ TEST_F(Panel, IssueButtonFillsTheSlotAndThePanelStepsAside) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

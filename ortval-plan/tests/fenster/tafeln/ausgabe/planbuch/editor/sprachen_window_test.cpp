@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::planbuch_editor {
+namespace ortval::ausgabe {
 namespace {
 
 TEST(LanguageSettings, RowsShowTheSetLanguageOrTheProjectsAndChoicesLandInThePlanBook) {
@@ -74,4 +74,4 @@ TEST(LanguageSettings, SectionDrawsInTheSideColumnAndChangesNothingByItself) {
 }
 
 }  // namespace
-}  // namespace ortval::planbuch_editor
+}  // namespace ortval::ausgabe

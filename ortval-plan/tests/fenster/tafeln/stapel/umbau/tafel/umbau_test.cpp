@@ -14,7 +14,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::umbau;
+using namespace ortval::stapel;
 
 std::vector<RenovationPosition> positions() {
   return {
