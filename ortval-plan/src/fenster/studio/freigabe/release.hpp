@@ -52,9 +52,9 @@ struct ReleaseContext {
   aufmass::MeasureDialog* workspace{};  // the survey workspace, when open
   bool control_open{};                  // the measurement control window is open
   std::function<void(std::string text, bool is_error)> control_reply;
-  ausgabe::ui::OutputOrder* output_panel{};                 // the output panel, when open
-  bool output_worker_busy{};                                // an assistant output order runs
-  ausgabe::PlanBookWorkspace* issue_preparation{};          // the plan book, when open
+  ausgabe::ui::OutputOrder* output_panel{};         // the output panel, when open
+  bool output_worker_busy{};                        // an assistant output order runs
+  ausgabe::PlanBookWorkspace* issue_preparation{};  // the plan book, when open
 };
 
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
