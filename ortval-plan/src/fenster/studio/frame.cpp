@@ -216,7 +216,7 @@ float draw_plan_tools_bar(app::EditorState& s, const app::WindowCalls& calls, Sh
         s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
-    side_panel_header_controls(s, *shell.window, width, true);
+    side_panel_header_controls(s, shell, width, true);
     if (studio::small_button("Maßbindungen")) open_bindings(s, shell);
     ImGui::SameLine();
     if (studio::small_button("Projektstruktur …")) open_project_structure(s, shell);
@@ -335,8 +335,6 @@ void show_work_state_problem(const app::Session& s) {
   ImGui::End();
 }
 
-DetailOrdersPanel detail_orders_panel = nullptr;
-
 // The side panel beside the plan: the backup warning, then the group selection, or the command row, the
 // building block of a project without a building and the tool palette, whose choices are carried out here.
 // The storey panel takes its place while it is open.
@@ -375,8 +373,8 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
           action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell));
         ImGui::EndChild();
       };
-      if (detail_orders_panel)
-        detail_orders_panel(s, true, palette);
+      if (const auto panel = shell.hooks().detail_orders_panel)
+        panel(s, true, palette);
       else
         palette();
     }
@@ -474,8 +472,8 @@ void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowC
             flaeche::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
           });
     };
-    if (detail_orders_panel)
-      detail_orders_panel(s, false, body);
+    if (const auto panel = shell.hooks().detail_orders_panel)
+      panel(s, false, body);
     else
       body();
   }
@@ -598,12 +596,10 @@ bool route_shell_keys(app::EditorState& s, ShellParts shell) {
   return false;
 }
 
-DetailEditReader detail_edit_reader = nullptr;
-
 // A value dragged or typed in the open detail editor holds its keys back: Escape would close the editor
 // under the edit, Pos1 move the drawing under the pointer, a tool key leave the edit half done.
-bool detail_edit_in_progress(const app::EditorState& s) {
-  return s.project_view.detail_focus.open && detail_edit_reader && detail_edit_reader(s);
+bool detail_edit_in_progress(const app::EditorState& s, ShellParts shell) {
+  return s.project_view.detail_focus.open && shell.hooks().detail_edit && shell.hooks().detail_edit(s);
 }
 
 // Entf: the selected element and the doors and windows it hosts leave the plan as one change.
@@ -669,7 +665,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
   // The detail editor keeps Pos1 for its drawing (its workspace resets the view) and has no Entf or F8.
   if (!s.view.views.section_view && pressed('D')) return run(s, shell, Command::detail);
-  if (!s.view.views.section_view && detail_edit_in_progress(s)) return;
+  if (!s.view.views.section_view && detail_edit_in_progress(s, shell)) return;
   if (!s.view.views.section_view && !s.project_view.detail_focus.open) {
     if (s.view.three_d_mode) {
       if (pressed(ImGuiKey_End)) return focus_3d_on_selection(s);
@@ -706,7 +702,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
 
 // The selection keys of the plan field, then Escape for the plan's step back; true when a key was used.
 // Letters come with the window layer's key codes, which are their upper-case character codes.
-bool select_tool_keys(app::EditorState& s) {
+bool select_tool_keys(app::EditorState& s, ShellParts shell) {
   ImGuiIO& io = ImGui::GetIO();
   SelectionKeys keys;
   keys.ctrl = io.KeyCtrl;
@@ -726,7 +722,7 @@ bool select_tool_keys(app::EditorState& s) {
   // Escape closes the detail editor only; a tool key of the same frame still switches the tool. During an
   // edit in the editor Escape is the edit's.
   if (s.project_view.detail_focus.open && !s.view.views.section_view) {
-    if (detail_edit_in_progress(s)) return true;
+    if (detail_edit_in_progress(s, shell)) return true;
     s.project_view.detail_focus.open = false;
     return false;
   }
@@ -921,8 +917,6 @@ bool three_d_layout(const app::EditorState& s) {
          !s.view.views.stair_design_view && !s.project_view.detail_focus.open && !s.view.views.section_view;
 }
 
-DetailStripReader detail_strip_reader = nullptr;
-
 // The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
 bool detail_strip_shown(const app::EditorState& s, bool workspace) {
   return s.view.three_d_mode && s.document.model.house && !workspace;
@@ -939,7 +933,7 @@ void draw_detail_strip(app::EditorState& s, ShellParts shell, float left) {
   ImGui::SetNextWindowSize(
       ImVec2(std::max(1.0f, size.x - side_panel_width(s, *shell.window) - left), detail_strip_height));
   const ebenen::stempel::DetailStripReadings readings =
-      detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
+      shell.hooks().detail_strip ? shell.hooks().detail_strip(s) : ebenen::stempel::DetailStripReadings{};
   ebenen::stempel::DetailStripRequests asked;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 7));
   if (ImGui::Begin("##detail-ki-leiste",
@@ -1063,16 +1057,6 @@ bool side_panel_wanted(const app::EditorState& s, const ShellState& shell) {
   return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
 }
 
-void install_detail_strip_reader(DetailStripReader reader) {
-  detail_strip_reader = reader;
-}
-void install_detail_edit_reader(DetailEditReader reader) {
-  detail_edit_reader = reader;
-}
-void install_detail_orders_panel(DetailOrdersPanel panel) {
-  detail_orders_panel = panel;
-}
-
 std::string backup_warning_text(const app::Session& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
 }
@@ -1129,7 +1113,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
   } else if (!modal && floating_window_has_keys()) {
     route_undo_keys(s);
-  } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
+  } else if (!modal && !select_tool_keys(s, shell) && !typed_input_keys(s)) {
     route_editor_keys(s, shell);
   }
   zeitmessung::end_frame_phase("Ereignisse");
@@ -1192,7 +1176,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   poll_background_open(s, shell);
   const auto now = std::chrono::steady_clock::now();
   keep_view_state(s, *shell.window, now);
-  work_state_tick(s, *shell.window, now);
+  work_state_tick(s, shell, now);
   show_work_state_problem(s.session);
   draw_status_notice(s);
   run_account_step(s, shell);

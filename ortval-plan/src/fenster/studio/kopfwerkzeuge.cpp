@@ -17,7 +17,6 @@ namespace ortval::studio {
 namespace {
 
 constexpr float button_w = 32, button_h = 30, orders_button_w = 130;
-DetailOrderHeader detail_order_header;
 
 using stuecke::place_left_of;
 
@@ -79,11 +78,8 @@ void show_tool_bar_end(app::EditorState& s, ShellParts shell, bool enabled) {
   if (profile) handle_editor_shortcut(s, shell, {Command::profile_sketch, 0, 0, 0});
 }
 
-void install_detail_order_header(DetailOrderHeader header) {
-  detail_order_header = header;
-}
-
-void side_panel_header_controls(app::EditorState& s, ShellState& shell, float width, bool full_row) {
+void side_panel_header_controls(app::EditorState& s, ShellParts parts, float width, bool full_row) {
+  ShellState& shell = *parts.window;
   const bool held_open = s.project_view.open_proposal || s.project_view.detail_focus.hold;
   const bool busy_mode = full_width_mode(s);
   if (!held_open && !busy_mode) {
@@ -95,11 +91,12 @@ void side_panel_header_controls(app::EditorState& s, ShellState& shell, float wi
       shell.right_panel_setting = shown ? 0 : 1;
     ImGui::SameLine();
   }
-  const bool orders = detail_order_header.busy && detail_order_header.busy(s);
+  const WindowHooks& hooks = parts.hooks();
+  const bool orders = hooks.detail_orders_busy && hooks.detail_orders_busy(s);
   shell.orders_button_in_header = false;
-  if ((orders || full_row) && detail_order_header.status_button && ImGui::GetContentRegionAvail().x > 162) {
+  if ((orders || full_row) && hooks.detail_orders_button && ImGui::GetContentRegionAvail().x > 162) {
     const bool list_was_open = s.view.views.detail_orders_view;
-    detail_order_header.status_button(s);
+    hooks.detail_orders_button(s);
     shell.orders_button_in_header = true;
     // The list opens in the side panel: a hidden panel shows itself for it.
     if (s.view.views.detail_orders_view && !list_was_open &&

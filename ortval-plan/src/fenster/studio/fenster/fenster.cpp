@@ -1724,17 +1724,6 @@ void install() {
   studio::install_section_picking_end([] {
     if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
   });
-  studio::install_detail_strip_reader(held_detail_strip_readings);
-  studio::install_detail_edit_reader([](const app::EditorState&) {
-    const HeldWindows& w = held_windows();
-    return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
-  });
-  studio::install_detail_orders_panel(show_plan_detail_orders);
-  studio::install_detail_order_header({[](const app::EditorState& s) {
-                                         const auto r = held_detail_strip_readings(s);
-                                         return r.running.has_value() || r.waiting > 0;
-                                       },
-                                       show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
@@ -1762,7 +1751,18 @@ void install() {
        [](app::EditorState& s, std::string_view window, std::string_view order) {
          return open_with_order(s, held_windows(), window, order);
        },
-       save_detail_wall_type_order});
+       save_detail_wall_type_order,
+       held_detail_strip_readings,
+       [](const app::EditorState&) {
+         const HeldWindows& w = held_windows();
+         return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
+       },
+       show_plan_detail_orders,
+       [](const app::EditorState& s) {
+         const auto r = held_detail_strip_readings(s);
+         return r.running.has_value() || r.waiting > 0;
+       },
+       show_detail_orders_header_button});
 }
 
 }  // namespace ortval::studio_fenster

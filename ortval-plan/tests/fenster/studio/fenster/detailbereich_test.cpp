@@ -877,7 +877,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   f.s.document.items.front().thick = 0.42;
   app::claim_work_state_folder(f.s, dir);
   if (!f.s.session.work_state_store) std::_Exit(3);
-  if (!studio::work_state_tick(f.s, studio::shell_state(), std::chrono::steady_clock::now())) std::_Exit(4);
+  if (!studio::work_state_tick(f.s, studio::shell_parts(), std::chrono::steady_clock::now())) std::_Exit(4);
   if (f.s.project_view.status_notice) {
     std::fputs(f.s.project_view.status_notice->text.c_str(), stderr);  // a failed write says why
     std::_Exit(5);
