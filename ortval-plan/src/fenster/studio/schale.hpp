@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/fenster/tafeln/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/raumliste/room_list_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
@@ -90,6 +92,8 @@ struct SiteDialog {
 // What lives as long as the window: the entry window, the keyboard help, the background opening, the
 // work-state tick, the saved CAD view's watch, the side panel's setting and the 3D view pane.
 struct ShellState {
+  ShellState();
+
   CommandSearch command_search;
   einstieg::StartViewState start_view;  // the start view's highlighted result
   bool keyboard_help_open = false;
@@ -106,7 +110,9 @@ struct ShellState {
   bool room_areas_shown = true;  // "Raumflächen" of the tool bar
   // Whether this frame's header row holds the detail orders' button; the side panel then draws none.
   bool orders_button_in_header = false;
-  std::optional<std::shared_ptr<raumansicht::SceneWindow>> scene_window;  // made with the editor
+  // Made with the window part, so that tools reaching for it before the pane's first show share the pane's
+  // camera and jobs instead of starting their own.
+  std::optional<std::shared_ptr<raumansicht::SceneWindow>> scene_window;
   // The frame in which a modal window last drew the file chooser inside itself; while it does, the frame
   // level leaves the chooser to it.
   int chooser_hosted_frame = -2;
@@ -187,14 +193,14 @@ struct WindowHooks {
   konto::AccountState* (*account)(app::EditorState&) = nullptr;
   // The open project was left (another opened, or the program closes): work tied to it stops.
   void (*project_left)(app::EditorState&) = nullptr;
+  // The entries of the hint line's grid choice; true when one was chosen.
+  bool (*raster_choice)(double& raster) = nullptr;
   // The transform pick window the module holds, handed to every start of the transform window.
   const umformen::TransformPickCalls* transform_pick = nullptr;
   // The openers of the evidence sources and of the change consequences for the inspector.
   const inspektor::InspectorStarters* inspector_starters = nullptr;
   // The windows the order field hands its order to (`kontrolle::OrderEntryOptions::open_window`).
   bool (*open_with_order)(app::EditorState&, std::string_view window, std::string_view order) = nullptr;
-  // The entries of the hint line's grid choice; true when one was chosen.
-  bool (*raster_choice)(double& raster) = nullptr;
   // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`).
   grundlage::Result<void> (*wall_type_order_save)(app::EditorState&,
                                                   typen::entwurf::TypeApplication) = nullptr;
@@ -221,20 +227,11 @@ const WindowHooks& window_hooks();
 // Opens the named hooked window; false when no installed module knows it.
 bool open_hooked_window(app::EditorState& state, std::string_view window);
 
-// What the program's window check runs tell the shell, installed by the program before its first frame;
-// without it no run is going on.
-struct RunHooks {
-  // A check run is ending its own window: nobody is there to answer a question, and nothing is kept.
-  bool (*closing)() = nullptr;
-};
-void install_run_hooks(const RunHooks& hooks);
-bool check_run_closing();
-
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
 // nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this
 // call wrote or checked it.
 inline constexpr std::chrono::seconds work_state_interval{5};
-bool work_state_tick(app::EditorState& state, ShellState& shell, std::chrono::steady_clock::time_point now);
+bool work_state_tick(app::EditorState& state, ShellParts shell, std::chrono::steady_clock::time_point now);
 
 // Every frame: the hooked windows.
 void show_shell_windows(app::EditorState& state, ShellParts shell);
