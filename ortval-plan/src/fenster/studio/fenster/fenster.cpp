@@ -802,9 +802,9 @@ void ask_for_target_folder(app::EditorState& s, const char* tag, std::string tit
 
 // "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes where the chooser says, the
 // export running again with its answer.
-void show_body_link(app::EditorState& s, HeldWindows& w) {
+void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* account) {
   if (!w.link) return;
-  if (profilbau::poll_link_dialog(*w.link, s, session_windows().account.get()))
+  if (profilbau::poll_link_dialog(*w.link, s, account))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   if (const auto path = studio::take_picked_file(s.session.file_chooser, link_export_tag))
     profilbau::export_current_link(*w.link, s, [&](auto, auto, auto) { return path; });
@@ -824,7 +824,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
                              std::string(proposed));
     return std::nullopt;
   };
-  if (profilbau::show_body_link_frame(*w.link, s, save, session_windows().account.get())) return;
+  if (profilbau::show_body_link_frame(*w.link, s, save, account)) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s);
@@ -912,7 +912,7 @@ constexpr const char* asbuilt_report_tag = "bestand-bericht";
 
 // "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its report goes into the
 // folder the chooser names; the window's close steps back one level first. Leaving it frees the plane panel.
-void show_asbuilt(app::EditorState& s, HeldWindows& w) {
+void show_asbuilt(app::EditorState& s, HeldWindows& w, konto::AccountState* account) {
   namespace modell = laserscan::modell;
   modell::AsBuiltHost host;
   host.save_project = [&s] { return studio::save_project_in_format(s, studio::shell_parts(), "oplan"); };
@@ -923,7 +923,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   };
   host.folder_chosen = [&s] { return studio::chooser_answered(s.session.file_chooser, asbuilt_report_tag); };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
-  host.account = session_windows().account.get();
+  host.account = account;
   // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
   if (w.scan) host.originals = laserscan::open_scan_originals(*w.scan);
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
@@ -952,7 +952,7 @@ constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 constexpr const char* analysis_json_tag = "analyse-json";
 
 // "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
-void show_tool_windows(app::EditorState& s, HeldWindows& w) {
+void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   if (w.analysis) {
     analyse::AnalysisWindow& a = *w.analysis;
@@ -1249,7 +1249,6 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (v.close_requested) w.voice.reset();
   }
   // A second request while the window is up, from its button in the order bar or the header, closes it.
-  SessionWindows& a = session_windows();
   if (s.session.account_window_open) {
     s.session.account_window_open = false;
     if (!a.account) a.account = std::make_unique<konto::AccountState>();
@@ -1422,7 +1421,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   }
   show_renovation_window(s, w.renovation);
   if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
-  show_body_link(s, w);
+  show_body_link(s, w, shell.window->held.account.get());
   show_profile_body(s, w);
   show_transitions(s, w);
   show_survey_windows(s, w.survey);
@@ -1509,7 +1508,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     // A running job keeps the dialog: its worker hands its result to the dialog's channel.
     if (!open && !w.scan->job) w.scan.reset();
   }
-  if (w.asbuilt) show_asbuilt(s, w);
+  if (w.asbuilt) show_asbuilt(s, w, shell.window->held.account.get());
   if (w.series) {
     w.series->save_project = save_as_plan_file;
     // An adoption ends the window at once: the survey panel comes back without drawing it again.
@@ -1565,7 +1564,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     else if (!open)
       r.discard_pending = true;
   }
-  show_tool_windows(s, w);
+  show_tool_windows(s, w, shell.window->held);
   if (w.transform_pick) {
     bool close = false, confirm = false;
     show_transform_picker(*w.transform_pick, s.document.items, close, confirm);
