@@ -39,24 +39,24 @@ raum::messfenster::GpuRunFolders& run_folders(const app::EditorState&) {
 }
 
 // The GPU run of the mode: started once before the first editor frame, then stepped once per frame.
-void step_gpu_run(app::EditorState& state, int mode) {
+void step_gpu_run(app::EditorState& state, studio::ShellState& shell, int mode) {
   namespace mf = raum::messfenster;
   mf::GpuRunFolders& folders = run_folders(state);
   ImGuiContext* gui = ImGui::GetCurrentContext();
   static bool started = false;
   if (!started) {
     started = true;
-    mf::run_start_view_checks(state, gui, folders);
+    mf::run_start_view_checks(state, shell, gui, folders);
   }
   grundlage::Result<void> ok;
   if (mode <= 2)
-    ok = mf::step_hit_run(state, gui, folders);
+    ok = mf::step_hit_run(state, shell, gui, folders);
   else if (mode == 3 || mode == 4)
-    ok = mf::run_gpu_change_check(state, gui, folders);
+    ok = mf::run_gpu_change_check(state, shell, gui, folders);
   else if (mode == 5 || mode == 6)
-    ok = mf::run_gpu_zoom_levels_check(state, gui, folders);
+    ok = mf::run_gpu_zoom_levels_check(state, shell, gui, folders);
   else
-    ok = mf::step_view_run(state, gui);
+    ok = mf::step_view_run(state, shell, gui);
   if (!ok) mf::fail_gpu_run(folders, ok.error().text);
 }
 
@@ -94,10 +94,10 @@ void step_tour(app::EditorState& state, const LaunchOptions& o) {
 
 // The saved-view check of "--start-xxl" / "--start-komplex": started with the first frame, after which its
 // state sits in the GUI context (a failed start ends the process).
-void start_saved_view_check(app::EditorState& state, int mode) {
+void start_saved_view_check(app::EditorState& state, studio::ShellParts shell, int mode) {
   ImGuiContext* gui = ImGui::GetCurrentContext();
   if (raum::messfenster::load_saved_view_check(gui)) return;
-  raum::messfenster::run_saved_view_check(state, gui, ORTVAL_BASE_DIR, std::uint8_t(mode));
+  raum::messfenster::run_saved_view_check(state, shell, gui, ORTVAL_BASE_DIR, std::uint8_t(mode));
 }
 
 // The section workspace the editor shows, made when missing.
@@ -141,9 +141,10 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   const LaunchOptions& o = launch_options();
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
-  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
+  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, shell.window->shell, *o.gpu_run_mode);
   step_tour(state, o);
-  if (o.start_path_probe && !o.window_probe) start_saved_view_check(state, *o.start_path_probe);
+  if (o.start_path_probe && !o.window_probe)
+    start_saved_view_check(state, studio::shell_parts(), *o.start_path_probe);
   // The picture runs show the plan: without a tour step in progress the detail editor stays closed.
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
     state.project_view.detail_focus.open = false;
@@ -157,7 +158,8 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
     if (!earlier_run) raum::messfenster::note_editor_frame(ImGui::GetCurrentContext(), frame_ms);
   }
   if (o.start_path_probe && !o.window_probe)
-    raum::messfenster::step_saved_view_check(state, ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
+    raum::messfenster::step_saved_view_check(
+        state, studio::shell_parts(), ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   // The project part keeps its address when it starts over: the check run's hooks may hold it.
   studio_fenster::HeldWindows& held = shell.project->held;
   if (!earlier_run && !o.gpu_run_mode)

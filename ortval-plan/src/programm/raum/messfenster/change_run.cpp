@@ -35,8 +35,8 @@ const gebaeude::Item* working_item(const app::Document& s, std::uint32_t id) {
   return nullptr;
 }
 
-raumansicht::SceneWindow* pane_of() {
-  return studio::find_scene_window();
+raumansicht::SceneWindow* pane_of(studio::ShellState& shell) {
+  return (shell.scene_window ? shell.scene_window->get() : nullptr);
 }
 
 bool on_gpu_path(const raumansicht::SceneWindow& p) {
@@ -62,7 +62,8 @@ std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) {
   return change_slots().load(gui);
 }
 
-grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bueropark::OfficeParkSize& size,
+grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, studio::ShellState& shell,
+                                                   const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked, json::Value adapter) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
@@ -83,7 +84,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.focus_target = app::OrbitFocus{(found.a.x + found.b.x) / 2, found.a.y, 1.625f, 4.7f, 1.0f};
-  auto& pane = studio::shell_state().scene_window;
+  auto& pane = shell.scene_window;
   if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   const app::Items& shown = app::shown_items(s);
   const bool listed =
@@ -111,10 +112,11 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   return run;
 }
 
-grundlage::Result<void> start_change_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
-                                         bool marked, json::Value adapter) {
+grundlage::Result<void> start_change_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
+                                         std::uint8_t mode, bool marked, json::Value adapter) {
   const bool komplex = mode == 4;
   auto run = begin_change_run(s,
+                              shell,
                               komplex ? bueropark::komplex_park : bueropark::xxl_park,
                               komplex ? 500000 : 107904,
                               marked,
@@ -144,6 +146,7 @@ std::vector<double> collect_drawing_times(const json::Array& records) {
 }
 
 grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::EditorState& s,
+                                             const studio::ShellState& shell,
                                              const plattform::bild::Image& image, const std::string& label,
                                              const std::filesystem::path& folder) {
   if (image.width != 1920 || image.height != 1200)
@@ -151,7 +154,7 @@ grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::Edi
                            std::to_string(image.height) + "]");
   const std::string file = label + ".png";
   if (auto ok = plattform::bild::write_png(folder / file, image); !ok) return std::unexpected(ok.error());
-  const raumansicht::SceneWindow* pane = studio::find_scene_window();
+  const raumansicht::SceneWindow* pane = (shell.scene_window ? shell.scene_window->get() : nullptr);
   const std::array<float, 4> rect = pane_rect(s.view);
   const float ppp = pixels_per_point();
   const auto measure =
@@ -215,21 +218,23 @@ grundlage::Result<void> finish_change_run(ChangeRunState& run, app::Session& s, 
   return {};
 }
 
-grundlage::Result<void> run_gpu_change_check(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+grundlage::Result<void> run_gpu_change_check(app::EditorState& s, studio::ShellState& shell,
+                                             ImGuiContext* gui, GpuRunFolders& folders) {
   std::shared_ptr<ChangeRun> run = load_change_run_state(gui);
   if (!run) return grundlage::fail("Kein Messfenster eingerichtet.");
   std::lock_guard lock(run->mutex);
   if (run->state.phase.kind == ChangePhase::Kind::finished) return {};
-  auto ok = advance_change_run(run->state, s, folders);
+  auto ok = advance_change_run(run->state, s, shell, folders);
   if (ok && run->state.phase.kind != ChangePhase::Kind::finished)
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   return ok;
 }
 
-grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& s, GpuRunFolders& folders) {
+grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& s,
+                                           studio::ShellState& shell, GpuRunFolders& folders) {
   using K = ChangePhase::Kind;
   if (run.phase.kind == K::finished) return {};
-  raumansicht::SceneWindow* pane = pane_of();
+  raumansicht::SceneWindow* pane = pane_of(shell);
   if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 280)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   switch (run.phase.kind) {
@@ -251,7 +256,8 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       auto shot = plattform::fenster::take_screenshot();
       if (!shot) return {};
       const std::string label = run.phase.label;
-      if (auto ok = capture_change_image(run, s, *shot, label, folders.gpu_test_folder()); !ok) return ok;
+      if (auto ok = capture_change_image(run, s, shell, *shot, label, folders.gpu_test_folder()); !ok)
+        return ok;
       if (label == "Neuaufbau") return finish_change_run(run, s.session, folders);
       if (run.records.size() == change_edits) {
         run.rebuild_started = Clock::now();

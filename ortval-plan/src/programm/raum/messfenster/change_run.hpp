@@ -58,22 +58,24 @@ struct ChangeRun {
 void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run);
 std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui);
 
-grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state,
+grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state, studio::ShellState& shell,
                                                    const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked,
                                                    grundlage::json::Value adapter);
 // Mode 3 the XXL park, mode 4 the complex one; marked with "--gpu-markiert".
-grundlage::Result<void> start_change_run(app::EditorState& state, ImGuiContext* gui, std::uint8_t mode,
-                                         bool marked, grundlage::json::Value adapter);
+grundlage::Result<void> start_change_run(app::EditorState& state, studio::ShellState& shell,
+                                         ImGuiContext* gui, std::uint8_t mode, bool marked,
+                                         grundlage::json::Value adapter);
 
-grundlage::Result<void> run_gpu_change_check(app::EditorState& state, ImGuiContext* gui,
-                                             GpuRunFolders& folders);
+grundlage::Result<void> run_gpu_change_check(app::EditorState& state, studio::ShellState& shell,
+                                             ImGuiContext* gui, GpuRunFolders& folders);
 grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState& state,
-                                           GpuRunFolders& folders);
+                                           studio::ShellState& shell, GpuRunFolders& folders);
 
 // The capture record under its label in the result: the window's crop of 3.2 m × 2.06 m, its CRC-32, the
 // focus measure and what the centre hits.
 grundlage::Result<void> capture_change_image(ChangeRunState& run, const app::EditorState& state,
+                                             const studio::ShellState& shell,
                                              const plattform::bild::Image& image, const std::string& label,
                                              const std::filesystem::path& folder);
 grundlage::Result<void> finish_change_run(ChangeRunState& run, app::Session& state, GpuRunFolders& folders);

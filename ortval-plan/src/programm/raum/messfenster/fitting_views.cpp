@@ -16,8 +16,8 @@ namespace ortval::raum::messfenster {
 
 namespace {
 
-raumansicht::SceneWindow& pane_of() {
-  auto& pane = studio::shell_state().scene_window;
+raumansicht::SceneWindow& pane_of(studio::ShellState& shell) {
+  auto& pane = shell.scene_window;
   if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   return **pane;
 }
@@ -67,20 +67,21 @@ std::vector<ViewTarget> fitting_view_targets(std::uint32_t w) {
   return list;
 }
 
-grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
+grundlage::Result<void> open_sample_house_view(app::EditorState& s, studio::ShellState& shell) {
   if (auto ok = app::load_sample_house(s); !ok) return ok;
   s.view.three_d_mode = true;
   s.project_view.selection = {};
   s.project_view.inspected = {};
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.focus_target = app::OrbitFocus{12.0, 4.2, 1.04f, 4.7f, 1.0f};
-  (void)pane_of();
+  (void)pane_of(shell);
   s.project_view.status_notice.reset();
   return {};
 }
 
-void apply_fitting_view(app::EditorState& s, const ViewTarget& t, std::uint32_t w) {
-  raumansicht::SceneWindow& pane = pane_of();
+void apply_fitting_view(app::EditorState& s, studio::ShellState& shell, const ViewTarget& t,
+                        std::uint32_t w) {
+  raumansicht::SceneWindow& pane = pane_of(shell);
   reset_interaction(pane);
   select_shown(s, t.vorher);
   s.view.view3d.camera.yaw = t.yaw;
@@ -105,12 +106,12 @@ void apply_fitting_view(app::EditorState& s, const ViewTarget& t, std::uint32_t 
   }
 }
 
-grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, int station) {
-  if (auto ok = open_sample_house_view(s); !ok) return ok;
+grundlage::Result<void> show_tour_fitting_view(app::EditorState& s, studio::ShellState& shell, int station) {
+  if (auto ok = open_sample_house_view(s, shell); !ok) return ok;
   const std::size_t index = station == 95 ? 1 : station == 96 ? 4 : station == 97 ? 3 : 0;
   const ViewTarget target = fitting_view_targets(0)[index];
-  apply_fitting_view(s, target, 0);
-  raumansicht::SceneWindow& pane = pane_of();
+  apply_fitting_view(s, shell, target, 0);
+  raumansicht::SceneWindow& pane = pane_of(shell);
   reset_interaction(pane);
   select_shown(s, target.soll);
   pane.section.panel_open = station != 97;

@@ -8,6 +8,10 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::studio {
+struct ShellState;
+}
+
 namespace ortval::raum::messfenster {
 
 struct ViewTarget {
@@ -23,12 +27,14 @@ struct ViewTarget {
 std::vector<ViewTarget> fitting_view_targets(std::uint32_t window_id);
 
 // Builds the sample house, installs it as "Wohnhaus mit Anbau" and turns the editor to its fixed 3D view.
-grundlage::Result<void> open_sample_house_view(app::EditorState& state);
+grundlage::Result<void> open_sample_house_view(app::EditorState& state, studio::ShellState& shell);
 
 // Selection, camera, part treatment and section box of one target.
-void apply_fitting_view(app::EditorState& state, const ViewTarget& target, std::uint32_t window_id);
+void apply_fitting_view(app::EditorState& state, studio::ShellState& shell, const ViewTarget& target,
+                        std::uint32_t window_id);
 
 // Stations 95, 96 and 97 of the window tour; any other station shows "Aussen".
-grundlage::Result<void> show_tour_fitting_view(app::EditorState& state, int station);
+grundlage::Result<void> show_tour_fitting_view(app::EditorState& state, studio::ShellState& shell,
+                                               int station);
 
 }  // namespace ortval::raum::messfenster

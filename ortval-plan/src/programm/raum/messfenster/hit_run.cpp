@@ -123,15 +123,15 @@ grundlage::Result<json::Value> capture_level_image(const plattform::bild::Image&
   return json::Value(std::move(o));
 }
 
-grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t w, json::Value adapter,
-                                             Clock::time_point started) {
+grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, studio::ShellState& shell, std::uint32_t w,
+                                             json::Value adapter, Clock::time_point started) {
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.pan_x = cam.pan_y = 0;
   cam.zoom = 1.0f;
   cam.zoom_set = false;
   HitRunState run;
   run.targets = fitting_view_targets(w);
-  apply_fitting_view(s, run.targets.front(), w);
+  apply_fitting_view(s, shell, run.targets.front(), w);
   if (!s.document.model.house) return grundlage::fail("Kein Gebäude.");
   json::Array parts;
   const std::vector<std::uint32_t> ids =
@@ -157,7 +157,7 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t 
   return run;
 }
 
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, studio::ShellState& shell,
                                                          const bueropark::OfficeParkSize& size) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
@@ -170,7 +170,7 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   if (window == s.document.items.rend()) return grundlage::fail("Kein Fenster.");
   s.view.view3d.camera.focus_target =
       app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
-  auto& pane = studio::shell_state().scene_window;
+  auto& pane = shell.scene_window;
   if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   s.view.three_d_mode = true;
   s.project_view.selection = {};
@@ -182,7 +182,8 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s,
   return window->id;
 }
 
-void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+void run_start_view_checks(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
+                           GpuRunFolders& folders) {
   const auto started = Clock::now();
   const std::uint8_t mode = folders.mode();
   std::error_code ec;
@@ -197,44 +198,47 @@ void run_start_view_checks(app::EditorState& s, ImGuiContext* gui, GpuRunFolders
   json::Value adapter =
       adapter_record(plattform::gpu::read_adapter_info(), ortval::gpu::target_format_name(*format));
   if (mode == 5 || mode == 6) {
-    if (auto ok = start_zoom_level_run(s, gui, mode, std::move(adapter)); !ok)
+    if (auto ok = start_zoom_level_run(s, shell, gui, mode, std::move(adapter)); !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode == 3 || mode == 4) {
-    if (auto ok =
-            start_change_run(s, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter));
+    if (auto ok = start_change_run(
+            s, shell, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter));
         !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode > 6) {
-    if (auto ok = start_view_run(s, gui, mode, std::move(adapter), folders.gpu_test_folder(), started); !ok)
+    if (auto ok = start_view_run(s, shell, gui, mode, std::move(adapter), folders.gpu_test_folder(), started);
+        !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
   std::uint32_t w = 0;
   if (mode == 0) {
-    if (auto ok = open_sample_house_view(s); !ok) fail_gpu_run(folders, ok.error().text);
-  } else if (auto ok = open_office_park_window(s, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park);
+    if (auto ok = open_sample_house_view(s, shell); !ok) fail_gpu_run(folders, ok.error().text);
+  } else if (auto ok =
+                 open_office_park_window(s, shell, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park);
              !ok) {
     fail_gpu_run(folders, ok.error().text);
   } else {
     w = *ok;
   }
-  auto run = begin_hit_run(s, w, std::move(adapter), started);
+  auto run = begin_hit_run(s, shell, w, std::move(adapter), started);
   if (!run) fail_gpu_run(folders, run.error().text);
   auto shared = std::make_shared<HitRun>();
   shared->state = std::move(*run);
   store_hit_run_state(gui, std::move(shared));
 }
 
-grundlage::Result<void> step_hit_run(app::EditorState& s, ImGuiContext* gui, GpuRunFolders& folders) {
+grundlage::Result<void> step_hit_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
+                                     GpuRunFolders& folders) {
   std::shared_ptr<HitRun> run = load_hit_run_state(gui);
   if (!run) return grundlage::fail("Prüfstand fehlt.");
   std::lock_guard lock(run->mutex);
   if (run->state.finished) return {};
-  auto ok = advance_hit_run(run->state, s, folders);
+  auto ok = advance_hit_run(run->state, s, shell, folders);
   if (ok) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   return ok;
 }
@@ -253,9 +257,10 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
   return {};
 }
 
-grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, GpuRunFolders& folders) {
+grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, studio::ShellState& shell,
+                                        GpuRunFolders& folders) {
   if (run.finished) return {};
-  raumansicht::SceneWindow* pane = studio::find_scene_window();
+  raumansicht::SceneWindow* pane = (shell.scene_window ? shell.scene_window->get() : nullptr);
   const auto now = Clock::now();
   if ((pane && pane->failed) || whole_seconds_between(run.run_start, now) > 400 ||
       whole_seconds_between(run.step_start, now) > 90)
@@ -389,7 +394,7 @@ grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& s, G
   run.frames = 0;
   run.pick_requested = false;
   if (run.position < run.targets.size()) {
-    apply_fitting_view(s, run.targets[run.position], run.window_id);
+    apply_fitting_view(s, shell, run.targets[run.position], run.window_id);
     return {};
   }
   if (run.window_id != 0) return write_hit_measurement(run, s, folders);

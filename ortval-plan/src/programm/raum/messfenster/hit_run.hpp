@@ -68,23 +68,27 @@ std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui);
 
 // Once, before the first frame of a GPU run; every failure ends the process through fail_gpu_run. Starts
 // the run of the mode's family.
-void run_start_view_checks(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
+void run_start_view_checks(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui,
+                           GpuRunFolders& folders);
 
 // One step of the hit run per frame, before the editor frame; the message on failure.
-grundlage::Result<void> step_hit_run(app::EditorState& state, ImGuiContext* gui, GpuRunFolders& folders);
-grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& state, GpuRunFolders& folders);
+grundlage::Result<void> step_hit_run(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui,
+                                     GpuRunFolders& folders);
+grundlage::Result<void> advance_hit_run(HitRunState& run, app::EditorState& state, studio::ShellState& shell,
+                                        GpuRunFolders& folders);
 grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState& state,
                                               GpuRunFolders& folders);
 
 // Installs the office park of that size as "Büropark" on its top storey and aims the 3D view at the last
 // window of that storey's list; the window's id.
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state,
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state, studio::ShellState& shell,
                                                          const bueropark::OfficeParkSize& size);
 
 // The start record and the first target of a hit run on the model the editor holds; w the window under test
 // (0: the sample house and its four components); `started` becomes the run's and its first step's start.
 grundlage::Result<HitRunState> begin_hit_run(
-    app::EditorState& state, std::uint32_t window_id, grundlage::json::Value adapter,
+    app::EditorState& state, studio::ShellState& shell, std::uint32_t window_id,
+    grundlage::json::Value adapter,
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
 
 // Saves the screenshot as "<name>.png" in the folder and gives its record: the 620 × 448 crop around the

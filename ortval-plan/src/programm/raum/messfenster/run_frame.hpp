@@ -14,6 +14,10 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gpu/adapter.hpp"
 
+namespace ortval::studio {
+struct ShellState;
+}
+
 namespace ortval::raum::messfenster {
 
 inline constexpr std::string_view run_version = "0.9.9";

@@ -131,8 +131,9 @@ grundlage::Result<std::uint64_t> size_of(const std::filesystem::path& p) {
 }
 
 // The complete view of the opened plan on the GPU path, and the pane that shows it.
-const raumansicht::SceneWindow* complete_gpu_view(const app::EditorState& s) {
-  const raumansicht::SceneWindow* pane = studio::find_scene_window();
+const raumansicht::SceneWindow* complete_gpu_view(const app::EditorState& s,
+                                                  const studio::ShellState& shell) {
+  const raumansicht::SceneWindow* pane = shell.scene_window ? shell.scene_window->get() : nullptr;
   if (!pane || !raumansicht::is_3d_view_current(*pane) || pane->cpu_mode || pane->failed || !pane->built ||
       !pane->built->handle || s.session.pending_open)
     return nullptr;
@@ -144,8 +145,8 @@ void request_check_capture(SavedViewCheckState& c, std::string_view name) {
   plattform::fenster::request_screenshot();
 }
 
-bool editor_busy(const app::EditorState& s) {
-  return studio::background_open_running(studio::shell_state());
+bool editor_busy(const studio::ShellState& shell) {
+  return studio::background_open_running(shell);
 }
 
 bool model_unchanged(const app::Document& s) {
@@ -153,10 +154,10 @@ bool model_unchanged(const app::Document& s) {
 }
 
 // The run is recorded; the next one starts on an empty project, or the window closes after the fourth.
-grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
+grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s, studio::ShellParts shell,
                                    const raumansicht::SceneWindow& pane, const Timing& timing,
                                    const WorkStatePaths& paths, const View& saved) {
-  if (editor_busy(s) || !model_unchanged(s.document))
+  if (editor_busy(*shell.window) || !model_unchanged(s.document))
     return grundlage::fail("Beim Öffnen wurde das Modell verändert.");
   c.saved_direction_known = true;
   c.saved_direction = saved.yaw;
@@ -181,8 +182,8 @@ grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s,
     plattform::fenster::request_close();
     return {};
   }
-  studio::request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::blank, {}});
-  open_project_workspace(s);
+  studio::request_project_open(s, shell, app::OpenSource{app::OpenSource::Kind::blank, {}});
+  open_project_workspace(s, shell);
   c.open_start.reset();
   c.frames_at_size = 0;
   c.preview_captured = c.model_captured = false;
@@ -201,13 +202,13 @@ std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui) {
   return check_slots().load(gui);
 }
 
-void open_project_workspace(app::EditorState& s) {
-  studio::choose_workspace(s, studio::shell_parts(), "projekt");
-  studio::shell_state().command_search.focus_request = false;  // shown without taking the keyboard
+void open_project_workspace(app::EditorState& s, studio::ShellParts shell) {
+  studio::choose_workspace(s, shell, "projekt");
+  shell.window->command_search.focus_request = false;  // shown without taking the keyboard
 }
 
-void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base,
-                          std::uint8_t mode) {
+void run_saved_view_check(app::EditorState& s, studio::ShellParts shell, ImGuiContext* gui,
+                          const std::filesystem::path& base, std::uint8_t mode) {
   const auto format = ortval::gpu::load_shared_target_format(gui);
   if (!format) fail_saved_view_check(base, "Es ist kein GPU-Adapter verfügbar.");
   const json::Value record =
@@ -221,8 +222,8 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   const std::filesystem::path plan = reference_plan_path(base, mode);
   if (!std::filesystem::exists(plan, ec))
     fail_saved_view_check(base, "Referenzdatei im lokalen Prüfarchiv fehlt.");
-  studio::set_work_state_folder(s, studio::shell_state(), *folder / "Arbeitsstaende");
-  open_project_workspace(s);
+  studio::set_work_state_folder(s, *shell.window, *folder / "Arbeitsstaende");
+  open_project_workspace(s, shell);
   const float p = pixels_per_point();
   plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
   auto check = std::make_shared<SavedViewCheck>();
@@ -234,7 +235,8 @@ void run_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fil
   store_saved_view_check(gui, std::move(check));
 }
 
-void step_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::filesystem::path& base) {
+void step_saved_view_check(app::EditorState& s, studio::ShellParts shell, ImGuiContext* gui,
+                           const std::filesystem::path& base) {
   std::shared_ptr<SavedViewCheck> check = load_saved_view_check(gui);
   if (!check) fail_saved_view_check(base, "Kein Prüfauftrag.");
   std::lock_guard lock(check->mutex);
@@ -246,12 +248,12 @@ void step_saved_view_check(app::EditorState& s, ImGuiContext* gui, const std::fi
   frame.height = std::lround(io.DisplaySize.y * p);
   frame.pixels_per_point = p;
   if (check->state.pending_capture) frame.capture = plattform::fenster::take_screenshot();
-  if (auto ok = advance_saved_view_check(check->state, s, std::move(frame)); !ok)
+  if (auto ok = advance_saved_view_check(check->state, s, shell, std::move(frame)); !ok)
     fail_saved_view_check(base, ok.error().text);
 }
 
 grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::EditorState& s,
-                                                 SavedViewFrame f) {
+                                                 studio::ShellParts shell, SavedViewFrame f) {
   using grundlage::fail;
   if (f.now - c.check_start > std::chrono::seconds(680)) return fail("Zeitgrenze beim Öffnen.");
   if (c.runs.size() >= 4) return {};
@@ -277,20 +279,20 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return {};
     }
     if (++c.frames_at_size < 5) return {};
-    if (editor_busy(s) || !model_unchanged(s.document))
+    if (editor_busy(*shell.window) || !model_unchanged(s.document))
       return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
     studio::request_project_open(
-        s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
-    if (!studio::open_timings(studio::shell_state()).running)
+        s, shell, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
+    if (!studio::open_timings(*shell.window).running)
       return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
     return {};
   }
 
   const double o = ms_between(*c.open_start, f.now);
-  const std::optional<Timing> t = current_open_timing(studio::open_timings(studio::shell_state()));
+  const std::optional<Timing> t = current_open_timing(studio::open_timings(*shell.window));
   if (!t) return fail("Öffnen fehlgeschlagen · " + notice_text(s.project_view));
-  if (studio::background_open_running(studio::shell_state())) {
+  if (studio::background_open_running(*shell.window)) {
     if (t->rotated_ms && !c.preview_captured) {
       request_check_capture(c, "Vorschau");
       c.preview_captured = true;
@@ -307,11 +309,11 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       return fail("Gespeicherte Ansicht wurde nicht geladen · erwartet " + plain_decimal(c.saved_direction) +
                   ", erhalten " + plain_decimal(*t->yaw_start));
   }
-  if (const studio::ShellState& sh = studio::shell_state(); sh.open_error) return fail(*sh.open_error);
+  if (const studio::ShellState& sh = *shell.window; sh.open_error) return fail(*sh.open_error);
   // The opened plan is shown in 3D, so that its complete view on the GPU path can come; installing a project
   // returns the field to the plan.
   s.view.three_d_mode = true;
-  const raumansicht::SceneWindow* pane = complete_gpu_view(s);
+  const raumansicht::SceneWindow* pane = complete_gpu_view(s, *shell.window);
   if (!pane) return {};
   if (!c.complete_ms) c.complete_ms = o;
   if (!c.model_captured) {
@@ -327,7 +329,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
       modellkern::speicher::read_view_state(paths->direction.string(), s.document.current_file->revision);
   if (!saved) return fail("Gesicherte Kameraposition fehlt.");
   if (!directions_agree(saved->yaw, s.view.view3d.camera.yaw)) return {};
-  return finish_run(c, s, *pane, *t, *paths, *saved);
+  return finish_run(c, s, shell, *pane, *t, *paths, *saved);
 }
 
 }  // namespace ortval::raum::messfenster

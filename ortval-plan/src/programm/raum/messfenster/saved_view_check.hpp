@@ -19,6 +19,10 @@
 
 struct ImGuiContext;
 
+namespace ortval::studio {
+struct ShellParts;
+}
+
 namespace ortval::raum::messfenster {
 
 // "XXL" for start-view mode 0, "Komplex" for 1; the object counts their reference plans hold.
@@ -82,10 +86,11 @@ std::shared_ptr<SavedViewCheck> load_saved_view_check(ImGuiContext* gui);
 // Once, when the program starts with a start-view flag: the adapter, the fresh check folder, the reference
 // plan, an empty work state in the check folder, the project workspace and the 1920 × 1200 window. Every
 // failure ends the process through fail_saved_view_check.
-void run_saved_view_check(app::EditorState& state, ImGuiContext* gui, const std::filesystem::path& base,
-                          std::uint8_t start_view_mode);
+void run_saved_view_check(app::EditorState& state, studio::ShellParts shell, ImGuiContext* gui,
+                          const std::filesystem::path& base, std::uint8_t start_view_mode);
 // At the end of every frame; every failure ends the process through fail_saved_view_check.
-void step_saved_view_check(app::EditorState& state, ImGuiContext* gui, const std::filesystem::path& base);
+void step_saved_view_check(app::EditorState& state, studio::ShellParts shell, ImGuiContext* gui,
+                           const std::filesystem::path& base);
 
 // What one frame shows the check: the time, the window's inner size in pixels and the capture delivered.
 struct SavedViewFrame {
@@ -96,9 +101,9 @@ struct SavedViewFrame {
 };
 // One step of the check; the failure text, which ends the check.
 grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& check, app::EditorState& state,
-                                                 SavedViewFrame frame);
+                                                 studio::ShellParts shell, SavedViewFrame frame);
 
 // The editor's project workspace, shown empty (the editor's first command).
-void open_project_workspace(app::EditorState& state);
+void open_project_workspace(app::EditorState& state, studio::ShellParts shell);
 
 }  // namespace ortval::raum::messfenster

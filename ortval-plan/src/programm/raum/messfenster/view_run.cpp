@@ -72,14 +72,14 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before) {
   return now > before ? now - before : 0;
 }
 
-raumansicht::SceneWindow& pane_of() {
-  auto& pane = studio::shell_state().scene_window;
+raumansicht::SceneWindow& pane_of(studio::ShellState& shell) {
+  auto& pane = shell.scene_window;
   if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   return **pane;
 }
 
-const raumansicht::SceneWindow* existing_pane() {
-  return studio::find_scene_window();
+const raumansicht::SceneWindow* existing_pane(const studio::ShellState& shell) {
+  return shell.scene_window ? shell.scene_window->get() : nullptr;
 }
 
 bool gpu_path_active(const raumansicht::SceneWindow& p) {
@@ -238,7 +238,7 @@ std::shared_ptr<ViewRun> load_view_run_state(ImGuiContext* gui) {
   return view_slots().load(gui);
 }
 
-grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s) {
+grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s, studio::ShellState& shell) {
   const std::uint64_t p = r.passes_done;
   const bool park_run = is_office_park_run(r.mode);
   r.pass_start = Clock::now();
@@ -274,7 +274,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   s.view.three_d_mode = true;
   s.view.view3d.camera.zoom_set = false;
   s.project_view.status_notice.reset();
-  raumansicht::SceneWindow& pane = pane_of();
+  raumansicht::SceneWindow& pane = pane_of(shell);
   raumansicht::set_cpu_mode(pane, is_cpu_pass(r));
 
   struct Camera {
@@ -331,6 +331,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
 }
 
 grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorState& s,
+                                             const studio::ShellState& shell,
                                              const plattform::bild::Image& image, std::string_view shot,
                                              float q) {
   const int W = image.width, H = image.height;
@@ -370,7 +371,7 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   }
 
   if (shot == "Bewegung" && is_target_pass(r)) {
-    const raumansicht::SceneWindow* pane = existing_pane();
+    const raumansicht::SceneWindow* pane = existing_pane(shell);
     const auto m = pane ? raumansicht::measure_focus_target(*pane, s, rect[2] - rect[0], rect[3] - rect[1], q)
                         : std::nullopt;
     if (!m) return grundlage::fail("Zielaufnahme fehlt.");
@@ -404,8 +405,8 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   return {};
 }
 
-grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s) {
-  raumansicht::SceneWindow& pane = pane_of();
+grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s, studio::ShellState& shell) {
+  raumansicht::SceneWindow& pane = pane_of(shell);
   const ViewRunPlan plan = view_run_plan(r.mode);
   const auto now = Clock::now();
   if (pane.failed) return grundlage::fail("3D-Aufbau fehlgeschlagen");
@@ -479,7 +480,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
         plattform::fenster::request_inner_size(int(std::lround(1920 / q)), int(std::lround(1200 / q)));
         return {};
       }
-      if (auto ok = measure_window_image(r, s, *shot, "Ruhe", pixels_per_point()); !ok) return ok;
+      if (auto ok = measure_window_image(r, s, shell, *shot, "Ruhe", pixels_per_point()); !ok) return ok;
       r.motion_start = Clock::now();
       gpu::start_frame_times(*pane.stats);
       r.motion_counters = {
@@ -514,7 +515,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
     case Phase::motion_shot: {
       auto shot = plattform::fenster::take_screenshot();
       if (!shot) return {};
-      if (auto ok = measure_window_image(r, s, *shot, "Bewegung", pixels_per_point()); !ok) return ok;
+      if (auto ok = measure_window_image(r, s, shell, *shot, "Bewegung", pixels_per_point()); !ok) return ok;
       r.record.passes.emplace_back(std::exchange(r.pass, json::Object{}));
       ++r.passes_done;
       if (r.passes_done >= plan.passes) {
@@ -527,14 +528,14 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
         return {};
       }
       if (auto ok = write_view_run_record(r.record, r.folder, "läuft", std::nullopt); !ok) return ok;
-      return load_gpu_run_model(r, s);
+      return load_gpu_run_model(r, s, shell);
     }
   }
   return {};
 }
 
-grundlage::Result<void> start_view_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
-                                       json::Value adapter, std::filesystem::path folder,
+grundlage::Result<void> start_view_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
+                                       std::uint8_t mode, json::Value adapter, std::filesystem::path folder,
                                        Clock::time_point ui_start, ViewRunModels models) {
   auto run = std::make_shared<ViewRun>();
   ViewRunState& r = run->state;
@@ -543,19 +544,19 @@ grundlage::Result<void> start_view_run(app::EditorState& s, ImGuiContext* gui, s
   r.models = models;
   r.record.adapter = std::move(adapter);
   r.record.ui_start = ui_start;
-  if (auto ok = load_gpu_run_model(r, s); !ok) return ok;
+  if (auto ok = load_gpu_run_model(r, s, shell); !ok) return ok;
   if (auto ok = write_view_run_record(r.record, r.folder, "läuft", std::nullopt); !ok) return ok;
   store_view_run_state(gui, std::move(run));
   return {};
 }
 
-grundlage::Result<void> step_view_run(app::EditorState& s, ImGuiContext* gui) {
+grundlage::Result<void> step_view_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui) {
   std::shared_ptr<ViewRun> run = load_view_run_state(gui);
   if (!run) return grundlage::fail("Prüflauf wurde nicht initialisiert.");
   std::lock_guard lock(run->mutex);
   ViewRunState& r = run->state;
   if (r.done) return {};
-  if (auto ok = run_gpu_view_check(r, s); !ok) {
+  if (auto ok = run_gpu_view_check(r, s, shell); !ok) {
     const std::string message = view_run_label(r.mode, r.passes_done) + " · " + ok.error().text;
     (void)write_view_run_record(r.record, r.folder, "Fehler", message);
     return grundlage::fail(message);

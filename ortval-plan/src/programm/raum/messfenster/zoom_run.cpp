@@ -74,7 +74,7 @@ std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui) {
   return zoom_slots().load(gui);
 }
 
-grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
+grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, studio::ShellState& shell,
                                                      const bueropark::OfficeParkSize& size,
                                                      std::uint64_t objects, json::Value adapter) {
   auto park = bueropark::build_office_park_model(size);
@@ -99,7 +99,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   cam.zoom = 1.0f;
   cam.pan_x = cam.pan_y = 0;
   cam.focus_target = app::OrbitFocus{(window->a.x + window->b.x) / 2, window->a.y, 1.625f, 4.7f, 1.0f};
-  auto& pane = studio::shell_state().scene_window;
+  auto& pane = shell.scene_window;
   if (!pane || !*pane) pane = raumansicht::new_view_3d_state();
   ZoomRunState run;
   run.run_started = run.level_started = Clock::now();
@@ -114,10 +114,11 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s,
   return run;
 }
 
-grundlage::Result<void> start_zoom_level_run(app::EditorState& s, ImGuiContext* gui, std::uint8_t mode,
-                                             json::Value adapter) {
+grundlage::Result<void> start_zoom_level_run(app::EditorState& s, studio::ShellState& shell,
+                                             ImGuiContext* gui, std::uint8_t mode, json::Value adapter) {
   const bool komplex = mode == 6;
   auto run = begin_zoom_level_run(s,
+                                  shell,
                                   komplex ? bueropark::komplex_park : bueropark::xxl_park,
                                   komplex ? 500000 : 107904,
                                   std::move(adapter));
@@ -128,21 +129,21 @@ grundlage::Result<void> start_zoom_level_run(app::EditorState& s, ImGuiContext* 
   return {};
 }
 
-grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, ImGuiContext* gui,
-                                                  GpuRunFolders& folders) {
+grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& s, studio::ShellState& shell,
+                                                  ImGuiContext* gui, GpuRunFolders& folders) {
   std::shared_ptr<ZoomRun> run = load_zoom_run_state(gui);
   if (!run) return grundlage::fail("Prüfstand fehlt.");
   std::lock_guard lock(run->mutex);
   if (run->state.finished) return {};
-  auto ok = advance_zoom_level_run(run->state, s, folders);
+  auto ok = advance_zoom_level_run(run->state, s, shell, folders);
   if (ok && !run->state.finished) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   return ok;
 }
 
 grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& s,
-                                               GpuRunFolders& folders) {
+                                               studio::ShellState& shell, GpuRunFolders& folders) {
   if (run.finished) return {};
-  raumansicht::SceneWindow* pane = studio::find_scene_window();
+  raumansicht::SceneWindow* pane = (shell.scene_window ? shell.scene_window->get() : nullptr);
   if ((pane && pane->failed) || whole_seconds_between(run.run_started, Clock::now()) > 360)
     return grundlage::fail("Zeitlimit oder Darstellungsfehler.");
   if (!window_has_run_size()) return {};

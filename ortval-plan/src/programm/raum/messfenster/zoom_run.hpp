@@ -54,17 +54,18 @@ std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui);
 
 // Builds the park (objects: the count it must have), installs it and aims the pane at the last window of its
 // top storey; the state for the first frame.
-grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& state,
+grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& state, studio::ShellState& shell,
                                                      const bueropark::OfficeParkSize& size,
                                                      std::uint64_t objects, grundlage::json::Value adapter);
 // Mode 5 the XXL park, mode 6 the complex one; stores the state in its slot.
-grundlage::Result<void> start_zoom_level_run(app::EditorState& state, ImGuiContext* gui, std::uint8_t mode,
+grundlage::Result<void> start_zoom_level_run(app::EditorState& state, studio::ShellState& shell,
+                                             ImGuiContext* gui, std::uint8_t mode,
                                              grundlage::json::Value adapter);
 
 // One step per frame; the message on failure.
-grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& state, ImGuiContext* gui,
-                                                  GpuRunFolders& folders);
+grundlage::Result<void> run_gpu_zoom_levels_check(app::EditorState& state, studio::ShellState& shell,
+                                                  ImGuiContext* gui, GpuRunFolders& folders);
 grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorState& state,
-                                               GpuRunFolders& folders);
+                                               studio::ShellState& shell, GpuRunFolders& folders);
 
 }  // namespace ortval::raum::messfenster

@@ -71,8 +71,9 @@ TEST(FittingViews, TheTwoTargetLists) {
 
 struct SampleHouseView : ::testing::Test {
   app::EditorState s;
-  void SetUp() override { ASSERT_TRUE(open_sample_house_view(s)); }
-  raumansicht::SceneWindow& pane() { return **studio::shell_state().scene_window; }
+  studio::ShellState shell;
+  void SetUp() override { ASSERT_TRUE(open_sample_house_view(s, shell)); }
+  raumansicht::SceneWindow& pane() { return **shell.scene_window; }
 };
 
 TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
@@ -82,7 +83,7 @@ TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
   s.view.view3d.camera.zoom = 3;
   s.view.view3d.camera.pan_x = 0.2f;
   studio::select_plan_element(s, 4);
-  auto run = begin_hit_run(s, 0, json::Object{});
+  auto run = begin_hit_run(s, shell, 0, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(s.view.view3d.camera.zoom, 1.0f);
   EXPECT_EQ(s.view.view3d.camera.pan_x, 0.0f);
@@ -102,25 +103,26 @@ TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
 
 TEST_F(SampleHouseView, TargetsSetSelectionTreatmentAndBox) {
   const auto targets = fitting_view_targets(0);
-  apply_fitting_view(s, targets[1], 0);  // "Transparent": 122 selected and seen through, no box
+  apply_fitting_view(s, shell, targets[1], 0);  // "Transparent": 122 selected and seen through, no box
   EXPECT_EQ(s.project_view.selection.item, 122u);
   ASSERT_TRUE(pane().treatment);
   EXPECT_EQ(pane().treatment->id, 122u);
   EXPECT_EQ(pane().treatment->kind, 1);
   EXPECT_FALSE(pane().section.active);
-  apply_fitting_view(s, targets[4], 0);  // "Laibung": the box from (10, 1.4, -0.01) to (15.2, 8.35, 2.5)
+  apply_fitting_view(
+      s, shell, targets[4], 0);  // "Laibung": the box from (10, 1.4, -0.01) to (15.2, 8.35, 2.5)
   EXPECT_FALSE(pane().treatment);
   EXPECT_TRUE(pane().section.active);
   EXPECT_EQ(pane().section.lo, (std::array<double, 3>{10.0, 1.4, -0.01}));
   EXPECT_EQ(pane().section.hi, (std::array<double, 3>{15.2, 8.35, 2.5}));
-  apply_fitting_view(s, targets[6], 0);  // "Glas" turns to the side, nothing selected, no box
+  apply_fitting_view(s, shell, targets[6], 0);  // "Glas" turns to the side, nothing selected, no box
   EXPECT_FALSE(s.project_view.selection.item);
   EXPECT_FALSE(pane().section.active);
   EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.5707964f);
 
   // The window list cuts a box just around the window that it makes see-through.
   const auto window = fitting_view_targets(124);
-  apply_fitting_view(s, window[1], 124);
+  apply_fitting_view(s, shell, window[1], 124);
   EXPECT_EQ(s.project_view.selection.item, 124u);
   ASSERT_TRUE(pane().treatment);
   EXPECT_EQ(pane().treatment->kind, 1);
@@ -144,7 +146,7 @@ TEST_F(SampleHouseView, TourStations) {
                         Case{96, 127, true, true, 0},
                         Case{97, 122, true, false, 0},
                         Case{12, 122, false, true, 0}}) {
-    ASSERT_TRUE(show_tour_fitting_view(s, c.station));
+    ASSERT_TRUE(show_tour_fitting_view(s, shell, c.station));
     EXPECT_EQ(s.project_view.selection.item, c.selected) << c.station;
     EXPECT_EQ(pane().section.active, c.box) << c.station;
     EXPECT_EQ(pane().section.panel_open, c.panel) << c.station;
@@ -158,7 +160,8 @@ TEST_F(SampleHouseView, TourStations) {
 
 TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   app::EditorState s;
-  auto w = open_office_park_window(s, {3, 2, 2});
+  studio::ShellState shell;
+  auto w = open_office_park_window(s, shell, {3, 2, 2});
   ASSERT_TRUE(w) << w.error().text;
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -175,7 +178,7 @@ TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   ASSERT_TRUE(s.view.view3d.camera.focus_target);
   EXPECT_DOUBLE_EQ(s.view.view3d.camera.focus_target->x, (last->a.x + last->b.x) / 2);
   EXPECT_DOUBLE_EQ(s.view.view3d.camera.focus_target->y, 21 + 14.5);
-  auto run = begin_hit_run(s, *w, json::Object{});
+  auto run = begin_hit_run(s, shell, *w, json::Object{});
   ASSERT_TRUE(run);
   EXPECT_EQ(run->targets.size(), 26u);
   EXPECT_EQ(*run->start_record.at("objekte").get<std::uint64_t>(), 184u);
@@ -213,10 +216,11 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
     EXPECT_EQ(json::write(json::Value(frame_detail_zoom(thousandths))), text) << thousandths;
 
   app::EditorState s;
-  auto wrong = begin_zoom_level_run(s, {3, 2, 2}, 107904, json::Object{});
+  studio::ShellState shell;
+  auto wrong = begin_zoom_level_run(s, shell, {3, 2, 2}, 107904, json::Object{});
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Projektgröße stimmt nicht.");
-  auto run = begin_zoom_level_run(s, {3, 2, 2}, 184, json::Object{});
+  auto run = begin_zoom_level_run(s, shell, {3, 2, 2}, 184, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window.id, 178u);
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -231,10 +235,11 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
 
 TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   app::EditorState s;
-  auto wrong = begin_change_run(s, {3, 2, 2}, 500000, false, json::Object{});
+  studio::ShellState shell;
+  auto wrong = begin_change_run(s, shell, {3, 2, 2}, 500000, false, json::Object{});
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Prüfmodell hat eine andere Objektzahl.");
-  auto run = begin_change_run(s, {3, 2, 2}, 184, true, json::Object{});
+  auto run = begin_change_run(s, shell, {3, 2, 2}, 184, true, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window_id, 178u);
   EXPECT_EQ(s.project_view.selection.item, 178u);  // the marked variant selects the window

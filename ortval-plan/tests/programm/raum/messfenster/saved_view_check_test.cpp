@@ -190,8 +190,10 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    studio::start_shell_over();  // each run on fresh windows
     app::EditorState s;
+    studio::ShellState window;  // each run on fresh windows
+    studio::ProjectWindows project;
+    const studio::ShellParts parts{&window, &project};
     SavedViewCheckState c;
     const auto now = Clock::now();
     c.check_start = now - std::chrono::seconds(5);
@@ -201,9 +203,9 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
     std::optional<raum::Timing> t = good;
     std::optional<std::string> error;
     k.change(c, t, error);
-    studio::shell_state().open_timing = t;
-    studio::shell_state().open_error = error;
-    auto ok = advance_saved_view_check(c, s, {now, 1920, 1200, 1, std::nullopt});
+    window.open_timing = t;
+    window.open_error = error;
+    auto ok = advance_saved_view_check(c, s, parts, {now, 1920, 1200, 1, std::nullopt});
     if (k.failure.empty()) {
       EXPECT_TRUE(ok) << ok.error().text;
       ASSERT_TRUE(c.ended_ms);
@@ -223,15 +225,17 @@ TEST(SavedViewCheckStep, AnEndedOpeningIsCheckedAgainstWhatTheRunExpects) {
 TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   using Clock = std::chrono::steady_clock;
   TempFolder folder;
-  studio::start_shell_over();  // each run on fresh windows
   app::EditorState s;
+  studio::ShellState window;  // each run on fresh windows
+  studio::ProjectWindows project;
+  const studio::ShellParts parts{&window, &project};
   SavedViewCheckState c;
   const auto now = Clock::now();
   c.folder = folder.path;
   c.plan = folder.path / "fehlt" / "Bueropark.oplan";
   auto step =
       [&](std::int64_t w, std::int64_t h, std::optional<plattform::bild::Image> capture = std::nullopt) {
-        return advance_saved_view_check(c, s, SavedViewFrame{now, w, h, 1, std::move(capture)});
+        return advance_saved_view_check(c, s, parts, SavedViewFrame{now, w, h, 1, std::move(capture)});
       };
 
   c.check_start = now - std::chrono::seconds(681);
@@ -262,9 +266,9 @@ TEST(SavedViewCheckStep, WindowCapturesAndTheRequestedOpening) {
   EXPECT_TRUE(c.open_start);
 
   // The project workspace between the runs: the start view, empty and without the keyboard.
-  studio::shell_state().command_search.text = "Büropark";
-  open_project_workspace(s);
-  const studio::CommandSearch& shown = studio::shell_state().command_search;
+  window.command_search.text = "Büropark";
+  open_project_workspace(s, parts);
+  const studio::CommandSearch& shown = window.command_search;
   EXPECT_TRUE(shown.open && !shown.search && !shown.focus_request && shown.text.empty());
 }
 

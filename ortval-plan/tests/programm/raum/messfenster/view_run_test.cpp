@@ -46,8 +46,8 @@ std::string key(const json::Object& o, const std::string& k) {
   return o.contains(k) ? json::write(o.at(k)) : std::string("–");
 }
 
-raumansicht::SceneWindow& pane(app::EditorState&) {
-  auto& slot = studio::shell_state().scene_window;
+raumansicht::SceneWindow& pane(studio::ShellState& shell) {
+  auto& slot = shell.scene_window;
   if (!slot || !*slot) slot = std::make_shared<raumansicht::SceneWindow>();
   return **slot;
 }
@@ -62,6 +62,7 @@ bool eventually(F&& f) {
 
 TEST(ViewRunModel, PassesOfTheComparisonRun) {
   app::EditorState s;
+  studio::ShellState shell;
   ViewRunState r;
   r.mode = 9;
   r.models = small_models();
@@ -125,7 +126,7 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
   for (const Pass& t : passes) {
     SCOPED_TRACE(t.p);
     r.passes_done = t.p;
-    auto ok = load_gpu_run_model(r, s);
+    auto ok = load_gpu_run_model(r, s, shell);
     ASSERT_TRUE(ok) << ok.error().text;
     EXPECT_EQ(key(r.pass, "fall"), t.fall);
     EXPECT_EQ(key(r.pass, "modell"), t.modell);
@@ -138,7 +139,7 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
     EXPECT_EQ(key(r.pass, "yaw_start"), "-0.6499999761581421");
     EXPECT_EQ(key(r.pass, "orbit_rad_pro_s"), "0.23499999940395355");
     EXPECT_EQ(key(r.pass, "zimmer"), "–");
-    EXPECT_EQ(pane(s).cpu_mode, t.cpu);
+    EXPECT_EQ(pane(shell).cpu_mode, t.cpu);
     EXPECT_TRUE(s.view.three_d_mode);
     EXPECT_EQ(r.phase, Phase::build);
   }
@@ -148,17 +149,18 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
   // The park must have the size the run was made for.
   r.models.xxl_objects = 107904;
   r.passes_done = 4;
-  auto wrong = load_gpu_run_model(r, s);
+  auto wrong = load_gpu_run_model(r, s, shell);
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Unerwartete Objektzahl 184");
 }
 
 TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   app::EditorState s;
+  studio::ShellState shell;
   ViewRunState r;
   r.mode = 7;
   r.models = small_models();
-  ASSERT_TRUE(load_gpu_run_model(r, s));
+  ASSERT_TRUE(load_gpu_run_model(r, s, shell));
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_FALSE(s.view.view3d.show_roof);
@@ -171,7 +173,7 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   ASSERT_NE(light, s.document.items.end());
   r.models.xxl_room = {light->a.x, light->a.y};
   r.passes_done = 1;
-  auto ok = load_gpu_run_model(r, s);
+  auto ok = load_gpu_run_model(r, s, shell);
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(key(r.pass, "fall"), "\"XXL-GPU-Zoom\"");
   EXPECT_EQ(key(r.pass, "pitch"), "0.5600000023841858");  // target-room passes keep the overall camera
@@ -185,17 +187,18 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   EXPECT_EQ(s.view.view3d.camera.focus_target->scale, 0.0f);
 
   r.models.xxl_room[0] += 1e-6;
-  auto missing = load_gpu_run_model(r, s);
+  auto missing = load_gpu_run_model(r, s, shell);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Zielraum fehlt");
 }
 
 TEST(ViewRunModel, EnduranceKeepsTheRoomDetectionBusy) {
   app::EditorState s;
+  studio::ShellState shell;
   ViewRunState r;
   r.mode = 13;
   r.models = small_models();
-  ASSERT_TRUE(load_gpu_run_model(r, s));
+  ASSERT_TRUE(load_gpu_run_model(r, s, shell));
   ASSERT_TRUE(r.rooms);
   EXPECT_TRUE(eventually([&] { return r.rooms->runs() > 0; }));
   EXPECT_TRUE(r.rooms->running());
@@ -215,16 +218,16 @@ struct ViewRunStep : ::testing::Test {
 };
 
 // A run in its camera motion that has just ended, with `frames` paint times recorded.
-void end_of_motion(ViewRunState& r, app::EditorState& s, int frames, int previews) {
-  auto& st = *pane(s).stats;
+void end_of_motion(ViewRunState& r, studio::ShellState& shell, int frames, int previews) {
+  auto& st = *pane(shell).stats;
   r.phase = Phase::motion;
   r.pass_start = Clock::now();
   r.motion_start = Clock::now() - std::chrono::seconds(61);
-  r.motion_counters = {st.painted_frames.load(), st.buffer_builds.load(), pane(s).previews_shown};
+  r.motion_counters = {st.painted_frames.load(), st.buffer_builds.load(), pane(shell).previews_shown};
   raum::gpu::start_frame_times(st);
   for (int i = 0; i < frames; ++i) raum::gpu::record_frame_time(st);
   st.painted_frames += std::uint64_t(frames - previews);
-  pane(s).previews_shown += std::uint64_t(previews);
+  pane(shell).previews_shown += std::uint64_t(previews);
 }
 
 TEST_F(ViewRunStep, FailuresOfOneStep) {
@@ -232,24 +235,24 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
     const char* what;
     std::uint8_t mode;
     std::uint64_t p;
-    std::function<void(ViewRunState&, app::EditorState&)> set_up;
+    std::function<void(ViewRunState&, studio::ShellState&)> set_up;
     const char* error;  // empty: the step passes
   };
   const Case cases[] = {
       {"failed pane",
        7,
        0,
-       [](ViewRunState&, app::EditorState& s) { pane(s).failed = true; },
+       [](ViewRunState&, studio::ShellState& shell) { pane(shell).failed = true; },
        "3D-Aufbau fehlgeschlagen"},
       {"time limit",
        7,
        0,
-       [](ViewRunState& r, app::EditorState&) { r.pass_start -= std::chrono::seconds(139); },
+       [](ViewRunState& r, studio::ShellState&) { r.pass_start -= std::chrono::seconds(139); },
        "Zeitlimit für 3D-Aufbau oder Fensteraufnahme erreicht"},
       {"window stays small",
        7,
        0,
-       [](ViewRunState& r, app::EditorState&) {
+       [](ViewRunState& r, studio::ShellState&) {
          ImGui::GetIO().DisplaySize = ImVec2(1920, 1080);
          r.pass_start -= std::chrono::seconds(31);
        },
@@ -257,57 +260,57 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
       {"window still growing",
        7,
        0,
-       [](ViewRunState&, app::EditorState&) { ImGui::GetIO().DisplaySize = ImVec2(1920, 1080); },
+       [](ViewRunState&, studio::ShellState&) { ImGui::GetIO().DisplaySize = ImVec2(1920, 1080); },
        ""},
       {"one frame in the motion",
        12,
        0,
-       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 1, 0); },
+       [](ViewRunState& r, studio::ShellState& shell) { end_of_motion(r, shell, 1, 0); },
        "Bildfolge nicht belegbar. GPU 1, CPU 0, Zeitstempel 1"},
       {"a preview in a GPU motion",
        11,
        0,
-       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 1); },
+       [](ViewRunState& r, studio::ShellState& shell) { end_of_motion(r, shell, 3, 1); },
        "Bildfolge nicht belegbar. GPU 2, CPU 1, Zeitstempel 3"},
       {"buffers rebuilt",
        11,
        0,
-       [](ViewRunState& r, app::EditorState& s) {
-         end_of_motion(r, s, 3, 0);
-         ++pane(s).stats->buffer_builds;
+       [](ViewRunState& r, studio::ShellState& shell) {
+         end_of_motion(r, shell, 3, 0);
+         ++pane(shell).stats->buffer_builds;
        },
        "Geometriepuffer während Kamerafahrt neu geladen"},
       {"room detection ended",
        13,
        1,
-       [](ViewRunState& r, app::EditorState& s) {
+       [](ViewRunState& r, studio::ShellState& shell) {
          r.rooms = std::move(*RoomCalculation::start({}));
          ASSERT_TRUE(eventually([&] { return !r.rooms->running(); }));
-         end_of_motion(r, s, 3, 0);
+         end_of_motion(r, shell, 3, 0);
        },
        "Raumberechnung im Hintergrund nicht aktiv"},
       {"target pass without target",
        8,
        1,
-       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 3, 0); },
+       [](ViewRunState& r, studio::ShellState& shell) { end_of_motion(r, shell, 3, 0); },
        "Fehlender Zielpunkt"},
       {"CPU motion of previews",
        9,
        1,
-       [](ViewRunState& r, app::EditorState& s) { end_of_motion(r, s, 4, 4); },
+       [](ViewRunState& r, studio::ShellState& shell) { end_of_motion(r, shell, 4, 4); },
        ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ImGui::GetIO().DisplaySize = ImVec2(1920, 1200);
-    studio::start_shell_over();  // each case on a fresh 3D pane
     app::EditorState s;
+    studio::ShellState shell;  // each case on a fresh 3D pane
     ViewRunState r;
     r.mode = c.mode;
     r.passes_done = c.p;
     r.pass_start = Clock::now();
-    c.set_up(r, s);
-    auto ok = run_gpu_view_check(r, s);
+    c.set_up(r, shell);
+    auto ok = run_gpu_view_check(r, s, shell);
     if (*c.error) {
       ASSERT_FALSE(ok);
       EXPECT_EQ(ok.error().text, c.error);
@@ -319,12 +322,13 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
 
 TEST_F(ViewRunStep, EndOfAZoomMotion) {
   app::EditorState s;
+  studio::ShellState shell;
   ViewRunState r;
   r.mode = 11;
   r.passes_done = 1;
-  end_of_motion(r, s, 3, 0);
+  end_of_motion(r, shell, 3, 0);
   r.ui_frame_times = {9, 5, 7};
-  ASSERT_TRUE(run_gpu_view_check(r, s));
+  ASSERT_TRUE(run_gpu_view_check(r, s, shell));
   EXPECT_EQ(r.phase, Phase::motion_shot);
   EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 8 * 0.235f - 0.65f);  // the motion stops after its 8 s
   EXPECT_EQ(s.view.view3d.camera.zoom, 10.0f);
@@ -343,8 +347,9 @@ TEST_F(ViewRunStep, EndOfAZoomMotion) {
 TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   TempFolder tmp;
   app::EditorState s;
+  studio::ShellState shell;
   ImGuiContext* other = reinterpret_cast<ImGuiContext*>(&s);
-  auto missing = step_view_run(s, other);
+  auto missing = step_view_run(s, shell, other);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Prüflauf wurde nicht initialisiert.");
 
@@ -355,8 +360,8 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   run->state.pass_start = run->state.record.ui_start = Clock::now();
   run->state.record.passes.push_back(json::Object{{"fall", "Komplex-GPU-Gesamt"}});
   store_view_run_state(gui, run);
-  pane(s).failed = true;
-  auto failed = step_view_run(s, gui);
+  pane(shell).failed = true;
+  auto failed = step_view_run(s, shell, gui);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text, "Komplex-GPU-Zoom · 3D-Aufbau fehlgeschlagen");
   auto file = json::read<json::Value>([&] {
@@ -372,12 +377,13 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   EXPECT_EQ(o.at("durchlaeufe").get<json::Array>()->size(), 1u);  // the finished passes stay
 
   run->state.done = true;  // a done run is no longer stepped
-  EXPECT_TRUE(step_view_run(s, gui));
+  EXPECT_TRUE(step_view_run(s, shell, gui));
 }
 
 TEST(ViewRunImage, CapturesOfTheWindow) {
   TempFolder tmp;
   app::EditorState s;
+  studio::ShellState shell;
   s.view.last_field_rect.rect = {100, 100, 1820, 1100};
   auto image = [](int w, int h, std::uint8_t grey) {
     return plattform::bild::Image{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, grey)};
@@ -386,28 +392,28 @@ TEST(ViewRunImage, CapturesOfTheWindow) {
   r.mode = 11;
   r.folder = tmp.path;
 
-  auto wide = measure_window_image(r, s, image(1920, 1080, 100), "Ruhe", 1.0f);
+  auto wide = measure_window_image(r, s, shell, image(1920, 1080, 100), "Ruhe", 1.0f);
   ASSERT_FALSE(wide);
   EXPECT_EQ(wide.error().text,
             "Die Bilddatei hat 1920 × 1080 Pixel. Der Referenzlauf erfordert 1920 × 1200.");
-  auto white = measure_window_image(r, s, image(1920, 1200, 250), "Ruhe", 1.0f);
+  auto white = measure_window_image(r, s, shell, image(1920, 1200, 250), "Ruhe", 1.0f);
   ASSERT_FALSE(white);
   EXPECT_EQ(white.error().text, "Zu wenig Modellinhalt in Komplex-GPU-Gesamt-Ruhe.png");
 
-  ASSERT_TRUE(measure_window_image(r, s, image(1920, 1200, 100), "Ruhe", 1.0f));
+  ASSERT_TRUE(measure_window_image(r, s, shell, image(1920, 1200, 100), "Ruhe", 1.0f));
   EXPECT_TRUE(fs::exists(tmp.path / "Komplex-GPU-Gesamt-Ruhe.png"));
   const json::Object& rest = *r.pass.at("Ruhe").get<json::Object>();
   EXPECT_EQ(key(rest, "datei"), "\"Komplex-GPU-Gesamt-Ruhe.png\"");
   EXPECT_EQ(key(rest, "bild_px"), "[1920,1200]");
   EXPECT_EQ(key(rest, "modellbereich_px"), "[104,158,1816,1046]");
   EXPECT_EQ(key(rest, "kontrastpunkte"), std::to_string(1712 * 888));
-  auto unchanged = measure_window_image(r, s, image(1920, 1200, 100), "Bewegung", 1.0f);
+  auto unchanged = measure_window_image(r, s, shell, image(1920, 1200, 100), "Bewegung", 1.0f);
   ASSERT_FALSE(unchanged);
   EXPECT_EQ(unchanged.error().text, "Die Kamera hat das Fensterbild nicht geändert.");
-  EXPECT_TRUE(measure_window_image(r, s, image(1920, 1200, 90), "Bewegung", 1.0f));
+  EXPECT_TRUE(measure_window_image(r, s, shell, image(1920, 1200, 90), "Bewegung", 1.0f));
 
   s.view.last_field_rect.rect = {100, 100, 104, 1100};
-  auto narrow = measure_window_image(r, s, image(1920, 1200, 100), "Ruhe", 1.0f);
+  auto narrow = measure_window_image(r, s, shell, image(1920, 1200, 100), "Ruhe", 1.0f);
   ASSERT_FALSE(narrow);
   EXPECT_EQ(narrow.error().text, "Modellfenster zu klein oder außerhalb der Aufnahme");
 
@@ -416,14 +422,14 @@ TEST(ViewRunImage, CapturesOfTheWindow) {
   r.mode = 12;
   for (std::uint64_t p : {0u, 5u, 118u}) {
     r.passes_done = p;
-    ASSERT_TRUE(measure_window_image(r, s, image(1920, 1200, 100), "Ruhe", 1.0f));
+    ASSERT_TRUE(measure_window_image(r, s, shell, image(1920, 1200, 100), "Ruhe", 1.0f));
     const std::string datei = key(*r.pass.at("Ruhe").get<json::Object>(), "datei");
     EXPECT_EQ(datei, p == 5 ? "null" : "\"Dauer-" + std::string(p == 0 ? "001" : "119") + "-Ruhe.png\"");
   }
   EXPECT_FALSE(fs::exists(tmp.path / "Dauer-006-Ruhe.png"));
   r.mode = 9;
   r.passes_done = 0;
-  EXPECT_TRUE(measure_window_image(r, s, image(1280, 800, 100), "Ruhe", 1.0f));
+  EXPECT_TRUE(measure_window_image(r, s, shell, image(1280, 800, 100), "Ruhe", 1.0f));
 }
 
 }  // namespace
