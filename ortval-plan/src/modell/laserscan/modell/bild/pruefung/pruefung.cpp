@@ -1,14 +1,10 @@
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -20,23 +16,16 @@ bool cancelled(const grundlage::CancelFlag& flag) {
   return flag && flag->cancelled.load();
 }
 
-// Runs `body` on a detached thread; the returned token expires when the body has returned.
-template <class Result, class Body>
-std::optional<std::weak_ptr<void>> spawn(const char* name, grundlage::ResultSlot<Result> slot, Body body,
-                                         const RepaintAfter& repaint) {
-  auto worker = std::make_shared<int>(0);
-  std::weak_ptr<void> token = worker;
-  try {
-    std::thread([name, slot, body = std::move(body), repaint, worker = std::move(worker)]() mutable {
-      ::pthread_setname_np(::pthread_self(), name);
-      slot.put(body());
-      worker.reset();
-      if (repaint) repaint(0);
-    }).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
-  return token;
+// Runs `body` on the runner with `cancel` as its job's flag; the window is asked for a frame once the body
+// has returned. A body that throws ends the job without a result.
+template <class Body>
+auto spawn(const char* name, grundlage::CancelFlag cancel, Body body, const RepaintAfter& repaint) {
+  return grundlage::job_runner().start(
+      name, std::move(cancel), [body = std::move(body), repaint](const grundlage::CancelFlag& flag) mutable {
+        auto result = body(flag);
+        if (repaint) repaint(0);
+        return result;
+      });
 }
 
 constexpr const char* no_thread = "Die Bildprüfung konnte nicht starten.";
@@ -348,18 +337,14 @@ bool start_review_job(GapReview& review, std::string label,
                       std::function<ReviewResult(const grundlage::CancelFlag&)> body,
                       const RepaintAfter& repaint) {
   if (review.job) return false;
-  ReviewJob job{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), std::move(label), {}};
-  auto token = spawn(
-      "Bildprüfung",
-      job.slot,
-      [body = std::move(body), cancel = job.cancel] { return body(cancel); },
-      repaint);
-  if (!token) {
+  const auto started = std::chrono::steady_clock::now();
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  auto job = spawn("Bildprüfung", cancel, std::move(body), repaint);
+  if (!job) {
     review.error = no_thread;
     return false;
   }
-  job.worker = *token;
-  review.job = std::move(job);
+  review.job = ReviewJob{std::move(*job), std::move(cancel), started, std::move(label)};
   return true;
 }
 
@@ -426,15 +411,12 @@ bool start_local_classification(GapReview& review, lokal::SharedLocalModelServic
 void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment,
                      lokal::SharedLocalModelService* editor_service) {
   if (!review.job) return;
-  std::optional<ReviewResult> result = review.job->slot.take();
-  if (!result) {
-    if (!review.job->worker.expired()) {
-      if (repaint) repaint(220);
-      return;
-    }
-    result = review.job->slot.take();
-    if (!result) result = ReviewResult(grundlage::Message{"Bildprüfung unterbrochen."});
+  std::optional<ReviewResult> result;
+  if (review.job->job.poll(result) == grundlage::JobPoll::running) {
+    if (repaint) repaint(220);
+    return;
   }
+  if (!result) result = ReviewResult(grundlage::Message{"Bildprüfung unterbrochen."});
   const bool stopped = cancelled(review.job->cancel);
   review.job.reset();
   if (stopped) return;  // a stopped job's late answer is dropped
@@ -457,26 +439,26 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint, const Assig
 grundlage::Result<PendingAccountRequest> spawn_account_request(
     AccountIdentity identity, std::string model_name,
     std::function<AccountAnswer(const grundlage::CancelFlag&)> body, const RepaintAfter& repaint) {
-  PendingAccountRequest request{
-      std::move(identity), {}, grundlage::new_cancel_flag(), std::move(model_name), {}};
-  auto token = spawn(
+  PendingAccountRequest request{std::move(identity), {}, grundlage::new_cancel_flag(), std::move(model_name)};
+  // The job gets a flag of its own, which the body does not read.
+  auto job = spawn(
       "Kontoanfrage",
-      request.slot,
-      [body = std::move(body), cancel = request.cancel]() -> AccountAnswer {
+      {},
+      [body = std::move(body), cancel = request.cancel](const grundlage::CancelFlag&) -> AccountAnswer {
         AccountAnswer answer = body(cancel);
         if (cancelled(cancel)) return grundlage::fail("Vorgang abgebrochen.");
         return answer;
       },
       repaint);
-  if (!token) return grundlage::fail(no_thread);
-  request.worker = *token;
+  if (!job) return grundlage::fail(no_thread);
+  request.job = std::move(*job);
   return request;
 }
 
-std::optional<AccountAnswer> take_account_answer(const PendingAccountRequest& request) {
-  if (auto answer = request.slot.take()) return answer;
-  if (!request.worker.expired()) return std::nullopt;
-  if (auto answer = request.slot.take()) return answer;  // put just before the worker ended
+std::optional<AccountAnswer> take_account_answer(PendingAccountRequest& request) {
+  std::optional<AccountAnswer> answer;
+  if (request.job.poll(answer) == grundlage::JobPoll::running) return std::nullopt;
+  if (answer) return answer;
   return grundlage::fail("Bildprüfung unterbrochen.");
 }
 
@@ -521,35 +503,31 @@ OriginalResult run_original_check_job(const ImageProof& proof, bool example, con
 bool start_original_check(OriginalCheckPanel& panel, const ImageProof& proof, bool example,
                           OpenPhotoDialog dialog, const RepaintAfter& repaint) {
   if (panel.pending) return false;
-  OriginalCheck check{proof, example, grundlage::new_cancel_flag(), {}, {}};
-  auto token = spawn(
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  auto job = spawn(
       "Originalprüfung",
-      check.slot,
-      [proof, example, dialog = std::move(dialog), cancel = check.cancel] {
-        return run_original_check_job(proof, example, dialog, cancel);
+      cancel,
+      [proof, example, dialog = std::move(dialog)](const grundlage::CancelFlag& flag) {
+        return run_original_check_job(proof, example, dialog, flag);
       },
       repaint);
-  if (!token) {
+  if (!job) {
     panel.message = no_thread;
     return false;
   }
-  check.worker = *token;
   panel.message.clear();
-  panel.pending = std::move(check);
+  panel.pending = OriginalCheck{proof, example, std::move(cancel), std::move(*job)};
   return true;
 }
 
 void poll_original_check(OriginalCheckPanel& panel, const RepaintAfter& repaint) {
   if (!panel.pending) return;
-  std::optional<OriginalResult> result = panel.pending->slot.take();
-  if (!result) {
-    if (!panel.pending->worker.expired()) {
-      if (repaint) repaint(220);
-      return;
-    }
-    result = panel.pending->slot.take();
-    if (!result) result = OriginalResult(grundlage::Message{"Bildprüfung unterbrochen."});
+  std::optional<OriginalResult> result;
+  if (panel.pending->job.poll(result) == grundlage::JobPoll::running) {
+    if (repaint) repaint(220);
+    return;
   }
+  if (!result) result = OriginalResult(grundlage::Message{"Bildprüfung unterbrochen."});
   panel.pending->cancel->cancel();
   panel.pending.reset();
   if (auto* m = std::get_if<grundlage::Message>(&*result)) {

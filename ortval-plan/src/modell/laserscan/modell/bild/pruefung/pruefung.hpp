@@ -2,7 +2,8 @@
 // The image review of one gap and the check of an original photo against stored evidence, as far as they
 // are state and worker threads: what the review holds between frames, its four steps, framing a crop on the
 // photo, and the jobs that pick a photo, cut a crop, ask the local model or re-check an original. Workers
-// never touch the review; each hands exactly one result to its slot, which the UI thread polls every frame.
+// never touch the review; each returns exactly one result through its job's handle, which the UI thread
+// polls every frame after the runner's round.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
@@ -47,13 +48,12 @@ grundlage::Result<LoadedPhoto> open_sample_photo();
 using SharedPhoto = std::shared_ptr<const LoadedPhoto>;
 using ReviewResult = std::variant<SharedPhoto, ImageCrop, LocalGapAnswer, grundlage::Message>;
 
-// The review's one running worker job.
+// The review's one running worker job; dropping it cancels the job.
 struct ReviewJob {
-  grundlage::ResultSlot<ReviewResult> slot;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<ReviewResult> job;
+  grundlage::CancelFlag cancel;  // the job's flag
   std::chrono::steady_clock::time_point started;
   std::string label;
-  std::weak_ptr<void> worker;  // expires when the job body has returned
 };
 
 // ---- account request ----------------------------------------------------------------------------
@@ -75,13 +75,13 @@ struct PreparedAccountRequest {
 
 using AccountAnswer = grundlage::Result<std::string>;
 
-// A sent request whose answer is awaited.
+// A sent request whose answer is awaited. The worker reads `cancel`, not the flag of its job's handle, so
+// dropping the request lets a sent request run to its end; only stopping it sets `cancel`.
 struct PendingAccountRequest {
   AccountIdentity identity;
-  grundlage::ResultSlot<AccountAnswer> slot;
+  grundlage::Job<AccountAnswer> job;
   grundlage::CancelFlag cancel;
-  std::string model_name;      // for the method label "ChatGPT · {}"
-  std::weak_ptr<void> worker;  // expires when the worker has returned
+  std::string model_name;  // for the method label "ChatGPT · {}"
 };
 
 // The instruction sent with every gap crop; image content is to be taken as observation only.
@@ -178,7 +178,7 @@ float review_image_scale(float avail_w, float avail_h, std::uint32_t width, std:
 // Points per millimetre of the schematic drawn without a photo.
 double review_schematic_scale(float avail_w, float avail_h, const Target& draft);
 
-// Starting a job replaces nothing: it does nothing while one runs. The body runs on its own thread.
+// Starting a job replaces nothing: it does nothing while one runs. The body runs on the runner.
 bool start_review_job(GapReview& review, std::string label,
                       std::function<ReviewResult(const grundlage::CancelFlag&)> body,
                       const RepaintAfter& repaint);
@@ -202,12 +202,12 @@ using AssignmentCheck = std::function<std::optional<std::string>()>;
 void poll_review_job(GapReview& review, const RepaintAfter& repaint, const AssignmentCheck& assignment = {},
                      lokal::SharedLocalModelService* editor_service = nullptr);
 
-// Runs `body` on a thread of its own; its answer or message goes to the returned request's slot.
+// Runs `body` on the runner; its answer or message comes back through the returned request's job.
 grundlage::Result<PendingAccountRequest> spawn_account_request(
     AccountIdentity identity, std::string model_name,
     std::function<AccountAnswer(const grundlage::CancelFlag&)> body, const RepaintAfter& repaint);
 // The answer without waiting; "Bildprüfung unterbrochen." once the worker ended without one.
-std::optional<AccountAnswer> take_account_answer(const PendingAccountRequest& request);
+std::optional<AccountAnswer> take_account_answer(PendingAccountRequest& request);
 // The account model's answer taken into the review: the request dropped and back to step 1, then the
 // gap's assignment checked, an error shown, or the parsed reply the proposal with the model's name.
 void install_account_answer(GapReview& review, const AccountAnswer& answer, const std::string& model_name,
@@ -217,12 +217,12 @@ void install_account_answer(GapReview& review, const AccountAnswer& answer, cons
 
 using OriginalResult = std::variant<ImageCrop, grundlage::Message>;
 
+// A running check; dropping it cancels its job.
 struct OriginalCheck {
   ImageProof proof;
   bool example{};
-  grundlage::CancelFlag cancel;
-  grundlage::ResultSlot<OriginalResult> slot;
-  std::weak_ptr<void> worker;
+  grundlage::CancelFlag cancel;  // the job's flag
+  grundlage::Job<OriginalResult> job;
 };
 
 // The evidence panel's part of the check: the pending check, the checked photo and its message.

@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/cloud_body.hpp"
@@ -97,7 +98,6 @@ TEST(OriginalCheckProgress, StopButtonEndsThePendingCheck) {
                                      return std::nullopt;
                                    },
                                    {}));
-  const auto worker = panel.pending->worker;
   auto draw = [&] { show_original_check_progress(panel); };
   f.frame(draw);
   ImGuiIO& io = ImGui::GetIO();
@@ -109,7 +109,11 @@ TEST(OriginalCheckProgress, StopButtonEndsThePendingCheck) {
   f.frame(draw);
   EXPECT_FALSE(panel.pending);
   release.set_value();
-  while (!worker.expired()) std::this_thread::yield();
+  // Runner rounds until the stopped job has ended and been finished.
+  while (grundlage::job_runner().unfinished() > 0) {
+    grundlage::job_runner().take_finished();
+    std::this_thread::yield();
+  }
   poll_original_check(panel, {});
   EXPECT_EQ(panel.message, "");
   EXPECT_FALSE(panel.checked);

@@ -11,13 +11,16 @@
 #include <memory>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::laserscan::modell;
 
+// Frames until the check's result is taken: the runner's round, then the poll.
 void wait(OriginalCheckState& s) {
   while (s.panel.pending) {
+    grundlage::job_runner().take_finished();
     poll_photo_check(s, {});
     std::this_thread::yield();
   }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.hpp"
@@ -47,15 +50,25 @@ OpenPhotoDialog choose(std::optional<std::string> path, std::string* title = nul
   };
 }
 
+// Frames until the check's result is taken: the runner's round, then the poll, as the editor frame does.
 void wait(OriginalCheckPanel& panel) {
   while (panel.pending) {
+    grundlage::job_runner().take_finished();
     poll_original_check(panel, {});
     std::this_thread::yield();
   }
 }
 void wait(GapReview& review, ortval::lokal::SharedLocalModelService* editor_service = nullptr) {
   while (review.job) {
+    grundlage::job_runner().take_finished();
     poll_review_job(review, {}, {}, editor_service);
+    std::this_thread::yield();
+  }
+}
+// Runner rounds until every job has ended and been finished, also those whose handle was dropped.
+void until_runner_idle() {
+  while (grundlage::job_runner().unfinished() > 0) {
+    grundlage::job_runner().take_finished();
     std::this_thread::yield();
   }
 }
@@ -155,13 +168,12 @@ TEST(OriginalCheck, StoppedCheckDiscardsItsLateResult) {
   int repaints = 0;
   poll_original_check(panel, [&](int ms) { repaints += ms == 220; });
   EXPECT_EQ(repaints, 1);  // still running: asks again in 220 ms
-  const auto worker = panel.pending->worker;
   const auto cancel = panel.pending->cancel;
   stop_original_check(panel);
   EXPECT_FALSE(panel.pending);
   EXPECT_TRUE(cancel->cancelled.load());
   release.set_value();
-  while (!worker.expired()) std::this_thread::yield();
+  until_runner_idle();
   poll_original_check(panel, {});
   EXPECT_FALSE(panel.checked);
   EXPECT_EQ(panel.message, "");
@@ -237,7 +249,7 @@ TEST(GapReview, StepsStopAndTexts) {
 
   GapReview local;
   local.step = 1;
-  local.job = ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Lokale KI", {}};
+  local.job = ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Lokale KI"};
   const auto cancel = local.job->cancel;
   stop_gap_review(local);
   EXPECT_EQ(local.step, 1);
@@ -257,7 +269,7 @@ TEST(GapReview, StepsStopAndTexts) {
   EXPECT_EQ(review_wait_text(waiting, t0), std::nullopt);
   waiting.pending_request = PendingAccountRequest{};
   EXPECT_EQ(review_wait_text(waiting, t0), "ChatGPT prüft den Ausschnitt …");
-  waiting.job = ReviewJob{{}, {}, t0, "Aufnahme öffnen", {}};
+  waiting.job = ReviewJob{{}, {}, t0, "Aufnahme öffnen"};
   EXPECT_EQ(review_wait_text(waiting, t0 + std::chrono::milliseconds(12'900)), "Aufnahme öffnen    12 s");
   EXPECT_EQ(review_place_text({0, 2, 1}), "Bereich 1   ·   Wand 3   ·   Lücke 2");
 
@@ -306,6 +318,45 @@ TEST(GapReview, FramingOnThePhoto) {
   EXPECT_EQ(review.error, "Nur den Bereich am Bauteil einrahmen. Das vollständige Bild bleibt lokal.");
 }
 
+// A dropped review stops its worker job. A sent account request dropped with the pending work runs to its
+// end, as it may already use up quota; only stopping it sets its flag.
+TEST(GapReview, DroppedWorkAndTheFlagsItSets) {
+  grundlage::CancelFlag job_flag;
+  {
+    GapReview review;
+    ASSERT_TRUE(start_review_job(review,
+                                 "Aufnahme öffnen",
+                                 [](const grundlage::CancelFlag& flag) -> ReviewResult {
+                                   while (!flag->cancelled.load())
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                   return grundlage::Message{"zu spät"};
+                                 },
+                                 {}));
+    job_flag = review.job->cancel;
+  }
+  EXPECT_TRUE(job_flag->cancelled.load());
+
+  grundlage::testing::Release release;
+  auto request = spawn_account_request({},
+                                       "gpt-b",
+                                       [let = release.flag()](const grundlage::CancelFlag&) -> AccountAnswer {
+                                         while (!let->load())
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         return std::string("{}");
+                                       },
+                                       {});
+  ASSERT_TRUE(request) << request.error().text;
+  GapReview review;
+  review.pending_request = std::move(*request);
+  const grundlage::CancelFlag sent = review.pending_request->cancel;
+  reset_pending_work(review);
+  EXPECT_FALSE(review.pending_request);
+  EXPECT_FALSE(sent->cancelled.load());
+  release();
+  until_runner_idle();
+  EXPECT_FALSE(sent->cancelled.load());
+}
+
 TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
   TempDir tmp;
   GapReview review;
@@ -343,9 +394,8 @@ TEST(GapReview, PhotoPickAndLocalAnswerOnTheirThreads) {
   ASSERT_EQ(review.step, 1);
   const auto service = editor_service;
   ASSERT_TRUE(start_local_classification(review, editor_service, {}));
-  const auto worker = review.job->worker;
   stop_gap_review(review);
-  while (!worker.expired()) std::this_thread::yield();
+  until_runner_idle();
   poll_review_job(review, {}, {}, &editor_service);
   EXPECT_FALSE(review.proposal);
   EXPECT_EQ(review.step, 1);
@@ -516,8 +566,7 @@ TEST(ImageCheck, StepBackAndScriptedRun) {
   EXPECT_FALSE(r.crop);
   EXPECT_TRUE(step_back_review(r));
   // Running work is stopped first and the check stays open.
-  r.job =
-      ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Aufnahme öffnen", {}};
+  r.job = ReviewJob{{}, grundlage::new_cancel_flag(), std::chrono::steady_clock::now(), "Aufnahme öffnen"};
   const auto cancel = r.job->cancel;
   EXPECT_FALSE(step_back_review(r));
   EXPECT_TRUE(cancel->cancelled.load());
