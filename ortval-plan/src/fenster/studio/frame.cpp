@@ -1062,7 +1062,7 @@ std::string backup_warning_text(const app::Session& s) {
 }
 
 void open_bindings(app::EditorState& s, ShellParts shell) {
-  kontrolle::open_dimension_bindings(s, shell.project->bindings_window);
+  bindungen::open_dimension_bindings(s, shell.project->bindings_window);
 }
 
 void open_project_structure(app::EditorState& s, ShellParts shell) {

@@ -388,7 +388,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 46:
     case 47: {
       studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
-      return aufmass::belege::run_sources_tour_station(
+      return aufnahme::run_sources_tour_station(
           s, survey.sources, survey.sources_last_part, int(station), tour_view_preset);
     }
     case 38:

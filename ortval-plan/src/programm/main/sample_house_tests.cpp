@@ -47,8 +47,8 @@ grundlage::Result<void> run_sample_house_test(const fs::path& tests, std::ostrea
   // The measurement list as the field book's control CSV, judged on the house as the editor holds it.
   app::EditorState editor;
   app::install_project(editor, house->working, gebaeude::clone_model(house->model), "Wohnhaus mit Anbau");
-  const std::string csv = aufmass::write_control_csv(
-      editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));
+  const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
+                                                     aufnahme::analyse_control(editor.document));
   auto package = studio::paket::publish_file_package(folder.string(), package_name, {{"Messungen.csv", csv}});
   if (!package) return std::unexpected(package.error());
 

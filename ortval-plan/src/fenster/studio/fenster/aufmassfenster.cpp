@@ -76,7 +76,7 @@ aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held)
   context.control_open = w.control != nullptr;
   if (w.control)
     context.control_reply = [&s, &w, control = w.control.get()](std::string text, bool is_error) {
-      aufmass::kontrollstand::finish_control_action(
+      aufnahme::finish_control_action(
           *control, s, std::move(text), is_error, aufnahme::current_media_check(w.capture, s));
     };
   if (held.output) {
@@ -189,7 +189,7 @@ void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
 }
 
 // The element the chosen observation measures, when it names one.
-std::optional<std::uint32_t> observation_element(const aufmass::MeasureDialog& d) {
+std::optional<std::uint32_t> observation_element(const aufnahme::MeasureDialog& d) {
   if (!d.selected) return std::nullopt;
   for (const aufmass::SurveyObservation& o : d.observations)
     if (o.id == *d.selected)
@@ -198,8 +198,8 @@ std::optional<std::uint32_t> observation_element(const aufmass::MeasureDialog& d
 }
 
 // A working copy of the project's field book at the first observation of the selected element.
-std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState& s) {
-  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s.document));
+std::unique_ptr<aufnahme::MeasureDialog> fresh_field_book(const app::EditorState& s) {
+  auto d = std::make_unique<aufnahme::MeasureDialog>(aufnahme::open_survey_workspace(s.document));
   if (s.project_view.selection.item)
     for (const aufmass::SurveyObservation& o : d->observations)
       if (const auto* e = std::get_if<aufmass::Element>(&o.segment);
@@ -224,14 +224,14 @@ void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
 
 void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.workspace) return;
-  aufmass::WorkspaceRequests requests;
+  aufnahme::WorkspaceRequests requests;
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
   bool open = true;
   if (rahmen::begin_window("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
-    aufmass::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
+    aufnahme::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
-  if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
+  if (!open && aufnahme::press_workspace_close(*w.workspace)) requests.close = true;
   carry_out_field_book_requests(s, w, requests);
 }
 
@@ -239,8 +239,8 @@ void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
 void show_sources(app::EditorState& s, SurveyWindows& w) {
   if (!w.sources) return;
   if (auto folder = studio::take_picked_file(s.session.file_chooser, kSourcesReportTag))
-    aufmass::belege::write_sources_report(*w.sources, s, *folder);
-  aufmass::belege::SourcesWindowHost host;
+    aufnahme::write_sources_report(*w.sources, s, *folder);
+  aufnahme::SourcesWindowHost host;
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
   if (const auto& detail = held_windows().detail) host.detail_proposals = &detail->orders;
@@ -259,7 +259,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
       scan_check = rahmen::scan_check_row(!asbuilt);
       ImGui::Dummy(ImVec2(0, 6));
     }
-    leave = aufmass::belege::draw_sources_window(*w.sources, s, host);
+    leave = aufnahme::draw_sources_window(*w.sources, s, host);
   }
   ImGui::End();
   if (scan_check && !asbuilt)
@@ -270,7 +270,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
 }
 
 void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
-  namespace ks = aufmass::kontrollstand;
+  namespace ks = aufnahme;
   if (!w.control) return;
   // Photo measures are judged by the current check of the capture originals, as the output gate judges them.
   const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
@@ -334,17 +334,17 @@ void open_measurement_dialog(app::EditorState& s, SurveyWindows& w) {
     return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 0);
   if (w.workspace) return;
   auto d = fresh_field_book(s);
-  if (d->observations.empty()) aufmass::open_new_measurement(*d, s);
+  if (d->observations.empty()) aufnahme::open_new_measurement(*d, s);
   w.workspace = std::move(d);
 }
 
-void prefill_measurement(aufmass::MeasureDialog& dialog, std::string_view observation) {
+void prefill_measurement(aufnahme::MeasureDialog& dialog, std::string_view observation) {
   const auto it = std::find_if(dialog.observations.begin(),
                                dialog.observations.end(),
                                [&](const aufmass::SurveyObservation& o) { return o.id == observation; });
   if (it == dialog.observations.end()) return;
-  aufmass::select_observation_by_name(dialog, observation);
-  aufmass::open_new_measurement_from(dialog, *it);
+  aufnahme::select_observation_by_name(dialog, observation);
+  aufnahme::open_new_measurement_from(dialog, *it);
 }
 
 void measure_again_in_field_book(app::EditorState& s, SurveyWindows& w,
@@ -356,15 +356,15 @@ void measure_again_in_field_book(app::EditorState& s, SurveyWindows& w,
 }
 
 void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
-                                   const aufmass::WorkspaceRequests& r) {
+                                   const aufnahme::WorkspaceRequests& r) {
   if (!w.workspace) return;
   bool close = r.close;
   if (r.take_over) {
-    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done)
+    if (auto done = aufnahme::take_over_field_book(*w.workspace, s); !done)
       w.workspace->message = done.error().text;
     else
       close = true;  // adopted: the window has done its work
-  } else if (!aufmass::workspace_pending(*w.workspace)) {
+  } else if (!aufnahme::workspace_pending(*w.workspace)) {
     // The window hands over to the one chosen and closes; with unadopted changes it stays and nothing opens.
     // The evidence window is the exception: it leads back here, so the field book stays open beside it.
     const rahmen::SurveyToolbarRequests& source = r.survey_sources;
@@ -374,7 +374,7 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
     } else if (r.open_sources) {
       // The chosen observation's element comes first; without one, the selection's sources.
       if (const auto element = observation_element(*w.workspace))
-        aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, true, *element);
+        aufnahme::show_sources_for_selection(s, w.sources, w.sources_last_part, true, *element);
       else
         open_sources_window_for_selection(s, w);
     } else if (source.captures) {
@@ -417,30 +417,29 @@ void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   // A fresh copy would drop the open one's changes.
-  if (w.workspace && aufmass::workspace_pending(*w.workspace))
+  if (w.workspace && aufnahme::workspace_pending(*w.workspace))
     return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
   auto d = fresh_field_book(s);
-  aufmass::open_new_measurement(*d, s);
+  aufnahme::open_new_measurement(*d, s);
   w.workspace = std::move(d);
 }
 
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
                                      const std::optional<std::string>& observation) {
-  auto opened = aufmass::kontrollstand::open_measurement_control(
-      s,
-      observation,
-      w.workspace && aufmass::workspace_pending(*w.workspace),
-      aufnahme::current_media_check(w.capture, s));
+  auto opened = aufnahme::open_measurement_control(s,
+                                                   observation,
+                                                   w.workspace && aufnahme::workspace_pending(*w.workspace),
+                                                   aufnahme::current_media_check(w.capture, s));
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
-  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
+  w.control = std::make_unique<aufnahme::ControlDialog>(std::move(*opened));
 }
 
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
-  aufmass::belege::show_sources_for_selection(s,
-                                              w.sources,
-                                              w.sources_last_part,
-                                              s.project_view.selection.item.has_value(),
-                                              s.project_view.selection.item.value_or(0));
+  aufnahme::show_sources_for_selection(s,
+                                       w.sources,
+                                       w.sources_last_part,
+                                       s.project_view.selection.item.has_value(),
+                                       s.project_view.selection.item.value_or(0));
 }
 
 aufnahme::MediaDecoder capture_media_decoder() {
@@ -475,7 +474,7 @@ bool survey_windows_hold_work(const SurveyWindows& w) {
   // A capture being opened: its file chosen, its preview shown or its job running.
   if (w.capture.open && (w.capture.job || w.capture.pending_file || w.capture.preview)) return true;
   if (w.reference && vermessung::survey_inputs_changed(*w.reference)) return true;
-  return w.workspace && aufmass::workspace_pending(*w.workspace);
+  return w.workspace && aufnahme::workspace_pending(*w.workspace);
 }
 
 void show_survey_windows(app::EditorState& s, SurveyWindows& w) {

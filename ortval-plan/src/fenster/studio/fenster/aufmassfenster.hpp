@@ -21,9 +21,9 @@
 namespace ortval::studio_fenster {
 
 struct SurveyWindows {
-  std::unique_ptr<aufmass::MeasureDialog> workspace;
-  std::unique_ptr<aufmass::kontrollstand::ControlDialog> control;
-  std::optional<aufmass::belege::SourcesWindow> sources;  // "Quellen am Bauteil"
+  std::unique_ptr<aufnahme::MeasureDialog> workspace;
+  std::unique_ptr<aufnahme::ControlDialog> control;
+  std::optional<aufnahme::SourcesWindow> sources;  // "Quellen am Bauteil"
   std::optional<gebaeude::Item> sources_last_part;
   aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
   std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
@@ -47,7 +47,7 @@ void request_release_output(app::EditorState& state, aufnahme::OutputOrder order
 void open_measurement_dialog(app::EditorState& state, SurveyWindows& windows);
 // The field book's new-measurement form filled from `observation` of the working copy, which it selects:
 // the line measured once more. An observation the copy does not hold leaves the form as it is.
-void prefill_measurement(aufmass::MeasureDialog& dialog, std::string_view observation);
+void prefill_measurement(aufnahme::MeasureDialog& dialog, std::string_view observation);
 // "Feldbuch" in the measurement control: the field book opens, at `observation` with its measure form
 // filled from it, and takes the control's place; while the field book cannot open, the control stays.
 void measure_again_in_field_book(app::EditorState& state, SurveyWindows& windows,
@@ -56,7 +56,7 @@ void measure_again_in_field_book(app::EditorState& state, SurveyWindows& windows
 // window it leads to, which only opens while no change waits for adoption and then takes the field book's
 // place (the evidence window opens beside it). `requests.close` closes it.
 void carry_out_field_book_requests(app::EditorState& state, SurveyWindows& windows,
-                                   const aufmass::WorkspaceRequests& requests);
+                                   const aufnahme::WorkspaceRequests& requests);
 // "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
 void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
 // "Georeferenzierung" on a copy of the project's survey reference; the refusal is a status notice.

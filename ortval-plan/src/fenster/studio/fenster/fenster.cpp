@@ -266,7 +266,7 @@ void open_office_templates(app::EditorState& s, HeldWindows& w) {
 }
 
 void open_reference_overlay(app::EditorState& s) {
-  if (kontrolle::edit_open(s))
+  if (bindungen::edit_open(s))
     return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
   open_reference_window(s);
 }

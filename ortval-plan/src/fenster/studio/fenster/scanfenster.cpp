@@ -57,7 +57,7 @@ bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell:
       return true;
     case 3:
       studio::focus_plan_element(s, action.element);
-      aufmass::belege::show_sources_for_selection(
+      aufnahme::show_sources_for_selection(
           s, w.survey.sources, w.survey.sources_last_part, true, action.element);
       close_cloud_window(w);
       return true;

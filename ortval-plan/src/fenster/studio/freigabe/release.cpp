@@ -29,7 +29,7 @@ bool has_originals(const app::Document& editor) {
   return !editor.model.media.empty();
 }
 
-bool workspace_unchanged(const aufmass::MeasureDialog& w) {
+bool workspace_unchanged(const aufnahme::MeasureDialog& w) {
   return w.editing && w.observations == w.observations_at_open && w.form == w.form_at_open;
 }
 
@@ -138,15 +138,14 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
     return release_prepared_output(editor, context.issue_preparation, issue->target, evidence);
   if (auto ok = evidence(); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
-    const std::string csv = aufmass::write_control_csv(
-        editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));
+    const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
+                                                       aufnahme::analyse_control(editor.document));
     auto folder = studio::paket::publish_file_package(report->folder, "Aufmass", {{"Messungen.csv", csv}});
     if (!folder) return std::unexpected(folder.error());
     return "Gesichert in " + *folder;
   }
   if (const auto* control = std::get_if<Control>(&order))
-    return aufmass::kontrollstand::apply_control_request(
-        control->request, editor, current_media_check(dialog, editor));
+    return aufnahme::apply_control_request(control->request, editor, current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
     if (auto ok = ausgabe::ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
@@ -156,7 +155,7 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
   return write_package(std::get<Package>(order), editor.document, context);
 }
 
-void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text) {
+void deliver_field_book_result(aufnahme::MeasureDialog& workspace, const std::string& text) {
   workspace.cached_result.reset();
   workspace.message = text;
 }
@@ -229,12 +228,12 @@ void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
   if (host.repaint_after) host.repaint_after(0);
 }
 
-bool field_book_report_enabled(const aufmass::MeasureDialog& w) {
+bool field_book_report_enabled(const aufnahme::MeasureDialog& w) {
   if (w.observations.empty()) return false;
   return !w.editing || workspace_unchanged(w);
 }
 
-void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& editor,
+void request_field_book_report(aufnahme::MeasureDialog& w, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
                                const std::string& folder, const DialogHost& host) {
   if (w.observations != editor.document.model.survey.observations) {
@@ -248,12 +247,12 @@ void request_field_book_report(aufmass::MeasureDialog& w, app::EditorState& edit
     w.message = result->value_or(std::string());
 }
 
-void field_book_report_buttons(aufmass::MeasureDialog& w, app::EditorState& editor,
+void field_book_report_buttons(aufnahme::MeasureDialog& w, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
                                const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder) {
   ImGui::BeginDisabled(w.open);
-  if (studio::button("+ Messung")) aufmass::open_new_measurement(w, editor);
+  if (studio::button("+ Messung")) aufnahme::open_new_measurement(w, editor);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(!field_book_report_enabled(w));

@@ -49,8 +49,8 @@ struct PendingOutput {
 // The places an order may depend on and hand its result back to; each pointer is null while its window is
 // closed. Built afresh by the host every frame.
 struct ReleaseContext {
-  aufmass::MeasureDialog* workspace{};  // the survey workspace, when open
-  bool control_open{};                  // the measurement control window is open
+  aufnahme::MeasureDialog* workspace{};  // the survey workspace, when open
+  bool control_open{};                   // the measurement control window is open
   std::function<void(std::string text, bool is_error)> control_reply;
   ausgabe::ui::OutputOrder* output_panel{};         // the output panel, when open
   bool output_worker_busy{};                        // an assistant output order runs
@@ -84,7 +84,7 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
 // The text to the place that asked: the workspace's message, the control window's reply, the plan book's
 // status, or the output panel's message and the status line.
 // The survey workspace computes its result again and shows the text.
-void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::string& text);
+void deliver_field_book_result(aufnahme::MeasureDialog& workspace, const std::string& text);
 // The reply reaches the measurement control window while it is open; otherwise it is dropped.
 void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error);
 // The plan book shows the outcome of its issue's release in its status line.
@@ -107,15 +107,15 @@ void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
                           const DialogHost& host, bool cancel);
 
 // "CSV sichern …" is possible: observations present and, in a working copy, nothing pending.
-bool field_book_report_enabled(const aufmass::MeasureDialog& workspace);
+bool field_book_report_enabled(const aufnahme::MeasureDialog& workspace);
 // The click on "CSV sichern …" once `folder` was chosen: refused when the field book changed meanwhile,
 // else the report order; the workspace's message tells the outcome.
-void request_field_book_report(aufmass::MeasureDialog& workspace, app::EditorState& editor,
+void request_field_book_report(aufnahme::MeasureDialog& workspace, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
                                const std::string& folder, const DialogHost& host);
 // "+ Messung" and "CSV sichern …" at the right of the workspace header; `choose_folder` asks for
 // "Ordner für den lokalen Messbericht".
-void field_book_report_buttons(aufmass::MeasureDialog& workspace, app::EditorState& editor,
+void field_book_report_buttons(aufnahme::MeasureDialog& workspace, app::EditorState& editor,
                                CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
                                const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder);

@@ -117,12 +117,12 @@ grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDial
 }
 
 grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,
-                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace,
+                                                 std::unique_ptr<aufnahme::MeasureDialog>& workspace,
                                                  int station, const std::filesystem::path& base,
                                                  const MediaDecoder& decode) {
   switch (station) {
     case 10:
-      workspace = std::make_unique<aufmass::MeasureDialog>();
+      workspace = std::make_unique<aufnahme::MeasureDialog>();
       // The tour draws every frame: a finished check needs no extra repaint.
       open_capture_dialog(dialog, editor, DialogHost{[](int) {}});
       return preview_reference(dialog, base);

@@ -43,7 +43,7 @@ grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDial
 // imported into the sample house saved as "Fenster.oplan" in a new folder below `base`/"target", checked,
 // with the first capture's picture on the files tab; 12: the second capture on the measures tab.
 grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,
-                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace,
+                                                 std::unique_ptr<aufnahme::MeasureDialog>& workspace,
                                                  int station, const std::filesystem::path& base,
                                                  const MediaDecoder& decode);
 

@@ -271,8 +271,8 @@ Result<void> steps(Run& r) {
   if (auto ok = ensure(*restored == *kept, "Dateiwiederherstellung weicht ab."); !ok) return ok;
 
   // 25-26
-  const std::string csv = aufmass::write_control_csv(
-      editor.document.model.survey.observations, aufmass::kontrollstand::analyse_control(editor.document));
+  const std::string csv = aufmass::write_control_csv(editor.document.model.survey.observations,
+                                                     aufnahme::analyse_control(editor.document));
   if (auto ok = write_run_file(r.folder / "Feldbuch.csv", csv); !ok) return ok;
   const auto plan_bytes = fs::file_size(plan, ec);
   if (ec) return depot_error(ec);

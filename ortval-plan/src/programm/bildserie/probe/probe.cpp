@@ -691,10 +691,9 @@ grundlage::Result<void> run_adjustment_test(const fs::path& root, bool tracks) {
   // The field book's control CSV beside the project, after the depot check.
   const FrameFiles field_book = [](SeriesTestFrame& frame) {
     const app::EditorState& editor = *frame.editor;
-    return write_run_file(
-        frame.run / "Feldbuch.csv",
-        aufmass::write_control_csv(editor.document.model.survey.observations,
-                                   aufmass::kontrollstand::analyse_control(editor.document)));
+    return write_run_file(frame.run / "Feldbuch.csv",
+                          aufmass::write_control_csv(editor.document.model.survey.observations,
+                                                     aufnahme::analyse_control(editor.document)));
   };
   auto run = run_over_test_sources(
       root,

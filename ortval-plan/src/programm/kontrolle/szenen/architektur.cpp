@@ -108,8 +108,8 @@ void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
 void after_room_book(app::EditorState& s) {
   s.project_view.dialogs.room_data.reset();
   auto& window = studio::project_windows().bindings_window;
-  open_dimension_bindings(s, window);
-  if (!window || !*window || !has_binding_example(s.document.items)) return;
+  bindungen::open_dimension_bindings(s, window);
+  if (!window || !*window || !bindungen::has_binding_example(s.document.items)) return;
   bindungen::PendingBinding p;
   p.a_item = 7;
   p.a_feature = bindungen::AnchorFeature::axis;

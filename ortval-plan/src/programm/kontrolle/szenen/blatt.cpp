@@ -153,8 +153,8 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
                      std::to_string(hints.size()) + ".");
       const ausgabe::Deviation& fourth = hints[3];
       w.checks.correction =
-          korrektur::CorrectionDialog{korrektur::OpeningHint{fourth.storey_index, fourth.id, fourth.opening},
-                                      s.document.model.meta.sill_mm};
+          ausgabe::CorrectionDialog{korrektur::OpeningHint{fourth.storey_index, fourth.id, fourth.opening},
+                                    s.document.model.meta.sill_mm};
       return;
     }
     default:

@@ -3985,7 +3985,7 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open) << "an empty field book starts on the new measurement";
 
-  aufmass::WorkspaceRequests to_calibration;
+  aufnahme::WorkspaceRequests to_calibration;
   to_calibration.survey_sources.camera_profiles = true;
   w.workspace->form.evidence = "Laser · Blatt 2";
   studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
@@ -4001,7 +4001,7 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   studio_fenster::open_measurement_dialog(s, w);
   ASSERT_TRUE(w.workspace);
   s.project_view.open_proposal = app::PlanProposal{};
-  aufmass::WorkspaceRequests to_transitions;
+  aufnahme::WorkspaceRequests to_transitions;
   to_transitions.survey_sources.transitions = true;
   studio_fenster::carry_out_field_book_requests(s, w, to_transitions);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
@@ -4033,7 +4033,7 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
   free_line.id = "K-2";
   free_line.segment = aufmass::Points{{0, 0, 0}, {1, 0, 0}, true};
   s.document.model.survey.observations = {on_wall, free_line};
-  aufmass::WorkspaceRequests to_sources;
+  aufnahme::WorkspaceRequests to_sources;
   to_sources.open_sources = true;
   struct Case {
     const char* chosen;
@@ -4066,7 +4066,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   s.document.model.scans.resize(2);
   s.document.model.scans[0].reference.hash = std::string(64, 'a');
   s.document.model.scans[1].reference.hash = std::string(64, 'b');
-  aufmass::WorkspaceRequests to_scans;
+  aufnahme::WorkspaceRequests to_scans;
   to_scans.survey_sources.laser_scans = true;
   const std::string hof = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
   s.session.last_project_path = hof;  // remembered from before, not this project's file
@@ -4104,11 +4104,11 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   s.document.model.survey.observations = {line};
 
   w.workspace.reset();
-  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>();
+  w.control = std::make_unique<aufnahme::ControlDialog>();
   studio_fenster::measure_again_in_field_book(s, w, line.id);
   ASSERT_TRUE(w.workspace);
   EXPECT_FALSE(w.control);
-  const aufmass::MeasureDialog& d = *w.workspace;
+  const aufnahme::MeasureDialog& d = *w.workspace;
   EXPECT_EQ(d.selected, line.id);
   EXPECT_TRUE(d.open && !d.existing && !d.remeasure) << "a new measurement, not an edit of the old one";
   EXPECT_EQ(d.form.location, line.location);
@@ -4116,7 +4116,7 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   EXPECT_TRUE(d.form.evidence.empty()) << "the new measurement names its own evidence";
   EXPECT_EQ(d.form.measured_mm, 0) << "and its own value";
   EXPECT_EQ(d.form.end, (std::array<double, 3>{4.2, 0, 0}));
-  EXPECT_FALSE(aufmass::workspace_pending(d)) << "nothing typed yet";
+  EXPECT_FALSE(aufnahme::workspace_pending(d)) << "nothing typed yet";
 
   w.workspace.reset();
   studio_fenster::measure_again_in_field_book(s, w, std::string("K-unbekannt"));
@@ -4124,7 +4124,7 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   EXPECT_FALSE(w.workspace->open);
 
   w.workspace.reset();
-  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>();
+  w.control = std::make_unique<aufnahme::ControlDialog>();
   s.project_view.open_proposal = app::PlanProposal{};
   studio_fenster::measure_again_in_field_book(s, w, line.id);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");

@@ -136,8 +136,7 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   app::EditorState& s = *e.state;
   HeldWindows& held = held_windows();
   const std::uint32_t id = s.document.items.front().id;
-  aufmass::belege::show_sources_for_selection(
-      s, held.survey.sources, held.survey.sources_last_part, true, id);
+  aufnahme::show_sources_for_selection(s, held.survey.sources, held.survey.sources_last_part, true, id);
   ASSERT_TRUE(held.survey.sources);
   const ImGuiID button = plattform::testing::HeadlessWindow::id_under(
       ImHashStr("Quellen am Bauteil##fenster"), "Mit Scan prüfen");

@@ -93,7 +93,7 @@ TEST(EvidenceRelease, CleanReportsLookAtTheOriginalsAgain) {
 
 TEST(EvidenceRelease, SnapshotFollowsPlanAndPanel) {
   app::EditorState editor = sample_editor();
-  aufmass::MeasureDialog workspace;
+  aufnahme::MeasureDialog workspace;
   workspace.editing = true;
   ReleaseContext context{&workspace, false, {}};
   const PendingOutput snapshot = snapshot_output_request(editor.document, MeasureReport{"/tmp"});
@@ -326,7 +326,7 @@ class ReleaseWithCapture : public ::testing::Test {
   CaptureDialogState dialog;
   DialogHost host;
   std::optional<PendingOutput> parked;
-  aufmass::MeasureDialog workspace;
+  aufnahme::MeasureDialog workspace;
   ReleaseContext context{&workspace, false, {}};
 };
 
@@ -451,7 +451,7 @@ TEST(EvidenceRelease, EscapeOrAbbrechenOnTheReleaseWindowCancelsTheCheck) {
     ASSERT_TRUE(dialog.job);
     std::optional<PendingOutput> parked =
         snapshot_output_request(editor.document, MeasureReport{"/nirgends"});
-    aufmass::MeasureDialog workspace;
+    aufnahme::MeasureDialog workspace;
     workspace.editing = true;
     const ReleaseContext context{&workspace, false, {}};
     const auto frame = [&] {

@@ -118,7 +118,7 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
 
   app::EditorState editor;
   CaptureDialogState dialog;
-  std::unique_ptr<aufmass::MeasureDialog> workspace;
+  std::unique_ptr<aufnahme::MeasureDialog> workspace;
   ASSERT_TRUE(run_capture_tour_station(editor, dialog, workspace, 10, base, decode));
   EXPECT_TRUE(dialog.open && dialog.preview);
   ASSERT_TRUE(workspace);

@@ -46,7 +46,7 @@ std::optional<std::uint32_t> parse_item_number(std::string_view input) {
 
 std::size_t storey_of_item(const app::EditorState& editor, std::uint32_t number) {
   if (!editor.document.model.house) return 0;
-  if (const auto held = aufmass::find_held_item(editor.document, number)) return held->storey;
+  if (const auto held = aufnahme::find_held_item(editor.document, number)) return held->storey;
   return static_cast<std::size_t>(editor.document.model.house->active);
 }
 
@@ -67,7 +67,7 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   if (find_linked_observation(observations, manifest, measure))
     return grundlage::fail(
         "Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
-  const auto held = aufmass::find_held_item(editor.document, number);
+  const auto held = aufnahme::find_held_item(editor.document, number);
   using K = gebaeude::Kind;
   if (!held ||
       !(held->item.kind == K::wall || held->item.kind == K::line || held->item.kind == K::door ||
@@ -75,13 +75,13 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
       !(std::hypot(held->item.a.x - held->item.b.x, held->item.a.y - held->item.b.y) > 0.00001))
     return grundlage::fail("Eine Wand, Öffnung, Linie oder Maßlinie wählen.");
   aufmass::SurveyObservation o;
-  o.id = aufmass::new_observation_id();
+  o.id = aufnahme::new_observation_id();
   o.role = observation_role(measure.role);
   o.source = aufmass::Source::mobile;
   o.evidence = aufmass::mobile_evidence_label(manifest, measure);
   o.location = aufmass::mobile_location_label(manifest, measure);
   o.frame = "Projekt";
-  o.segment = aufmass::Segment(aufmass::element_segment(held->item, editor.document));
+  o.segment = aufmass::Segment(aufnahme::element_segment(held->item, editor.document));
   o.measured_mm = measure.mm;
   o.sigma_mm = measure.sigma;
   o.mobile = aufmass::Link{manifest.id, manifest.revision, measure.id};
@@ -158,7 +158,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
     pieces::add_hint_text("Wand, Öffnung, Linie oder Maßlinie im Plan auswählen oder ihre Nummer eingeben.");
     return;
   }
-  const auto held = aufmass::find_held_item(editor.document, *number);
+  const auto held = aufnahme::find_held_item(editor.document, *number);
   if (!held) {
     pieces::add_hint_text("Bauteil im aktuellen Projekt nicht vorhanden.");
     return;

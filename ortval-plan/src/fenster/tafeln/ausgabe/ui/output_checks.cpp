@@ -249,7 +249,7 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
       ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));
       if (ImGui::BeginChild("karte", ImVec2(0, height), true, ImGuiWindowFlags_AlwaysUseWindowPadding))
-        korrektur::show_target_row(state, deviations[i], shown, checks.correction, output_proposal_open);
+        ausgabe::show_target_row(state, deviations[i], shown, checks.correction, output_proposal_open);
       ImGui::EndChild();
       ImGui::PopStyleVar(3);
       ImGui::PopStyleColor(2);
@@ -313,17 +313,17 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
 void show_target_correction(app::EditorState& state, OutputChecksState& checks) {
   if (!checks.correction) return;
   bool open = true;
-  korrektur::CorrectionFrame frame;
+  ausgabe::CorrectionFrame frame;
   // Tall enough for the opening preview above the buttons.
   ImGui::SetNextWindowSize(ImVec2(560, 640), ImGuiCond_FirstUseEver);
   if (rahmen::begin_window("Öffnung anpassen##korrektur", &open, ImGuiWindowFlags_NoCollapse))
-    frame = korrektur::correction_dialog(*checks.correction, state.document.items, state.document.model);
+    frame = ausgabe::correction_dialog(*checks.correction, state.document.items, state.document.model);
   ImGui::End();
-  if (!open || frame.action == korrektur::CorrectionAction::discard) {
+  if (!open || frame.action == ausgabe::CorrectionAction::discard) {
     checks.correction.reset();
     return;
   }
-  if (frame.action != korrektur::CorrectionAction::adopt || !frame.proposal) return;
+  if (frame.action != ausgabe::CorrectionAction::adopt || !frame.proposal) return;
   const std::string label = checks.correction->hint.text;
   if (auto ok = app::commit_model_change(
           state, std::move(frame.proposal->items), std::move(frame.proposal->model), true);

@@ -19,9 +19,9 @@ namespace ortval::ausgabe::ui {
 struct OutputChecksState {
   float sheet_zoom = 1.0f;
   std::string row_filter;
-  bool plan_book_requested = false;                       // "Planbuch …"
-  bool room_book_requested = false;                       // "Raumbuch"
-  std::optional<korrektur::CorrectionDialog> correction;  // started by a check list card's "Anpassen …"
+  bool plan_book_requested = false;                     // "Planbuch …"
+  bool room_book_requested = false;                     // "Raumbuch"
+  std::optional<ausgabe::CorrectionDialog> correction;  // started by a check list card's "Anpassen …"
 };
 
 // button 0 "Verkleinern" (× 0.8), 1 "Einpassen" (back to 1), 2 "Vergrößern" (× 1.25); within 1 … 4.

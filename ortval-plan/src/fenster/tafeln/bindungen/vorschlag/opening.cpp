@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::kontrolle {
+namespace ortval::bindungen {
 namespace {
 
 using bindungen::AnchorFeature;
@@ -169,4 +169,4 @@ void open_dimension_bindings(app::EditorState& s,
   s.project_view.dialogs.bindings_open = true;
 }
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::bindungen

@@ -15,7 +15,7 @@ namespace ortval::bindungen {
 struct BindingsWindow;
 }
 
-namespace ortval::kontrolle {
+namespace ortval::bindungen {
 
 // Item 7 is a wall starting at (8, 3.25) and item 8 a wall from x 0 to x 7.2, both within 1e-7 m; the
 // first item of each number counts.
@@ -38,4 +38,4 @@ bool edit_open(const app::EditorState& state);
 void open_dimension_bindings(app::EditorState& state,
                              std::optional<std::shared_ptr<bindungen::BindingsWindow>>& window);
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::bindungen

@@ -3,7 +3,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
 
-namespace ortval::gebaeude {
+namespace ortval::journal {
 
 grundlage::Result<OpeningMoveDialog> open_opening_move_dialog(const app::EditorState& state, std::string text,
                                                               std::optional<std::uint32_t> edited) {
@@ -24,4 +24,4 @@ grundlage::Result<OpeningMoveDialog> open_opening_move_dialog(const app::EditorS
   return d;
 }
 
-}  // namespace ortval::gebaeude
+}  // namespace ortval::journal

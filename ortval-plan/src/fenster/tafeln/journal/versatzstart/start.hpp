@@ -9,7 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/moves.hpp"
 
-namespace ortval::gebaeude {
+namespace ortval::journal {
 
 struct OpeningMoveDialog {
   std::shared_ptr<const journal::MoveSnapshot> snapshot;
@@ -23,4 +23,4 @@ struct OpeningMoveDialog {
 grundlage::Result<OpeningMoveDialog> open_opening_move_dialog(const app::EditorState& state, std::string text,
                                                               std::optional<std::uint32_t> edited);
 
-}  // namespace ortval::gebaeude
+}  // namespace ortval::journal

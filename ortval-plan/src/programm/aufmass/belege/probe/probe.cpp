@@ -198,7 +198,7 @@ Result<void> scenario(const fs::path& run) {
   if (auto ok = save_and_compare_state(plan, editor, 6); !ok) return ok;
 
   const std::string csv = write_control_csv(editor.document.model.survey.observations,
-                                            kontrollstand::analyse_control(editor.document));
+                                            aufnahme::analyse_control(editor.document));
   if (auto ok = dateien::write_file_atomically((run / "Feldbuch.csv").string(), csv); !ok)
     return fail(dateien::describe_io_error(ok.error().text));
 

@@ -42,14 +42,14 @@ const ControlState& state_of(const ControlView& view, ObservationRole role) {
 }
 
 Result<ControlView> whole_view(const app::Document& editor) {
-  return build_project_control_view(editor, std::nullopt);
+  return aufnahme::build_project_control_view(editor, std::nullopt);
 }
 
 // A prepared request is carried out at once.
 Result<void> confirm(app::EditorState& editor, ObservationRole role) {
   auto request = prepare_test_confirmation(editor, role);
   if (!request) return std::unexpected(request.error());
-  auto done = apply_control_request(*request, editor);
+  auto done = aufnahme::apply_control_request(*request, editor);
   if (!done) return std::unexpected(done.error());
   return {};
 }
@@ -162,7 +162,7 @@ Result<void> write_role_report(const app::EditorState& editor, ObservationRole r
                                const std::string& package) {
   auto view = whole_view(editor.document);
   if (!view) return std::unexpected(view.error());
-  auto folder = publish_control_report(state_of(*view, role), run.string(), package);
+  auto folder = aufnahme::publish_control_report(state_of(*view, role), run.string(), package);
   if (!folder) return std::unexpected(folder.error());
   return {};
 }
@@ -173,8 +173,8 @@ Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor,
   return prepare_control_request(*view, role, test_name, test_date, test_note, std::nullopt);
 }
 
-Result<void> control_window_tour_station(app::EditorState& editor, std::unique_ptr<ControlDialog>& window,
-                                         char station) {
+Result<void> control_window_tour_station(app::EditorState& editor,
+                                         std::unique_ptr<aufnahme::ControlDialog>& window, char station) {
   // The tour never installs a project over open work.
   if (editor.project_view.open_proposal || editor.project_view.assistant_order)
     return fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
@@ -199,7 +199,7 @@ Result<void> control_window_tour_station(app::EditorState& editor, std::unique_p
     default:
       return fail("Unbekannte Ansicht.");
   }
-  auto d = new_control_dialog(editor, std::nullopt, role);
+  auto d = aufnahme::new_control_dialog(editor, std::nullopt, role);
   if (!d) return std::unexpected(d.error());
   d->view_mode = station == '5' || station == '7';
   if (station == '6') {
@@ -207,7 +207,7 @@ Result<void> control_window_tour_station(app::EditorState& editor, std::unique_p
     d->name = test_name;
     d->note = "Fensterbreite mit dem unabhängigen Beispielmaß M-03 abgeglichen.";
   }
-  window = std::make_unique<ControlDialog>(std::move(*d));
+  window = std::make_unique<aufnahme::ControlDialog>(std::move(*d));
   return {};
 }
 

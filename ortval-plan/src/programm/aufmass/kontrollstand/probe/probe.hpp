@@ -46,6 +46,7 @@ grundlage::Result<void> run_measurement_control_test(const std::filesystem::path
 // and the detail at the measuring place after its practice confirmation. Replaces `window`; a refused
 // preparation leaves it as it was.
 grundlage::Result<void> control_window_tour_station(app::EditorState& editor,
-                                                    std::unique_ptr<ControlDialog>& window, char station);
+                                                    std::unique_ptr<aufnahme::ControlDialog>& window,
+                                                    char station);
 
 }  // namespace ortval::aufmass::kontrollstand

@@ -63,29 +63,29 @@ TEST(BindingOpening, ProposalFromSelectionAndPlan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_binding(kontrolle::default_binding_for_selection(plan, c.selected), c.want);
+    expect_binding(bindungen::default_binding_for_selection(plan, c.selected), c.want);
   }
 
   // Without a parallel element the wall's own length, its dimension line 550 mm off.
-  expect_binding(kontrolle::default_binding_for_selection({fixtures::wall(1, {0, 0}, {4, 0})}, {1}),
+  expect_binding(bindungen::default_binding_for_selection({fixtures::wall(1, {0, 0}, {4, 0})}, {1}),
                  {1, AnchorFeature::start, 1, AnchorFeature::end, 550});
   // Only circles and dimensions: the empty proposal.
   app::Item circle = fixtures::wall(1, {0, 0}, {1, 0});
   circle.kind = gebaeude::Kind::circle;
-  EXPECT_EQ(kontrolle::default_binding_for_selection({circle}, {1}), PendingBinding{});
+  EXPECT_EQ(bindungen::default_binding_for_selection({circle}, {1}), PendingBinding{});
 }
 
 TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   app::EditorState s;
   std::optional<std::shared_ptr<bindungen::BindingsWindow>> window;  // the shell's slot
   ASSERT_TRUE(app::load_example_house(s));
-  ASSERT_TRUE(kontrolle::has_binding_example(s.document.items));
+  ASSERT_TRUE(bindungen::has_binding_example(s.document.items));
 
   for (std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{18}}) {
     window.reset();
     studio::select_plan_element(s, selected);
-    kontrolle::open_dimension_bindings(s, window);
+    bindungen::open_dimension_bindings(s, window);
     ASSERT_TRUE(window && *window);
     const PendingBinding& p = (*window)->pending;
     EXPECT_EQ(p.a_item, 7u);
@@ -102,7 +102,7 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   // Another selected element: derived from the selection.
   window.reset();
   studio::select_plan_element(s, 19);
-  kontrolle::open_dimension_bindings(s, window);
+  bindungen::open_dimension_bindings(s, window);
   ASSERT_TRUE(window && *window);
   const PendingBinding& derived = (*window)->pending;
   EXPECT_EQ(derived.mode, bindungen::BindingMode::read);
@@ -112,8 +112,8 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   app::Items moved = s.document.items;
   for (app::Item& i : moved)
     if (i.id == 7) i.a.x += 1e-6;
-  EXPECT_FALSE(kontrolle::has_binding_example(moved));
-  EXPECT_FALSE(kontrolle::has_binding_example({}));
+  EXPECT_FALSE(bindungen::has_binding_example(moved));
+  EXPECT_FALSE(bindungen::has_binding_example({}));
 }
 
 TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
@@ -134,7 +134,7 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   const bindungen::Link link = s.document.model.constraints[0];
 
   studio::select_plan_element(s, link.dim);
-  kontrolle::open_dimension_bindings(s, window);
+  bindungen::open_dimension_bindings(s, window);
   ASSERT_TRUE(window && *window);
   const PendingBinding& p = (*window)->pending;
   EXPECT_TRUE(p.editing);
@@ -146,7 +146,7 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   // An open proposal: refused with the notice, no window.
   window.reset();
   s.project_view.open_proposal = app::PlanProposal{};
-  kontrolle::open_dimension_bindings(s, window);
+  bindungen::open_dimension_bindings(s, window);
   EXPECT_FALSE(window && *window);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Zuerst die laufende Bearbeitung abschließen.");

@@ -10,6 +10,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::gebaeude;
+using namespace ortval::journal;
 
 app::EditorState with(Items items) {
   app::EditorState s;

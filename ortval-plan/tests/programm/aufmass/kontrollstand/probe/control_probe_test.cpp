@@ -103,7 +103,7 @@ namespace {
 // refusal keeps the window as it was.
 TEST(ControlProbe, TourStationsOpenTheControlWindow) {
   app::EditorState editor;
-  std::unique_ptr<ControlDialog> window;
+  std::unique_ptr<aufnahme::ControlDialog> window;
   ASSERT_TRUE(control_window_tour_station(editor, window, '4'));
   EXPECT_EQ(editor.document.project_title, "Wohnhaus mit Anbau");
   auto sample_detail = control_window_tour_station(editor, window, '7');

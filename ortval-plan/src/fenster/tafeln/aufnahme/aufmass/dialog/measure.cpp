@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass {
+namespace ortval::aufnahme {
 namespace {
 
 double elevation_of(const app::Document& editor, std::size_t storey) {
@@ -84,11 +84,11 @@ void after_marking(MeasureDialog& dialog, std::string selected) {
 }
 
 // Replaces observation i by `o` and checks the whole list; on failure observation i is put back.
-grundlage::Result<void> replace_checked(MeasureDialog& dialog, std::size_t i, SurveyObservation o) {
-  SurveyObservation old = std::move(dialog.observations[i]);
+grundlage::Result<void> replace_checked(MeasureDialog& dialog, std::size_t i, aufmass::SurveyObservation o) {
+  aufmass::SurveyObservation old = std::move(dialog.observations[i]);
   dialog.observations[i] = std::move(o);
-  Survey survey{std::move(dialog.observations)};
-  auto checked = check_field_book(survey);
+  aufmass::Survey survey{std::move(dialog.observations)};
+  auto checked = aufmass::check_field_book(survey);
   dialog.observations = std::move(survey.observations);
   if (!checked) {
     dialog.observations[i] = std::move(old);
@@ -126,7 +126,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
     if (it != editor.document.items.end() && std::hypot(it->a.x - it->b.x, it->a.y - it->b.y) > 0.00001)
       if (const char* name = kind_name(it->kind)) {
         dialog.form.location = label + " · " + name + " #" + std::to_string(it->id);
-        dialog.form.reference = Segment(element_segment(*it, editor.document));
+        dialog.form.reference = aufmass::Segment(element_segment(*it, editor.document));
       }
   }
   show_measure_form(dialog, dialog.form);
@@ -135,7 +135,7 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
 namespace {
 
 // The form's inputs as `o` holds them.
-MeasureForm measure_form_of(const SurveyObservation& o) {
+MeasureForm measure_form_of(const aufmass::SurveyObservation& o) {
   MeasureForm f;
   f.location = o.location;
   f.group = o.frame;
@@ -144,7 +144,7 @@ MeasureForm measure_form_of(const SurveyObservation& o) {
   f.sigma_mm = o.sigma_mm;
   f.role = o.role;
   f.source = o.source;
-  if (const auto* points = std::get_if<Points>(&o.segment)) {
+  if (const auto* points = std::get_if<aufmass::Points>(&o.segment)) {
     f.start = points->a;
     f.end = points->b;
     f.metric = points->metric;
@@ -157,7 +157,7 @@ MeasureForm measure_form_of(const SurveyObservation& o) {
 
 // A new measurement of `o`'s line: where and how it was measured carries over; the value, its evidence and
 // its note are the new measurement's own, or saving the form unchanged would count the old value twice.
-MeasureForm fresh_measurement_of(const SurveyObservation& o) {
+MeasureForm fresh_measurement_of(const aufmass::SurveyObservation& o) {
   MeasureForm f = measure_form_of(o);
   f.evidence.clear();
   f.note.clear();
@@ -174,19 +174,19 @@ void open_measurement(MeasureDialog& dialog, std::size_t index) {
   dialog.existing = index;
 }
 
-void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation) {
+void open_new_measurement_from(MeasureDialog& dialog, const aufmass::SurveyObservation& observation) {
   dialog.existing.reset();
   dialog.remeasure = false;
   show_measure_form(dialog, fresh_measurement_of(observation));
 }
 
 bool note_applies(const MeasureForm& f) {
-  return f.role == ObservationRole::fabrication && (f.metric || f.reference) &&
-         (f.source == Source::tape || f.source == Source::laser);
+  return f.role == aufmass::ObservationRole::fabrication && (f.metric || f.reference) &&
+         (f.source == aufmass::Source::tape || f.source == aufmass::Source::laser);
 }
 
-SurveyObservation build_observation(const MeasureForm& f) {
-  SurveyObservation o;
+aufmass::SurveyObservation build_observation(const MeasureForm& f) {
+  aufmass::SurveyObservation o;
   o.id = new_observation_id();
   o.location = std::string(grundlage::text::trim_white_space(f.location));
   o.frame = std::string(grundlage::text::trim_white_space(f.group));
@@ -197,26 +197,26 @@ SurveyObservation build_observation(const MeasureForm& f) {
   o.sigma_mm = f.sigma_mm;
   const std::string note(grundlage::text::trim_white_space(f.note));
   if (note_applies(f) && !note.empty()) o.verification = note;
-  o.segment = f.reference ? *f.reference : Segment(Points{f.start, f.end, f.metric});
+  o.segment = f.reference ? *f.reference : aufmass::Segment(aufmass::Points{f.start, f.end, f.metric});
   return o;
 }
 
-Element element_segment(const gebaeude::Item& item, const app::Document& editor) {
-  Element e;
+aufmass::Element element_segment(const gebaeude::Item& item, const app::Document& editor) {
+  aufmass::Element e;
   e.id = item.id;
-  e.key = item_token(editor.model.identities, item.id);
+  e.key = aufmass::item_token(editor.model.identities, item.id);
   const auto held = find_held_item(editor, item.id);
   const double elevation = elevation_of(editor, held ? held->storey : projekt::active_storey(editor.model));
   e.initial_mm = std::hypot(item.a.x - item.b.x, item.a.y - item.b.y) * 1000;
-  e.position = element_position(item, elevation);
+  e.position = aufmass::element_position(item, elevation);
   return e;
 }
 
 grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
-  SurveyObservation o = build_observation(dialog.form);
+  aufmass::SurveyObservation o = build_observation(dialog.form);
   if (!dialog.existing) {
-    Survey survey{std::move(dialog.observations)};
-    auto pushed = push_observation(survey, o);
+    aufmass::Survey survey{std::move(dialog.observations)};
+    auto pushed = aufmass::push_observation(survey, o);
     dialog.observations = std::move(survey.observations);
     if (!pushed) return refuse(dialog, pushed.error().text);
     after_marking(dialog, o.id);
@@ -224,7 +224,7 @@ grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
   }
   const std::size_t i = *dialog.existing;
   if (i >= dialog.observations.size()) return refuse(dialog, "Messung fehlt.");
-  const SurveyObservation& stored = dialog.observations[i];
+  const aufmass::SurveyObservation& stored = dialog.observations[i];
   if (stored.mobile)
     return refuse(
         dialog,
@@ -232,9 +232,9 @@ grundlage::Result<void> mark_measurement(MeasureDialog& dialog) {
   if (!dialog.remeasure) {
     o.id = stored.id;
   } else {
-    if (normalize_key(o.evidence) == normalize_key(stored.evidence))
+    if (aufmass::normalize_key(o.evidence) == aufmass::normalize_key(stored.evidence))
       return refuse(dialog, "Bitte für die neue Messung einen eigenen Beleg angeben.");
-    if (o.role != stored.role || normalize_key(o.frame) != normalize_key(stored.frame))
+    if (o.role != stored.role || aufmass::normalize_key(o.frame) != aufmass::normalize_key(stored.frame))
       return refuse(dialog, "Die neue Messung muss dieselbe Rolle und Messgruppe behalten.");
   }
   const std::string id = o.id;
@@ -250,38 +250,39 @@ void leave_measurement_form(MeasureDialog& dialog) {
   dialog.existing.reset();
 }
 
-std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
-                                          std::optional<Element>* current) {
-  const SurveyObservation o = build_observation(dialog.form);
-  if (!check_observation(o)) return std::nullopt;
-  std::vector<SurveyObservation> others;
+std::optional<aufmass::ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
+                                                   std::optional<aufmass::Element>* current) {
+  const aufmass::SurveyObservation o = build_observation(dialog.form);
+  if (!aufmass::check_observation(o)) return std::nullopt;
+  std::vector<aufmass::SurveyObservation> others;
   for (std::size_t i = 0; i < dialog.observations.size(); ++i)
     if (!dialog.existing || i != *dialog.existing) others.push_back(dialog.observations[i]);
-  const ScaleFactors factors = compute_scale_factors(others);
-  std::optional<FoundItem> found;
-  if (const auto* e = std::get_if<Element>(&o.segment);
-      e && e->key == item_token(editor.model.identities, e->id))
+  const aufmass::ScaleFactors factors = aufmass::compute_scale_factors(others);
+  std::optional<aufmass::FoundItem> found;
+  if (const auto* e = std::get_if<aufmass::Element>(&o.segment);
+      e && e->key == aufmass::item_token(editor.model.identities, e->id))
     if (const auto held = find_held_item(editor, e->id)) {
-      found = FoundItem{held->item, elevation_of(editor, held->storey)};
+      found = aufmass::FoundItem{held->item, elevation_of(editor, held->storey)};
       if (current && dialog.form.reference) {
-        const Element now = element_segment(held->item, editor);
-        if (!(Segment(now) == *dialog.form.reference)) *current = now;
+        const aufmass::Element now = element_segment(held->item, editor);
+        if (!(aufmass::Segment(now) == *dialog.form.reference)) *current = now;
       }
     }
-  return analyse_observation(o, factors, found);
+  return aufmass::analyse_observation(o, factors, found);
 }
 
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor) {
-  const ItemLookup items = [&editor](std::uint32_t number) -> std::optional<FoundItem> {
+std::vector<aufmass::ControlRow> working_control_rows(const MeasureDialog& dialog,
+                                                      const app::Document& editor) {
+  const aufmass::ItemLookup items = [&editor](std::uint32_t number) -> std::optional<aufmass::FoundItem> {
     const auto held = find_held_item(editor, number);
     if (!held) return std::nullopt;
-    return FoundItem{held->item, elevation_of(editor, held->storey)};
+    return aufmass::FoundItem{held->item, elevation_of(editor, held->storey)};
   };
-  return build_control_rows(dialog.observations,
-                            compute_scale_factors(dialog.observations),
-                            items,
-                            build_evidence_decisions(editor.model.sources),
-                            editor.model.identities);
+  return aufmass::build_control_rows(dialog.observations,
+                                     aufmass::compute_scale_factors(dialog.observations),
+                                     items,
+                                     aufmass::build_evidence_decisions(editor.model.sources),
+                                     editor.model.identities);
 }
 
 std::string format_point(const std::array<double, 3>& p) {
@@ -294,19 +295,19 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Docume
     dialog.message = "Das alte Maß fehlt.";
     return;
   }
-  const SurveyObservation& o = dialog.observations[index];
-  if (o.mobile || is_image_measure(o)) {
+  const aufmass::SurveyObservation& o = dialog.observations[index];
+  if (o.mobile || aufmass::is_image_measure(o)) {
     dialog.message = "Das Maß stammt aus einer Aufnahme. Bitte die ursprüngliche Zuordnung prüfen.";
     return;
   }
-  std::optional<Segment> reference;
-  if (const auto* e = std::get_if<Element>(&o.segment)) {
+  std::optional<aufmass::Segment> reference;
+  if (const auto* e = std::get_if<aufmass::Element>(&o.segment)) {
     const auto held = find_held_item(editor, e->id);
-    if (!held || item_token(editor.model.identities, e->id) != e->key) {
+    if (!held || aufmass::item_token(editor.model.identities, e->id) != e->key) {
       dialog.message = "Der Bauteilbezug fehlt. Die Beobachtung nicht auf ein Ersatzbauteil übertragen.";
       return;
     }
-    reference = Segment(element_segment(held->item, editor));
+    reference = aufmass::Segment(element_segment(held->item, editor));
   }
   MeasureForm form = fresh_measurement_of(o);
   form.reference = reference;
@@ -318,7 +319,7 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Docume
 void remove_pending_measurement(MeasureDialog& dialog) {
   if (!dialog.pending_removal) return;
   std::erase_if(dialog.observations,
-                [&](const SurveyObservation& o) { return o.id == *dialog.pending_removal; });
+                [&](const aufmass::SurveyObservation& o) { return o.id == *dialog.pending_removal; });
   dialog.cached_result.reset();
   if (dialog.observations.empty())
     dialog.selected.reset();
@@ -327,15 +328,15 @@ void remove_pending_measurement(MeasureDialog& dialog) {
   dialog.pending_removal.reset();
 }
 
-std::string format_role_share(const RoleSummary& s) {
+std::string format_role_share(const aufmass::RoleSummary& s) {
   if (s.checked == 0) return "Keine unabhängigen Maße";
   return std::to_string(s.in_target) + " von " + std::to_string(s.checked) + " · " +
          grundlage::text::decimal_comma(double(s.in_target) * 100 / double(s.checked), 1) + " %";
 }
 
-bool needs_attention(ControlStatus status) {
+bool needs_attention(aufmass::ControlStatus status) {
   const auto n = static_cast<int>(status);
   return n >= 2 && n <= 11;
 }
 
-}  // namespace ortval::aufmass
+}  // namespace ortval::aufnahme

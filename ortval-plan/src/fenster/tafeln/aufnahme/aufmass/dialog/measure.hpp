@@ -15,7 +15,7 @@
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::aufmass {
+namespace ortval::aufnahme {
 
 // The input; texts are kept as typed and trimmed only when the observation is built.
 struct MeasureForm {
@@ -23,20 +23,21 @@ struct MeasureForm {
   std::string group = "Projekt";
   std::string evidence;
   std::string note;
-  std::optional<Segment> reference;  // none: two free points from start and end
+  std::optional<aufmass::Segment> reference;  // none: two free points from start and end
   double measured_mm{};
   double sigma_mm = 2;
   std::array<double, 3> start{}, end{};
   bool metric = true;
-  ObservationRole role = ObservationRole::building;
-  Source source = Source::laser;
+  aufmass::ObservationRole role = aufmass::ObservationRole::building;
+  aufmass::Source source = aufmass::Source::laser;
   friend bool operator==(const MeasureForm&, const MeasureForm&) = default;
 };
 
 struct MeasureDialog {
-  std::optional<std::size_t> existing;                  // none: a new measurement
-  std::vector<SurveyObservation> observations_at_open;  // the project's field book when the copy was made
-  std::vector<SurveyObservation> observations;          // the working copy
+  std::optional<std::size_t> existing;  // none: a new measurement
+  std::vector<aufmass::SurveyObservation>
+      observations_at_open;                              // the project's field book when the copy was made
+  std::vector<aufmass::SurveyObservation> observations;  // the working copy
   MeasureForm form, form_at_open;
   std::string message;
   std::string search;
@@ -50,11 +51,11 @@ void open_new_measurement(MeasureDialog& dialog, const app::EditorState& editor)
 // An index past the end does nothing.
 void open_measurement(MeasureDialog& dialog, std::size_t index);
 // A new measurement whose inputs start from `observation`: the same line measured once more.
-void open_new_measurement_from(MeasureDialog& dialog, const SurveyObservation& observation);
+void open_new_measurement_from(MeasureDialog& dialog, const aufmass::SurveyObservation& observation);
 // Whether the form takes an on-site note: a fabrication measure by tape or laser, metric or on an element.
 bool note_applies(const MeasureForm& form);
-SurveyObservation build_observation(const MeasureForm& form);
-Element element_segment(const gebaeude::Item& item, const app::Document& editor);
+aufmass::SurveyObservation build_observation(const MeasureForm& form);
+aufmass::Element element_segment(const gebaeude::Item& item, const app::Document& editor);
 // "K-<nanoseconds since 1970>-<process id>".
 std::string new_observation_id();
 // The item with this number and the storey whose list holds it (the working list for the active storey).
@@ -72,11 +73,12 @@ void leave_measurement_form(MeasureDialog& dialog);
 
 // The preview row of the form, none while the observation is refused; `current` receives the item's present
 // segment when the form refers to an item that has moved since.
-std::optional<ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
-                                          std::optional<Element>* current = nullptr);
+std::optional<aufmass::ControlRow> measure_preview(const MeasureDialog& dialog, const app::Document& editor,
+                                                   std::optional<aufmass::Element>* current = nullptr);
 
 // One control row per observation of the working copy, against the project's items of every storey.
-std::vector<ControlRow> working_control_rows(const MeasureDialog& dialog, const app::Document& editor);
+std::vector<aufmass::ControlRow> working_control_rows(const MeasureDialog& dialog,
+                                                      const app::Document& editor);
 
 // The panel: "1,000 / 2,500 / 0,000"; the observations the search finds; a click on a row; "Neu messen …";
 // "Entfernen vormerken".
@@ -85,8 +87,8 @@ void start_remeasure(MeasureDialog& dialog, std::size_t index, const app::Docume
 void remove_pending_measurement(MeasureDialog& dialog);
 
 // The control cards: "7 von 9 · 77,8 %" or "Keine unabhängigen Maße", and the rows that need attention.
-std::string format_role_share(const RoleSummary& summary);
-bool needs_attention(ControlStatus status);
+std::string format_role_share(const aufmass::RoleSummary& summary);
+bool needs_attention(aufmass::ControlStatus status);
 
 // The path of the project-structure area the item belongs to: its own assignment, else its host's, else
 // that of the storey holding it; none without one.
@@ -94,18 +96,18 @@ std::optional<std::string> item_structure_area(const projekt::Book& model, const
                                                std::uint32_t number);
 
 // Drawing.
-void show_control_row(const ControlRow& row);
+void show_control_row(const aufmass::ControlRow& row);
 void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor);
 // The search field over the list.
-void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width);
+void measure_search_field(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows, float width);
 // The observations the search key finds, two lines each, in the open scroll area; a click selects.
-void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows);
-void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows,
+void measurement_list(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows);
+void show_measurement_details(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows,
                               app::EditorState& editor);
 void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor,
-                           const std::vector<ControlRow>& rows);
+                           const std::vector<aufmass::ControlRow>& rows);
 // Three columns side by side; the host has opened them.
-void show_control_cards(const std::vector<SurveyObservation>& observations,
-                        const std::vector<ControlRow>& rows);
+void show_control_cards(const std::vector<aufmass::SurveyObservation>& observations,
+                        const std::vector<aufmass::ControlRow>& rows);
 
-}  // namespace ortval::aufmass
+}  // namespace ortval::aufnahme

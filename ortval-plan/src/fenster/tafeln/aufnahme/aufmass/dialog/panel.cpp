@@ -23,16 +23,22 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass {
+namespace ortval::aufnahme {
 namespace {
 
 namespace pieces = stuecke;
 using grundlage::text::decimal_comma;
 using kontrollstand::format_optional_mm;
 
-constexpr Source kSources[] = {Source::laser, Source::tape, Source::scan, Source::photo, Source::video};
-constexpr ObservationRole kRoles[] = {
-    ObservationRole::building, ObservationRole::detail, ObservationRole::fabrication, ObservationRole::scale};
+constexpr aufmass::Source kSources[] = {aufmass::Source::laser,
+                                        aufmass::Source::tape,
+                                        aufmass::Source::scan,
+                                        aufmass::Source::photo,
+                                        aufmass::Source::video};
+constexpr aufmass::ObservationRole kRoles[] = {aufmass::ObservationRole::building,
+                                               aufmass::ObservationRole::detail,
+                                               aufmass::ObservationRole::fabrication,
+                                               aufmass::ObservationRole::scale};
 
 // A drag field without limits, the value with exactly `decimals` decimals and a decimal comma.
 bool decimal_field(const char* id, double& value, int decimals, double speed) {
@@ -58,9 +64,9 @@ bool labelled_field(const char* caption, std::string& text, const char* hint = "
   return changed;
 }
 
-void choose_role(MeasureForm& f, ObservationRole role) {
+void choose_role(MeasureForm& f, aufmass::ObservationRole role) {
   f.role = role;
-  if (role == ObservationRole::scale) {
+  if (role == aufmass::ObservationRole::scale) {
     f.metric = false;
     if (f.group == "Projekt") f.group = "Aufnahme 01";
   }
@@ -90,9 +96,9 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
                                      : "Messung korrigieren",
                   16);
   if (existing) {
-    const SurveyObservation& stored = dialog.observations[*dialog.existing];
-    pieces::coloured_text("Bisher    " + format_optional_mm(stored.measured_mm) + " ± " +
-                              format_optional_mm(stored.sigma_mm) + "    ·    " + stored.evidence,
+    const aufmass::SurveyObservation& stored = dialog.observations[*dialog.existing];
+    pieces::coloured_text("Bisher    " + aufmass::kontrollstand::format_optional_mm(stored.measured_mm) +
+                              " ± " + format_optional_mm(stored.sigma_mm) + "    ·    " + stored.evidence,
                           12,
                           pieces::kSecondary);
     if (stored.verification)
@@ -108,33 +114,33 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     ImGui::TableNextColumn();
     pieces::coloured_text("Quelle", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (studio::begin_combo("##quelle", std::string(source_label(f.source)).c_str())) {
-      for (Source s : kSources)
-        if (studio::selectable(std::string(source_label(s)).c_str(), s == f.source)) f.source = s;
+    if (studio::begin_combo("##quelle", std::string(aufmass::source_label(f.source)).c_str())) {
+      for (aufmass::Source s : kSources)
+        if (studio::selectable(std::string(aufmass::source_label(s)).c_str(), s == f.source)) f.source = s;
       ImGui::EndCombo();
     }
     ImGui::TableNextColumn();
     pieces::coloured_text("Aufgabe", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (studio::begin_combo("##aufgabe", std::string(role_label(f.role)).c_str())) {
-      for (ObservationRole r : kRoles) {
-        if (r == ObservationRole::scale && f.reference) continue;
-        if (studio::selectable(std::string(role_label(r)).c_str(), r == f.role)) choose_role(f, r);
+    if (studio::begin_combo("##aufgabe", std::string(aufmass::role_label(f.role)).c_str())) {
+      for (aufmass::ObservationRole r : kRoles) {
+        if (r == aufmass::ObservationRole::scale && f.reference) continue;
+        if (studio::selectable(std::string(aufmass::role_label(r)).c_str(), r == f.role)) choose_role(f, r);
       }
       ImGui::EndCombo();
     }
     ImGui::EndTable();
   }
-  if (f.reference && std::holds_alternative<Element>(*f.reference)) {
-    const Element& e = std::get<Element>(*f.reference);
-    pieces::coloured_text(
-        "Planbezug   #" + std::to_string(e.id) + "    ·    " + format_optional_mm(e.initial_mm),
-        13,
-        pieces::kAccent);
+  if (f.reference && std::holds_alternative<aufmass::Element>(*f.reference)) {
+    const aufmass::Element& e = std::get<aufmass::Element>(*f.reference);
+    pieces::coloured_text("Planbezug   #" + std::to_string(e.id) + "    ·    " +
+                              aufmass::kontrollstand::format_optional_mm(e.initial_mm),
+                          13,
+                          pieces::kAccent);
     if (pieces::plain_choice_button("Stattdessen zwei Punkte erfassen")) f.reference.reset();
   } else {
     pieces::coloured_text("Strecke   ·   Start und Ende jeweils X, Y, Z", 12, pieces::kSecondary);
-    ImGui::BeginDisabled(f.role == ObservationRole::scale);
+    ImGui::BeginDisabled(f.role == aufmass::ObservationRole::scale);
     studio::checkbox("Punkte bereits metrisch", &f.metric);
     ImGui::EndDisabled();
     ImGui::SameLine();
@@ -166,11 +172,11 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
   if (note_applies(f))
     labelled_field("Separater Vor-Ort-Vermerk, falls geprüft", f.note, "Datum und Prüfbeleg");
   ImGui::Dummy(ImVec2(0, 5));
-  std::optional<Element> current;
+  std::optional<aufmass::Element> current;
   if (const auto row = measure_preview(dialog, editor.document, &current)) {
     show_control_row(*row);
     if (current && pieces::plain_choice_button("Aktuelle Bauteillage nach Neuaufmaß setzen"))
-      f.reference = Segment(*current);
+      f.reference = aufmass::Segment(*current);
   }
   const bool enabled = !dialog.existing || !(dialog.form == dialog.form_at_open);
   const bool mark = knoepfe::enabled_choice_button(enabled, knoepfe::ClosureButton::survey_mark).clicked;
@@ -181,26 +187,26 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     (void)mark_measurement(dialog);
 }
 
-void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows) {
+void measurement_list(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows) {
   std::vector<zeilen::FieldBookEntry> entries;
   std::vector<std::uint8_t> checks;
   entries.reserve(dialog.observations.size());
   for (std::size_t i = 0; i < dialog.observations.size(); ++i) {
-    const SurveyObservation& o = dialog.observations[i];
+    const aufmass::SurveyObservation& o = dialog.observations[i];
     entries.push_back({o.id, o.location, o.evidence, o.frame, o.measured_mm});
     checks.push_back(i < rows.size() ? static_cast<std::uint8_t>(rows[i].status) : 0);
   }
   zeilen::FieldBookListState list{
       dialog.selected, dialog.open, dialog.message, dialog.pending_removal.has_value()};
   zeilen::show_field_book_list(
-      entries, checks, normalize_key(dialog.search), dialog.form == dialog.form_at_open, list);
+      entries, checks, aufmass::normalize_key(dialog.search), dialog.form == dialog.form_at_open, list);
   dialog.selected = list.current;
   dialog.open = list.entering_new;
   dialog.message = list.message;
   if (!list.pending) dialog.pending_removal.reset();
 }
 
-void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width) {
+void measure_search_field(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows, float width) {
   ImGui::SetNextItemWidth(width);
   plattform::gui::text_field("##suche", dialog.search, "Ort oder Beleg suchen");
   ImGui::BeginChild("##messungen", ImVec2(width, 0));
@@ -227,11 +233,11 @@ std::optional<std::string> item_structure_area(const projekt::Book& model, const
   return gliederung::structure_path_label(structure, *area);
 }
 
-void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows,
+void show_measurement_details(MeasureDialog& dialog, const std::vector<aufmass::ControlRow>& rows,
                               app::EditorState& editor) {
   const auto at = std::find_if(dialog.observations.begin(),
                                dialog.observations.end(),
-                               [&](const SurveyObservation& o) { return dialog.selected == o.id; });
+                               [&](const aufmass::SurveyObservation& o) { return dialog.selected == o.id; });
   if (at == dialog.observations.end()) {
     pieces::heading("Messung auswählen", 18);
     pieces::add_hint_text(
@@ -241,42 +247,42 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
     return;
   }
   const std::size_t i = static_cast<std::size_t>(at - dialog.observations.begin());
-  const SurveyObservation v = *at;  // the actions below may change the list
+  const aufmass::SurveyObservation v = *at;  // the actions below may change the list
   pieces::heading(v.location, 17);
   pieces::coloured_text(std::string(role_label(v.role)) + "    ·    " + v.frame, 12, pieces::kSecondary);
   pieces::coloured_text(
       format_optional_mm(v.measured_mm) + "    ±    " + format_optional_mm(v.sigma_mm), 18, pieces::kInk);
   pieces::coloured_text(
-      std::string(source_label(v.source)) + "    ·    " + v.evidence, 12, pieces::kSecondary);
+      std::string(aufmass::source_label(v.source)) + "    ·    " + v.evidence, 12, pieces::kSecondary);
   if (v.sight)
     pieces::coloured_text(
         *v.sight + " · Endpunkte in der Bildfolge prüfen und vor Ort nachmessen.", 12, pieces::kWarning);
   pieces::spaced_separator(6);
   if (i < rows.size()) show_control_row(rows[i]);
-  if (v.role == ObservationRole::building || v.role == ObservationRole::detail)
-    pieces::coloured_text(
-        std::string("Entwicklungsziel   ±") + (v.role == ObservationRole::building ? "20" : "5") + " mm",
-        12,
-        pieces::kSecondary);
+  if (v.role == aufmass::ObservationRole::building || v.role == aufmass::ObservationRole::detail)
+    pieces::coloured_text(std::string("Entwicklungsziel   ±") +
+                              (v.role == aufmass::ObservationRole::building ? "20" : "5") + " mm",
+                          12,
+                          pieces::kSecondary);
   if (v.verification) pieces::coloured_text("Prüfvermerk    " + *v.verification, 12, pieces::kInk);
-  if (const auto* p = std::get_if<Points>(&v.segment)) {
+  if (const auto* p = std::get_if<aufmass::Points>(&v.segment)) {
     pieces::coloured_text("A    " + format_point(p->a), 12, pieces::kInk);
     pieces::coloured_text("B    " + format_point(p->b), 12, pieces::kInk);
-    if (v.role == ObservationRole::scale)
+    if (v.role == aufmass::ObservationRole::scale)
       pieces::add_hint_text("Nur für diese Messgruppe. Diese Strecke zählt nicht als unabhängige Kontrolle.");
   } else {
-    const Element& e = std::get<Element>(v.segment);
+    const aufmass::Element& e = std::get<aufmass::Element>(v.segment);
     pieces::coloured_text(
         "Bauteil #" + std::to_string(e.id) + "    ·    Beim Erfassen " + format_optional_mm(e.initial_mm),
         12,
         pieces::kInk);
-    if (i >= rows.size() || rows[i].status != ControlStatus::reference_missing)
+    if (i >= rows.size() || rows[i].status != aufmass::ControlStatus::reference_missing)
       if (auto area = item_structure_area(editor.document.model, editor.document.items, e.id))
         pieces::coloured_text(*area, 12, pieces::kSecondary);
   }
   pieces::coloured_text("ID   " + v.id, 11, pieces::kSecondary);
   ImGui::Dummy(ImVec2(0, 12));
-  if (is_image_measure(v)) {
+  if (aufmass::is_image_measure(v)) {
     pieces::add_hint_text(
         "Strecke aus der Bildfolge. Punktzuordnung, Beleg und Rolle unter Raumtiefe → Ausgleich & Maße "
         "bearbeiten.");
@@ -293,7 +299,7 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
     std::vector<aufnahme::Study> projects;
     projects.reserve(editor.document.model.media.size());
     for (const auto& p : editor.document.model.media) projects.push_back(*p);
-    pieces::add_hint_text(mobile_source_label(*v.mobile, projects));
+    pieces::add_hint_text(aufmass::mobile_source_label(*v.mobile, projects));
     pieces::add_hint_text("Zum Ändern die Zuordnung entfernen und das korrigierte Original neu zuordnen.");
   }
   if (dialog.pending_removal != v.id) {
@@ -305,29 +311,30 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRo
 }
 
 void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor,
-                           const std::vector<ControlRow>& rows) {
+                           const std::vector<aufmass::ControlRow>& rows) {
   if (dialog.open)
     show_measure_dialog(dialog, editor);
   else
     show_measurement_details(dialog, rows, editor);
 }
 
-void show_control_cards(const std::vector<SurveyObservation>& observations,
-                        const std::vector<ControlRow>& rows) {
-  const std::pair<ObservationRole, const char*> roles[] = {{ObservationRole::building, "Gebäude   ±20 mm"},
-                                                           {ObservationRole::detail, "Detail   ±5 mm"}};
+void show_control_cards(const std::vector<aufmass::SurveyObservation>& observations,
+                        const std::vector<aufmass::ControlRow>& rows) {
+  const std::pair<aufmass::ObservationRole, const char*> roles[] = {
+      {aufmass::ObservationRole::building, "Gebäude   ±20 mm"},
+      {aufmass::ObservationRole::detail, "Detail   ±5 mm"}};
   for (const auto& [role, title] : roles) {
-    const RoleSummary summary = summarize_role(observations, rows, role);
+    const aufmass::RoleSummary summary = aufmass::summarize_role(observations, rows, role);
     pieces::heading(title, 13);
     pieces::coloured_text(format_role_share(summary), 12, pieces::kSecondary);
-    pieces::coloured_text("95. Perzentil   " + format_optional_mm(summary.p95) + "   ·   " +
-                              std::to_string(summary.missing) + " ungeklärt",
+    pieces::coloured_text("95. Perzentil   " + aufmass::kontrollstand::format_optional_mm(summary.p95) +
+                              "   ·   " + std::to_string(summary.missing) + " ungeklärt",
                           12,
                           pieces::kSecondary);
     ImGui::NextColumn();
   }
-  const auto n =
-      std::count_if(rows.begin(), rows.end(), [](const ControlRow& r) { return needs_attention(r.status); });
+  const auto n = std::count_if(
+      rows.begin(), rows.end(), [](const aufmass::ControlRow& r) { return needs_attention(r.status); });
   pieces::heading("Nachmessen oder prüfen", 13);
   pieces::heading(std::to_string(n) + " von " + std::to_string(rows.size()),
                   14,
@@ -335,4 +342,4 @@ void show_control_cards(const std::vector<SurveyObservation>& observations,
   ImGui::NextColumn();
 }
 
-}  // namespace ortval::aufmass
+}  // namespace ortval::aufnahme

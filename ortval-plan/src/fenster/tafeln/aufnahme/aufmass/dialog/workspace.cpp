@@ -16,7 +16,7 @@
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass {
+namespace ortval::aufnahme {
 namespace {
 
 namespace pieces = stuecke;
@@ -38,7 +38,7 @@ MeasureDialog open_survey_workspace(const app::Document& editor) {
 }
 
 void select_observation_by_name(MeasureDialog& d, std::string_view name) {
-  if (std::any_of(d.observations.begin(), d.observations.end(), [&](const SurveyObservation& o) {
+  if (std::any_of(d.observations.begin(), d.observations.end(), [&](const aufmass::SurveyObservation& o) {
         return o.id == name;
       }))
     d.selected = std::string(name);
@@ -47,7 +47,7 @@ void select_observation_by_name(MeasureDialog& d, std::string_view name) {
 bool field_book_list_changed(const MeasureDialog& d) {
   if (d.observations.size() != d.observations_at_open.size()) return true;
   for (std::size_t i = 0; i < d.observations.size(); ++i)
-    if (!survey_observation_eq(d.observations[i], d.observations_at_open[i])) return true;
+    if (!aufmass::survey_observation_eq(d.observations[i], d.observations_at_open[i])) return true;
   return false;
 }
 
@@ -66,14 +66,14 @@ bool workspace_pending(const MeasureDialog& d) {
 }
 
 ChangeSummary summarize_field_book_changes(const MeasureDialog& d) {
-  std::map<std::string, const SurveyObservation*> before;
-  for (const SurveyObservation& o : d.observations_at_open) before[o.id] = &o;
+  std::map<std::string, const aufmass::SurveyObservation*> before;
+  for (const aufmass::SurveyObservation& o : d.observations_at_open) before[o.id] = &o;
   ChangeSummary s;
-  for (const SurveyObservation& o : d.observations) {
+  for (const aufmass::SurveyObservation& o : d.observations) {
     const auto it = before.find(o.id);
     if (it == before.end())
       ++s.added;
-    else if (!survey_observation_eq(*it->second, o))
+    else if (!aufmass::survey_observation_eq(*it->second, o))
       ++s.changed;
   }
   s.removed = s.added + d.observations_at_open.size() - d.observations.size();
@@ -101,8 +101,8 @@ grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState&
   if (!(editor.document.model.survey.observations == d.observations_at_open) ||
       editor.project_view.open_proposal || editor.project_view.assistant_order)
     return grundlage::fail("Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
-  Survey survey{d.observations};
-  if (auto ok = check_field_book(survey); !ok) return ok;
+  aufmass::Survey survey{d.observations};
+  if (auto ok = aufmass::check_field_book(survey); !ok) return ok;
   projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.survey = std::move(survey);
   if (auto ok = bildserie::update_image_measures(changed); !ok) return ok;
@@ -131,7 +131,7 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   if (narrow) rahmen::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
   pieces::spaced_separator(6);
 
-  const std::vector<ControlRow> rows = working_control_rows(d, editor.document);
+  const std::vector<aufmass::ControlRow> rows = working_control_rows(d, editor.document);
   ImGui::Columns(3, "##karten", false);
   show_control_cards(d.observations, rows);
   ImGui::Columns(1);
@@ -185,4 +185,4 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
     requests.take_over = true;
 }
 
-}  // namespace ortval::aufmass
+}  // namespace ortval::aufnahme

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/headers.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
 
-namespace ortval::aufmass {
+namespace ortval::aufnahme {
 
 // A working copy of the project's field book.
 MeasureDialog open_survey_workspace(const app::Document& editor);
@@ -50,4 +50,4 @@ grundlage::Result<void> take_over_field_book(MeasureDialog& dialog, app::EditorS
 void show_survey_workspace(MeasureDialog& dialog, app::EditorState& editor, WorkspaceRequests& requests,
                            const std::function<void()>& header_buttons = {});
 
-}  // namespace ortval::aufmass
+}  // namespace ortval::aufnahme

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
-namespace ortval::korrektur {
+namespace ortval::ausgabe {
 
 namespace {
 
@@ -71,8 +71,9 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   ImGui::TextUnformatted((gebaeude::storey_label(model, d.hint.storey) + "    /    " + d.hint.text).c_str());
   ImGui::TextWrapped("%s", correction_rule(door));
   const std::uint32_t target = door ? model.meta.door_mm : model.meta.sill_mm;
-  eingabezeilen::show_opening_target_row(door, d.value_mm, format_mm_text(target / 1000.0) + " mm", target);
-  auto proposal = correct_opening(working, model, d.hint, d.value_mm);
+  eingabezeilen::show_opening_target_row(
+      door, d.value_mm, korrektur::format_mm_text(target / 1000.0) + " mm", target);
+  auto proposal = korrektur::correct_opening(working, model, d.hint, d.value_mm);
   const Item* corrected = nullptr;
   if (!proposal) {
     ImGui::TextColored(warning_red, "%s", proposal.error().text.c_str());
@@ -81,7 +82,7 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
     corrected = after ? find_item(*after, d.hint.id) : nullptr;
     if (corrected) small_plan(*after, *corrected);
     ImGui::TextWrapped("%s", proposal->summary.c_str());
-    const auto hints = opening_target_hints(proposal->items, proposal->model);
+    const auto hints = korrektur::opening_target_hints(proposal->items, proposal->model);
     ImGui::TextWrapped("%s",
                        (std::to_string(hints.size()) +
                         " Hinweise nach Übernahme. Grundriss, Mengen und Modell ändern sich gemeinsam.")
@@ -90,7 +91,7 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
       ImGui::TextUnformatted("Dieses Maß liegt weiterhin unter dem Projektziel.");
     if (item && corrected) stuecke::draw_opening_preview(*item, *corrected);
   }
-  std::optional<CorrectionProposal> computed;
+  std::optional<korrektur::CorrectionProposal> computed;
   if (proposal) computed = std::move(*proposal);
   bool discard = false;
   zeilen::correction_discard_row(discard, computed, out.proposal, [] {
@@ -103,4 +104,4 @@ CorrectionFrame correction_dialog(CorrectionDialog& d, const gebaeude::Items& wo
   return out;
 }
 
-}  // namespace ortval::korrektur
+}  // namespace ortval::ausgabe

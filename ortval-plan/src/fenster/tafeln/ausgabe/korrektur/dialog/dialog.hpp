@@ -6,10 +6,10 @@
 
 #include "ortval-plan/src/modell/korrektur/correction.hpp"
 
-namespace ortval::korrektur {
+namespace ortval::ausgabe {
 
 struct CorrectionDialog {
-  OpeningHint hint;
+  korrektur::OpeningHint hint;
   std::uint32_t value_mm = 0;
 };
 
@@ -17,7 +17,7 @@ enum class CorrectionAction : std::uint8_t { none, discard, adopt };
 
 struct CorrectionFrame {
   CorrectionAction action = CorrectionAction::none;
-  std::optional<CorrectionProposal> proposal;  // set with adopt
+  std::optional<korrektur::CorrectionProposal> proposal;  // set with adopt
 };
 
 // The rule line of the dialog for a door or a window.
@@ -27,4 +27,4 @@ const char* correction_rule(bool door);
 CorrectionFrame correction_dialog(CorrectionDialog& dialog, const gebaeude::Items& working,
                                   const projekt::Book& model);
 
-}  // namespace ortval::korrektur
+}  // namespace ortval::ausgabe

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::korrektur {
+namespace ortval::ausgabe {
 
 bool target_row_correctable(const app::ProjectView& state, bool output_proposal_open,
                             const ausgabe::Meta& meta) {
@@ -31,7 +31,7 @@ CorrectionDialog start_target_correction(const app::Document& state, const Targe
         std::find_if(list->begin(), list->end(), [&](const gebaeude::Item& i) { return i.id == row.id; });
     door = it != list->end() && it->kind == gebaeude::Kind::door;
   }
-  return CorrectionDialog{OpeningHint{row.storey_index, row.id, row.opening},
+  return CorrectionDialog{korrektur::OpeningHint{row.storey_index, row.id, row.opening},
                           door ? meta.door_mm : meta.sill_mm};
 }
 
@@ -64,4 +64,4 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
   if (show) show_target_in_plan(state, row);
 }
 
-}  // namespace ortval::korrektur
+}  // namespace ortval::ausgabe

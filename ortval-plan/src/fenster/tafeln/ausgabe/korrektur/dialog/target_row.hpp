@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::korrektur {
+namespace ortval::ausgabe {
 
 // The list's rows are the output check's deviations: title (opening), storey, drawn value, target and note,
 // with the storey position and the item id.
@@ -36,4 +36,4 @@ void show_target_in_plan(app::EditorState& state, const TargetRow& row);
 void show_target_row(app::EditorState& state, const TargetRow& row, const ausgabe::Meta& meta,
                      std::optional<CorrectionDialog>& correction, bool output_proposal_open);
 
-}  // namespace ortval::korrektur
+}  // namespace ortval::ausgabe

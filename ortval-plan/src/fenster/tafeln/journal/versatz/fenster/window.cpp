@@ -146,7 +146,7 @@ grundlage::Result<std::unique_ptr<MoveWindow>> open_opening_move_window(const ap
                                                                         std::string order_text) {
   // The start checks and the frozen state are the dialog opener's; the order is read as on "Zeilen
   // einsetzen".
-  auto opened = gebaeude::open_opening_move_dialog(state, "", state.project_view.selection.item);
+  auto opened = journal::open_opening_move_dialog(state, "", state.project_view.selection.item);
   if (!opened) return std::unexpected(opened.error());
   auto w = std::make_unique<MoveWindow>();
   w->snapshot = std::move(opened->snapshot);

@@ -34,7 +34,6 @@
 namespace ortval::profilbau {
 namespace {
 
-using namespace teile;
 using geometriekern::Form;
 
 constexpr const char* kKindHints[] = {
@@ -71,10 +70,10 @@ void show_body_section_and_guide(ProfileBodyEditor& e, const app::EditorState& s
   std::vector<rahmen::SourceDrawing> named;
   for (const auto& [key, drawing] : e.drawings) named.push_back({key, &drawing, {}});
   const auto rows = [&](const std::string& chosen) -> std::optional<std::string> {
-    using Kind = profil::dialog::DrawingKind;
+    using Kind = profilbau::DrawingKind;
     std::optional<std::string> current;
     if (!chosen.empty()) current = chosen;
-    if (!profil::dialog::stored_profile_rows(e.drawings, guide ? Kind::Open : Kind::Closed, current))
+    if (!profilbau::stored_profile_rows(e.drawings, guide ? Kind::Open : Kind::Closed, current))
       return std::nullopt;
     return current;
   };

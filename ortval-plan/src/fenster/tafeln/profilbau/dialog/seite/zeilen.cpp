@@ -5,13 +5,13 @@
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::profil::dialog {
+namespace ortval::profilbau {
 
-bool drawing_is_closed(const Drawing& d) {
+bool drawing_is_closed(const profil::Drawing& d) {
   return !d.shape.outside.edges.empty() && geometriekern::profil::path_is_closed(d.shape.outside);
 }
 
-bool stored_profile_rows(const std::map<std::string, Drawing>& sketches, DrawingKind wanted,
+bool stored_profile_rows(const std::map<std::string, profil::Drawing>& sketches, DrawingKind wanted,
                          std::optional<std::string>& current) {
   bool changed = false;
   for (const auto& [key, d] : sketches) {
@@ -21,10 +21,10 @@ bool stored_profile_rows(const std::map<std::string, Drawing>& sketches, Drawing
       current = key;
       changed = true;
     }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", skizze::describe_drawing(d).c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", profil::skizze::describe_drawing(d).c_str());
     ImGui::PopID();
   }
   return changed;
 }
 
-}  // namespace ortval::profil::dialog
+}  // namespace ortval::profilbau

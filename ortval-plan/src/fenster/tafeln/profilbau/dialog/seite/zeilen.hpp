@@ -7,14 +7,14 @@
 
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 
-namespace ortval::profil::dialog {
+namespace ortval::profilbau {
 
 enum class DrawingKind : std::uint8_t { Closed, Open };
 
 // A drawing's outside is closed when it has edges and the last one ends exactly on its start.
-bool drawing_is_closed(const Drawing& drawing);
+bool drawing_is_closed(const profil::Drawing& drawing);
 // One row per drawing of the wanted kind; a click makes its key the current one. True when it changed.
-bool stored_profile_rows(const std::map<std::string, Drawing>& sketches, DrawingKind wanted,
+bool stored_profile_rows(const std::map<std::string, profil::Drawing>& sketches, DrawingKind wanted,
                          std::optional<std::string>& current);
 
-}  // namespace ortval::profil::dialog
+}  // namespace ortval::profilbau

@@ -34,7 +34,6 @@
 namespace ortval::profilbau {
 namespace {
 
-using namespace teile;
 namespace vs = geometriekern::verschneiden;
 
 geometriekern::Path ring_path(const std::vector<geometriekern::Point>& points) {

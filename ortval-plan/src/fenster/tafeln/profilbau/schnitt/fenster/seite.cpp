@@ -26,8 +26,6 @@
 namespace ortval::profilbau {
 namespace {
 
-using namespace teile;
-
 // Umlauts too: storey labels and names are German.
 std::string lower(std::string_view text) {
   return grundlage::text::full_lower(text);

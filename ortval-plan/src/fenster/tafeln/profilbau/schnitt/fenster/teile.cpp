@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace ortval::profilbau::teile {
+namespace ortval::profilbau {
 
 void sized_text(const std::string& text, float points, std::uint32_t colour, bool wrap) {
   ImGui::SetWindowFontScale(points / ImGui::GetFont()->FontSize);
@@ -112,4 +112,4 @@ void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& ev
   if (evaluation && *evaluation) boolean_net_volume(evaluation);
 }
 
-}  // namespace ortval::profilbau::teile
+}  // namespace ortval::profilbau

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
-namespace ortval::profilbau::teile {
+namespace ortval::profilbau {
 
 inline constexpr std::uint32_t kRedU = studio::col32(studio::warning_red),
                                kPetrolU = studio::col32(studio::teal), kGreyU = studio::col32(studio::muted),
@@ -37,4 +37,4 @@ void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& eval
 // The link window's header end: the net volume only once the preview holds an evaluation, else nothing.
 void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 
-}  // namespace ortval::profilbau::teile
+}  // namespace ortval::profilbau

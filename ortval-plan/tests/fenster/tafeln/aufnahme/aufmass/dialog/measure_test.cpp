@@ -21,6 +21,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::aufmass;
+using namespace ortval::aufnahme;
 
 app::EditorState sample_editor() {
   app::EditorState editor;

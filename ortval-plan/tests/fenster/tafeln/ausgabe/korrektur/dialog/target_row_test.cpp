@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::korrektur {
+namespace ortval::ausgabe {
 namespace {
 
 app::EditorState house_with_narrow_door() {
@@ -24,20 +24,20 @@ app::EditorState house_with_narrow_door() {
   return s;
 }
 
-TargetRow row_of(std::size_t storey, std::uint32_t id) {
-  return TargetRow{"EG", "T-10", "885 mm", "950 mm", "Türrohöffnung unter dem Ziel", storey, id};
+ausgabe::TargetRow row_of(std::size_t storey, std::uint32_t id) {
+  return ausgabe::TargetRow{"EG", "T-10", "885 mm", "950 mm", "Türrohöffnung unter dem Ziel", storey, id};
 }
 
 TEST(TargetRow, AdjustIsOfferedOnlyWithoutOpenProposalsAndWithValidOutputData) {
   app::EditorState s = house_with_narrow_door();
   ausgabe::Meta meta;
-  EXPECT_TRUE(target_row_correctable(s.project_view, false, meta));
-  EXPECT_FALSE(target_row_correctable(s.project_view, true, meta));
+  EXPECT_TRUE(ausgabe::target_row_correctable(s.project_view, false, meta));
+  EXPECT_FALSE(ausgabe::target_row_correctable(s.project_view, true, meta));
   ausgabe::Meta bad = meta;
   bad.scale = 75;
-  EXPECT_FALSE(target_row_correctable(s.project_view, false, bad));
+  EXPECT_FALSE(ausgabe::target_row_correctable(s.project_view, false, bad));
   s.project_view.open_proposal.emplace();
-  EXPECT_FALSE(target_row_correctable(s.project_view, false, meta));
+  EXPECT_FALSE(ausgabe::target_row_correctable(s.project_view, false, meta));
 }
 
 TEST(TargetRow, TheTargetFollowsTheItemKind) {
@@ -51,7 +51,8 @@ TEST(TargetRow, TheTargetFollowsTheItemKind) {
     std::uint32_t value;
   };
   for (const Case& c : {Case{0, 10, 1010}, Case{0, 11, 850}, Case{0, 99, 850}, Case{7, 10, 850}}) {
-    const CorrectionDialog d = start_target_correction(s.document, row_of(c.storey, c.id), meta);
+    const ausgabe::CorrectionDialog d =
+        ausgabe::start_target_correction(s.document, row_of(c.storey, c.id), meta);
     EXPECT_EQ(d.value_mm, c.value) << c.id << " on " << c.storey;
     EXPECT_EQ(d.hint.id, c.id);
     EXPECT_EQ(d.hint.storey, c.storey);
@@ -63,8 +64,8 @@ TEST(TargetRow, TheTargetFollowsTheItemKind) {
 TEST(TargetRow, ADoorCorrectedFromItsRow) {
   app::EditorState s = house_with_narrow_door();
   plattform::testing::HeadlessWindow gui({600, 400}, "Ausgabe", {560, 300}, ImGuiWindowFlags_NoTitleBar);
-  std::optional<CorrectionDialog> correction;
-  const TargetRow row = row_of(0, 10);
+  std::optional<ausgabe::CorrectionDialog> correction;
+  const ausgabe::TargetRow row = row_of(0, 10);
   bool proposal_open = false;
   // Two frames; in the first one the button `press` of the row is clicked.
   auto click = [&](const char* press) {
@@ -77,7 +78,7 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
           ImGui::PopID();
           ImGui::PopID();
         }
-        show_target_row(s, row, s.document.model.meta, correction, proposal_open);
+        ausgabe::show_target_row(s, row, s.document.model.meta, correction, proposal_open);
       });
     }
   };
@@ -110,7 +111,7 @@ TEST(TargetRow, ShownInThePlanOnItsStorey) {
   app::EditorState s = house_with_narrow_door();
   s.project_view.plan_interaction.selected = {1, 2};
   s.view.fit_pending = false;
-  show_target_in_plan(s, row_of(1, 101));
+  ausgabe::show_target_in_plan(s, row_of(1, 101));
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.project_view.selection.item, 101u);
   EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
@@ -118,10 +119,10 @@ TEST(TargetRow, ShownInThePlanOnItsStorey) {
 
   // A refused switch leaves the current storey, where the item is missing: nothing is selected.
   s.project_view.open_proposal.emplace();
-  show_target_in_plan(s, row_of(0, 10));
+  ausgabe::show_target_in_plan(s, row_of(0, 10));
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_FALSE(s.project_view.selection.item);
 }
 
 }  // namespace
-}  // namespace ortval::korrektur
+}  // namespace ortval::ausgabe

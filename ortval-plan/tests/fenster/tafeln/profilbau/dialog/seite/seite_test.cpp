@@ -167,28 +167,27 @@ TEST(StoredProfileRows, KindFilterAndClick) {
   sketches["K-3"].title = "Sockel";
   sketches["K-3"].shape.outside = {{0, 0}, {Line{{1, 0}}, Line{{1, 1}}, Line{{0, 1}}, Line{{0, 0}}}};
   sketches["K-3"].floor = "storey-anderswo";  // storeys are not filtered
-  EXPECT_FALSE(profil::dialog::drawing_is_closed(sketches["K-2"]));
+  EXPECT_FALSE(profilbau::drawing_is_closed(sketches["K-2"]));
 
   plattform::testing::HeadlessWindow gui({800, 600}, "Körper", {400, 300});
   std::optional<std::string> current = "K-1";
-  auto frame = [&](profil::dialog::DrawingKind kind, const char* click) {
+  auto frame = [&](profilbau::DrawingKind kind, const char* click) {
     return gui.frame([&] {
       if (click) {
         ImGuiWindow* w = ImGui::GetCurrentWindow();
         ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
       }
-      return profil::dialog::stored_profile_rows(sketches, kind, current);
+      return profilbau::stored_profile_rows(sketches, kind, current);
     });
   };
-  frame(profil::dialog::DrawingKind::Closed, "Sockel");
-  EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));
+  frame(profilbau::DrawingKind::Closed, "Sockel");
+  EXPECT_TRUE(frame(profilbau::DrawingKind::Closed, nullptr));
   EXPECT_EQ(current, "K-3");
-  frame(profil::dialog::DrawingKind::Closed, "Leitweg");
-  EXPECT_FALSE(frame(profil::dialog::DrawingKind::Closed, nullptr))
-      << "an open path is no closed profile's row";
+  frame(profilbau::DrawingKind::Closed, "Leitweg");
+  EXPECT_FALSE(frame(profilbau::DrawingKind::Closed, nullptr)) << "an open path is no closed profile's row";
   EXPECT_EQ(current, "K-3");
-  frame(profil::dialog::DrawingKind::Open, "Leitweg");
-  frame(profil::dialog::DrawingKind::Open, nullptr);
+  frame(profilbau::DrawingKind::Open, "Leitweg");
+  frame(profilbau::DrawingKind::Open, nullptr);
   EXPECT_EQ(current, "K-2");
 }
 

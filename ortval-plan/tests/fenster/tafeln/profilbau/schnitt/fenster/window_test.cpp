@@ -49,7 +49,7 @@ struct Frames {
     ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle);
     if (!w) return -1;
     int n = 0;
-    for (const ImVec2& p : plattform::testing::HeadlessWindow::vertices(*w->DrawList, teile::kPetrolU))
+    for (const ImVec2& p : plattform::testing::HeadlessWindow::vertices(*w->DrawList, profilbau::kPetrolU))
       n += p.x > w->Pos.x + w->Size.x / 2 && p.y < w->Pos.y + 100;
     return n;
   }
@@ -324,7 +324,7 @@ using namespace ortval;
 using namespace ortval::profilbau;
 
 TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
-  using teile::boolean_net_volume_text;
+  using profilbau::boolean_net_volume_text;
   EXPECT_EQ(boolean_net_volume_text(std::nullopt), "Bitte die Eingaben prüfen.");
   const std::optional<grundlage::Result<LinkResult>> failed = grundlage::fail("Der Schnitt ist leer.");
   EXPECT_EQ(boolean_net_volume_text(failed), "Der Schnitt ist leer.");
@@ -341,7 +341,7 @@ TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
     return gui.frame([&] {
       ImGui::TextUnformatted("Zwei Decken");
       const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-      teile::show_link_net_volume(evaluation);
+      profilbau::show_link_net_volume(evaluation);
       return ImGui::GetWindowDrawList()->VtxBuffer.Size > before;
     });
   };
@@ -376,7 +376,7 @@ TEST(LinkValueRow, ValueEndsAtTheRightEdge) {
   plattform::testing::HeadlessWindow gui({900, 600}, "Zeile", {500, 300}, 0);
   float right = 0, edge = 0;
   gui.frame([&] {
-    ortval::profilbau::teile::show_value_row("Volumen", "12,345678 m³", 0xff000000);
+    ortval::profilbau::show_value_row("Volumen", "12,345678 m³", 0xff000000);
     right = ImGui::GetItemRectMax().x;
     edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   });

@@ -25,7 +25,7 @@
 #include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 namespace {
 
 constexpr SketchColour warning = studio::rgb_as<SketchColour>(studio::warning_red),
@@ -55,47 +55,53 @@ void text(std::string_view s, float size, const SketchColour& colour) {
   ImGui::SetWindowFontScale(1);
 }
 
-const Entry* newest(const app::Document& editor, const Basis& row) {
-  return latest_evidence_for(editor.model.sources, row);
+const aufmass::belege::Entry* newest(const app::Document& editor, const aufmass::belege::Basis& row) {
+  return aufmass::belege::latest_evidence_for(editor.model.sources, row);
 }
 
 void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
-  const Basis& row = w.rows[w.selected];
-  const ValueStatus status = evaluate_value_status(row, newest(editor.document, row));
-  text(value_state_label(status.state), 14, value_state_colour(status.state));
+  const aufmass::belege::Basis& row = w.rows[w.selected];
+  const aufmass::belege::ValueStatus status =
+      aufmass::belege::evaluate_value_status(row, newest(editor.document, row));
+  text(aufmass::belege::value_state_label(status.state),
+       14,
+       aufmass::belege::value_state_colour(status.state));
   if (!status.notes.empty()) text(status.notes, 13, warning);
   ImGui::Dummy({0, 5});
-  text(describe_value_sources(status), 13, dark);
+  text(aufmass::belege::describe_value_sources(status), 13, dark);
   if (host.detail_proposals)
     if (auto note = open_detail_proposal_note(row, editor.document, *host.detail_proposals)) {
       ImGui::Dummy({0, 6});
       text(*note, 13, violet);
     }
   ImGui::Dummy({0, 6});
-  const auto axes = format_axes_m(row.location);
+  const auto axes = aufmass::belege::format_axes_m(row.location);
   text("Dauerhafter Bezug   " + row.subject.key, 12, muted);
   text("Projektachsen in m\nA   " + axes[0] + " / " + axes[1] + "      B   " + axes[2] + " / " + axes[3] +
            "\nUnterkante   " + axes[4] + " m",
        12,
        muted);
-  if (row.field == Property::net && row.subject.kind == gebaeude::Kind::wall)
+  if (row.field == aufmass::belege::Property::net && row.subject.kind == gebaeude::Kind::wall)
     text("Achsfläche abzüglich der Öffnungen. Materialmengen enthalten zusätzlich die Anschlussgeometrie.",
          12,
          muted);
 }
 
 void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
-  const Basis& row = w.rows[w.selected];
-  const auto chain = evidence_chain(editor.model.sources, row);
-  for (const Entry* e : chain) {
-    text("Beleg " + std::to_string(e->seq) + "   ·   " + std::string(evidence_label(e->action)), 13, dark);
+  const aufmass::belege::Basis& row = w.rows[w.selected];
+  const auto chain = aufmass::belege::evidence_chain(editor.model.sources, row);
+  for (const aufmass::belege::Entry* e : chain) {
+    text("Beleg " + std::to_string(e->seq) + "   ·   " +
+             std::string(aufmass::belege::evidence_label(e->action)),
+         13,
+         dark);
     if (e->basis != row) text("Früherer Stand", 12, warning);
     text(e->note, 13, dark);
-    text(describe_evidence(*e), 13, dark);
-    text("Planwert bei der Prüfung   " + format_basis_value(e->basis.value), 12, muted);
+    text(aufmass::belege::describe_evidence(*e), 13, dark);
+    text("Planwert bei der Prüfung   " + aufmass::belege::format_basis_value(e->basis.value), 12, muted);
     if (const auto& o = e->basis.observation)
-      text(o->id + " · " + format_decimal_comma(o->measured_mm, 3) + " ± " +
-               format_decimal_comma(o->sigma_mm, 3) + " mm · " + o->evidence,
+      text(o->id + " · " + aufmass::belege::format_decimal_comma(o->measured_mm, 3) + " ± " +
+               aufmass::belege::format_decimal_comma(o->sigma_mm, 3) + " mm · " + o->evidence,
            12,
            muted);
     const std::string header = "Prüfsumme Beleg " + std::to_string(e->seq);
@@ -104,8 +110,8 @@ void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
   }
   if (chain.empty()) text("Keine manuell oder im Detailauftrag ergänzten Belege zu diesem Wert.", 12, muted);
   if (const auto& o = row.observation)
-    text("Feldbuch heute   " + o->id + " · " + format_decimal_comma(o->measured_mm, 3) + " ± " +
-             format_decimal_comma(o->sigma_mm, 3) + " mm\n" + o->evidence,
+    text("Feldbuch heute   " + o->id + " · " + aufmass::belege::format_decimal_comma(o->measured_mm, 3) +
+             " ± " + aufmass::belege::format_decimal_comma(o->sigma_mm, 3) + " mm\n" + o->evidence,
          12,
          muted);
 }
@@ -114,23 +120,26 @@ void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
 // a decimal comma.
 void show_evidence_value_field(const char* id, double& value, float width) {
   plattform::gui::decimal_drag_field(
-      id, value, -DBL_MAX, DBL_MAX, 0.1, format_decimal_comma(value, 3), width, 27, true);
+      id, value, -DBL_MAX, DBL_MAX, 0.1, aufmass::belege::format_decimal_comma(value, 3), width, 27, true);
 }
 
-void draw_action_form(ActionForm& form) {
+void draw_action_form(aufmass::belege::ActionForm& form) {
   const auto actions = offered_actions(form.basis, form.prior);
   ImGui::SetNextItemWidth(std::min(300.f, ImGui::GetContentRegionAvail().x));
   const std::string id = "##Aktion" + std::to_string(form.basis.subject.id);
-  if (studio::begin_combo(id.c_str(), std::string(form_action_label(form.action)).c_str())) {
-    for (FormAction a : actions)
-      if (studio::selectable(std::string(form_action_label(a)).c_str(), a == form.action))
+  if (studio::begin_combo(id.c_str(), std::string(aufmass::belege::form_action_label(form.action)).c_str())) {
+    for (aufmass::belege::FormAction a : actions)
+      if (studio::selectable(std::string(aufmass::belege::form_action_label(a)).c_str(), a == form.action))
         set_form_action(form, a);
     ImGui::EndCombo();
   }
-  if (form.action == FormAction::measure || form.action == FormAction::adapt) {
-    if (studio::radio_button("Laserdistanz", form.how == Instrument::laser)) form.how = Instrument::laser;
+  if (form.action == aufmass::belege::FormAction::measure ||
+      form.action == aufmass::belege::FormAction::adapt) {
+    if (studio::radio_button("Laserdistanz", form.how == aufmass::belege::Instrument::laser))
+      form.how = aufmass::belege::Instrument::laser;
     ImGui::SameLine();
-    if (studio::radio_button("Bandmaß", form.how == Instrument::tape)) form.how = Instrument::tape;
+    if (studio::radio_button("Bandmaß", form.how == aufmass::belege::Instrument::tape))
+      form.how = aufmass::belege::Instrument::tape;
     const float column = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     ImGui::BeginGroup();
     text("Messwert in mm", 13, dark);
@@ -160,14 +169,14 @@ void draw_action_form(ActionForm& form) {
   text(action_explanation(form), 12, muted);
 }
 
-void draw_step_preview(const StepPreview& p) {
-  text(evidence_label(p.entry.action), 14, teal);
+void draw_step_preview(const aufmass::belege::StepPreview& p) {
+  text(aufmass::belege::evidence_label(p.entry.action), 14, teal);
   text(p.entry.note, 12, muted);
-  text(describe_evidence(p.entry), 13, dark);
+  text(aufmass::belege::describe_evidence(p.entry), 13, dark);
   ImGui::Dummy({0, 6});
   if (!p.changes.empty()) {
     text("Betroffene Bauteile   " + std::to_string(p.changes.size()), 14, dark);
-    for (const ItemChange& c : p.changes) {
+    for (const aufmass::belege::ItemChange& c : p.changes) {
       text(format_item_change(c), 13, dark);
       ImGui::Dummy({0, 4});
     }
@@ -176,7 +185,8 @@ void draw_step_preview(const StepPreview& p) {
   }
   if (p.entry.basis.observation) {
     text("Das ursprüngliche Maß im Feldbuch bleibt erhalten.", 12, muted);
-    if (std::holds_alternative<Adopt>(p.entry.action) || std::holds_alternative<Reject>(p.entry.action))
+    if (std::holds_alternative<aufmass::belege::Adopt>(p.entry.action) ||
+        std::holds_alternative<aufmass::belege::Reject>(p.entry.action))
       text(
           "Diese Strecke zählt danach nicht mehr als unabhängige Kontrolle. Für die erneute Prüfung einen "
           "eigenen "
@@ -194,8 +204,9 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : body_font();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < w.rows.size(); ++i) {
-    const Basis& row = w.rows[i];
-    const ValueStatus status = evaluate_value_status(row, newest(editor.document, row));
+    const aufmass::belege::Basis& row = w.rows[i];
+    const aufmass::belege::ValueStatus status =
+        aufmass::belege::evaluate_value_status(row, newest(editor.document, row));
     const ImVec2 lo = ImGui::GetCursorScreenPos();
     ImGui::PushID(static_cast<int>(i));
     const bool clicked = ImGui::InvisibleButton("##Wert", ImVec2(width, 30)) && !w.form;
@@ -211,11 +222,12 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
                                 : studio::col32(studio::white),
                       3);
     if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal), 2);
-    const std::string cells[] = {std::string(property_label(row.field, row.subject.kind)),
-                                 format_basis_value(row.value),
+    const std::string cells[] = {std::string(aufmass::belege::property_label(row.field, row.subject.kind)),
+                                 aufmass::belege::format_basis_value(row.value),
                                  status.origin,
                                  value_row_state_text(status)};
-    const SketchColour state_colour = status.stale ? amber : value_state_colour(status.state);
+    const SketchColour state_colour =
+        status.stale ? amber : aufmass::belege::value_state_colour(status.state);
     ImFont* font = selected ? semi : body_font();
     float cx = lo.x;
     for (int c = 0; c < 4; ++c) {
@@ -254,9 +266,10 @@ void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool sh
 }
 
 void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
-  const Basis& row = w.rows[w.selected];
+  const aufmass::belege::Basis& row = w.rows[w.selected];
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 10, 60.f));
-  text(std::string(property_label(row.field, row.subject.kind)) + "   ·   " + format_basis_value(row.value),
+  text(std::string(aufmass::belege::property_label(row.field, row.subject.kind)) + "   ·   " +
+           aufmass::belege::format_basis_value(row.value),
        17,
        dark);
   if (w.preview)
@@ -271,7 +284,8 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, cons
 }
 
 std::string storey_text(const SourcesWindow& w, const app::Document& editor) {
-  return gebaeude::storey_label(editor.model, part_storey(editor.model, editor.items, w.part_id));
+  return gebaeude::storey_label(editor.model,
+                                aufmass::belege::part_storey(editor.model, editor.items, w.part_id));
 }
 
 bool primary(std::string_view label, float width) {
@@ -315,11 +329,12 @@ void draw_view_toggles(SourcesWindow& w, bool narrow) {
 
 // "Beleg ergänzen", and "Maß übernehmen" for the properties a measurement can set.
 void draw_row_actions(SourcesWindow& w, const app::Document& editor) {
-  const Property field = w.rows[w.selected].field;
+  const aufmass::belege::Property field = w.rows[w.selected].field;
   if (primary("Beleg ergänzen", 141)) open_action_form(w, editor, preselected_action(field));
   if (offers_adoption(field)) {
     ImGui::SameLine();
-    if (stuecke::plain_choice_button("Maß übernehmen", 153)) open_action_form(w, editor, FormAction::adapt);
+    if (stuecke::plain_choice_button("Maß übernehmen", 153))
+      open_action_form(w, editor, aufmass::belege::FormAction::adapt);
   }
 }
 
@@ -356,11 +371,12 @@ std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& w)
 }
 
 void write_sources_report(SourcesWindow& w, const app::EditorState& editor, const std::string& folder) {
-  auto files = build_sources_report(editor, w.part_id);
+  auto files = aufmass::belege::build_sources_report(editor, w.part_id);
   if (!files) return set_sources_error(w, files.error().text);
   std::vector<studio::paket::PackageFile> package;
-  for (SourcesFile& f : *files) package.push_back({std::move(f.name), std::move(f.text)});
-  auto written = studio::paket::publish_file_package(folder, sources_report_folder(w.part_id), package);
+  for (aufmass::belege::SourcesFile& f : *files) package.push_back({std::move(f.name), std::move(f.text)});
+  auto written =
+      studio::paket::publish_file_package(folder, aufmass::belege::sources_report_folder(w.part_id), package);
   if (!written) return set_sources_error(w, written.error().text);
   w.status = "Gespeichert in " + *written;
   w.status_is_error = false;
@@ -392,7 +408,8 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
   }
 }
 
-std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::Document& editor,
+std::optional<std::string> open_detail_proposal_note(const aufmass::belege::Basis& row,
+                                                     const app::Document& editor,
                                                      const DetailProposals& proposals) {
   const auto item = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
     return i.id == row.subject.id;
@@ -414,7 +431,7 @@ std::optional<std::string> open_detail_proposal_note(const Basis& row, const app
   if (!proposed || !present || grundlage::json::equal(*proposed, *present)) return std::nullopt;
   const bool current = kontrolle::detail_proposal_is_current(
       detail_ui::order_draft(o, editor.model), editor.items, editor.model);
-  return "Offener KI-Vorschlag   " + format_basis_value(*proposed) + " · " +
+  return "Offener KI-Vorschlag   " + aufmass::belege::format_basis_value(*proposed) + " · " +
          (current ? "im Detail prüfen" : "inzwischen veraltet") + "\n" + o.request + "\n" + o.reason;
 }
 
@@ -458,4 +475,4 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
   return leave;
 }
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 
 // The detail orders the detail editor keeps per component, with the language model's proposals.
 using DetailProposals = std::map<std::uint32_t, detail_ui::DetailOrder>;
@@ -26,7 +26,8 @@ struct SourcesWindowHost {
 // "Offener KI-Vorschlag   <value> · …" when the detail of the row's part (a door's or window's host wall's
 // when it has none of its own) holds a language-model proposal naming the part whose value of the row's
 // property differs from the plan's build-up; none otherwise.
-std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::Document& editor,
+std::optional<std::string> open_detail_proposal_note(const aufmass::belege::Basis& row,
+                                                     const app::Document& editor,
                                                      const DetailProposals& proposals);
 
 // Inside the editor's window; true when "Zum Plan" or "Zum Aufmaß" was pressed.
@@ -41,4 +42,4 @@ std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& wi
 // "Bericht …" once the folder is known: the package "Quellen-<number>" written there.
 void write_sources_report(SourcesWindow& window, const app::EditorState& editor, const std::string& folder);
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

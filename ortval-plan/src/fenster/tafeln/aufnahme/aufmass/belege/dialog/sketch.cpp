@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 namespace {
 
 using gebaeude::Item;
@@ -23,9 +23,10 @@ constexpr SketchColour old_colour = studio::rgb_as<SketchColour>(studio::old_amb
 constexpr SketchColour selected_colour = studio::rgb_as<SketchColour>(studio::light_teal);
 constexpr SketchColour hosted_colour = studio::rgb_as<SketchColour>(studio::sketch_hosted);
 
-const ItemChange* change_of(const std::vector<ItemChange>* preview, std::uint32_t number) {
+const aufmass::belege::ItemChange* change_of(const std::vector<aufmass::belege::ItemChange>* preview,
+                                             std::uint32_t number) {
   if (!preview) return nullptr;
-  for (const ItemChange& c : *preview)
+  for (const aufmass::belege::ItemChange& c : *preview)
     if (c.after.id == number) return &c;
   return nullptr;
 }
@@ -42,7 +43,7 @@ ImU32 colour(const SketchColour& c) {
 
 std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std::uint32_t selected,
                                              SketchPoint lo, SketchPoint hi,
-                                             const std::vector<ItemChange>* preview) {
+                                             const std::vector<aufmass::belege::ItemChange>* preview) {
   if (context.empty()) return std::nullopt;
   PartSketch s;
   s.lo = lo;
@@ -55,7 +56,7 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
   double y0 = std::min(main.a.y, main.b.y), y1 = std::max(main.a.y, main.b.y);
   for (const Item& it : context)
     if (it.id == selected || it.id == main.id)
-      if (const ItemChange* c = change_of(preview, it.id))
+      if (const aufmass::belege::ItemChange* c = change_of(preview, it.id))
         for (const auto& p : {c->after.a, c->after.b}) {
           x0 = std::min(x0, p.x);
           x1 = std::max(x1, p.x);
@@ -92,7 +93,7 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
   }
   if (part) {
     s.has_selected = true;
-    const ItemChange* change = change_of(preview, part->id);
+    const aufmass::belege::ItemChange* change = change_of(preview, part->id);
     const Item& drawn = change ? change->after : *part;
     if (change) s.lines.push_back({at(change->before.a), at(change->before.b), old_colour, 10.f});
     s.lines.push_back({at(drawn.a),
@@ -102,7 +103,7 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
     if (part->kind == Kind::wall)
       for (const Item& it : context)
         if (it.id != part->id && it.host == part->id && is_opening(it.kind)) {
-          const ItemChange* moved = change_of(preview, it.id);
+          const aufmass::belege::ItemChange* moved = change_of(preview, it.id);
           const Item& o = moved ? moved->after : it;
           s.lines.push_back({at(o.a), at(o.b), hosted_colour, 3.f});
         }
@@ -114,14 +115,14 @@ std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std
           steep ? SketchPoint{s.ends[i].x + 16, s.ends[i].y} : SketchPoint{s.ends[i].x, s.ends[i].y - 16},
           letters[i]};
     const double length = std::hypot(drawn.b.x - drawn.a.x, drawn.b.y - drawn.a.y) * 1000.0;
-    s.length = {{hi.x - 10, hi.y - 8}, format_decimal_comma(length, 2) + " mm"};
+    s.length = {{hi.x - 10, hi.y - 8}, aufmass::belege::format_decimal_comma(length, 2) + " mm"};
   }
   s.title = {{lo.x + 10, lo.y + 9}, "Grundriss"};
   return s;
 }
 
 void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, float height,
-                       const std::vector<ItemChange>* preview) {
+                       const std::vector<aufmass::belege::ItemChange>* preview) {
   if (context.empty()) return;
   const float width = std::max(ImGui::GetContentRegionAvail().x - 8.f, 1.f);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -163,4 +164,4 @@ void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, f
   dl->PopClipRect();
 }
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

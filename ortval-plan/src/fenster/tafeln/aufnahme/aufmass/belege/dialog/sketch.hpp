@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 
 using SketchColour = std::array<unsigned char, 3>;
 
@@ -46,10 +46,10 @@ struct PartSketch {
 // `context`: the main part first. None without context items.
 std::optional<PartSketch> layout_part_sketch(const gebaeude::Items& context, std::uint32_t selected,
                                              SketchPoint lo, SketchPoint hi,
-                                             const std::vector<ItemChange>* preview);
+                                             const std::vector<aufmass::belege::ItemChange>* preview);
 
 // Allocates the available width less 8 points by `height` and paints the sketch there.
 void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, float height,
-                       const std::vector<ItemChange>* preview);
+                       const std::vector<aufmass::belege::ItemChange>* preview);
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

@@ -5,7 +5,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 namespace {
 
 constexpr std::uint32_t tour_part = 122;
@@ -13,11 +13,11 @@ constexpr const char* inconsistent =
     "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
 // The form of the selected row with its preview, as "Beleg prüfen" makes it.
-grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor, FormAction action,
-                                std::optional<std::string> note) {
+grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor,
+                                aufmass::belege::FormAction action, std::optional<std::string> note) {
   open_action_form(w, editor.document, action);
   if (note) w.form->note = std::move(*note);
-  auto preview = preview_evidence_step(*w.form, editor);
+  auto preview = aufmass::belege::preview_evidence_step(*w.form, editor);
   if (!preview) return std::unexpected(preview.error());
   w.preview = std::move(*preview);
   return {};
@@ -42,7 +42,7 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
     if (!fresh) return std::unexpected(fresh.error());
     fresh->selected = 0;
     // Value, uncertainty and note as the form takes them from the field book.
-    if (auto ok = prepare(*fresh, editor, FormAction::adapt, std::nullopt); !ok) return ok;
+    if (auto ok = prepare(*fresh, editor, aufmass::belege::FormAction::adapt, std::nullopt); !ok) return ok;
     slot = std::move(*fresh);
     return {};
   }
@@ -53,13 +53,14 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
   if (!taken) return grundlage::fail(inconsistent);
   SourcesWindow& w = *taken;
   if (station == 45) {
-    auto core =
-        std::find_if(w.rows.begin(), w.rows.end(), [](const Basis& b) { return b.field == Property::core; });
+    auto core = std::find_if(w.rows.begin(), w.rows.end(), [](const aufmass::belege::Basis& b) {
+      return b.field == aufmass::belege::Property::core;
+    });
     if (core == w.rows.end()) return grundlage::fail(inconsistent);
     w.selected = static_cast<std::size_t>(core - w.rows.begin());
     if (auto ok = prepare(w,
                           editor,
-                          FormAction::assume,
+                          aufmass::belege::FormAction::assume,
                           "Übung · Mauerwerk unter dem Putz vermutet. Aufbau an der Laibung prüfen.");
         !ok)
       return ok;
@@ -67,7 +68,7 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
     if (auto ok = commit_sources_step(w, editor); !ok) return ok;
     if (auto ok = prepare(w,
                           editor,
-                          FormAction::confirm,
+                          aufmass::belege::FormAction::confirm,
                           "Übung · Musteröffnung im EG, Blatt 5, Bild 03. Tragschicht aus Mauerwerk.");
         !ok)
       return ok;
@@ -78,4 +79,4 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
   return {};
 }
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

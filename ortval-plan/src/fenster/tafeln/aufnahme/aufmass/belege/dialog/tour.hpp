@@ -8,7 +8,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 
 // Stations 44 to 47; `slot` is the editor's sources window, `last_part` the part it remembers. Station 44
 // sets the tour's fixed view through `fixed_view` once the sample house is installed.
@@ -16,4 +16,4 @@ grundlage::Result<void> run_sources_tour_station(
     app::EditorState& editor, std::optional<SourcesWindow>& slot, std::optional<gebaeude::Item>& last_part,
     int station, const std::function<void(app::EditorState&)>& fixed_view = {});
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

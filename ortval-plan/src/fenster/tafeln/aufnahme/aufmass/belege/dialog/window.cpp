@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 namespace {
 
 using gebaeude::Item;
@@ -34,9 +34,9 @@ std::string part_label(const Item& item) {
 }
 
 grundlage::Result<SourcesWindow> open_sources_window(const app::EditorState& editor, std::uint32_t part_id) {
-  auto rows = plan_bases_of_part(editor.document, part_id);
+  auto rows = aufmass::belege::plan_bases_of_part(editor.document, part_id);
   if (!rows) return std::unexpected(rows.error());
-  const auto place = find_part(editor.document.model, editor.document.items, part_id);
+  const auto place = aufmass::belege::find_part(editor.document.model, editor.document.items, part_id);
   const gebaeude::Items& list = place ? *place->list : editor.document.items;
   auto it = std::find_if(list.begin(), list.end(), [&](const Item& i) { return i.id == part_id; });
   if (it == list.end())
@@ -102,14 +102,15 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
     app::show_status_notice(editor, window.error().text, 1);
     return;
   }
-  const auto place = find_part(editor.document.model, editor.document.items, part_id);
+  const auto place = aufmass::belege::find_part(editor.document.model, editor.document.items, part_id);
   if (place && editor.document.model.house &&
       place->storey != static_cast<std::size_t>(editor.document.model.house->active) &&
       !app::set_active_storey(editor, place->storey))
     return;
   editor.project_view.step_start.reset();
   editor.project_view.chain_start.reset();
-  if (auto now = find_part(editor.document.model, editor.document.items, part_id)) last_part = *now->item;
+  if (auto now = aufmass::belege::find_part(editor.document.model, editor.document.items, part_id))
+    last_part = *now->item;
   slot = std::move(*window);
 }
 
@@ -122,58 +123,63 @@ void select_value_row(SourcesWindow& w, std::size_t row) {
   w.status_is_error = false;
 }
 
-std::vector<FormAction> offered_actions(const Basis& row, const std::optional<std::string>& prior) {
-  std::vector<FormAction> out;
-  const Property f = row.field;
-  const bool measurable = f != Property::net && f != Property::core && f != Property::fibre;
-  if (measurable) out.push_back(FormAction::measure);
-  if (offers_adoption(f)) out.push_back(FormAction::adapt);
-  out.push_back(FormAction::confirm);
-  out.push_back(FormAction::assume);
-  if (prior || row.observation) out.push_back(FormAction::reject);
+std::vector<aufmass::belege::FormAction> offered_actions(const aufmass::belege::Basis& row,
+                                                         const std::optional<std::string>& prior) {
+  std::vector<aufmass::belege::FormAction> out;
+  const aufmass::belege::Property f = row.field;
+  const bool measurable = f != aufmass::belege::Property::net && f != aufmass::belege::Property::core &&
+                          f != aufmass::belege::Property::fibre;
+  if (measurable) out.push_back(aufmass::belege::FormAction::measure);
+  if (offers_adoption(f)) out.push_back(aufmass::belege::FormAction::adapt);
+  out.push_back(aufmass::belege::FormAction::confirm);
+  out.push_back(aufmass::belege::FormAction::assume);
+  if (prior || row.observation) out.push_back(aufmass::belege::FormAction::reject);
   return out;
 }
 
-FormAction preselected_action(Property f) {
-  return f == Property::net || f == Property::core || f == Property::fibre ? FormAction::assume
-                                                                           : FormAction::measure;
+aufmass::belege::FormAction preselected_action(aufmass::belege::Property f) {
+  return f == aufmass::belege::Property::net || f == aufmass::belege::Property::core ||
+                 f == aufmass::belege::Property::fibre
+             ? aufmass::belege::FormAction::assume
+             : aufmass::belege::FormAction::measure;
 }
 
-bool offers_adoption(Property f) {
-  return f == Property::length || f == Property::height || f == Property::sill;
+bool offers_adoption(aufmass::belege::Property f) {
+  return f == aufmass::belege::Property::length || f == aufmass::belege::Property::height ||
+         f == aufmass::belege::Property::sill;
 }
 
-std::string_view action_explanation(const ActionForm& form) {
+std::string_view action_explanation(const aufmass::belege::ActionForm& form) {
   switch (form.action) {
-    case FormAction::measure:
+    case aufmass::belege::FormAction::measure:
       return "Zusätzlicher Messbeleg. Der Plan und das ursprüngliche Feldbuch bleiben erhalten.";
-    case FormAction::adapt:
-      return form.basis.field == Property::length
+    case aufmass::belege::FormAction::adapt:
+      return form.basis.field == aufmass::belege::Property::length
                  ? "A bleibt fest. B bewegt sich entlang der Achse. Verbundene Anschlüsse in der Vorschau "
                    "prüfen."
                  : "Nur das gewählte Bauteilmaß und abhängige Geometrie werden geändert.";
-    case FormAction::confirm:
+    case aufmass::belege::FormAction::confirm:
       return "Bestätigt den heutigen Planwert mit diesem Beleg. Eine Freigabe zur Fertigung braucht die "
              "Kontrolle "
              "vor Ort.";
-    case FormAction::reject:
+    case aufmass::belege::FormAction::reject:
       return "Zurückgewiesen wird nur die Aussage zu dieser Eigenschaft. Ursprüngliches Feldbuch, Geometrie "
              "und "
              "frühere Belege bleiben erhalten.";
-    case FormAction::assume:
+    case aufmass::belege::FormAction::assume:
       break;
   }
   return "Planwert bleibt ungeklärt. Keine Messung oder Bestätigung.";
 }
 
-std::string_view note_label(FormAction action) {
-  if (action == FormAction::assume) return "Was ist noch ungeklärt?";
-  if (action == FormAction::reject) return "Grund für die Zurückweisung";
+std::string_view note_label(aufmass::belege::FormAction action) {
+  if (action == aufmass::belege::FormAction::assume) return "Was ist noch ungeklärt?";
+  if (action == aufmass::belege::FormAction::reject) return "Grund für die Zurückweisung";
   return "Quelle oder Protokoll";
 }
 
-void open_action_form(SourcesWindow& w, const app::Document& editor, FormAction action) {
-  w.form = new_action_form(w.rows[w.selected], editor.model.sources, action);
+void open_action_form(SourcesWindow& w, const app::Document& editor, aufmass::belege::FormAction action) {
+  w.form = aufmass::belege::new_action_form(w.rows[w.selected], editor.model.sources, action);
   w.preview.reset();
   w.status.clear();
   w.status_is_error = false;
@@ -182,7 +188,7 @@ void open_action_form(SourcesWindow& w, const app::Document& editor, FormAction 
   w.history = false;
 }
 
-void set_form_action(ActionForm& form, FormAction action) {
+void set_form_action(aufmass::belege::ActionForm& form, aufmass::belege::FormAction action) {
   if (form.action == action) return;
   form.action = action;
   form.note.clear();
@@ -190,7 +196,7 @@ void set_form_action(ActionForm& form, FormAction action) {
 
 void check_sources_form(SourcesWindow& w, const app::EditorState& editor) {
   if (!w.form) return;
-  auto preview = preview_evidence_step(*w.form, editor);
+  auto preview = aufmass::belege::preview_evidence_step(*w.form, editor);
   if (!preview) return set_sources_error(w, preview.error().text);
   w.preview = std::move(*preview);
   w.status.clear();
@@ -214,7 +220,7 @@ void discard_sources_form(SourcesWindow& w) {
 grundlage::Result<void> commit_sources_step(SourcesWindow& w, app::EditorState& editor) {
   if (!w.form || !w.preview)
     return grundlage::fail("Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.");
-  if (auto ok = confirm_evidence_step(*w.form, editor, *w.preview); !ok) return ok;
+  if (auto ok = aufmass::belege::confirm_evidence_step(*w.form, editor, *w.preview); !ok) return ok;
   const std::uint32_t seq = w.preview->entry.seq;
   const std::size_t changed = w.preview->changes.size();
   const std::size_t selected = w.selected;
@@ -236,19 +242,20 @@ grundlage::Result<void> commit_sources_step(SourcesWindow& w, app::EditorState& 
   return {};
 }
 
-std::string format_item_change(const ItemChange& c) {
+std::string format_item_change(const aufmass::belege::ItemChange& c) {
   const Item& a = c.before;
   const Item& b = c.after;
   const bool opening = b.kind == Kind::door || b.kind == Kind::window;
   std::vector<std::string> lines;
-  push_change_line(lines, opening ? "Breite" : "Länge", distance(a.a, a.b), distance(b.a, b.b));
-  push_change_line(lines, "Höhe", a.height, b.height);
-  push_change_line(lines, "Unterkante", a.sill, b.sill);
-  push_change_line(lines, "Dicke", a.thick, b.thick);
-  push_change_line(lines, "A · X", a.a.x, b.a.x);
-  push_change_line(lines, "A · Y", a.a.y, b.a.y);
-  push_change_line(lines, "B · X", a.b.x, b.b.x);
-  push_change_line(lines, "B · Y", a.b.y, b.b.y);
+  aufmass::belege::push_change_line(
+      lines, opening ? "Breite" : "Länge", distance(a.a, a.b), distance(b.a, b.b));
+  aufmass::belege::push_change_line(lines, "Höhe", a.height, b.height);
+  aufmass::belege::push_change_line(lines, "Unterkante", a.sill, b.sill);
+  aufmass::belege::push_change_line(lines, "Dicke", a.thick, b.thick);
+  aufmass::belege::push_change_line(lines, "A · X", a.a.x, b.a.x);
+  aufmass::belege::push_change_line(lines, "A · Y", a.a.y, b.a.y);
+  aufmass::belege::push_change_line(lines, "B · X", a.b.x, b.b.x);
+  aufmass::belege::push_change_line(lines, "B · Y", a.b.y, b.b.y);
   std::string out = part_label(b) + " · " + c.storey_label;
   for (const std::string& l : lines) out += "\n" + l;
   return out;
@@ -259,8 +266,8 @@ float fitted_text_size(float text_width_at_12_5, float room) {
   return std::max(12.5f * room / text_width_at_12_5, 10.f);
 }
 
-std::string value_row_state_text(const ValueStatus& status) {
-  return status.stale ? "Stand prüfen" : std::string(value_state_label(status.state));
+std::string value_row_state_text(const aufmass::belege::ValueStatus& status) {
+  return status.stale ? "Stand prüfen" : std::string(aufmass::belege::value_state_label(status.state));
 }
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::aufmass::belege {
+namespace ortval::aufnahme {
 
 struct SourcesPart {
   std::uint32_t id{};
@@ -22,13 +22,13 @@ struct SourcesPart {
 };
 
 struct SourcesWindow {
-  std::vector<Basis> rows;  // never empty
-  gebaeude::Items items;    // the main part first, then its openings and adjacent walls
+  std::vector<aufmass::belege::Basis> rows;  // never empty
+  gebaeude::Items items;                     // the main part first, then its openings and adjacent walls
   std::vector<SourcesPart> parts;
   std::string status;
   bool status_is_error{};
-  std::optional<ActionForm> form;
-  std::optional<StepPreview> preview;
+  std::optional<aufmass::belege::ActionForm> form;
+  std::optional<aufmass::belege::StepPreview> preview;
   std::size_t selected{};
   std::uint32_t part_id{};  // as asked; the main part may be its host wall
   bool open{};
@@ -56,17 +56,18 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
 void select_value_row(SourcesWindow& window, std::size_t row);
 
 // The actions the selected row's property offers, in the order of the drop-down.
-std::vector<FormAction> offered_actions(const Basis& row, const std::optional<std::string>& prior);
-FormAction preselected_action(Property field);
+std::vector<aufmass::belege::FormAction> offered_actions(const aufmass::belege::Basis& row,
+                                                         const std::optional<std::string>& prior);
+aufmass::belege::FormAction preselected_action(aufmass::belege::Property field);
 // Offered for length, height and sill.
-bool offers_adoption(Property field);
-std::string_view action_explanation(const ActionForm& form);
-std::string_view note_label(FormAction action);
+bool offers_adoption(aufmass::belege::Property field);
+std::string_view action_explanation(const aufmass::belege::ActionForm& form);
+std::string_view note_label(aufmass::belege::FormAction action);
 
 // Replaces any open form (and its preview) with a new one for the selected row.
-void open_action_form(SourcesWindow& window, const app::Document& editor, FormAction action);
+void open_action_form(SourcesWindow& window, const app::Document& editor, aufmass::belege::FormAction action);
 // Another action in the drop-down empties the note.
-void set_form_action(ActionForm& form, FormAction action);
+void set_form_action(aufmass::belege::ActionForm& form, aufmass::belege::FormAction action);
 // "Beleg prüfen", "Korrigieren", "Ja, verwerfen".
 void check_sources_form(SourcesWindow& window, const app::EditorState& editor);
 void correct_sources_preview(SourcesWindow& window);
@@ -75,7 +76,7 @@ void discard_sources_form(SourcesWindow& window);
 grundlage::Result<void> commit_sources_step(SourcesWindow& window, app::EditorState& editor);
 
 // "<kind> #<n> · <storey>" and one line per changed figure.
-std::string format_item_change(const ItemChange& change);
+std::string format_item_change(const aufmass::belege::ItemChange& change);
 
 // The lines of the values table in `columns`; a click selects the row unless a form is open.
 void draw_value_rows(SourcesWindow& window, const app::EditorState& editor,
@@ -83,6 +84,6 @@ void draw_value_rows(SourcesWindow& window, const app::EditorState& editor,
 // 12.5 points, shrunk to fit its room, not below 10.
 float fitted_text_size(float text_width_at_12_5, float room);
 // The fourth column: the state label, or "Stand prüfen" for a stale statement.
-std::string value_row_state_text(const ValueStatus& status);
+std::string value_row_state_text(const aufmass::belege::ValueStatus& status);
 
-}  // namespace ortval::aufmass::belege
+}  // namespace ortval::aufnahme

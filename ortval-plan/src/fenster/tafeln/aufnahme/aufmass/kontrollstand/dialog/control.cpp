@@ -12,35 +12,36 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass::kontrollstand {
+namespace ortval::aufnahme {
 
-ItemLookup project_item_lookup(const app::Document& editor) {
-  auto found = std::make_shared<std::map<std::uint32_t, FoundItem>>();
+aufmass::ItemLookup project_item_lookup(const app::Document& editor) {
+  auto found = std::make_shared<std::map<std::uint32_t, aufmass::FoundItem>>();
   for (auto& [id, at] :
        gebaeude::measurement_model_values(editor.model.survey.observations, editor.items, editor.model).items)
-    found->emplace(id, FoundItem{std::move(at.first), at.second});
-  return [found](std::uint32_t number) -> std::optional<FoundItem> {
+    found->emplace(id, aufmass::FoundItem{std::move(at.first), at.second});
+  return [found](std::uint32_t number) -> std::optional<aufmass::FoundItem> {
     if (auto it = found->find(number); it != found->end()) return it->second;
     return std::nullopt;
   };
 }
 
-std::vector<ControlRow> analyse_control(const app::Document& editor) {
+std::vector<aufmass::ControlRow> analyse_control(const app::Document& editor) {
   const auto& observations = editor.model.survey.observations;
   return build_control_rows(observations,
                             compute_scale_factors(observations),
-                            project_item_lookup(editor),
-                            build_evidence_decisions(editor.model.sources),
+                            aufnahme::project_item_lookup(editor),
+                            aufmass::build_evidence_decisions(editor.model.sources),
                             editor.model.identities);
 }
 
-std::vector<ControlRow> analyse_control_with_media(const app::Document& editor,
-                                                   const aufnahme::DepotReport* media_check) {
-  std::vector<ControlRow> rows = analyse_control(editor);
+std::vector<aufmass::ControlRow> analyse_control_with_media(const app::Document& editor,
+                                                            const aufnahme::DepotReport* media_check) {
+  std::vector<aufmass::ControlRow> rows = analyse_control(editor);
   const auto& observations = editor.model.survey.observations;
   std::vector<aufnahme::Study> projects;
-  if (std::any_of(
-          observations.begin(), observations.end(), [](const SurveyObservation& o) { return o.mobile; })) {
+  if (std::any_of(observations.begin(), observations.end(), [](const aufmass::SurveyObservation& o) {
+        return o.mobile;
+      })) {
     projects.reserve(editor.model.media.size());
     for (const auto& p : editor.model.media) projects.push_back(*p);
   }
@@ -54,8 +55,8 @@ std::vector<ControlRow> analyse_control_with_media(const app::Document& editor,
       intact = it != media_check->results.end() && !it->second;
     }
     if (intact) continue;
-    ControlRow& row = rows[i];
-    row.status = ControlStatus::check_evidence;
+    aufmass::ControlRow& row = rows[i];
+    row.status = aufmass::ControlStatus::check_evidence;
     row.has_model = row.has_difference = false;
     row.model_mm = row.difference_mm = 0;
   }
@@ -66,48 +67,53 @@ std::string project_state_text(const app::Document& editor) {
   return editor.model.meta.uid;
 }
 
-grundlage::Result<ControlView> build_project_control_view(const app::Document& editor,
-                                                          const std::optional<std::string>& group,
-                                                          const aufnahme::DepotReport* media_check) {
-  return build_control_view(editor.model.survey,
-                            analyse_control_with_media(editor, media_check),
-                            project_item_lookup(editor),
-                            editor.model.identities,
-                            editor.model.inspections,
-                            project_state_text(editor),
-                            group,
-                            [&] { return check_mobile_links(editor.model.survey, editor.model.media); });
+grundlage::Result<aufmass::kontrollstand::ControlView> build_project_control_view(
+    const app::Document& editor, const std::optional<std::string>& group,
+    const aufnahme::DepotReport* media_check) {
+  return aufmass::kontrollstand::build_control_view(
+      editor.model.survey,
+      analyse_control_with_media(editor, media_check),
+      aufnahme::project_item_lookup(editor),
+      editor.model.identities,
+      editor.model.inspections,
+      project_state_text(editor),
+      group,
+      [&] { return check_mobile_links(editor.model.survey, editor.model.media); });
 }
 
-grundlage::Result<std::string> publish_control_report(const ControlState& state, const std::string& parent,
-                                                      const std::string& package) {
-  auto files = write_control_report(state);
+grundlage::Result<std::string> publish_control_report(const aufmass::kontrollstand::ControlState& state,
+                                                      const std::string& parent, const std::string& package) {
+  auto files = aufmass::kontrollstand::write_control_report(state);
   if (!files) return std::unexpected(files.error());
   std::vector<studio::paket::PackageFile> out;
   for (auto& f : *files) out.push_back({std::move(f.name), std::move(f.text)});
   return studio::paket::publish_file_package(parent, package, out);
 }
 
-grundlage::Result<std::string> apply_control_request(const ControlRequest& request, app::EditorState& editor,
+grundlage::Result<std::string> apply_control_request(const aufmass::kontrollstand::ControlRequest& request,
+                                                     app::EditorState& editor,
                                                      const aufnahme::DepotReport* media_check) {
   auto view = build_project_control_view(editor.document, request.part.group, media_check);
   if (!view) return std::unexpected(view.error());
-  if (auto ok = check_request_current(request, *view); !ok) return std::unexpected(ok.error());
-  const ControlState& state = view->states[request.part.role == ObservationRole::building ? 0
-                                           : request.part.role == ObservationRole::detail ? 1
-                                                                                          : 2];
+  if (auto ok = aufmass::kontrollstand::check_request_current(request, *view); !ok)
+    return std::unexpected(ok.error());
+  const aufmass::kontrollstand::ControlState& state =
+      view->states[request.part.role == aufmass::ObservationRole::building ? 0
+                   : request.part.role == aufmass::ObservationRole::detail ? 1
+                                                                           : 2];
   if (request.report_path) {
     auto folder = publish_control_report(state, *request.report_path, "Masskontrolle");
     if (!folder) return std::unexpected(folder.error());
     return "Kontrollbericht in " + *folder;
   }
-  auto receipts = append_control_receipt(editor.document.model.inspections, state, request);
+  auto receipts =
+      aufmass::kontrollstand::append_control_receipt(editor.document.model.inspections, state, request);
   if (!receipts) return std::unexpected(receipts.error());
   projekt::Book changed = gebaeude::clone_model(editor.document.model);
   changed.inspections = std::move(*receipts);
   if (auto ok = app::commit_model_change(editor, editor.document.items, std::move(changed), false); !ok)
     return std::unexpected(ok.error());
-  return confirmation_note(request.part);
+  return aufmass::kontrollstand::confirmation_note(request.part);
 }
 
-}  // namespace ortval::aufmass::kontrollstand
+}  // namespace ortval::aufnahme

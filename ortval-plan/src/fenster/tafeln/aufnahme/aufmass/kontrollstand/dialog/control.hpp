@@ -12,35 +12,36 @@ namespace ortval::aufnahme {
 struct DepotReport;
 }
 
-namespace ortval::aufmass::kontrollstand {
+namespace ortval::aufnahme {
 
 // The drawing items of every storey: the working list for the active one, the stored plans for the others,
 // each with its storey's elevation; a number on several storeys keeps the last.
-ItemLookup project_item_lookup(const app::Document& editor);
+aufmass::ItemLookup project_item_lookup(const app::Document& editor);
 
 // One control row per field-book observation.
-std::vector<ControlRow> analyse_control(const app::Document& editor);
+std::vector<aufmass::ControlRow> analyse_control(const app::Document& editor);
 
 // The rows with the media check: a mobile measure with a photo stays judged only while `media_check` (the
 // stored depot check that is current for the plan and its media, null without one) shows the photo's
 // original intact; otherwise "Beleg prüfen", without model value and difference.
-std::vector<ControlRow> analyse_control_with_media(const app::Document& editor,
-                                                   const aufnahme::DepotReport* media_check);
+std::vector<aufmass::ControlRow> analyse_control_with_media(const app::Document& editor,
+                                                            const aufnahme::DepotReport* media_check);
 
 // The text that names the open project state in a fingerprint: unchanged when items move.
 std::string project_state_text(const app::Document& editor);
 
-grundlage::Result<ControlView> build_project_control_view(const app::Document& editor,
-                                                          const std::optional<std::string>& group,
-                                                          const aufnahme::DepotReport* media_check = nullptr);
+grundlage::Result<aufmass::kontrollstand::ControlView> build_project_control_view(
+    const app::Document& editor, const std::optional<std::string>& group,
+    const aufnahme::DepotReport* media_check = nullptr);
 
 // The control report of `state` as the package `package` below `parent`; the folder written.
-grundlage::Result<std::string> publish_control_report(const ControlState& state, const std::string& parent,
-                                                      const std::string& package);
+grundlage::Result<std::string> publish_control_report(const aufmass::kontrollstand::ControlState& state,
+                                                      const std::string& parent, const std::string& package);
 
 // A report request writes the package "Masskontrolle" below its folder; a confirmation appends the receipt
 // as one model change. The note to show, or the message; a failure changes nothing.
-grundlage::Result<std::string> apply_control_request(const ControlRequest& request, app::EditorState& editor,
+grundlage::Result<std::string> apply_control_request(const aufmass::kontrollstand::ControlRequest& request,
+                                                     app::EditorState& editor,
                                                      const aufnahme::DepotReport* media_check = nullptr);
 
-}  // namespace ortval::aufmass::kontrollstand
+}  // namespace ortval::aufnahme

@@ -17,34 +17,34 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass::kontrollstand {
+namespace ortval::aufnahme {
 namespace {
 
 namespace pieces = stuecke;
 
-std::string detail_source_label(Source source) {
+std::string detail_source_label(aufmass::Source source) {
   switch (source) {
-    case Source::tape:
+    case aufmass::Source::tape:
       return "Bandmaß";
-    case Source::synthetic:
+    case aufmass::Source::synthetic:
       return "Synthetische Referenz";
-    case Source::laser:
+    case aufmass::Source::laser:
       return "Laserdistanz";
-    case Source::scan:
+    case aufmass::Source::scan:
       return "Punktwolke";
-    case Source::photo:
+    case aufmass::Source::photo:
       return "Foto";
-    case Source::video:
+    case aufmass::Source::video:
       return "Videobild";
-    case Source::mobile:
+    case aufmass::Source::mobile:
       return "Mobiles Aufmaß";
   }
   return {};
 }
 
-bool element_linked(const ControlEntry& row) {
-  return std::holds_alternative<Element>(row.observation.segment) &&
-         row.status != ControlStatus::reference_missing;
+bool element_linked(const aufmass::kontrollstand::ControlEntry& row) {
+  return std::holds_alternative<aufmass::Element>(row.observation.segment) &&
+         row.status != aufmass::ControlStatus::reference_missing;
 }
 
 // The storey whose items hold the number (the working list for the active one), else the active storey.
@@ -57,7 +57,8 @@ std::size_t storey_holding(const app::Document& editor, std::uint32_t number) {
   return projekt::active_storey(editor.model);
 }
 
-void draw_sketch(const ControlEntry& row, const app::Document& editor, float pane_height) {
+void draw_sketch(const aufmass::kontrollstand::ControlEntry& row, const app::Document& editor,
+                 float pane_height) {
   const auto& [A, B] = *row.current;
   const float width = std::max(ImGui::GetContentRegionAvail().x - 12, 60.f);
   const float height = std::clamp(0.34f * pane_height, 120.f, 210.f);
@@ -80,7 +81,7 @@ void draw_sketch(const ControlEntry& row, const app::Document& editor, float pan
   } else if (!linked) {
     caption = "Messgruppe    ·    X–Y";
   } else {
-    const auto id = std::get<Element>(row.observation.segment).id;
+    const auto id = std::get<aufmass::Element>(row.observation.segment).id;
     storey = storey_holding(editor, id);
     caption = gebaeude::storey_label(editor.model, storey) + "    ·    #" + std::to_string(id);
   }
@@ -123,7 +124,7 @@ void draw_sketch(const ControlEntry& row, const app::Document& editor, float pan
                 letter);
   }
   dl->AddText(font, 12, ImVec2(lo.x + 9, lo.y + 6), studio::col32(studio::white), caption.c_str());
-  const std::string model = format_mm_or_dash(row.predicted);
+  const std::string model = aufmass::kontrollstand::format_mm_or_dash(row.predicted);
   const ImVec2 ms = font->CalcTextSizeA(12, FLT_MAX, 0, model.c_str());
   dl->AddText(font, 12, ImVec2(hi.x - 9 - ms.x, hi.y - 6 - ms.y), line, model.c_str());
   dl->PopClipRect();
@@ -131,11 +132,12 @@ void draw_sketch(const ControlEntry& row, const app::Document& editor, float pan
 
 }  // namespace
 
-std::string status_explanation(const ControlEntry& row) {
-  return control_next_step(row);
+std::string status_explanation(const aufmass::kontrollstand::ControlEntry& row) {
+  return aufmass::kontrollstand::control_next_step(row);
 }
 
-void control_detail_pane(const ControlEntry* row, const app::EditorState& editor, float width, float height) {
+void control_detail_pane(const aufmass::kontrollstand::ControlEntry* row, const app::EditorState& editor,
+                         float width, float height) {
   if (!row) {
     ImGui::BeginChild("##detail", ImVec2(width, height));
     pieces::add_hint_text("Kontrollmaß im Feldbuch ergänzen oder die Gruppe wechseln.");
@@ -147,43 +149,50 @@ void control_detail_pane(const ControlEntry* row, const app::EditorState& editor
   ImGui::EndChild();
 }
 
-void control_detail_view(const ControlEntry& entry, float height, const app::EditorState& editor) {
-  const ControlEntry* row = &entry;
-  const SurveyObservation& o = row->observation;
+void control_detail_view(const aufmass::kontrollstand::ControlEntry& entry, float height,
+                         const app::EditorState& editor) {
+  const aufmass::kontrollstand::ControlEntry* row = &entry;
+  const aufmass::SurveyObservation& o = row->observation;
   pieces::heading(o.location, 16);
   pieces::coloured_text(detail_source_label(o.source) + "    ·    " + o.evidence, 12, pieces::kSecondary);
   if (row->current) draw_sketch(*row, editor.document, height);
   ImGui::Dummy(ImVec2(0, 3));
-  pieces::heading(row_status_word(*row) + "    ·    Δ " + format_mm_or_dash(row->error),
-                  15,
-                  is_open_row(*row) ? pieces::kWarning : pieces::kAccent);
+  pieces::heading(
+      row_status_word(*row) + "    ·    Δ " + aufmass::kontrollstand::format_mm_or_dash(row->error),
+      15,
+      is_open_row(*row) ? pieces::kWarning : pieces::kAccent);
   pieces::coloured_text(status_explanation(*row), 13, pieces::kInk);
   pieces::spaced_separator(6);
-  pieces::coloured_text("Vor Ort oder Referenz    " + format_mm_number(o.measured_mm) + " ± " +
-                            format_mm_number(o.sigma_mm) + " mm",
+  pieces::coloured_text("Vor Ort oder Referenz    " +
+                            aufmass::kontrollstand::format_mm_number(o.measured_mm) + " ± " +
+                            aufmass::kontrollstand::format_mm_number(o.sigma_mm) + " mm",
                         12,
                         pieces::kSecondary);
   pieces::coloured_text(
-      "Modell    " + format_mm_or_dash(row->predicted) + "    ·    " + o.id, 12, pieces::kSecondary);
+      "Modell    " + aufmass::kontrollstand::format_mm_or_dash(row->predicted) + "    ·    " + o.id,
+      12,
+      pieces::kSecondary);
   if (o.verification) pieces::coloured_text("Vor-Ort-Vermerk    " + *o.verification, 12, pieces::kInk);
   if (o.sight) pieces::coloured_text(*o.sight, 12, pieces::kWarning);
-  const auto* points = std::get_if<Points>(&o.segment);
+  const auto* points = std::get_if<aufmass::Points>(&o.segment);
   if (row->current) {
     const std::string space = element_linked(*row)          ? "Projekt in m"
                               : (!points || points->metric) ? "Messgruppe in m"
                                                             : "Bildraum vor Skalierung";
     const auto& [A, B] = *row->current;
-    pieces::coloured_text(space + "    ·    " + o.frame + "\nA    " + format_point_m(A[0], A[1], A[2]) +
-                              "\nB    " + format_point_m(B[0], B[1], B[2]),
+    pieces::coloured_text(space + "    ·    " + o.frame + "\nA    " +
+                              aufmass::kontrollstand::format_point_m(A[0], A[1], A[2]) + "\nB    " +
+                              aufmass::kontrollstand::format_point_m(B[0], B[1], B[2]),
                           12,
                           pieces::kSecondary);
   }
-  if (const auto* e = std::get_if<Element>(&o.segment)) {
+  if (const auto* e = std::get_if<aufmass::Element>(&o.segment)) {
     if (row->moved) {
       const auto& p = e->position;
       auto m = [](std::int64_t v) { return double(v) / 1'000'000; };
-      pieces::coloured_text("Ursprüngliche Lage in m\nA    " + format_point_m(m(p[0]), m(p[1]), m(p[4])) +
-                                "\nB    " + format_point_m(m(p[2]), m(p[3]), m(p[4])),
+      pieces::coloured_text("Ursprüngliche Lage in m\nA    " +
+                                aufmass::kontrollstand::format_point_m(m(p[0]), m(p[1]), m(p[4])) +
+                                "\nB    " + aufmass::kontrollstand::format_point_m(m(p[2]), m(p[3]), m(p[4])),
                             12,
                             pieces::kWarning);
     }
@@ -194,4 +203,4 @@ void control_detail_view(const ControlEntry& entry, float height, const app::Edi
   }
 }
 
-}  // namespace ortval::aufmass::kontrollstand
+}  // namespace ortval::aufnahme

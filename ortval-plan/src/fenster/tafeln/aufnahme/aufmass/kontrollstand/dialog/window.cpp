@@ -17,15 +17,16 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::aufmass::kontrollstand {
+namespace ortval::aufnahme {
 namespace {
 
 namespace pieces = stuecke;
-constexpr ObservationRole kRoles[3] = {
-    ObservationRole::building, ObservationRole::detail, ObservationRole::fabrication};
+constexpr aufmass::ObservationRole kRoles[3] = {aufmass::ObservationRole::building,
+                                                aufmass::ObservationRole::detail,
+                                                aufmass::ObservationRole::fabrication};
 
-std::size_t role_index(ObservationRole role) {
-  return role == ObservationRole::detail ? 1 : role == ObservationRole::fabrication ? 2 : 0;
+std::size_t role_index(aufmass::ObservationRole role) {
+  return role == aufmass::ObservationRole::detail ? 1 : role == aufmass::ObservationRole::fabrication ? 2 : 0;
 }
 
 std::string today() {
@@ -50,13 +51,13 @@ bool limited_field(const char* id, std::string& text, std::size_t limit, const c
   return changed;
 }
 
-pieces::Rgb state_colour(const ControlState& s) {
-  if (is_confirmed(s)) return stuecke::kAccent;
+pieces::Rgb state_colour(const aufmass::kontrollstand::ControlState& s) {
+  if (aufmass::kontrollstand::is_confirmed(s)) return stuecke::kAccent;
   if (s.last) return stuecke::kWarning;
   return s.count.not_ready + s.count.above > 0 ? stuecke::kWarning : stuecke::kSecondary;
 }
 
-ControlResult carry_out(ControlDialog& d, grundlage::Result<ControlRequest> request) {
+ControlResult carry_out(ControlDialog& d, grundlage::Result<aufmass::kontrollstand::ControlRequest> request) {
   if (!request) {
     set_control_dialog_error(d, request.error().text);
     return {};
@@ -78,7 +79,7 @@ float row_text_width(const ImFont* font, float size, const std::string& text) {
 }
 
 // One row of the list: location and evidence on the left, deviation and status word on the right.
-void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
+void control_row_painter(ControlDialog& d, const aufmass::kontrollstand::ControlEntry& row, int i) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 lo = ImGui::GetCursorScreenPos();
   const float w = ImGui::GetContentRegionAvail().x - 10;
@@ -104,7 +105,8 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
               studio::col32(studio::muted),
               row.observation.evidence.c_str());
   dl->PopClipRect();
-  const std::string deviation = format_mm_or_dash(row.error), word = row_status_short(row);
+  const std::string deviation = aufmass::kontrollstand::format_mm_or_dash(row.error),
+                    word = row_status_short(row);
   const ImU32 colour = is_open_row(row) ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
   dl->AddText(
       semi, 13, ImVec2(hi.x - 7 - row_text_width(semi, 13, deviation), lo.y + 6), colour, deviation.c_str());
@@ -122,17 +124,18 @@ void control_row_painter(ControlDialog& d, const ControlEntry& row, int i) {
 }
 
 void control_list_pane(ControlDialog& d, float width, float height) {
-  const ControlState& s = chosen_control_state(d);
+  const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
   stuecke::heading(control_role_label(d.role), 15);
   ImGui::SameLine(std::max(0.f, width - 150));
   if (studio::checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
-  if (d.role == ObservationRole::fabrication)
+  if (d.role == aufmass::ObservationRole::fabrication)
     stuecke::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
                            12,
                            stuecke::kSecondary);
   else
-    stuecke::coloured_text("P95    " + format_mm_or_dash(s.count.p95) + "    ·    Maximum    " +
-                               format_mm_or_dash(s.count.largest) + "    ·    " +
+    stuecke::coloured_text("P95    " + aufmass::kontrollstand::format_mm_or_dash(s.count.p95) +
+                               "    ·    Maximum    " +
+                               aufmass::kontrollstand::format_mm_or_dash(s.count.largest) + "    ·    " +
                                std::to_string(s.scales.size()) + " zur Skalierung",
                            12,
                            stuecke::kSecondary);
@@ -161,18 +164,20 @@ void control_confirmation_form(ControlDialog& d) {
 }
 
 void control_confirmation_view(ControlDialog& d) {
-  const ControlState& s = chosen_control_state(d);
+  const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
   ImGui::BeginChild("##bestaetigung", ImVec2(ImGui::GetContentRegionAvail().x - 12, 0));
   if (s.synthetic)
     stuecke::coloured_text("Übungsdaten    ·    keine Prüfung eines realen Gebäudes", 14, stuecke::kWarning);
-  stuecke::coloured_text(control_coverage_text(s.count), 15, stuecke::kInk);
-  stuecke::coloured_text(control_hint_text(s, d.role) + "    ·    " + std::to_string(s.scales.size()) +
-                             " zur Skalierung    ·    P95 " + format_mm_or_dash(s.count.p95),
+  stuecke::coloured_text(aufmass::kontrollstand::control_coverage_text(s.count), 15, stuecke::kInk);
+  stuecke::coloured_text(aufmass::kontrollstand::control_hint_text(s, d.role) + "    ·    " +
+                             std::to_string(s.scales.size()) + " zur Skalierung    ·    P95 " +
+                             aufmass::kontrollstand::format_mm_or_dash(s.count.p95),
                          12,
                          stuecke::kSecondary);
   if (s.last)
     stuecke::coloured_text("Bisher    " + s.last->name + " vom " + s.last->date + "    ·    " +
-                               control_coverage_text(s.last->count) + "    ·    " + s.last->note,
+                               aufmass::kontrollstand::control_coverage_text(s.last->count) + "    ·    " +
+                               s.last->note,
                            12,
                            stuecke::kSecondary);
   const std::string what = s.rows.size() == 1 ? "ein Maß" : std::to_string(s.rows.size()) + " Maße";
@@ -188,9 +193,10 @@ void control_confirmation_view(ControlDialog& d) {
   stuecke::spaced_separator(6);
   stuecke::heading("Einbezogene Maße", 14);
   for (std::size_t i = 0; i < s.rows.size() && i < 100; ++i) {
-    const ControlEntry& row = s.rows[i];
+    const aufmass::kontrollstand::ControlEntry& row = s.rows[i];
     stuecke::coloured_text(row.observation.location + "    ·    " + row.observation.evidence + "    ·    " +
-                               row_status_word(row) + "    ·    Δ " + format_mm_or_dash(row.error),
+                               row_status_word(row) + "    ·    Δ " +
+                               aufmass::kontrollstand::format_mm_or_dash(row.error),
                            12,
                            is_open_row(row) ? stuecke::kWarning : stuecke::kInk);
   }
@@ -202,18 +208,18 @@ void control_confirmation_view(ControlDialog& d) {
 
 }  // namespace
 
-std::string control_role_label(ObservationRole role) {
+std::string control_role_label(aufmass::ObservationRole role) {
   switch (role) {
-    case ObservationRole::detail:
+    case aufmass::ObservationRole::detail:
       return "Detail    ±5 mm";
-    case ObservationRole::fabrication:
+    case aufmass::ObservationRole::fabrication:
       return "Fertigung    einzeln";
     default:
       return "Gebäude    ±20 mm";
   }
 }
 
-const ControlState& chosen_control_state(const ControlDialog& d) {
+const aufmass::kontrollstand::ControlState& chosen_control_state(const ControlDialog& d) {
   return d.view.states[role_index(d.role)];
 }
 
@@ -223,14 +229,14 @@ const std::optional<std::string>& chosen_control_group(const ControlDialog& d) {
 
 grundlage::Result<ControlDialog> new_control_dialog(const app::EditorState& editor,
                                                     const std::optional<std::string>& group,
-                                                    ObservationRole role,
+                                                    aufmass::ObservationRole role,
                                                     const aufnahme::DepotReport* media_check) {
   auto view = build_project_control_view(editor.document, group, media_check);
   if (!view) return std::unexpected(view.error());
   ControlDialog d;
   d.view = std::move(*view);
   d.date = today();
-  d.role = role == ObservationRole::scale ? ObservationRole::building : role;
+  d.role = role == aufmass::ObservationRole::scale ? aufmass::ObservationRole::building : role;
   return d;
 }
 
@@ -241,9 +247,9 @@ grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState
   if (editor.project_view.open_proposal || editor.project_view.assistant_order || workspace_pending)
     return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
   const auto& observations = editor.document.model.survey.observations;
-  const SurveyObservation* found = nullptr;
-  for (const SurveyObservation& o : observations) {
-    const auto* e = std::get_if<Element>(&o.segment);
+  const aufmass::SurveyObservation* found = nullptr;
+  for (const aufmass::SurveyObservation& o : observations) {
+    const auto* e = std::get_if<aufmass::Element>(&o.segment);
     if (observation
             ? o.id == *observation
             : (editor.project_view.selection.item && e && e->id == *editor.project_view.selection.item)) {
@@ -251,47 +257,49 @@ grundlage::Result<ControlDialog> open_measurement_control(const app::EditorState
       break;
     }
   }
-  auto d =
-      new_control_dialog(editor, std::nullopt, found ? found->role : ObservationRole::building, media_check);
+  auto d = new_control_dialog(
+      editor, std::nullopt, found ? found->role : aufmass::ObservationRole::building, media_check);
   if (!d) return d;
   if (found) {
     const auto& rows = chosen_control_state(*d).rows;
-    const auto at = std::find_if(
-        rows.begin(), rows.end(), [&](const ControlEntry& r) { return r.observation.id == found->id; });
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const aufmass::kontrollstand::ControlEntry& r) {
+          return r.observation.id == found->id;
+        });
     d->selected = at == rows.end() ? 0 : std::size_t(at - rows.begin());
   }
   return d;
 }
 
-bool is_open_row(const ControlEntry& row) {
+bool is_open_row(const aufmass::kontrollstand::ControlEntry& row) {
   const int n = static_cast<int>(row.status);
   return row.moved || row.duplicate || (n >= 2 && n <= 11);
 }
 
-std::string row_status_word(const ControlEntry& row) {
+std::string row_status_word(const aufmass::kontrollstand::ControlEntry& row) {
   if (row.duplicate) return "Strecke doppelt";
-  const ControlStatus s = row.status;
-  if (s == ControlStatus::check_evidence || s == ControlStatus::used_for_adjustment ||
-      s == ControlStatus::evidence_rejected)
-    return std::string(control_status_label(s));
+  const aufmass::ControlStatus s = row.status;
+  if (s == aufmass::ControlStatus::check_evidence || s == aufmass::ControlStatus::used_for_adjustment ||
+      s == aufmass::ControlStatus::evidence_rejected)
+    return std::string(aufmass::control_status_label(s));
   if (row.moved) return "Lage prüfen";
-  return std::string(control_status_label(s));
+  return std::string(aufmass::control_status_label(s));
 }
 
-std::string row_status_short(const ControlEntry& row) {
+std::string row_status_short(const aufmass::kontrollstand::ControlEntry& row) {
   std::string word = row_status_word(row);
   return grundlage::text::code_points(word) > 19 ? "Prüfen" : word;
 }
 
-std::size_t visible_control_rows(const ControlState& s, bool only_open) {
+std::size_t visible_control_rows(const aufmass::kontrollstand::ControlState& s, bool only_open) {
   if (!only_open) return s.rows.size();
   return std::size_t(std::partition_point(s.rows.begin(), s.rows.end(), is_open_row) - s.rows.begin());
 }
 
-const ControlEntry* selected_control_row(const ControlDialog& d) {
-  const ControlState& s = chosen_control_state(d);
+const aufmass::kontrollstand::ControlEntry* selected_control_row(const ControlDialog& d) {
+  const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
   if (d.selected >= s.rows.size()) return nullptr;
-  const ControlEntry& row = s.rows[d.selected];
+  const aufmass::kontrollstand::ControlEntry& row = s.rows[d.selected];
   if (d.only_open && !is_open_row(row)) return nullptr;
   return &row;
 }
@@ -323,7 +331,7 @@ void finish_control_action(ControlDialog& d, const app::EditorState& editor, std
   d.message = std::move(message);
 }
 
-void choose_control_role(ControlDialog& d, ObservationRole role) {
+void choose_control_role(ControlDialog& d, aufmass::ObservationRole role) {
   d.role = role;
   d.view_mode = false;
   d.only_open = false;
@@ -334,11 +342,11 @@ void choose_control_role(ControlDialog& d, ObservationRole role) {
 std::pair<std::string, bool> control_status_text(const ControlDialog& d) {
   if (d.discard_pending) return {"Prüfvermerk verwerfen?", true};
   if (!d.message.empty()) return {d.message, d.message_is_error};
-  const ControlState& s = chosen_control_state(d);
-  if (is_confirmed(s))
+  const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
+  if (aufmass::kontrollstand::is_confirmed(s))
     return {"Bestätigt    ·    " + s.last->date + "    ·    " + s.last->name + "    ·    " + s.last->note,
             false};
-  return {control_hint_text(s, d.role), false};
+  return {aufmass::kontrollstand::control_hint_text(s, d.role), false};
 }
 
 void leave_control_confirmation(ControlDialog& d) {
@@ -357,7 +365,7 @@ bool control_close_request(ControlDialog& d) {
 }
 
 ControlResult request_control_report(ControlDialog& d, const std::string& folder) {
-  return carry_out(d, prepare_control_request(d.view, d.role, "", "", "", folder));
+  return carry_out(d, aufmass::kontrollstand::prepare_control_request(d.view, d.role, "", "", "", folder));
 }
 
 namespace {
@@ -386,9 +394,9 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   if (chosen && *chosen != group) reload_control_view(d, editor, *chosen, host.media_check);
   stuecke::spaced_separator(6);
   if (ImGui::BeginTable("##rollen", 3, ImGuiTableFlags_SizingStretchSame)) {
-    for (ObservationRole role : kRoles) {
+    for (aufmass::ObservationRole role : kRoles) {
       ImGui::TableNextColumn();
-      const ControlState& s = d.view.states[role_index(role)];
+      const aufmass::kontrollstand::ControlState& s = d.view.states[role_index(role)];
       ImGui::PushStyleColor(ImGuiCol_Text,
                             role == d.role ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
       const std::string label = control_role_label(role);
@@ -397,8 +405,8 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor();
       if (picked) choose_control_role(d, role);
-      stuecke::coloured_text(control_coverage_text(s.count), 12, stuecke::kInk);
-      stuecke::coloured_text(control_state_label(s), 12, state_colour(s));
+      stuecke::coloured_text(aufmass::kontrollstand::control_coverage_text(s.count), 12, stuecke::kInk);
+      stuecke::coloured_text(aufmass::kontrollstand::control_state_label(s), 12, state_colour(s));
     }
     ImGui::EndTable();
   }
@@ -422,7 +430,7 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
   stuecke::coloured_text(text, 12, alert ? stuecke::kWarning : stuecke::kSecondary);
   ImGui::PopTextWrapPos();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
-  const ControlState& s = chosen_control_state(d);
+  const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
   if (d.discard_pending) {
     if (stuecke::plain_choice_button("Vermerk behalten")) d.discard_pending = false;
     ImGui::SameLine();
@@ -436,15 +444,17 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
     if (stuecke::plain_choice_button("Zurück")) leave_control_confirmation(d);
     ImGui::SameLine(std::max(0.f, width - 200));
     if (stuecke::highlighted_apply_button("Prüfstand bestätigen", true, 200))
-      result = carry_out(d, prepare_control_request(d.view, d.role, d.name, d.date, d.note, std::nullopt));
+      result = carry_out(d,
+                         aufmass::kontrollstand::prepare_control_request(
+                             d.view, d.role, d.name, d.date, d.note, std::nullopt));
   } else {
     if (stuecke::plain_choice_button("Zum Plan")) result.kind = ControlResult::Kind::close;
     ImGui::SameLine();
     if (stuecke::plain_choice_button("Bericht …") && host.choose_report_folder)
       if (auto folder = host.choose_report_folder()) result = request_control_report(d, *folder);
-    const ControlEntry* row = selected_control_row(d);
-    if (row && row->status != ControlStatus::reference_missing)
-      if (const auto* e = std::get_if<Element>(&row->observation.segment)) {
+    const aufmass::kontrollstand::ControlEntry* row = selected_control_row(d);
+    if (row && row->status != aufmass::ControlStatus::reference_missing)
+      if (const auto* e = std::get_if<aufmass::Element>(&row->observation.segment)) {
         ImGui::SameLine();
         if (stuecke::plain_choice_button("Zeigen #" + std::to_string(e->id))) {
           result.kind = ControlResult::Kind::show_element;
@@ -457,7 +467,8 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
       if (row) result.observation = row->observation.id;
     }
     ImGui::SameLine();
-    const bool can_check = is_confirmable(s) && !is_confirmed(s);
+    const bool can_check =
+        aufmass::kontrollstand::is_confirmable(s) && !aufmass::kontrollstand::is_confirmed(s);
     if (stuecke::highlighted_apply_button("Stand prüfen", can_check, 140)) {
       d.confirming = true;
       clear_message(d);
@@ -470,11 +481,12 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
 
 }  // namespace
 
-std::optional<std::optional<std::string>> measure_group_choices(const std::vector<ControlGroup>& groups,
-                                                                const std::optional<std::string>& filter) {
+std::optional<std::optional<std::string>> measure_group_choices(
+    const std::vector<aufmass::kontrollstand::ControlGroup>& groups,
+    const std::optional<std::string>& filter) {
   std::optional<std::optional<std::string>> chosen;
   if (studio::selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
-  for (const ControlGroup& g : groups)
+  for (const aufmass::kontrollstand::ControlGroup& g : groups)
     if (studio::selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
   return chosen;
 }
@@ -495,4 +507,4 @@ ControlResult measurement_control_window(ControlDialog& d, const app::EditorStat
   return result;
 }
 
-}  // namespace ortval::aufmass::kontrollstand
+}  // namespace ortval::aufnahme

@@ -9,6 +9,7 @@
 
 namespace {
 using namespace ortval::aufmass::belege;
+using namespace ortval::aufnahme;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
 

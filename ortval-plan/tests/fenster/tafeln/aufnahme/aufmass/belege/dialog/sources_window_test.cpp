@@ -28,6 +28,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::aufmass::belege;
+using namespace ortval::aufnahme;
 using gebaeude::Item;
 using gebaeude::Kind;
 

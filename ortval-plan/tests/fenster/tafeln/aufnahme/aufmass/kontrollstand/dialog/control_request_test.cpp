@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace ortval;
 using namespace ortval::aufmass;
 using namespace ortval::aufmass::kontrollstand;
+using namespace ortval::aufnahme;
 
 SurveyObservation stretch(int k, double measured_mm) {
   SurveyObservation o;

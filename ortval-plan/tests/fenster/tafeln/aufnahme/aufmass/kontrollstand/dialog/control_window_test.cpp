@@ -20,6 +20,7 @@ namespace {
 using namespace ortval;
 using namespace ortval::aufmass;
 using namespace ortval::aufmass::kontrollstand;
+using namespace ortval::aufnahme;
 
 SurveyObservation stretch(int k, double measured_mm, ObservationRole role = ObservationRole::building) {
   SurveyObservation o;
