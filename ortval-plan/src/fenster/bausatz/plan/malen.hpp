@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/screen.hpp"
@@ -17,10 +18,6 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 struct ImDrawList;
-
-namespace ortval::gebaeude {
-struct House;
-}
 
 namespace ortval::plan {
 

@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/technik/systems.hpp"
-
-namespace ortval::projekt {
-struct Book;
-}
 
 namespace ortval::gebaeude {
 

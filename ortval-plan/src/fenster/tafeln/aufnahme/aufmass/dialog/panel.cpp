@@ -27,8 +27,8 @@ namespace ortval::aufnahme {
 namespace {
 
 namespace pieces = stuecke;
+using aufmass::kontrollstand::format_optional_mm;
 using grundlage::text::decimal_comma;
-using kontrollstand::format_optional_mm;
 
 constexpr aufmass::Source kSources[] = {aufmass::Source::laser,
                                         aufmass::Source::tape,
@@ -74,11 +74,14 @@ void choose_role(MeasureForm& f, aufmass::ObservationRole role) {
 
 }  // namespace
 
-void show_control_row(const ControlRow& row) {
+void show_control_row(const aufmass::ControlRow& row) {
+  pieces::coloured_text(aufmass::control_status_label(row.status),
+                        15,
+                        needs_attention(row.status) ? pieces::kWarning : pieces::kAccent);
   pieces::coloured_text(
-      control_status_label(row.status), 15, needs_attention(row.status) ? pieces::kWarning : pieces::kAccent);
-  pieces::coloured_text(
-      "Modell    " + format_optional_mm(row.has_model ? std::optional(row.model_mm) : std::nullopt) +
+      "Modell    " +
+          aufmass::kontrollstand::format_optional_mm(row.has_model ? std::optional(row.model_mm)
+                                                                   : std::nullopt) +
           "      ·      Differenz    " +
           format_optional_mm(row.has_difference ? std::optional(row.difference_mm) : std::nullopt),
       12,
@@ -249,9 +252,12 @@ void show_measurement_details(MeasureDialog& dialog, const std::vector<aufmass::
   const std::size_t i = static_cast<std::size_t>(at - dialog.observations.begin());
   const aufmass::SurveyObservation v = *at;  // the actions below may change the list
   pieces::heading(v.location, 17);
-  pieces::coloured_text(std::string(role_label(v.role)) + "    ·    " + v.frame, 12, pieces::kSecondary);
   pieces::coloured_text(
-      format_optional_mm(v.measured_mm) + "    ±    " + format_optional_mm(v.sigma_mm), 18, pieces::kInk);
+      std::string(aufmass::role_label(v.role)) + "    ·    " + v.frame, 12, pieces::kSecondary);
+  pieces::coloured_text(aufmass::kontrollstand::format_optional_mm(v.measured_mm) + "    ±    " +
+                            aufmass::kontrollstand::format_optional_mm(v.sigma_mm),
+                        18,
+                        pieces::kInk);
   pieces::coloured_text(
       std::string(aufmass::source_label(v.source)) + "    ·    " + v.evidence, 12, pieces::kSecondary);
   if (v.sight)
