@@ -54,7 +54,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
 
     ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
     EXPECT_TRUE(s.project_view.windows_start_over);
-    EXPECT_EQ(find_scene_window(), pane);
+    EXPECT_EQ(studio::find_scene_window(), pane);
   }
 }
 

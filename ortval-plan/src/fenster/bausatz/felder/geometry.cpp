@@ -15,10 +15,10 @@
 namespace ortval::felder {
 namespace {
 
+using feld::format_length_text;
 using gebaeude::Item;
 using gebaeude::Kind;
 using gebaeude::Pt;
-using inspektor::format_length_text;
 
 constexpr double to_degrees = 57.29577951308232;
 constexpr double to_radians = 0.017453292519943295;

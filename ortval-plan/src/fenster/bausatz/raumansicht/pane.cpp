@@ -72,14 +72,14 @@ struct SceneJob {
 
 // The four jobs of the pane; each answers true when its thread could not be started.
 bool start_full_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
-                          std::optional<SharedGpuState> gpu) {
+                          std::optional<raum::SharedGpuState> gpu) {
   return !start_job(p.full_build, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_full_scene(*inputs, gpu)};
   });
 }
 
 bool start_quick_build_job(SceneWindow& p, std::uint64_t revision, std::shared_ptr<const SceneInputs> inputs,
-                           SharedGpuState gpu) {
+                           raum::SharedGpuState gpu) {
   return !start_job(p.quick_build, [inputs = std::move(inputs), gpu, revision] {
     return BuildMessage{revision, build_quick_scene(*inputs, gpu)};
   });
@@ -697,7 +697,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
     plattform::fenster::request_repaint_after(32ms);
   } else {
     if (p.detail_image) {
-      std::optional<ImageMessage> image;
+      std::optional<raumansicht::ImageMessage> image;
       switch (p.detail_image.poll(image)) {
         case JobPoll::done:
           take_rendered_image(p, image->first, image->second, false);
@@ -710,7 +710,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       }
     }
     if (!p.failed && p.preview_image) {
-      std::optional<ImageMessage> image;
+      std::optional<raumansicht::ImageMessage> image;
       switch (p.preview_image.poll(image)) {
         case JobPoll::done:
           take_rendered_image(p, image->first, image->second, true);

@@ -133,8 +133,8 @@ struct SceneWindow {
   // by the runner and its answer dropped.
   grundlage::Job<BuildMessage> full_build;
   grundlage::Job<BuildMessage> quick_build;  // a null scene: no quick scene could be made
-  grundlage::Job<ImageMessage> detail_image;
-  grundlage::Job<ImageMessage> preview_image;  // the navigation view while moving
+  grundlage::Job<raumansicht::ImageMessage> detail_image;
+  grundlage::Job<raumansicht::ImageMessage> preview_image;  // the navigation view while moving
   ViewKey requested, shown;
   bool shown_is_preview{};
   std::uint64_t previews_shown{};  // preview images accepted

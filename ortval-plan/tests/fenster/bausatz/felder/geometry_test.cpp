@@ -6,10 +6,10 @@
 #include "ortval-plan/src/fenster/bausatz/felder/range.hpp"
 
 namespace {
-using namespace ortval::raeume::felder;
+using namespace ortval::felder;
+using ortval::feld::format_length_text;
 using ortval::gebaeude::Item;
 using ortval::gebaeude::Kind;
-using ortval::inspektor::format_length_text;
 
 TEST(ItemGeometry, LengthAngleAndCircleCentre) {
   Item wall{.a = {1, 1}, .b = {4, 1}, .thick = 0.2, .height = 2.5, .sill = 0, .id = 1};

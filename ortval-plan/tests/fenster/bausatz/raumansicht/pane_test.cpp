@@ -647,7 +647,7 @@ TEST(PaneFrame, BooksTheModelComparisonLap) {
   const app::EditorState s = house_state();
   SceneWindow p;
   p.full_build = idle<BuildMessage>();
-  studio::start_frame_phase();
+  zeitmessung::start_frame_phase();
   show_3d_window(p, gui, s, 400, 300, false, 0);
   const grundlage::json::Value laps = zeitmessung::take_frame_phases();
   const auto* o = laps.get<grundlage::json::Object>();
