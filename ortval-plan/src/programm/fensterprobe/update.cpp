@@ -165,6 +165,7 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   if (!earlier_run && !o.gpu_run_mode)
     kontrolle::run_daily_check(state,
                                kontrolle::process_check_run(),
+                               studio::shell_parts(),
                                process_arguments(),
                                ORTVAL_BASE_DIR,
                                kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{

@@ -125,8 +125,8 @@ bool workflow_wants_picture(const app::ProjectView& s, const CheckRunBlock& run,
   return false;
 }
 
-void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool sequence,
-                            const CheckRunHooks& hooks) {
+void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                            std::uint8_t pictured, bool sequence, const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0:
       s.project_view.detail_focus.id.reset();
@@ -160,11 +160,11 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       studio::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
-      submit_selection_order(s,
-                             studio::project_windows().opening_edit,
-                             studio::project_windows().transform_window,
-                             {.transform_pick = studio::window_hooks().transform_pick,
-                              .open_window = studio::window_hooks().open_with_order});
+      submit_selection_order(
+          s,
+          shell.project->opening_edit,
+          shell.project->transform_window,
+          {.transform_pick = shell.hooks().transform_pick, .open_window = shell.hooks().open_with_order});
       break;
     case 3: {
       if (!hooks.finish_proposal_review || !run.sample_items)
@@ -182,8 +182,9 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
   }
 }
 
-void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                            const fs::path& base, const CheckRunHooks& hooks) {
+void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                            const std::vector<std::string>& args, const fs::path& base,
+                            const CheckRunHooks& hooks) {
   const bool sequence = has_sequence_flag(args);
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
   if (run.check_closing) return;  // a late screenshot after the close request is dropped
@@ -201,7 +202,7 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
     run.check_frames = 0;
     run.check_capture_pending = false;
     const std::uint8_t pictured = run.check_stage++;
-    after_workflow_picture(s, run, pictured, sequence, hooks);
+    after_workflow_picture(s, run, shell, pictured, sequence, hooks);
   } else {
     ++run.check_frames;
     if (workflow_wants_picture(s.project_view, run, sequence) && run.check_frames >= workflow_settle_frames &&
@@ -219,7 +220,8 @@ void step_workflow_pictures(app::EditorState& s, CheckRunBlock& run, const std::
 constexpr std::array<std::string_view, 4> campus_names = {"Start", "Uebersicht", "Ausschnitt", "Raumbuch"};
 constexpr std::uint32_t campus_settle_frames = 8;
 
-void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                          const fs::path& base) {
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
   if (run.check_closing) return;
   if (shot) {
@@ -236,7 +238,7 @@ void step_campus_pictures(app::EditorState& s, CheckRunBlock& run, const fs::pat
     run.check_capture_pending = false;
     const std::uint8_t pictured = run.check_stage++;
     if (pictured + 1u == campus_names.size()) return close_run(run);
-    if (auto ok = after_campus_picture(s, pictured); !ok)
+    if (auto ok = after_campus_picture(s, shell, pictured); !ok)
       fail_run(run, "Lauf --campus-bilder: " + ok.error().text);
   } else if (++run.check_frames >= campus_settle_frames && !run.check_capture_pending) {
     run.check_capture_pending = true;
@@ -250,12 +252,17 @@ constexpr std::array<std::string_view, 4> rotation_names = {"Gesamt", "Orbit", "
 constexpr std::uint32_t rotation_frame_limit = 3000;
 constexpr double orbit_seconds = 5.0;
 
-std::uint64_t painted_frames() {
-  const raumansicht::SceneWindow* pane = studio::find_scene_window();
+raumansicht::SceneWindow* scene_pane(const studio::ShellState& shell) {
+  return shell.scene_window ? shell.scene_window->get() : nullptr;
+}
+
+std::uint64_t painted_frames(const studio::ShellState& shell) {
+  const raumansicht::SceneWindow* pane = scene_pane(shell);
   return pane ? pane->stats->painted_frames.load() : 0;
 }
 
-void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                            const fs::path& base) {
   if (run.check_closing) return;
   if (!run.folder) {
     auto folder = fresh_run_folder(base / "Test" / "Campus", "Drehen");
@@ -263,7 +270,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     run.folder = *folder;
     s.view.three_d_mode = true;
   }
-  const raumansicht::SceneWindow* pane = studio::find_scene_window();
+  const raumansicht::SceneWindow* pane = scene_pane(*shell.window);
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
@@ -278,7 +285,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     switch (run.check_stage++) {
       case 0:
         run.check_clock = std::chrono::steady_clock::now();
-        run.check_painted_seen = painted_frames();
+        run.check_painted_seen = painted_frames(*shell.window);
         run.check_frame_times.emplace();
         camera.yaw += 0.01f;
         break;
@@ -298,7 +305,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
     if (run.check_stage == 1 && run.check_clock && run.check_frame_times) {
       const double t =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - *run.check_clock).count();
-      if (const std::uint64_t painted = painted_frames(); painted > run.check_painted_seen) {
+      if (const std::uint64_t painted = painted_frames(*shell.window); painted > run.check_painted_seen) {
         run.check_frame_times->push_back(t);
         run.check_painted_seen = painted;
       }
@@ -392,8 +399,8 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
 void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks);
 bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks);
 
-void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
-                         const CheckRunHooks& hooks) {
+void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                         std::uint8_t pictured, bool with_assistant, const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--haus-ki" : "--haus";
   switch (pictured) {
     case 0: {
@@ -427,7 +434,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       s.view.three_d_mode = true;
       s.view.view3d.storey_spacing_m = 0;
       s.view.view3d.spacing_on = false;
-      if (raumansicht::SceneWindow* pane = studio::find_scene_window()) raumansicht::reset_3d_scene(*pane);
+      if (raumansicht::SceneWindow* pane = scene_pane(*shell.window)) raumansicht::reset_3d_scene(*pane);
       return;
     case 4:
       if (!with_assistant) return close_run(run);
@@ -444,21 +451,22 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                        const CheckRunHooks& hooks) {
+void run_house_scenario(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                        const fs::path& base, bool with_assistant, const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
   if (run.check_stage == 5 &&
       (!detail_assistant_idle(s, hooks) || !s.project_view.detail_orders.queue.empty()))
     return;
   s.project_view.status_notice.reset();  // no message of the previous action in a picture
-  step_scenario(run,
-                base,
-                with_assistant ? "--haus-ki" : "--haus",
-                "Haus",
-                "Haus",
-                house_names,
-                [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, with_assistant, hooks); });
+  step_scenario(
+      run,
+      base,
+      with_assistant ? "--haus-ki" : "--haus",
+      "Haus",
+      "Haus",
+      house_names,
+      [&](std::uint8_t pictured) { after_house_picture(s, run, shell, pictured, with_assistant, hooks); });
 }
 
 // The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
@@ -607,8 +615,8 @@ namespace {
 
 // The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
 // hand correction in the stair log and the opening, slab and headroom figures.
-void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_view flag, bool with_assistant,
-                          const CheckRunHooks& hooks) {
+void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                          std::string_view flag, bool with_assistant, const CheckRunHooks& hooks) {
   // With the editor's orders, so that an order still running cannot land on the reopened review.
   treppen::StairOrders* orders = stair_orders(s, hooks);
   const bool released =
@@ -665,11 +673,11 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   s.view.view3d.storey_spacing_m = 0;
   s.view.view3d.spacing_on = false;
   s.view.view3d.camera.pitch = 0.98f;
-  if (raumansicht::SceneWindow* pane = studio::find_scene_window()) raumansicht::reset_3d_scene(*pane);
+  if (raumansicht::SceneWindow* pane = scene_pane(*shell.window)) raumansicht::reset_3d_scene(*pane);
 }
 
-void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
-                         const CheckRunHooks& hooks) {
+void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                         std::uint8_t pictured, bool with_assistant, const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--treppe-ki" : "--treppe";
   switch (pictured) {
     case 0:
@@ -710,7 +718,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return;
     }
     case 4:
-      return after_stair_adoption(s, run, flag, with_assistant, hooks);
+      return after_stair_adoption(s, run, shell, flag, with_assistant, hooks);
     case 5:
       (void)app::set_active_storey(s, 0);
       show_section(s, hooks);
@@ -724,8 +732,8 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                        const CheckRunHooks& hooks) {
+void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, studio::ShellParts shell,
+                        const fs::path& base, bool with_assistant, const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The assistant's review is awaited without repaints; the editor frame polls it.
   if (const treppen::StairOrders* orders = stair_orders(s, hooks);
@@ -739,7 +747,7 @@ void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path&
       "Treppe",
       "Treppe",
       stair_names,
-      [&](std::uint8_t pictured) { after_stair_picture(s, run, pictured, with_assistant, hooks); },
+      [&](std::uint8_t pictured) { after_stair_picture(s, run, shell, pictured, with_assistant, hooks); },
       70ms);  // the stair run waits 70 ms after an action as well
 }
 
@@ -1041,13 +1049,13 @@ std::string orbit_report_text(const std::vector<double>& shown, double seconds, 
   return grundlage::json::write_pretty(grundlage::json::Value(std::move(doc)));
 }
 
-grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
+grundlage::Result<void> after_campus_picture(app::EditorState& s, studio::ShellParts shell,
+                                             std::uint8_t pictured) {
   switch (pictured) {
     case 0: {
       // Through the editor's own open request, which also closes the start window over the plan; a
       // refused open shows in the item count below.
-      studio::request_project_open(
-          s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::office_park, {}});
+      studio::request_project_open(s, shell, app::OpenSource{app::OpenSource::Kind::office_park, {}});
       if (s.document.items.size() != campus_storey_items)
         return grundlage::fail(std::to_string(campus_storey_items) +
                                " Objekte im Geschoss erwartet, geöffnet " +
@@ -1259,18 +1267,18 @@ std::string workflow_report_text(bool ok, const app::Items& items) {
          grundlage::json::write_pretty(gebaeude::doc_to_value(gebaeude::Doc{items}));
 }
 
-void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                     const fs::path& base, const CheckRunHooks& hooks) {
+void run_daily_check(app::EditorState& state, CheckRunBlock& run, studio::ShellParts shell,
+                     const std::vector<std::string>& args, const fs::path& base, const CheckRunHooks& hooks) {
   std::optional<DailyCheck> selected = selected_daily_check(args);
   if (!selected) return;
   if (*selected == DailyCheck::workflow_pictures)
-    return step_workflow_pictures(state, run, args, base, hooks);
-  if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
-  if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
+    return step_workflow_pictures(state, run, shell, args, base, hooks);
+  if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, shell, base);
+  if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, shell, base);
   if (*selected == DailyCheck::house)
-    return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
+    return run_house_scenario(state, run, shell, base, has_house_ki_flag(args), hooks);
   if (*selected == DailyCheck::stair)
-    return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
+    return run_stair_scenario(state, run, shell, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section)
     return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
   if (*selected == DailyCheck::window_detail)

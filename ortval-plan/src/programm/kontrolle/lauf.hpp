@@ -29,6 +29,10 @@ struct DetailWork;
 struct DetailOrderRun;
 }  // namespace ortval::detail_ui
 
+namespace ortval::studio {
+struct ShellParts;
+}
+
 namespace ortval::kontrolle {
 
 // A number of a run report in its shortest form: the reports are read by scripts, so it keeps its point.
@@ -168,7 +172,8 @@ grundlage::Result<std::filesystem::path> fresh_run_folder(const std::filesystem:
 // selected where the plan has one and the campus order is typed, not sent; then the room book opens.
 inline constexpr std::size_t campus_storey_items = 6768;
 inline constexpr const char* campus_order = "Verschiebe nur dieses Fenster um 10 cm nach rechts.";
-grundlage::Result<void> after_campus_picture(app::EditorState& state, std::uint8_t pictured);
+grundlage::Result<void> after_campus_picture(app::EditorState& state, studio::ShellParts shell,
+                                             std::uint8_t pictured);
 // "--schnitt"/"--schnitt-ki": the action after picture `pictured` (0 "Schnitt" … 7 "Verlauf"); picture 3
 // shows the section for the element focused in picture 2, raises its sill to 1.05 m and writes the changed
 // sheet.
@@ -215,8 +220,9 @@ std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& state
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);
 
 // One step of the selected run; nothing without a run flag. `base` is the folder fixed at build time.
-void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                     const std::filesystem::path& base, const CheckRunHooks& hooks);
+void run_daily_check(app::EditorState& state, CheckRunBlock& run, studio::ShellParts shell,
+                     const std::vector<std::string>& args, const std::filesystem::path& base,
+                     const CheckRunHooks& hooks);
 
 // The run block of this process, for the window's frame hook.
 CheckRunBlock& process_check_run();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Grundlage/tests/support/temp_folder.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -144,14 +145,17 @@ namespace {
 
 TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
   app::EditorState s;
+  studio::ShellState window;
+  studio::ProjectWindows project;
+  const studio::ShellParts parts{&window, &project};
   s.session.start_dialog.open = true;  // the "Start" picture shows the start window
-  ASSERT_TRUE(after_campus_picture(s, 0));
+  ASSERT_TRUE(after_campus_picture(s, parts, 0));
   EXPECT_EQ(s.document.items.size(), campus_storey_items);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_FALSE(s.session.start_dialog.open);  // the park's pictures show the plan, not the start window
 
   s.project_view.plan_interaction.selected = {1, 2};
-  ASSERT_TRUE(after_campus_picture(s, 1));
+  ASSERT_TRUE(after_campus_picture(s, parts, 1));
   EXPECT_EQ(s.view.view_centre.x, 12.0);
   EXPECT_EQ(s.view.view_centre.y, 7.25);
   EXPECT_EQ(s.view.zoom, 34.0f);
@@ -162,7 +166,7 @@ TEST(CampusPictures, StagesOpenTheParkSetTheCloseUpAndOpenTheRoomBook) {
             "Verschiebe nur dieses Fenster um 10 cm nach rechts.");
   EXPECT_FALSE(s.project_view.assistant_order);  // typed, not sent
 
-  ASSERT_TRUE(after_campus_picture(s, 2));
+  ASSERT_TRUE(after_campus_picture(s, parts, 2));
   EXPECT_TRUE(s.project_view.dialogs.room_data);
 }
 
@@ -195,8 +199,11 @@ TEST(SectionPictures, TheAnschlussStageRaisesTheFocusedWindow) {
 
 TEST(CampusPictures, PlanWithoutElement18KeepsTheSelectionEmpty) {
   app::EditorState s;
+  studio::ShellState window;
+  studio::ProjectWindows project;
+  const studio::ShellParts parts{&window, &project};
   s.document.items = {fixtures::wall(1, {0, 0}, {4, 0})};
-  ASSERT_TRUE(after_campus_picture(s, 1));
+  ASSERT_TRUE(after_campus_picture(s, parts, 1));
   EXPECT_FALSE(s.project_view.selection.item);
   EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, campus_order);
 }

@@ -59,7 +59,7 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks);  // hooks already set stay
-    run_daily_check(s, run, c.args, "/nonexistent", filled);
+    run_daily_check(s, run, {&shell.window->shell, &shell.project->shell}, c.args, "/nonexistent", filled);
     EXPECT_EQ(sheet, c.sheet);
     EXPECT_EQ(architecture, c.architecture);
     EXPECT_EQ(junction, c.junction);
