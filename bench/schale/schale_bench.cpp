@@ -48,7 +48,7 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
-  studio_fenster::start_earthworks_order(*s);
+  studio_fenster::start_earthworks_order(*s, studio_fenster::held_windows());
   for (auto _ : bench) {
     benchmark::DoNotOptimize(studio::has_open_drafts(*s, studio::shell_parts()));
     benchmark::DoNotOptimize(studio::model_menu_label(*s, studio::shell_parts()));

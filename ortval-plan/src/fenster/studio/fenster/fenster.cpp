@@ -112,9 +112,9 @@ bool blank(const std::string& text) {
 }
 
 bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window) {
-  if (window == "earthworks") return start_earthworks_order(s), true;
+  if (window == "earthworks") return start_earthworks_order(s, held), true;
   if (window == "terrain") return open_terrain_variants(s), true;
-  if (window == "consequences") return open_consequences(s), true;
+  if (window == "consequences") return open_consequences(s, held), true;
   if (window == "scan") return open_scan_dialog(held), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_overlay(s), true;
@@ -166,7 +166,7 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
 // The windows the order field hands its order to, prepared with the order text.
 bool open_with_order(app::EditorState& s, HeldWindows& held, std::string_view window,
                      std::string_view order) {
-  if (window == "earthworks") return start_earthworks_order(s, order), true;
+  if (window == "earthworks") return start_earthworks_order(s, held, order), true;
   if (window == "profile_body") return start_profile_body_order(s, order), true;
   if (window == "profile_sketch") return open_profile_sketch_order(s, std::string(order)), true;
   if (window == "body_link") return start_body_link_order(s, order), true;
@@ -214,12 +214,12 @@ OutputWorkspace& output_workspace(HeldWindows& w) {
   return *w.output;
 }
 
-void start_earthworks_order(app::EditorState& s, std::string_view order) {
-  gelaende::open_earthworks_command(held_windows().earthworks, s, order);
+void start_earthworks_order(app::EditorState& s, HeldWindows& held, std::string_view order) {
+  gelaende::open_earthworks_command(held.earthworks, s, order);
 }
 
-void open_consequences(app::EditorState& s) {
-  folgen::open_consequences_dialog(held_windows().consequences, s);
+void open_consequences(app::EditorState& s, HeldWindows& held) {
+  folgen::open_consequences_dialog(held.consequences, s);
 }
 
 void open_scan_dialog(HeldWindows& w) {
@@ -366,7 +366,7 @@ const umformen::TransformPickCalls held_transform_pick{
 // The inspector's element is the selection: the sources window opens for it.
 const inspektor::InspectorStarters held_inspector_starters{
     [](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows().survey); },
-    open_consequences};
+    [](app::EditorState& s) { open_consequences(s, held_windows()); }};
 }  // namespace
 
 void open_transform_pick(HeldWindows& w) {

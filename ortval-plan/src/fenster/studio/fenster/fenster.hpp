@@ -130,8 +130,8 @@ bool editing_in_progress(const app::EditorState& state);
 // "Änderungsverlauf" opens afresh; refused with a notice while an edit is in progress.
 void open_change_history(app::EditorState& state, HeldWindows& held);
 // The openers; each leaves an open window as it is.
-void start_earthworks_order(app::EditorState& state, std::string_view order = {});
-void open_consequences(app::EditorState& state);
+void start_earthworks_order(app::EditorState& state, HeldWindows& held, std::string_view order = {});
+void open_consequences(app::EditorState& state, HeldWindows& held);
 void open_scan_dialog(HeldWindows& held);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);

@@ -91,7 +91,7 @@ bool hand_over_terrain_study(gelaende::TerrainDialogState& d, const gelaende::Te
   // The other window would work on the project as stored, not on the study's unadopted change.
   if (!accept_terrain_close(d)) return false;
   if (requests.earthworks)
-    start_earthworks_order(s);
+    start_earthworks_order(s, held_windows());
   else
     open_survey_system_dialog(s, held_windows().survey);
   return true;

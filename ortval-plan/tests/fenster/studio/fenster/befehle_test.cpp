@@ -1424,7 +1424,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   Editor e;
   app::EditorState& s = *e.state;
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-folgen");
-  studio_fenster::open_consequences(s);
+  studio_fenster::open_consequences(s, studio_fenster::held_windows());
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
   ASSERT_TRUE(window && window->Active);

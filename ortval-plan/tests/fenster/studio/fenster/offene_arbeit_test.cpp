@@ -130,7 +130,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"phases", [](auto&) { project_windows().phase_dialog.changed = true; }},
       {"cut and fill order",
        [](auto& s) {
-         studio_fenster::start_earthworks_order(s);
+         studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
          studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
        }},
       {"scan dialog",
@@ -191,8 +191,8 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   app::EditorState& s = *e.state;
   raeume::open_room_book(s);
   open_bindings(s, studio::shell_parts());
-  studio_fenster::start_earthworks_order(s);
-  studio_fenster::open_consequences(s);
+  studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
+  studio_fenster::open_consequences(s, studio_fenster::held_windows());
   studio_fenster::open_series_window(s);
   studio_fenster::open_reference_window(s);
   for (const char* window : {"analysis",
@@ -231,7 +231,7 @@ TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
 TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::start_earthworks_order(s);
+  studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
   studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.document.items;
   request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});

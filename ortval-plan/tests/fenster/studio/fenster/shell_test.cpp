@@ -185,7 +185,7 @@ TEST(ShellRecord, OpensWithinOneFrameStartTheProjectPartOverOnceAtTheNextFramesS
 TEST(ShellRecord, AWindowWithUnsavedInputAsksBeforeAnotherProjectOpens) {
   Editor e;
   app::EditorState& s = *e.state;
-  start_earthworks_order(s, "Planum auf 129,15 m mit X 1,5 % und Y 0 %");
+  start_earthworks_order(s, e.shell.project->held, "Planum auf 129,15 m mit X 1,5 % und Y 0 %");
   e.step(2);
   ASSERT_TRUE(held_windows().earthworks);
   ASSERT_TRUE(earthworks_holds_work(*held_windows().earthworks));
