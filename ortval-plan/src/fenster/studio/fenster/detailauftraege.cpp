@@ -40,10 +40,10 @@ detail_ui::DetailWork& held_detail_work() {
 
 }  // namespace
 
-detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
-                                                    const detail_ui::DetailWork& work,
-                                                    const detail_ui::DetailOrderRun& run) {
-  detail_auftrag::DetailOrderQueue q;
+detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
+                                                     const detail_ui::DetailWork& work,
+                                                     const detail_ui::DetailOrderRun& run) {
+  detail::auftrag::DetailOrderQueue q;
   q.queue = s.project_view.detail_orders.queue;
   q.paused = s.project_view.detail_orders.paused;
   q.collaborate = s.project_view.detail_orders.enabled;
@@ -51,19 +51,19 @@ detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
     if (order.group != 0) q.order_info[id].group = static_cast<std::uint32_t>(order.group);
     if (run.running && run.running->id == id) continue;
     const detail::Basis& b = order.source.basis;
-    detail_auftrag::DetailOrderRecord record{b.id,
-                                             b.wall,
-                                             order.error,
-                                             order.edited,
-                                             order.ai,
-                                             conflicting(s.document, order),
-                                             detail_ui::describe_spec_changes(order.source.was, order.spec)};
+    detail::auftrag::DetailOrderRecord record{b.id,
+                                              b.wall,
+                                              order.error,
+                                              order.edited,
+                                              order.ai,
+                                              conflicting(s.document, order),
+                                              detail_ui::describe_spec_changes(order.source.was, order.spec)};
     (order.status == detail::OrderStatus::waiting ? q.prepared : q.results)
         .insert_or_assign(id, std::move(record));
   }
   if (run.running) {
     const detail::Basis& b = run.running->order.source.basis;
-    q.running = detail_auftrag::RunningDetailOrder{
+    q.running = detail::auftrag::RunningDetailOrder{
         run.running->id, b.id, b.wall, run.running->started, run.running->order.request};
   }
   return q;
@@ -71,8 +71,8 @@ detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
 
 void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work,
                                   detail_ui::DetailOrderRun& run,
-                                  const detail_auftrag::DetailOrderQueue& shown,
-                                  const detail_auftrag::DetailPanelRequests& r) {
+                                  const detail::auftrag::DetailOrderQueue& shown,
+                                  const detail::auftrag::DetailPanelRequests& r) {
   if (shown.collaborate != s.project_view.detail_orders.enabled) {
     if (!shown.collaborate) {
       // The panel kept only the queued items with a prepared order; the other prepared orders go.
@@ -115,11 +115,11 @@ void show_editor_queue_controls(app::EditorState& s) {
 
 }  // namespace
 
-detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
+detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
   // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
   const HeldWindows& held = held_windows();
   if (held.detail) return detail_order_queue(s, *held.detail, held.detail_run);
-  detail_auftrag::DetailOrderQueue q;
+  detail::auftrag::DetailOrderQueue q;
   q.queue = s.project_view.detail_orders.queue;
   q.paused = s.project_view.detail_orders.paused;
   q.collaborate = s.project_view.detail_orders.enabled;
@@ -127,26 +127,26 @@ detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSta
 }
 
 void show_detail_orders_header_button(app::EditorState& s) {
-  detail_auftrag::detail_order_toggle_button(
-      current_detail_order_queue(s), s.view.views.detail_orders_view, detail_auftrag::Clock::now());
+  detail::auftrag::detail_order_toggle_button(
+      current_detail_order_queue(s), s.view.views.detail_orders_view, detail::auftrag::Clock::now());
 }
 
 void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
                                 const std::function<void()>& body, bool with_button) {
-  const auto now = detail_auftrag::Clock::now();
-  detail_auftrag::DetailOrderQueue q = current_detail_order_queue(s);
-  if (with_button) detail_auftrag::detail_order_toggle_button(q, s.view.views.detail_orders_view, now);
-  const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
-  const std::optional<detail_auftrag::DetailPanelRequests> requests =
-      detail_auftrag::detail_orders_or_body(s.view.views.detail_orders_view,
-                                            q,
-                                            s.document.model,
-                                            s.document.items,
-                                            status,
-                                            now,
-                                            scroll_id,
-                                            body,
-                                            [&s] { show_editor_queue_controls(s); });
+  const auto now = detail::auftrag::Clock::now();
+  detail::auftrag::DetailOrderQueue q = current_detail_order_queue(s);
+  if (with_button) detail::auftrag::detail_order_toggle_button(q, s.view.views.detail_orders_view, now);
+  const auto status = [&q](std::uint32_t item) { return detail::auftrag::detail_order_status_word(q, item); };
+  const std::optional<detail::auftrag::DetailPanelRequests> requests =
+      detail::auftrag::detail_orders_or_body(s.view.views.detail_orders_view,
+                                             q,
+                                             s.document.model,
+                                             s.document.items,
+                                             status,
+                                             now,
+                                             scroll_id,
+                                             body,
+                                             [&s] { show_editor_queue_controls(s); });
   if (!requests) return;
   HeldWindows& w = held_windows();
   handle_detail_panel_requests(s, held_detail_work(), w.detail_run, q, *requests);

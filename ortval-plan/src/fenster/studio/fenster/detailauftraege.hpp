@@ -19,19 +19,19 @@ namespace ortval::studio_fenster {
 
 // Waiting drafts are the prepared orders, every other draft a result; the running order's own draft is
 // neither. A draft whose component is gone or whose wall group changed is a conflict.
-detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state,
-                                                    const detail_ui::DetailWork& work,
-                                                    const detail_ui::DetailOrderRun& run);
+detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state,
+                                                     const detail_ui::DetailWork& work,
+                                                     const detail_ui::DetailOrderRun& run);
 
 // `shown` is the queue the panel drew and may have pruned ("Beim Zeichnen mitarbeiten" switched off).
 void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork& work,
                                   detail_ui::DetailOrderRun& run,
-                                  const detail_auftrag::DetailOrderQueue& shown,
-                                  const detail_auftrag::DetailPanelRequests& requests);
+                                  const detail::auftrag::DetailOrderQueue& shown,
+                                  const detail::auftrag::DetailPanelRequests& requests);
 
 // The queue as the panel and the "ai" button show it this frame: the held detail work's, else the editor's
 // own queue.
-detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& state);
+detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& state);
 
 // The "ai" button that shows or hides the detail orders panel of the side panel; the section and detail
 // workspaces draw it in their heading row.

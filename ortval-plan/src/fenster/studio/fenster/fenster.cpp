@@ -1703,9 +1703,9 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
 void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
   const std::string scroll_id =
       own_scroll && s.view.three_d_mode
-          ? detail_auftrag::storey_scroll_id(s.document.model.house
-                                                 ? std::optional<std::size_t>(s.document.model.house->active)
-                                                 : std::nullopt)
+          ? detail::auftrag::storey_scroll_id(s.document.model.house
+                                                  ? std::optional<std::size_t>(s.document.model.house->active)
+                                                  : std::nullopt)
           : std::string();
   const studio::ShellState& shell = studio::shell_state();
   show_detail_orders_or_body(s, scroll_id, body, !shell.orders_button_in_header);

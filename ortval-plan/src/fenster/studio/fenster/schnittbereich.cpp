@@ -75,7 +75,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
     show_detail_orders_or_body(
         s,
-        detail_auftrag::section_properties_scroll_id,
+        detail::auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = schnitt_ui::show_section_properties(
               s, w.view, cut, current_detail_order_queue(s), held_windows().detail_run);

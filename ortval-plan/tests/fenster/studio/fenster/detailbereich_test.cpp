@@ -574,7 +574,7 @@ struct OrdersFixture {
 
 TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
   OrdersFixture f;
-  detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+  detail::auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
   EXPECT_EQ(q.queue, (std::deque<std::uint32_t>{1, 9}));
   EXPECT_EQ(q.prepared.size(), 1u);
   EXPECT_TRUE(q.prepared.contains(1));
@@ -595,11 +595,12 @@ TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
       {103, "Konflikt"},
       {104, "Läuft"},
   };
-  for (auto [item, word] : words) EXPECT_EQ(detail_auftrag::detail_order_status_word(q, item), word) << item;
+  for (auto [item, word] : words) EXPECT_EQ(detail::auftrag::detail_order_status_word(q, item), word) << item;
   f.s.project_view.detail_orders.paused = true;
   q = detail_order_queue(f.s, f.work, f.run);
-  EXPECT_EQ(detail_auftrag::detail_order_status_word(q, 9), "Pausiert");
-  EXPECT_TRUE(detail_auftrag::detail_toggle_caption(q, detail_auftrag::Clock::now()).starts_with("KI  ·  "));
+  EXPECT_EQ(detail::auftrag::detail_order_status_word(q, 9), "Pausiert");
+  EXPECT_TRUE(
+      detail::auftrag::detail_toggle_caption(q, detail::auftrag::Clock::now()).starts_with("KI  ·  "));
   // A result lists where its proposal differs from the stored build-up; an unchanged one lists nothing.
   f.work.orders.at(2).spec.wood = !f.work.orders.at(2).source.was.wood;
   q = detail_order_queue(f.s, f.work, f.run);
@@ -610,7 +611,7 @@ TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
 TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
   {
     OrdersFixture f;  // discarding the running order stops it and leaves no draft behind
-    detail_auftrag::DetailPanelRequests r;
+    detail::auftrag::DetailPanelRequests r;
     r.discard = 104;
     handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
@@ -622,9 +623,9 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     OrdersFixture
         f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
     f.s.project_view.detail_orders.enabled = true;
-    detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+    detail::auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
     q.collaborate = false;
-    detail_auftrag::prune_queue_after_collaboration(q);
+    detail::auftrag::prune_queue_after_collaboration(q);
     handle_detail_panel_requests(f.s, f.work, f.run, q, {});
     EXPECT_EQ(f.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1}));
     EXPECT_FALSE(f.s.project_view.detail_orders.enabled);
@@ -633,7 +634,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
   {
     OrdersFixture f;  // cancel, a row's focus and the way back to the properties
     f.s.view.views.detail_orders_view = true;
-    detail_auftrag::DetailPanelRequests r;
+    detail::auftrag::DetailPanelRequests r;
     r.cancel_running = r.close_panel = true;
     r.focus = 2;
     handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
@@ -661,7 +662,7 @@ TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   s.view.views.detail_orders_view = false;
   e.step(2);
   EXPECT_FALSE(child_of("##schnitt-seite", "detailauftraege-liste"));
-  EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
+  EXPECT_TRUE(child_of("##schnitt-seite", detail::auftrag::section_properties_scroll_id));
 }
 
 // A window drawn this frame whose name starts with `prefix` and has no further child level after it.

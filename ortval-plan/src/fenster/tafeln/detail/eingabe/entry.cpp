@@ -10,7 +10,7 @@
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::detail_eingabe {
+namespace ortval::detail {
 
 std::string_view detail_unit(std::size_t index) {
   return index == detail::slope_field ? "°" : "mm";
@@ -61,4 +61,4 @@ void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
   ImGui::PopID();
 }
 
-}  // namespace ortval::detail_eingabe
+}  // namespace ortval::detail

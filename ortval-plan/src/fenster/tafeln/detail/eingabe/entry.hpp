@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/daten/detail/spec.hpp"
 
-namespace ortval::detail_eingabe {
+namespace ortval::detail {
 
 // The row's state, owned by the detail editor and lent to the field each frame.
 struct DetailEntryRow {
@@ -34,4 +34,4 @@ void set_detail_parameter(detail::Spec& spec, std::size_t index, float value);
 void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
                             const std::function<void(const detail::Spec&)>& apply);
 
-}  // namespace ortval::detail_eingabe
+}  // namespace ortval::detail

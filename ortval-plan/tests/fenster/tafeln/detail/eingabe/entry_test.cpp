@@ -6,7 +6,7 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
-using namespace ortval::detail_eingabe;
+using namespace ortval::detail;
 using ortval::detail::Spec;
 
 TEST(DetailEntry, TypedValuesAndUnits) {

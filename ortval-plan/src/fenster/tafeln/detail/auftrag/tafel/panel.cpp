@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
-namespace ortval::detail_auftrag {
+namespace ortval::detail::auftrag {
 namespace {
 
 namespace pieces = stuecke;
@@ -234,4 +234,4 @@ std::string storey_scroll_id(std::optional<std::size_t> storey) {
   return storey ? "3d-seite/geschoss/" + std::to_string(*storey) : std::string("3d-seite/ohne-modell");
 }
 
-}  // namespace ortval::detail_auftrag
+}  // namespace ortval::detail::auftrag

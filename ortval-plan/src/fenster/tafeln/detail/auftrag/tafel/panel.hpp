@@ -15,7 +15,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::detail_auftrag {
+namespace ortval::detail::auftrag {
 
 // target == host for a wall order, else the window's id and its wall's.
 struct DetailOrderRecord {
@@ -118,4 +118,4 @@ std::optional<DetailPanelRequests> detail_orders_or_body(
 std::string storey_scroll_id(std::optional<std::size_t> storey);
 inline constexpr std::string_view section_properties_scroll_id = "Schnitteigenschaften";
 
-}  // namespace ortval::detail_auftrag
+}  // namespace ortval::detail::auftrag

@@ -39,7 +39,7 @@ std::string cut_part_label(const Item& item) {
   return std::string(gebaeude::kind_word(item.kind)) + "  " + padded(item.id);
 }
 
-CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrderQueue& q) {
+CutPartStatus cut_part_status(const Item& item, const detail::auftrag::DetailOrderQueue& q) {
   if (auto r = q.results.find(item.id); r != q.results.end())
     return {r->second.message.empty() && !r->second.conflict ? "Prüfen" : "Rückfrage", true};
   if (q.running && q.running->item == item.id) return {"KI arbeitet", false};

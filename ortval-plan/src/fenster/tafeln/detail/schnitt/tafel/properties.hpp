@@ -30,7 +30,7 @@ struct CutPartStatus {
 };
 // "Prüfen" for a proposal without message that still matches the model, "Rückfrage" for any other
 // proposal, "KI arbeitet", "Vorgemerkt", else "Wand 03" for an opening or "175 mm" for a wall.
-CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrderQueue& queue);
+CutPartStatus cut_part_status(const Item& item, const detail::auftrag::DetailOrderQueue& queue);
 // One full-width row of 34 points: icon, label and status, teal while selected; true on a click.
 bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status);
 

@@ -282,7 +282,7 @@ void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint3
 
 std::optional<std::uint32_t> show_section_properties(app::EditorState& state, SectionViewState& view,
                                                      const kontrolle::SectionCut& cut,
-                                                     const detail_auftrag::DetailOrderQueue& queue,
+                                                     const detail::auftrag::DetailOrderQueue& queue,
                                                      const detail_ui::DetailOrderRun& run) {
   namespace pieces = stuecke;
   std::optional<std::uint32_t> open;

@@ -40,7 +40,7 @@ void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint3
 // its stored build-up, then the detail orders of the cut parts. The part whose junction the user opens.
 std::optional<std::uint32_t> show_section_properties(app::EditorState& state, SectionViewState& view,
                                                      const kontrolle::SectionCut& cut,
-                                                     const detail_auftrag::DetailOrderQueue& queue,
+                                                     const detail::auftrag::DetailOrderQueue& queue,
                                                      const detail_ui::DetailOrderRun& run);
 
 }  // namespace ortval::schnitt_ui

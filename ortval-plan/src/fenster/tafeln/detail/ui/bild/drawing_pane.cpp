@@ -98,13 +98,13 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
     ImGui::GetWindowDrawList()->AddLine({c.x + 7, c.y + 6}, {c.x + 16, c.y + 15}, kInk, 1.4f);
     ImGui::GetWindowDrawList()->AddLine({c.x + 16, c.y + 6}, {c.x + 7, c.y + 15}, kInk, 1.4f);
 
-    detail_eingabe::DetailEntryRow entry{.text = popup.text,
-                                         .focus_request = popup.focus,
-                                         .index = popup.field,
-                                         .lower = row.min,
-                                         .upper = row.max,
-                                         .changed = false};
-    detail_eingabe::detail_parameter_entry(entry, shown, [&](const detail::Spec& edited) {
+    detail::DetailEntryRow entry{.text = popup.text,
+                                 .focus_request = popup.focus,
+                                 .index = popup.field,
+                                 .lower = row.min,
+                                 .upper = row.max,
+                                 .changed = false};
+    detail::detail_parameter_entry(entry, shown, [&](const detail::Spec& edited) {
       if (edited != shown) store_hand_edit(work, book, target, edited);
     });
     popup.text = entry.text;

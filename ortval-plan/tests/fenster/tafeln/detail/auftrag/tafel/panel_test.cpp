@@ -14,7 +14,7 @@
 
 namespace {
 using namespace ortval;
-using namespace ortval::detail_auftrag;
+using namespace ortval::detail::auftrag;
 using namespace std::chrono_literals;
 
 const Clock::time_point now = Clock::time_point{} + 1h;

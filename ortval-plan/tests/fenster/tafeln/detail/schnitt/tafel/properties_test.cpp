@@ -27,11 +27,11 @@ Items square() {
 
 TEST(SectionProperties, StatusesAndNames) {
   const Items items = square();
-  detail_auftrag::DetailOrderQueue q;
+  detail::auftrag::DetailOrderQueue q;
   EXPECT_EQ(cut_part_status(items[0], q).text, "175 mm");
   EXPECT_EQ(cut_part_status(items[4], q).text, "Wand 01");
   q.queue = {3};
-  q.running = detail_auftrag::RunningDetailOrder{4, 4, 4, std::nullopt, ""};
+  q.running = detail::auftrag::RunningDetailOrder{4, 4, 4, std::nullopt, ""};
   q.results[1] = {1, 1, "", false, true};
   q.results[2] = {2, 2, "", false, true, true};  // no longer matches the model
   q.results[5] = {5, 1, "Welche Laibung?", false, true};

@@ -171,7 +171,7 @@ TEST(SectionViewPane, DetailStrip) {
 TEST(SectionProperties, EditorPartsHeightsAndOrders) {
   Pane p;
   std::optional<std::uint32_t> junction;
-  detail_auftrag::DetailOrderQueue queue;
+  detail::auftrag::DetailOrderQueue queue;
   const auto draw = [&](const char* press, ImVec2 mouse = {0, 0}) {
     p.headless.pointer(mouse);
     p.headless.bare([&] {
