@@ -87,10 +87,6 @@ const WindowHooks& window_hooks() {
   return installed_hooks;
 }
 
-bool open_hooked_window(app::EditorState& s, std::string_view window) {
-  return installed_hooks.open && installed_hooks.open(s, window);
-}
-
 bool work_state_tick(app::EditorState& s, ShellParts shell, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
   if (!s.session.work_state_store || s.session.closing ||

@@ -224,8 +224,6 @@ struct WindowHooks {
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();
-// Opens the named hooked window; false when no installed module knows it.
-bool open_hooked_window(app::EditorState& state, std::string_view window);
 
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
 // nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this

@@ -299,7 +299,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       s.view.fit_pending = true;
       return {};
     case 7:
-      if (!studio::open_hooked_window(s, "section"))
+      if (!studio::shell_parts().open_window(s, "section"))
         return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
@@ -312,7 +312,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       return {};
     }
     case 9:
-      if (!studio::open_hooked_window(s, "survey"))
+      if (!studio::shell_parts().open_window(s, "survey"))
         return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
       return {};
     case 10:

@@ -211,7 +211,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     const bool section_start = has_argument("--schnitt") || has_argument("--schnitt-ki");
     if (section_start) {
       // The section command's own opener, with its guard and the element it shows.
-      if (!studio::open_hooked_window(s, "section"))
+      if (!studio::shell_parts().open_window(s, "section"))
         app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
     } else {
       if (has_argument("--haus") || has_argument("--haus-ki")) {

@@ -563,7 +563,7 @@ TEST(DialogButtons, TheWindowsShowTheirMeasuresWithADecimalComma) {
       take_drawn_texts("Mengen und Kosten", costs),
       act([&](EditorState& s) {
         ortval::studio::project_windows().cost_view.reset();
-        ASSERT_TRUE(ortval::studio::open_hooked_window(s, "bodies"));
+        ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "bodies"));
         auto& d = *held_windows().bodies;
         for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
           if (d.working.bodies[i].kind == ortval::baukoerper::BodyKind::roof)

@@ -587,7 +587,7 @@ TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
       key(XK_p),
       until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
       frames(2),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "plan_book")); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "plan_book")); }),
       until([](EditorState&) { return shown_window("Planbuch##fenster") != nullptr; }),
       frames(3),
       key(XK_Escape),
@@ -672,7 +672,8 @@ std::vector<WindowCase> every_window() {
                              "office_templates", "scan",           "series",
                              "bodies",           "offset",         "property_sources",
                              "opening_series",   "opening_shift"})
-    cases.push_back({hooked, [hooked](EditorState& s) { ortval::studio::open_hooked_window(s, hooked); }});
+    cases.push_back(
+        {hooked, [hooked](EditorState& s) { ortval::studio::shell_parts().open_window(s, hooked); }});
   const auto command = [](ortval::einstieg::Command c) {
     return [c](EditorState& s) {
       ortval::studio::handle_editor_shortcut(s, ortval::studio::shell_parts(), {c});
@@ -781,12 +782,12 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   }
   const std::string sketch = "Profile zeichnen###profildialog";
   cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
-                    [](EditorState& s) { ortval::studio::open_hooked_window(s, "profile_sketch"); }},
+                    [](EditorState& s) { ortval::studio::shell_parts().open_window(s, "profile_sketch"); }},
                    {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
                    {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)},
                    true});
   const auto hooked = [](const char* name) {
-    return [name](EditorState& s) { ortval::studio::open_hooked_window(s, name); };
+    return [name](EditorState& s) { ortval::studio::shell_parts().open_window(s, name); };
   };
   // The stair variants hold a new stair as their draft from the start: closed by their record.
   cases.push_back({{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&) {
@@ -931,7 +932,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   cases.push_back({{"Laserscans · Scanvergleich",
                     [](EditorState& s) {
                       s.document.model.stock = {std::make_shared<const ortval::laserscan::modell::Receipt>()};
-                      ortval::studio::open_hooked_window(s, "scan");
+                      ortval::studio::shell_parts().open_window(s, "scan");
                       ortval::studio_fenster::held_windows().scan->comparison =
                           ortval::laserscan::open_scan_comparison_view(s, 0, nullptr);
                     }},
@@ -1052,7 +1053,7 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   Script over_site;
   over_site.steps = {
       frames(3),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "earthworks")); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "earthworks")); }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
       frames(3),
       act([&](EditorState& s) {
@@ -1115,7 +1116,7 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
   Script bcf;
   bcf.steps = {
       frames(3),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "references")); }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
       act([](EditorState&) { ortval::studio_fenster::held_windows().references->step = 4; }),
       frames(3),
@@ -1151,7 +1152,7 @@ TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
     run.steps = {
         act([](EditorState&) { plattform::fenster::request_inner_size(1280, 800); }),
         frames(3),
-        act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "series")); }),
+        act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "series")); }),
         until([&](EditorState&) { return shown_window(series) != nullptr; }),
         press_control(series, "Bildbeispiel laden"),
         control_drawn(series, "Stoppen"),
@@ -1193,7 +1194,7 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
     Script run;
     run.steps = {
         frames(3),
-        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, c.hooked)); }),
+        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, c.hooked)); }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(3),
         control_drawn(c.window, c.button),
@@ -1240,7 +1241,7 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
                                s, ortval::studio::shell_parts(), "Bauteiltypen");
                          },
                          "Bauteiltypen###bauteiltypen"},
-                        {[](EditorState& s) { ortval::studio::open_hooked_window(s, "references"); },
+                        {[](EditorState& s) { ortval::studio::shell_parts().open_window(s, "references"); },
                          "Referenzmodelle##fenster"}};
   // The place of a window in the order the toolkit draws them, back to front.
   const auto drawn_at = [](const std::string& name) {
@@ -1393,7 +1394,7 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
           for (const auto& i : s.document.items)
             if (i.kind == ortval::gebaeude::Kind::door) return ortval::studio::select_plan_element(s, i.id);
         }),
-        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, c.hooked)); }),
+        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, c.hooked)); }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(3),
         c.first_step,
@@ -1722,7 +1723,7 @@ TEST(EditorShell, SwitchingStoreysOpensTheSectionViewAgainForTheNewStorey) {
   Script run;
   run.steps = {
       frames(4),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "section")); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "section")); }),
       until([](EditorState& s) { return s.view.views.section_view; }),
       frames(2),
       act([&](EditorState& s) {
@@ -1774,7 +1775,7 @@ TEST(EditorShell, TextsFitTheirBoxes) {
       act([&](EditorState&) { site_over = overflowing_windows(site); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(site); }),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::open_hooked_window(s, "references")); }),
+      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "references")); }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
       act([](EditorState&) { ortval::studio_fenster::held_windows().references->side = 1; }),
       frames(4),

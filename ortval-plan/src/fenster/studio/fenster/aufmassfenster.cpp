@@ -385,17 +385,17 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
       close = close || w.calibration;
     } else if (source.transitions) {
       // A refused network check or a waiting proposal leaves its notice and the field book open.
-      studio::open_hooked_window(s, "transitions");
+      studio::shell_parts().open_window(s, "transitions");
       close = close || held_windows().transitions;
     } else if (source.laser_scans) {
       // A window opened here starts on the project's newest stored scan.
       HeldWindows& held = held_windows();
       const bool fresh = !held.scan;
-      close = studio::open_hooked_window(s, "scan") || close;
+      close = studio::shell_parts().open_window(s, "scan") || close;
       if (fresh && held.scan && !s.document.model.scans.empty())
         laserscan::open_point_cloud_window(*held.scan, s.document.model.scans.back(), s);
     } else if (source.image_sequences) {
-      close = studio::open_hooked_window(s, "series") || close;
+      close = studio::shell_parts().open_window(s, "series") || close;
     }
   }
   if (close) w.workspace.reset();

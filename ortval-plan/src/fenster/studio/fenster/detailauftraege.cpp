@@ -93,7 +93,7 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
         *r.focus;  // a paused queue still starts the order picked in the list
     studio::focus_plan_element(s, *r.focus);
   }
-  if (r.plan_series && !studio::open_hooked_window(s, "window_details"))
+  if (r.plan_series && !studio::shell_parts().open_window(s, "window_details"))
     app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);
   if (r.close_panel) s.view.views.detail_orders_view = false;
 }

@@ -269,7 +269,7 @@ void after_routes(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.networks.reset();
   reset(s, run);
-  studio::open_hooked_window(s, "office_templates");
+  studio::shell_parts().open_window(s, "office_templates");
   if (!held.office) return;
   buero::apply_region_preset(held.office->meta, held.office->office, 1);
   held.office->meta.author = "Studio Hof";
@@ -293,7 +293,7 @@ void after_flow(app::EditorState& s, const CheckRunBlock& run) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.analysis.reset();
   reset(s, run);
-  studio::open_hooked_window(s, "voice");
+  studio::shell_parts().open_window(s, "voice");
   if (!held.voice) return;
   buero::set_voice_order(*held.voice, "Dieses Fenster auf 1,80 m Breite setzen");
   buero::check_voice_order(*held.voice, s, s.document.model.meta.lang == 1);

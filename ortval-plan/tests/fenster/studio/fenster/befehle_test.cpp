@@ -483,10 +483,10 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
     EXPECT_FALSE(studio_fenster::held_windows().networks);
   }
   Editor e;
-  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
   ASSERT_TRUE(studio_fenster::held_windows().networks);
   studio_fenster::held_windows().networks->editor.network.counter = 77;  // stands for drawn, unadopted points
-  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
   EXPECT_EQ(studio_fenster::held_windows().networks->editor.network.counter, 77u);
 }
 
@@ -988,7 +988,7 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   // The services networks and the plan book mark their workspaces as the modes do.
   for (const auto& [window, id] : {std::pair{"networks", "ausbau"}, std::pair{"plan_book", "ausgabe"}}) {
     Editor e;
-    ASSERT_TRUE(open_hooked_window(*e.state, window));
+    ASSERT_TRUE(shell_parts().open_window(*e.state, window));
     EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id) << window;
   }
   {
@@ -1001,7 +1001,7 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
   {
     // A new network point starts on the active storey, 2.4 m up.
     Editor e;
-    ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+    ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
     const auto& editor = studio_fenster::held_windows().networks->editor;
     EXPECT_EQ(editor.current_storey, projekt::active_storey(e.state->document.model));
     EXPECT_EQ(editor.current_height, 2.4);
@@ -1651,7 +1651,7 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
 TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(open_hooked_window(s, "analysis"));
+  ASSERT_TRUE(shell_parts().open_window(s, "analysis"));
   auto& held = studio_fenster::held_windows();
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
@@ -1676,7 +1676,7 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
-  ASSERT_TRUE(open_hooked_window(s, "networks"));
+  ASSERT_TRUE(shell_parts().open_window(s, "networks"));
   s.document.current_file.reset();
   e.step();
   held.networks->save_requested = true;
@@ -1707,7 +1707,7 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
 TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(open_hooked_window(s, "networks"));
+  ASSERT_TRUE(shell_parts().open_window(s, "networks"));
   e.step();
   auto& held = studio_fenster::held_windows();
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
@@ -1744,7 +1744,7 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
 TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(open_hooked_window(s, "references"));
+  ASSERT_TRUE(shell_parts().open_window(s, "references"));
   e.step();
   auto& r = *studio_fenster::held_windows().references;
   r.references.tolerance_mm = 3;
@@ -1770,7 +1770,7 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
     std::this_thread::yield();
   }
   studio_fenster::held_windows().references.reset();
-  ASSERT_TRUE(open_hooked_window(s, "references"));
+  ASSERT_TRUE(shell_parts().open_window(s, "references"));
   e.step();
   auto& fresh = *studio_fenster::held_windows().references;
   while (fresh.reference_job && !fresh.reference_job->job.finished()) {
@@ -1799,7 +1799,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
 
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(open_hooked_window(s, "references"));
+  ASSERT_TRUE(shell_parts().open_window(s, "references"));
   auto& r = *studio_fenster::held_windows().references;
   const auto loaded = [&] {
     for (int i = 0; i < 2000 && r.reference_job; ++i) {
@@ -1875,7 +1875,7 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
       ImGui::ActivateItem(win->GetID("#CLOSE"));
       e.step(2);
     };
-    ASSERT_TRUE(open_hooked_window(s, c.hook));
+    ASSERT_TRUE(shell_parts().open_window(s, c.hook));
     e.step(2);
     c.change(studio_fenster::held_windows(), false);
     ASSERT_NO_FATAL_FAILURE(close());
@@ -1924,7 +1924,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     SCOPED_TRACE(c.name);
     Editor e;
     app::EditorState& s = *e.state;
-    ASSERT_TRUE(open_hooked_window(s, "references"));
+    ASSERT_TRUE(shell_parts().open_window(s, "references"));
     auto& held = studio_fenster::held_windows();
     // The stand-in load never ends by itself: it must be gone before the editor waits for its loads.
     struct DropLoad {
@@ -2768,21 +2768,21 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   s.project_view.selection.copy->thick = s.document.items.front().thick;
   // A storey removal awaiting its confirmation holds it back as well.
   s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
-  ASSERT_TRUE(open_hooked_window(s, "history"));
+  ASSERT_TRUE(shell_parts().open_window(s, "history"));
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_FALSE(held.journal);
   // So does the opening move, which the history's action row also starts.
   s.project_view.status_notice.reset();
-  ASSERT_TRUE(open_hooked_window(s, "opening_shift"));
+  ASSERT_TRUE(shell_parts().open_window(s, "opening_shift"));
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_EQ(s.project_view.status_notice->kind, 0);
   EXPECT_FALSE(held.opening_move);
   s.project_view.dialogs.storey_removal.reset();
-  ASSERT_TRUE(open_hooked_window(s, "history"));
+  ASSERT_TRUE(shell_parts().open_window(s, "history"));
   auto& w = studio_fenster::held_windows();
   ASSERT_TRUE(w.journal);
   w.journal->show_fields = true;
-  ASSERT_TRUE(open_hooked_window(s, "history"));
+  ASSERT_TRUE(shell_parts().open_window(s, "history"));
   EXPECT_FALSE(w.journal->show_fields);
 
   // Its action row: "Öffnungen versetzen" runs the opening move (refused on a plan without openings), and
@@ -3084,7 +3084,7 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   EXPECT_TRUE(win && win->Active);
   // A second opening keeps what was studied so far.
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
-  ASSERT_TRUE(open_hooked_window(s, "terrain"));
+  ASSERT_TRUE(shell_parts().open_window(s, "terrain"));
   ASSERT_TRUE(held.terrain->site.land);
   EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
 
@@ -3431,7 +3431,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
   };
   const auto request = [&](referenzen::ReferenceDialogState::FileRequest r) {
     if (!held.references) {
-      open_hooked_window(s, "references");
+      shell_parts().open_window(s, "references");
       e.step(2);
     }
     // The rules of "Wandübergabe" first, then those of "Fensterliste"; one review topic.
@@ -3483,7 +3483,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
       {"Analyse",
        [&] {
          if (!held.analysis) {
-           open_hooked_window(s, "analysis");
+           shell_parts().open_window(s, "analysis");
            e.step(2);
          }
          click("Gebäudeanalyse##fenster", "JSON exportieren");
@@ -3495,7 +3495,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
       {"Gelände",
        [&] {
          if (!held.terrain) {
-           open_hooked_window(s, "terrain");
+           shell_parts().open_window(s, "terrain");
            held.terrain->site = gelaende::build_courtyard_terrain_examples();
            e.step(2);
          }
@@ -3888,7 +3888,7 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
     for (const bool proposal : {false, true}) {
       Editor e;
       app::EditorState& s = *e.state;
-      ASSERT_TRUE(open_hooked_window(s, c.window));
+      ASSERT_TRUE(shell_parts().open_window(s, c.window));
       e.step(1);
       Held& held = studio_fenster::held_windows();
       ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
@@ -3925,21 +3925,21 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
   // Changed inputs count as the editor's open work.
   {
     Editor e;
-    ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
+    ASSERT_TRUE(shell_parts().open_window(*e.state, "calibration"));
     studio_fenster::held_windows().survey.calibration->changed = true;
     EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
   }
   for (const Case& c : cases) {
     Editor e;
     app::EditorState& s = *e.state;
-    ASSERT_TRUE(open_hooked_window(s, c.window));
+    ASSERT_TRUE(shell_parts().open_window(s, c.window));
     e.step(2);
     EXPECT_TRUE(c.is_open(studio_fenster::held_windows())) << c.window << ": " << e.notice();
     EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows())) << c.window << " untouched";
 
     Editor refused;
     refused.state->project_view.open_proposal = app::PlanProposal{};
-    ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
+    ASSERT_TRUE(shell_parts().open_window(*refused.state, c.window));
     EXPECT_FALSE(c.is_open(studio_fenster::held_windows())) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
     ASSERT_TRUE(refused.state->project_view.status_notice);
@@ -4200,7 +4200,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
        21,
        [](auto& s) {
          if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
-           open_hooked_window(s, "opening_series");
+           shell_parts().open_window(s, "opening_series");
        },
        "Zuerst den Zeichenvorschlag abschließen.",
        1,
@@ -4208,7 +4208,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
        &Opened::series},
       {"Öffnungsserie",
        21,
-       [](auto& s) { open_hooked_window(s, "opening_series"); },
+       [](auto& s) { shell_parts().open_window(s, "opening_series"); },
        "Zuerst den Zeichenvorschlag abschließen.",
        1,
        false,

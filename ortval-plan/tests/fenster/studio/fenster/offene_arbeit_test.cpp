@@ -146,17 +146,17 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"detail order", [](auto&) { studio_fenster::held_windows().detail.emplace().orders[1] = {}; }},
       {"office settings",
        [](auto& s) {
-         ASSERT_TRUE(open_hooked_window(s, "office_templates"));
+         ASSERT_TRUE(shell_parts().open_window(s, "office_templates"));
          studio_fenster::held_windows().office->meta.project = "Hof Süd";
        }},
       {"voice order typed",
        [](auto& s) {
-         ASSERT_TRUE(open_hooked_window(s, "voice"));
+         ASSERT_TRUE(shell_parts().open_window(s, "voice"));
          studio_fenster::held_windows().voice->order = "Fenster 4 wählen";
        }},
       {"transitions draft",
        [](auto& s) {
-         ASSERT_TRUE(open_hooked_window(s, "transitions"));
+         ASSERT_TRUE(shell_parts().open_window(s, "transitions"));
          ASSERT_TRUE(studio_fenster::held_windows().transitions);
          studio_fenster::held_windows().transitions->replacement.emplace();
        }},
@@ -203,7 +203,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
                              "voice",
                              "transitions",
                              "opening_shift"})
-    EXPECT_TRUE(open_hooked_window(s, window)) << window;
+    EXPECT_TRUE(shell_parts().open_window(s, window)) << window;
   EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   // An order text of blanks alone is no work, no-break and ideographic spaces among them.
   studio_fenster::held_windows().earthworks->order_text = " \t ";

@@ -63,7 +63,7 @@ std::function<void(Editor&)> command(Command c, std::optional<gebaeude::Kind> se
   };
 }
 std::function<void(Editor&)> hooked(const char* name) {
-  return [name](Editor& e) { ASSERT_TRUE(studio::open_hooked_window(*e.state, name)) << name; };
+  return [name](Editor& e) { ASSERT_TRUE(studio::shell_parts().open_window(*e.state, name)) << name; };
 }
 
 template <class T>
