@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
@@ -55,10 +56,10 @@ fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex
 }  // namespace
 
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s,
+                                                                     studio_fenster::HeldWindows& held,
                                                                      const std::string& key) {
-  return profilbau::start_body_order_from_profile(s, key, [&s](profilbau::ProfileBodyEditor page) {
-    studio_fenster::held_windows().profile_body =
-        std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
+  return profilbau::start_body_order_from_profile(s, key, [&held](profilbau::ProfileBodyEditor page) {
+    held.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
   });
 }
 
@@ -172,6 +173,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   // Both editors start as the program starts them.
   const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
   app::EditorState& s = *started;
+  studio_fenster::Shell shell;  // the windows of this editor
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
     return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-uebung";
@@ -204,9 +206,9 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
     return std::unexpected(saved.error());
 
-  auto proposed = start_body_order_from_profile(s, key);
+  auto proposed = start_body_order_from_profile(s, shell.project->held, key);
   if (!proposed) return std::unexpected(proposed.error());
-  studio_fenster::held_windows().profile_body.reset();
+  shell.project->held.profile_body.reset();
   TRY(require(proposed->base == manual->z, "Unterkante nicht aus Profil übernommen."));
 
   auto height = bearbeitung::open_profile_editor(s, key);

@@ -387,13 +387,13 @@ TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
     if (d.title == "Altbaunische") key = k;
   ASSERT_FALSE(key.empty());
   s.document.model.sketches.at(key).z = 0.45;
-  auto form = profil::probe::start_body_order_from_profile(s, key);
+  auto form = profil::probe::start_body_order_from_profile(s, shell.project->held, key);
   ASSERT_TRUE(form) << form.error().text;
   EXPECT_EQ(form->base, 0.45);
-  const auto& w = studio_fenster::held_windows();
+  const auto& w = shell.project->held;
   ASSERT_TRUE(w.profile_body);
   EXPECT_EQ(w.profile_body->inputs.body.sketch, key);
-  EXPECT_EQ(profil::probe::start_body_order_from_profile(s, "K-fehlt").error().text,
+  EXPECT_EQ(profil::probe::start_body_order_from_profile(s, shell.project->held, "K-fehlt").error().text,
             "Bitte das Geschoss des Profils öffnen.");
 }
 
