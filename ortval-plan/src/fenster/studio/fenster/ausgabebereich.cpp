@@ -344,7 +344,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   }
   if (w.checks.plan_book_requested) {
     w.checks.plan_book_requested = false;
-    open_plan_book_dialog(s);
+    open_plan_book_dialog(s, held_windows());
   }
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));

@@ -120,7 +120,7 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "references") return open_reference_overlay(s), true;
   if (window == "bodies") return open_building_body_dialog_plain(s, held), true;
   if (window == "turn") return open_turn_window(s), true;
-  if (window == "plan_book") return open_plan_book_dialog(s), true;
+  if (window == "plan_book") return open_plan_book_dialog(s, held), true;
   if (window == "transform_pick") return open_transform_pick(held), true;
   if (window == "detail_review") {
     if (!held.detail) held.detail.emplace();
@@ -651,8 +651,7 @@ void save_network_draft(
                                   studio::paket::publish_file_package(*folder, "Netzentwurf", package));
 }
 
-void open_plan_book_dialog(app::EditorState& s) {
-  auto& w = held_windows();
+void open_plan_book_dialog(app::EditorState& s, HeldWindows& w) {
   if (w.plan_book) return;
   w.plan_book = std::make_unique<ausgabe::PlanBookWorkspace>();
   w.plan_book->sheets = s.document.model.sheets.pages.empty() ? blatt::new_plan_book(s.document.model)
@@ -661,8 +660,8 @@ void open_plan_book_dialog(app::EditorState& s) {
   w.plan_book_base = s.document.model.sheets;
 }
 
-void handle_plan_book_requests(app::EditorState& s, const ausgabe::WorkspaceRequests& requests) {
-  auto& w = held_windows();
+void handle_plan_book_requests(app::EditorState& s, HeldWindows& w,
+                               const ausgabe::WorkspaceRequests& requests) {
   if (!w.plan_book) return;
   ausgabe::PlanBookWorkspace& ws = *w.plan_book;
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
@@ -1170,7 +1169,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
       switch (row.request) {
         case 1:
           // The plan book takes over; the handover window closes as with "Schließen".
-          open_plan_book_dialog(s);
+          open_plan_book_dialog(s, w);
           d.incoming.reset();
           d.confirm_discard = false;
           open = false;
@@ -1480,7 +1479,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
     if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
-      if (!w.plan_book) open_plan_book_dialog(s);
+      if (!w.plan_book) open_plan_book_dialog(s, w);
       if (w.plan_book)
         if (auto refused = folgen::select_plan_content(
                 w.plan_book->sheets, w.plan_book->original, w.plan_book->sheet, w.plan_book->view, *target))
@@ -1584,7 +1583,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
       ausgabe::WorkspaceRequests release;
       release.release_folder = std::move(folder);
-      handle_plan_book_requests(s, release);
+      handle_plan_book_requests(s, w, release);
     }
   // "Paket prüfen …" checks the issue folder the chooser names against its log entry.
   if (w.plan_book)
@@ -1620,7 +1619,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     ImGui::End();
     // The close control asks as "Schließen" does.
     if (!open) requests.close = true;
-    handle_plan_book_requests(s, requests);
+    handle_plan_book_requests(s, w, requests);
   }
   if (w.bodies && !w.bodies->turn) {
     rahmen::screen_fitted_window({76, 780, 1200}, {246, 318, 650});

@@ -200,10 +200,11 @@ void write_site_package(app::EditorState& state, const std::string& target_folde
 void take_site_reply(app::EditorState& state, const std::string& path);
 void record_waiting_site_reply(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
-void open_plan_book_dialog(app::EditorState& state);
+void open_plan_book_dialog(app::EditorState& state, HeldWindows& held);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
-void handle_plan_book_requests(app::EditorState& state, const ausgabe::WorkspaceRequests& requests);
+void handle_plan_book_requests(app::EditorState& state, HeldWindows& held,
+                               const ausgabe::WorkspaceRequests& requests);
 // "Körper verschneiden" on the project's newest link (none: a new one); refused while an edit is in
 // progress or when the link cannot be opened, each with its notice. An order text goes into the window's
 // order and is evaluated on that link; without a link the window asks for targets and tool first. An open

@@ -1481,7 +1481,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_plan_book_dialog(s);
+  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
@@ -1493,37 +1493,37 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   ASSERT_TRUE(ausgabe::add_sheet(ws, s.document.model.meta));
   EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
   // Closing with changed sheets asks first and keeps them.
-  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows().plan_book);
   EXPECT_TRUE(ws.close_question);
   // Closing on the issue page only leaves that page, and withdraws the question.
   ws.mode = 1;
-  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(ws.mode, 2);
   EXPECT_FALSE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
   // Adopting without an edit closes it too, without a step.
-  studio_fenster::open_plan_book_dialog(s);
-  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
   EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
-  studio_fenster::open_plan_book_dialog(s);
+  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
   ASSERT_TRUE(ausgabe::add_sheet(*studio_fenster::held_windows().plan_book, s.document.model.meta));
-  studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows().plan_book);
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
-  studio_fenster::open_plan_book_dialog(s);
+  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
   auto& again = *studio_fenster::held_windows().plan_book;
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
@@ -1531,7 +1531,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
   const std::size_t before = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
@@ -1547,7 +1547,7 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   s.document.current_file.reset();
   const ortval::test_files::TempFolder folder("ortval-freigabe");
   const std::filesystem::path& dir = folder.path();
-  studio_fenster::open_plan_book_dialog(s);
+  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
   e.step(2);
   auto& ws = *studio_fenster::held_windows().plan_book;
   const auto click = [&](const char* button) {
