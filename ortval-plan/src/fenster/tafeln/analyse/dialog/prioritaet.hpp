@@ -2,10 +2,7 @@
 // "Lokal priorisieren" started from the editor: the editor's assistant slots decide whether the local agent
 // is free, and the editor's local model service (when one runs) serves the rating.
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
-
-namespace ortval::app {
-struct EditorState;
-}
+#include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::analyse {
 

@@ -9,11 +9,8 @@
 #include "ortval-plan/src/daten/serie/profile.hpp"
 #include "ortval-plan/src/fenster/tafeln/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/editor/file_chooser.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
-
-namespace ortval::app {
-struct FileChooser;
-}
 
 namespace ortval::typen::fenster {
 
