@@ -31,12 +31,16 @@ using namespace std::chrono_literals;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   // A frame in the building model view starts the 3D pane's scene threads; they end before the program does.
   ~Frames() { EXPECT_TRUE(raumansicht::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
 };
@@ -55,17 +59,17 @@ TEST(EditorState, FreshStateHasItsDefaults) {
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
   // The 3D view state is there from the start, empty, and the frames work on that same one.
-  const raumansicht::SceneWindow* view = studio::find_scene_window();
+  const raumansicht::SceneWindow* view = f.window.scene_window->get();
   ASSERT_TRUE(view);
   EXPECT_FALSE(raumansicht::is_3d_view_current(*view));
   f.step(2);
-  EXPECT_EQ(studio::find_scene_window(), view);
+  EXPECT_EQ(f.window.scene_window->get(), view);
 }
 
 TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  shell_state().right_panel_setting = 1;  // "Eigenschaften" switched on
+  f.window.right_panel_setting = 1;  // "Eigenschaften" switched on
   f.step();
   EXPECT_FALSE(s.view.fit_pending);
   EXPECT_FALSE(s.view.last_field_rect.rect.empty());
@@ -73,7 +77,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
             1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.view.zoom, 40);
   s.session.start_dialog.open = true;
-  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, f.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   EXPECT_FALSE(s.session.pending_open);
   EXPECT_FALSE(s.session.start_dialog.open);
@@ -89,7 +93,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
 TEST(EditorFrame, SidePanelPaletteScrollsPerSelection) {
   Frames f;
   app::EditorState& s = *f.state;
-  shell_state().right_panel_setting = 1;
+  f.window.right_panel_setting = 1;
   const auto palette_area = [] {
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     std::string name;
@@ -122,9 +126,11 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
   for (const auto& [screen, side] : {std::pair{990.0f, 300.0f}, std::pair{1000.0f, 340.0f}}) {
     plattform::testing::HeadlessWindow gui({screen, 900});
     auto state = new_editor_state(gui.context());
-    shell_state().right_panel_setting = 1;
+    ShellState window;
+    ProjectWindows project;
+    window.right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      gui.bare([&] { run_editor_frame(*state, {&window, &project}, app::WindowCalls{}); });
     }
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     ASSERT_TRUE(panel);
@@ -145,10 +151,12 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
   for (const Case& c : cases) {
     plattform::testing::HeadlessWindow gui({c.screen_x, c.screen_y});
     auto state = new_editor_state(gui.context());
-    open_bindings(*state, studio::shell_parts());
-    ASSERT_TRUE(studio::project_windows().bindings_window && *studio::project_windows().bindings_window);
+    ShellState window;
+    ProjectWindows project;
+    open_bindings(*state, {&window, &project});
+    ASSERT_TRUE(project.bindings_window && *project.bindings_window);
     for (int i = 0; i < 2; ++i) {
-      gui.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      gui.bare([&] { run_editor_frame(*state, {&window, &project}, app::WindowCalls{}); });
     }
     const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
     ASSERT_TRUE(w) << c.screen_x;
@@ -167,20 +175,19 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   account.models = {{"gpt-test", "GPT Test"}};
   account.passed_test = konto::PassedTest{key, "gpt-test"};
   account.chatgpt_chosen = true;
-  const WindowHooks before = window_hooks();
-  WindowHooks hooks = before;
+  WindowHooks hooks;
   hooks.account = [](app::EditorState&) { return &account; };
-  install_window_hooks(hooks);
   std::vector<konto::AccountDrawingJob> jobs;
   const AccountOrderSender standin = [&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); };
 
   Frames f;
+  f.shell.above = &hooks;
   auto house = fixtures::house_of(1);
   house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
   app::install_project(*f.state, house.working, std::move(house.model), "Haus");
   f.state->project_view.assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
   ASSERT_TRUE(prepare_account_order(
-      *f.state, project_windows(), account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+      *f.state, f.project, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
   account.window_open = true;
   f.step(2);
   const ImGuiWindow* release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
@@ -192,7 +199,7 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   EXPECT_EQ(release->Size.x, 1440);
   EXPECT_EQ(release->Size.y, 900);
 
-  ASSERT_TRUE(send_prepared_account_order(*f.state, project_windows(), account, standin));
+  ASSERT_TRUE(send_prepared_account_order(*f.state, f.project, account, standin));
   ASSERT_EQ(jobs.size(), 1u);
   app::Item moved = jobs[0].items.back();
   moved.a.x += 0.125;
@@ -202,8 +209,6 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   ASSERT_TRUE(f.state->project_view.open_proposal);
   EXPECT_EQ(f.state->project_view.open_proposal->items.back(), moved);
   EXPECT_FALSE(account.order_running);
-
-  install_window_hooks(before);
 }
 
 TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
@@ -261,7 +266,7 @@ TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
 TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  request_project_open(s, f.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   ASSERT_TRUE(s.document.model.house);
   struct Case {
@@ -294,7 +299,7 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
       for (const ImDrawVert& v : panel->DrawList->VtxBuffer) n += v.col == IM_COL32(174, 54, 34, 255);
     return n;
   };
-  shell_state().right_panel_setting = 1;
+  f.window.right_panel_setting = 1;
   const auto box_shown = [] {
     const ImGuiWindow* box = ImGui::FindWindowByName("##arbeitsstand-problem");
     return box && (box->Active || box->WasActive);
@@ -306,8 +311,7 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
   const ortval::test_files::TempFolder folder("ortval-sicherung");
   const fs::path file = folder / "keine-Ablage";
   ortval::test_files::write_new_file(file, "keine Ablage");
-  set_work_state_folder(
-      s, studio::shell_state(), file / "Arbeit");  // below a plain file: no folder can be made there
+  set_work_state_folder(s, f.window, file / "Arbeit");  // below a plain file: no folder can be made there
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   EXPECT_TRUE(s.session.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
