@@ -1,20 +1,12 @@
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace ortval::aufnahme {
 namespace {
 
 using grundlage::fail;
-
-void hand_over(JobSlot& slot, CaptureJobResult result, Repaint& repaint) {
-  slot.put(std::move(result));
-  if (repaint) repaint();
-}
 
 template <class T>
 CaptureJobResult failure_of(const grundlage::Result<T>& r) {
@@ -78,50 +70,36 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
   return scaled_rgba(*image, w, h);
 }
 
-void run_capture_open_job(std::string path, std::string password, grundlage::CancelFlag cancel, JobSlot slot,
-                          Repaint repaint) {
+CaptureJobResult run_capture_open_job(std::string path, std::string password,
+                                      const grundlage::CancelFlag& cancel) {
   auto r = open_encrypted_capture(path, std::move(password), cancel);
-  hand_over(
-      slot, r ? CaptureJobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r), repaint);
+  return r ? CaptureJobResult(std::make_unique<OpenedCapture>(std::move(*r))) : failure_of(r);
 }
 
-void run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
-                              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+CaptureJobResult run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
+                                          const grundlage::CancelFlag& cancel) {
   auto r = decrypt_capture_originals(std::move(*opened), plan_path, cancel);
   opened.reset();
-  hand_over(
-      slot, r ? CaptureJobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r), repaint);
+  return r ? CaptureJobResult(std::make_unique<TransferResult>(std::move(*r))) : failure_of(r);
 }
 
-void run_depot_check_job(std::string plan_path, Media projects, grundlage::CancelFlag cancel, JobSlot slot,
-                         Repaint repaint) {
+CaptureJobResult run_depot_check_job(std::string plan_path, Media projects,
+                                     const grundlage::CancelFlag& cancel) {
   auto r = verify_depot_originals(plan_path, projects, cancel);
-  hand_over(
-      slot,
-      r ? CaptureJobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
-        : failure_of(r),
-      repaint);
+  return r ? CaptureJobResult(EvidenceCheckReport{std::move(*r), std::move(plan_path), std::move(projects)})
+           : failure_of(r);
 }
 
-void run_capture_preview_job(std::string plan_path, Capture capture, std::string digest, MediaDecoder decode,
-                             grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+CaptureJobResult run_capture_preview_job(std::string plan_path, Capture capture, std::string digest,
+                                         MediaDecoder decode, const grundlage::CancelFlag& cancel) {
   auto r = build_original_preview(plan_path, capture, digest, cancel, decode);
-  hand_over(
-      slot, r ? CaptureJobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r), repaint);
+  return r ? CaptureJobResult(PreviewResult{std::move(digest), std::move(*r)}) : failure_of(r);
 }
 
-void run_original_export_job(std::string plan_path, Capture capture, std::string digest, std::string target,
-                             grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
+CaptureJobResult run_original_export_job(std::string plan_path, Capture capture, std::string digest,
+                                         std::string target, const grundlage::CancelFlag& cancel) {
   auto r = export_original_copy(plan_path, capture, digest, target, cancel);
-  hand_over(slot, r ? CaptureJobResult(ExportDone{}) : failure_of(r), repaint);
-}
-
-void start_capture_job(std::function<void()> body) {
-  std::thread worker([body = std::move(body)] {
-    ::pthread_setname_np(::pthread_self(), "ORTVAL Aufmaß");
-    body();
-  });
-  worker.detach();
+  return r ? CaptureJobResult(ExportDone{}) : failure_of(r);
 }
 
 }  // namespace ortval::aufnahme

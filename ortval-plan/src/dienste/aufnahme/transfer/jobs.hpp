@@ -1,6 +1,6 @@
 #pragma once
-// The capture dialog's five jobs (open, transfer, depot check, single image, export), each run on a thread of
-// its own; it shares only the cancel flag and the result slot with the dialog and hands back one result.
+// The capture dialog's five jobs (open, transfer, depot check, single image, export): each reads only its
+// cancel flag and returns one result, which the dialog takes through its job's handle.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
@@ -35,7 +34,6 @@ struct ExportDone {};
 // Tags 0 to 4 in this order; a failure carries the operation's message unchanged.
 using CaptureJobResult = std::variant<std::unique_ptr<OpenedCapture>, std::unique_ptr<TransferResult>,
                                       EvidenceCheckReport, PreviewResult, ExportDone, grundlage::Message>;
-using JobSlot = grundlage::ResultSlot<CaptureJobResult>;
 
 // An image decoded by the media decoder: 8-bit RGB rows from the top.
 struct DecodedImage {
@@ -46,9 +44,6 @@ struct DecodedImage {
 using MediaDecoder = std::function<grundlage::Result<DecodedImage>(std::string_view bytes,
                                                                    const grundlage::CancelFlag& cancel)>;
 
-// Called after the result is in the slot, so that the dialog takes it at its next frame.
-using Repaint = std::function<void()>;
-
 grundlage::Result<plattform::bild::Image> build_original_preview(const std::string& plan_path,
                                                                  const Capture& capture,
                                                                  const std::string& digest,
@@ -58,18 +53,15 @@ grundlage::Result<plattform::bild::Image> build_original_preview(const std::stri
 // The size a preview is shown at: within 1200 × 900, sides rounded, at least 1 pixel.
 std::pair<int, int> preview_size(int width, int height);
 
-void run_capture_open_job(std::string path, std::string password, grundlage::CancelFlag cancel, JobSlot slot,
-                          Repaint repaint);
-void run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
-                              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint);
-void run_depot_check_job(std::string plan_path, Media projects, grundlage::CancelFlag cancel, JobSlot slot,
-                         Repaint repaint);
-void run_capture_preview_job(std::string plan_path, Capture capture, std::string digest, MediaDecoder decode,
-                             grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint);
-void run_original_export_job(std::string plan_path, Capture capture, std::string digest, std::string target,
-                             grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint);
-
-// Starts a job body on a new thread named "ORTVAL Aufmaß"; the thread is not joined.
-void start_capture_job(std::function<void()> body);
+CaptureJobResult run_capture_open_job(std::string path, std::string password,
+                                      const grundlage::CancelFlag& cancel);
+CaptureJobResult run_capture_transfer_job(std::unique_ptr<OpenedCapture> opened, std::string plan_path,
+                                          const grundlage::CancelFlag& cancel);
+CaptureJobResult run_depot_check_job(std::string plan_path, Media projects,
+                                     const grundlage::CancelFlag& cancel);
+CaptureJobResult run_capture_preview_job(std::string plan_path, Capture capture, std::string digest,
+                                         MediaDecoder decode, const grundlage::CancelFlag& cancel);
+CaptureJobResult run_original_export_job(std::string plan_path, Capture capture, std::string digest,
+                                         std::string target, const grundlage::CancelFlag& cancel);
 
 }  // namespace ortval::aufnahme

@@ -1,13 +1,10 @@
-// The capture dialog's jobs: the single-image preview's limits and size, and a job's result handed over
-// through the slot with a repaint.
+// The capture dialog's jobs: the single-image preview's limits and size, and the message a failed open
+// returns as its result.
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
@@ -70,20 +67,11 @@ TEST(CapturePreview, TypesLimitAndScaledImage) {
   fs::remove_all(dir);
 }
 
-TEST(CaptureJobs, ResultArrivesThroughTheSlotWithARepaint) {
-  JobSlot slot;
-  std::atomic<int> repaints{0};
-  start_capture_job([slot, &repaints] {
-    run_capture_open_job(
-        "/nicht/da.oaufnahme", "kurz", grundlage::new_cancel_flag(), slot, [&] { ++repaints; });
-  });
-  for (int i = 0; i < 500 && !slot.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  auto result = slot.take();
-  ASSERT_TRUE(result);
-  ASSERT_EQ(result->index(), 5u);
-  EXPECT_EQ(std::get<grundlage::Message>(*result).text, "Kennwort mit mindestens zwölf Zeichen eingeben.");
-  for (int i = 0; i < 500 && repaints == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(repaints.load(), 1);
+TEST(CaptureJobs, AFailedOpenReturnsTheOperationsMessage) {
+  const CaptureJobResult result =
+      run_capture_open_job("/nicht/da.oaufnahme", "kurz", grundlage::new_cancel_flag());
+  ASSERT_EQ(result.index(), 5u);
+  EXPECT_EQ(std::get<grundlage::Message>(result).text, "Kennwort mit mindestens zwölf Zeichen eingeben.");
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ class ReleaseWithCapture : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   void finish() {
     while (dialog.job) {
+      grundlage::job_runner().take_finished();
       (void)poll_capture_job(dialog, editor, host);
       std::this_thread::yield();
     }
@@ -316,6 +317,7 @@ class ReleaseWithCapture : public ::testing::Test {
   // Frames of the editor while the order waits.
   void drive() {
     while (parked) {
+      grundlage::job_runner().take_finished();
       drive_output_release(editor, dialog, parked, context, host, false);
       std::this_thread::yield();
     }
@@ -439,15 +441,10 @@ TEST(EvidenceRelease, EscapeOrAbbrechenOnTheReleaseWindowCancelsTheCheck) {
     CaptureDialogState dialog;
     dialog.open = true;
     // A check that goes on until it is cancelled.
-    start_capture_job(
-        dialog,
-        {},
-        "Belege im Projektordner prüfen",
-        [](grundlage::CancelFlag cancel, JobSlot slot, Repaint) {
-          while (grundlage::check_cancelled(cancel))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          slot.put(CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text}));
-        });
+    start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](const grundlage::CancelFlag& cancel) {
+      while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text});
+    });
     ASSERT_TRUE(dialog.job);
     std::optional<PendingOutput> parked =
         snapshot_output_request(editor.document, MeasureReport{"/nirgends"});
@@ -455,6 +452,7 @@ TEST(EvidenceRelease, EscapeOrAbbrechenOnTheReleaseWindowCancelsTheCheck) {
     workspace.editing = true;
     const ReleaseContext context{&workspace, false, {}};
     const auto frame = [&] {
+      grundlage::job_runner().take_finished();
       gui.bare([&] {
         if (!parked) return;
         const bool cancel = show_release_window(parked->order, dialog);

@@ -1,10 +1,8 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
 
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
-#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/adoption.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -108,45 +106,33 @@ void reset_capture_dialog(CaptureDialogState& dialog) {
 void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::string status,
                        CaptureJobBody body) {
   if (dialog.job) return;
-  CaptureJob job{JobSlot{}, grundlage::new_cancel_flag(), std::move(status), {}};
-  auto worker = std::make_shared<int>(0);
-  job.worker = worker;
   dialog.message.clear();
   dialog.message_is_error = false;
-  Repaint repaint = [repaint_after = host.repaint_after] {
-    if (repaint_after) repaint_after(0);
-  };
-  try {
-    start_capture_job([body = std::move(body),
-                       cancel = job.cancel,
-                       slot = job.slot,
-                       repaint,
-                       worker = std::move(worker)]() mutable {
-      body(cancel, slot, repaint);
-      // The token goes with the body, so the dialog can tell a job that ended without sending.
-      worker.reset();
-    });
-  } catch (const std::system_error& e) {
-    set_dialog_message(
-        dialog, std::string("Prüfung konnte nicht starten. ") + grundlage::system_error_text(e.code()), true);
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  auto job = grundlage::job_runner().start(
+      "ORTVAL Aufmaß",
+      cancel,
+      [body = std::move(body), repaint_after = host.repaint_after](const grundlage::CancelFlag& flag) {
+        CaptureJobResult result = body(flag);
+        if (repaint_after) repaint_after(0);
+        return result;
+      });
+  if (!job) {
+    set_dialog_message(dialog, "Prüfung konnte nicht starten. " + job.error().text, true);
     return;
   }
-  dialog.job = std::move(job);
+  dialog.job = CaptureJob{std::move(*job), std::move(cancel), std::move(status)};
 }
 
 std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::EditorState& editor,
                                             const DialogHost& host) {
   if (!dialog.job) return std::nullopt;
-  std::optional<CaptureJobResult> result = dialog.job->slot.take();
-  if (!result) {
-    if (!dialog.job->worker.expired()) {
-      if (host.repaint_after) host.repaint_after(capture_poll_repaint_ms);
-      return std::nullopt;
-    }
-    // The body may have sent just before it let go.
-    result = dialog.job->slot.take();
-    if (!result) result = CaptureJobResult(grundlage::Message{"Der Lesevorgang wurde unterbrochen."});
+  std::optional<CaptureJobResult> result;
+  if (dialog.job->job.poll(result) == grundlage::JobPoll::running) {
+    if (host.repaint_after) host.repaint_after(capture_poll_repaint_ms);
+    return std::nullopt;
   }
+  if (!result) result = CaptureJobResult(grundlage::Message{"Der Lesevorgang wurde unterbrochen."});
   CaptureJob ended = std::move(*dialog.job);
   dialog.job.reset();
   std::optional<std::string> error;
@@ -189,10 +175,8 @@ void start_evidence_check(CaptureDialogState& dialog, const app::EditorState& ed
       dialog,
       host,
       "Belege im Projektordner prüfen",
-      [plan = *plan, projects = editor.document.model.media](
-          grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) mutable {
-        run_depot_check_job(
-            std::move(plan), std::move(projects), std::move(cancel), std::move(slot), std::move(repaint));
+      [plan = *plan, projects = editor.document.model.media](const grundlage::CancelFlag& cancel) mutable {
+        return run_depot_check_job(std::move(plan), std::move(projects), cancel);
       });
 }
 
@@ -209,10 +193,8 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host) {
       dialog,
       host,
       "Aufnahme entschlüsseln",
-      [path = *dialog.pending_file, password = std::move(password)](
-          grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
-        run_capture_open_job(
-            path, std::move(password->text), std::move(cancel), std::move(slot), std::move(repaint));
+      [path = *dialog.pending_file, password = std::move(password)](const grundlage::CancelFlag& cancel) {
+        return run_capture_open_job(path, std::move(password->text), cancel);
       });
 }
 
@@ -228,12 +210,9 @@ void start_capture_transfer(CaptureDialogState& dialog, const app::Document& edi
   start_capture_job(dialog,
                     host,
                     "Originale entschlüsseln und prüfen",
-                    [opened, plan = *plan](grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
-                      run_capture_transfer_job(std::make_unique<OpenedCapture>(std::move(*opened)),
-                                               plan,
-                                               std::move(cancel),
-                                               std::move(slot),
-                                               std::move(repaint));
+                    [opened, plan = *plan](const grundlage::CancelFlag& cancel) {
+                      return run_capture_transfer_job(
+                          std::make_unique<OpenedCapture>(std::move(*opened)), plan, cancel);
                     });
 }
 

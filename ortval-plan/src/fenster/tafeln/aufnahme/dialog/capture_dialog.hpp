@@ -1,7 +1,7 @@
 #pragma once
 // The capture dialog's state: what is typed and chosen, the one running job and how its result comes back,
 // the message line, the panel that follows from the fields, and the close rules. Everything here runs on the
-// UI thread; a job shares only its cancel flag and its result slot with the dialog.
+// UI thread; a job shares only its cancel flag with the dialog and returns its result through its handle.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -31,11 +32,11 @@ struct CaptureViewer {
   std::string texture_name = "Beleg im Aufmaß";  // the name its texture carries for GPU debuggers
 };
 
+// The dialog's one running job; dropping it cancels the job.
 struct CaptureJob {
-  JobSlot slot;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<CaptureJobResult> job;
+  grundlage::CancelFlag cancel;  // the job's flag
   std::string status;
-  std::weak_ptr<void> worker;  // expires when the job body has returned
 };
 
 enum class CaptureTab : std::uint8_t { places, files, measures };
@@ -61,19 +62,20 @@ struct CaptureDialogState {
 enum class CapturePanel : std::uint8_t { busy, password, preview, browser };
 CapturePanel capture_panel(const CaptureDialogState& dialog);
 
-// A job body: runs on the worker thread and hands exactly one result through the slot.
-using CaptureJobBody = std::function<void(grundlage::CancelFlag, JobSlot, Repaint)>;
+// A job body: runs on the runner and returns exactly one result; one that throws ends without a result.
+using CaptureJobBody = std::function<CaptureJobResult(const grundlage::CancelFlag&)>;
 
 void set_dialog_message(CaptureDialogState& dialog, std::string text, bool is_error);
 // Drops the preview and its key, wipes the password, drops the pending file, the message, the row, the
 // filter and the viewer; the job, the check report, the chosen project and tab stay.
 void reset_capture_dialog(CaptureDialogState& dialog);
-// Does nothing while a job runs.
+// Does nothing while a job runs. The body runs on the runner; the window is asked for a frame once it has
+// returned.
 void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::string status,
                        CaptureJobBody body);
 
-// Once per frame before drawing: takes a finished job's result and applies it. A returned text is an error
-// for the message line.
+// Once per frame before drawing, after the runner's round: takes a finished job's result and applies it. A
+// returned text is an error for the message line.
 std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::EditorState& editor,
                                             const DialogHost& host);
 // The stored depot check, while it still describes the plan's check path and its capture projects.

@@ -24,14 +24,12 @@ namespace pieces = stuecke;
 void start_original_export(CaptureDialogState& dialog, const DialogHost& jobs, const std::string& plan,
                            const Capture& capture, const std::string& digest, const std::string& target) {
   if (dialog.job) return;
-  start_capture_job(
-      dialog,
-      jobs,
-      "Originaldatei prüfen und kopieren",
-      [plan, capture, digest, target](grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
-        run_original_export_job(
-            plan, capture, digest, target, std::move(cancel), std::move(slot), std::move(repaint));
-      });
+  start_capture_job(dialog,
+                    jobs,
+                    "Originaldatei prüfen und kopieren",
+                    [plan, capture, digest, target](const grundlage::CancelFlag& cancel) {
+                      return run_original_export_job(plan, capture, digest, target, cancel);
+                    });
 }
 
 void original_action_buttons(CaptureDialogState& dialog, const std::string& plan, const Capture& capture,
@@ -42,10 +40,8 @@ void original_action_buttons(CaptureDialogState& dialog, const std::string& plan
           dialog,
           actions.jobs,
           "Bildinhalt prüfen",
-          [plan, capture, digest, decode = actions.decode](
-              grundlage::CancelFlag cancel, JobSlot slot, Repaint repaint) {
-            run_capture_preview_job(
-                plan, capture, digest, decode, std::move(cancel), std::move(slot), std::move(repaint));
+          [plan, capture, digest, decode = actions.decode](const grundlage::CancelFlag& cancel) {
+            return run_capture_preview_job(plan, capture, digest, decode, cancel);
           });
     ImGui::SameLine();
   }

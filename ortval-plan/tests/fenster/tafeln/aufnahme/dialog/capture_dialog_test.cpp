@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -45,6 +47,7 @@ class CaptureDialog : public ::testing::Test {
   std::optional<std::string> finish() {
     std::optional<std::string> error;
     while (dialog.job) {
+      grundlage::job_runner().take_finished();
       error = poll_capture_job(dialog, editor, host);
       std::this_thread::yield();
     }
@@ -83,6 +86,7 @@ TEST_F(CaptureDialog, OpensTransfersAdoptsAndChecks) {
   EXPECT_EQ(dialog.job->status, "Originale entschlüsseln und prüfen");
   // The transfer's poll adopts and starts the depot check at once.
   while (dialog.job && dialog.job->status != "Belege im Projektordner prüfen") {
+    grundlage::job_runner().take_finished();
     ASSERT_EQ(poll_capture_job(dialog, editor, host), std::nullopt);
     std::this_thread::yield();
   }
@@ -165,15 +169,42 @@ TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
   EXPECT_EQ(capture_panel(dialog), CapturePanel::password);
 }
 
+// A job's end asks the window for a frame at once; a job dropped with its dialog is cancelled.
+TEST(CaptureDialogJob, EndAsksForAFrameAndDroppingCancels) {
+  std::atomic<int> at_once{0};
+  const DialogHost host{[&at_once](int ms) {
+    if (ms == 0) ++at_once;
+  }};
+  CaptureDialogState ended;
+  start_capture_job(
+      ended, host, "eins", [](const grundlage::CancelFlag&) -> CaptureJobResult { return ExportDone{}; });
+  ASSERT_TRUE(ended.job);
+  grundlage::testing::until_finished(ended.job->job);
+  EXPECT_EQ(at_once.load(), 1);
+
+  auto dropped = std::make_unique<CaptureDialogState>();
+  start_capture_job(*dropped, host, "zwei", [](const grundlage::CancelFlag& cancel) {
+    while (!cancel->cancelled.load()) std::this_thread::yield();
+    return CaptureJobResult(grundlage::Message{"abgebrochen"});
+  });
+  ASSERT_TRUE(dropped->job);
+  const grundlage::CancelFlag flag = dropped->job->cancel;
+  dropped.reset();
+  EXPECT_TRUE(flag->cancelled.load());
+}
+
 TEST_F(CaptureDialog, JobsResultsAndCloseRules) {
   // A second start while a job runs is dropped; a job that ends without sending is reported.
   std::atomic<bool> go{false};
-  start_capture_job(dialog, host, "eins", [&go](grundlage::CancelFlag, JobSlot, Repaint) {
+  start_capture_job(dialog, host, "eins", [&go](const grundlage::CancelFlag&) -> CaptureJobResult {
     while (!go) std::this_thread::yield();
+    throw std::runtime_error("ended");
   });
   bool second = false;
-  start_capture_job(
-      dialog, host, "zwei", [&second](grundlage::CancelFlag, JobSlot, Repaint) { second = true; });
+  start_capture_job(dialog, host, "zwei", [&second](const grundlage::CancelFlag&) -> CaptureJobResult {
+    second = true;
+    return ExportDone{};
+  });
   EXPECT_EQ(dialog.job->status, "eins");
   EXPECT_EQ(poll_capture_job(dialog, editor, host), std::nullopt);
   go = true;
@@ -181,16 +212,16 @@ TEST_F(CaptureDialog, JobsResultsAndCloseRules) {
   EXPECT_FALSE(second);
 
   // A depot check made for another project list is refused; the old report stays.
-  start_capture_job(dialog, host, "Belege", [this](grundlage::CancelFlag, JobSlot slot, Repaint) {
-    slot.put(EvidenceCheckReport{{}, plan, {std::make_shared<const Study>()}});
+  start_capture_job(dialog, host, "Belege", [this](const grundlage::CancelFlag&) -> CaptureJobResult {
+    return EvidenceCheckReport{{}, plan, {std::make_shared<const Study>()}};
   });
   EXPECT_EQ(finish(), "Projekt seit der Prüfung geändert. Erneut prüfen.");
   EXPECT_FALSE(dialog.check_report);
-  start_capture_job(dialog, host, "Belege", [this](grundlage::CancelFlag, JobSlot slot, Repaint) {
+  start_capture_job(dialog, host, "Belege", [this](const grundlage::CancelFlag&) -> CaptureJobResult {
     DepotReport report;
     report.results["a"] = std::nullopt;
     report.results["b"] = "Original fehlt.";
-    slot.put(EvidenceCheckReport{report, plan, {}});
+    return EvidenceCheckReport{report, plan, {}};
   });
   EXPECT_EQ(finish(), std::nullopt);
   EXPECT_EQ(dialog.message, "1 von 2 Dateien intakt · 1 gesperrt");

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -34,7 +35,9 @@ struct Window {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
   CaptureWindowHost host;
   bool field_book = false;
+  // One frame: the runner's round, then the window.
   void frame(CaptureDialogState& d, app::EditorState& e) {
+    grundlage::job_runner().take_finished();
     headless.bare([&] { field_book = show_capture_dialog(d, e, host) || field_book; });
   }
   void click(CaptureDialogState& d, app::EditorState& e, const char* label) {
