@@ -15,6 +15,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/malen.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -64,12 +65,20 @@ void BM_SampleSnapAndPick(benchmark::State& state) {
 void BM_SamplePlanPass(benchmark::State& state) {
   plattform::gui::HeadlessGui gui(1440, 900);
   auto editor = studio::new_editor_state(gui.context());
+  studio::ShellState window;
+  studio::ProjectWindows project;
   app::install_project(*editor, sample().working, gebaeude::clone_model(sample().model), "Zeichenprobe");
   const bueropark::OfficeParkSize size{24, 1, 1};
   int k = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kontrolle::run_plan_frame(
-        gui, *editor, sample().working, sample().model, size, k++ % 30, kontrolle::PlanFrameMode::detail));
+    benchmark::DoNotOptimize(kontrolle::run_plan_frame(gui,
+                                                       *editor,
+                                                       {&window, &project},
+                                                       sample().working,
+                                                       sample().model,
+                                                       size,
+                                                       k++ % 30,
+                                                       kontrolle::PlanFrameMode::detail));
 }
 
 // The performance run's third step: the whole drawing painted one point further right each frame.

@@ -71,13 +71,13 @@ double expected_inner_area(const bueropark::OfficeParkSize& size) {
   return double(micro) / 1'000'000;
 }
 
-std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState& editor, const Items& items,
-                             const projekt::Book& model, const bueropark::OfficeParkSize& size, int k,
-                             PlanFrameMode mode) {
+std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState& editor,
+                             studio::ShellParts shell, const Items& items, const projekt::Book& model,
+                             const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode) {
   gui.begin_frame();
   // The editor's own central panel lays out the frame, so the run pays what the editor pays.
   const ImDrawList* panel = nullptr;
-  studio::show_central_panel(editor, studio::shell_parts(), [&] {
+  studio::show_central_panel(editor, shell, [&] {
     panel = ImGui::GetWindowDrawList();
     // Frame k paints the plan k points further right.
     app::Rect rect;
@@ -98,6 +98,10 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
                                          const fs::path& base) {
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  // The shell's parts beside the editor; the windows above are the program's.
+  studio::ShellState shell_window;
+  studio::ProjectWindows shell_project;
+  const studio::ShellParts shell{&shell_window, &shell_project, &studio::window_hooks()};
 
   auto built = bueropark::build_office_park_model(size);
   if (!built) return std::unexpected(built.error());
@@ -172,7 +176,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
                              std::pair{"Übersicht", PlanFrameMode::overview}}) {
     TimedStep frames{title, {}, {}};
     run_step(frames, 20, [&](int k) {
-      if (run_plan_frame(gui, *state, items, model, size, k, mode) >= 5) return true;
+      if (run_plan_frame(gui, *state, shell, items, model, size, k, mode) >= 5) return true;
       frames.error = "Leeres Bild";
       return false;
     });
@@ -211,11 +215,11 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(*state,
-                           studio::project_windows().opening_edit,
-                           studio::project_windows().transform_window,
-                           {.transform_pick = studio::window_hooks().transform_pick,
-                            .open_window = studio::window_hooks().open_with_order});
+    submit_selection_order(
+        *state,
+        shell_project.opening_edit,
+        shell_project.transform_window,
+        {.transform_pick = shell.hooks().transform_pick, .open_window = shell.hooks().open_with_order});
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(state->project_view);
@@ -256,8 +260,11 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   if (!saved) report.speicherfehler = saved.error().text;
 
   std::unique_ptr<app::EditorState> reopened = studio::new_editor_state(gui.context());
-  studio::request_project_open(
-      *reopened, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
+  studio::ShellState reopened_window;
+  studio::ProjectWindows reopened_project;
+  studio::request_project_open(*reopened,
+                               {&reopened_window, &reopened_project, shell.above},
+                               app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
   report.erneut_geoeffnet =
       reopened->document.items == items && gebaeude::models_equal(reopened->document.model, model);
   bool storeys_ok = true;

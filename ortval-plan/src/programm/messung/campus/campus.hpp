@@ -19,6 +19,10 @@ namespace plattform::gui {
 class HeadlessGui;
 }
 
+namespace ortval::studio {
+struct ShellParts;
+}
+
 namespace ortval::kontrolle {
 
 // One storey of the reopened copy; keys in byte order.
@@ -91,11 +95,13 @@ double expected_inner_area(const bueropark::OfficeParkSize& size);
 
 // "Planausschnitt" at 36 points per metre, or "Übersicht" scaled so that the whole park fits 1380 × 840.
 enum class PlanFrameMode : std::uint8_t { detail, overview };
-// One GUI pass of `gui` that lays out the editor's central panel of `editor` and paints the plan inside it
-// at (16 + k, 18); the number of triangles the panel holds, so that the header does not hide an empty plan.
+// One GUI pass of `gui` that lays out the editor's central panel of `editor` with the shell's parts `shell`
+// and paints the plan inside it at (16 + k, 18); the number of triangles the panel holds, so that the header
+// does not hide an empty plan.
 std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, app::EditorState& editor,
-                             const gebaeude::Items& items, const projekt::Book& model,
-                             const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode);
+                             studio::ShellParts shell, const gebaeude::Items& items,
+                             const projekt::Book& model, const bueropark::OfficeParkSize& size, int k,
+                             PlanFrameMode mode);
 
 // "Test/Campus" below the base folder: the campus runs' reports, pictures and project copies.
 std::filesystem::path campus_test_folder(const std::filesystem::path& base);

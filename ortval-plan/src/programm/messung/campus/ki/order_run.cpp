@@ -88,8 +88,8 @@ grundlage::Result<Items> moved(const Items& items, std::uint32_t id, double dx) 
 }
 
 // One case; its record is filled as far as the case gets.
-grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::HeadlessGui& gui,
-                                 json::Object& record) {
+grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts shell,
+                                 plattform::gui::HeadlessGui& gui, json::Object& record) {
   const OrderCase& c = cases[k];
   const Snapshot start{s.document.items, gebaeude::clone_model(s.document.model)};
   Snapshot reference{s.document.items, gebaeude::clone_model(s.document.model)};
@@ -117,11 +117,11 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
 
   const auto t0 = Clock::now();
   submit_selection_order(s,
-                         studio::project_windows().opening_edit,
-                         studio::project_windows().transform_window,
+                         shell.project->opening_edit,
+                         shell.project->transform_window,
                          OrderEntryOptions{.surroundings = c.surroundings,
-                                           .transform_pick = studio::window_hooks().transform_pick,
-                                           .open_window = studio::window_hooks().open_with_order});
+                                           .transform_pick = shell.hooks().transform_pick,
+                                           .open_window = shell.hooks().open_with_order});
   if (!s.project_view.assistant_order)
     return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s.project_view));
 
@@ -149,7 +149,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
       const auto f0 = Clock::now();
       (void)kern::pick_item(s.document.items, 4.5, 6.0, 0.1);
       (void)run_plan_frame(
-          gui, s, s.document.items, s.document.model, size, int(frames.size()), PlanFrameMode::detail);
+          gui, s, shell, s.document.items, s.document.model, size, int(frames.size()), PlanFrameMode::detail);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
     }
     if (s.project_view.assistant_order) std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -259,6 +259,10 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
   if (!park) return std::unexpected(park.error());
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  // The shell's parts beside the editor; the windows above are the program's.
+  studio::ShellState window;
+  studio::ProjectWindows project;
+  const studio::ShellParts shell{&window, &project, &studio::window_hooks()};
   app::install_project(*state, park->working, std::move(park->model), "KI-Probe");
 
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
@@ -269,7 +273,7 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
                       {"ok", false}};
   for (int k = 0; k < int(std::size(cases)); ++k) {
     json::Object record;
-    auto outcome = run_case(k, *state, gui, record);
+    auto outcome = run_case(k, *state, shell, gui, record);
     report["fehler"] = outcome ? json::Value(nullptr) : json::Value(outcome.error().text);
     report["faelle"].get<json::Array>()->emplace_back(std::move(record));
     report["ok"] = k == int(std::size(cases)) - 1 && outcome.has_value();
