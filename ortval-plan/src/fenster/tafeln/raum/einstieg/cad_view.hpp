@@ -14,14 +14,11 @@
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane_fwd.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
-
-namespace ortval::raumansicht {
-struct SceneWindow;
-}
 
 namespace ortval::raum::einstieg {
 

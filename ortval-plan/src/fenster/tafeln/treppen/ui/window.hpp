@@ -7,14 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane_fwd.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/workspace.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
-
-namespace ortval::raumansicht {
-struct SceneWindow;
-}
 
 namespace ortval::treppen {
 
