@@ -463,7 +463,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 95:
     case 96:
     case 97:
-      return raum::messfenster::show_tour_fitting_view(s, int(station));
+      return raum::messfenster::show_tour_fitting_view(s, studio::shell_state(), int(station));
     case 106:
     case 107:
     case 108:
