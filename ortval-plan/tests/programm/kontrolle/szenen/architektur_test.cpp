@@ -76,7 +76,7 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
     walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
   new_project_from_items(s, walls, "Zuluft · Trassenprüfung");
   ASSERT_TRUE(route_duct_exercise(s));
-  const netze::NetworkDialogState& panel = *studio_fenster::held_windows().networks;
+  const netze::NetworkDialogState& panel = *shell.project->held.networks;
   ASSERT_EQ(panel.editor.network.points.size(), 2u);
   const netze::Node& outlet = panel.editor.network.points.rbegin()->second;
   EXPECT_EQ(outlet.role, netze::PointRole::terminal);
@@ -94,8 +94,8 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   run_site_handover_exercise(s);
-  ASSERT_TRUE(studio::project_windows().site_dialog.open);
-  const baustelle::SiteDialogState& d = *studio_fenster::held_windows().site;
+  ASSERT_TRUE(shell.project->shell.site_dialog.open);
+  const baustelle::SiteDialogState& d = *shell.project->held.site;
   EXPECT_EQ(d.error, "");
   ASSERT_TRUE(d.package);
   ASSERT_TRUE(d.incoming);
@@ -121,7 +121,7 @@ TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
           s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; }),
       s.document.items.end());
   hand_over_twice(s);
-  const baustelle::SiteDialogState& d = *studio_fenster::held_windows().site;
+  const baustelle::SiteDialogState& d = *shell.project->held.site;
   EXPECT_EQ(d.error, "Mustertür fehlt.");
   EXPECT_FALSE(d.package);
   EXPECT_FALSE(d.incoming);

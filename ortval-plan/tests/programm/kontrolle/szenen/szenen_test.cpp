@@ -358,7 +358,7 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   ASSERT_TRUE(reset_scenario_house(s));
   change_junction_values(s.document);
   start_sill_series(s);
-  const studio_fenster::WindowDetailsWindow& w = *studio_fenster::held_windows().window_details;
+  const studio_fenster::WindowDetailsWindow& w = *shell.project->held.window_details;
   EXPECT_TRUE(w.shown);
   EXPECT_EQ(w.state.message, "");
   EXPECT_TRUE(w.series.marked.contains(21));

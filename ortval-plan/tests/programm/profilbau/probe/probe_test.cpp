@@ -104,7 +104,7 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profilbau::show_profile_body_window_view(s, station);
-    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+    const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 82) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.");
       EXPECT_FALSE(w.profile_body);
@@ -143,7 +143,7 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_profile_station(s, station);
-    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+    const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 70 || station == 77) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       EXPECT_FALSE(w.profile);
@@ -294,7 +294,7 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_point_measure_station(s, station);
-    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+    const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 90 || station == 95) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       continue;
@@ -329,7 +329,7 @@ TEST(RoundingViews, EachStationLeavesItsShapingState) {
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_rounding_station(s, station);
-    const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+    const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 105 || station == 109) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       EXPECT_FALSE(w.profile) << station;
