@@ -39,6 +39,10 @@ constexpr int escape_key = 256, enter_key = 257, backspace_key = 259, home_key =
 
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     ImGuiIO& io = ImGui::GetIO();
@@ -55,7 +59,7 @@ struct Editor {
     frame();
   }
   void frame() {
-    headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+    headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
   }
   // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {
@@ -164,13 +168,12 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   std::filesystem::create_directories(folder);
   const std::string file = (folder / "Raum.oplan").string();
   s.document.model.meta.uid = "ORTVAL-TEST-RAUM";
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), file, "oplan"))
-      << s.project_view.status_notice->text;
+  ASSERT_TRUE(save_project_to_path(s, e.shell, file, "oplan")) << s.project_view.status_notice->text;
   const app::Items saved_items = s.document.items;
   const projekt::Book saved_model = gebaeude::clone_model(s.document.model);
   Editor reopened;
   auto opened = carry_out_open_request(
-      *reopened.state, studio::shell_parts(), {app::OpenSource::Kind::project_file, file}, false);
+      *reopened.state, reopened.shell, {app::OpenSource::Kind::project_file, file}, false);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(reopened.state->document.items, saved_items);
   EXPECT_TRUE(gebaeude::models_equal(reopened.state->document.model, saved_model));
@@ -415,7 +418,7 @@ TEST(PlanFieldInEditor, ARoomDrawnAcrossStampedRoomsIsKeptOnClosingAndSaved) {
   e.frame();
   const auto folder = ortval::test_files::make_temp_folder("ortval-raum");
   std::filesystem::create_directories(folder / "Arbeit");
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), (folder / "Haus.oplan").string(), "oplan"))
+  ASSERT_TRUE(save_project_to_path(s, e.shell, (folder / "Haus.oplan").string(), "oplan"))
       << s.project_view.status_notice->text;
   app::claim_work_state_folder(s, (folder / "Arbeit").string());
   ASSERT_TRUE(s.session.work_state_store);
@@ -436,28 +439,28 @@ TEST(PlanFieldInEditor, ARoomDrawnAcrossStampedRoomsIsKeptOnClosingAndSaved) {
   EXPECT_LT(std::size_t(waiting), records.size());
   EXPECT_TRUE(raeume::validate_room_book(records, s.document.items, s.document.model));
 
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::close, {}});
+  request_project_open(s, e.shell, {app::OpenSource::Kind::close, {}});
   e.frame();
   ASSERT_TRUE(s.session.unsaved_changes_dialog);
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::keep_work_state);
+  answer_open_request(s, e.shell, OpenAnswer::keep_work_state);
   ASSERT_FALSE(s.project_view.status_notice && s.project_view.status_notice->kind == 1)
       << s.project_view.status_notice->text;
   ASSERT_TRUE(s.session.latest_local_save);
 
   Editor restored;
   auto back = carry_out_open_request(*restored.state,
-                                     studio::shell_parts(),
+                                     restored.shell,
                                      {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save},
                                      false);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(restored.state->document.items, drawn);
   EXPECT_EQ(restored.state->document.model.rooms.records, records);
   const std::string saved = (folder / "Nachher.oplan").string();
-  ASSERT_TRUE(save_project_to_path(*restored.state, studio::shell_parts(), saved, "oplan"))
+  ASSERT_TRUE(save_project_to_path(*restored.state, restored.shell, saved, "oplan"))
       << restored.state->project_view.status_notice->text;
   Editor reopened;
   auto opened = carry_out_open_request(
-      *reopened.state, studio::shell_parts(), {app::OpenSource::Kind::project_file, saved}, false);
+      *reopened.state, reopened.shell, {app::OpenSource::Kind::project_file, saved}, false);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(reopened.state->document.items, drawn);
   EXPECT_EQ(reopened.state->document.model.rooms.records, records);
