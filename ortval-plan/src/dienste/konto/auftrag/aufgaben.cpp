@@ -1,8 +1,5 @@
 #include <cmath>
-#include <system_error>
-#include <thread>
 
-#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
@@ -15,35 +12,29 @@ namespace ortval::konto {
 namespace {
 
 using grundlage::fail;
-using Slot = grundlage::ResultSlot<AccountTaskResult>;
 
-// Common to every start: nothing while a task or an account order runs; else a fresh slot and flag, the
-// progress text, the notice cleared and the worker on a thread of its own. The worker holds the token
-// until it has handed over its result.
+// Common to every start: nothing while a task or an account order runs; else a fresh flag, the progress
+// text, the notice cleared and the worker on the runner. The worker reads the task's flag, not its job's.
 template <class Work>
 void start_task(AccountState& state, std::string progress, bool cancellable, Work work) {
   if (state.task || state.order_running) return;
-  AccountTask task{Slot{},
-                   grundlage::new_cancel_flag(),
-                   std::make_shared<const bool>(true),
-                   std::move(progress),
-                   cancellable};
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   state.notice.reset();
-  try {
-    std::thread([work = std::move(work),
-                 slot = task.slot,
-                 cancel = task.cancel,
-                 alive = task.alive]() mutable {
-      work(slot, cancel);
-      alive.reset();
-    }).detach();
-  } catch (const std::system_error& e) {
+  auto job = grundlage::job_runner().start(
+      "Kontoaufgabe",
+      {},
+      [work = std::move(work), cancel](const grundlage::CancelFlag&) mutable -> AccountTaskResult {
+        return work(cancel);
+      });
+  if (!job) {
     // An exhausted system: the task is not started, the panel stays ready and says why.
-    state.notice =
-        Notice{grundlage::system_error_text(e.code(), "Auftrag konnte nicht gestartet werden."), true};
+    state.notice = Notice{job.error().text, true};
     return;
   }
-  state.task = std::move(task);
+  state.task = AccountTask{std::make_shared<grundlage::Job<AccountTaskResult>>(std::move(*job)),
+                           std::move(cancel),
+                           std::move(progress),
+                           cancellable};
 }
 
 }  // namespace
@@ -51,10 +42,9 @@ void start_task(AccountState& state, std::string progress, bool cancellable, Wor
 void start_account_loading(AccountState& state) {
   reset_account_panel(state);
   const bool idle = !state.task && !state.order_running;
-  start_task(
-      state, "Lokale Konten werden gelesen …", true, [](Slot slot, const grundlage::CancelFlag& cancel) {
-        run_account_load_task(slot, cancel);
-      });
+  start_task(state, "Lokale Konten werden gelesen …", true, [](const grundlage::CancelFlag& cancel) {
+    return run_account_load_task(cancel);
+  });
   if (idle && state.task) state.task->loading = true;
 }
 
@@ -66,23 +56,23 @@ void cancel_account_loading(AccountState& state) {
 
 void start_sign_in_task(AccountState& state, std::optional<AccountKey> known) {
   reset_account_panel(state);
-  start_task(state,
-             "Anmeldung im Systembrowser abschließen …",
-             true,
-             [known](Slot slot, grundlage::CancelFlag cancel) { run_sign_in_task(known, cancel, slot); });
+  start_task(
+      state, "Anmeldung im Systembrowser abschließen …", true, [known](const grundlage::CancelFlag& cancel) {
+        return run_sign_in_task(known, cancel);
+      });
 }
 
 void start_sign_out_task(AccountState& state, AccountKey key) {
   reset_account_panel(state);
-  start_task(state, "Sitzung wird beendet …", false, [key](Slot slot, const grundlage::CancelFlag&) {
-    run_sign_out_task(key, slot);
+  start_task(state, "Sitzung wird beendet …", false, [key](const grundlage::CancelFlag&) {
+    return run_sign_out_task(key);
   });
 }
 
 void start_model_fetch(AccountState& state, AccountKey key) {
   reset_account_panel(state);
-  start_task(state, "Freigegebene Modelle abrufen …", true, [key](Slot slot, grundlage::CancelFlag cancel) {
-    run_model_fetch_task(key, cancel, slot);
+  start_task(state, "Freigegebene Modelle abrufen …", true, [key](const grundlage::CancelFlag& cancel) {
+    return run_model_fetch_task(key, cancel);
   });
 }
 
@@ -90,51 +80,50 @@ void start_test_order(AccountState& state, AccountKey key, std::string slug) {
   state.chatgpt_chosen = false;
   state.passed_test.reset();
   start_task(
-      state,
-      "Verschiebung im Testplan berechnen …",
-      true,
-      [key, slug](Slot slot, grundlage::CancelFlag cancel) { run_test_order_task(key, slug, cancel, slot); });
+      state, "Verschiebung im Testplan berechnen …", true, [key, slug](const grundlage::CancelFlag& cancel) {
+        return run_test_order_task(key, slug, cancel);
+      });
 }
 
-void run_account_load_task(Slot slot, const grundlage::CancelFlag& cancel) {
-  if (auto c = check_cancel(cancel); !c) return slot.put(TaskError{c.error().text});
+AccountTaskResult run_account_load_task(const grundlage::CancelFlag& cancel) {
+  if (auto c = check_cancel(cancel); !c) return TaskError{c.error().text};
   auto accounts = list_accounts();
-  if (!accounts) return slot.put(TaskError{accounts.error().text});
-  if (auto c = check_cancel(cancel); !c) return slot.put(TaskError{c.error().text});
+  if (!accounts) return TaskError{accounts.error().text};
+  if (auto c = check_cancel(cancel); !c) return TaskError{c.error().text};
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < accounts->size(); ++i)
     if ((*accounts)[i].plan_use) {
       chosen = i;
       break;
     }
-  slot.put(AccountsLoaded{chosen, std::move(*accounts), ""});
+  return AccountsLoaded{chosen, std::move(*accounts), ""};
 }
 
-void run_sign_out_task(AccountKey key, Slot slot) {
+AccountTaskResult run_sign_out_task(AccountKey key) {
   auto out = sign_out_account(key);
-  if (!out) return slot.put(TaskError{out.error().text});
-  slot.put(AccountsLoaded{out->index,
-                          std::move(out->accounts),
-                          out->confirmed
-                              ? "Abgemeldet. Die Registrierung bleibt für eine erneute Anmeldung erhalten."
-                              : "Lokal abgemeldet. Widerruf bei OpenAI nicht bestätigt. Bitte die "
-                                "Verbindung auch in ChatGPT prüfen."});
+  if (!out) return TaskError{out.error().text};
+  return AccountsLoaded{out->index,
+                        std::move(out->accounts),
+                        out->confirmed
+                            ? "Abgemeldet. Die Registrierung bleibt für eine erneute Anmeldung erhalten."
+                            : "Lokal abgemeldet. Widerruf bei OpenAI nicht bestätigt. Bitte die "
+                              "Verbindung auch in ChatGPT prüfen."};
 }
 
-void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, Slot slot) {
+AccountTaskResult run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel) {
   auto token = refresh_account_tokens(key, cancel);
-  if (!token) return slot.put(TaskError{token.error().text});
+  if (!token) return TaskError{token.error().text};
   if (auto c = check_cancel(cancel); !c) {
     wipe(*token);
-    return slot.put(TaskError{c.error().text});
+    return TaskError{c.error().text};
   }
   auto models = fetch_account_models(*token);
   wipe(*token);
-  if (!models) return slot.put(TaskError{models.error().text});
-  slot.put(ModelsLoaded{std::move(key), std::move(*models)});
+  if (!models) return TaskError{models.error().text};
+  return ModelsLoaded{std::move(key), std::move(*models)};
 }
 
-void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel, Slot slot) {
+AccountTaskResult run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel) {
   const auto through_account = [&](const agent::ProposalRequest& request) -> grundlage::Result<std::string> {
     auto token = refresh_account_tokens(key, cancel);
     if (!token) return std::unexpected(token.error());
@@ -143,8 +132,8 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
     return answer;
   };
   if (auto passed = beispiel::run_assistant_test_order(through_account); !passed)
-    return slot.put(TaskError{passed.error().text});
-  slot.put(TestPassed{std::move(key), std::move(slug)});
+    return TaskError{passed.error().text};
+  return TestPassed{std::move(key), std::move(slug)};
 }
 
 grundlage::Result<TestRequest> build_test_request() {

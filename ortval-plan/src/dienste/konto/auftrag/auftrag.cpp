@@ -63,14 +63,10 @@ void take_account_task_result(AccountState& state,
                               const std::function<void(std::chrono::milliseconds)>& repaint_after) {
   if (!state.task) return;
   if (repaint_after) repaint_after(std::chrono::milliseconds(100));
-  // The worker drops its token after it handed its result over, so the token is looked at before the slot:
-  // a result put in between is still taken, and gone without a result means the worker broke off.
-  const bool gone = state.task->alive && state.task->alive.unique();
-  std::optional<AccountTaskResult> result = state.task->slot.take();
-  if (!result) {
-    if (!gone) return;
-    result = TaskError{"Kontoverbindung wurde unterbrochen."};
-  }
+  std::optional<AccountTaskResult> result;
+  if (state.task->job && state.task->job->poll(result) == grundlage::JobPoll::running) return;
+  // Ended without a result: the worker broke off.
+  if (!result) result = TaskError{"Kontoverbindung wurde unterbrochen."};
   const bool cancelled = state.task->cancel && state.task->cancel->cancelled.load();
   state.task.reset();
   if (cancelled) {
@@ -109,18 +105,14 @@ void take_account_task_result(AccountState& state,
   }
 }
 
-void run_sign_in_task(std::optional<AccountKey> known, grundlage::CancelFlag cancel,
-                      grundlage::ResultSlot<AccountTaskResult> slot) {
+AccountTaskResult run_sign_in_task(std::optional<AccountKey> known, grundlage::CancelFlag cancel) {
   auto stored = sign_in_and_store_account(known, cancel);
-  if (!stored) {
-    slot.put(TaskError{stored.error().text});
-    return;
-  }
+  if (!stored) return TaskError{stored.error().text};
   const bool plan = stored->index < stored->accounts.size() && stored->accounts[stored->index].plan_use;
-  slot.put(AccountsLoaded{stored->index,
-                          std::move(stored->accounts),
-                          plan ? "Angemeldet. Jetzt die Kontomodelle abrufen."
-                               : "Angemeldet. Die Freigabe der Plannutzung fehlt."});
+  return AccountsLoaded{stored->index,
+                        std::move(stored->accounts),
+                        plan ? "Angemeldet. Jetzt die Kontomodelle abrufen."
+                             : "Angemeldet. Die Freigabe der Plannutzung fehlt."};
 }
 
 std::string untested_model_message() {

@@ -1,10 +1,12 @@
 #pragma once
 // Orders through the outside account: the account panel's state and its per-frame taking of task results,
 // the gate every account order passes, and the drawing and image orders' worker bodies. Workers never
-// touch the editor; their results cross through a ResultSlot.
+// touch the editor; a task's result comes back through its job's handle, a drawing order's through its
+// ResultSlot.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +14,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
 #include "ortval-plan/src/modell/beispiel/test_order.hpp"
@@ -44,10 +47,11 @@ struct TaskError {
 };
 using AccountTaskResult = std::variant<AccountsLoaded, ModelsLoaded, TestPassed, TaskError>;
 
+// A running task; copies of the panel's state share its job. The worker reads `cancel`, not the flag of its
+// job's handle, so dropping a task lets it run to its end; only cancelling sets `cancel`.
 struct AccountTask {
-  grundlage::ResultSlot<AccountTaskResult> slot;
+  std::shared_ptr<grundlage::Job<AccountTaskResult>> job;
   grundlage::CancelFlag cancel;
-  std::shared_ptr<const bool> alive;  // the worker's token; expired when it ended without a result
   std::string progress{};
   bool cancellable = true;
   bool loading = false;  // the reading of the local accounts
@@ -90,13 +94,10 @@ void start_sign_out_task(AccountState& state, AccountKey key);
 void start_model_fetch(AccountState& state, AccountKey key);
 void start_test_order(AccountState& state, AccountKey key, std::string slug);
 
-void run_account_load_task(grundlage::ResultSlot<AccountTaskResult> slot,
-                           const grundlage::CancelFlag& cancel = {});
-void run_sign_out_task(AccountKey key, grundlage::ResultSlot<AccountTaskResult> slot);
-void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel,
-                          grundlage::ResultSlot<AccountTaskResult> slot);
-void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel,
-                         grundlage::ResultSlot<AccountTaskResult> slot);
+AccountTaskResult run_account_load_task(const grundlage::CancelFlag& cancel = {});
+AccountTaskResult run_sign_out_task(AccountKey key);
+AccountTaskResult run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel);
+AccountTaskResult run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel);
 
 // The test order on the example plan: its marked window 21 to move 125 mm to the right, and nothing else.
 inline constexpr std::string_view test_order_text = beispiel::test_order_text;
@@ -110,14 +111,13 @@ void reset_account_panel(AccountState& state);
 std::optional<AccountChoice> selected_account_model(const AccountState& state);
 // The selected account and model, only while they are the pair that last passed the test order.
 std::optional<AccountChoice> verified_account_model(const AccountState& state);
-// Once per frame; `repaint_after` asks for the next frame while a task runs.
+// Once per frame, after the runner's round; `repaint_after` asks for the next frame while a task runs.
 void take_account_task_result(AccountState& state,
                               const std::function<void(std::chrono::milliseconds)>& repaint_after);
 // The preferred model of a fresh catalogue.
 std::size_t preferred_model(const std::vector<AccountModel>& models);
 
-void run_sign_in_task(std::optional<AccountKey> known, grundlage::CancelFlag cancel,
-                      grundlage::ResultSlot<AccountTaskResult> slot);
+AccountTaskResult run_sign_in_task(std::optional<AccountKey> known, grundlage::CancelFlag cancel);
 
 std::string untested_model_message();
 grundlage::Result<AccountChoice> check_account_order_ready(const AccountState& state);

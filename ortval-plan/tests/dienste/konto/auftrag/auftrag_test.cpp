@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
@@ -88,12 +89,14 @@ TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
                     result,
                 bool cancelled = false,
                 bool gone = false) {
-    AccountTask task{{}, grundlage::new_cancel_flag(), std::make_shared<const bool>(true)};
-    if (result) task.slot.put(std::move(*result));
+    // A result, or a worker gone without one.
+    AccountTask task{std::make_shared<grundlage::Job<AccountTaskResult>>(
+                         result ? grundlage::testing::finished_job(std::move(*result))
+                                : grundlage::testing::interrupted_job<AccountTaskResult>()),
+                     grundlage::new_cancel_flag()};
+    EXPECT_EQ(gone, !result);
     if (cancelled) task.cancel->cancel();
-    auto alive = task.alive;
     s.task = std::move(task);
-    if (gone) alive.reset();
     int repaints = 0;
     take_account_task_result(s, [&](std::chrono::milliseconds) { ++repaints; });
     EXPECT_EQ(repaints, 1);
@@ -114,9 +117,11 @@ TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
             "Vorgang abgebrochen. Es wurde keine Zeichnung geändert.");
   EXPECT_EQ(run(s, std::nullopt, false, true), "Kontoverbindung wurde unterbrochen. (Fehler)");
   EXPECT_FALSE(s.task.has_value());
-  AccountTask waiting{{}, nullptr, std::make_shared<const bool>(true)};
-  s.task = waiting;  // the worker still holds its token
-  take_account_task_result(s, {});
+  grundlage::testing::Release release;
+  s.task = AccountTask{std::make_shared<grundlage::Job<AccountTaskResult>>(
+                           grundlage::testing::held_job(release, AccountTaskResult(TaskError{"-"}))),
+                       nullptr};
+  take_account_task_result(s, {});  // the worker still runs
   EXPECT_TRUE(s.task.has_value());
   s.task.reset();
   EXPECT_EQ(run(s, AccountsLoaded{1, tested_state().accounts, ""}), "-");

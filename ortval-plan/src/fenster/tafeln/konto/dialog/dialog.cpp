@@ -335,7 +335,7 @@ void poll_account_tasks(AccountState& state, AccountReadWatch& watch,
     watch = {};
     return;
   }
-  if (watch.task != state.task->alive.get()) watch = {state.task->alive.get(), now};
+  if (watch.task != state.task->cancel.get()) watch = {state.task->cancel.get(), now};
   if (now - watch.since < limit) return;
   cancel_account_loading(state);
   state.notice = Notice{std::string(store_unavailable_text), true};

@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 
@@ -376,6 +377,7 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   EXPECT_EQ(s.task->progress, "Lokale Konten werden gelesen …");
   Frames f;
   const auto body = [&] {
+    grundlage::job_runner().take_finished();
     take_account_task_result(s, {});
     show_account_window(s);
   };
@@ -421,6 +423,7 @@ TEST_F(EmptyStore, CancelledLoadingLeavesTheStoreUnread) {
   EXPECT_TRUE(s.task.has_value());
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (s.task && std::chrono::steady_clock::now() < until) {
+    grundlage::job_runner().take_finished();
     take_account_task_result(s, {});
     std::this_thread::yield();
   }
