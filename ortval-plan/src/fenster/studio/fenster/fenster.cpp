@@ -117,7 +117,7 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "consequences") return open_consequences(s, held), true;
   if (window == "scan") return open_scan_dialog(held), true;
   if (window == "series") return open_series_window(s), true;
-  if (window == "references") return open_reference_overlay(s), true;
+  if (window == "references") return open_reference_overlay(s, held), true;
   if (window == "bodies") return open_building_body_dialog_plain(s, held), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book_dialog(s, held), true;
@@ -242,8 +242,7 @@ void open_series_window(app::EditorState& s) {
     bildserie::request_series_job(*w.series, bildserie::verify_evidence_job(s, saved.back()));
 }
 
-void open_reference_window(app::EditorState& s) {
-  auto& w = held_windows();
+void open_reference_window(app::EditorState& s, HeldWindows& w) {
   if (w.references) return;
   w.references = std::make_unique<referenzen::ReferenceDialogState>(
       referenzen::open_reference_window(s.document.model, s.document.items));
@@ -265,10 +264,10 @@ void open_office_templates(app::EditorState& s, HeldWindows& w) {
   w.office = buero::open_office_dialog(s.document, s.document.model.meta.lang.value == 1);
 }
 
-void open_reference_overlay(app::EditorState& s) {
+void open_reference_overlay(app::EditorState& s, HeldWindows& held) {
   if (bindungen::edit_open(s))
     return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
-  open_reference_window(s);
+  open_reference_window(s, held);
 }
 
 void open_network_dialog(app::EditorState& s, HeldWindows& w) {

@@ -134,7 +134,7 @@ void start_earthworks_order(app::EditorState& state, HeldWindows& held, std::str
 void open_consequences(app::EditorState& state, HeldWindows& held);
 void open_scan_dialog(HeldWindows& held);
 void open_series_window(app::EditorState& state);
-void open_reference_window(app::EditorState& state);
+void open_reference_window(app::EditorState& state, HeldWindows& held);
 // The tools menu's "Sprachbefehle": the selection it was opened on and the project language; refused with
 // a notice while an order, a drawing proposal or another assistant job is open.
 void open_spoken_commands(app::EditorState& state, HeldWindows& held);
@@ -142,7 +142,7 @@ void open_spoken_commands(app::EditorState& state, HeldWindows& held);
 void open_office_templates(app::EditorState& state, HeldWindows& held);
 // "IFC überlagern": a fresh overlay on copies of the plan; refused with a notice while a proposal, an order
 // or another edit is open.
-void open_reference_overlay(app::EditorState& state);
+void open_reference_overlay(app::EditorState& state, HeldWindows& held);
 void open_building_body_dialog_plain(app::EditorState& state, HeldWindows& held);
 // "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
 // body without one); a non-empty order is read at once. Refused while an edit is in progress.

@@ -162,7 +162,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
 void after_roofs(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   held.bodies.reset();
-  studio_fenster::open_reference_overlay(s);
+  studio_fenster::open_reference_overlay(s, studio_fenster::held_windows());
   if (held.references) referenzen::load_reference_example(*held.references);
 }
 

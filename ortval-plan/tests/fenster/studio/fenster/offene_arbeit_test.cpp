@@ -194,7 +194,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
   studio_fenster::open_consequences(s, studio_fenster::held_windows());
   studio_fenster::open_series_window(s);
-  studio_fenster::open_reference_window(s);
+  studio_fenster::open_reference_window(s, studio_fenster::held_windows());
   for (const char* window : {"analysis",
                              "networks",
                              "history",
