@@ -688,8 +688,9 @@ std::vector<WindowCase> every_window() {
   cases.push_back({"Datei · Öffnen", command(ortval::einstieg::Command::open_file)});
   cases.push_back(
       {"Geschosse anordnen", [](EditorState& s) { s.project_view.dialogs.storey_arrangement_open = true; }});
-  cases.push_back(
-      {"Oberstes Geschoss entfernen", [](EditorState& s) { ortval::ebenen::open_storey_removal(s); }});
+  cases.push_back({"Oberstes Geschoss entfernen", [](EditorState& s) {
+                     ortval::ebenen::open_storey_removal(s, ortval::app::WindowCalls{});
+                   }});
   return cases;
 }
 

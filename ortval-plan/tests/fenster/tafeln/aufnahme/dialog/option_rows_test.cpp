@@ -11,7 +11,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
-using namespace ortval::aufnahme;
+using namespace ortval::zeilen;
 
 TEST(OptionRows, TextsFollowTheWindowState) {
   EXPECT_EQ(ortval::zeilen::variant_adoption_text({}), "Gewählte Variante als Geschosse anlegen");
