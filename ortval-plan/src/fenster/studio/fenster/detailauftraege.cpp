@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/queue_controls.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -222,6 +223,9 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
     app::show_status_notice(s, std::string(detail::restore_mismatch_text), 1);
     return;
   }
+  // The restored orders belong to the project just opened: its windows start over now, not after them at
+  // the next frame's start, which would drop what is restored here.
+  start_project_part_over(bound_shell(), s.project_view);
   detail_ui::DetailWork& work = held_detail_work();
   work.orders.clear();
   work.running.reset();
