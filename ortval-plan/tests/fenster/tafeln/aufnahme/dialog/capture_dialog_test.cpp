@@ -182,8 +182,9 @@ TEST(CaptureDialogJob, EndAsksForAFrameAndDroppingCancels) {
   grundlage::testing::until_finished(ended.job->job);
   EXPECT_EQ(at_once.load(), 1);
 
+  // Its worker ends after this test returns: it gets a host that holds nothing of this frame.
   auto dropped = std::make_unique<CaptureDialogState>();
-  start_capture_job(*dropped, host, "zwei", [](const grundlage::CancelFlag& cancel) {
+  start_capture_job(*dropped, DialogHost{}, "zwei", [](const grundlage::CancelFlag& cancel) {
     while (!cancel->cancelled.load()) std::this_thread::yield();
     return CaptureJobResult(grundlage::Message{"abgebrochen"});
   });
