@@ -13,6 +13,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/jobs/runner.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 #include "ortval-plan/src/dienste/konto/tresor/register.hpp"
@@ -241,10 +242,7 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   // The panel's tasks: reading the accounts, fetching the models, the test order; then ChatGPT may be chosen.
   AccountState panel;
   auto settle = [&] {
-    while (panel.task && !panel.task->job->finished()) {
-      grundlage::job_runner().take_finished();
-      std::this_thread::yield();
-    }
+    if (panel.task) grundlage::testing::until_finished(*panel.task->job);
     take_account_task_result(panel, {});
     return panel.notice ? panel.notice->text : std::string("-");
   };

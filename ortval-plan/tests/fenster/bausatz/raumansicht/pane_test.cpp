@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Grundlage/jobs/runner.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/zeitmessung/phase_timer.hpp"
@@ -33,10 +34,7 @@ template <class T>
 grundlage::Job<T> answered(T value) {
   auto job = grundlage::job_runner().start("Test-3D", [value = std::move(value)] { return value; });
   EXPECT_TRUE(job);
-  while (!job->finished()) {
-    grundlage::job_runner().take_finished();
-    std::this_thread::yield();
-  }
+  grundlage::testing::until_finished(*job);
   return std::move(*job);
 }
 template <class T>
@@ -52,10 +50,7 @@ template <class T>
 grundlage::Job<T> silent() {
   auto job = grundlage::job_runner().start("Test-3D", []() -> T { throw std::runtime_error("gone"); });
   EXPECT_TRUE(job);
-  while (!job->finished()) {
-    grundlage::job_runner().take_finished();
-    std::this_thread::yield();
-  }
+  grundlage::testing::until_finished(*job);
   return std::move(*job);
 }
 

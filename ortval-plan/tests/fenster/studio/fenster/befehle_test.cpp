@@ -22,6 +22,7 @@
 #include <thread>
 #include <tuple>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -107,10 +108,7 @@ struct Editor {
   // other threads: they must be done before the process ends.
   ~Editor() {
     if (auto& w = studio_fenster::held_windows(); w.references)
-      while (w.references->reference_job && !w.references->reference_job->job.finished()) {
-        grundlage::job_runner().take_finished();
-        std::this_thread::yield();
-      }
+      if (w.references->reference_job) grundlage::testing::until_finished(w.references->reference_job->job);
     EXPECT_TRUE(raumansicht::wait_for_scene_jobs(std::chrono::seconds(30)));
   }
   void step(int n = 1) {
@@ -1765,18 +1763,12 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   EXPECT_EQ(s.document.history.undo.size(), steps);
 
   // Opened afresh, the window's copy goes into the project as one step and the window closes.
-  while (r.reference_job && !r.reference_job->job.finished()) {
-    grundlage::job_runner().take_finished();
-    std::this_thread::yield();
-  }
+  if (r.reference_job) grundlage::testing::until_finished(r.reference_job->job);
   studio_fenster::held_windows().references.reset();
   ASSERT_TRUE(shell_parts().open_window(s, "references"));
   e.step();
   auto& fresh = *studio_fenster::held_windows().references;
-  while (fresh.reference_job && !fresh.reference_job->job.finished()) {
-    grundlage::job_runner().take_finished();
-    std::this_thread::yield();
-  }
+  if (fresh.reference_job) grundlage::testing::until_finished(fresh.reference_job->job);
   fresh.references.tolerance_mm = 3;
   fresh.apply_requested = true;
   e.step();

@@ -1,5 +1,6 @@
 // The unapplied-work check before the project is replaced or saved, and the local work-state tick.
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,7 @@ struct Editor {
   // The reference window reads the own project on the job runner: it must be done before the process ends.
   ~Editor() {
     if (auto& w = studio_fenster::held_windows(); w.references)
-      while (w.references->reference_job && !w.references->reference_job->job.finished()) {
-        grundlage::job_runner().take_finished();
-        std::this_thread::yield();
-      }
+      if (w.references->reference_job) grundlage::testing::until_finished(w.references->reference_job->job);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Grundlage/jobs/runner.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/open_preview.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -160,10 +161,7 @@ TEST(OpenPreview, CheckKeepsTheOpenScreenUntilThePreviewHasTurned) {
       return speicher::OpenOutcome(std::move(project));
     });
     ASSERT_TRUE(job);
-    while (!job->finished()) {
-      grundlage::job_runner().take_finished();
-      std::this_thread::yield();
-    }
+    grundlage::testing::until_finished(*job);
     std::optional<speicher::OpenPreview> progress;
     std::optional<speicher::OpenOutcome> opened;
     int polls = 0;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Grundlage/jobs/runner.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/scroll.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -280,10 +281,7 @@ void answered(TransformWindowState& w, std::optional<TransformModelResult> answe
     return *answer;
   });
   ASSERT_TRUE(job);
-  while (!job->finished()) {
-    grundlage::job_runner().take_finished();
-    std::this_thread::yield();
-  }
+  grundlage::testing::until_finished(*job);
   w.pending_request = PendingOrderRequest{std::move(*job), {}, w.form};
 }
 
