@@ -50,7 +50,7 @@ std::vector<app::WindowEntry> project_window_entries(const app::Document& s) {
 }
 
 // The bar works on the workshop's marks and the editor's detail queue: its pause button is the queue's.
-void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
+void show_workshop_bar(app::EditorState& s, const HeldWindows& held, WindowDetailsWindow& w,
                        const std::vector<app::WindowEntry>& windows, const kontrolle::WorkshopJobs& jobs) {
   werkstatt::WorkshopState bar;
   for (const app::WindowEntry& e : windows) {
@@ -64,7 +64,7 @@ void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
   bar.marked = w.series.marked;
   bar.active_storey = projekt::active_storey(s.document.model);
   app::DetailOrderState& q = s.project_view.detail_orders;
-  if (const HeldWindows& held = held_windows(); held.detail_run.running)
+  if (held.detail_run.running)
     bar.running = werkstatt::RunningOrder{held.detail_run.running->id, held.detail_run.running->started};
   bar.queue_has_work = !q.queue.empty();
   bar.paused = q.paused;
@@ -82,9 +82,8 @@ void show_workshop_bar(app::EditorState& s, WindowDetailsWindow& w,
 
 // Under a row: the running order with its time and "Abbrechen" (true when pressed); the check before the
 // queue's next start; an order's error and its state while it waits, runs or is up for review.
-bool show_row_labels(const app::EditorState& s, const WindowDetailsWindow& w,
+bool show_row_labels(const app::EditorState& s, const HeldWindows& held, const WindowDetailsWindow& w,
                      const kontrolle::WorkshopRow& row) {
-  const HeldWindows& held = held_windows();
   if (held.detail_run.running && held.detail_run.running->id == row.window)
     return werkstatt::show_row_order_sent(std::chrono::steady_clock::now() -
                                           held.detail_run.running->started);
@@ -170,8 +169,8 @@ void precheck_window_series(const app::Document& s, WindowDetailsWindow& w) {
     w.state.message.clear();
 }
 
-bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
-  if (auto done = adopt_marked_details(s); !done) {
+bool adopt_marked_drafts(app::EditorState& s, HeldWindows& held, WindowDetailsWindow& w) {
+  if (auto done = adopt_marked_details(s, held); !done) {
     w.state.message = done.error().text;
     return false;
   }
@@ -203,8 +202,7 @@ WindowDetailsWindow& workshop(HeldWindows& held) {
 
 }  // namespace
 
-void open_window_workshop(app::EditorState& s) {
-  HeldWindows& held = held_windows();
+void open_window_workshop(app::EditorState& s, HeldWindows& held) {
   WindowDetailsWindow& w = workshop(held);
   w.shown = true;
   w.close = false;
@@ -216,8 +214,7 @@ void open_window_workshop(app::EditorState& s) {
     w.series.review_open = true;
 }
 
-std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by_model) {
-  HeldWindows& held = held_windows();
+std::optional<std::string> show_window_detail_input(app::EditorState& s, HeldWindows& held, bool by_model) {
   WindowDetailsWindow& w = workshop(held);
   auto refuse = [&](const std::string& text) {
     w.state.message = text;
@@ -260,9 +257,8 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
 }
 
 grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s,
-                                                             std::uint32_t window) {
+                                                             const HeldWindows& held, std::uint32_t window) {
   {
-    const HeldWindows& held = held_windows();
     if (held.window_details)
       if (const auto prepared = held.window_details->series.prepared.find(window);
           prepared != held.window_details->series.prepared.end())
@@ -277,15 +273,14 @@ grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorSt
   return grundlage::fail(anschlussserie::window_code(window) + " ist noch nicht zur Prüfung bereit.");
 }
 
-grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
-  HeldWindows& held = held_windows();
+grundlage::Result<void> adopt_marked_details(app::EditorState& s, HeldWindows& held) {
   WindowDetailsWindow& w = workshop(held);
   // The group adoption reads prepared drafts; the detail orders' proposals join them on a copy, in the
   // order of the marked ids, the first window not ready stopping the whole group.
   anschlussserie::JunctionSeries group = w.series;
   for (std::uint32_t id : group.marked) {
     if (group.prepared.contains(id)) continue;
-    auto proposal = workshop_proposal_for(s, id);
+    auto proposal = workshop_proposal_for(s, held, id);
     if (!proposal) return std::unexpected(proposal.error());
     group.prepared.emplace(id, std::move(*proposal));
   }
@@ -299,11 +294,10 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
   return {};
 }
 
-kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
+kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s, const HeldWindows& held) {
   kontrolle::WorkshopJobs out;
   out.waiting = s.project_view.detail_orders.queue;
   out.paused = s.project_view.detail_orders.paused;
-  const HeldWindows& held = held_windows();
   if (held.detail_run.running) out.running = held.detail_run.running->id;
   // The prepared draft comes first, as the adoption reads it first.
   const auto add = [&](std::uint32_t id, detail::DetailDraft draft) {
@@ -323,7 +317,7 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
   return out;
 }
 
-bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
+bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWindow& w) {
   if (!w.shown) return true;
   const std::vector<app::WindowEntry> entries_by_storey = project_window_entries(s.document);
   std::vector<std::uint32_t> windows = detail_series_windows(s.document);
@@ -332,14 +326,14 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   w.state.order_text = w.series.order_text;
   bool prepare = false, adopt = false, precheck = false, send = false;
   std::optional<std::uint32_t> cancel;
-  const kontrolle::WorkshopJobs jobs = workshop_jobs(s);
+  const kontrolle::WorkshopJobs jobs = workshop_jobs(s, held);
   fensterdetails::WindowDetailBodies bodies;
   // The model orders wait in the editor's detail queue, not in the series.
   bodies.header = [&] {
     pieces::window_details_heading(
         w.series.marked.size(), s.project_view.detail_orders.queue.size(), w.series.review_open);
   };
-  bodies.filter_row = [&] { show_workshop_bar(s, w, entries_by_storey, jobs); };
+  bodies.filter_row = [&] { show_workshop_bar(s, held, w, entries_by_storey, jobs); };
   bodies.comparison_row = [&] {
     if (anschlussserie::show_series_template_choice(
             w.series.template_window, s.document.items, s.document.model))
@@ -366,7 +360,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
         entries, windows.empty(), w.series.marked, w.state.message, [&](const kontrolle::WorkshopRow& row) {
           const auto& [item, storey] = by_id.at(row.window);
           anschlussserie::show_window_series_row(series_row(s.document, w, *item, storey), w.review);
-          if (show_row_labels(s, w, row)) cancel = row.window;
+          if (show_row_labels(s, held, w, row)) cancel = row.window;
           if (w.review.compared == row.window)
             anschlussserie::show_draft_review(w.series,
                                               w.review,
@@ -432,14 +426,12 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   w.series.order_text = w.state.order_text;
   if (precheck) precheck_window_series(s.document, w);
   if (prepare) prepare_direct_series(s, w);
-  if (adopt) adopt_marked_drafts(s, w);
-  if (send) show_window_detail_input(s, true);
-  if (HeldWindows& held = held_windows();
-      cancel && held.detail && held.detail_run.running && held.detail_run.running->id == *cancel)
+  if (adopt) adopt_marked_drafts(s, held, w);
+  if (send) show_window_detail_input(s, held, true);
+  if (cancel && held.detail && held.detail_run.running && held.detail_run.running->id == *cancel)
     detail_ui::cancel_detail_order(*held.detail, held.detail_run, s);
   // The running order's seconds count on while the window is shown.
-  if (const HeldWindows& held = held_windows(); held.detail_run.running)
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
+  if (held.detail_run.running) plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
   carry_out(s, w);
   return open && !w.close;
 }

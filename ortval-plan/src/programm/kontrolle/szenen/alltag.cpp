@@ -48,14 +48,14 @@ fs::path run_family(const fs::path& base) {
 // ---- first start: orders out, backup while the model works, close with the job running ----
 
 void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s);
+  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
   anschlussserie::JunctionSeries& series = studio_fenster::held_windows().window_details->series;
   series.marked = {everyday_hand_window};
   series.input.projection = everyday_hand_overhang_mm;
-  if (auto refused = studio_fenster::show_window_detail_input(s, false))
+  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), false))
     fail(run, stop_flag, "F-21 von Hand nicht gestartet: " + *refused);
   series.marked = {20, 24};
-  if (auto refused = studio_fenster::show_window_detail_input(s, true))
+  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true))
     fail(run, stop_flag, "F-20 und F-24 nicht an das lokale Modell gegeben: " + *refused);
   s.view.views.detail_orders_view = true;
   run.check_stage = 1;
@@ -115,7 +115,7 @@ void open_backup(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
-  const WorkshopJobs jobs = studio_fenster::workshop_jobs(s);
+  const WorkshopJobs jobs = studio_fenster::workshop_jobs(s, studio_fenster::held_windows());
   const std::string_view label_20 = job_state_label(jobs, s.document.items, s.document.model, 20);
   const std::string_view label_24 = job_state_label(jobs, s.document.items, s.document.model, 24);
   if (label_20 != "Unterbrochen" || label_24 != "Pausiert")

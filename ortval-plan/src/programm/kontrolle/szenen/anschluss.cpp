@@ -51,11 +51,11 @@ const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows& held,
 }
 
 void start_order(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s);
+  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
   studio_fenster::WindowDetailsWindow& workshop = *studio_fenster::held_windows().window_details;
   workshop.series.marked = {junction_run_window};
   workshop.series.order_text = junction_run_order;
-  if (auto refused = studio_fenster::show_window_detail_input(s, true))
+  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true))
     fail(run, "der Werkstattauftrag startet nicht: " + *refused);
   workshop.shown = false;
   run.check_stage = 1;
@@ -74,7 +74,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   corrected.projection = hand_corrected_overhang(corrected.projection);
   studio_fenster::store_detail_proposal(s, *figures, corrected);
 
-  if (auto adopted = studio_fenster::adopt_marked_details(s); !adopted)
+  if (auto adopted = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows()); !adopted)
     fail_with_report(run, adopted.error().text);
   if (s.document.model.history.empty()) fail_with_report(run, "Keine Historie");
   const detail::Note& last = s.document.model.history.back();
@@ -95,7 +95,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
              std::to_string(loaded->items.size()) + " statt " + std::to_string(s.document.items.size()) +
              " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
              std::to_string(s.document.model.history.size()) + " Einträge).");
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   if (!gebaeude::models_equal(s.document.model, before))
     fail(run,
          "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +

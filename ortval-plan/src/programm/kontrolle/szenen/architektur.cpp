@@ -349,7 +349,7 @@ std::vector<std::uint32_t> change_junction_values(app::Document& s) {
 }
 
 void start_sill_series(app::EditorState& s) {
-  studio_fenster::open_window_workshop(s);
+  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
   anschlussserie::JunctionSeries order = new_window_sill_order();
   order.template_window = 21;
   order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
@@ -358,8 +358,8 @@ void start_sill_series(app::EditorState& s) {
   order.input.recess = 145;
   order.reveal_and_lintel = true;
   studio_fenster::held_windows().window_details->series = std::move(order);
-  studio_fenster::open_window_workshop(s);
-  (void)studio_fenster::show_window_detail_input(s, false);
+  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
+  (void)studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), false);
 }
 
 namespace {

@@ -62,7 +62,7 @@ std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs() {
 
 studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-  if (!held.window_details) studio_fenster::open_window_workshop(s);
+  if (!held.window_details) studio_fenster::open_window_workshop(s, held);
   return *held.window_details;
 }
 
@@ -126,13 +126,13 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
 void start_orders(app::EditorState& s) {
   studio::return_to_default_tool(s);
   studio::select_plan_element(s, workshop_run_window);
-  studio_fenster::open_window_workshop(s);
+  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
   workshop(s).series.marked = {workshop_run_window, workshop_run_second_window};
 }
 
 void send_orders(app::EditorState& s) {
   // A refusal is the workshop's message, which the next picture shows.
-  (void)studio_fenster::show_window_detail_input(s, true);
+  (void)studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true);
   workshop(s).shown = false;
 }
 
@@ -158,7 +158,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
       detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
     }
   }
-  verdict.adoption = studio_fenster::adopt_marked_details(s);
+  verdict.adoption = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows());
   verdict.notes = s.document.model.history.size();
 
   const grundlage::Result<std::string> encoded =

@@ -47,7 +47,8 @@ struct Editor {
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   std::string_view label(std::uint32_t window) const {
-    return kontrolle::job_state_label(workshop_jobs(s), s.document.items, s.document.model, window);
+    return kontrolle::job_state_label(
+        workshop_jobs(s, shell.project->held), s.document.items, s.document.model, window);
   }
 };
 
@@ -55,13 +56,13 @@ struct Editor {
 // 10 taken up by the model (its worker still at work), 12 waiting behind it.
 void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
   app::EditorState& s = e.s;
-  open_window_workshop(s);
+  open_window_workshop(s, e.shell.project->held);
   anschlussserie::JunctionSeries& series = held_windows().window_details->series;
   series.marked = {11};
   series.input.projection = 65.0f;
-  ASSERT_EQ(show_window_detail_input(s, false), std::nullopt);
+  ASSERT_EQ(show_window_detail_input(s, e.shell.project->held, false), std::nullopt);
   series.marked = {10, 12};
-  ASSERT_EQ(show_window_detail_input(s, true), std::nullopt);
+  ASSERT_EQ(show_window_detail_input(s, e.shell.project->held, true), std::nullopt);
   ASSERT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
 
   HeldWindows& held = held_windows();
@@ -118,7 +119,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";
   EXPECT_EQ(after.label(12), "Pausiert") << "not „Wartet“";
   EXPECT_EQ(after.label(11), "Manuell");
-  const kontrolle::WorkshopJobs jobs = workshop_jobs(after.s);
+  const kontrolle::WorkshopJobs jobs = workshop_jobs(after.s, after.shell.project->held);
   ASSERT_TRUE(jobs.jobs.contains(11));
   EXPECT_EQ(jobs.jobs.at(11).hand_mm, 65.0f);
   EXPECT_EQ(jobs.waiting, (std::deque<std::uint32_t>{12}));
@@ -134,7 +135,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   EXPECT_EQ(after.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{12}));
 
   // The hand-made job is up for review and adopted from the workshop like a prepared draft.
-  auto proposal = workshop_proposal_for(after.s, 11);
+  auto proposal = workshop_proposal_for(after.s, after.shell.project->held, 11);
   ASSERT_TRUE(proposal) << proposal.error().text;
   EXPECT_EQ(proposal->current.projection, 65.0f);
 }

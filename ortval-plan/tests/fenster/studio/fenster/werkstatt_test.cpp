@@ -36,7 +36,7 @@ struct Workshop {
   Workshop() {
     auto f = fixtures::series_windows_house();
     app::install_project(s, std::move(f.working), std::move(f.model), "Werkstatt");
-    open_window_workshop(s);
+    open_window_workshop(s, shell.project->held);
   }
   WindowDetailsWindow& window() { return *held_windows().window_details; }
   void mark(std::set<std::uint32_t> ids, std::string text = "Fensterbank mit 60 mm Überstand.") {
@@ -58,13 +58,13 @@ TEST(WindowWorkshop, OpeningKeepsTheMarkedWindowsTheStoreyHolds) {
   Workshop w;
   w.window().shown = false;
   w.mark({10, 12, 99, 1});  // 99 is gone, 1 is a wall
-  open_window_workshop(w.s);
+  open_window_workshop(w.s, w.shell.project->held);
   EXPECT_TRUE(w.window().shown);
   EXPECT_EQ(w.window().series.marked, (std::set<std::uint32_t>{10, 12}));
   EXPECT_FALSE(w.window().series.review_open);
   // A marked window with a proposal brings up the series view.
   w.store(10, 70);
-  open_window_workshop(w.s);
+  open_window_workshop(w.s, w.shell.project->held);
   EXPECT_TRUE(w.window().series.review_open);
 }
 
@@ -74,7 +74,9 @@ TEST(WindowWorkshop, HeaderTabsAndFooterCloseAct) {
   Workshop w;
   plattform::testing::HeadlessWindow gui({1600, 1000});
   bool shown = true;
-  const auto frame = [&] { gui.bare([&] { shown = show_window_details(w.s, w.window()); }); };
+  const auto frame = [&] {
+    gui.bare([&] { shown = show_window_details(w.s, w.shell.project->held, w.window()); });
+  };
   const auto press = [&](const char* label) {
     frame();
     ImGuiWindow* window = ImGui::FindWindowByName("Fensterdetails##fenster");
@@ -109,7 +111,8 @@ TEST(WindowWorkshop, RefusalsBecomeTheMessageAndStartNothing) {
     SCOPED_TRACE(c.name);
     Workshop w;
     w.mark(c.marked, c.text);
-    EXPECT_EQ(show_window_detail_input(w.s, c.by_model), std::optional<std::string>(c.refusal));
+    EXPECT_EQ(show_window_detail_input(w.s, w.shell.project->held, c.by_model),
+              std::optional<std::string>(c.refusal));
     EXPECT_EQ(w.window().state.message, c.refusal);
     EXPECT_TRUE(w.s.project_view.detail_orders.queue.empty());
     EXPECT_TRUE(w.window().series.prepared.empty());
@@ -134,7 +137,7 @@ TEST(WindowWorkshop, ThePrecheckOfTheOrderOptionsLeavesTheSeriesAlone) {
 TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {
   Workshop w;
   w.mark({12, 10});
-  ASSERT_EQ(show_window_detail_input(w.s, true), std::nullopt);
+  ASSERT_EQ(show_window_detail_input(w.s, w.shell.project->held, true), std::nullopt);
   EXPECT_EQ(w.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
   EXPECT_EQ(w.s.project_view.current_series, (std::set<std::uint32_t>{10, 12}));
   for (std::uint32_t id : {10u, 12u}) {
@@ -150,30 +153,32 @@ TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {
   EXPECT_EQ(w.s.document.model.history.size(), 0u);
 
   // Queued windows are not ordered twice; a window whose proposal waits for review neither.
-  EXPECT_EQ(show_window_detail_input(w.s, true),
+  EXPECT_EQ(show_window_detail_input(w.s, w.shell.project->held, true),
             std::optional<std::string>("F-10 hat bereits einen offenen Auftrag. Unter Prüfung ansehen."));
   EXPECT_EQ(w.s.project_view.current_series,
             (std::set<std::uint32_t>{10, 12}));  // a refused start keeps the series
   Workshop reviewed;
   reviewed.store(11, 70);
   reviewed.mark({11});
-  EXPECT_EQ(show_window_detail_input(reviewed.s, true),
+  EXPECT_EQ(show_window_detail_input(reviewed.s, reviewed.shell.project->held, true),
             std::optional<std::string>("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen."));
   EXPECT_TRUE(reviewed.s.project_view.detail_orders.queue.empty());
 }
 
 TEST(WindowWorkshop, ProposalsUpForReviewComeFromTheDraftsOrTheDetailOrders) {
   Workshop w;
-  EXPECT_EQ(workshop_proposal_for(w.s, 10).error().text, "F-10 ist noch nicht zur Prüfung bereit.");
+  EXPECT_EQ(workshop_proposal_for(w.s, w.shell.project->held, 10).error().text,
+            "F-10 ist noch nicht zur Prüfung bereit.");
   w.mark({10});
   w.window().series.input.projection = 80;
-  ASSERT_EQ(show_window_detail_input(w.s, false), std::nullopt);  // by hand: the direct input's draft
+  ASSERT_EQ(show_window_detail_input(w.s, w.shell.project->held, false),
+            std::nullopt);  // by hand: the direct input's draft
   EXPECT_EQ(w.s.project_view.current_series, std::set<std::uint32_t>{10});
-  auto prepared = workshop_proposal_for(w.s, 10);
+  auto prepared = workshop_proposal_for(w.s, w.shell.project->held, 10);
   ASSERT_TRUE(prepared);
   EXPECT_EQ(prepared->current.projection, 80);
   w.store(11, 75);
-  auto stored = workshop_proposal_for(w.s, 11);
+  auto stored = workshop_proposal_for(w.s, w.shell.project->held, 11);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->current.projection, 75);
   EXPECT_TRUE(stored->edited);
@@ -183,17 +188,18 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
   Workshop w;
   w.mark({10, 11});
   w.window().series.input.projection = 80;
-  ASSERT_EQ(show_window_detail_input(w.s, false), std::nullopt);
+  ASSERT_EQ(show_window_detail_input(w.s, w.shell.project->held, false), std::nullopt);
   w.window().series.prepared.erase(11);
   const projekt::Book before = gebaeude::clone_model(w.s.document.model);
   // Window 11 has nothing to adopt: the whole group stays.
-  EXPECT_EQ(adopt_marked_details(w.s).error().text, "F-11 ist noch nicht zur Prüfung bereit.");
+  EXPECT_EQ(adopt_marked_details(w.s, w.shell.project->held).error().text,
+            "F-11 ist noch nicht zur Prüfung bereit.");
   EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));
   EXPECT_TRUE(w.window().series.prepared.contains(10));
 
   w.store(11, 75);  // the stored detail proposal joins the prepared draft
   const std::size_t steps = w.s.document.history.undo.size();
-  ASSERT_TRUE(adopt_marked_details(w.s));
+  ASSERT_TRUE(adopt_marked_details(w.s, w.shell.project->held));
   EXPECT_EQ(w.s.document.model.windows.at(10).projection, 80);
   EXPECT_EQ(w.s.document.model.windows.at(11).projection, 75);
   EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
