@@ -355,12 +355,25 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   if (!open) close = true;
 }
 
+namespace {
+// The pick window as the transform window's starts reach it.
+const umformen::TransformPickCalls held_transform_pick{
+    [] { return held_windows().transform_pick.has_value(); },
+    [](const std::string& order_text) { held_windows().transform_pick = {.order_text = order_text}; },
+    [] { held_windows().transform_pick.reset(); }};
+
+// The inspector's element is the selection: the sources window opens for it.
+const inspektor::InspectorStarters held_inspector_starters{
+    [](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows().survey); },
+    [](app::EditorState& s) { open_consequences(s, held_windows()); }};
+}  // namespace
+
 void open_transform_pick(HeldWindows& w) {
   if (!w.transform_pick) w.transform_pick.emplace();
 }
 
-void confirm_transform_pick(app::EditorState& s, Shell& shell) {
-  HeldWindows& w = shell.project->held;
+void confirm_transform_pick(app::EditorState& s) {
+  auto& w = held_windows();
   if (!w.transform_pick) return;
   HeldWindows::TransformPick& pick = *w.transform_pick;
   if (pick.chosen.empty()) {
@@ -1677,8 +1690,8 @@ void leave_project(SessionWindows& session) {
 }  // namespace
 
 namespace {
-ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s,
-                                                                const HeldWindows& w) {
+ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
+  const HeldWindows& w = held_windows();
   if (!w.detail) return {};  // an order runs only once the detail work is held
   return detail_strip_readings(s.document, *w.detail, w.detail_run);
 }
@@ -1715,85 +1728,38 @@ void install() {
     pane.reset();
     raumansicht::start_background_scene_build(s, pane);
   });
-}
-
-ShellWindowHooks::ShellWindowHooks(Shell& shell)
-    : shell_(shell),
-      // The pick window as the transform window's starts reach it.
-      transform_pick_{
-          [&shell] { return shell.project->held.transform_pick.has_value(); },
-          [&shell](const std::string& order_text) { shell.project->held.transform_pick = {.order_text = order_text}; },
-          [&shell] { shell.project->held.transform_pick.reset(); }},
-      // The inspector's element is the selection: the sources window opens for it.
-      inspector_starters_{
-          [&shell](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, shell.project->held.survey); },
-          [&shell](app::EditorState& s) { open_consequences(s, shell.project->held); }} {}
-
-bool ShellWindowHooks::open(app::EditorState& s, std::string_view window) const {
-  return open_named(s, shell_.project->held, window);
-}
-void ShellWindowHooks::show(app::EditorState& s) const {
-  show_held_windows(s, shell_);
-}
-bool ShellWindowHooks::holds_work(const app::EditorState&) const {
-  return studio_fenster::holds_work(shell_.project->held);
-}
-std::string_view ShellWindowHooks::workspace(const app::EditorState&) const {
-  return workspace_of(shell_.project->held);
-}
-bool ShellWindowHooks::work_area(app::EditorState& s, float left, float top, float bottom) const {
-  return show_work_area(s, shell_.project->held, left, top, bottom);
-}
-std::optional<bool> ShellWindowHooks::stair_workspace(app::EditorState& s, float x, float y, float width,
-                                                      float height) const {
-  return show_stair_area(s, shell_.project->held, x, y, width, height);
-}
-void ShellWindowHooks::take_results(app::EditorState& s) const {
-  take_window_results(s, shell_);
-}
-konto::AccountState* ShellWindowHooks::account(app::EditorState&) const {
-  return shell_.window->held.account.get();
-}
-void ShellWindowHooks::project_left(app::EditorState&) const {
-  leave_project(shell_);
-}
-bool ShellWindowHooks::raster_choice(double& raster) const {
-  return zeilen::raster_choice_list(raster);
-}
-const umformen::TransformPickCalls* ShellWindowHooks::transform_pick() const {
-  return &transform_pick_;
-}
-const inspektor::InspectorStarters* ShellWindowHooks::inspector_starters() const {
-  return &inspector_starters_;
-}
-bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view window, std::string_view order) const {
-  return studio_fenster::open_with_order(s, shell_.project->held, window, order);
-}
-std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
-ShellWindowHooks::wall_type_order_save() const {
-  return save_detail_wall_type_order;
-}
-ebenen::stempel::DetailStripReadings ShellWindowHooks::detail_strip(const app::EditorState& s) const {
-  return held_detail_strip_readings(s, shell_.project->held);
-}
-bool ShellWindowHooks::detail_edit(const app::EditorState&) const {
-  const HeldWindows& w = shell_.project->held;
-  return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
-}
-void ShellWindowHooks::detail_orders_panel(app::EditorState& s, bool own_scroll,
-                                           const std::function<void()>& body) const {
-  show_plan_detail_orders(s, shell_.window->shell, own_scroll, body);
-}
-bool ShellWindowHooks::detail_orders_busy(const app::EditorState& s) const {
-  const auto r = held_detail_strip_readings(s, shell_.project->held);
-  return r.running.has_value() || r.waiting > 0;
-}
-bool ShellWindowHooks::detail_orders_button(app::EditorState& s) const {
-  show_detail_orders_header_button(s);
-  return true;
-}
-bool ShellWindowHooks::run_closing() const {
-  return shell_.run_closing && shell_.run_closing();
+  studio::install_window_hooks(
+      {[](app::EditorState& s, std::string_view window) { return open_named(s, held_windows(), window); },
+       [](app::EditorState& s) { show_held_windows(s, bound_shell()); },
+       [](const app::EditorState&) { return holds_work(held_windows()); },
+       [](const app::EditorState&) { return workspace_of(held_windows()); },
+       [](app::EditorState& s, float left, float top, float bottom) {
+         return show_work_area(s, held_windows(), left, top, bottom);
+       },
+       [](app::EditorState& s, float x, float y, float width, float height) {
+         return show_stair_area(s, held_windows(), x, y, width, height);
+       },
+       [](app::EditorState& s) { take_window_results(s, bound_shell()); },
+       [](app::EditorState&) { return session_windows().account.get(); },
+       [](app::EditorState&) { leave_project(session_windows()); },
+       zeilen::raster_choice_list,
+       &held_transform_pick,
+       &held_inspector_starters,
+       [](app::EditorState& s, std::string_view window, std::string_view order) {
+         return open_with_order(s, held_windows(), window, order);
+       },
+       save_detail_wall_type_order,
+       held_detail_strip_readings,
+       [](const app::EditorState&) {
+         const HeldWindows& w = held_windows();
+         return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
+       },
+       show_plan_detail_orders,
+       [](const app::EditorState& s) {
+         const auto r = held_detail_strip_readings(s);
+         return r.running.has_value() || r.waiting > 0;
+       },
+       show_detail_orders_header_button});
 }
 
 }  // namespace ortval::studio_fenster
