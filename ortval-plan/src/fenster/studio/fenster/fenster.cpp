@@ -113,7 +113,7 @@ bool blank(const std::string& text) {
 
 bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window) {
   if (window == "earthworks") return start_earthworks_order(s, held), true;
-  if (window == "terrain") return open_terrain_variants(s), true;
+  if (window == "terrain") return open_terrain_variants(s, held), true;
   if (window == "consequences") return open_consequences(s, held), true;
   if (window == "scan") return open_scan_dialog(held), true;
   if (window == "series") return open_series_window(s), true;
@@ -1427,7 +1427,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_stair_order_strip(s, w);
   if (w.earthworks) show_earthworks_window(*w.earthworks, s);
   if (w.earthworks && w.earthworks->close_requested) w.earthworks.reset();
-  show_terrain_window(s);
+  show_terrain_window(s, w);
   show_opening_series_window(s, w);
   if (w.opening_move && !journal::show_opening_move_window(*w.opening_move, s, w.opening_move_view))
     w.opening_move.reset();

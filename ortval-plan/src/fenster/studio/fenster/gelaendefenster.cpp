@@ -33,8 +33,7 @@ zeilen::BuildingPresence building_presence(const app::Document& s) {
 
 }  // namespace
 
-void open_terrain_variants(app::EditorState& s) {
-  auto& w = held_windows();
+void open_terrain_variants(app::EditorState& s, HeldWindows& w) {
   if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
 }
 
@@ -86,21 +85,20 @@ bool accept_terrain_close(gelaende::TerrainDialogState& d) {
 }
 
 bool hand_over_terrain_study(gelaende::TerrainDialogState& d, const gelaende::TerrainColumnRequests& requests,
-                             app::EditorState& s) {
+                             app::EditorState& s, HeldWindows& held) {
   if (!requests.earthworks && !requests.survey) return false;
   // The other window would work on the project as stored, not on the study's unadopted change.
   if (!accept_terrain_close(d)) return false;
   if (requests.earthworks)
-    start_earthworks_order(s, held_windows());
+    start_earthworks_order(s, held);
   else
-    open_survey_system_dialog(s, held_windows().survey);
+    open_survey_system_dialog(s, held.survey);
   return true;
 }
 
 constexpr const char* terrain_export_tag = "gelaende-ausgabe";
 
-void show_terrain_window(app::EditorState& s) {
-  HeldWindows& w = held_windows();
+void show_terrain_window(app::EditorState& s, HeldWindows& w) {
   if (!w.terrain) return;
   gelaende::TerrainDialogState& d = *w.terrain;
   // "CSV exportieren" and "OBJ exportieren" ask the chooser for a new file; the export runs again with it.
@@ -148,7 +146,7 @@ void show_terrain_window(app::EditorState& s) {
     if (rahmen::escape_steps_back()) close_request = true;
   }
   ImGui::End();
-  if (hand_over_terrain_study(d, requests, s)) return;
+  if (hand_over_terrain_study(d, requests, s, w)) return;
   if (adopt) {
     if (auto refused = adopt_terrain_variants(d, s)) {
       d.error = *refused;

@@ -9,8 +9,10 @@
 
 namespace ortval::studio_fenster {
 
+struct HeldWindows;
+
 // Opens the study on the active storey and the model; an open study keeps its unapplied input.
-void open_terrain_variants(app::EditorState& state);
+void open_terrain_variants(app::EditorState& state, HeldWindows& held);
 // The working site into the project as one undoable step, with the building bodies refitted to its terrain
 // when `fit_bodies` is set and the chosen variant as free slabs when `adopt_variant` is set. Refused,
 // changing nothing, when the study has no starting state, when the plan moved on since it opened, or with the
@@ -26,8 +28,9 @@ bool accept_terrain_close(gelaende::TerrainDialogState& dialog);
 // is pending (a pending change is refused as a close request is). True when one was followed; the frame
 // then handles no other request of the study.
 bool hand_over_terrain_study(gelaende::TerrainDialogState& dialog,
-                             const gelaende::TerrainColumnRequests& requests, app::EditorState& state);
+                             const gelaende::TerrainColumnRequests& requests, app::EditorState& state,
+                             HeldWindows& held);
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
-void show_terrain_window(app::EditorState& state);
+void show_terrain_window(app::EditorState& state, HeldWindows& held);
 
 }  // namespace ortval::studio_fenster

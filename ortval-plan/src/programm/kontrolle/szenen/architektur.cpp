@@ -240,7 +240,7 @@ void open_courtyard_terrain(app::EditorState& s, bool free_form) {
   held.terrain.reset();
   if (site_is_empty(s.document.model.site))
     s.document.model.site = gelaende::build_courtyard_terrain_examples();
-  studio_fenster::open_terrain_variants(s);
+  studio_fenster::open_terrain_variants(s, held);
   if (held.terrain) held.terrain->free_mode = free_form;
 }
 

@@ -92,7 +92,7 @@ TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference
     auto& w = studio_fenster::held_windows();
     gelaende::TerrainDialogState d;
     if (c.changed) d.site.datum = 412.5;
-    EXPECT_EQ(studio_fenster::hand_over_terrain_study(d, c.requests, *e.state), !c.changed);
+    EXPECT_EQ(studio_fenster::hand_over_terrain_study(d, c.requests, *e.state, w), !c.changed);
     EXPECT_EQ(w.earthworks.has_value(), c.requests.earthworks && !c.changed);
     EXPECT_EQ(w.survey.reference.has_value(), c.requests.survey && !c.changed);
     EXPECT_EQ(d.error, c.changed ? "Bitte die Vorschau übernehmen oder verwerfen." : "");
