@@ -1417,7 +1417,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(shell));
   }
-  show_renovation_window(s, w.renovation);
+  show_renovation_window(s, shell.project->shell, w.renovation);
   if (w.window_details && !show_window_details(s, w, *w.window_details)) w.window_details.reset();
   show_body_link(s, w, shell.window->held.account.get());
   show_profile_body(s, w);

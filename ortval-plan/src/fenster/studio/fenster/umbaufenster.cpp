@@ -91,8 +91,8 @@ std::optional<std::string> freeze_existing_state(app::EditorState& s) {
   return std::nullopt;
 }
 
-void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>& window) {
-  studio::ProjectWindows& shell = studio::project_windows();
+void show_renovation_window(app::EditorState& s, studio::ProjectWindows& shell,
+                            std::optional<RenovationWindow>& window) {
   if (!shell.phase_dialog.open) {
     window.reset();
     return;

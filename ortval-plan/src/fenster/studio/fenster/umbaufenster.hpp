@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/bausatz/phasenwahl/view.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/fenster/tafeln/stapel/umbau/tafel/umbau.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
@@ -35,6 +36,7 @@ std::vector<stapel::RenovationPosition> renovation_positions(const phasen::Phase
 std::optional<std::string> freeze_existing_state(app::EditorState& state);
 
 // The window while the shell has "Umbauphasen" open; closing it drops its state.
-void show_renovation_window(app::EditorState& state, std::optional<RenovationWindow>& window);
+void show_renovation_window(app::EditorState& state, studio::ProjectWindows& shell,
+                            std::optional<RenovationWindow>& window);
 
 }  // namespace ortval::studio_fenster
