@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/bausatz/rahmen/window_frames.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
@@ -248,14 +249,14 @@ void save_detail_series_svg(app::EditorState& s, const ausgabeknoepfe::SaveFileD
   app::show_status_notice(s, "Detailserie als SVG gespeichert · " + *path, 0);
 }
 
-void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {
-  if (const auto& held = studio::project_windows().account_output_order;
-      held && w.account_order.lock() != held) {
+void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w, float left, float top,
+                           float bottom) {
+  if (const auto& held = shell.project->shell.account_output_order; held && w.account_order.lock() != held) {
     w.account_order = held;
     w.view = 0;
     w.checks.sheet_zoom = 1.0f;
   }
-  if (auto tab = std::exchange(studio::project_windows().output_tab, std::nullopt)) w.view = int(*tab);
+  if (auto tab = std::exchange(shell.project->shell.output_tab, std::nullopt)) w.view = int(*tab);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
@@ -331,7 +332,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
             shown,
             deviations,
             choose_output_file(s, w),
-            [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); });
+            [&shell](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(shell)); });
     };
     stuecke::output_tabs(
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });
@@ -344,7 +345,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   }
   if (w.checks.plan_book_requested) {
     w.checks.plan_book_requested = false;
-    open_plan_book_dialog(s, held_windows());
+    open_plan_book_dialog(s, shell.project->held);
   }
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));

@@ -22,6 +22,8 @@ struct AccountOutputOrder;
 
 namespace ortval::studio_fenster {
 
+struct Shell;
+
 // The order field starts with the example order.
 inline stuecke::OutputOrder example_output_order() {
   stuecke::OutputOrder order;
@@ -83,6 +85,7 @@ ausgabeknoepfe::SaveFileDialog choose_section_sheet_file(app::EditorState& state
 void take_section_sheet_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
-void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);
+void show_output_workspace(app::EditorState& state, Shell& shell, OutputWorkspace& w, float left, float top,
+                           float bottom);
 
 }  // namespace ortval::studio_fenster

@@ -1676,7 +1676,7 @@ bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float to
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
-  show_output_workspace(s, output_workspace(held), left, top, bottom);
+  show_output_workspace(s, bound_shell(), output_workspace(held), left, top, bottom);
   return true;
 }
 
