@@ -49,6 +49,10 @@ struct Folder {
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  // The shell's record parts the frames draw and change.
+  ShellState window;
+  ProjectWindows project;
+  ShellParts shell{&window, &project};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Frames() {
     auto h = fixtures::house_of(2);
@@ -57,7 +61,7 @@ struct Frames {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { run_editor_frame(*state, shell, app::WindowCalls{}); });
     }
   }
   // One frame with the key held together with Strg (and Umschalt), then one with it released.
@@ -85,7 +89,7 @@ TEST(FileCommands, StrgSAsksForAFileOnceThenSavesNextRevisions) {
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "oplan");
 
   s.session.file_chooser.folder = f.dir.string();
-  take_chosen_file(s, studio::shell_parts(), f.at("Hof.oplan"));
+  take_chosen_file(s, fr.shell, f.at("Hof.oplan"));
   s.session.file_chooser.open = false;
   fr.step();  // the name field that had the keys lets them go
   ASSERT_TRUE(s.project_view.status_notice);
@@ -122,43 +126,43 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   app::EditorState& s = *fr.state;
   // Saving first without a file asks for one; the chosen save then carries the request out.
   s.document.items.front().thick = 0.25;
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::save_first);
+  request_project_open(s, fr.shell, {Kind::blank, {}});
+  answer_open_request(s, fr.shell, OpenAnswer::save_first);
   ASSERT_TRUE(s.session.file_chooser.open);
   EXPECT_TRUE(s.session.pending_open && s.session.unsaved_changes_dialog);
   fr.step(2);  // the chooser in front, the question waiting behind it
-  take_chosen_file(s, studio::shell_parts(), f.at("Hof.oplan"));
+  take_chosen_file(s, fr.shell, f.at("Hof.oplan"));
   s.session.file_chooser.open = false;
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.project_title, "Unbenannt");
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("Hof.oplan")});
+  request_project_open(s, fr.shell, {Kind::project_file, f.at("Hof.oplan")});
   ASSERT_TRUE(s.document.current_file);
   EXPECT_EQ(s.document.items.front().thick, 0.25);
   double saved = s.document.items.front().thick;
   s.document.items.front().thick = 0.3;
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("Hof.oplan")});
+  request_project_open(s, fr.shell, {Kind::project_file, f.at("Hof.oplan")});
   ASSERT_TRUE(s.session.pending_open);
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});  // dropped, the first stays parked
+  request_project_open(s, fr.shell, {Kind::blank, {}});  // dropped, the first stays parked
   EXPECT_EQ(s.session.pending_open->kind, Kind::project_file);
   fr.step(2);  // the question drawn headless
 
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::keep_working);
+  answer_open_request(s, fr.shell, OpenAnswer::keep_working);
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.items.front().thick, 0.3);
 
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("Hof.oplan")});
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::discard);
+  request_project_open(s, fr.shell, {Kind::project_file, f.at("Hof.oplan")});
+  answer_open_request(s, fr.shell, OpenAnswer::discard);
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.items.front().thick, saved);
   EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
 
   // Saving first writes revision 2 and then opens.
   s.document.items.front().thick = 0.4;
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::save_first);
+  request_project_open(s, fr.shell, {Kind::blank, {}});
+  answer_open_request(s, fr.shell, OpenAnswer::save_first);
   EXPECT_EQ(s.document.project_title, "Unbenannt");
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("Hof.oplan")});
+  request_project_open(s, fr.shell, {Kind::project_file, f.at("Hof.oplan")});
   EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 2");
   EXPECT_EQ(s.document.items.front().thick, 0.4);
 }
@@ -169,9 +173,9 @@ TEST(FileCommands, StrgZRightAfterOpeningStaysSilent) {
   Folder f;
   Frames fr;
   app::EditorState& s = *fr.state;
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), f.at("Hof.oplan"), "oplan"))
+  ASSERT_TRUE(save_project_to_path(s, fr.shell, f.at("Hof.oplan"), "oplan"))
       << s.project_view.status_notice->text;
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("Hof.oplan")});
+  request_project_open(s, fr.shell, {Kind::project_file, f.at("Hof.oplan")});
   ASSERT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   fr.press('Z');
   EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
@@ -192,7 +196,7 @@ TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
   Frames fr;
   app::EditorState& s = *fr.state;
   s.document.items.front().thick = 0.3;
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  request_project_open(s, fr.shell, {Kind::blank, {}});
   fr.step(2);
   ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
   ASSERT_TRUE(question && question->Active);
@@ -202,7 +206,7 @@ TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
   EXPECT_EQ(s.document.items.front().thick, 0.3);
 
   // A click beside the question keeps working as well; one on the question itself does not.
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  request_project_open(s, fr.shell, {Kind::blank, {}});
   fr.step(2);
   auto click = [&](ImVec2 at) {
     ImGuiIO& io = ImGui::GetIO();
@@ -219,7 +223,7 @@ TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.items.front().thick, 0.3);
 
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  request_project_open(s, fr.shell, {Kind::blank, {}});
   fr.step(2);
   ImGui::ActivateItem(question->GetID("Verwerfen"));
   fr.step(2);
@@ -246,7 +250,7 @@ TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
     app::EditorState& s = *fr.state;
     app::claim_work_state_folder(s, f.dir);
     s.document.items.front().thick = 0.3;
-    request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+    request_project_open(s, fr.shell, {Kind::blank, {}});
     fr.step(3);
     ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
     ASSERT_TRUE(question && question->Active);
@@ -281,10 +285,10 @@ TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   s.project_view.pending_storey_inputs = ebenen::inputs_from_house(*s.document.model.house);
   EXPECT_TRUE(open_previews_exist(s.project_view));
   s.document.items.front().thick = 0.3;
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  request_project_open(s, fr.shell, {Kind::blank, {}});
   ASSERT_TRUE(s.session.unsaved_changes_dialog);
   fr.step(2);  // drawn with the warning line
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::discard);
+  answer_open_request(s, fr.shell, OpenAnswer::discard);
   EXPECT_FALSE(open_previews_exist(s.project_view));  // the new project starts without them
 }
 
@@ -318,7 +322,7 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    bool saved = save_project_to_path(s, studio::shell_parts(), c.path, c.format);
+    bool saved = save_project_to_path(s, fr.shell, c.path, c.format);
     EXPECT_EQ(saved, c.kind == 0);
     EXPECT_EQ(s.project_view.status_notice->text, c.notice);
     EXPECT_EQ(s.project_view.status_notice->kind, c.kind);
@@ -327,7 +331,7 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
   aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
   study.hashes[study.data.captures[0].id] = std::string(64, 'f');
   s.document.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), f.at("Kopie.json"), "json"));
+  ASSERT_TRUE(save_project_to_path(s, fr.shell, f.at("Kopie.json"), "json"));
   EXPECT_EQ(s.project_view.status_notice->text,
             "JSON mit Metadaten ohne Originalmedien · " + f.at("Kopie.json"));
   EXPECT_EQ(dateien::read_file_limited(f.at("Quelle.json"), 100).value(), "{}");
@@ -347,7 +351,7 @@ TEST(FileCommands, TheOfficeParkOpensAsAProjectOfItsOwn) {
   s.document.baseline_model =
       gebaeude::clone_model(s.document.model);  // nothing unsaved: the request opens at once
   s.document.saved_items = s.document.items;
-  request_project_open(s, studio::shell_parts(), {Kind::office_park, {}});
+  request_project_open(s, fr.shell, {Kind::office_park, {}});
   EXPECT_FALSE(s.session.pending_open);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->levels.size(), 8u);
@@ -372,23 +376,23 @@ TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
       {"start sample", [&] { ASSERT_TRUE(app::load_example_house(s)); }},
       {"empty sheet",
        [&] {
-         request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+         request_project_open(s, fr.shell, {Kind::blank, {}});
        }},
       {"second empty sheet",
        [&] {
-         request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+         request_project_open(s, fr.shell, {Kind::blank, {}});
        }},
       {"sample house",
        [&] {
-         request_project_open(s, studio::shell_parts(), {Kind::sample_house, {}});
+         request_project_open(s, fr.shell, {Kind::sample_house, {}});
        }},
       {"second sample house",
        [&] {
-         request_project_open(s, studio::shell_parts(), {Kind::sample_house, {}});
+         request_project_open(s, fr.shell, {Kind::sample_house, {}});
        }},
       {"older JSON",
        [&] {
-         request_project_open(s, studio::shell_parts(), {Kind::project_file, f.at("alt.json")});
+         request_project_open(s, fr.shell, {Kind::project_file, f.at("alt.json")});
        }},
   };
   std::set<std::string> identities;
@@ -398,10 +402,9 @@ TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
     EXPECT_FALSE(s.session.pending_open);
     EXPECT_FALSE(s.document.model.meta.uid.empty());
     std::string path = f.at(std::string(c.name) + ".oplan");
-    ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), path, "oplan"))
-        << s.project_view.status_notice->text;
+    ASSERT_TRUE(save_project_to_path(s, fr.shell, path, "oplan")) << s.project_view.status_notice->text;
     identities.insert(s.document.model.meta.uid);
-    request_project_open(s, studio::shell_parts(), {Kind::project_file, path});
+    request_project_open(s, fr.shell, {Kind::project_file, path});
     EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
   }
   EXPECT_EQ(identities.size(), std::size(cases));
@@ -412,12 +415,14 @@ TEST(FileCommands, TheStartStateReopensFromItsJsonCopy) {
   Folder f;
   plattform::testing::HeadlessWindow gui({640, 480});
   std::unique_ptr<app::EditorState> s = new_editor_state(gui.context());
+  ShellState window;
+  ProjectWindows project;
   const std::string uid = s->document.model.meta.uid;
   ASSERT_FALSE(uid.empty());
   EXPECT_NE(new_editor_state(nullptr)->document.model.meta.uid, uid);  // every start is a project of its own
-  ASSERT_TRUE(save_project_to_path(*s, studio::shell_parts(), f.at("Start.json"), "json"))
+  ASSERT_TRUE(save_project_to_path(*s, {&window, &project}, f.at("Start.json"), "json"))
       << s->project_view.status_notice->text;
-  request_project_open(*s, studio::shell_parts(), {Kind::project_file, f.at("Start.json")});
+  request_project_open(*s, {&window, &project}, {Kind::project_file, f.at("Start.json")});
   ASSERT_FALSE(s->session.pending_open);
   EXPECT_EQ(s->project_view.status_notice->kind, 0) << s->project_view.status_notice->text;
   EXPECT_EQ(s->document.model.meta.uid, uid);
@@ -431,16 +436,16 @@ TEST(FileCommands, KeepingTheWorkStateStoresItAndGoesOn) {
   ASSERT_TRUE(s.session.work_state_store);
   ASSERT_TRUE(app::load_example_house(s));
   s.document.items.front().thick = 0.42;
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  request_project_open(s, fr.shell, {Kind::blank, {}});
   ASSERT_TRUE(s.session.unsaved_changes_dialog);
   fr.step(2);  // the question drawn, its keep button offered
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::keep_work_state);
+  answer_open_request(s, fr.shell, OpenAnswer::keep_work_state);
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.project_title, "Unbenannt");
   EXPECT_TRUE(s.document.items.empty());
   // The kept work state is offered for restore and holds the change.
   ASSERT_TRUE(s.session.latest_local_save);
-  request_project_open(s, studio::shell_parts(), {Kind::work_state_file, *s.session.latest_local_save});
+  request_project_open(s, fr.shell, {Kind::work_state_file, *s.session.latest_local_save});
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_FALSE(s.document.items.empty());
   EXPECT_EQ(s.document.items.front().thick, 0.42);
@@ -458,7 +463,7 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
         app::claim_work_state_folder(s, f.dir);
         if (!s.session.work_state_store || !app::load_example_house(s)) std::_Exit(3);
         s.document.items.front().thick = 0.42;
-        if (!work_state_tick(s, studio::shell_parts(), std::chrono::steady_clock::now())) std::_Exit(4);
+        if (!work_state_tick(s, fr.shell, std::chrono::steady_clock::now())) std::_Exit(4);
         std::raise(SIGKILL);
       },
       ::testing::KilledBySignal(SIGKILL),
@@ -467,7 +472,7 @@ TEST(FileCommands, WorkStateSurvivesAKilledEditor) {
   app::EditorState& s = *next.state;
   app::claim_work_state_folder(s, f.dir);
   ASSERT_TRUE(s.session.latest_local_save);
-  request_project_open(s, studio::shell_parts(), {Kind::work_state_file, *s.session.latest_local_save});
+  request_project_open(s, next.shell, {Kind::work_state_file, *s.session.latest_local_save});
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_FALSE(s.document.items.empty());
   EXPECT_EQ(s.document.items.front().thick, 0.42);
@@ -477,19 +482,19 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   Frames fr;
   app::EditorState& s = *fr.state;
   s.document.items.front().thick = 0.33;
-  EXPECT_FALSE(request_window_close(s, studio::shell_parts()));
+  EXPECT_FALSE(request_window_close(s, fr.shell));
   ASSERT_TRUE(s.session.unsaved_changes_dialog && s.session.pending_open);
   EXPECT_EQ(s.session.pending_open->kind, Kind::close);
   fr.step(2);
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::keep_working);
+  answer_open_request(s, fr.shell, OpenAnswer::keep_working);
   EXPECT_FALSE(s.session.closing);
   EXPECT_FALSE(s.session.pending_open || s.session.unsaved_changes_dialog);
   EXPECT_EQ(s.document.items.front().thick, 0.33);
 
-  EXPECT_FALSE(request_window_close(s, studio::shell_parts()));
-  answer_open_request(s, studio::shell_parts(), OpenAnswer::discard);
+  EXPECT_FALSE(request_window_close(s, fr.shell));
+  answer_open_request(s, fr.shell, OpenAnswer::discard);
   EXPECT_TRUE(s.session.closing);
-  EXPECT_TRUE(request_window_close(s, studio::shell_parts()));
+  EXPECT_TRUE(request_window_close(s, fr.shell));
 
   // Discarded on closing, the work state is not written again by the backup tick of the last frame.
   Folder f;
@@ -497,26 +502,27 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   app::claim_work_state_folder(*leaving.state, f.dir);
   ASSERT_TRUE(leaving.state->session.work_state_store);
   leaving.state->document.items.front().thick = 0.34;
-  EXPECT_TRUE(work_state_tick(*leaving.state, studio::shell_parts(), std::chrono::steady_clock::now()));
+  EXPECT_TRUE(work_state_tick(*leaving.state, leaving.shell, std::chrono::steady_clock::now()));
   const std::string own = leaving.state->session.work_state_store->work_state_path();
   ASSERT_TRUE(fs::exists(own));
-  EXPECT_FALSE(request_window_close(*leaving.state, studio::shell_parts()));
-  answer_open_request(*leaving.state, studio::shell_parts(), OpenAnswer::discard);
+  EXPECT_FALSE(request_window_close(*leaving.state, leaving.shell));
+  answer_open_request(*leaving.state, leaving.shell, OpenAnswer::discard);
   ASSERT_TRUE(leaving.state->session.closing);
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(work_state_tick(
-      *leaving.state, studio::shell_parts(), std::chrono::steady_clock::now() + std::chrono::seconds(6)));
+      *leaving.state, leaving.shell, std::chrono::steady_clock::now() + std::chrono::seconds(6)));
   EXPECT_FALSE(fs::exists(own));
 
   Frames clean;
-  EXPECT_TRUE(request_window_close(*clean.state, studio::shell_parts()));  // nothing to lose: closes at once
+  EXPECT_TRUE(request_window_close(*clean.state, clean.shell));  // nothing to lose: closes at once
 
   // A check run that closes its window is not held up by the question, and writes no work state then.
   Frames run;
   run.state->document.items.front().thick = 0.35;
-  WindowHooks closing_run;
-  closing_run.run_closing = [] { return true; };
-  ShellParts in_run = studio::shell_parts();
+  struct ClosingRun final : WindowHooks {
+    bool run_closing() const override { return true; }
+  } closing_run;
+  ShellParts in_run = run.shell;
   in_run.above = &closing_run;
   const bool closed = request_window_close(*run.state, in_run);
   const bool ticked = work_state_tick(*run.state, in_run, std::chrono::steady_clock::now());
@@ -582,7 +588,9 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Unter/", "c.json"}));
   auto s = std::make_unique<app::EditorState>();
   s->session.file_chooser = c;
-  take_chosen_file(*s, studio::shell_parts(), f.at("c.json"));
+  ShellState window;
+  ProjectWindows project;
+  take_chosen_file(*s, {&window, &project}, f.at("c.json"));
   s->session.file_chooser.open = false;
   EXPECT_FALSE(take_picked_file(s->session.file_chooser, "anderes"));
   EXPECT_EQ(take_picked_file(s->session.file_chooser, "bibliothek"), f.at("c.json"));
@@ -635,7 +643,9 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   s->session.file_chooser = c;
   auto chosen = confirm_chooser(s->session.file_chooser);
   ASSERT_TRUE(chosen);
-  take_chosen_file(*s, studio::shell_parts(), *chosen);
+  ShellState window;
+  ProjectWindows project;
+  take_chosen_file(*s, {&window, &project}, *chosen);
   s->session.file_chooser.open = false;
   EXPECT_FALSE(take_picked_files(s->session.file_chooser, "anderes"));
   EXPECT_EQ(take_picked_files(s->session.file_chooser, "fotos"),
@@ -826,12 +836,12 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
     auto book = projekt::default_book();
     book.meta.uid = "ORTVAL-TEST-GROSS";
     app::install_project(*big.state, std::move(items), std::move(book), "Gross");
-    ASSERT_TRUE(save_project_to_path(*big.state, studio::shell_parts(), path, "oplan"))
+    ASSERT_TRUE(save_project_to_path(*big.state, big.shell, path, "oplan"))
         << big.state->project_view.status_notice->text;
   }
   ASSERT_TRUE(is_large_plan_file(path)) << fs::file_size(path);
   const auto wait = [](Frames& fr) {
-    for (int i = 0; i < 100000 && background_open_running(shell_state()); ++i) {
+    for (int i = 0; i < 100000 && background_open_running(fr.window); ++i) {
       fr.step();
       std::this_thread::yield();
     }
@@ -841,31 +851,31 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   // once.
   {
     Frames now;
-    shell_state().work_state_folder.clear();
-    request_project_open(*now.state, studio::shell_parts(), {Kind::project_file, path});
-    EXPECT_FALSE(background_open_running(shell_state()));
+    now.window.work_state_folder.clear();
+    request_project_open(*now.state, now.shell, {Kind::project_file, path});
+    EXPECT_FALSE(background_open_running(now.window));
     EXPECT_EQ(now.state->document.items.size(), 20000u);
     const std::string capitals = f.at("GROSS.OPLAN");
     fs::copy_file(path, capitals);
-    shell_state().work_state_folder = f.dir;
-    request_project_open(*now.state, studio::shell_parts(), {Kind::project_file, capitals});
-    EXPECT_FALSE(background_open_running(shell_state()));
+    now.window.work_state_folder = f.dir;
+    request_project_open(*now.state, now.shell, {Kind::project_file, capitals});
+    EXPECT_FALSE(background_open_running(now.window));
     EXPECT_EQ(now.state->document.project_title, "GROSS");
   }
 
   Frames fr;
   app::EditorState& s = *fr.state;
-  shell_state().work_state_folder = f.dir;
-  request_project_open(s, studio::shell_parts(), {Kind::project_file, path});
-  EXPECT_TRUE(background_open_running(shell_state()));
+  fr.window.work_state_folder = f.dir;
+  request_project_open(s, fr.shell, {Kind::project_file, path});
+  EXPECT_TRUE(background_open_running(fr.window));
   EXPECT_EQ(s.document.project_title, "Hof");  // still the left project while the file is read
   // A further open while the file is read is dropped: nothing opens, nothing is parked, the read goes on.
-  request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
-  EXPECT_TRUE(background_open_running(shell_state()));
+  request_project_open(s, fr.shell, {Kind::blank, {}});
+  EXPECT_TRUE(background_open_running(fr.window));
   EXPECT_FALSE(s.session.pending_open);
   EXPECT_EQ(s.document.project_title, "Hof");
   wait(fr);
-  ASSERT_FALSE(background_open_running(shell_state()));
+  ASSERT_FALSE(background_open_running(fr.window));
   EXPECT_EQ(s.document.items.size(), 20000u);
   EXPECT_EQ(s.document.project_title, "Gross");
   EXPECT_EQ(s.project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
@@ -874,9 +884,9 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   // that work in, the open is refused rather than the change dropped.
   Frames other;
   app::EditorState& o = *other.state;
-  shell_state().work_state_folder = f.dir;
-  request_project_open(o, studio::shell_parts(), {Kind::project_file, path});
-  ASSERT_TRUE(background_open_running(shell_state()));
+  other.window.work_state_folder = f.dir;
+  request_project_open(o, other.shell, {Kind::project_file, path});
+  ASSERT_TRUE(background_open_running(other.window));
   app::Items edited = o.document.items;
   edited.front().thick = 0.36;
   ASSERT_TRUE(app::apply_checked_change(o, edited));
@@ -884,7 +894,7 @@ TEST(BackgroundOpen, ALargePlanOpensOnItsWorkerAndEditsMeanwhileAreNotLost) {
   EXPECT_EQ(o.document.project_title, "Hof");
   EXPECT_EQ(o.document.items.front().thick, 0.36);
   EXPECT_EQ(o.project_view.status_notice->text, "Kein lokaler Sicherungsordner.");
-  shell_state().work_state_folder.clear();
+  other.window.work_state_folder.clear();
 }
 
 }  // namespace

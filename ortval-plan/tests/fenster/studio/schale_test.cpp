@@ -45,16 +45,18 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     SCOPED_TRACE(c.window);
     std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
     app::EditorState& s = *state;
-    const raumansicht::SceneWindow* pane = find_scene_window();
+    ShellState window;
+    ProjectWindows project;
+    const raumansicht::SceneWindow* pane = window.scene_window->get();
     ASSERT_TRUE(pane);
     studio::select_plan_element(s, 18);
-    handle_editor_shortcut(s, studio::shell_parts(), {c.command, 0, 0, 0});
-    ASSERT_TRUE(c.is_open(project_windows()))
-        << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
+    handle_editor_shortcut(s, {&window, &project}, {c.command, 0, 0, 0});
+    ASSERT_TRUE(c.is_open(project)) << (s.project_view.status_notice ? s.project_view.status_notice->text
+                                                                     : "");
 
     ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
     EXPECT_TRUE(s.project_view.windows_start_over);
-    EXPECT_EQ(studio::find_scene_window(), pane);
+    EXPECT_EQ(window.scene_window->get(), pane);
   }
 }
 

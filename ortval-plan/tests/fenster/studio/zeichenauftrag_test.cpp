@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -26,6 +27,7 @@ using namespace std::chrono_literals;
 bool wait_for_reply(app::EditorState& s) {
   for (int i = 0; i < 500 && s.project_view.assistant_order; ++i) {
     std::this_thread::sleep_for(20ms);
+    grundlage::job_runner().take_finished();
     app::receive_assistant_reply(s);
   }
   return !s.project_view.assistant_order;
@@ -60,7 +62,7 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   finish_proposal_review(s, true);
   EXPECT_FALSE(s.project_view.open_proposal);
   EXPECT_NE(s.document.items, before);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, before);
 
   // The second order reuses the service; the model's question reaches the status line.
@@ -101,7 +103,8 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   const std::size_t before = s.document.items.size();
   select_plan_elements(s, {1, 2});
   s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
-  kontrolle::submit_selection_order(s, project_windows().opening_edit, project_windows().transform_window);
+  ProjectWindows windows;
+  kontrolle::submit_selection_order(s, windows.opening_edit, windows.transform_window);
   ASSERT_TRUE(s.project_view.assistant_order)
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
@@ -129,6 +132,7 @@ TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   EXPECT_FALSE(app::start_dictation(s, false));
   for (int i = 0; i < 250 && s.session.dictation_channel; ++i) {
     std::this_thread::sleep_for(20ms);
+    grundlage::job_runner().take_finished();
     app::receive_assistant_reply(s);
   }
   ::unsetenv("ORTVAL_WHISPER_PYTHON");
