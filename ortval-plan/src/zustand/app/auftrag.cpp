@@ -33,12 +33,18 @@ AccountOrderQuery& installed_account_order_query() {
   return query;
 }
 
-// The worker takes the editor's service and the order's cancel flag; the editor keeps the order.
-void run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
+// The worker takes the editor's service and the order's cancel flag; the editor keeps the order with its
+// job. Nothing is kept when no thread starts.
+grundlage::Result<void> run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
   job.local_model_service = s.session.local_model;
-  job.abandoned = s.session.jobs.cancel = grundlage::new_cancel_flag();
-  start_order_worker(std::move(job));
+  grundlage::CancelFlag flag = grundlage::new_cancel_flag();
+  job.abandoned = flag;
+  auto started = start_order_worker(grundlage::job_runner(), std::move(job));
+  if (!started) return std::unexpected(started.error());
+  s.session.jobs.cancel = std::move(flag);
+  order.reply = std::make_shared<grundlage::Job<OrderReply>>(std::move(*started));
   s.project_view.assistant_order = std::move(order);
+  return {};
 }
 
 }  // namespace
@@ -51,14 +57,13 @@ grundlage::Result<void> start_floor_plan_order(EditorState& s, std::string order
                                                bool keep_wall_with_openings) {
   auto order = new_order(s, order_text);
   if (!order) return std::unexpected(order.error());
-  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  OrderWorkerJob job{order->started_service->sender()};
   job.order_text = std::move(order_text);
   job.items = s.document.items;
   job.selection_kind = order->selection_kind;
   job.selection_id = order->selection_id;
   job.keep_wall_with_openings = keep_wall_with_openings;
-  run_order(s, std::move(*order), std::move(job));
-  return {};
+  return run_order(s, std::move(*order), std::move(job));
 }
 
 grundlage::Result<void> start_group_offset_order(EditorState& s, std::string order_text) {
@@ -67,10 +72,10 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
   std::vector<std::uint32_t> ids(s.project_view.plan_interaction.selected.begin(),
                                  s.project_view.plan_interaction.selected.end());
   if (ids.empty() && s.project_view.selection.item) ids = {*s.project_view.selection.item};
-  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  OrderWorkerJob job{order->started_service->sender()};
   job.order_text = std::move(order_text);
   job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.document.model)};
-  run_order(s, std::move(*order), std::move(job));
+  if (auto started = run_order(s, std::move(*order), std::move(job)); !started) return started;
   s.project_view.group_move.group_held = true;  // the answer is taken for this group only
   return {};
 }

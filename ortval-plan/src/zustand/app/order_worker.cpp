@@ -1,10 +1,5 @@
 #include "ortval-plan/src/zustand/app/order_worker.hpp"
 
-#include <pthread.h>
-
-#include <thread>
-
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/modell/gruppenauftrag/gruppenauftrag.hpp"
 #include "ortval-plan/src/zustand/app/ausschnitt.hpp"
@@ -69,16 +64,17 @@ OrderReply order_reply(OrderWorkerJob& job) {
 
 }  // namespace
 
-void local_order_worker(OrderWorkerJob job) {
-  job.reply.send(order_reply(job));
-  plattform::fenster::wake_from_any_thread();
+OrderReply local_order_worker(OrderWorkerJob job) {
+  return order_reply(job);
 }
 
-void start_order_worker(OrderWorkerJob job) {
-  std::thread([job = std::move(job)]() mutable {
-    ::pthread_setname_np(::pthread_self(), "Plan · Auftrag");  // within the 15 bytes Linux keeps
-    local_order_worker(std::move(job));
-  }).detach();
+grundlage::Result<grundlage::Job<OrderReply>> start_order_worker(grundlage::JobRunner& runner,
+                                                                 OrderWorkerJob job) {
+  if (!job.abandoned) job.abandoned = grundlage::new_cancel_flag();
+  grundlage::CancelFlag flag = job.abandoned;
+  return runner.start("Plan · Auftrag", std::move(flag), [job = std::move(job)]() mutable {
+    return local_order_worker(std::move(job));
+  });
 }
 
 }  // namespace ortval::app

@@ -194,10 +194,12 @@ void take_floor_plan_order(EditorState& s) {
   if (!s.project_view.assistant_order) return;
   take_started_service(s.session, *s.project_view.assistant_order);
   plattform::fenster::request_repaint_after(150ms);
+  const auto& job = s.project_view.assistant_order->reply;
+  if (!job) return;
   std::optional<OrderReply> reply;
-  auto poll = s.project_view.assistant_order->reply.poll(reply);
-  if (poll == grundlage::OneShot<OrderReply>::Poll::waiting) return;
-  if (poll == grundlage::OneShot<OrderReply>::Poll::sender_gone)
+  const grundlage::JobPoll poll = job->poll(reply);
+  if (poll == grundlage::JobPoll::running) return;
+  if (poll == grundlage::JobPoll::interrupted)
     reply = OrderReply{grundlage::Message{"Auftrag wurde unterbrochen."}};
   FloorPlanOrder order = std::move(*s.project_view.assistant_order);
   s.project_view.assistant_order.reset();

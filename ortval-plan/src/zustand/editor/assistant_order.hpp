@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
@@ -57,7 +59,8 @@ using OrderReply = std::variant<std::vector<agent::Op>, grundlage::Message, Grou
 // An order to the drawing assistant that has not finished.
 struct FloorPlanOrder {
   std::string text;
-  grundlage::OneShot<OrderReply> reply;
+  // The worker's job, shared by copies of the editor state; an order held without one never answers.
+  std::shared_ptr<grundlage::Job<OrderReply>> reply;
   Items items_at_start;
   std::optional<ContextSnapshot> context;
   std::uint32_t selection_kind{}, selection_id{};

@@ -13,20 +13,14 @@ namespace ortval::app {
 namespace {
 
 struct Channels {
-  grundlage::OneShot<OrderReply> reply;
   grundlage::OneShot<lokal::SharedLocalModelService> handback;
   // The order on a storey whose wall 1 holds window 21.
   OrderWorkerJob job(std::string text) {
-    OrderWorkerJob j{reply.sender(), handback.sender()};
+    OrderWorkerJob j{handback.sender()};
     j.order_text = std::move(text);
     j.items = fixtures::four_walls(1);
     j.items.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
     return j;
-  }
-  OrderReply take_reply() {
-    std::optional<OrderReply> r;
-    EXPECT_EQ(reply.poll(r), grundlage::OneShot<OrderReply>::Poll::received);
-    return r ? std::move(*r) : OrderReply{grundlage::Message{"keine Antwort"}};
   }
 };
 
@@ -47,9 +41,8 @@ TEST(LocalOrderWorker, CutOutOrderBecomesOneSetOfTheWallWhoseWindowFollows) {
   job.selection_kind = 1;
   job.selection_id = 1;
   job.keep_wall_with_openings = true;
-  local_order_worker(std::move(job));
+  const OrderReply reply = local_order_worker(std::move(job));
 
-  const OrderReply reply = c.take_reply();
   const auto* ops = std::get_if<std::vector<agent::Op>>(&reply);
   ASSERT_TRUE(ops) << std::get<grundlage::Message>(reply).text;
   ASSERT_EQ(ops->size(), 1u);
@@ -75,9 +68,7 @@ TEST(LocalOrderWorker, OrderDroppedWhileTheServiceStartsIsAbandoned) {
   OrderWorkerJob job = c.job("Zeichne eine Wand");
   job.abandoned = grundlage::new_cancel_flag();
   job.abandoned->cancel();
-  local_order_worker(std::move(job));
-
-  EXPECT_EQ(std::get<grundlage::Message>(c.take_reply()).text, "Auftrag abgebrochen.");
+  EXPECT_EQ(std::get<grundlage::Message>(local_order_worker(std::move(job))).text, "Auftrag abgebrochen.");
   std::optional<lokal::SharedLocalModelService> service;
   EXPECT_EQ(c.handback.poll(service), grundlage::OneShot<lokal::SharedLocalModelService>::Poll::sender_gone);
   EXPECT_TRUE(standin.requests().empty());  // the model was never asked

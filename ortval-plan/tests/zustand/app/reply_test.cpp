@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
@@ -13,7 +14,7 @@
 namespace ortval::app {
 namespace {
 
-using Sender = grundlage::OneShot<OrderReply>::Sender;
+using grundlage::testing::finished_job;
 
 struct Editor {
   EditorState s;
@@ -21,12 +22,15 @@ struct Editor {
     s.document.items = beispiel::build_example_plan();
     s.view.last_field_rect.rect = Rect{0, 0, 1000, 800};
   }
-  Sender start_order(std::optional<ContextSnapshot> context = std::nullopt) {
+  // The order whose worker's job is `reply`.
+  FloorPlanOrder& start_order(grundlage::Job<OrderReply> reply,
+                              std::optional<ContextSnapshot> context = std::nullopt) {
     s.project_view.assistant_order.emplace();
     s.project_view.assistant_order->text = "Fenster 20 breiter";
     s.project_view.assistant_order->items_at_start = s.document.items;
     s.project_view.assistant_order->context = std::move(context);
-    return s.project_view.assistant_order->reply.sender();
+    s.project_view.assistant_order->reply = std::make_shared<grundlage::Job<OrderReply>>(std::move(reply));
+    return *s.project_view.assistant_order;
   }
   Item item(std::uint32_t id) const {
     return *std::find_if(
@@ -70,10 +74,13 @@ TEST(Reply, OperationsOpenAProposalOnTheUnchangedPlan) {
   Editor e;
   Item w = e.item(20);
   w.a.y = 0.35;
-  auto sender = e.start_order();
+  grundlage::testing::Release release;
+  FloorPlanOrder& order =
+      e.start_order(grundlage::testing::held_job(release, OrderReply{std::vector<agent::Op>{agent::Set{w}}}));
   receive_assistant_reply(e.s);
   EXPECT_TRUE(e.s.project_view.assistant_order);  // nothing yet, the worker is alive
-  sender.send(std::vector<agent::Op>{agent::Set{w}});
+  release();
+  grundlage::testing::until_finished(*order.reply);
   receive_assistant_reply(e.s);
   EXPECT_FALSE(e.s.project_view.assistant_order);
   ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
@@ -89,9 +96,8 @@ TEST(Reply, AMovedWallTakesItsJoinedWallsAlongWhenTheOrderSaysSo) {
   for (bool carry : {false, true}) {
     Editor e;
     e.s.document.items = fixtures::four_walls(1, 4);
-    auto sender = e.start_order();
-    e.s.project_view.assistant_order->carry_wall_junctions = carry;
-    sender.send(std::vector<agent::Op>{agent::Move{1, 0, 0.5}});
+    e.start_order(finished_job(OrderReply{std::vector<agent::Op>{agent::Move{1, 0, 0.5}}}))
+        .carry_wall_junctions = carry;
     receive_assistant_reply(e.s);
     ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
     const Items& p = e.s.project_view.open_proposal->items;
@@ -122,10 +128,7 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
   };
   for (const Case& c : cases) {
     Editor e;
-    {
-      auto sender = e.start_order();
-      if (c.reply) sender.send(*c.reply);
-    }
+    e.start_order(c.reply ? finished_job(*c.reply) : grundlage::testing::interrupted_job<OrderReply>());
     if (c.change_plan) e.s.document.items.pop_back();
     receive_assistant_reply(e.s);
     EXPECT_FALSE(e.s.project_view.open_proposal) << c.name;
@@ -153,14 +156,11 @@ TEST(Reply, AParallelEditTakesOnlyTheSelectedWindow) {
     c.label = "Fenster 20";
     Item w = e.item(20);
     w.a.y = 0.35;
-    {
-      auto sender = e.start_order(c);
-      e.s.project_view.assistant_order->selection_kind = 1;
-      e.s.project_view.assistant_order->selection_id = 20;
-      std::vector<agent::Op> ops{agent::Set{w}};
-      if (!only_window) ops.push_back(agent::Move{7, 0.1, 0});
-      sender.send(ops);
-    }
+    std::vector<agent::Op> ops{agent::Set{w}};
+    if (!only_window) ops.push_back(agent::Move{7, 0.1, 0});
+    FloorPlanOrder& order = e.start_order(finished_job(OrderReply{ops}), c);
+    order.selection_kind = 1;
+    order.selection_id = 20;
     for (Item& i : e.s.document.items)
       if (i.id == 7) i.thick = 0.14;  // another wall, edited meanwhile
     receive_assistant_reply(e.s);

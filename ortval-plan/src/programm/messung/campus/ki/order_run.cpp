@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Plattform/gui/headless.hpp"
@@ -120,8 +121,8 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
                          shell.project->opening_edit,
                          shell.project->transform_window,
                          OrderEntryOptions{.surroundings = c.surroundings,
-                                           .transform_pick = shell.hooks().transform_pick,
-                                           .open_window = shell.hooks().open_with_order});
+                                           .transform_pick = shell.hooks().transform_pick(),
+                                           .open_window = shell.hooks().order_window_opener()});
   if (!s.project_view.assistant_order)
     return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s.project_view));
 
@@ -143,6 +144,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
   // Waits while no more than 439 whole seconds have passed.
   while (std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - t0) <= wait_limit) {
+    grundlage::job_runner().take_finished();
     app::receive_assistant_reply(s);
     if (!s.project_view.assistant_order) break;
     if (frames.size() < 40) {
@@ -172,7 +174,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
                              "Konflikt wurde nicht gekennzeichnet");
         !ok)
       return ok;
-    journal::undo_redo_command(s, false);
+    journal::undo_redo_command(s, shell.window_calls(), false);
     return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
@@ -231,13 +233,13 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
           "Stand nach Freigabe verändert");
       !ok)
     return ok;
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, shell.window_calls(), false);
   if (auto ok =
           check_or_message(same_state(s.document, reference), "Undo hat die parallele Arbeit überschrieben");
       !ok)
     return ok;
   record["entscheidung"] = "Auf 175 mm korrigiert, übernommen, neu dekodiert, getrennt rückgängig gemacht";
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, shell.window_calls(), false);
   return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
 }
 
@@ -259,10 +261,10 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
   if (!park) return std::unexpected(park.error());
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
-  // The shell's parts beside the editor; the windows above are the program's.
+  // The shell's parts beside the editor; the run starts before the program's window, with no windows above.
   studio::ShellState window;
   studio::ProjectWindows project;
-  const studio::ShellParts shell{&window, &project, &studio::window_hooks()};
+  const studio::ShellParts shell{&window, &project};
   app::install_project(*state, park->working, std::move(park->model), "KI-Probe");
 
   const bueropark::OfficeParkSize size = bueropark::xxl_park;
