@@ -31,7 +31,7 @@ void run_pane(benchmark::State& bench, std::uint8_t junction) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1000, 860});
     ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoDecoration);
-    detail_ui::show_detail_drawing_pane(work, book, target, shown);
+    detail::show_detail_drawing_pane(work, book, target, shown);
     ImGui::End();
     gui.end_frame();
   }

@@ -758,11 +758,11 @@ constexpr std::array<std::string_view, 8> window_detail_names = {
     "Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand", "Grundriss", "Vorschlag", "Verlauf"};
 
 // Both the editor's detail orders and the assistant's running order, or the run ends naming what is missing.
-std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(
+std::pair<detail_ui::DetailWork*, detail::DetailOrderRun*> detail_orders(
     app::EditorState& s, const CheckRunBlock& run, const CheckRunHooks& hooks,
     std::string_view flag = "--parallel") {
   detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
-  detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  detail::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
   if (!work || !order_run)
     fail_run(
         run,
@@ -772,7 +772,7 @@ std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(
 
 bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
   const detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
-  const detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
+  const detail::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
   return !(order_run && order_run->running) && !(work && work->running);
 }
 
@@ -809,8 +809,8 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   if (corrected)
     if (const std::optional<detail::Basis> figures =
             gebaeude::wall_figures(s.document.items, house_slab_edge_wall))
-      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
-  const bool adopted = detail_ui::adopt_construction_state(*work, s, house_slab_edge_wall);
+      detail::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
+  const bool adopted = detail::adopt_construction_state(*work, s, house_slab_edge_wall);
   const grundlage::Result<std::string> project =
       dateien::encode_project_file(s.document.items, s.document.model);
   bool reread = false;
@@ -834,7 +834,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
     const std::size_t storey =
-        dialog_pieces::storey_of_item(s.document, sheet->figures.id).value_or(s.document.model.house->active);
+        detail::storey_of_item(s.document, sheet->figures.id).value_or(s.document.model.house->active);
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.document.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run,
@@ -871,13 +871,12 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
     if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.document.items, 19)) {
       detail::Spec corrected = detail_ui::detail_state_from_proposal(job->second);
       corrected.projection = 65;
-      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, corrected);
+      detail::store_detail_proposal(*work, *order_run, s, *figures, corrected);
     }
-  const bool corrected = detail_ui::adopt_construction_state(*work, s, 19);
+  const bool corrected = detail::adopt_construction_state(*work, s, 19);
   const bool had_24 = work->orders.contains(24);
-  if (order_run->running && order_run->running->id == 24)
-    detail_ui::cancel_detail_order(*work, *order_run, s);
-  detail_ui::forget_detail_orders(*work, s.project_view, 24);
+  if (order_run->running && order_run->running->id == 24) detail::cancel_detail_order(*work, *order_run, s);
+  detail::forget_detail_orders(*work, s.project_view, 24);
   const bool discarded =
       had_24 && s.document.model.windows.contains(19) && !s.document.model.windows.contains(24);
   const grundlage::Result<std::string> project =
@@ -918,8 +917,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
     case 1:
     case 2:
     case 3:
-      return detail_ui::show_detail_kind(s.project_view.detail_focus,
-                                         static_cast<std::uint8_t>(pictured + 1));
+      return detail::show_detail_kind(s.project_view.detail_focus, static_cast<std::uint8_t>(pictured + 1));
     case 4: {
       auto sheet = window_detail_sheet(s.document);
       if (!sheet)
@@ -930,7 +928,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
       if (!parallel) return;
       auto [work, order_run] = detail_orders(s, run, hooks);
       // A refusal stands in the status line; the proposal then missing makes the checks read false.
-      (void)detail_ui::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
+      (void)detail::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
       draw_scenario_line(s);
       studio::select_plan_element(s, window_detail_component);
       return;
@@ -997,7 +995,7 @@ std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s,
 }
 
 ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
-                                        detail_ui::DetailOrderRun& order_run) {
+                                        detail::DetailOrderRun& order_run) {
   constexpr std::uint32_t id = window_detail_component;
   ParallelVerdict v;
   const app::Items copy = s.document.items;
@@ -1011,9 +1009,9 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
     detail::Spec corrected = proposed;
     corrected.projection = 65;
     if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.document.items, id))
-      detail_ui::store_detail_proposal(work, order_run, s, *figures, corrected);
+      detail::store_detail_proposal(work, order_run, s, *figures, corrected);
   }
-  v.adopted = detail_ui::adopt_construction_state(work, s, id);
+  v.adopted = detail::adopt_construction_state(work, s, id);
   const auto& history = s.document.model.history;
   v.kept = !copy.empty() && s.document.items == copy && !history.empty() && history.back().ai &&
            history.back().edited && history.back().after.projection == 65 &&

@@ -26,8 +26,10 @@ struct StairOrders;
 }
 namespace ortval::detail_ui {
 struct DetailWork;
-struct DetailOrderRun;
 }  // namespace ortval::detail_ui
+namespace ortval::detail {
+struct DetailOrderRun;
+}  // namespace ortval::detail
 
 namespace ortval::studio {
 struct ShellParts;
@@ -113,7 +115,7 @@ struct CheckRunHooks {
   std::function<treppen::StairOrders*(app::EditorState&)> stair_orders;
   // The detail editor's orders and the local assistant's running detail order: "--parallel"'s sill order.
   std::function<detail_ui::DetailWork*(app::EditorState&)> detail_work;
-  std::function<detail_ui::DetailOrderRun*(app::EditorState&)> detail_order_run;
+  std::function<detail::DetailOrderRun*(app::EditorState&)> detail_order_run;
   EntryHooks entry{};
 };
 
@@ -202,7 +204,7 @@ struct ParallelVerdict {
   grundlage::Result<std::string> project;  // the project file of the adopted state
 };
 ParallelVerdict check_parallel_proposal(app::EditorState& state, detail_ui::DetailWork& work,
-                                        detail_ui::DetailOrderRun& order_run);
+                                        detail::DetailOrderRun& order_run);
 
 // The focused component's figures with the junction values its detail sheet shows and their source: an
 // open proposal that resolves ("Vorschlag · ungeprüft"), else the values that apply now when they pass the

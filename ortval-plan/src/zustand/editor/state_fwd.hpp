@@ -14,6 +14,7 @@ struct Document;
 struct ProjectView;
 struct EditorView;
 struct Session;
+struct DetailFocus;
 
 using gebaeude::Item;
 using gebaeude::Items;

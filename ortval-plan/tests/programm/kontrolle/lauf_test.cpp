@@ -239,7 +239,7 @@ TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
   const std::uint8_t presets[] = {9, 5, 5, 16, 14};
   for (std::uint8_t kind = 0; kind < 5; ++kind) {
     SCOPED_TRACE(int(kind));
-    detail_ui::show_detail_kind(s.project_view.detail_focus, kind);  // as the run shows each kind
+    detail::show_detail_kind(s.project_view.detail_focus, kind);  // as the run shows each kind
     EXPECT_EQ(s.project_view.detail_focus.junction, kind);
     EXPECT_EQ(s.project_view.detail_focus.preset, presets[kind]);
     EXPECT_EQ(s.project_view.detail_focus.zoom, 1.0f);
@@ -282,7 +282,7 @@ namespace {
 struct ParallelScene {
   app::EditorState s;
   detail_ui::DetailWork work;
-  detail_ui::DetailOrderRun run;
+  detail::DetailOrderRun run;
   explicit ParallelScene(float projection) {
     s.document.model.meta.uid = "vela-probe";  // a project identity, as every opened project has one
     s.document.items = beispiel::build_example_plan();

@@ -43,7 +43,7 @@ detail_ui::DetailWork& held_detail_work() {
 
 detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
                                                      const detail_ui::DetailWork& work,
-                                                     const detail_ui::DetailOrderRun& run) {
+                                                     const detail::DetailOrderRun& run) {
   detail::auftrag::DetailOrderQueue q;
   q.queue = s.project_view.detail_orders.queue;
   q.paused = s.project_view.detail_orders.paused;
@@ -71,8 +71,7 @@ detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
 }
 
 void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work,
-                                  detail_ui::DetailOrderRun& run,
-                                  const detail::auftrag::DetailOrderQueue& shown,
+                                  detail::DetailOrderRun& run, const detail::auftrag::DetailOrderQueue& shown,
                                   const detail::auftrag::DetailPanelRequests& r) {
   if (shown.collaborate != s.project_view.detail_orders.enabled) {
     if (!shown.collaborate) {
@@ -84,10 +83,10 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
     }
     app::switch_auto_detailing(s, shown.collaborate);
   }
-  if (r.cancel_running) detail_ui::cancel_detail_order(work, run, s);
+  if (r.cancel_running) detail::cancel_detail_order(work, run, s);
   if (r.discard) {
-    if (run.running && run.running->id == *r.discard) detail_ui::cancel_detail_order(work, run, s);
-    detail_ui::forget_detail_orders(work, s.project_view, *r.discard);
+    if (run.running && run.running->id == *r.discard) detail::cancel_detail_order(work, run, s);
+    detail::forget_detail_orders(work, s.project_view, *r.discard);
   }
   if (r.focus) {
     s.project_view.detail_orders.selected =
@@ -104,7 +103,7 @@ namespace {
 // The queue's two buttons on the editor's queue.
 void show_editor_queue_controls(app::EditorState& s) {
   const std::deque<std::uint32_t> queued_before = s.project_view.detail_orders.queue;
-  if (detail_ui::detail_queue_controls(s.project_view.detail_orders) != detail_ui::QueueClick::clear) return;
+  if (detail::detail_queue_controls(s.project_view.detail_orders) != detail::QueueClick::clear) return;
   // "Liste leeren" takes the prepared orders of the queue with it; drafts under review stay.
   HeldWindows& w = held_windows();
   if (!w.detail) return;
@@ -256,7 +255,7 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
 
 void store_detail_proposal(app::EditorState& s, const detail::Basis& figures, const detail::Spec& values) {
   detail_ui::DetailWork& work = held_detail_work();
-  detail_ui::store_detail_proposal(work, held_windows().detail_run, s, figures, values);
+  detail::store_detail_proposal(work, held_windows().detail_run, s, figures, values);
 }
 
 }  // namespace ortval::studio_fenster

@@ -21,12 +21,11 @@ namespace ortval::studio_fenster {
 // neither. A draft whose component is gone or whose wall group changed is a conflict.
 detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state,
                                                      const detail_ui::DetailWork& work,
-                                                     const detail_ui::DetailOrderRun& run);
+                                                     const detail::DetailOrderRun& run);
 
 // `shown` is the queue the panel drew and may have pruned ("Beim Zeichnen mitarbeiten" switched off).
 void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork& work,
-                                  detail_ui::DetailOrderRun& run,
-                                  const detail::auftrag::DetailOrderQueue& shown,
+                                  detail::DetailOrderRun& run, const detail::auftrag::DetailOrderQueue& shown,
                                   const detail::auftrag::DetailPanelRequests& requests);
 
 // The queue as the panel and the "ai" button show it this frame: the held detail work's, else the editor's

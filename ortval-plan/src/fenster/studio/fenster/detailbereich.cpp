@@ -73,7 +73,7 @@ void semi_line(const std::string& text, ImU32 colour) {
 }
 
 // The running order as the bar names it.
-rahmen::RunningDetailOrder bar_running_order(const detail_ui::RunningDetailOrder& job) {
+rahmen::RunningDetailOrder bar_running_order(const detail::RunningDetailOrder& job) {
   const detail::Basis& basis = job.order.source.basis;
   return {{basis.id, basis.wall}, job.started, job.order.request};
 }
@@ -84,14 +84,14 @@ float detail_side_width(float usable_width) {
   return usable_width > 1250 ? 343.0f : 302.0f;
 }
 
-void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run) {
+void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detail::DetailOrderRun& run) {
   // An editor whose element left the active storey's list closes before any answer is filed.
   if (s.project_view.detail_focus.open &&
       (!s.project_view.detail_focus.id ||
        !gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id)))
     s.project_view.detail_focus.open = false;
-  detail_ui::poll_detail_order(work, run, s);
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::poll_detail_order(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
 }
 
 void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
@@ -121,7 +121,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
             kInk);
   // The kind tiles, each with the kind's drawing of this element in its card.
   const detail::Spec spec = detail::lookup_detail_record(s.document.model, target);
-  dialog_pieces::show_section_picker(
+  detail::show_section_picker(
       s, target.id != target.wall, [&](std::uint8_t kind, float x0, float y0, float x1, float y1) {
         detail_ui::DetailPicture drawing;
         if (kind <= 2)
@@ -130,7 +130,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
           detail_ui::draw_base_detail(drawing, kind, spec, target);
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->PushClipRect(ImVec2(x0, y0), ImVec2(x1, y1), true);
-        detail_ui::paint_detail_picture(drawing, dl, {x0, y0, x1 - x0}, true);
+        detail::paint_detail_picture(drawing, dl, {x0, y0, x1 - x0}, true);
         dl->PopClipRect();
       });
   // The tool group holds the row's right end; the zoom bar, which edits the drawing pane's view, stands
@@ -154,28 +154,28 @@ void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work,
   bool close = false;
   zeilen::show_panel_header("Konstruktionsdetail", close);
   if (close) s.project_view.detail_focus.open = false;
-  detail_ui::show_detail_side_column(work, s, target, reference, false);
+  detail::show_detail_side_column(work, s, target, reference, false);
 }
 
 void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work,
-                                  detail_ui::DetailOrderRun& run, DetailWorkspace& w,
+                                  detail::DetailOrderRun& run, DetailWorkspace& w,
                                   const detail::Basis& target) {
   rahmen::DetailStripState& strip = w.strip;
   strip.running.reset();
   if (run.running) strip.running = bar_running_order(*run.running);
   strip.dictation_running = w.listening;
   // Any order that came back counts, a hand edit or a failed order too; a prepared one does not.
-  strip.result_for_junction = detail_ui::detail_has_proposal(work, target.id);
+  strip.result_for_junction = detail::detail_has_proposal(work, target.id);
   strip.show_unchanged = work.read_only;
   strip.part = work.junction;
   ImGui::Dummy(ImVec2(0, (detail_assistant_bar_height - 34) / 2 - ImGui::GetStyle().ItemSpacing.y));
   rahmen::DetailStripRequests asked;
   rahmen::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
-  if (asked.cancel_order) detail_ui::cancel_detail_order(work, run, s);
+  if (asked.cancel_order) detail::cancel_detail_order(work, run, s);
   if (asked.start_dictation && !s.session.dictation_channel && app::start_dictation(s, false))
     w.listening = s.session.dictation_channel.has_value();
-  if (asked.submit && !detail_ui::queue_detail_order(work, run, s, target.id, *asked.submit))
+  if (asked.submit && !detail::queue_detail_order(work, run, s, target.id, *asked.submit))
     strip.order_text.clear();
   if (asked.leave_view) {
     // The order keeps running; the plan shows again.
@@ -195,7 +195,7 @@ std::optional<float> detail_reference_height(const app::Document& s, const detai
   return level;
 }
 
-bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
+bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail::DetailOrderRun& run,
                            DetailWorkspace& w, float left, float top, float bottom) {
   const std::optional<detail::Basis> target =
       s.project_view.detail_focus.id
@@ -211,8 +211,8 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
       !detail_ui::detail_edit_in_progress(work) &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Home), false))
     work.pane.view = {};
-  detail_ui::choose_detail_junction(work, s.project_view.detail_focus.junction);
-  detail_ui::refresh_junction_selection(work, s);
+  detail::choose_detail_junction(work, s.project_view.detail_focus.junction);
+  detail::refresh_junction_selection(work, s);
   const detail::Spec reference = detail::lookup_detail_record(s.document.model, *target);
   const float right = ImGui::GetIO().DisplaySize.x, usable = std::max(1.0f, right - left);
   const float side = detail_side_width(usable);
@@ -249,11 +249,11 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
                       {0, 0, 0, 0},
                       false);
   if (shown)
-    detail_ui::show_detail_editor(work, s, *target, [&](const detail::Spec& drawn) {
+    detail::show_detail_editor(work, s, *target, [&](const detail::Spec& drawn) {
       return detail_reference_height(s.document, *target, drawn, reference);
     });
   end_panel(shown);
-  detail_ui::take_hand_edited_out_of_queue(work, s.project_view, target->id);
+  detail::take_hand_edited_out_of_queue(work, s.project_view, target->id);
   return true;
 }
 
@@ -270,7 +270,7 @@ void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
 
 ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& s,
                                                            const detail_ui::DetailWork& work,
-                                                           const detail_ui::DetailOrderRun& run) {
+                                                           const detail::DetailOrderRun& run) {
   ebenen::stempel::DetailStripReadings out;
   for (const auto& [id, order] : work.orders)
     if (order.status == detail::OrderStatus::ready) ++out.waiting;
@@ -310,7 +310,7 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
       !ok)
     return ok;
   if (wall) {
-    detail_ui::forget_detail_orders(*w.detail, s.project_view, *wall);
+    detail::forget_detail_orders(*w.detail, s.project_view, *wall);
     studio::focus_plan_element(s, *wall);
   }
   return {};

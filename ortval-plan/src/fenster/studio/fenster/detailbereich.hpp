@@ -30,8 +30,7 @@ float detail_side_width(float usable_width);
 
 // The frame's first phase for detail orders: an editor whose element is gone closes, an arrived answer is
 // filed, the queue's head starts.
-void take_detail_results(app::EditorState& state, detail_ui::DetailWork& work,
-                         detail_ui::DetailOrderRun& run);
+void take_detail_results(app::EditorState& state, detail_ui::DetailWork& work, detail::DetailOrderRun& run);
 // The bar's finished dictation becomes its order text; a failure goes to the status line.
 void take_detail_dictation(app::EditorState& state, DetailWorkspace& workspace);
 
@@ -41,7 +40,7 @@ void detail_top_bar_content(app::EditorState& state, detail_ui::DetailWork& work
 void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& work,
                                const detail::Basis& target, const detail::Spec& reference);
 void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork& work,
-                                  detail_ui::DetailOrderRun& run, DetailWorkspace& workspace,
+                                  detail::DetailOrderRun& run, DetailWorkspace& workspace,
                                   const detail::Basis& target);
 
 // The finished-floor level in millimetres the detail drawing takes: the elevation of the storey whose list
@@ -53,9 +52,8 @@ std::optional<float> detail_reference_height(const app::Document& state, const d
 
 // The workspace right of `left` from `top` to `bottom` while the detail focus is open. When the focused
 // element has no wall figures any more, the focus closes and nothing is drawn: false.
-bool show_detail_workspace(app::EditorState& state, detail_ui::DetailWork& work,
-                           detail_ui::DetailOrderRun& run, DetailWorkspace& workspace, float left, float top,
-                           float bottom);
+bool show_detail_workspace(app::EditorState& state, detail_ui::DetailWork& work, detail::DetailOrderRun& run,
+                           DetailWorkspace& workspace, float left, float top, float bottom);
 
 // What the workspace asked for while it was drawn: another element's focus, the status text, the series.
 void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work);
@@ -64,7 +62,7 @@ void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work
 // the drafts that wait for review.
 ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& state,
                                                            const detail_ui::DetailWork& work,
-                                                           const detail_ui::DetailOrderRun& run);
+                                                           const detail::DetailOrderRun& run);
 // "Änderungen prüfen" of that strip: the first waiting draft opens in the detail editor's "Prüfung" tab;
 // false when none waits.
 bool open_detail_review(app::EditorState& state, detail_ui::DetailWork& work);

@@ -65,7 +65,7 @@ struct HeldWindows {
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;
-  detail_ui::DetailOrderRun
+  detail::DetailOrderRun
       detail_run;  // its queued orders to the local model, run while the editor is closed too
   DetailWorkspace detail_workspace;  // its assistant bar's order text and dictation
   // The stair orders to the local model with their panel along the bottom; the panel is shown with the stair

@@ -287,7 +287,7 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s, HeldWindows& h
   if (auto done = kontrolle::adopt_marked_details(s, group); !done) return done;
   for (std::uint32_t id : w.series.marked) {
     w.series.prepared.erase(id);
-    if (held.detail) detail_ui::forget_detail_orders(*held.detail, s.project_view, id);
+    if (held.detail) detail::forget_detail_orders(*held.detail, s.project_view, id);
   }
   w.series.review_open = false;
   w.shown = false;
@@ -367,7 +367,7 @@ bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWi
                                               row.window,
                                               s.document.items,
                                               s.document.model,
-                                              detail_ui::junction_preview_cards);
+                                              detail::junction_preview_cards);
         });
   };
   // The direct entry stands under its heading with its measures row below it, so the direct input is open.
@@ -429,7 +429,7 @@ bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWi
   if (adopt) adopt_marked_drafts(s, held, w);
   if (send) show_window_detail_input(s, held, true);
   if (cancel && held.detail && held.detail_run.running && held.detail_run.running->id == *cancel)
-    detail_ui::cancel_detail_order(*held.detail, held.detail_run, s);
+    detail::cancel_detail_order(*held.detail, held.detail_run, s);
   // The running order's seconds count on while the window is shown.
   if (held.detail_run.running) plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
   carry_out(s, w);

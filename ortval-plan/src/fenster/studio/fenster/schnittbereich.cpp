@@ -50,7 +50,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     // The header tools follow the toolbar at the row's right end.
-    schnitt_ui::show_section_toolbar(
+    detail::show_section_toolbar(
         s,
         w.view,
         ImGui::GetContentRegionAvail().x,
@@ -60,12 +60,12 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
     ImGui::SameLine();
     studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {
-      schnitt_ui::show_line_editing_pane(s, w.view);
+      detail::show_line_editing_pane(s, w.view);
     } else if (w.view.enlarged) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
-      schnitt_ui::section_line_editor(s, w.view, avail.x, avail.y);
+      detail::section_line_editor(s, w.view, avail.x, avail.y);
     } else {
-      schnitt_ui::show_section_view(s, w.view, cut);
+      detail::show_section_view(s, w.view, cut);
     }
   }
   ImGui::End();
@@ -77,7 +77,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
         s,
         detail::auftrag::section_properties_scroll_id,
         [&] {
-          const std::optional<std::uint32_t> junction = schnitt_ui::show_section_properties(
+          const std::optional<std::uint32_t> junction = detail::show_section_properties(
               s, w.view, cut, current_detail_order_queue(s), held_windows().detail_run);
           if (junction) studio::focus_plan_element(s, *junction);
         },

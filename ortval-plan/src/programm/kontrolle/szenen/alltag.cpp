@@ -68,7 +68,7 @@ void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
     if (auto saved = dateien::write_work_state_backup(s); !saved)
       fail(run, stop_flag, "Arbeitsstand nicht gesichert: " + saved.error().text);
     write_run_file(run, stop_flag, report_name, everyday_first_line(running));
-    if (held.detail) detail_ui::poll_detail_order(*held.detail, held.detail_run, s);
+    if (held.detail) detail::poll_detail_order(*held.detail, held.detail_run, s);
     run.check_stage = 2;
     close_run(run);
     return;

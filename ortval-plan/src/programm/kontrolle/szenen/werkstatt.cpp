@@ -155,7 +155,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
     if (held.detail && figures) {
       detail::Spec decided = detail_ui::detail_state_from_proposal(job->second);
       decided.projection = hand_overhang_mm;
-      detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
+      detail::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
     }
   }
   verdict.adoption = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows());

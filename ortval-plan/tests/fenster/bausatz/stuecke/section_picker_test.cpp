@@ -22,9 +22,8 @@ TEST(SectionPicker, TileWidthsAndOfferedKinds) {
                          Width{600, 115, false},
                          Width{1500, 177, true},
                          Width{950, 140, true}}) {
-    EXPECT_FLOAT_EQ(dialog_pieces::section_tile_width(w.available), w.tile) << w.available;
-    EXPECT_EQ(dialog_pieces::section_tile_has_card(dialog_pieces::section_tile_width(w.available)), w.card)
-        << w.available;
+    EXPECT_FLOAT_EQ(detail::section_tile_width(w.available), w.tile) << w.available;
+    EXPECT_EQ(detail::section_tile_has_card(detail::section_tile_width(w.available)), w.card) << w.available;
   }
   using Kinds = std::vector<std::uint8_t>;
   struct Offer {
@@ -42,10 +41,10 @@ TEST(SectionPicker, TileWidthsAndOfferedKinds) {
       {"no house", false, false, std::nullopt, 0, {3, 4}},
   };
   for (const Offer& o : offers)
-    EXPECT_EQ(dialog_pieces::offered_section_kinds(o.window, o.house, o.storey, o.active), o.kinds) << o.what;
-  EXPECT_EQ(dialog_pieces::section_code_text(0), "D\u200901");
-  EXPECT_EQ(dialog_pieces::section_name(4), "Deckenrand");
-  EXPECT_EQ(dialog_pieces::section_code_text(5), "");
+    EXPECT_EQ(detail::offered_section_kinds(o.window, o.house, o.storey, o.active), o.kinds) << o.what;
+  EXPECT_EQ(detail::section_code_text(0), "D\u200901");
+  EXPECT_EQ(detail::section_name(4), "Deckenrand");
+  EXPECT_EQ(detail::section_code_text(5), "");
 }
 
 TEST(SectionPicker, ClickResetsTheView) {
@@ -59,7 +58,7 @@ TEST(SectionPicker, ClickResetsTheView) {
   ImVec2 first{};
   auto frame = [&](ImVec2 mouse, bool down) {
     w.pointer(mouse, down);
-    w.frame([&] { dialog_pieces::show_section_picker(s, false, {}); });
+    w.frame([&] { detail::show_section_picker(s, false, {}); });
     first = ImVec2(w.origin.x + 20, w.origin.y + 27);
   };
   frame(ImVec2(-100, -100), false);
@@ -70,7 +69,7 @@ TEST(SectionPicker, ClickResetsTheView) {
   EXPECT_FALSE(s.project_view.detail_focus.pending_text);
   EXPECT_FALSE(s.project_view.detail_focus.correction_pending);
   EXPECT_EQ(s.project_view.detail_focus.preset, 16);
-  const ImVec2 second(first.x + dialog_pieces::section_tile_width(1200 - 16) + 8, first.y);
+  const ImVec2 second(first.x + detail::section_tile_width(1200 - 16) + 8, first.y);
   for (bool down : {false, true, false}) frame(second, down);
   EXPECT_EQ(s.project_view.detail_focus.junction, 4);
   EXPECT_EQ(s.project_view.detail_focus.preset, 14);

@@ -237,7 +237,7 @@ TEST(DetailWorkspace, CentralPanelTakesTypedDimensions) {
   detail_ui::draw_base_detail(picture, 3, before, target);
   detail_ui::DetailView view = work.pane.view;
   std::optional<detail_ui::PaneRect> box;
-  for (const auto& b : detail_ui::detail_pane_hit_boxes(picture, detail_ui::detail_drawing_rect(view, pane)))
+  for (const auto& b : detail::detail_pane_hit_boxes(picture, detail_ui::detail_drawing_rect(view, pane)))
     if (b.field == 1 && (!box || b.box.width() * b.box.height() < box->width() * box->height())) box = b.box;
   ASSERT_TRUE(box);
   const ImVec2 at{std::floor((box->x0 + box->x1) / 2) + 0.5f, std::floor((box->y0 + box->y1) / 2) + 0.5f};
@@ -321,7 +321,7 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   detail::Spec spec = detail::lookup_detail_record(s.document.model, wall);
   spec.insulation += 20;
   detail_ui::store_hand_edit(work, s.document.model, wall, spec);
-  ASSERT_EQ(detail_ui::open_wall_type_review(work, s, 1), std::nullopt);
+  ASSERT_EQ(detail::open_wall_type_review(work, s, 1), std::nullopt);
   ASSERT_TRUE(work.prepared_drafts.contains(1));
 
   // The wall moved on since the review: the save is refused and the order kept.
@@ -350,7 +350,7 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   Editor e;
   app::EditorState& s = *e.state;
   detail_ui::DetailWork work;
-  detail_ui::DetailOrderRun run;
+  detail::DetailOrderRun run;
   EXPECT_FALSE(open_detail_review(s, work)) << "nothing waits";
   for (std::uint32_t id : {2u, 3u, 4u}) {
     work.orders[id] =
@@ -363,12 +363,8 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
 
   grundlage::testing::Release release;  // the order runs until the test ends
   const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
-  run.running =
-      detail_ui::RunningDetailOrder{4,
-                                    work.orders.at(4),
-                                    grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
-                                    started,
-                                    1};
+  run.running = detail::RunningDetailOrder{
+      4, work.orders.at(4), grundlage::testing::held_job(release, detail::DetailOrderOutcome()), started, 1};
   readings = detail_strip_readings(s.document, work, run);
   ASSERT_TRUE(readings.running);
   EXPECT_EQ(ebenen::stempel::running_order_label(*readings.running, started + std::chrono::seconds(12)),
@@ -481,10 +477,10 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   s.view.three_d_mode = true;
   work.orders.clear();
   grundlage::testing::Release release;  // the order runs until the test ends
-  held.detail_run.running = detail_ui::RunningDetailOrder{
+  held.detail_run.running = detail::RunningDetailOrder{
       3,
       detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, 3)),
-      grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
+      grundlage::testing::held_job(release, detail::DetailOrderOutcome()),
       std::chrono::steady_clock::now(),
       1};
   s.session.jobs.detail_order_running = true;
@@ -535,7 +531,7 @@ struct OrdersFixture {
   app::EditorState& s = *e.state;
   HeldWindows& held = held_windows();
   detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
-  detail_ui::DetailOrderRun& run = held.detail_run;
+  detail::DetailOrderRun& run = held.detail_run;
   grundlage::testing::Release release;  // the running order's job ends with the fixture
 
   OrdersFixture() {
@@ -560,11 +556,11 @@ struct OrdersFixture {
     draft(104, OrderStatus::running, false, false);
     // The running order's record travels with it; it has no draft of its own.
     run.running =
-        detail_ui::RunningDetailOrder{104,
-                                      work.orders.at(104),
-                                      grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()),
-                                      std::chrono::steady_clock::now(),
-                                      1};
+        detail::RunningDetailOrder{104,
+                                   work.orders.at(104),
+                                   grundlage::testing::held_job(release, detail::DetailOrderOutcome()),
+                                   std::chrono::steady_clock::now(),
+                                   1};
     work.orders.erase(104);
     work.running = 104;
     s.session.jobs.detail_order_running = true;

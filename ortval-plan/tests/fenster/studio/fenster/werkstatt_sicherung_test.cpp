@@ -72,11 +72,10 @@ void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
   detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, figures);
   order.status = detail::OrderStatus::running;
   order.request = s.project_view.detail_orders.jobs.at(10).text;
-  held.detail_run.running = detail_ui::RunningDetailOrder{
+  held.detail_run.running = detail::RunningDetailOrder{
       10,
       std::move(order),
-      grundlage::testing::held_job(worker,
-                                   detail_ui::DetailOrderOutcome(std::string("Auftrag abgebrochen."))),
+      grundlage::testing::held_job(worker, detail::DetailOrderOutcome(std::string("Auftrag abgebrochen."))),
       std::chrono::steady_clock::now(),
       1};
   held.detail->running = 10;
@@ -130,7 +129,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   // The editor frame's queue step leaves the restored queue alone until the user starts it.
   HeldWindows& held = held_windows();
   ASSERT_TRUE(held.detail);
-  detail_ui::run_detail_order_queue(*held.detail, held.detail_run, after.s);
+  detail::run_detail_order_queue(*held.detail, held.detail_run, after.s);
   EXPECT_FALSE(held.detail_run.running);
   EXPECT_EQ(after.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{12}));
 

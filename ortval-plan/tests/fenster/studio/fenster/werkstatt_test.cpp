@@ -50,7 +50,7 @@ struct Workshop {
     const detail::Basis figures = *gebaeude::wall_figures(s.document.items, id);
     detail::Spec values = detail::lookup_detail_record(s.document.model, figures);
     values.projection = projection;
-    detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, figures, values);
+    detail::store_detail_proposal(*held.detail, held.detail_run, s, figures, values);
   }
 };
 

@@ -95,13 +95,13 @@ Result<void> model_answer_check(const fs::path& run) {
   asked.spec = order.spec;
   auto answered = assistenz::apply_buildup_answer(asked, answer);
   if (!answered) return std::unexpected(answered.error());
-  detail_ui::take_detail_answer(order, std::move(*answered));
+  detail::take_detail_answer(order, std::move(*answered));
   detail::Spec corrected = order.spec;
   corrected.core = 175;
   corrected.insulation = 205;
   work.orders.emplace(wall_number, std::move(order));
   detail_ui::store_hand_edit(work, editor.document.model, *figures, corrected);
-  if (!detail_ui::adopt_construction_state(work, editor, wall_number))
+  if (!detail::adopt_construction_state(work, editor, wall_number))
     return fail("Detail des Testfalls wurde nicht übernommen.");
   const bool corrected_entry = std::any_of(
       editor.document.model.sources.begin(), editor.document.model.sources.end(), [](const Entry& e) {

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 
-namespace ortval::schnitt {
+namespace ortval::detail {
 namespace {
 
 namespace pieces = stuecke;
@@ -123,4 +123,4 @@ PartHeightsClick section_part_apply_row(const grundlage::Result<Items>& trial) {
   return click;
 }
 
-}  // namespace ortval::schnitt
+}  // namespace ortval::detail

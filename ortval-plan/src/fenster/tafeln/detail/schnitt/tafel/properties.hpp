@@ -14,7 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::schnitt {
+namespace ortval::detail {
 
 using gebaeude::Item;
 using gebaeude::Items;
@@ -53,4 +53,4 @@ enum class PartHeightsClick : std::uint8_t { none, apply, reset };
 // "Höhen anwenden", enabled only while the trial succeeded, and "Zurücksetzen".
 PartHeightsClick section_part_apply_row(const grundlage::Result<Items>& trial);
 
-}  // namespace ortval::schnitt
+}  // namespace ortval::detail

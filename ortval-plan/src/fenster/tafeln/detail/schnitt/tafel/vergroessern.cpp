@@ -2,7 +2,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 
-namespace ortval::schnitt {
+namespace ortval::detail {
 
 void toggle_enlarged_line_editor(schnitt_ui::SectionViewState& view) {
   view.enlarged = !view.enlarged;
@@ -18,4 +18,4 @@ bool enlarge_toggle_button(schnitt_ui::SectionViewState& view) {
   return clicked;
 }
 
-}  // namespace ortval::schnitt
+}  // namespace ortval::detail

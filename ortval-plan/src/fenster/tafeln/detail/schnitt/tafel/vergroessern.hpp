@@ -3,7 +3,7 @@
 // central area or returns to its place, then without the line it was dragging.
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::schnitt {
+namespace ortval::detail {
 
 // Back from enlarged: no drag and no dragged or typed line (the stored line shows again).
 void toggle_enlarged_line_editor(schnitt_ui::SectionViewState& view);
@@ -12,4 +12,4 @@ void toggle_enlarged_line_editor(schnitt_ui::SectionViewState& view);
 // a click toggles. True in the frame of the click.
 bool enlarge_toggle_button(schnitt_ui::SectionViewState& view);
 
-}  // namespace ortval::schnitt
+}  // namespace ortval::detail

@@ -17,13 +17,13 @@
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::schnitt_ui {
+namespace ortval::detail {
 namespace {
 
 const ImVec4 petrol = studio::vec4(studio::teal);
 const ImVec4 grey_blue = studio::vec4(studio::muted);
 
-querschnitt::OrderScope scope_of(const SectionViewState& view) {
+querschnitt::OrderScope scope_of(const schnitt_ui::SectionViewState& view) {
   return view.orders_for_selection ? querschnitt::OrderScope::selection : querschnitt::OrderScope::section;
 }
 
@@ -33,7 +33,8 @@ bool busy(const app::ProjectView& state) {
 
 }  // namespace
 
-DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, const SectionViewState& view,
+DetailOrderPanelText detail_order_panel_text(const app::EditorState& state,
+                                             const schnitt_ui::SectionViewState& view,
                                              const std::vector<std::uint32_t>& components) {
   DetailOrderPanelText out;
   out.open = querschnitt::open_detail_bases(state, scope_of(view), components).size();
@@ -49,7 +50,7 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
   return out;
 }
 
-std::string running_order_line(const app::ProjectView& state, const detail_ui::DetailOrderRun& run,
+std::string running_order_line(const app::ProjectView& state, const detail::DetailOrderRun& run,
                                std::chrono::steady_clock::time_point now) {
   if (run.running) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - run.running->started).count();
@@ -76,7 +77,7 @@ void show_detail_order_buttons(app::EditorState& state) {
   if (studio::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
 
-void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
+void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label,
                            bool enter) {
   ImGui::BeginDisabled(busy(state.project_view));
@@ -89,9 +90,9 @@ void show_elaborate_button(app::EditorState& state, const SectionViewState& view
     querschnitt::start_detail_orders(state, scope_of(view), components);
 }
 
-void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
+void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewState& view,
                              const std::vector<std::uint32_t>& components,
-                             const detail_ui::DetailOrderRun& run) {
+                             const detail::DetailOrderRun& run) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
   ImGui::GetWindowDrawList()->AddRectFilled({at.x, at.y + line / 2 - 4},
@@ -159,4 +160,4 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   }
 }
 
-}  // namespace ortval::schnitt_ui
+}  // namespace ortval::detail

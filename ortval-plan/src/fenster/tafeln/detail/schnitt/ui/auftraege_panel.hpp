@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::schnitt_ui {
+namespace ortval::detail {
 
 inline constexpr const char* detail_order_example =
     "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm "
@@ -26,12 +26,13 @@ struct DetailOrderPanelText {
   std::string fallback;
   bool review_button{};
 };
-DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, const SectionViewState& view,
+DetailOrderPanelText detail_order_panel_text(const app::EditorState& state,
+                                             const schnitt_ui::SectionViewState& view,
                                              const std::vector<std::uint32_t>& components);
 
 // "Fenster 03   ·   12 s" while the editor's detail order for window 3 runs (whole seconds since its start;
 // a queued job in progress without a running order shows no seconds), and "1 warten   /   2 zur Prüfung".
-std::string running_order_line(const app::ProjectView& state, const detail_ui::DetailOrderRun& run,
+std::string running_order_line(const app::ProjectView& state, const detail::DetailOrderRun& run,
                                std::chrono::steady_clock::time_point now);
 std::string order_counts_line(const app::ProjectView& state);
 
@@ -39,13 +40,12 @@ std::string order_counts_line(const app::ProjectView& state);
 void show_detail_order_buttons(app::EditorState& state);
 // The start button "{n} × ausarbeiten": disabled while the editor is busy; a click, or Enter in the order
 // field, queues the free junctions of the scope.
-void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
+void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label,
                            bool enter);
 
 // `run`: the editor's detail orders to the local model, whose running one the panel shows.
-void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
-                             const std::vector<std::uint32_t>& components,
-                             const detail_ui::DetailOrderRun& run);
+void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewState& view,
+                             const std::vector<std::uint32_t>& components, const detail::DetailOrderRun& run);
 
-}  // namespace ortval::schnitt_ui
+}  // namespace ortval::detail

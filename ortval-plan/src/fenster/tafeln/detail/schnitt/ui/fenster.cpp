@@ -34,7 +34,7 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
-namespace ortval::schnitt_ui {
+namespace ortval::detail {
 namespace {
 
 constexpr ImU32 teal = studio::col32(studio::teal);
@@ -58,7 +58,7 @@ ImVec2 face_text(ImDrawList* dl, ImVec2 at, float size, bool semibold, ImU32 col
   return face_text_size(size, semibold, text);
 }
 
-void header(app::Document& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
+void header(app::Document& state, schnitt_ui::SectionViewState& view, const kontrolle::SectionCut& cut) {
   rahmen::text("Schnitt A–A", 18, rahmen::kInk);
   ImGui::SameLine();
   const std::string storey =
@@ -66,7 +66,7 @@ void header(app::Document& state, SectionViewState& view, const kontrolle::Secti
                         : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   rahmen::text(storey, 12, rahmen::kTeal);
   ImGui::SameLine();
-  const std::string tail = "  /   " + schnitt::format_length_text(cut.length) + "   ·   " +
+  const std::string tail = "  /   " + detail::format_length_text(cut.length) + "   ·   " +
                            (state.model.section ? "Eigene Linie" : "Mittelschnitt");
   rahmen::text(tail, 12, rahmen::kSlate);
   ImGui::SameLine();
@@ -132,7 +132,7 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
                                    studio::col32(studio::section_kind_ink),
                                    kind_names[kind])
                              .y;
-    detail_ui::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 4 + code_h + name_h, tile_w - 8}, true);
+    detail::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 4 + code_h + name_h, tile_w - 8}, true);
     dl->PopClipRect();
     dl->AddRect(
         at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
@@ -169,7 +169,7 @@ void section_part_fields(gebaeude::Item& copy) {
         copy.kind == gebaeude::Kind::wall ? copy.thick : std::hypot(copy.b.x - copy.a.x, copy.b.y - copy.a.y);
     ImGui::Text("%s   %s",
                 copy.kind == gebaeude::Kind::wall ? "Dicke" : "Breite",
-                schnitt::format_length_text(value).c_str());
+                detail::format_length_text(value).c_str());
   }
   ImGui::SetNextItemWidth(120);
   plattform::gui::comma_drag_field("Höhe", copy.height, 0.001, 1000.0, 0.001, 3);
@@ -177,7 +177,8 @@ void section_part_fields(gebaeude::Item& copy) {
   ImGui::TextUnformatted("Höhe");
 }
 
-void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
+void show_section_view(app::EditorState& state, schnitt_ui::SectionViewState& view,
+                       const kontrolle::SectionCut& cut) {
   header(state.document, view, cut);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -193,9 +194,9 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   ImGuiIO& io = ImGui::GetIO();
   const bool shift = io.KeyShift;
-  const float px = picture_scale(width, height, view.zoom);
+  const float px = schnitt_ui::picture_scale(width, height, view.zoom);
   // A smaller canvas or a zoom from the header buttons narrows the room the pan may use.
-  clamp_section_pan(view, px);
+  schnitt_ui::clamp_section_pan(view, px);
   const float cx = origin.x + width / 2 + view.pan_x, cy = origin.y + height / 2 + view.pan_y;
   const float left = cx - 500 * px, top = cy - 260 * px;
 
@@ -205,7 +206,8 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
 
   // Pointer in picture units relative to the picture's top left corner.
   const float mx = io.MousePos.x, my = io.MousePos.y;
-  const auto handle = hovered || active ? window_handle_at(picture, left, top, px, mx, my) : std::nullopt;
+  const auto handle =
+      hovered || active ? schnitt_ui::window_handle_at(picture, left, top, px, mx, my) : std::nullopt;
   std::optional<schnittbild::MarkerSpot> marker;
   if (hovered && !view.drag)
     for (const auto& m : picture.markers)
@@ -214,38 +216,38 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   std::string label;
   bool label_failed = false;
   if (view.drag) {
-    auto changed = dragged_window_items(state.document, *view.drag, my, shift);
-    label = drag_label(state.document, *view.drag, my, shift);
+    auto changed = schnitt_ui::dragged_window_items(state.document, *view.drag, my, shift);
+    label = schnitt_ui::drag_label(state.document, *view.drag, my, shift);
     label_failed = !changed;
     if (changed) picture = schnittbild::draw_building_section(*changed, state.document.model, cut, selected);
   }
 
   if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
     if (handle) {
-      begin_window_drag(state, view, *handle, my, px);
+      schnitt_ui::begin_window_drag(state, view, *handle, my, px);
     } else if (marker) {
       open_junction(state.project_view, state.document.items, marker->id, marker->kind);
     }
   }
   if (view.drag && !io.MouseDown[ImGuiMouseButton_Left]) {
-    finish_window_drag(state, view, my, shift);
+    schnitt_ui::finish_window_drag(state, view, my, shift);
   } else if (active && !view.drag && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0)) {
     view.pan_x += io.MouseDelta.x;
     view.pan_y += io.MouseDelta.y;
-    clamp_section_pan(view, px);
+    schnitt_ui::clamp_section_pan(view, px);
   }
   if (hovered && io.MouseWheel != 0)
-    zoom_section_view(view,
-                      plattform::gui::wheel_points(io.MouseWheel),
-                      mx - (origin.x + width / 2),
-                      my - (origin.y + height / 2),
-                      px / view.zoom);
+    schnitt_ui::zoom_section_view(view,
+                                  plattform::gui::wheel_points(io.MouseWheel),
+                                  mx - (origin.x + width / 2),
+                                  my - (origin.y + height / 2),
+                                  px / view.zoom);
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
   detail_ui::DetailPicture shown;
   shown.items = std::move(picture.items);
-  detail_ui::paint_detail_picture(shown, dl, {left, top, 1000 * px}, false);
+  detail::paint_detail_picture(shown, dl, {left, top, 1000 * px}, false);
   if (handle && !view.drag) {
     dl->AddCircle({left + px * handle->anchor_x, top + px * handle->anchor_y}, 8, teal, 0, 2);
     ImGui::SetTooltip("%s",
@@ -270,7 +272,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
 }
 
-void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint32_t id) {
+void select_cut_part(app::EditorState& state, schnitt_ui::SectionViewState& view, std::uint32_t id) {
   view.drag.reset();
   state.project_view.selection = {};
   const gebaeude::Items& shown = app::shown_items(state);
@@ -280,13 +282,14 @@ void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint3
   state.project_view.selection.copy = *it;
 }
 
-std::optional<std::uint32_t> show_section_properties(app::EditorState& state, SectionViewState& view,
+std::optional<std::uint32_t> show_section_properties(app::EditorState& state,
+                                                     schnitt_ui::SectionViewState& view,
                                                      const kontrolle::SectionCut& cut,
                                                      const detail::auftrag::DetailOrderQueue& queue,
-                                                     const detail_ui::DetailOrderRun& run) {
+                                                     const detail::DetailOrderRun& run) {
   namespace pieces = stuecke;
   std::optional<std::uint32_t> open;
-  if (schnitt::section_line_heading(view)) {
+  if (detail::section_line_heading(view)) {
     if (view.enlarged) {
       pieces::add_hint_text(
           "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die "
@@ -301,14 +304,14 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
   ImGui::Dummy(ImVec2(0, 6));
 
   const std::vector<std::uint32_t> ids = querschnitt::distinct_cut_ids(cut);
-  if (schnitt::cut_parts_heading(ids)) {
+  if (detail::cut_parts_heading(ids)) {
     if (ids.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
     std::optional<std::uint32_t> clicked;
     for (std::uint32_t id : ids) {
       const auto item = std::ranges::find(state.document.items, id, &gebaeude::Item::id);
       if (item == state.document.items.end()) continue;
-      if (schnitt::cut_part_row(
-              *item, state.project_view.selection.item == id, schnitt::cut_part_status(*item, queue)))
+      if (detail::cut_part_row(
+              *item, state.project_view.selection.item == id, detail::cut_part_status(*item, queue)))
         clicked = id;
     }
     if (clicked) select_cut_part(state, view, *clicked);
@@ -327,20 +330,20 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
     pieces::heading(title, 14);
     if (state.project_view.selection.copy) {
       section_part_fields(*state.project_view.selection.copy);
-      if (auto head = schnitt::head_height_line(*state.project_view.selection.copy, stored)) {
+      if (auto head = detail::head_height_line(*state.project_view.selection.copy, stored)) {
         pieces::secondary_label(*head);
       } else if (!(*state.project_view.selection.copy == stored)) {
         const grundlage::Result<gebaeude::Items> trial =
-            schnitt::try_part_heights(state.document.items, *state.project_view.selection.copy);
+            detail::try_part_heights(state.document.items, *state.project_view.selection.copy);
         if (!trial) pieces::coloured_text(trial.error().text, 12, pieces::kWarning);
-        switch (schnitt::section_part_apply_row(trial)) {
-          case schnitt::PartHeightsClick::apply:
+        switch (detail::section_part_apply_row(trial)) {
+          case detail::PartHeightsClick::apply:
             // An open proposal owns the plan until it is settled.
             if (state.project_view.open_proposal) break;
             if (auto done = app::apply_checked_change(state, *trial); !done)
               app::show_status_notice(state, done.error().text, 1);
             break;
-          case schnitt::PartHeightsClick::reset: {
+          case detail::PartHeightsClick::reset: {
             view.drag.reset();
             const gebaeude::Items& shown = app::shown_items(state);
             const auto again = std::ranges::find(shown, stored.id, &gebaeude::Item::id);
@@ -350,7 +353,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
               state.project_view.selection.copy.reset();
             break;
           }
-          case schnitt::PartHeightsClick::none:
+          case detail::PartHeightsClick::none:
             break;
         }
       }
@@ -366,7 +369,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
         if (pieces::highlighted_apply_button("Änderungen prüfen", true, width)) open = stored.id;
       } else {
         pieces::secondary_label(
-            schnitt::stored_detail_line(detail::lookup_detail_record(state.document.model, *basis)));
+            detail::stored_detail_line(detail::lookup_detail_record(state.document.model, *basis)));
         if (pieces::plain_choice_button("Anschluss bearbeiten", width)) open = stored.id;
       }
     } else if (stored.kind != gebaeude::Kind::door) {
@@ -378,4 +381,4 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state, Se
   return open;
 }
 
-}  // namespace ortval::schnitt_ui
+}  // namespace ortval::detail

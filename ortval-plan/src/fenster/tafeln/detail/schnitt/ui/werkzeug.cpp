@@ -16,7 +16,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
-namespace ortval::schnitt_ui {
+namespace ortval::detail {
 namespace {
 
 using gebaeude::Axis;
@@ -24,26 +24,26 @@ using gebaeude::Pt;
 
 constexpr ImU32 teal = studio::col32(studio::teal);
 
-ImVec2 to_screen(const LineFit& f, Pt p) {
+ImVec2 to_screen(const schnitt_ui::LineFit& f, Pt p) {
   return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
 }
-Pt to_plan(const LineFit& f, ImVec2 s) {
+Pt to_plan(const schnitt_ui::LineFit& f, ImVec2 s) {
   return {(s.x - f.origin_x) / f.scale, (s.y - f.origin_y) / f.scale};
 }
 
 // Places the pending line once no pointer button is held; `keep_editing` leaves the pane open.
-void place_pending(app::EditorState& state, SectionViewState& view, bool keep_editing) {
+void place_pending(app::EditorState& state, schnitt_ui::SectionViewState& view, bool keep_editing) {
   if (!view.pending || ImGui::IsAnyMouseDown()) return;
   const Axis line = *view.pending;
   const bool was_moving = view.line_editing && !view.new_line;
-  (void)place_section_line(state, view, line);
+  (void)schnitt_ui::place_section_line(state, view, line);
   if (keep_editing && was_moving) view.line_editing = true;
 }
 
 }  // namespace
 
-LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x, float y, float width,
-                        float height) {
+schnitt_ui::LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x, float y,
+                                    float width, float height) {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   const auto add = [&](Pt p, double r) {
     x0 = std::min(x0, p.x - r), x1 = std::max(x1, p.x + r);
@@ -70,7 +70,7 @@ LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x,
   return {x + width / 2 - (x0 + x1) / 2 * s, y + height / 2 - (y0 + y1) / 2 * s, s};
 }
 
-void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
+void show_section_toolbar(app::EditorState& state, schnitt_ui::SectionViewState& view, float width,
                           const querschnitt::SaveFileDialog& save_dialog,
                           const std::function<void(app::EditorState&)>& storey_picker, float after) {
   const auto line_of = [](const std::optional<Axis>& axis) -> std::optional<netze::SectionLine> {
@@ -101,19 +101,20 @@ void show_section_toolbar(app::EditorState& state, SectionViewState& view, float
   kept.SetFloat(strip_id, ImGui::GetItemRectSize().x - drawn_picker);
   // Until it was drawn once the picker counts as the storey picker's 82 points with the gap before it.
   if (drawn_picker > 0 || picker_width == 0) kept.SetFloat(picker_id, drawn_picker > 0 ? drawn_picker : 87);
-  if (drawing != view.new_line) toggle_new_line(view);
-  if (request.place) (void)place_section_line(state, view, Axis{request.place->first, request.place->second});
+  if (drawing != view.new_line) schnitt_ui::toggle_new_line(view);
+  if (request.place)
+    (void)schnitt_ui::place_section_line(state, view, Axis{request.place->first, request.place->second});
   if (request.save_sheet) querschnitt::save_building_section(state, save_dialog);
 }
 
-void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
+void show_line_editing_pane(app::EditorState& state, schnitt_ui::SectionViewState& view) {
   const char* hint = !view.new_line     ? "Schnittlinie verschieben"
                      : view.first_point ? "Zweiten Punkt setzen"
                                         : "Startpunkt im Grundriss setzen";
   rahmen::text(hint, 17, rahmen::kInk);
   ImGui::SameLine();
   if (studio::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
-    end_line_editing(view);
+    schnitt_ui::end_line_editing(view);
     return;
   }
   rahmen::text("Raster 5 cm   ·   Shift für 90°   ·   Esc beendet", 12, rahmen::kSlate);
@@ -125,28 +126,30 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
   section_line_editor(state, view, width, height);
 }
 
-LineFit section_line_editor(app::EditorState& state, SectionViewState& view, float width, float height) {
+schnitt_ui::LineFit section_line_editor(app::EditorState& state, schnitt_ui::SectionViewState& view,
+                                        float width, float height) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   width = std::max(width, 1.0f), height = std::max(height, 1.0f);
   ImGui::InvisibleButton("##schnittlinie", {width, height});
   const ImGuiID canvas = ImGui::GetID("##schnittlinie");
   ImGuiIO& io = ImGui::GetIO();
-  const Axis line = shown_section_line(state.document, view);
+  const Axis line = schnitt_ui::shown_section_line(state.document, view);
   const bool own_drag = view.line_drag && view.line_drag->canvas == canvas;
-  const LineFit fit = own_drag
-                          ? view.line_drag->fit
-                          : fit_line_canvas(state.document.items, line, origin.x, origin.y, width, height);
+  const schnitt_ui::LineFit fit =
+      own_drag ? view.line_drag->fit
+               : fit_line_canvas(state.document.items, line, origin.x, origin.y, width, height);
   const Pt pointer = to_plan(fit, io.MousePos);
 
   if (view.new_line) {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left))
-      if (auto made = click_new_line(view, pointer, io.KeyShift)) view.pending = *made;
+      if (auto made = schnitt_ui::click_new_line(view, pointer, io.KeyShift)) view.pending = *made;
   } else {
     const ImVec2 a = to_screen(fit, line.a), b = to_screen(fit, line.b);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
-      const LineGrip grip = grip_section_line({a.x, a.y}, {b.x, b.y}, {io.MousePos.x, io.MousePos.y}, width);
-      if (grip != LineGrip::none)
-        view.line_drag = LineDrag{canvas, grip, line, io.MousePos.x, io.MousePos.y, fit, false};
+      const schnitt_ui::LineGrip grip =
+          schnitt_ui::grip_section_line({a.x, a.y}, {b.x, b.y}, {io.MousePos.x, io.MousePos.y}, width);
+      if (grip != schnitt_ui::LineGrip::none)
+        view.line_drag = schnitt_ui::LineDrag{canvas, grip, line, io.MousePos.x, io.MousePos.y, fit, false};
     }
     // Any editor ends a released drag, so that one no longer drawn cannot hold the line back.
     if (view.line_drag && !io.MouseDown[ImGuiMouseButton_Left]) {
@@ -154,8 +157,8 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
     } else if (view.line_drag && view.line_drag->canvas == canvas) {
       const Pt delta{(io.MousePos.x - view.line_drag->start_x) / fit.scale,
                      (io.MousePos.y - view.line_drag->start_y) / fit.scale};
-      if (auto moved =
-              drag_section_line(view.line_drag->start_line, view.line_drag->grip, delta, io.KeyShift))
+      if (auto moved = schnitt_ui::drag_section_line(
+              view.line_drag->start_line, view.line_drag->grip, delta, io.KeyShift))
         view.pending = *moved;
     }
   }
@@ -176,7 +179,7 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
       if (std::size_t(stair.lower) == state.document.model.house->active)
         knoepfe::paint_stair_run_plan(
             dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false, false);
-  const Axis shown = shown_section_line(state.document, view);
+  const Axis shown = schnitt_ui::shown_section_line(state.document, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
   // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
   plan::paint_section_marker(dl,
@@ -193,8 +196,8 @@ LineFit section_line_editor(app::EditorState& state, SectionViewState& view, flo
   return fit;
 }
 
-void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
-  const Axis line = shown_section_line(state.document, view);
+void show_coordinate_rows(app::EditorState& state, schnitt_ui::SectionViewState& view) {
+  const Axis line = schnitt_ui::shown_section_line(state.document, view);
   if (!view.typed_coordinates || !(view.typed_from == line)) {
     view.typed_coordinates = line;
     view.typed_from = line;
@@ -209,4 +212,4 @@ void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
   state.view.section_line_drawn = view.pending;
 }
 
-}  // namespace ortval::schnitt_ui
+}  // namespace ortval::detail

@@ -20,7 +20,7 @@
 #include "ortval-plan/src/modell/detail/ui/quantities.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 const ImU32 kSlate = studio::col32(studio::muted), kWarning = studio::col32(studio::warning_red),
@@ -72,12 +72,12 @@ void material_selectors(detail::Spec& working) {
   if (ImGui::TableGetColumnCount() < 2) std::abort();
   if (ImGui::TableSetColumnIndex(0)) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
-    const std::uint8_t current = core_material_code(working);
-    const std::string closed(core_material_name(current));
+    const std::uint8_t current = detail_ui::core_material_code(working);
+    const std::string closed(detail_ui::core_material_name(current));
     if (studio::begin_combo("##Kern", closed.c_str())) {
       for (std::uint8_t code = 0; code < 5; ++code) {
-        const std::string name(core_material_name(code));
-        if (studio::selectable(name.c_str(), code == current)) choose_core_material(working, code);
+        const std::string name(detail_ui::core_material_name(code));
+        if (studio::selectable(name.c_str(), code == current)) detail_ui::choose_core_material(working, code);
       }
       ImGui::EndCombo();
     }
@@ -103,13 +103,14 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
   ImFont* small = plattform::gui::fonts().small;
   if (small) ImGui::PushFont(small);
 
-  if (kind == std::uint8_t(JunctionKind::base) || kind == std::uint8_t(JunctionKind::slab_edge)) {
+  if (kind == std::uint8_t(detail_ui::JunctionKind::base) ||
+      kind == std::uint8_t(detail_ui::JunctionKind::slab_edge)) {
     const double floor = double(working.slab) + working.finish + working.impact + working.screed;
-    key_value_row("Boden mit Platte", shortest_mm(floor));
+    key_value_row("Boden mit Platte", detail_ui::shortest_mm(floor));
     if (model.house) coloured(kSlate, "Die vier Schichtmaße gelten für das gesamte Geschoss.");
     static constexpr std::array<std::size_t, 6> base_fields{finish, screed, impact, slab, perimeter, ground};
     value_lines("boden",
-                std::span(base_fields).first(kind == std::uint8_t(JunctionKind::base) ? 6 : 4),
+                std::span(base_fields).first(kind == std::uint8_t(detail_ui::JunctionKind::base) ? 6 : 4),
                 reference,
                 working);
   } else {
@@ -117,7 +118,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
     static constexpr std::array<std::size_t, 7> sill_fields{
         projection, slope, recess, frame, gap, overlap, glass};
     static constexpr std::array<std::size_t, 5> other_fields{frame, recess, gap, overlap, glass};
-    if (kind == std::uint8_t(JunctionKind::sill))
+    if (kind == std::uint8_t(detail_ui::JunctionKind::sill))
       value_lines("fenster", sill_fields, reference, working);
     else
       value_lines("fenster", other_fields, reference, working);
@@ -125,11 +126,12 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
   ImGui::Dummy({0, 4});
   stuecke::spaced_separator(6);
 
-  const BuildupFit fit = buildup_fit(working, reference, target.thickness);
+  const detail_ui::BuildupFit fit = detail_ui::buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
   if (fit.insulation && studio::button("Dämmung an Modellstärke anpassen"))
     working.insulation = *fit.insulation;
-  key_value_row(wall_buildup_key(target.wall), shortest_mm(buildup_total_mm(working)));
+  key_value_row(detail_ui::wall_buildup_key(target.wall),
+                detail_ui::shortest_mm(detail_ui::buildup_total_mm(working)));
   bibliothek::draw_layer_bar(working);
 
   if (ImGui::BeginTable("schichten", 2, ImGuiTableFlags_SizingStretchSame)) {
@@ -153,16 +155,16 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
   stuecke::spaced_separator(6);
 
   key_value_row("Schichtmengen",
-                quantities_provenance(working, reference, model.walls.contains(target.wall)));
-  coloured(kSlate, net_area_text(target.area));
-  const auto rows = layer_quantities(items, model, target, working);
+                detail_ui::quantities_provenance(working, reference, model.walls.contains(target.wall)));
+  coloured(kSlate, detail_ui::net_area_text(target.area));
+  const auto rows = detail_ui::layer_quantities(items, model, target, working);
   if (ImGui::BeginTable("mengen", 2, ImGuiTableFlags_SizingStretchProp)) {
-    for (const LayerQuantity& row : rows) {
+    for (const detail_ui::LayerQuantity& row : rows) {
       ImGui::TableNextRow();
       ImGui::TableSetColumnIndex(0);
       coloured(kSlate, row.name, false);
       ImGui::TableSetColumnIndex(1);
-      const std::string volume = layer_volume_text(row.volume);
+      const std::string volume = detail_ui::layer_volume_text(row.volume);
       ImFont* semi = plattform::gui::fonts().semi;
       if (semi) ImGui::PushFont(semi);
       ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
@@ -174,7 +176,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
     }
     ImGui::EndTable();
   }
-  if (auto note = slab_edge_note(rows)) coloured(note->warning ? kWarning : kSlate, note->text);
+  if (auto note = detail_ui::slab_edge_note(rows)) coloured(note->warning ? kWarning : kSlate, note->text);
   coloured(kSlate,
            "Mit L-/T-Stößen, Öffnungsabzug und Fensterlaibungen. Ohne Verschnitt. Außen liegt links in "
            "Zeichenrichtung.");
@@ -184,4 +186,4 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
   ImGui::PopID();
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // Two drop-down lists in the first two columns of the current table row.
 void material_selectors(detail::Spec& working);
@@ -17,4 +17,4 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
                       const gebaeude::Items& items, detail::Spec& working, const detail::Spec& reference,
                       const detail::Basis& target);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -12,10 +12,10 @@
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 std::string junction_card_label(std::uint8_t kind) {
-  return "D" + two_digits(kind + 1u) + "   " + std::string(junction_name(kind));
+  return "D" + detail_ui::two_digits(kind + 1u) + "   " + std::string(detail_ui::junction_name(kind));
 }
 
 void junction_preview_cards(int columns, const detail::Spec& spec, const detail::Basis& basis,
@@ -31,11 +31,11 @@ void junction_preview_cards(int columns, const detail::Spec& spec, const detail:
       const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
       ImDrawList* dl = ImGui::GetWindowDrawList();
       dl->AddRectFilled(lo, hi, studio::col32(studio::white), 4);
-      DetailPicture picture;
+      detail_ui::DetailPicture picture;
       if (kind <= 2)
-        draw_wall_detail(picture, kind, spec, basis);
+        detail_ui::draw_wall_detail(picture, kind, spec, basis);
       else
-        draw_base_detail(picture, kind, spec, basis);
+        detail_ui::draw_base_detail(picture, kind, spec, basis);
       dl->PushClipRect(lo, hi, true);
       paint_detail_picture(picture, dl, ScreenRect{lo.x, lo.y, w}, true);
       dl->PopClipRect();
@@ -47,4 +47,4 @@ void junction_preview_cards(int columns, const detail::Spec& spec, const detail:
   }
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

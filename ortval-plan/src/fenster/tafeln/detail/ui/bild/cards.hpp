@@ -7,7 +7,7 @@
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // "D01   Fensterbank" … "D05   Deckenrand" for junction kinds 0 to 4.
 std::string junction_card_label(std::uint8_t kind);
@@ -18,4 +18,4 @@ std::string junction_card_label(std::uint8_t kind);
 void junction_preview_cards(int columns, const detail::Spec& spec, const detail::Basis& basis,
                             std::uint8_t& selected);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

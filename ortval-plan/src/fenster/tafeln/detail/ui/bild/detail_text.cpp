@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
-std::optional<PaneRect> detail_text_hit_box(const PictureItem& item, float scale, CanvasPt origin,
-                                            const plattform::gui::Fonts& fonts) {
-  const auto* t = std::get_if<Text>(&item);
+std::optional<detail_ui::PaneRect> detail_text_hit_box(const detail_ui::PictureItem& item, float scale,
+                                                       detail_ui::CanvasPt origin,
+                                                       const plattform::gui::Fonts& fonts) {
+  const auto* t = std::get_if<detail_ui::Text>(&item);
   if (!t) return std::nullopt;
   ImFont* font = t->semibold ? fonts.semi : fonts.body;
   if (!font) font = ImGui::GetFont();
@@ -22,7 +23,7 @@ std::optional<PaneRect> detail_text_hit_box(const PictureItem& item, float scale
   else if (t->align == 0)
     left -= measured.x / 2;
   const float top = t->y * scale + origin.y - measured.y / 2;
-  return PaneRect{left - 3, top - 2, left + measured.x + 3, top + measured.y + 2};
+  return detail_ui::PaneRect{left - 3, top - 2, left + measured.x + 3, top + measured.y + 2};
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -6,12 +6,13 @@
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // Texts only: measured at max(size × scale, 6) points in "Semi" when semibold, else in the body face,
 // placed at origin + (x, y) × scale by their alignment and centred on y, with 3 to the sides and 2 above
 // and below. A face the fonts lack is replaced by the current one.
-std::optional<PaneRect> detail_text_hit_box(const PictureItem& item, float scale, CanvasPt origin,
-                                            const plattform::gui::Fonts& fonts);
+std::optional<detail_ui::PaneRect> detail_text_hit_box(const detail_ui::PictureItem& item, float scale,
+                                                       detail_ui::CanvasPt origin,
+                                                       const plattform::gui::Fonts& fonts);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -19,7 +19,7 @@
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
@@ -50,14 +50,14 @@ float text_width(ImFont* font, float size, std::string_view text) {
   return f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
-void header_line(const DetailWork& work, const projekt::Book& book, const detail::Basis& target,
+void header_line(const detail_ui::DetailWork& work, const projekt::Book& book, const detail::Basis& target,
                  const detail::Spec& shown) {
   ImGui::Dummy({0, 7});
   const auto& fonts = plattform::gui::fonts();
-  const std::string label = work.junction >= 3 ? component_label(target.wall, target.wall)
-                                               : component_label(target.id, target.wall);
-  const std::string title = label + "    /    " + std::string(junction_name(work.junction));
-  const DetailChip chip = detail_state_chip(
+  const std::string label = work.junction >= 3 ? detail_ui::component_label(target.wall, target.wall)
+                                               : detail_ui::component_label(target.id, target.wall);
+  const std::string title = label + "    /    " + std::string(detail_ui::junction_name(work.junction));
+  const detail_ui::DetailChip chip = detail_ui::detail_state_chip(
       work.orders.contains(target.id), work.read_only, shown, target, stored_in_book(book, target));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -70,8 +70,8 @@ void header_line(const DetailWork& work, const projekt::Book& book, const detail
 }
 
 // The typing popup for one frame; true when it stays open.
-bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                              const detail::Spec& shown) {
+bool detail_value_popup_input(detail_ui::DetailWork& work, const projekt::Book& book,
+                              const detail::Basis& target, const detail::Spec& shown) {
   auto& popup = *work.pane.popup;
   const auto& row = detail::detail_parameters.at(popup.field);
   bool open = true;
@@ -105,12 +105,13 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
                                  .upper = row.max,
                                  .changed = false};
     detail::detail_parameter_entry(entry, shown, [&](const detail::Spec& edited) {
-      if (edited != shown) store_hand_edit(work, book, target, edited);
+      if (edited != shown) detail_ui::store_hand_edit(work, book, target, edited);
     });
     popup.text = entry.text;
     if (fonts.small) ImGui::PushFont(fonts.small);
     ImGui::PushStyleColor(ImGuiCol_Text, kSlate);
-    const std::string hint = "Zeichenbereich  " + shortest_text(row.min) + " bis " + shortest_text(row.max);
+    const std::string hint =
+        "Zeichenbereich  " + detail_ui::shortest_text(row.min) + " bis " + detail_ui::shortest_text(row.max);
     ImGui::TextUnformatted(hint.c_str());
     ImGui::PopStyleColor();
     if (fonts.small) ImGui::PopFont();
@@ -126,21 +127,23 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
 
 }  // namespace
 
-std::vector<HitBox> detail_pane_hit_boxes(const DetailPicture& picture, const PaneRect& drawing) {
+std::vector<detail_ui::HitBox> detail_pane_hit_boxes(const detail_ui::DetailPicture& picture,
+                                                     const detail_ui::PaneRect& drawing) {
   const float scale = drawing.width() / 1000.0f;
   const plattform::gui::Fonts& fonts = plattform::gui::fonts();
-  return detail_hit_boxes(picture, [&](const PictureItem& item) {
+  return detail_ui::detail_hit_boxes(picture, [&](const detail_ui::PictureItem& item) {
     return detail_text_hit_box(item, scale, {drawing.x0, drawing.y0}, fonts);
   });
 }
 
-void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                              const detail::Spec& shown, std::optional<float> reference_mm) {
+void show_detail_drawing_pane(detail_ui::DetailWork& work, const projekt::Book& book,
+                              const detail::Basis& target, const detail::Spec& shown,
+                              std::optional<float> reference_mm) {
   header_line(work, book, target, shown);
-  DetailPaneState& st = work.pane;
+  detail_ui::DetailPaneState& st = work.pane;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  const PaneRect pane{at.x + 16, at.y + 7, at.x + avail.x - 16, at.y + avail.y - 7 - 26};
+  const detail_ui::PaneRect pane{at.x + 16, at.y + 7, at.x + avail.x - 16, at.y + avail.y - 7 - 26};
   if (!(pane.width() > 0 && pane.height() > 0)) return;  // the window is smaller than the insets
   st.last_pane = pane;
 
@@ -155,50 +158,51 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
       released && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
   // The toolkit has no grab cursor; the move cursor stands for it, as on the plan field.
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-  const std::optional<CanvasPt> pointer =
-      ImGui::IsMousePosValid() ? std::optional<CanvasPt>(CanvasPt{io.MousePos.x, io.MousePos.y})
-                               : std::nullopt;
+  const std::optional<detail_ui::CanvasPt> pointer =
+      ImGui::IsMousePosValid()
+          ? std::optional<detail_ui::CanvasPt>(detail_ui::CanvasPt{io.MousePos.x, io.MousePos.y})
+          : std::nullopt;
   if (hovered && std::abs(io.MouseWheel) > 0.01f)
-    zoom_detail_view(st.view, pane, plattform::gui::wheel_points(io.MouseWheel), pointer);
+    detail_ui::zoom_detail_view(st.view, pane, plattform::gui::wheel_points(io.MouseWheel), pointer);
 
   const bool popup_was_open = st.popup.has_value();
-  const bool editable = detail_editable(work, target) && !popup_was_open;
-  PaneRect drawing = detail_drawing_rect(st.view, pane);
-  DetailPicture picture;
+  const bool editable = detail_ui::detail_editable(work, target) && !popup_was_open;
+  detail_ui::PaneRect drawing = detail_ui::detail_drawing_rect(st.view, pane);
+  detail_ui::DetailPicture picture;
   if (work.junction <= 2)
-    draw_wall_detail(picture, work.junction, shown, target);
+    detail_ui::draw_wall_detail(picture, work.junction, shown, target);
   else if (!reference_mm)
-    draw_base_detail(picture, work.junction, shown, target);
+    detail_ui::draw_base_detail(picture, work.junction, shown, target);
   else {
     // The level only labels the drawing: edits keep going to the component's own basis.
     detail::Basis placed = target;
     placed.ff = *reference_mm;
-    draw_base_detail(picture, work.junction, shown, placed);
+    detail_ui::draw_base_detail(picture, work.junction, shown, placed);
   }
-  std::vector<HitBox> boxes = detail_pane_hit_boxes(picture, drawing);
-  auto box_at = [&](std::optional<CanvasPt> p) -> std::optional<std::size_t> {
-    return p ? hit_detail_box(boxes, *p) : std::nullopt;
+  std::vector<detail_ui::HitBox> boxes = detail_pane_hit_boxes(picture, drawing);
+  auto box_at = [&](std::optional<detail_ui::CanvasPt> p) -> std::optional<std::size_t> {
+    return p ? detail_ui::hit_detail_box(boxes, *p) : std::nullopt;
   };
 
   // 1. A press starts a value drag on a dimension, else the drag pans.
   if (pressed) {
     st.drag.reset();
     if (editable)
-      if (auto hit = box_at(CanvasPt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}))
-        st.drag = DetailPaneState::Drag{boxes[*hit].field, field_value(shown, boxes[*hit].field)};
+      if (auto hit = box_at(detail_ui::CanvasPt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}))
+        st.drag = detail_ui::DetailPaneState::Drag{boxes[*hit].field, field_value(shown, boxes[*hit].field)};
   }
   // 2. Dragging: the value follows the horizontal travel, or the view moves with the pointer.
   if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0)) {
     if (!editable || !st.drag) {
       st.view.pan_x += io.MouseDelta.x;
       st.view.pan_y += io.MouseDelta.y;
-      drawing = detail_drawing_rect(st.view, pane);
+      drawing = detail_ui::detail_drawing_rect(st.view, pane);
       boxes = detail_pane_hit_boxes(picture, drawing);
     } else {
       const float dx = io.MousePos.x - io.MouseClickedPos[0].x;
-      const detail::Spec edited =
-          with_value(shown, st.drag->field, dragged_detail_value(st.drag->field, st.drag->start, dx));
-      if (edited != shown) store_hand_edit(work, book, target, edited);
+      const detail::Spec edited = with_value(
+          shown, st.drag->field, detail_ui::dragged_detail_value(st.drag->field, st.drag->start, dx));
+      if (edited != shown) detail_ui::store_hand_edit(work, book, target, edited);
     }
   }
   std::optional<std::size_t> hovered_box;
@@ -210,10 +214,13 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
     st.popup.reset();
   else if (clicked && hovered_box) {
     const std::uint8_t field = boxes[*hovered_box].field;
-    st.popup = DetailPaneState::Popup{
-        shortest_text(field_value(shown, field)), field, detail_popup_position(pane, pointer), true, true};
+    st.popup = detail_ui::DetailPaneState::Popup{detail_ui::shortest_text(field_value(shown, field)),
+                                                 field,
+                                                 detail_ui::detail_popup_position(pane, pointer),
+                                                 true,
+                                                 true};
   }
-  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) st.view = DetailView{};
+  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) st.view = detail_ui::DetailView{};
 
   // Highlights under the picture.
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -226,7 +233,7 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   else if (st.popup)
     active = st.popup->field;
   const detail::Spec stored = detail::lookup_detail_record(book, target);
-  for (const HitBox& b : boxes) {
+  for (const detail_ui::HitBox& b : boxes) {
     if (active && b.field == *active) {
       dl->AddRectFilled({b.box.x0, b.box.y0}, {b.box.x1, b.box.y1}, kActive, 4);
       continue;
@@ -248,8 +255,8 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   // Footer.
   dl->AddRect({pane.x0, pane.y0}, {pane.x1, pane.y1}, kBorder, 6, 0, 1);
   const auto& fonts = plattform::gui::fonts();
-  const std::string left = detail_footer_left(work.junction, target);
-  const std::string right = detail_footer_right(pane.width());
+  const std::string left = detail_ui::detail_footer_left(work.junction, target);
+  const std::string right = detail_ui::detail_footer_right(pane.width());
   text_at(dl, fonts.small, 11.5f, {pane.x0, pane.y1 + 15 - 6}, kSlate, left);
   text_at(dl,
           fonts.small,
@@ -269,4 +276,4 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
   }
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -11,15 +11,17 @@
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // The header line, the pane over the remaining area of the current window and its footer, one frame.
 // `reference_mm`, when given, is the finished-floor level the slab edge is drawn at (else the wall top).
 // The hit boxes of the picture's linked texts as the pane paints them into `drawing`, measured with the
 // editor's fonts.
-std::vector<HitBox> detail_pane_hit_boxes(const DetailPicture& picture, const PaneRect& drawing);
+std::vector<detail_ui::HitBox> detail_pane_hit_boxes(const detail_ui::DetailPicture& picture,
+                                                     const detail_ui::PaneRect& drawing);
 
-void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                              const detail::Spec& shown, std::optional<float> reference_mm = std::nullopt);
+void show_detail_drawing_pane(detail_ui::DetailWork& work, const projekt::Book& book,
+                              const detail::Basis& target, const detail::Spec& shown,
+                              std::optional<float> reference_mm = std::nullopt);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,7 +27,7 @@ void take_handed_over_service(app::Session& s, DetailOrderRun& run) {
   lokal::take_handed_over_service(s.local_model, run.hand_over);
 }
 
-void end_job(DetailWork& work, DetailOrderRun& run, app::Session& s) {
+void end_job(detail_ui::DetailWork& work, DetailOrderRun& run, app::Session& s) {
   run.running.reset();
   work.running.reset();
   s.jobs.detail_order_running = false;
@@ -39,14 +39,14 @@ bool queued(const app::ProjectView& s, std::uint32_t id) {
 }
 
 // A restarted order waits to run again; any other draft is still to be reviewed.
-bool open_draft(const DetailWork& work, std::uint32_t id) {
+bool open_draft(const detail_ui::DetailWork& work, std::uint32_t id) {
   const auto found = work.orders.find(id);
   return found != work.orders.end() && found->second.status != detail::OrderStatus::waiting;
 }
 
 // The answer or the cancelled run of an order keeps its element marked until it is adopted or discarded;
 // only a hand correction takes the mark away.
-bool marked_by_order(const DetailWork& work, std::uint32_t id) {
+bool marked_by_order(const detail_ui::DetailWork& work, std::uint32_t id) {
   return open_draft(work, id) && work.orders.at(id).status != detail::OrderStatus::edited;
 }
 
@@ -77,8 +77,8 @@ std::string detail_order_text(const app::Document& s, const detail::Basis& basis
                 : app::wall_base_order;
 }
 
-std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s,
-                                              std::uint32_t id, std::string_view text,
+std::optional<std::string> queue_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run,
+                                              app::EditorState& s, std::uint32_t id, std::string_view text,
                                               std::optional<std::pair<float, float>> slab) {
   if (s.project_view.assistant_order || s.project_view.open_proposal || run.running ||
       s.session.jobs.detail_order_running || s.session.jobs.stair_job_running ||
@@ -91,14 +91,14 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
       gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
   if (!figures) return std::nullopt;
   if (!s.document.model.walls.contains(figures->wall) &&
-      std::abs(wall_layer_sum(detail::lookup_detail_record(s.document.model, *figures)) -
+      std::abs(detail_ui::wall_layer_sum(detail::lookup_detail_record(s.document.model, *figures)) -
                double(figures->thickness)) > 0.05)
     return refuse(s, "Für diese Wandstärke zuerst einen eigenen Schichtaufbau festlegen.", 1);
 
   // A restarted order keeps the user's build-up; any other starts from the model's.
   const auto kept = work.orders.find(id);
-  DetailOrder record =
-      kept != work.orders.end() ? kept->second : make_detail_order(s.document.model, *figures);
+  detail_ui::DetailOrder record =
+      kept != work.orders.end() ? kept->second : detail_ui::make_detail_order(s.document.model, *figures);
   record.request = detail_order_text(s.document, *figures, text, slab);
   record.plate_order = slab;
   record.status = detail::OrderStatus::running;
@@ -149,7 +149,7 @@ DetailOrderOutcome run_detail_order(const assistenz::DetailOrder& order,
   return outcome;  // dropped once the order was cancelled
 }
 
-void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer) {
+void take_detail_answer(detail_ui::DetailOrder& draft, assistenz::DetailOrder answer) {
   draft.spec = answer.spec;
   draft.reason = std::move(answer.reason);
   draft.check = std::move(answer.check);
@@ -160,7 +160,7 @@ void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer) {
   draft.status = detail::OrderStatus::ready;
 }
 
-void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
+void poll_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   take_handed_over_service(s.session, run);
   if (!run.running) return;
   // A project switch clears the flag: the old project's answer must not reach the new one.
@@ -183,7 +183,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
         s, "Die spätere KI-Antwort wurde verworfen. Deine manuelle Bearbeitung bleibt erhalten.", 0);
     return;
   }
-  DetailOrder& draft = job.order;
+  detail_ui::DetailOrder& draft = job.order;
   if (auto* text = std::get_if<std::string>(&*outcome)) {
     draft.error = text->empty() ? "Der lokale Auftrag wurde unterbrochen." : std::move(*text);
     draft.status = detail::OrderStatus::failed;
@@ -198,7 +198,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
     app::show_status_notice(s, "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.", 0);
     return;
   }
-  if (!order_basis_current(draft, *figures)) {
+  if (!detail_ui::order_basis_current(draft, *figures)) {
     draft.error = "Die Wandgruppe hat sich geändert. Erneut auf aktuellem Stand ausarbeiten.";
     draft.status = detail::OrderStatus::failed;
   }
@@ -219,7 +219,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
     app::show_status_notice(s, label + "   ·   Detailvorschlag ist zur Prüfung bereit.", 0);
 }
 
-void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
+void cancel_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   if (!run.running) return;
   RunningDetailOrder job = std::move(*run.running);
   end_job(work, run, s.session);
@@ -234,21 +234,21 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
   app::show_status_notice(s, "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.", 0);
 }
 
-void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& s,
+void store_detail_proposal(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& s,
                            const detail::Basis& figures, const detail::Spec& values) {
   const std::uint32_t id = figures.id;
   if (run.running && run.running->id == id) cancel_detail_order(work, run, s);
   std::erase(s.project_view.detail_orders.queue, id);
   if (s.project_view.detail_orders.queue.empty()) s.project_view.detail_orders.paused = false;
   if (s.project_view.detail_orders.selected == id) s.project_view.detail_orders.selected.reset();
-  store_hand_edit(work, s.document.model, figures, values);
+  detail_ui::store_hand_edit(work, s.document.model, figures, values);
   // The stored values are a whole proposal: a message of a stopped or failed order no longer applies.
-  DetailOrder& order = work.orders.at(id);
+  detail_ui::DetailOrder& order = work.orders.at(id);
   order.error.clear();
   if (s.project_view.detail_focus.id == id) s.project_view.detail_focus.correction_pending = false;
 }
 
-void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
+void run_detail_order_queue(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   app::DetailOrderState& q = s.project_view.detail_orders;
   if (q.queue.empty() || (q.paused && q.selected != q.queue.front()) || run.running ||
       s.project_view.assistant_order || s.project_view.open_proposal || s.session.jobs.detail_order_running ||
@@ -278,10 +278,10 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     return;  // under review
   if (kept != work.orders.end()) {
     // A prepared order starts only on the wall group it was prepared for.
-    DetailOrder& prepared = kept->second;
+    detail_ui::DetailOrder& prepared = kept->second;
     const auto figures =
         gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, id), id);
-    if (!figures || !order_basis_current(prepared, *figures)) {
+    if (!figures || !detail_ui::order_basis_current(prepared, *figures)) {
       prepared.error =
           "Vor dem Start hat sich die Baugruppe geändert. Bitte den Auftrag auf dem aktuellen Stand neu "
           "starten.";
@@ -317,4 +317,4 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   if (run.running) run.last_start = std::chrono::steady_clock::now();
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -20,14 +20,14 @@
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 using DetailOrderOutcome = std::variant<assistenz::DetailOrder, std::string>;
 using DetailServiceHandOver = lokal::ServiceHandOver;
 
 struct RunningDetailOrder {
   std::uint32_t id{};
-  DetailOrder order;                          // the record the answer is filed into
+  detail_ui::DetailOrder order;               // the record the answer is filed into
   grundlage::Job<DetailOrderOutcome> result;  // dropped, its outcome goes nowhere; the runner joins it
   std::chrono::steady_clock::time_point started{};
   std::uint32_t attempt{};
@@ -49,8 +49,9 @@ std::string detail_order_text(const app::Document& editor, const detail::Basis& 
 
 // Starts the component's order now. A refusal is returned and shown as the status notice; a component
 // that is no wall or window starts nothing and gives no text.
-std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor,
-                                              std::uint32_t component, std::string_view text,
+std::optional<std::string> queue_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run,
+                                              app::EditorState& editor, std::uint32_t component,
+                                              std::string_view text,
                                               std::optional<std::pair<float, float>> slab = std::nullopt);
 
 // The job's body: the shared service or a newly started one (handed back), one request, its outcome.
@@ -59,20 +60,20 @@ DetailOrderOutcome run_detail_order(const assistenz::DetailOrder& order,
                                     lokal::SharedLocalModelService service);
 
 // The assistant's answer filed into the component's draft: its build-up, reason and check, ready for review.
-void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer);
+void take_detail_answer(detail_ui::DetailOrder& draft, assistenz::DetailOrder answer);
 
 // Each frame: takes a handed-over service, and files an arrived outcome as the component's draft unless a
 // hand edit or another draft came first, or the component is gone; the status line says which. A failed
 // order pauses a queue that still holds orders.
-void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
+void poll_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 // Stops the running order; its record stays as a draft to restart from. Nothing while none runs.
-void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
+void cancel_detail_order(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
 // Stores `values` as the component's detail proposal, replacing an earlier one: the component leaves the
 // queue and its running order stops first; the model stays as it is. An answer of the assistant the
 // proposal held stays beside it as the suggestion.
-void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& editor,
+void store_detail_proposal(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& editor,
                            const detail::Basis& figures, const detail::Spec& values);
 
 // In the editor frame: once no other order runs and 2 s have passed since the queue last started one, the
@@ -80,6 +81,6 @@ void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorSta
 // text while its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or
 // the slab-edge variant stored for the wall. A variant ordered from the model holds the queue until its start
 // time.
-void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
+void run_detail_order_queue(detail_ui::DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -9,11 +9,11 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/stuecke/concave_fill.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 ImU32 to_imgui(std::uint32_t rgb) {
-  if (rgb == no_colour) return 0;
+  if (rgb == detail_ui::no_colour) return 0;
   return IM_COL32((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255);
 }
 
@@ -23,43 +23,45 @@ float minimum_stroke(bool compact) {
   return compact ? 0.42f : 0.65f;
 }
 
-void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenRect r, bool compact) {
+void paint_detail_picture(const detail_ui::DetailPicture& pic, ImDrawList* painter, ScreenRect r,
+                          bool compact) {
   const float g = r.width / 1000.0f, m = minimum_stroke(compact);
-  auto map = [&](CanvasPt p) { return CanvasPt{r.x0 + g * p.x, r.y0 + g * p.y}; };
+  auto map = [&](detail_ui::CanvasPt p) { return detail_ui::CanvasPt{r.x0 + g * p.x, r.y0 + g * p.y}; };
   auto stroke = [&](float w) { return std::max(g * w, m); };
   std::vector<ImVec2> points;
-  for (const PictureItem& item : pic.items) {
-    if (const auto* l = std::get_if<Line>(&item)) {
-      if (l->colour == no_colour || !(l->width > 0)) continue;
-      const CanvasPt a = map(l->a), b = map(l->b);
+  for (const detail_ui::PictureItem& item : pic.items) {
+    if (const auto* l = std::get_if<detail_ui::Line>(&item)) {
+      if (l->colour == detail_ui::no_colour || !(l->width > 0)) continue;
+      const detail_ui::CanvasPt a = map(l->a), b = map(l->b);
       painter->AddLine({a.x, a.y}, {b.x, b.y}, to_imgui(l->colour), stroke(l->width));
-    } else if (const auto* p = std::get_if<Polygon>(&item)) {
+    } else if (const auto* p = std::get_if<detail_ui::Polygon>(&item)) {
       if (p->points.size() < 2) continue;
       points.clear();
-      for (CanvasPt q : p->points) {
-        const CanvasPt on_screen = map(q);
+      for (detail_ui::CanvasPt q : p->points) {
+        const detail_ui::CanvasPt on_screen = map(q);
         points.emplace_back(on_screen.x, on_screen.y);
       }
-      if (points.size() >= 3 && p->fill != no_colour)
+      if (points.size() >= 3 && p->fill != detail_ui::no_colour)
         stuecke::fill_concave_polygon(painter, points, to_imgui(p->fill));
-      if (p->stroke != no_colour && p->width > 0) {
+      if (p->stroke != detail_ui::no_colour && p->width > 0) {
         for (ImVec2 q : points) painter->PathLineTo(q);
         painter->PathStroke(to_imgui(p->stroke), ImDrawFlags_Closed, stroke(p->width));
       }
-    } else if (const auto* c = std::get_if<Circle>(&item)) {
-      const CanvasPt o = map(c->centre);
+    } else if (const auto* c = std::get_if<detail_ui::Circle>(&item)) {
+      const detail_ui::CanvasPt o = map(c->centre);
       const float radius = std::max(g * c->radius, 0.1f);
-      if (c->fill != no_colour) painter->AddCircleFilled({o.x, o.y}, radius, to_imgui(c->fill), 16);
-      if (c->stroke != no_colour && c->width > 0)
+      if (c->fill != detail_ui::no_colour)
+        painter->AddCircleFilled({o.x, o.y}, radius, to_imgui(c->fill), 16);
+      if (c->stroke != detail_ui::no_colour && c->width > 0)
         painter->AddCircle({o.x, o.y}, radius, to_imgui(c->stroke), 16, stroke(c->width));
-    } else if (const auto* t = std::get_if<Text>(&item)) {
+    } else if (const auto* t = std::get_if<detail_ui::Text>(&item)) {
       if (compact) continue;
       ImFont* font =
           t->semibold && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
       if (!font) continue;
       const float size = std::max(g * t->size, 6.0f);
       const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, t->text.c_str());
-      const CanvasPt at = map({t->x, t->y});
+      const detail_ui::CanvasPt at = map({t->x, t->y});
       float x = at.x;
       if (t->align == 0)
         x -= extent.x / 2;
@@ -70,4 +72,4 @@ void paint_detail_picture(const DetailPicture& pic, ImDrawList* painter, ScreenR
   }
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -9,7 +9,7 @@
 
 struct ImDrawList;
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 struct ScreenRect {
   float x0{}, y0{}, width{};
@@ -19,6 +19,7 @@ struct ScreenRect {
 float minimum_stroke(bool compact);
 
 // Every item in list order; links and scale are not read.
-void paint_detail_picture(const DetailPicture& picture, ImDrawList* painter, ScreenRect rect, bool compact);
+void paint_detail_picture(const detail_ui::DetailPicture& picture, ImDrawList* painter, ScreenRect rect,
+                          bool compact);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 const char* pause_button_label(const app::DetailOrderState& d) {
   return d.paused ? "Warteliste starten" : "Pausieren";
@@ -44,4 +44,4 @@ QueueClick detail_queue_controls(app::DetailOrderState& d) {
   return click;
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

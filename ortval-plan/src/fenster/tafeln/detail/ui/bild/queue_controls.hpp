@@ -6,7 +6,7 @@
 #include "ortval-plan/src/zustand/editor/detail_order_state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // "Warteliste starten" while paused, else "Pausieren".
 const char* pause_button_label(const app::DetailOrderState& orders);
@@ -20,4 +20,4 @@ enum class QueueClick : std::uint8_t { none, pause, clear };
 // what it keeps for the queued orders.
 QueueClick detail_queue_controls(app::DetailOrderState& orders);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 using grundlage::fail;
@@ -27,18 +27,19 @@ bool queued(const app::ProjectView& s, std::uint32_t id) {
 
 }  // namespace
 
-grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::Document& s,
-                                                        std::uint32_t component) {
+grundlage::Result<detail::Adopted> resolve_detail_order(const detail_ui::DetailWork& work,
+                                                        const app::Document& s, std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return fail("Das Wanddetail fehlt.");
-  return detail::resolve_detail(order_draft(found->second, s.model), s.items, s.model);
+  return detail::resolve_detail(detail_ui::order_draft(found->second, s.model), s.items, s.model);
 }
 
-std::vector<std::string> detail_consequence_lines(const DetailOrder& order, const projekt::Book& book) {
-  return detail::list_detail_consequences(order_draft(order, book));
+std::vector<std::string> detail_consequence_lines(const detail_ui::DetailOrder& order,
+                                                  const projekt::Book& book) {
+  return detail::list_detail_consequences(detail_ui::order_draft(order, book));
 }
 
-void forget_detail_orders(DetailWork& work, app::ProjectView& s, std::uint32_t component) {
+void forget_detail_orders(detail_ui::DetailWork& work, app::ProjectView& s, std::uint32_t component) {
   // A focus left on a forgotten element would later start its new order past a paused queue.
   if (s.detail_orders.selected == component) s.detail_orders.selected.reset();
   work.orders.erase(component);
@@ -48,8 +49,8 @@ void forget_detail_orders(DetailWork& work, app::ProjectView& s, std::uint32_t c
   if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
 }
 
-void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
-  JunctionSelection& j = work.junctions;
+void refresh_junction_selection(detail_ui::DetailWork& work, const app::EditorState& s) {
+  detail_ui::JunctionSelection& j = work.junctions;
   if (j.focused && !s.document.model.walls.contains(*j.focused) &&
       !s.document.model.windows.contains(*j.focused))
     j.focused.reset();
@@ -77,7 +78,7 @@ void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
   });
 }
 
-bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+bool adopt_construction_state(detail_ui::DetailWork& work, app::EditorState& s, std::uint32_t component) {
   if (s.project_view.open_proposal || !work.orders.contains(component)) return false;
   auto adopted = resolve_detail_order(work, s.document, component);
   if (!adopted) {
@@ -99,18 +100,18 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
   return true;
 }
 
-std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& s,
+std::optional<std::string> renew_detail_order(detail_ui::DetailWork& work, app::EditorState& s,
                                               std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Der Auftrag ist nicht mehr offen.";
-  DetailOrder& order = found->second;
+  detail_ui::DetailOrder& order = found->second;
   const auto figures = gebaeude::wall_figures(
       detail::component_items(s.document.model, s.document.items, component), component);
   // The check note of an answer is no message: only a failure or question, or a plan moved on, renews.
-  if (figures && order.error.empty() && order_basis_current(order, *figures))
+  if (figures && order.error.empty() && detail_ui::order_basis_current(order, *figures))
     return "Dieser Entwurf ist bereits zur Prüfung bereit.";
   if (!figures) return "Das Bauteil wurde entfernt.";
-  DetailOrder fresh = make_detail_order(s.document.model, *figures);
+  detail_ui::DetailOrder fresh = detail_ui::make_detail_order(s.document.model, *figures);
   // The number must still name the element the order was made for, and of the same sort.
   const detail::Basis& made_for = order.source.basis;
   const bool window_then = made_for.id != made_for.wall, window_now = figures->id != figures->wall;
@@ -175,7 +176,7 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
   return std::nullopt;
 }
 
-std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& s,
+std::optional<std::string> open_wall_type_review(detail_ui::DetailWork& work, app::EditorState& s,
                                                  std::uint32_t component) {
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return "Den Grundrissauftrag zuerst abschließen.";
@@ -185,7 +186,7 @@ std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorSt
     return "Die Detailbearbeitung läuft noch.";
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Das Wanddetail fehlt.";
-  detail::DetailDraft draft = order_draft(found->second, s.document.model);
+  detail::DetailDraft draft = detail_ui::order_draft(found->second, s.document.model);
   auto type_draft = typen::entwurf::type_draft_from_detail(draft, s.document.items, s.document.model);
   if (!type_draft) return type_draft.error().text;
   s.project_view.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*type_draft));
@@ -217,4 +218,4 @@ std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const geb
   return out;
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 const ImU32 kSlate = studio::col32(studio::muted);
@@ -81,4 +81,4 @@ void key_value_row(std::string_view key, std::string_view value) {
   ImGui::PopStyleColor();
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

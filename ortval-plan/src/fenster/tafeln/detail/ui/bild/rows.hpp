@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/daten/detail/spec.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // Teal when the working value differs from the model's, or either is not a number.
 bool buildup_value_changed(float model, float working);
@@ -27,4 +27,4 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
 // The key in "Semi" ink on the left, the value right-aligned in slate.
 void key_value_row(std::string_view key, std::string_view value);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::detail {
 
 namespace {
 
@@ -114,8 +114,8 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
         dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? stuecke::kAccent : stuecke::kSecondary);
     text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? stuecke::kAccent : stuecke::kInk);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (clicked) detail_ui::show_detail_kind(s.project_view.detail_focus, k);
+    if (clicked) detail::show_detail_kind(s.project_view.detail_focus, k);
   }
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::detail

@@ -10,7 +10,7 @@
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::detail {
 
 // "D 01" (thin space) … "D 05"; the name.
 std::string section_code_text(std::uint8_t kind);
@@ -33,4 +33,4 @@ using SectionCardPainter = std::function<void(std::uint8_t kind, float x0, float
 // Laid out left to right; the detail view's other controls follow on the same row.
 void show_section_picker(app::EditorState& state, bool window_selected, const SectionCardPainter& card);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::detail

@@ -25,7 +25,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
@@ -51,7 +51,7 @@ void lines(const std::vector<std::string>& texts, ImU32 colour, Font font, float
   for (const std::string& t : texts) line(t, colour, font, size);
 }
 
-void set_status(DetailWork& work, std::string text) {
+void set_status(detail_ui::DetailWork& work, std::string text) {
   work.status = std::move(text);
   work.status_at = std::chrono::system_clock::now();
 }
@@ -70,22 +70,22 @@ std::string opening_numbers(const detail::Basis& target) {
   return out;
 }
 
-void buildup_tab(DetailWork& work, const app::Document& editor, const detail::Basis& target,
+void buildup_tab(detail_ui::DetailWork& work, const app::Document& editor, const detail::Basis& target,
                  const detail::Spec& shown, const detail::Spec& reference) {
   detail::Spec working = shown;
-  const bool editable = detail_editable(work, target);
+  const bool editable = detail_ui::detail_editable(work, target);
   if (!editable)
     line("Schreibgeschützte Ansicht", kSlate);
   else if (work.running == target.id)
     line("Änderst du hier selbst ein Maß, hat dein Entwurf Vorrang vor der KI.", kSlate);
   show_buildup_tab(editable, editor.model, work.junction, editor.items, working, reference, target);
-  if (editable && working != shown) store_hand_edit(work, editor.model, target, working);
+  if (editable && working != shown) detail_ui::store_hand_edit(work, editor.model, target, working);
 }
 
 // Only a wall whose order changes nothing but its layers can hand them to the wall-type review.
-void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
-                      const DetailOrder& order) {
-  if (is_window(target) || work.read_only || !order_changes_only_wall_layers(order)) return;
+void wall_type_button(detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                      const detail_ui::DetailOrder& order) {
+  if (is_window(target) || work.read_only || !detail_ui::order_changes_only_wall_layers(order)) return;
   const bool clicked = studio::button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
@@ -95,8 +95,8 @@ void wall_type_button(DetailWork& work, app::EditorState& editor, const detail::
 }
 
 // Offered when the order cannot be adopted as it stands: it failed, or the wall or opening moved on.
-void restart_button(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
-                    const DetailOrder& order) {
+void restart_button(detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                    const detail_ui::DetailOrder& order) {
   const bool own = !order.ai || order.edited;
   if (!studio::button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
                       {ImGui::GetContentRegionAvail().x, 0}))
@@ -110,7 +110,7 @@ void restart_button(DetailWork& work, app::EditorState& editor, const detail::Ba
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
 }
 
-void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
+void review_tab(detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target) {
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
     line("Noch keine Änderungen", kInk, Font::semi, 15);
@@ -121,8 +121,8 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
         kSlate);
     return;
   }
-  const DetailOrder order = found->second;
-  const Provenance p = detail_provenance(order.ai, order.edited);
+  const detail_ui::DetailOrder order = found->second;
+  const detail_ui::Provenance p = detail_ui::detail_provenance(order.ai, order.edited);
   key_value_row(p.key, p.value);
   wall_type_button(work, editor, target, order);
   if (!order.request.empty()) line(order.request, kSlate);
@@ -132,26 +132,27 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
   lines(detail_consequence_lines(order, editor.document.model), kTeal, Font::semi);
   if (order.suggested && *order.suggested != order.spec) {
     line("Manuell gegenüber der KI geändert", kSlate);
-    lines(describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi, 12);
+    lines(detail_ui::describe_spec_changes(*order.suggested, order.spec), kInk, Font::semi, 12);
   }
-  const double before = wall_layer_sum(order.source.was), now = wall_layer_sum(order.spec);
+  const double before = detail_ui::wall_layer_sum(order.source.was),
+               now = detail_ui::wall_layer_sum(order.spec);
   if (before != now || now != double(target.thickness))
     line("Die Wand wird um ihre Achse dicker oder dünner. Verbundene Öffnungen   " + opening_numbers(target),
          kSlate);
-  const std::string wall_line = "Wand " + two_digits(target.wall) + "   ·   " +
-                                component_label(target.id, target.wall) + "   ·   " +
+  const std::string wall_line = "Wand " + detail_ui::two_digits(target.wall) + "   ·   " +
+                                detail_ui::component_label(target.id, target.wall) + "   ·   " +
                                 grundlage::text::decimal_comma(target.area, 2) + " m² netto";
   line(wall_line, kSlate);
   const auto resolved = resolve_detail_order(work, editor.document, target.id);
   if (!resolved) {
     line(resolved.error().text, kRed, Font::semi);
-    if (!order.error.empty() || !order_basis_current(order, target)) {
+    if (!order.error.empty() || !detail_ui::order_basis_current(order, target)) {
       restart_button(work, editor, target, order);
       return;
     }
   } else {
     line("Aus der Zeichnung berechnet", kTeal, Font::semi, 12);
-    line(derived_detail_summary(order.spec, is_window(target)), kSlate);
+    line(detail_ui::derived_detail_summary(order.spec, is_window(target)), kSlate);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("%s",
                         is_window(target) ? "(Einrückung + Überstand) × tan(Neigung)"
@@ -165,7 +166,7 @@ void review_tab(DetailWork& work, app::EditorState& editor, const detail::Basis&
     key_value_row("Begründung", order.ai ? "KI" : "Direkt");
     line(order.reason, kInk, Font::normal, 13);
   }
-  const std::string question = open_question_for_planner(order.check, is_window(target));
+  const std::string question = detail_ui::open_question_for_planner(order.check, is_window(target));
   key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
   line(question, kInk, Font::normal, 13);
   ImGui::Dummy({0, 6});
@@ -182,21 +183,23 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
     if (n.wall != target.wall) continue;
     any = true;
     ImGui::PushID(&n);
-    key_value_row("Stand " + two_digits(n.index) + "   ·   " + component_label(n.id, n.wall),
-                  detail_provenance(n.ai, n.edited).history);
+    key_value_row(
+        "Stand " + detail_ui::two_digits(n.index) + "   ·   " + detail_ui::component_label(n.id, n.wall),
+        detail_ui::detail_provenance(n.ai, n.edited).history);
     if (!n.request.empty()) line(n.request, kSlate);
     lines(n.changes, kTeal, Font::semi, 12);
     if (n.suggested && *n.suggested != n.after) {
       line("Deine Korrektur am KI-Vorschlag", kInk, Font::semi, 12);
-      lines(describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
+      lines(detail_ui::describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
     }
-    line(derived_detail_summary(n.after, n.id != n.wall), kSlate);
+    line(detail_ui::derived_detail_summary(n.after, n.id != n.wall), kSlate);
     if (!n.origin.empty() && studio::tree_node("herkunft", "Herkunft der Maße")) {
       lines(n.origin, kSlate, Font::normal);
       ImGui::TreePop();
     }
     if (!n.reason.empty()) line(n.reason, kSlate);
-    if (!n.check.empty()) line("Offen   " + open_question_for_planner(n.check, n.id != n.wall), kSlate);
+    if (!n.check.empty())
+      line("Offen   " + detail_ui::open_question_for_planner(n.check, n.id != n.wall), kSlate);
     ImGui::Dummy({0, 6});
     ImGui::Separator();
     ImGui::Dummy({0, 6});
@@ -207,8 +210,9 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
 
 }  // namespace
 
-void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
-                            const detail::Spec& shown, const detail::Spec& reference) {
+void show_detail_side_panel(detail_ui::DetailWork& work, app::EditorState& editor,
+                            const detail::Basis& target, const detail::Spec& shown,
+                            const detail::Spec& reference) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 7});
   if (work.tab == 0)
     buildup_tab(work, editor.document, target, shown, reference);
@@ -219,14 +223,14 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
   ImGui::PopStyleVar();
 }
 
-bool detail_has_proposal(const DetailWork& work, std::uint32_t component) {
+bool detail_has_proposal(const detail_ui::DetailWork& work, std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end() || work.running == component) return false;
   const detail::OrderStatus status = found->second.status;
   return status != detail::OrderStatus::waiting && status != detail::OrderStatus::running;
 }
 
-void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
+void detail_action_row(bool has_proposal, detail_ui::DetailWork& work, app::EditorState& s,
                        const detail::Basis& target) {
   const float width = ImGui::GetContentRegionAvail().x;
   if (!has_proposal) {
@@ -258,11 +262,12 @@ void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& s,
   }
 }
 
-void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail::Basis& target,
+void show_detail_side_column(detail_ui::DetailWork& work, app::EditorState& s, const detail::Basis& target,
                              const detail::Spec& reference, bool title) {
-  const detail::Spec shown = shown_detail_spec(work, target, reference);
+  const detail::Spec shown = detail_ui::shown_detail_spec(work, target, reference);
   if (title)
-    line(component_label(target.id, target.wall) + "   ·   " + std::string(junction_name(work.junction)),
+    line(detail_ui::component_label(target.id, target.wall) + "   ·   " +
+             std::string(detail_ui::junction_name(work.junction)),
          kInk,
          Font::semi);
   bauteilzeilen::ElementPick pick;
@@ -280,7 +285,8 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   if (bauteilzeilen::element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 
-void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& s, std::uint32_t component) {
+void take_hand_edited_out_of_queue(const detail_ui::DetailWork& work, app::ProjectView& s,
+                                   std::uint32_t component) {
   if (const auto order = work.orders.find(component);
       order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
     std::erase(s.detail_orders.queue, component);
@@ -291,16 +297,16 @@ void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& s, 
   }
 }
 
-void show_detail_editor(DetailWork& work, app::EditorState& s, const detail::Basis& target,
+void show_detail_editor(detail_ui::DetailWork& work, app::EditorState& s, const detail::Basis& target,
                         const std::function<std::optional<float>(const detail::Spec&)>& reference_mm) {
   // The side column may have stored an edit this frame: the drawing shows it at once.
   const detail::Spec shown =
-      shown_detail_spec(work, target, detail::lookup_detail_record(s.document.model, target));
+      detail_ui::shown_detail_spec(work, target, detail::lookup_detail_record(s.document.model, target));
   show_detail_drawing_pane(
       work, s.document.model, target, shown, reference_mm ? reference_mm(shown) : std::nullopt);
 }
 
-void choose_detail_junction(DetailWork& work, std::uint8_t junction) {
+void choose_detail_junction(detail_ui::DetailWork& work, std::uint8_t junction) {
   if (work.junction == junction) return;
   work.junction = junction;
   work.pane.popup.reset();
@@ -314,7 +320,7 @@ void show_detail_kind(app::DetailFocus& view, std::uint8_t junction) {
   view.pending_text.reset();
   view.zoom = 1.0f;
   view.scroll = 0;
-  view.preset = junction_view_preset(junction);
+  view.preset = detail_ui::junction_view_preset(junction);
 }
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

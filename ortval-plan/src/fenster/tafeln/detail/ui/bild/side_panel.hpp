@@ -13,46 +13,44 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::app {
-struct DetailFocus;
-}  // namespace ortval::app
-
-namespace ortval::detail_ui {
+namespace ortval::detail {
 
 // The content of the current tab, one frame.
-void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
-                            const detail::Spec& shown, const detail::Spec& reference);
+void show_detail_side_panel(detail_ui::DetailWork& work, app::EditorState& editor,
+                            const detail::Basis& target, const detail::Spec& shown,
+                            const detail::Spec& reference);
 
 // The component's order has come back (or was edited by hand): neither prepared nor running.
-bool detail_has_proposal(const DetailWork& work, std::uint32_t component);
+bool detail_has_proposal(const detail_ui::DetailWork& work, std::uint32_t component);
 
 // "Verwerfen", "Änderung prüfen" / "Übernehmen"; without a proposal "Detailserie als SVG ausgeben".
-void detail_action_row(bool has_proposal, DetailWork& work, app::EditorState& editor,
+void detail_action_row(bool has_proposal, detail_ui::DetailWork& work, app::EditorState& editor,
                        const detail::Basis& target);
 
 // The side column in the current window: the title line (when `title` is set), the element row with the small
 // plan picker, the tab selector, the tab's scroll area (the available height less 58 points, at least 40)
 // and the bottom row. A pick of another element becomes the work's focus request.
-void show_detail_side_column(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
-                             const detail::Spec& reference, bool title);
+void show_detail_side_column(detail_ui::DetailWork& work, app::EditorState& editor,
+                             const detail::Basis& target, const detail::Spec& reference, bool title);
 
 // A hand edit takes the component out of the order queue and files the detail panel's pending correction:
 // the user's draft comes first.
-void take_hand_edited_out_of_queue(const DetailWork& work, app::ProjectView& editor, std::uint32_t component);
+void take_hand_edited_out_of_queue(const detail_ui::DetailWork& work, app::ProjectView& editor,
+                                   std::uint32_t component);
 
 // The construction detail drawing in the current panel, of the build-up as it stands this frame (the
 // order's when the component has one, else the model's record); `reference_mm` gives the level the drawing
 // is measured from for that build-up, none without it.
 void show_detail_editor(
-    DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+    detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target,
     const std::function<std::optional<float>(const detail::Spec& shown)>& reference_mm = {});
 
 // Another junction of the same component: the typing popup closes and the pane's view starts afresh.
-void choose_detail_junction(DetailWork& work, std::uint8_t junction);
+void choose_detail_junction(detail_ui::DetailWork& work, std::uint8_t junction);
 
 // The kind selector on the editor's detail view: the kind is shown with no correction under way and no
 // pending text, at zoom 1 and scroll 0, with the kind's preset view value. Choosing the shown kind again
 // resets the view all the same.
 void show_detail_kind(app::DetailFocus& view, std::uint8_t junction);
 
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail

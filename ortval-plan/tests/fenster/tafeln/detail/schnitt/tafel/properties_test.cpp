@@ -14,7 +14,7 @@
 
 namespace {
 using namespace ortval;
-using namespace ortval::schnitt;
+using namespace ortval::detail;
 
 // A 10 m square with a window in the south wall and a door in the west wall.
 Items square() {

@@ -17,6 +17,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::schnitt_ui;
+using namespace ortval::detail;
 
 app::EditorState room_state() {
   app::EditorState state;
@@ -33,7 +34,7 @@ TEST(DetailOrderPanel, TextsByState) {
   plattform::testing::HeadlessWindow gui({1200, 300}, "Detail-KI", {}, ImGuiWindowFlags_NoDecoration);
   app::EditorState state = room_state();
   SectionViewState view;
-  detail_ui::DetailOrderRun run;
+  detail::DetailOrderRun run;
   const auto components = querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(
       state.document.items, state.document.model.section->a, state.document.model.section->b));
   const auto draw = [&] { gui.frame([&] { show_detail_order_panel(state, view, components, run); }); };
@@ -76,8 +77,8 @@ TEST(DetailOrderPanel, TextsByState) {
   state.project_view.detail_orders.in_progress.reset();
   // The editor's running order shows the whole seconds since its start.
   grundlage::testing::Release release;
-  run.running = detail_ui::RunningDetailOrder{
-      5, {}, grundlage::testing::held_job(release, detail_ui::DetailOrderOutcome()), {}, 1};
+  run.running = detail::RunningDetailOrder{
+      5, {}, grundlage::testing::held_job(release, detail::DetailOrderOutcome()), {}, 1};
   run.running->order.source.basis = state.project_view.detail_orders.jobs.at(5).basis;
   run.running->started = now - std::chrono::milliseconds(12900);
   EXPECT_EQ(running_order_line(state.project_view, run, now), "Fenster 05   ·   12 s");

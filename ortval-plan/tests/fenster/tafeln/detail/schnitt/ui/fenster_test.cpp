@@ -20,6 +20,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::schnitt_ui;
+using namespace ortval::detail;
 
 struct Pane {
   plattform::testing::HeadlessWindow headless{ImVec2(1200, 800),
@@ -180,7 +181,7 @@ TEST(SectionProperties, EditorPartsHeightsAndOrders) {
       ImGui::SetNextWindowPos({0, 0});
       ImGui::SetNextWindowSize({1200, 800});
       ImGui::Begin("Seite");
-      if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail_ui::DetailOrderRun{}))
+      if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail::DetailOrderRun{}))
         junction = asked;
       ImGui::End();
     });

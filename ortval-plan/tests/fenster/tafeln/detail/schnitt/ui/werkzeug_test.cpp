@@ -13,6 +13,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::schnitt_ui;
+using namespace ortval::detail;
 
 struct Tool {
   plattform::testing::HeadlessWindow headless{

@@ -130,7 +130,7 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({1300, 860});
           ImGui::Begin("Schnitt", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-          schnitt_ui::show_section_view(s, view, cut);
+          detail::show_section_view(s, view, cut);
           ImGui::End();
         });
       });
@@ -154,8 +154,7 @@ TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
   const auto cut = kontrolle::compute_section_cut(
       s.document.items, s.document.model.section->a, s.document.model.section->b);
   schnitt_ui::SectionViewState view;
-  const auto panel =
-      window_shot(360, [&] { (void)schnitt_ui::show_section_properties(s, view, cut, {}, {}); });
+  const auto panel = window_shot(360, [&] { (void)detail::show_section_properties(s, view, cut, {}, {}); });
   ASSERT_TRUE(panel);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Schnitteigenschaften.png", *panel));
@@ -163,7 +162,7 @@ TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
   EXPECT_GT(pixels_of(*panel, 174, 54, 34, 12), 120u);
   view.enlarged = true;
   const auto enlarged =
-      window_shot(360, [&] { (void)schnitt_ui::show_section_properties(s, view, cut, {}, {}); });
+      window_shot(360, [&] { (void)detail::show_section_properties(s, view, cut, {}, {}); });
   ASSERT_TRUE(enlarged);
   EXPECT_LT(pixels_of(*enlarged, 174, 54, 34, 12), 20u) << "only the hint while the editor is enlarged";
 }

@@ -26,7 +26,7 @@ void frame(plattform::testing::HeadlessWindow& gui, const fixtures::HouseFixture
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({380, 1400});
     ImGui::Begin("Aufbau", nullptr, ImGuiWindowFlags_NoDecoration);
-    detail_ui::show_buildup_tab(editable, f.model, kind, f.working, working, reference, target);
+    detail::show_buildup_tab(editable, f.model, kind, f.working, working, reference, target);
     ImGui::End();
   });
 }
@@ -51,7 +51,7 @@ TEST(BuildupTab, MaterialSelectorsOnALineOfOneColumnStopTheProgram) {
         gui.frame([&] {
           if (ImGui::BeginTable("eine", 1)) {
             ImGui::TableNextRow();
-            detail_ui::material_selectors(working);
+            detail::material_selectors(working);
             ImGui::EndTable();
           }
         });
@@ -75,23 +75,23 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   d.orders[4].variant = gebaeude::SlabEdgeVariant{40, 55, 1};
   d.orders[9].variant = gebaeude::SlabEdgeVariant{40, 55, 1};
   d.selected = 4;
-  EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
-  detail_ui::toggle_detail_queue_pause(d);
-  EXPECT_STREQ(detail_ui::pause_button_label(d), "Warteliste starten");
+  EXPECT_STREQ(detail::pause_button_label(d), "Pausieren");
+  detail::toggle_detail_queue_pause(d);
+  EXPECT_STREQ(detail::pause_button_label(d), "Warteliste starten");
   EXPECT_FALSE(d.selected);
   d.selected = 4;
-  detail_ui::toggle_detail_queue_pause(d);
+  detail::toggle_detail_queue_pause(d);
   EXPECT_FALSE(d.paused);
   EXPECT_FALSE(d.selected);
   EXPECT_EQ(d.queue, (std::deque<std::uint32_t>{3, 4, 5}));
   // Clearing a paused queue: empty, not paused, the job in work kept with its schedule entry.
   d.paused = true;
   d.selected = 5;
-  detail_ui::clear_detail_queue(d);
+  detail::clear_detail_queue(d);
   EXPECT_FALSE(d.selected);
   EXPECT_TRUE(d.queue.empty());
   EXPECT_FALSE(d.paused);
-  EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
+  EXPECT_STREQ(detail::pause_button_label(d), "Pausieren");
   EXPECT_EQ(d.jobs.size(), 1u);
   EXPECT_TRUE(d.jobs.contains(9));
   EXPECT_FALSE(d.schedule.contains(4));
@@ -101,7 +101,7 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   EXPECT_TRUE(d.orders.contains(9));
   // On an empty queue only the pick goes.
   d.selected = 9;
-  detail_ui::clear_detail_queue(d);
+  detail::clear_detail_queue(d);
   EXPECT_FALSE(d.selected);
   EXPECT_TRUE(d.jobs.contains(9));
   EXPECT_TRUE(d.schedule.contains(9));

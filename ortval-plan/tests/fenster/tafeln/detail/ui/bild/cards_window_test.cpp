@@ -12,8 +12,8 @@ namespace {
 using namespace ortval;
 
 TEST(JunctionPreviewCards, AClickOnACardGivesItsKind) {
-  EXPECT_EQ(detail_ui::junction_card_label(0), "D01   Fensterbank");
-  EXPECT_EQ(detail_ui::junction_card_label(2), "D03   Sturz");
+  EXPECT_EQ(detail::junction_card_label(0), "D01   Fensterbank");
+  EXPECT_EQ(detail::junction_card_label(2), "D03   Sturz");
 
   plattform::testing::HeadlessWindow gui({1000, 800});
   detail::Spec spec;
@@ -32,7 +32,7 @@ TEST(JunctionPreviewCards, AClickOnACardGivesItsKind) {
     selected = 255;
     if (!ImGui::BeginTable("karten", 4)) return;
     ImGui::TableNextRow();
-    detail_ui::junction_preview_cards(4, spec, basis, selected);
+    detail::junction_preview_cards(4, spec, basis, selected);
     ImGuiTable* table = ImGui::GetCurrentTable();
     for (int c = 0; c < 4; ++c) columns[c] = table->Columns[c].WorkMinX;
     ImGui::EndTable();

@@ -88,7 +88,7 @@ struct DetailEditor {
       detail_ui::draw_wall_detail(picture, work.junction, shown(), target);
     else
       detail_ui::draw_base_detail(picture, work.junction, shown(), target);
-    const auto boxes = detail_ui::detail_pane_hit_boxes(picture, drawing);
+    const auto boxes = detail::detail_pane_hit_boxes(picture, drawing);
     // The smallest box of the field, so that no other box wins the hit test there.
     std::optional<detail_ui::PaneRect> best;
     for (const auto& b : boxes)
@@ -208,7 +208,7 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
 
   const std::size_t steps = e.s.document.history.undo.size();
   e.work.review = true;
-  ASSERT_TRUE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
+  ASSERT_TRUE(detail::adopt_construction_state(e.work, e.s, e.target.id));
   ASSERT_TRUE(e.s.project_view.status_notice);
   EXPECT_EQ(e.s.project_view.status_notice->text,
             "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.");
@@ -235,7 +235,7 @@ TEST(DetailEditor, ReviewedOrderAdoptedAsOneUndoableStep) {
   detail_ui::store_hand_edit(e.work, e.s.document.model, e.target, adopted);
   for (auto& it : e.s.document.items)
     if (it.id == e.target.wall) it.thick += 0.01;
-  EXPECT_FALSE(detail_ui::adopt_construction_state(e.work, e.s, e.target.id));
+  EXPECT_FALSE(detail::adopt_construction_state(e.work, e.s, e.target.id));
   EXPECT_EQ(e.s.project_view.status_notice->text,
             "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
   EXPECT_TRUE(e.work.orders.contains(e.target.id));
@@ -249,12 +249,12 @@ TEST(DetailEditor, AnsweredOrderCorrectedInThePaneAndAdoptedFromTheBottomRow) {
   ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
   standin.answer({R"({"set":{"insulation":200},"reason":"Dicker gedämmt.","check":"Sockelabdichtung?"})"});
   DetailEditor e(3);
-  detail_ui::DetailOrderRun run;
-  ASSERT_EQ(detail_ui::queue_detail_order(e.work, run, e.s, e.target.id, "Dämmung 200 mm"), std::nullopt);
+  detail::DetailOrderRun run;
+  ASSERT_EQ(detail::queue_detail_order(e.work, run, e.s, e.target.id, "Dämmung 200 mm"), std::nullopt);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (run.running && std::chrono::steady_clock::now() < give_up) {
     grundlage::job_runner().take_finished();  // as the editor frame does
-    detail_ui::poll_detail_order(e.work, run, e.s);
+    detail::poll_detail_order(e.work, run, e.s);
     std::this_thread::yield();
   }
   ::unsetenv("STANDIN_MODELS");

@@ -16,17 +16,17 @@ inline void show_detail_columns(detail_ui::DetailWork& work, app::EditorState& s
   if (!s.project_view.detail_focus.id) return;
   const auto target = gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id);
   if (!target) return;
-  detail_ui::choose_detail_junction(work, s.project_view.detail_focus.junction);
+  detail::choose_detail_junction(work, s.project_view.detail_focus.junction);
   const detail::Spec reference = detail::lookup_detail_record(s.document.model, *target);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   ImGui::BeginChild("##detailspalte", {std::clamp(avail.x * 0.3f, 280.0f, 400.0f), avail.y});
-  detail_ui::show_detail_side_column(work, s, *target, reference, true);
+  detail::show_detail_side_column(work, s, *target, reference, true);
   ImGui::EndChild();
   ImGui::SameLine();
   ImGui::BeginChild("##detailzeichnungsfeld", {0, avail.y});
-  detail_ui::show_detail_editor(work, s, *target);
+  detail::show_detail_editor(work, s, *target);
   ImGui::EndChild();
-  detail_ui::take_hand_edited_out_of_queue(work, s.project_view, target->id);
+  detail::take_hand_edited_out_of_queue(work, s.project_view, target->id);
 }
 
 }  // namespace ortval::fixtures

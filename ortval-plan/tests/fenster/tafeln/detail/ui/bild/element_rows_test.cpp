@@ -20,6 +20,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::detail_ui;
+using namespace ortval::detail;
 
 TEST(DetailElementRows, TextsAndTabs) {
   gebaeude::Items items = fixtures::four_walls(7);

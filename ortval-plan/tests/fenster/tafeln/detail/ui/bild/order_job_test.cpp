@@ -24,7 +24,7 @@
 
 namespace {
 using namespace ortval;
-using detail_ui::DetailOrderRun;
+using detail::DetailOrderRun;
 using detail_ui::DetailWork;
 
 constexpr const char* answer =
@@ -64,7 +64,7 @@ struct DetailOrderJob : ::testing::Test {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (run.running && std::chrono::steady_clock::now() < give_up) {
       grundlage::job_runner().take_finished();  // as the editor frame does
-      detail_ui::poll_detail_order(work, run, s);
+      detail::poll_detail_order(work, run, s);
       std::this_thread::yield();
     }
     ASSERT_FALSE(run.running) << "the worker sent no outcome";
@@ -119,7 +119,7 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
     DetailOrderRun r;
     c.prepare(state, w);
     const auto orders = w.orders;
-    EXPECT_EQ(detail_ui::queue_detail_order(w, r, state, 1, "Dämmung 200 mm"), std::string(c.expected));
+    EXPECT_EQ(detail::queue_detail_order(w, r, state, 1, "Dämmung 200 mm"), std::string(c.expected));
     EXPECT_FALSE(r.running);
     EXPECT_FALSE(state.session.jobs.detail_order_running);
     EXPECT_EQ(w.orders, orders);
@@ -134,10 +134,10 @@ TEST_F(DetailOrderJob, RefusedStartsChangeNothing) {
       detail::lookup_detail_record(s.document.model, *gebaeude::wall_figures(s.document.items, 1));
   own.core = 700 - own.insulation - own.inside - own.outside;
   s.document.model.walls[1] = own;
-  EXPECT_EQ(detail_ui::queue_detail_order(work, run, s, 1, ""), std::nullopt);
+  EXPECT_EQ(detail::queue_detail_order(work, run, s, 1, ""), std::nullopt);
   EXPECT_TRUE(run.running);
   poll_until_done();
-  EXPECT_EQ(detail_ui::queue_detail_order(work, run, s, 77, ""), std::nullopt);
+  EXPECT_EQ(detail::queue_detail_order(work, run, s, 77, ""), std::nullopt);
   EXPECT_FALSE(run.running);
 }
 
@@ -145,26 +145,25 @@ TEST_F(DetailOrderJob, OrderTexts) {
   const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1),
                       window = *gebaeude::wall_figures(s.document.items, 9);
   EXPECT_EQ(
-      detail_ui::detail_order_text(s.document, window, "  \n", std::nullopt),
+      detail::detail_order_text(s.document, window, "  \n", std::nullopt),
       "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
       "Wanddicke beibehalten.");
   EXPECT_EQ(
-      detail_ui::detail_order_text(s.document, wall, "", std::nullopt),
+      detail::detail_order_text(s.document, wall, "", std::nullopt),
       "Detailliere den Wandfuß. Wähle eine Variante für Perimeterdämmung, Estrich und Bodenbelag. Wanddicke "
       "beibehalten.");
   std::string long_text(1998, 'a');
   long_text += "ää";
-  const std::string sent =
-      detail_ui::detail_order_text(s.document, wall, "  " + long_text + " ", std::nullopt);
+  const std::string sent = detail::detail_order_text(s.document, wall, "  " + long_text + " ", std::nullopt);
   EXPECT_EQ(sent, std::string(1700, 'a'));
   const std::string slab =
-      detail_ui::detail_order_text(s.document, wall, "egal", std::pair<float, float>{35, 60});
+      detail::detail_order_text(s.document, wall, "egal", std::pair<float, float>{35, 60});
   EXPECT_NE(slab.find("Bodenplatte an Wand 1"), std::string::npos) << slab;
   EXPECT_NE(slab.find("35 mm Trittschalldämmung"), std::string::npos) << slab;
 }
 
 TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
-  ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "  Dämmung 200 mm  "), std::nullopt);
+  ASSERT_EQ(detail::queue_detail_order(work, run, s, 1, "  Dämmung 200 mm  "), std::nullopt);
   EXPECT_EQ(work.running, 1u);
   EXPECT_EQ(work.attempts.at(1), 1u);
   poll_until_done();
@@ -192,7 +191,7 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
 
   const std::size_t steps = s.document.history.undo.size();
   s.project_view.detail_orders.selected = 1;  // focused in the order list
-  ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
+  ASSERT_TRUE(detail::adopt_construction_state(work, s, 1));
   EXPECT_EQ(s.document.model.walls.at(1).insulation, 180);
   EXPECT_FALSE(s.project_view.detail_orders.selected) << "the list focus goes with the order";
   expect_agent_entry(aufmass::belege::Property::fibre_size, true);
@@ -207,9 +206,9 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
 
 // An answer adopted as it came records its changed properties as the model's proposals, not corrected.
 TEST_F(DetailOrderJob, AnswerAdoptedAsItCameRecordsTheProposal) {
-  ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+  ASSERT_EQ(detail::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
   poll_until_done();
-  ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
+  ASSERT_TRUE(detail::adopt_construction_state(work, s, 1));
   EXPECT_EQ(s.document.model.walls.at(1).insulation, 200);
   expect_agent_entry(aufmass::belege::Property::fibre_size, false);
   ASSERT_FALSE(s.document.model.history.empty());
@@ -217,7 +216,7 @@ TEST_F(DetailOrderJob, AnswerAdoptedAsItCameRecordsTheProposal) {
 }
 
 TEST_F(DetailOrderJob, HandEditDuringTheOrderWinsOverItsAnswer) {
-  ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, ""), std::nullopt);
+  ASSERT_EQ(detail::queue_detail_order(work, run, s, 1, ""), std::nullopt);
   const detail::Basis target = *gebaeude::wall_figures(s.document.items, 1);
   detail::Spec mine = detail::lookup_detail_record(s.document.model, target);
   mine.insulation += 10;
@@ -231,8 +230,8 @@ TEST_F(DetailOrderJob, HandEditDuringTheOrderWinsOverItsAnswer) {
 }
 
 TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
-  ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
-  detail_ui::cancel_detail_order(work, run, s);
+  ASSERT_EQ(detail::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+  detail::cancel_detail_order(work, run, s);
   EXPECT_FALSE(run.running);
   EXPECT_FALSE(s.session.jobs.detail_order_running);
   EXPECT_FALSE(s.session.local_model);
@@ -242,22 +241,22 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   EXPECT_EQ(work.orders.at(1).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
   const auto kept = work.orders;
   s.project_view.status_notice.reset();
-  detail_ui::cancel_detail_order(work, run, s);
+  detail::cancel_detail_order(work, run, s);
   EXPECT_EQ(work.orders, kept) << "cancelling again does nothing";
   EXPECT_FALSE(s.project_view.status_notice);
 
   s.project_view.detail_orders.queue = {2};
-  ASSERT_EQ(detail_ui::renew_detail_order(work, s, 1), std::nullopt);
+  ASSERT_EQ(detail::renew_detail_order(work, s, 1), std::nullopt);
   EXPECT_TRUE(work.orders.at(1).error.empty());
   EXPECT_EQ(s.project_view.detail_orders.queue.front(), 1u) << "ordered again ahead of the waiting elements";
   s.project_view.detail_orders.queue.pop_back();
   run.last_start = std::chrono::steady_clock::now();
   s.project_view.detail_orders.paused = true;
   s.project_view.detail_orders.selected.reset();
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "a paused queue starts only the order selected in the list";
   s.project_view.detail_orders.selected = 1;
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running) << "the renewed order does not wait out the 2 s spacing";
   EXPECT_TRUE(s.project_view.detail_orders.queue.empty());
   EXPECT_FALSE(s.project_view.detail_orders.paused) << "the queue ran empty";
@@ -273,7 +272,7 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
 // the lowest storey or above; an answer for an element removed meanwhile files nothing.
 TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   s.project_view.detail_orders.queue = {9, 101, 2};
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_EQ(run.running->order.request, app::window_order);
   std::erase_if(s.document.items, [](const app::Item& it) { return it.id == 9; });
@@ -282,15 +281,15 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   EXPECT_EQ(s.project_view.status_notice->text,
             "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.");
 
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "the queue starts orders 2 s apart";
   *run.last_start -= std::chrono::seconds(3);
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_EQ(run.running->order.request, app::slab_edge_order);
-  detail_ui::cancel_detail_order(work, run, s);
+  detail::cancel_detail_order(work, run, s);
   *run.last_start -= std::chrono::seconds(3);
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_EQ(run.running->order.request, app::wall_base_order);
   EXPECT_TRUE(s.project_view.detail_orders.queue.empty());
@@ -305,7 +304,7 @@ TEST_F(DetailOrderJob, FailedOrderPausesAWaitingQueue) {
     work = {};
     s.project_view.detail_orders.queue.clear();
     if (waiting) s.project_view.detail_orders.queue = {2};
-    ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+    ASSERT_EQ(detail::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
     poll_until_done();
     ASSERT_TRUE(work.orders.contains(1));
     EXPECT_EQ(work.orders.at(1).status, detail::OrderStatus::failed) << waiting;
@@ -320,12 +319,12 @@ TEST_F(DetailOrderJob, SlabEdgeVariantWaitsForItsStartAndSendsItsValues) {
   const auto wall = app::queue_slab_edge_order(s, 1);
   ASSERT_TRUE(wall) << wall.error().text;
   ASSERT_TRUE(s.project_view.detail_orders.next_start);
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "the order waits 3 s";
   ASSERT_EQ(s.project_view.detail_orders.queue.size(), 1u);
   const gebaeude::SlabEdgeVariant variant = *s.project_view.detail_orders.orders.at(*wall).variant;
   *s.project_view.detail_orders.next_start -= std::chrono::seconds(4);
-  detail_ui::run_detail_order_queue(work, run, s);
+  detail::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);
   EXPECT_FALSE(s.project_view.detail_orders.next_start);
   EXPECT_EQ(run.running->order.request,

@@ -15,6 +15,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::detail_ui;
+using namespace ortval::detail;
 
 constexpr std::uint32_t kRed = 0xae3622;
 const ImU32 kRedImgui = IM_COL32(0xae, 0x36, 0x22, 255);

@@ -49,17 +49,17 @@ TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
   r.edit(20);
   const auto& order = r.work.orders.at(1);
   ASSERT_TRUE(order.source.floor) << "the slab of the order's time is recorded";
-  ASSERT_TRUE(detail_ui::resolve_detail_order(r.work, r.s.document, 1));
-  const auto lines = detail_ui::detail_consequence_lines(order, r.s.document.model);
+  ASSERT_TRUE(detail::resolve_detail_order(r.work, r.s.document, 1));
+  const auto lines = detail::detail_consequence_lines(order, r.s.document.model);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.starts_with("Wand 01   ");
   })) << "the wall grows by the thicker insulation";
 
   r.thicken_wall_in_plan(0.01);
-  auto refused = detail_ui::resolve_detail_order(r.work, r.s.document, 1);
+  auto refused = detail::resolve_detail_order(r.work, r.s.document, 1);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
-  EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s.document, 2).error().text, "Das Wanddetail fehlt.");
+  EXPECT_EQ(detail::resolve_detail_order(r.work, r.s.document, 2).error().text, "Das Wanddetail fehlt.");
 }
 
 // A hand-edited order leaves the queue with the pick on it; the pause lifts only with the last one.
@@ -71,14 +71,14 @@ TEST(DetailReview, HandEditTakesTheOrderOutOfTheQueueWithItsPick) {
   r.s.project_view.detail_orders.selected = 1;
   r.s.project_view.detail_focus.id = 1;
   r.s.project_view.detail_focus.correction_pending = true;
-  detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
+  detail::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
   EXPECT_EQ(r.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{2}));
   EXPECT_FALSE(r.s.project_view.detail_orders.selected);
   EXPECT_TRUE(r.s.project_view.detail_orders.paused);
   EXPECT_FALSE(r.s.project_view.detail_focus.correction_pending) << "the correction is filed";
   r.s.project_view.detail_orders.queue = {1};
   r.s.project_view.detail_orders.selected = 2;
-  detail_ui::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
+  detail::take_hand_edited_out_of_queue(r.work, r.s.project_view, 1);
   EXPECT_TRUE(r.s.project_view.detail_orders.queue.empty());
   EXPECT_FALSE(r.s.project_view.detail_orders.paused);
   EXPECT_EQ(r.s.project_view.detail_orders.selected, 2u) << "another component's pick stays";
@@ -93,7 +93,7 @@ TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
 
   r.work.read_only = true;
   r.s.project_view.detail_orders.queue = {1};
-  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), std::nullopt);
+  EXPECT_EQ(detail::renew_detail_order(r.work, r.s, 1), std::nullopt);
   const auto& order = r.work.orders.at(1);
   EXPECT_TRUE(detail_ui::order_basis_current(order, now));
   // The insulation is the user's; every other value follows the thicker wall.
@@ -104,12 +104,12 @@ TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
   EXPECT_FALSE(r.work.read_only);
   EXPECT_TRUE(r.s.project_view.detail_orders.queue.empty())
       << "own work goes back to review, not to the assistant";
-  EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s.document, 1));
-  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
+  EXPECT_TRUE(detail::resolve_detail_order(r.work, r.s.document, 1));
+  EXPECT_EQ(detail::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
   // A check note of the proposal is no message: the order that still fits the plan stays as it is.
   r.work.orders.at(1).check = "Anschlussfuge vor Ort prüfen.";
-  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
-  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
+  EXPECT_EQ(detail::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
+  EXPECT_EQ(detail::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
 }
 
 // A renewal that cannot rebuild the element's detail changes nothing.
@@ -132,7 +132,7 @@ TEST(DetailReview, RenewalRefusesAnElementGoneOrRenumbered) {
     r.edit(20);
     c.change(r);
     const auto kept = r.work.orders;
-    EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), c.expected);
+    EXPECT_EQ(detail::renew_detail_order(r.work, r.s, 1), c.expected);
     EXPECT_EQ(r.work.orders, kept) << c.expected;
   }
 }
@@ -142,16 +142,16 @@ TEST(DetailReview, AdoptionForgetsTheOrderAndRefusesUnderAnOpenProposal) {
   const detail::Spec mine = r.edit(20);
   r.s.project_view.detail_orders.queue = {1, 2};
   r.s.project_view.open_proposal.emplace();
-  EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1));
+  EXPECT_FALSE(detail::adopt_construction_state(r.work, r.s, 1));
   EXPECT_TRUE(r.work.orders.contains(1));
   r.s.project_view.open_proposal.reset();
 
-  ASSERT_TRUE(detail_ui::adopt_construction_state(r.work, r.s, 1));
+  ASSERT_TRUE(detail::adopt_construction_state(r.work, r.s, 1));
   EXPECT_FALSE(r.work.orders.contains(1));
   EXPECT_EQ(r.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{2}));
   EXPECT_EQ(r.s.document.model.walls.at(1).insulation, mine.insulation);
   EXPECT_EQ(r.work.focus_request, 1u) << "the frame selects the adopted element";
-  EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1)) << "nothing left to adopt";
+  EXPECT_FALSE(detail::adopt_construction_state(r.work, r.s, 1)) << "nothing left to adopt";
 }
 
 TEST(DetailReview, WallTypeReviewRefusesInItsOrder) {
@@ -159,18 +159,18 @@ TEST(DetailReview, WallTypeReviewRefusesInItsOrder) {
   r.edit(20);
   r.s.project_view.open_proposal.emplace();
   r.work.running = 1;
-  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Den Grundrissauftrag zuerst abschließen.");
+  EXPECT_EQ(detail::open_wall_type_review(r.work, r.s, 1), "Den Grundrissauftrag zuerst abschließen.");
   r.s.project_view.open_proposal.reset();
-  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
+  EXPECT_EQ(detail::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
   r.work.running.reset();
   r.s.project_view.detail_orders.queue = {1};
-  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
+  EXPECT_EQ(detail::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
   r.s.project_view.detail_orders.queue.clear();
-  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 2), "Das Wanddetail fehlt.");
+  EXPECT_EQ(detail::open_wall_type_review(r.work, r.s, 2), "Das Wanddetail fehlt.");
   EXPECT_FALSE(r.s.project_view.type_draft.has_value());
 
   r.s.project_view.detail_focus.open = true;
-  ASSERT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), std::nullopt);
+  ASSERT_EQ(detail::open_wall_type_review(r.work, r.s, 1), std::nullopt);
   EXPECT_TRUE(r.s.project_view.type_draft && *r.s.project_view.type_draft);
   EXPECT_TRUE(r.work.prepared_drafts.contains(1));
   EXPECT_FALSE(r.s.project_view.detail_focus.open) << "the detail editor closes for the type review";
@@ -181,12 +181,12 @@ TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
   gebaeude::Items thicker = r.s.document.items;
   for (auto& it : thicker)
     if (it.id == 1) it.thick += 0.1;
-  const auto lines = detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1);
+  const auto lines = detail::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("Raum 1    ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(" m² innen")) << lines[0];
   EXPECT_NE(lines[0].find(" → "), std::string::npos);
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 99).empty())
+  EXPECT_TRUE(detail::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 99).empty())
       << "wall bounds no room";
 
   // A room linked in the room book goes by its record's name; a record set aside does not name it.
@@ -198,12 +198,12 @@ TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
     record.ix = storey;
     record.info.name = "Küche";
   }
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
+  EXPECT_TRUE(detail::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
                   .at(0)
                   .starts_with("Küche    "));
   for (raeume::Record& record : r.s.document.model.rooms.records)
     record.state = raeume::RecordState::archived;
-  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
+  EXPECT_TRUE(detail::room_effect_lines(r.s.document.items, thicker, r.s.document.model, 1)
                   .at(0)
                   .starts_with("Raum 1    "));
 }
@@ -218,9 +218,9 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
     const detail::Basis target = *gebaeude::wall_figures(r.s.document.items, 1);
     const detail::Spec reference = detail::lookup_detail_record(r.s.document.model, target);
     gui.frame([&] {
-      detail_ui::show_detail_side_panel(
+      detail::show_detail_side_panel(
           r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference), reference);
-      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, target);
+      detail::detail_action_row(detail::detail_has_proposal(r.work, 1), r.work, r.s, target);
     });
   };
   frame();
@@ -246,14 +246,14 @@ TEST(DetailReview, OnlyAReturnedOrderIsAProposal) {
                                                {OrderStatus::failed, true},
                                                {OrderStatus::conflict, true}};
   Review r;
-  EXPECT_FALSE(detail_ui::detail_has_proposal(r.work, 1)) << "no order";
+  EXPECT_FALSE(detail::detail_has_proposal(r.work, 1)) << "no order";
   r.edit(20);
   for (const auto& [status, proposal] : rows) {
     r.work.orders.at(1).status = status;
-    EXPECT_EQ(detail_ui::detail_has_proposal(r.work, 1), proposal) << static_cast<int>(status);
+    EXPECT_EQ(detail::detail_has_proposal(r.work, 1), proposal) << static_cast<int>(status);
   }
   r.work.running = 1;
-  EXPECT_FALSE(detail_ui::detail_has_proposal(r.work, 1)) << "a restarted order runs again";
+  EXPECT_FALSE(detail::detail_has_proposal(r.work, 1)) << "a restarted order runs again";
 }
 
 // Without a proposal the bottom row offers only the detail series, which the frame then writes; a prepared
@@ -267,9 +267,8 @@ TEST(DetailReview, BottomRowWithoutAProposalRequestsTheSeries) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = {60.5f, 20.5f};
     io.MouseDown[0] = down;
-    gui.frame([&] {
-      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, r.target);
-    });
+    gui.frame(
+        [&] { detail::detail_action_row(detail::detail_has_proposal(r.work, 1), r.work, r.s, r.target); });
   }
   EXPECT_TRUE(r.work.series_request);
   EXPECT_TRUE(r.work.orders.contains(1));
@@ -286,9 +285,8 @@ TEST(DetailReview, BottomRowDiscardTakesTheHandedOnDraftAlong) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = {40.5f, 20.5f};
     io.MouseDown[0] = down;
-    gui.frame([&] {
-      detail_ui::detail_action_row(detail_ui::detail_has_proposal(r.work, 1), r.work, r.s, r.target);
-    });
+    gui.frame(
+        [&] { detail::detail_action_row(detail::detail_has_proposal(r.work, 1), r.work, r.s, r.target); });
   }
   EXPECT_TRUE(r.work.orders.empty());
   EXPECT_TRUE(r.work.prepared_drafts.empty());
@@ -321,7 +319,7 @@ TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
     r.work.junctions.selected = row.selected;
     r.work.junctions.stale = true;
     if (row.selected_element) r.s.project_view.selection.item = row.selected_element;
-    detail_ui::refresh_junction_selection(r.work, r.s);
+    detail::refresh_junction_selection(r.work, r.s);
     EXPECT_EQ(r.work.junctions.selected, row.expected) << row.name;
     EXPECT_TRUE(r.work.junctions.valid && !r.work.junctions.stale) << row.name;
     EXPECT_FALSE(r.work.junctions.has_order) << row.name;
@@ -329,11 +327,11 @@ TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
 
   Review r;
   r.work.junctions.focused = 3;
-  detail_ui::refresh_junction_selection(r.work, r.s);
+  detail::refresh_junction_selection(r.work, r.s);
   EXPECT_EQ(r.work.junctions.focused, std::nullopt) << "no detail record holds junction 3";
   r.work.junctions = {{2}, 1};
   r.s.document.model.walls[1] = detail::lookup_detail_record(r.s.document.model, r.target);
-  detail_ui::refresh_junction_selection(r.work, r.s);
+  detail::refresh_junction_selection(r.work, r.s);
   EXPECT_EQ(r.work.junctions.focused, 1u);
   for (int how = 0; how < 3; ++how) {
     Review o;
@@ -341,7 +339,7 @@ TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
     if (how == 0) o.work.orders[2] = {};
     if (how == 1) o.s.project_view.detail_orders.queue = {2};
     if (how == 2) o.work.running = 2;
-    detail_ui::refresh_junction_selection(o.work, o.s);
+    detail::refresh_junction_selection(o.work, o.s);
     EXPECT_TRUE(o.work.junctions.has_order) << how;
   }
 }
