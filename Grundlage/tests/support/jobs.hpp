@@ -1,9 +1,12 @@
 #pragma once
 // Jobs on the process's runner whose end a test decides: one finished with a given result, one that ended
-// without a result, one that runs until the test lets it end. A window polls them as it polls its own.
+// without a result, one that runs until the test lets it end, one that runs until the test answers it. A
+// window polls them as it polls its own.
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -69,5 +72,39 @@ Job<T> held_job(const Release& release, T value, CancelFlag flag = {}) {
   if (!started) return {};
   return std::move(*started);
 }
+
+// A job that runs until the test answers it; cancelled before, it ends without a result.
+template <class T>
+class Reply {
+ public:
+  Job<T> start(CancelFlag flag = {}) const {
+    auto started =
+        job_runner().start("Test", std::move(flag), [shared = shared_](const CancelFlag& cancel) -> T {
+          for (;;) {
+            {
+              std::lock_guard lock(shared->mutex);
+              if (shared->value) return std::move(*shared->value);
+            }
+            if (cancel->cancelled.load()) throw std::runtime_error("cancelled");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        });
+    EXPECT_TRUE(started);
+    if (!started) return {};
+    return std::move(*started);
+  }
+  // The job ends with `value`; runner rounds make it ready.
+  void operator()(T value) const {
+    std::lock_guard lock(shared_->mutex);
+    shared_->value = std::move(value);
+  }
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::optional<T> value;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
 
 }  // namespace grundlage::testing

@@ -1010,9 +1010,7 @@ void run_account_step(app::EditorState& s, ShellParts shell) {
         size.x, size.y, *account, account_order_transmission(*order, *account), send);
   ImGui::End();
   if (send) {
-    auto sent = send_prepared_account_order(s, windows, *account, {}, [] {
-      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-    });
+    auto sent = send_prepared_account_order(s, windows, *account, {});
     if (!sent)
       app::show_status_notice(s, sent.error().text, 1);
     else

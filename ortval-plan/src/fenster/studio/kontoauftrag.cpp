@@ -53,18 +53,12 @@ std::string shown_order_text(const app::ProjectView& s) {
   return std::string(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
 }
 
-// The order's worker on the runner; a thread that cannot start answers with its reason.
-grundlage::Job<> start_on_thread(konto::AccountDrawingJob job) {
-  const grundlage::CancelFlag cancel = job.cancel;
-  const grundlage::ResultSlot<konto::AccountOrderResult> slot = job.slot;
-  auto thread = grundlage::job_runner().start("Kontoauftrag", cancel, [job = std::move(job)]() mutable {
-    konto::run_account_drawing_order(std::move(job));
-  });
-  if (!thread) {
-    slot.put(konto::AccountOrderResult(thread.error()));
-    return {};
-  }
-  return std::move(*thread);
+// The order's job on the runner, through the account service.
+grundlage::Result<grundlage::Job<konto::AccountOrderResult>> start_on_runner(konto::AccountDrawingJob job) {
+  return grundlage::job_runner().start("Kontoauftrag",
+                                       [job = std::move(job)](const grundlage::CancelFlag& cancel) mutable {
+                                         return konto::run_account_drawing_order(std::move(job), cancel);
+                                       });
 }
 
 bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const ProjectWindows& w,
@@ -218,24 +212,20 @@ const SentAccountOrder* sent_account_order(const ProjectWindows& w) {
 void drop_account_orders(ProjectWindows& w, konto::AccountState* account) {
   w.prepared_account_order.reset();
   if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(w.sent_account_order, nullptr)) {
-    if (sent->cancel)
-      sent->cancel->cancel();  // the worker stops; its late result lands in a slot nobody reads
+    sent->job.reset();  // the worker stops; its late result is dropped
     if (account) account->order_running = false;
   }
 }
 
 grundlage::Result<void> send_prepared_account_order(app::EditorState& s, ProjectWindows& w,
                                                     konto::AccountState& account,
-                                                    const AccountOrderSender& sender,
-                                                    std::function<void()> wake) {
+                                                    const AccountOrderSender& sender) {
   const bool valid =
       prepared_account_order(w) && release_still_valid(*prepared_account_order(w), s, w, account);
   std::optional<AccountOrder> order = take_prepared_account_order(w);
   if (!order) return fail("Keine Freigabe offen.");
   if (!valid) return fail(release_changed_text);
   const konto::AccountChoice choice = *konto::check_account_order_ready(account);
-  auto sent = std::make_shared<SentAccountOrder>();
-  sent->cancel = grundlage::new_cancel_flag();
   konto::AccountDrawingJob job;
   job.key = choice.key;
   job.model = choice.model.slug;
@@ -246,27 +236,26 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, Project
   if (order->had_selection) job.selection = order->selected_id;
   job.wall_scope = order->context.has_value();
   job.group_selection = order->fixed_selection;
-  job.cancel = sent->cancel;
-  job.wake = std::move(wake);
-  job.slot = sent->slot;
+  auto started = sender ? sender(std::move(job)) : start_on_runner(std::move(job));
+  if (!started) return std::unexpected(started.error());
+  auto sent = std::make_shared<SentAccountOrder>();
   sent->order = std::move(*order);
+  sent->job = std::move(*started);
   sent->sent_at = std::chrono::steady_clock::now();
-  w.sent_account_order = sent;
+  w.sent_account_order = std::move(sent);
   account.order_running = true;
-  if (sender)
-    sender(std::move(job));
-  else
-    sent->thread = start_on_thread(std::move(job));
   return {};
 }
 
 void take_account_order_result(app::EditorState& s, ProjectWindows& w, konto::AccountState& account) {
   if (!account_order_sent(w)) return;
   std::shared_ptr<SentAccountOrder> sent = w.sent_account_order;
-  std::optional<konto::AccountOrderResult> result = sent->slot.take();
-  if (!result) return;
+  std::optional<konto::AccountOrderResult> result;
+  if (sent->job.poll(result) == grundlage::JobPoll::running) return;
   w.sent_account_order.reset();
   account.order_running = false;
+  // Ended without an answer: the worker broke off.
+  if (!result) return warn(s, "Kontoverbindung wurde unterbrochen.");
   if (const auto* failure = std::get_if<grundlage::Message>(&*result)) return warn(s, failure->text);
   if (const auto* offset = std::get_if<gruppenauftrag::GroupOffset>(&*result))
     return app::take_group_move(s,

@@ -78,16 +78,15 @@ std::optional<AccountOrder> take_prepared_account_order(ProjectWindows& windows)
 // What the one-time release shows of the waiting order before it is sent.
 konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
 
-// The worker for one sent order in place of the account service (a test's stand-in); it puts its result
-// into the job's slot. An empty sender sends through the service, which runs on a thread of its own.
-using AccountOrderSender = std::function<void(konto::AccountDrawingJob)>;
+// Starts the job of one sent order in place of the account service (a test's stand-in). An empty sender
+// sends through the service, on the runner.
+using AccountOrderSender =
+    std::function<grundlage::Result<grundlage::Job<konto::AccountOrderResult>>(konto::AccountDrawingJob)>;
 
-// An order on its way to the account and back.
+// An order on its way to the account and back; its answer comes through the job's handle.
 struct SentAccountOrder {
   AccountOrder order;
-  grundlage::ResultSlot<konto::AccountOrderResult> slot;
-  grundlage::CancelFlag cancel;
-  grundlage::Job<> thread{};  // the worker when the program sends it itself; the runner joins it
+  grundlage::Job<konto::AccountOrderResult> job;
   std::chrono::steady_clock::time_point sent_at{};
 };
 // The sent order, none while none waits for its answer.
@@ -96,11 +95,11 @@ const SentAccountOrder* sent_account_order(const ProjectWindows& windows);
 // The release's send: the waiting order goes to the account service only while the account's tested model is
 // still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection
 // and the order text the panel shows are as at preparation. The waiting order is taken in every case; a
-// refusal sends nothing. The order goes to `sender`, or to the service when it is empty.
+// refusal sends nothing, and so does a job that cannot start (its reason is the error). The order goes to
+// `sender`, or to the service when it is empty.
 grundlage::Result<void> send_prepared_account_order(app::EditorState& state, ProjectWindows& windows,
                                                     konto::AccountState& account,
-                                                    const AccountOrderSender& sender,
-                                                    std::function<void()> wake = {});
+                                                    const AccountOrderSender& sender);
 // Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as
 // the held group's step); a refusal or a failure of the account is posted as a warning.
 void take_account_order_result(app::EditorState& state, ProjectWindows& windows,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
@@ -168,17 +169,24 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
 // The account step at the end of the frame: the release is shown over the screen only while the account
 // window is closed, and the answer of the sent order is taken in the frame it arrives.
 TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
-  static konto::AccountState account;
+  static konto::AccountState shared;
+  konto::AccountState& account = shared;
   account = {};
   const konto::AccountKey key{"client", "1"};
   account.accounts = {{key, "Konto", true, true}};
   account.models = {{"gpt-test", "GPT Test"}};
   account.passed_test = konto::PassedTest{key, "gpt-test"};
   account.chatgpt_chosen = true;
-  WindowHooks hooks;
-  hooks.account = [](app::EditorState&) { return &account; };
+  struct SharedAccount final : WindowHooks {
+    konto::AccountState* account(app::EditorState&) const override { return &shared; }
+  } hooks;
   std::vector<konto::AccountDrawingJob> jobs;
-  const AccountOrderSender standin = [&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); };
+  const grundlage::testing::Reply<konto::AccountOrderResult> reply;
+  const AccountOrderSender standin =
+      [&](konto::AccountDrawingJob job) -> grundlage::Result<grundlage::Job<konto::AccountOrderResult>> {
+    jobs.push_back(std::move(job));
+    return reply.start();
+  };
 
   Frames f;
   f.shell.above = &hooks;
@@ -204,7 +212,9 @@ TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
   app::Item moved = jobs[0].items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
-  jobs[0].slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  reply(std::vector<agent::Op>{agent::Set{moved}});
+  ASSERT_TRUE(sent_account_order(f.project));
+  grundlage::testing::until_finished(sent_account_order(f.project)->job);
   f.step();
   ASSERT_TRUE(f.state->project_view.open_proposal);
   EXPECT_EQ(f.state->project_view.open_proposal->items.back(), moved);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -266,11 +267,29 @@ TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   EXPECT_EQ(account_output_order(p.s, p.w)->settings, "A3 1:100 de A");
 }
 
-// The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
+// The account service's place taken by a local stand-in: the jobs it was given, each running until the test
+// answers it.
 struct StandinSender {
-  std::vector<konto::AccountDrawingJob> jobs;
-  const AccountOrderSender send = [this](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); };
+  struct Sent {
+    konto::AccountDrawingJob job;
+    grundlage::testing::Reply<konto::AccountOrderResult> reply{};
+    grundlage::CancelFlag cancel{};
+  };
+  std::vector<Sent> jobs;
+  const AccountOrderSender send =
+      [this](konto::AccountDrawingJob job) -> grundlage::Result<grundlage::Job<konto::AccountOrderResult>> {
+    Sent& sent = jobs.emplace_back(Sent{std::move(job)});
+    grundlage::Job<konto::AccountOrderResult> started = sent.reply.start();
+    sent.cancel = started.cancel_flag();
+    return started;
+  };
 };
+
+// The stand-in answers; the runner's rounds make the answer ready for the frame that takes it.
+void answer(StandinSender::Sent& sent, konto::AccountOrderResult result, const ProjectWindows& w) {
+  sent.reply(std::move(result));
+  if (const SentAccountOrder* out = sent_account_order(w)) grundlage::testing::until_finished(out->job);
+}
 
 void type_order(Plan& p, std::string text) {
   p.s.project_view.assistant_fields.floor_plan_order = "  " + text + " ";
@@ -290,7 +309,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   EXPECT_EQ(prepared_account_order(p.w), nullptr);
   ASSERT_EQ(service.jobs.size(), 1u);
-  const konto::AccountDrawingJob& job = service.jobs[0];
+  const konto::AccountDrawingJob& job = service.jobs[0].job;
   EXPECT_EQ(job.key, (konto::AccountKey{"client", "1"}));
   EXPECT_EQ(job.model, "gpt-test");
   EXPECT_EQ(job.order, "Fenster 125 mm nach rechts");
@@ -309,7 +328,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   app::Item moved = job.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
-  job.slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  answer(service.jobs[0], std::vector<agent::Op>{agent::Set{moved}}, p.w);
   const app::Items before = p.s.document.items;
   take_account_order_result(p.s, p.w, p.account);
   EXPECT_FALSE(account_order_sent(p.w));
@@ -366,7 +385,8 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   Plan p;
   type_order(p, "Fenster 125 mm nach rechts");
   ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
-  service.jobs.back().slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
+  answer(
+      service.jobs.back(), grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."}, p.w);
   take_account_order_result(p.s, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.status_notice);
   EXPECT_EQ(p.s.project_view.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
@@ -377,12 +397,39 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
-  service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  answer(service.jobs.back(), std::vector<agent::Op>{agent::Set{moved}}, p.w);
   p.s.document.items[0].b.x += 1;  // drawn by hand while the account worked
   take_account_order_result(p.s, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.status_notice->text,
             "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
+}
+
+// A job that cannot start sends nothing and says why; one that breaks off without an answer frees the
+// account with a warning instead of leaving the order out for good.
+TEST(AccountService, AJobThatCannotStartOrBreaksOffFreesTheAccount) {
+  Plan p;
+  type_order(p, "Fenster 125 mm nach rechts");
+  const AccountOrderSender refused =
+      [](konto::AccountDrawingJob) -> grundlage::Result<grundlage::Job<konto::AccountOrderResult>> {
+    return std::unexpected(grundlage::Message{"Kein Thread frei."});
+  };
+  EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account, refused).error().text, "Kein Thread frei.");
+  EXPECT_FALSE(account_order_sent(p.w));
+  EXPECT_FALSE(p.account.order_running);
+  EXPECT_EQ(prepared_account_order(p.w), nullptr);
+
+  type_order(p, "Fenster 125 mm nach rechts");
+  const AccountOrderSender broken =
+      [](konto::AccountDrawingJob) -> grundlage::Result<grundlage::Job<konto::AccountOrderResult>> {
+    return grundlage::testing::interrupted_job<konto::AccountOrderResult>();
+  };
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, broken));
+  take_account_order_result(p.s, p.w, p.account);
+  EXPECT_FALSE(account_order_sent(p.w));
+  EXPECT_FALSE(p.account.order_running);
+  ASSERT_TRUE(p.s.project_view.status_notice);
+  EXPECT_EQ(p.s.project_view.status_notice->text, "Kontoverbindung wurde unterbrochen.");
 }
 
 // Leaving the project stops the sent order and drops the waiting one: the late answer reaches nobody, the
@@ -407,7 +454,7 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   app::Item moved = p.s.document.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
-  service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  answer(service.jobs.back(), std::vector<agent::Op>{agent::Set{moved}}, p.w);
   take_account_order_result(p.s, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
@@ -421,19 +468,19 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
   struct Case {
     const char* name;
-    std::function<void(Plan&, konto::AccountDrawingJob&)> end;
+    std::function<void(Plan&, StandinSender::Sent&)> end;
   } cases[] = {
       {"answered",
-       [](Plan& p, konto::AccountDrawingJob& job) {
-         job.slot.put(std::vector<agent::Op>{agent::Set{job.items.back()}});
+       [](Plan& p, StandinSender::Sent& sent) {
+         answer(sent, std::vector<agent::Op>{agent::Set{sent.job.items.back()}}, p.w);
          take_account_order_result(p.s, p.w, p.account);
        }},
       {"failed",
-       [](Plan& p, konto::AccountDrawingJob& job) {
-         job.slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
+       [](Plan& p, StandinSender::Sent& sent) {
+         answer(sent, grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."}, p.w);
          take_account_order_result(p.s, p.w, p.account);
        }},
-      {"project left", [](Plan& p, konto::AccountDrawingJob&) { drop_account_orders(p.w, &p.account); }},
+      {"project left", [](Plan& p, StandinSender::Sent&) { drop_account_orders(p.w, &p.account); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,8 +519,8 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   EXPECT_TRUE(shown.count_only);
   ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   ASSERT_EQ(service.jobs.size(), 1u);
-  EXPECT_EQ(service.jobs[0].group_selection, group);
-  service.jobs[0].slot.put(gruppenauftrag::GroupOffset{group, 2.0, 0.0, true});
+  EXPECT_EQ(service.jobs[0].job.group_selection, group);
+  answer(service.jobs[0], gruppenauftrag::GroupOffset{group, 2.0, 0.0, true}, p.w);
   take_account_order_result(p.s, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.group_move.pending);
   EXPECT_EQ(p.s.project_view.group_move.pending->dx, 2.0);

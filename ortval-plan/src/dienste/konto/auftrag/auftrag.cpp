@@ -159,17 +159,17 @@ grundlage::Result<std::string> run_account_image_order(const ImageOrderJob& job,
   return answer;
 }
 
-void run_account_drawing_order(AccountDrawingJob job) {
+AccountOrderResult run_account_drawing_order(AccountDrawingJob job, const grundlage::CancelFlag& cancel) {
   AccountOrderResult result = grundlage::Message{};
-  auto token = refresh_account_tokens(job.key, job.cancel);
+  auto token = refresh_account_tokens(job.key, cancel);
   if (!token) {
     result = token.error();
   } else {
-    auto answer = send_text_request(*token, job.model, job.instructions, job.request, job.cancel);
+    auto answer = send_text_request(*token, job.model, job.instructions, job.request, cancel);
     wipe(*token);
     if (!answer) {
       result = answer.error();
-    } else if (auto c = check_cancel(job.cancel); !c) {
+    } else if (auto c = check_cancel(cancel); !c) {
       result = c.error();
     } else if (job.group_selection) {
       auto offset = gruppenauftrag::check_group_offset_reply(*job.group_selection, *answer);
@@ -188,8 +188,7 @@ void run_account_drawing_order(AccountDrawingJob job) {
   wipe(job.instructions);
   wipe(job.request);
   wipe(job.order);
-  job.slot.put(std::move(result));
-  if (job.wake) job.wake();
+  return result;
 }
 
 grundlage::Result<std::vector<agent::Op>> apply_account_drawing_reply(const kern::Items& items,

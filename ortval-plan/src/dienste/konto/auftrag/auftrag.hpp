@@ -1,8 +1,7 @@
 #pragma once
 // Orders through the outside account: the account panel's state and its per-frame taking of task results,
 // the gate every account order passes, and the drawing and image orders' worker bodies. Workers never
-// touch the editor; a task's result comes back through its job's handle, a drawing order's through its
-// ResultSlot.
+// touch the editor; a task's or a drawing order's result comes back through its job's handle.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -141,11 +140,9 @@ struct AccountDrawingJob {
   std::optional<std::uint32_t> selection;
   bool wall_scope = false;
   std::optional<std::vector<std::uint32_t>> group_selection;  // a group move or copy order
-  grundlage::CancelFlag cancel;
-  std::function<void()> wake;
-  grundlage::ResultSlot<AccountOrderResult> slot;
 };
-void run_account_drawing_order(AccountDrawingJob job);
+// The job's work: the operations, the group's offset or the reason it failed.
+AccountOrderResult run_account_drawing_order(AccountDrawingJob job, const grundlage::CancelFlag& cancel);
 grundlage::Result<std::vector<agent::Op>> apply_account_drawing_reply(const kern::Items& items,
                                                                       std::optional<std::uint32_t> selection,
                                                                       bool wall_scope, std::string_view order,

@@ -1956,8 +1956,12 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
   account.models = {{"gpt-test", "GPT Test"}};
   account.passed_test = konto::PassedTest{key, "gpt-test"};
   account.chatgpt_chosen = true;
-  std::vector<konto::AccountDrawingJob> sent;
-  const AccountOrderSender standin = [&](konto::AccountDrawingJob job) { sent.push_back(std::move(job)); };
+  // The sent order runs until the project drops it.
+  const grundlage::testing::Reply<konto::AccountOrderResult> never;
+  const AccountOrderSender standin =
+      [&](konto::AccountDrawingJob) -> grundlage::Result<grundlage::Job<konto::AccountOrderResult>> {
+    return never.start();
+  };
   struct Case {
     const char* name;
     std::function<void(app::EditorState&)> start, end;
