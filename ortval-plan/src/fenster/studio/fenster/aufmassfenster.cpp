@@ -88,7 +88,7 @@ aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held)
 }
 
 // The release window while an order waits, else the capture dialog while it is open.
-void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
+void show_capture_and_release(app::EditorState& s, HeldWindows& held, studio::ShellParts shell) {
   SurveyWindows& w = held.survey;
   const aufnahme::DialogHost host = job_host();
   if (w.parked_output) {
@@ -116,7 +116,7 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                          {{"Lokale Aufnahmen", {"oaufnahme"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
-  window_host.save_plan = [&s] { return studio::save_project_in_format(s, studio::shell_parts(), "oplan"); };
+  window_host.save_plan = [&s, shell] { return studio::save_project_in_format(s, shell, "oplan"); };
   window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
     const std::string ending = std::filesystem::path(proposed).extension().string();
     const auto folder = project_folder(s.document);
@@ -222,7 +222,8 @@ void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
       ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
 }
 
-void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
+void show_field_book_window(app::EditorState& s, HeldWindows& held, studio::ShellParts shell) {
+  SurveyWindows& w = held.survey;
   if (!w.workspace) return;
   aufnahme::WorkspaceRequests requests;
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
@@ -232,21 +233,22 @@ void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
   if (!open && aufnahme::press_workspace_close(*w.workspace)) requests.close = true;
-  carry_out_field_book_requests(s, w, requests);
+  carry_out_field_book_requests(s, held, shell, requests);
 }
 
 // "Zum Plan" and "Zum Aufmaß" leave the window; the report goes into the folder the user chose.
-void show_sources(app::EditorState& s, SurveyWindows& w) {
+void show_sources(app::EditorState& s, HeldWindows& held) {
+  SurveyWindows& w = held.survey;
   if (!w.sources) return;
   if (auto folder = studio::take_picked_file(s.session.file_chooser, kSourcesReportTag))
     aufnahme::write_sources_report(*w.sources, s, *folder);
   aufnahme::SourcesWindowHost host;
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
-  if (const auto& detail = held_windows().detail) host.detail_proposals = &detail->orders;
+  if (const auto& detail = held.detail) host.detail_proposals = &detail->orders;
   // The change with its evidence takes its size from the screen. A part an adopted scan state recorded gets
   // the scan row above it; its check opens in "Bestand aus Laserscan", usable while that window is free.
-  std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held_windows().asbuilt;
+  std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held.asbuilt;
   const std::uint32_t element = w.sources->part_id;
   const bool scan_row = find_recorded_element(s.document, element).has_value();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -269,8 +271,9 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   if (!open || leave) w.sources.reset();
 }
 
-void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
+void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
   namespace ks = aufnahme;
+  SurveyWindows& w = held.survey;
   if (!w.control) return;
   // Photo measures are judged by the current check of the capture originals, as the output gate judges them.
   const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
@@ -313,7 +316,7 @@ void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
                                             w.parked_output,
                                             aufnahme::Control{*result.request},
                                             job_host(),
-                                            release_context(s, held_windows()));
+                                            release_context(s, held));
       if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
       } else if (*reply) {
@@ -355,8 +358,9 @@ void measure_again_in_field_book(app::EditorState& s, SurveyWindows& w,
   w.control.reset();
 }
 
-void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
+void carry_out_field_book_requests(app::EditorState& s, HeldWindows& held, studio::ShellParts shell,
                                    const aufnahme::WorkspaceRequests& r) {
+  SurveyWindows& w = held.survey;
   if (!w.workspace) return;
   bool close = r.close;
   if (r.take_over) {
@@ -385,17 +389,16 @@ void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
       close = close || w.calibration;
     } else if (source.transitions) {
       // A refused network check or a waiting proposal leaves its notice and the field book open.
-      studio::shell_parts().open_window(s, "transitions");
-      close = close || held_windows().transitions;
+      shell.open_window(s, "transitions");
+      close = close || held.transitions;
     } else if (source.laser_scans) {
       // A window opened here starts on the project's newest stored scan.
-      HeldWindows& held = held_windows();
       const bool fresh = !held.scan;
-      close = studio::shell_parts().open_window(s, "scan") || close;
+      close = shell.open_window(s, "scan") || close;
       if (fresh && held.scan && !s.document.model.scans.empty())
         laserscan::open_point_cloud_window(*held.scan, s.document.model.scans.back(), s);
     } else if (source.image_sequences) {
-      close = studio::shell_parts().open_window(s, "series") || close;
+      close = shell.open_window(s, "series") || close;
     }
   }
   if (close) w.workspace.reset();
@@ -456,8 +459,7 @@ void open_capture_window(app::EditorState& s, SurveyWindows& w) {
   aufnahme::open_capture_dialog(w.capture, s, job_host());
 }
 
-void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
-  HeldWindows& held = held_windows();
+void request_release_output(app::EditorState& s, HeldWindows& held, aufnahme::OutputOrder order) {
   SurveyWindows& w = held.survey;
   const aufnahme::ReleaseContext context = release_context(s, held);
   const aufnahme::OutputOrder asked = order;
@@ -477,13 +479,13 @@ bool survey_windows_hold_work(const SurveyWindows& w) {
   return w.workspace && aufnahme::workspace_pending(*w.workspace);
 }
 
-void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
-  show_field_book_window(s, w);
-  show_measurement_control_window(s, w);
-  show_sources(s, w);
-  show_camera_check_window(s, w);
-  show_survey_reference(s, w);
-  show_capture_and_release(s, held_windows());
+void show_survey_windows(app::EditorState& s, HeldWindows& held, studio::ShellParts shell) {
+  show_field_book_window(s, held, shell);
+  show_measurement_control_window(s, held);
+  show_sources(s, held);
+  show_camera_check_window(s, held.survey);
+  show_survey_reference(s, held.survey);
+  show_capture_and_release(s, held, shell);
 }
 
 }  // namespace ortval::studio_fenster

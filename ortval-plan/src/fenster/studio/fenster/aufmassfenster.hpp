@@ -10,6 +10,7 @@
 
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/fenster/studio/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/dialog/workspace.hpp"
@@ -19,6 +20,8 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
+
+struct HeldWindows;
 
 struct SurveyWindows {
   std::unique_ptr<aufnahme::MeasureDialog> workspace;
@@ -39,7 +42,7 @@ aufnahme::MediaDecoder capture_media_decoder();
 void open_capture_window(app::EditorState& state, SurveyWindows& windows);
 // An output through the release of evidence: at once without capture originals, else after a fresh check
 // of the originals in the release window. The result reaches the place that asked for it.
-void request_release_output(app::EditorState& state, aufnahme::OutputOrder order);
+void request_release_output(app::EditorState& state, HeldWindows& held, aufnahme::OutputOrder order);
 
 // "Aufmaß" on a fresh working copy of the field book, at the selected element's first observation and, for an
 // empty field book, with the new-measurement form; an open one stays as it is. While a drawing proposal or an
@@ -55,7 +58,7 @@ void measure_again_in_field_book(app::EditorState& state, SurveyWindows& windows
 // What the field book's frame asked for: the adoption, which closes the window once it succeeded, or one
 // window it leads to, which only opens while no change waits for adoption and then takes the field book's
 // place (the evidence window opens beside it). `requests.close` closes it.
-void carry_out_field_book_requests(app::EditorState& state, SurveyWindows& windows,
+void carry_out_field_book_requests(app::EditorState& state, HeldWindows& held, studio::ShellParts shell,
                                    const aufnahme::WorkspaceRequests& requests);
 // "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
 void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
@@ -74,6 +77,6 @@ void open_sources_window_for_selection(app::EditorState& state, SurveyWindows& w
 // The working copy, the calibration window or the reference window holds changes that are not taken over.
 bool survey_windows_hold_work(const SurveyWindows& windows);
 
-void show_survey_windows(app::EditorState& state, SurveyWindows& windows);
+void show_survey_windows(app::EditorState& state, HeldWindows& held, studio::ShellParts shell);
 
 }  // namespace ortval::studio_fenster

@@ -51,7 +51,8 @@ std::string chooser_start(const app::Document& s) {
 
 // Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, the package is
 // written there through the release of evidence, which shows the outcome and remembers the folder.
-void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe::ui::ChooseFolder& folder) {
+void finish_package_dialog(app::EditorState& s, HeldWindows& held, OutputWorkspace& w,
+                           const ausgabe::ui::ChooseFolder& folder) {
   auto notice = ausgabe::ui::finish_output_package_dialog(
       w.output_package_dialog_open,
       false,
@@ -60,7 +61,7 @@ void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgab
       w.order.running_order || s.session.jobs.plan_output_running,
       folder,
       s.document.model.meta,
-      [&s](const std::string& chosen) { request_release_output(s, aufnahme::Package{chosen}); });
+      [&s, &held](const std::string& chosen) { request_release_output(s, held, aufnahme::Package{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
@@ -362,13 +363,13 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   // "Übernehmen" waits for the check of the capture originals like every output.
-  if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
+  if (adopt) request_release_output(s, shell.project->held, aufnahme::AdoptPlan{});
 
   baustelle::show_object_identifiers_window(
       s.document.model, s.document.items, w.identifier_window_open, size.x, size.y);
 
   if (const auto folder = studio::take_picked_file(s.session.file_chooser, package_folder_tag))
-    finish_package_dialog(s, w, [&](std::string_view) { return folder; });
+    finish_package_dialog(s, shell.project->held, w, [&](std::string_view) { return folder; });
   ausgabe::ui::poll_ifc_save(s, w.reference, choose_output_file(s, w));
   take_output_file(s, w);
   if (w.output_package_dialog_open) {
@@ -389,6 +390,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
     }
     if (choose)
       finish_package_dialog(s,
+                            shell.project->held,
                             w,
                             studio::chooser_folder_dialog(
                                 s.session.file_chooser, package_folder_tag, chooser_start(s.document)));

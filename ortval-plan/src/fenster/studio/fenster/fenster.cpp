@@ -666,7 +666,7 @@ void handle_plan_book_requests(app::EditorState& s, HeldWindows& w,
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
   // Released through the check of the capture originals; the outcome lands in the plan book's status.
   if (ws.held && requests.release_folder)
-    request_release_output(s, aufnahme::IssuePrepared{*requests.release_folder});
+    request_release_output(s, w, aufnahme::IssuePrepared{*requests.release_folder});
   if (requests.apply) {
     // Adopting over a plan book changed elsewhere (an undo, another window) would silently drop that change.
     // A release re-bases the working copy on the project's book, so that book is no change of its own.
@@ -1422,7 +1422,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_body_link(s, w, shell.window->held.account.get());
   show_profile_body(s, w);
   show_transitions(s, w);
-  show_survey_windows(s, w.survey);
+  show_survey_windows(s, w, studio::shell_parts());
   if (w.detail) finish_detail_requests(s, *w.detail);
   show_stair_order_strip(s, w);
   if (w.earthworks) show_earthworks_window(*w.earthworks, s);

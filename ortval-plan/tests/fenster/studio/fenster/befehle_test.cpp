@@ -3984,11 +3984,13 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   aufnahme::WorkspaceRequests to_calibration;
   to_calibration.survey_sources.camera_profiles = true;
   w.workspace->form.evidence = "Laser · Blatt 2";
-  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  studio_fenster::carry_out_field_book_requests(
+      s, e.shell.project->held, studio::shell_parts(), to_calibration);
   EXPECT_FALSE(w.calibration) << "unadopted changes keep the field book";
   ASSERT_TRUE(w.workspace);
   w.workspace->form = w.workspace->form_at_open;
-  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  studio_fenster::carry_out_field_book_requests(
+      s, e.shell.project->held, studio::shell_parts(), to_calibration);
   EXPECT_TRUE(w.calibration);
   EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
 
@@ -3999,7 +4001,8 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   s.project_view.open_proposal = app::PlanProposal{};
   aufnahme::WorkspaceRequests to_transitions;
   to_transitions.survey_sources.transitions = true;
-  studio_fenster::carry_out_field_book_requests(s, w, to_transitions);
+  studio_fenster::carry_out_field_book_requests(
+      s, e.shell.project->held, studio::shell_parts(), to_transitions);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(studio_fenster::held_windows().transitions);
   EXPECT_TRUE(w.workspace) << "nothing opened, so the field book stays";
@@ -4043,7 +4046,8 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
     studio_fenster::open_measurement_dialog(s, w);
     ASSERT_TRUE(w.workspace);
     w.workspace->selected = c.chosen;
-    studio_fenster::carry_out_field_book_requests(s, w, to_sources);
+    studio_fenster::carry_out_field_book_requests(
+        s, e.shell.project->held, studio::shell_parts(), to_sources);
     ASSERT_TRUE(w.sources) << e.notice();
     EXPECT_EQ(w.sources->part_id, c.part);
     EXPECT_TRUE(w.workspace);
@@ -4067,7 +4071,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   const std::string hof = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
   s.session.last_project_path = hof;  // remembered from before, not this project's file
   studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, w, to_scans);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, studio::shell_parts(), to_scans);
   ASSERT_TRUE(held.scan);
   EXPECT_FALSE(w.workspace) << "the field book hands over";
   EXPECT_FALSE(held.scan->job) << "without a project file the window opens empty";
@@ -4075,7 +4079,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
 
   s.document.current_file = app::CurrentFile{hof, "Hof", {}};
   studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, w, to_scans);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, studio::shell_parts(), to_scans);
   ASSERT_TRUE(held.scan);
   ASSERT_TRUE(held.scan->job);
   EXPECT_EQ(held.scan->job->label, laserscan::scan_job_label(laserscan::ScanJobKind::reopen_originals));

@@ -140,7 +140,7 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   ASSERT_TRUE(held.survey.sources);
   const ImGuiID button = plattform::testing::HeadlessWindow::id_under(
       ImHashStr("Quellen am Bauteil##fenster"), "Mit Scan prüfen");
-  const auto draw = [&] { show_survey_windows(s, held.survey); };
+  const auto draw = [&] { show_survey_windows(s, held, studio::shell_parts()); };
   const auto click = [&] {
     e.headless.activate(button);
     e.headless.bare(draw);
