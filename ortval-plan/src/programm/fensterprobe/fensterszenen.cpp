@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
@@ -61,9 +62,9 @@ std::string field_photo_name(int k) {
 
 }  // namespace
 
-void close_other_station_windows(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-  studio::ProjectWindows& project = studio::project_windows();
+void close_other_station_windows(app::EditorState& s, studio_fenster::Shell& shell, std::size_t station) {
+  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::ProjectWindows& project = shell.project->shell;
   const auto within = [&](std::initializer_list<std::pair<std::size_t, std::size_t>> ranges) {
     return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) {
       return station >= r.first && station <= r.second;
@@ -73,7 +74,7 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
   if (!within({{1, 1}})) {
     // The session flag only asks the frame to open the window; the window's own state keeps it shown.
     s.session.account_window_open = false;
-    if (auto& account = studio_fenster::session_windows().account) {
+    if (auto& account = shell.window->held.account) {
       konto::cancel_account_loading(*account);
       account->window_open = false;
     }
@@ -116,11 +117,12 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
   }
 }
 
-grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::size_t station) {
-  stapel::StoreyStackDialog& dialog = studio_fenster::held_windows().storey_stack;
+grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                    std::size_t station) {
+  stapel::StoreyStackDialog& dialog = shell.project->held.storey_stack;
   if (station == 13) {
     stapel::close_storey_stack_dialog(dialog);
-    TRY(install_house_scene(s));
+    TRY(install_house_scene(s, shell));
     s.view.three_d_mode = true;
     stapel::open_storey_stack_dialog(s, dialog);
     if (!dialog.order) return fail("Einstieg Geschosse fehlt.");
@@ -151,9 +153,9 @@ grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   return {};
 }
 
-grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::size_t station,
-                                                    const fs::path& series_folder) {
-  std::optional<kamera::CalibrationDialog>& slot = studio_fenster::held_windows().survey.calibration;
+grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                    std::size_t station, const fs::path& series_folder) {
+  std::optional<kamera::CalibrationDialog>& slot = shell.project->held.survey.calibration;
   const kamera::RepaintAfter no_repaint = [](int) {};
   if (station == 20 && slot && slot->computed) {
     // The profile of the series adopted as the window's button does; the window then opens on the project.
@@ -203,8 +205,8 @@ grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::si
   return {};
 }
 
-void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
+void prepare_survey_tour_station(app::EditorState& s, studio_fenster::Shell& shell, std::size_t station) {
+  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
   survey.calibration.reset();
   survey.reference.reset();
   studio_fenster::open_survey_system_dialog(s, survey);
@@ -218,13 +220,13 @@ void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
   if (station == 23) vermessung::check_survey_reference(d);
 }
 
-grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size_t station,
-                                                  const fs::path& base) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                  std::size_t station, const fs::path& base) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   if (station == 24) {
     held.scan.reset();
-    studio_fenster::open_scan_dialog(studio_fenster::held_windows());
+    studio_fenster::open_scan_dialog(shell.project->held);
     return {};
   }
   if (station == 32 || station == 33) {
@@ -237,7 +239,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     // The photo series of the stations before would cover the cloud; its next station starts it afresh.
     held.series.reset();
     held.scan.reset();
-    studio_fenster::open_scan_dialog(studio_fenster::held_windows());
+    studio_fenster::open_scan_dialog(shell.project->held);
     laserscan::ScanDialogState& d = *held.scan;
     laserscan::install_scan_job_result(
         d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
@@ -288,18 +290,19 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
   }
 }
 
-grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                     std::size_t station) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   switch (station) {
     case 63: {
       // The as-built window of the stations before would show behind the history; its next station
       // derives the room afresh.
       held.asbuilt.reset();
       held.opening_move.reset();
-      TRY(install_house_scene(s));
+      TRY(install_house_scene(s, shell));
       TRY(journal::journal_move_probe(s, 0.175));
       TRY(studio::end_item_edit(s));
-      studio_fenster::open_change_history(s, studio_fenster::held_windows());
+      studio_fenster::open_change_history(s, shell.project->held);
       if (!held.journal) return fail("Verlauf fehlt.");
       held.journal->show_fields = true;
       return {};
@@ -319,7 +322,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       // Both start from the sample house with the sample order read into the rows; 70 then checks them.
       held.asbuilt.reset();
       held.journal.reset();
-      TRY(install_house_scene(s));
+      TRY(install_house_scene(s, shell));
       TRY(studio::end_item_edit(s));
       journal::opening_move_command(
           s, held.opening_move, held.opening_move_view, std::string(journal::move_example_order));

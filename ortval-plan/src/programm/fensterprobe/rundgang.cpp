@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/tour.hpp"
@@ -168,9 +169,10 @@ grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
 
 // The photo-series stations on the series window the editor holds, opened when missing. A station that
 // resets the window keeps the texture upload the editor gave it, else its pages would show no images.
-grundlage::Result<void> prepare_series_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_series_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                               std::size_t station) {
   studio_fenster::open_series_window(s);
-  std::unique_ptr<bildserie::SeriesWindow>& series = studio_fenster::held_windows().series;
+  std::unique_ptr<bildserie::SeriesWindow>& series = shell.project->held.series;
   bildserie::TextureUpload upload = series->image_textures.upload;
   auto ran = bildserie::run_series_tour_station(*series, s, int(station));
   if (!series->image_textures.upload) series->image_textures.upload = std::move(upload);
@@ -179,8 +181,9 @@ grundlage::Result<void> prepare_series_station(app::EditorState& s, std::size_t 
 
 // The transition stations: 42 closes the series window and opens the transitions window on the example,
 // 43 takes two marks out of its third area.
-grundlage::Result<void> prepare_transition_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+grundlage::Result<void> prepare_transition_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                   std::size_t station) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (station == 42) {
     held.series.reset();
     held.transitions.reset();
@@ -239,7 +242,7 @@ std::optional<std::size_t> parse_start_station(const std::vector<std::string>& a
   return std::nullopt;
 }
 
-TourWindow native_tour_window() {
+TourWindow native_tour_window(const studio_fenster::Shell& shell) {
   namespace win = plattform::fenster;
   TourWindow w;
   w.close = [] { win::request_close(); };
@@ -253,15 +256,17 @@ TourWindow native_tour_window() {
     return std::array<float, 2>{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y};
   };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
-  w.view_3d_current = [](const app::EditorState&) {
-    const raumansicht::SceneWindow* pane = studio::find_scene_window();
+  w.view_3d_current = [&shell](const app::EditorState&) {
+    const studio::ShellState& sh = shell.window->shell;
+    const raumansicht::SceneWindow* pane = sh.scene_window ? sh.scene_window->get() : nullptr;
     return pane && raumansicht::is_3d_view_current(*pane);
   };
   return w;
 }
 
-grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t station) {
-  close_other_station_windows(s, station);
+grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                             std::size_t station) {
+  close_other_station_windows(s, shell, station);
   switch (station) {
     case 1:
       s.session.start_dialog.open = false;
@@ -271,7 +276,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       s.session.account_window_open = false;
       projekt::Book book = projekt::default_book();
       app::install_project(s, beispiel::build_example_plan(), std::move(book), "Haus am Hof");
-      start_station_windows_over(s);
+      start_station_windows_over(s, shell);
       if (auto ok = select(s, 21); !ok) return ok;
       s.project_view.assistant_fields.floor_plan_order =
           "Verschiebe das ausgewählte Fenster um 125 mm nach rechts.";
@@ -290,7 +295,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       auto house = wohnhaus::build_sample_house();
       if (!house) return std::unexpected(house.error());
       laserscan::modell::open_sample_house_for_test(s, std::move(*house));
-      start_station_windows_over(s);
+      start_station_windows_over(s, shell);
       return {};
     }
     case 6:
@@ -307,7 +312,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());
-      studio::project_windows().structure_dialog =
+      shell.project->shell.structure_dialog =
           std::make_shared<gliederung::StructureDialog>(std::move(*dialog));
       return {};
     }
@@ -318,7 +323,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 10:
     case 11:
     case 12: {
-      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
+      studio_fenster::SurveyWindows& survey = shell.project->held.survey;
       return aufnahme::run_capture_tour_station(s,
                                                 survey.capture,
                                                 survey.workspace,
@@ -328,19 +333,19 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     }
     case 13:
     case 14:
-      return prepare_storey_tour_station(s, station);
+      return prepare_storey_tour_station(s, shell, station);
     case 17:
     case 18:
     case 19:
     case 20: {
       auto folder = series_folder();
       if (!folder) return std::unexpected(folder.error());
-      return prepare_camera_tour_station(s, station, *folder);
+      return prepare_camera_tour_station(s, shell, station, *folder);
     }
     case 21:
     case 22:
     case 23:
-      prepare_survey_tour_station(s, station);
+      prepare_survey_tour_station(s, shell, station);
       return {};
     case 24:
     case 25:
@@ -348,12 +353,12 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 27:
     case 32:
     case 33:
-      return prepare_scan_tour_station(s, station, ORTVAL_BASE_DIR);
+      return prepare_scan_tour_station(s, shell, station, ORTVAL_BASE_DIR);
     case 63:
     case 64:
     case 69:
     case 70:
-      return prepare_history_tour_station(s, station);
+      return prepare_history_tour_station(s, shell, station);
     case 15:
       if (auto ok = select(s, 124); !ok) return ok;
       s.view.three_d_mode = true;
@@ -379,37 +384,39 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 37:
     case 40:
     case 41:
-      return prepare_series_station(s, station);
+      return prepare_series_station(s, shell, station);
     case 42:
     case 43:
-      return prepare_transition_station(s, station);
+      return prepare_transition_station(s, shell, station);
     case 44:
     case 45:
     case 46:
     case 47: {
-      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
+      studio_fenster::SurveyWindows& survey = shell.project->held.survey;
       return aufnahme::run_sources_tour_station(
-          s, survey.sources, survey.sources_last_part, int(station), tour_view_preset);
+          s, survey.sources, survey.sources_last_part, int(station), [&shell](app::EditorState& e) {
+            tour_view_preset(e, shell);
+          });
     }
     case 38:
     case 39:
-      return prepare_wall_type_tour_station(s, station);
+      return prepare_wall_type_tour_station(s, shell, station);
     case 48:
     case 49:
     case 50:
     case 51:
-      return prepare_consequence_tour_station(s, station);
+      return prepare_consequence_tour_station(s, shell, station);
     case 52:
     case 53:
     case 54:
     case 55:
-      return prepare_measure_control_tour_station(s, station);
+      return prepare_measure_control_tour_station(s, shell, station);
     case 56:
-      return prepare_asbuilt_room_tour_station(s, ORTVAL_BASE_DIR);
+      return prepare_asbuilt_room_tour_station(s, shell, ORTVAL_BASE_DIR);
     case 65: {
       // The image check starts on a fresh window: the house loaded again and the room derived anew.
-      if (auto room = prepare_asbuilt_room_tour_station(s, ORTVAL_BASE_DIR); !room) return room;
-      laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows().asbuilt;
+      if (auto room = prepare_asbuilt_room_tour_station(s, shell, ORTVAL_BASE_DIR); !room) return room;
+      laserscan::modell::AsBuiltWindow& w = *shell.project->held.asbuilt;
       w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
       return laserscan::modell::run_asbuilt_tour_station(w, s, 65);
     }
@@ -423,13 +430,13 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 67:
     case 68: {
       // The as-built room comes from the sample cloud at stations 56 and 65 only.
-      laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows().asbuilt.get();
+      laserscan::modell::AsBuiltWindow* asbuilt = shell.project->held.asbuilt.get();
       if (!asbuilt) return fail("Raum fehlt.");
       if (station == 60) TRY(label_studio_window(*asbuilt));
       // The contour probe may read the scan from the point-cloud window as well as from its own source.
       std::vector<laserscan::modell::VerifiedOriginal> originals;
-      if (station == 61 && studio_fenster::held_windows().scan)
-        originals = laserscan::open_scan_originals(*studio_fenster::held_windows().scan);
+      if (station == 61 && shell.project->held.scan)
+        originals = laserscan::open_scan_originals(*shell.project->held.scan);
       return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station), std::move(originals));
     }
     case 71:
@@ -438,14 +445,14 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 74:
     case 75:
     case 76:
-      return from_sentence(profil::probe::prepare_profile_station(s, int(station)));
+      return from_sentence(profil::probe::prepare_profile_station(s, shell, int(station)));
     case 77:
     case 78:
     case 79:
     case 80:
     case 81:
     case 82:
-      return prepare_terrain_tour_station(s, station);
+      return prepare_terrain_tour_station(s, shell, station);
     case 83:
     case 84:
     case 85:
@@ -454,26 +461,26 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 88:
     case 89:
     case 90:
-      return from_sentence(profilbau::show_profile_body_window_view(s, int(station)));
+      return from_sentence(profilbau::show_profile_body_window_view(s, shell, int(station)));
     case 91:
     case 92:
     case 93:
     case 94:
-      return from_sentence(profil::probe::prepare_point_measure_station(s, int(station)));
+      return from_sentence(profil::probe::prepare_point_measure_station(s, shell, int(station)));
     case 95:
     case 96:
     case 97:
-      return raum::messfenster::show_tour_fitting_view(s, studio::shell_state(), int(station));
+      return raum::messfenster::show_tour_fitting_view(s, shell.window->shell, int(station));
     case 106:
     case 107:
     case 108:
-      return prepare_rounding_tour_station(s, station);
+      return prepare_rounding_tour_station(s, shell, station);
     default:
-      if (station >= 98 && station <= 105) return prepare_transform_tour_station(s, station);
-      if (station >= 109 && station <= 117) return prepare_shaft_tour_station(s, station);
-      if (station >= 118 && station <= 127) return prepare_grip_tour_station(s, station);
-      if (station == 128 || station == 129) return prepare_breakthrough_tour_station(s, station);
-      if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, station);
+      if (station >= 98 && station <= 105) return prepare_transform_tour_station(s, shell, station);
+      if (station >= 109 && station <= 117) return prepare_shaft_tour_station(s, shell, station);
+      if (station >= 118 && station <= 127) return prepare_grip_tour_station(s, shell, station);
+      if (station == 128 || station == 129) return prepare_breakthrough_tour_station(s, shell, station);
+      if (station >= 130 && station <= 140) return prepare_facade_tour_station(s, shell, station);
       break;
   }
   if (station >= tour_station_count) return {};
@@ -481,8 +488,8 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
               " ist in diesem Programmstand nicht enthalten.");
 }
 
-std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const TourWindow& w,
-                                        const StationPreparation& prepare,
+std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, studio_fenster::Shell& shell,
+                                        const TourWindow& w, const StationPreparation& prepare,
                                         std::chrono::steady_clock::time_point now) {
   if (t.station >= tour_station_count) {
     s.session.closing = true;
@@ -539,7 +546,7 @@ std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, const
     }
     t.capture_pending = false;
     if (t.station < tour_station_count) {
-      if (auto prepared = prepare(s, t.station); !prepared) {
+      if (auto prepared = prepare(s, shell, t.station); !prepared) {
         const std::string text = group_or_name(tour_stations()[t.station]) + " · " + prepared.error().text;
         write_failure(t.folder, text);
         return TourEnd{2, text};

@@ -19,6 +19,10 @@
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::fensterprobe {
 
 struct TourStation {
@@ -44,7 +48,8 @@ struct TourState {
   std::mutex lock;
 };
 
-// What the tour asks of the window; the native window's calls by default, stand-ins in tests.
+// What the tour asks of the window; the native window's calls by default (reading the 3D pane of `shell`),
+// stand-ins in tests.
 struct TourWindow {
   std::function<void()> close;
   std::function<void(std::chrono::milliseconds)> repaint_after;
@@ -56,7 +61,7 @@ struct TourWindow {
   std::function<void(int, int)> request_inner_size;
   std::function<bool(const app::EditorState&)> view_3d_current;
 };
-TourWindow native_tour_window();
+TourWindow native_tour_window(const studio_fenster::Shell& shell);
 
 // How the tour ended when it ends the process: the exit code and the text of "Fehler.txt".
 struct TourEnd {
@@ -65,13 +70,15 @@ struct TourEnd {
 };
 
 // A station's preparation: nothing, or the failure text that ends the tour.
-using StationPreparation = std::function<grundlage::Result<void>(app::EditorState&, std::size_t)>;
-grundlage::Result<void> prepare_tour_station(app::EditorState& state, std::size_t station);
+using StationPreparation =
+    std::function<grundlage::Result<void>(app::EditorState&, studio_fenster::Shell&, std::size_t)>;
+grundlage::Result<void> prepare_tour_station(app::EditorState& state, studio_fenster::Shell& shell,
+                                             std::size_t station);
 
 // One step; a TourEnd when the process is to end (time limit, failed preparation or capture).
 inline constexpr std::chrono::seconds tour_time_limit{160};
 std::optional<TourEnd> step_window_tour(
-    TourState& tour, app::EditorState& state, const TourWindow& window,
+    TourState& tour, app::EditorState& state, studio_fenster::Shell& shell, const TourWindow& window,
     const StationPreparation& prepare = prepare_tour_station,
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 

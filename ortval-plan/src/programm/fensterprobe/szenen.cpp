@@ -52,17 +52,17 @@ constexpr double facade_height = 3.6;
 }  // namespace
 
 // A new scene also closes the windows the stations before it left open on the old one.
-void start_station_windows_over(app::EditorState& s) {
-  studio_fenster::start_project_part_over(studio_fenster::bound_shell(), s.project_view);
+void start_station_windows_over(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::start_project_part_over(shell, s.project_view);
 }
 
-void tour_view_preset(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void tour_view_preset(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.link.reset();
   held.transform_pick.reset();
-  studio::project_windows().opening_edit.reset();
+  shell.project->shell.opening_edit.reset();
   s.project_view.dialogs.opening_open = false;
-  studio::project_windows().transform_window.reset();
+  shell.project->shell.transform_window.reset();
   s.project_view.dialogs.transform_open = false;
   s.view.three_d_mode = false;
   s.view.view3d.camera.yaw = -0.65f;
@@ -88,19 +88,21 @@ struct SceneBuilder {
 
 }  // namespace
 
-grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
+grundlage::Result<void> install_house_scene(app::EditorState& s, studio_fenster::Shell& shell, bool bodies) {
   auto house = bodies ? profilbau::build_sample_house_with_bodies() : wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
-  start_station_windows_over(s);
-  tour_view_preset(s);
+  start_station_windows_over(s, shell);
+  tour_view_preset(s, shell);
   return {};
 }
 
-grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                      std::size_t station) {
   // The rounding order installs the house itself; the preset then applies to that scene.
-  if (auto failed = profil::probe::prepare_rounding_station(s, int(station))) return grundlage::fail(*failed);
-  tour_view_preset(s);
+  if (auto failed = profil::probe::prepare_rounding_station(s, shell, int(station)))
+    return grundlage::fail(*failed);
+  tour_view_preset(s, shell);
   return {};
 }
 
@@ -127,10 +129,10 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
   return built;
 }
 
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
                                                           const std::filesystem::path& base) {
   namespace modell = laserscan::modell;
-  TRY(install_house_scene(s));
+  TRY(install_house_scene(s, shell));
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   auto built = laserscan::open_sample_apartment_scan(cancel);
   if (!built) return std::unexpected(built.error());
@@ -142,7 +144,7 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
   modell::DerivationInput input{
       std::move(*finding), {}, scan->a->source, laserscan::build_scan_state_record(*scan)};
   const modell::RepaintAfter no_repaint = [](int) {};
-  std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows().asbuilt;
+  std::unique_ptr<modell::AsBuiltWindow>& w = shell.project->held.asbuilt;
   w = modell::start_derivation_job(std::move(input), no_repaint);
   // The capture must show the derived room, not the running job.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -155,13 +157,14 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s,
   return {};
 }
 
-grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                       std::size_t station) {
   if (station == 38) {
     s.project_view.type_draft.reset();
     return {};
   }
   if (station != 39) return grundlage::fail("Unbekannte Ansicht.");
-  TRY(install_house_scene(s, true));
+  TRY(install_house_scene(s, shell, true));
   TRY(app::update_component_types(s));
   const typen::TypeBook& types = s.document.model.types;
   std::set<std::uint32_t> used;
@@ -180,8 +183,9 @@ grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std:
   return {};
 }
 
-grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, std::size_t station) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                         std::size_t station) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   grundlage::Result<void> changed;
   switch (station) {
     case 48:
@@ -211,17 +215,20 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
   return {};
 }
 
-grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s,
+                                                             studio_fenster::Shell& shell,
+                                                             std::size_t station) {
   if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
   return aufmass::kontrollstand::control_window_tour_station(
-      s, studio_fenster::held_windows().survey.control, char('4' + (station - 52)));
+      s, shell.project->held.survey.control, char('4' + (station - 52)));
 }
 
-grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                     std::size_t station) {
   static constexpr std::string_view order = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
   if (station < 77 || station > 82) return grundlage::fail("Unbekannte Ansicht.");
-  if (auto ok = install_house_scene(s); !ok) return ok;
-  std::optional<gelaende::EarthworksWindow>& slot = studio_fenster::held_windows().earthworks;
+  if (auto ok = install_house_scene(s, shell); !ok) return ok;
+  std::optional<gelaende::EarthworksWindow>& slot = shell.project->held.earthworks;
   slot = gelaende::open_earthworks_window(s.document);
   gelaende::EarthworksWindow& w = *slot;
   if (auto ok = gelaende::load_wedge_sample(w); !ok) return ok;
@@ -263,8 +270,9 @@ namespace {
 
 // The house with its bodies installed and the link window opened on its shaft link, as the window's
 // command opens the newest stored link.
-grundlage::Result<profilbau::LinkEditorState> open_house_shaft_link(app::EditorState& s) {
-  TRY(install_house_scene(s, true));
+grundlage::Result<profilbau::LinkEditorState> open_house_shaft_link(app::EditorState& s,
+                                                                    studio_fenster::Shell& shell) {
+  TRY(install_house_scene(s, shell, true));
   const std::optional<std::string> key = profilbau::sample_shaft_link_key(s.document.model);
   if (!key) return grundlage::fail("Die Verknüpfung fehlt.");
   return profilbau::open_link_editor(s, key, false);
@@ -280,13 +288,14 @@ grundlage::Result<void> show_link_result(profilbau::LinkEditorState& e) {
 
 }  // namespace
 
-grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                       std::size_t station) {
   using umformen::OperationKind;
   if (station < 98 || station > 105) return grundlage::fail("Unbekannte Ansicht.");
-  TRY(install_house_scene(s, true));
+  TRY(install_house_scene(s, shell, true));
   if (station == 105) {
     studio::select_plan_element(s, std::nullopt);
-    studio_fenster::open_transform_pick(studio_fenster::held_windows());
+    studio_fenster::open_transform_pick(shell.project->held);
     return {};
   }
   constexpr std::uint32_t wall = 122;
@@ -332,14 +341,15 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   }
   umformen::refresh_transform_preview(*w, s.document);
   if (check) TRY(umformen::check_change(*w, s));
-  studio::project_windows().transform_window = std::move(w);
+  shell.project->shell.transform_window = std::move(w);
   s.project_view.dialogs.transform_open = true;
   return {};
 }
 
-grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                   std::size_t station) {
   if (station < 109 || station > 117) return grundlage::fail("Unbekannte Ansicht.");
-  auto opened = open_house_shaft_link(s);
+  auto opened = open_house_shaft_link(s, shell);
   if (!opened) return std::unexpected(opened.error());
   profilbau::LinkEditorState& e = *opened;
   e.order_stage = true;
@@ -384,17 +394,18 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, std::siz
         break;
     }
   }
-  studio_fenster::held_windows().link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
+  shell.project->held.link = std::make_unique<profilbau::LinkEditorState>(std::move(e));
   return {};
 }
 
-grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                  std::size_t station) {
   using greifen::MeasureKind;
   using greifen::ViewMode;
   static constexpr std::string_view order =
       "Fenster Brüstung 1050 mm, Breite 2600 mm, Sturz fest, Mitte halten";
   if (station < 118 || station > 127) return grundlage::fail("Unbekannte Ansicht.");
-  TRY(install_house_scene(s, true));
+  TRY(install_house_scene(s, shell, true));
   const std::uint32_t opening = station == 125 ? 126 : 125;
   studio::select_plan_element(s, opening);
   auto opened = greifen::open_opening_edit(s, opening);
@@ -453,14 +464,15 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, std::size
         break;
     }
   }
-  studio::project_windows().opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
+  shell.project->shell.opening_edit = std::make_shared<greifen::OpeningEdit>(std::move(e));
   s.project_view.dialogs.opening_open = true;
   return {};
 }
 
-grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                          std::size_t station) {
   if (station != 128 && station != 129) return grundlage::fail("Unbekannte Ansicht.");
-  auto opened = open_house_shaft_link(s);
+  auto opened = open_house_shaft_link(s, shell);
   if (!opened) return std::unexpected(opened.error());
   profilbau::LinkEditorState& e = *opened;
   e.offset_texts = {"320", "-80", "0"};
@@ -527,11 +539,12 @@ std::vector<Item> facade_wall_scene(std::size_t station) {
   return std::move(b.items);
 }
 
-grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::size_t station) {
+grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                    std::size_t station) {
   if (station >= 130 && station <= 136) {
     app::install_project(s, facade_wall_scene(station), projekt::default_book(), "Fassadenprobe");
-    start_station_windows_over(s);
-    tour_view_preset(s);
+    start_station_windows_over(s, shell);
+    tour_view_preset(s, shell);
     s.view.three_d_mode = true;
     return {};
   }
@@ -539,7 +552,7 @@ grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, std::si
   static constexpr std::array<std::array<float, 2>, 4> sides{
       {{2.49f, 0.46f}, {0.9f, 0.4f}, {0.0f, 0.3f}, {1.95f, 0.32f}}};
   if (station < 137 || station > 140) return grundlage::fail("Unbekannte Ansicht.");
-  if (auto ok = install_house_scene(s); !ok) return ok;
+  if (auto ok = install_house_scene(s, shell); !ok) return ok;
   s.view.three_d_mode = true;
   s.view.view3d.camera.yaw = sides[station - 137][0];
   s.view.view3d.camera.pitch = sides[station - 137][1];

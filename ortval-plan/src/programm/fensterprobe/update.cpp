@@ -75,7 +75,7 @@ void step_point_cloud_probe(app::EditorState& state) {
 }
 
 // One step of the window tour before the editor frame; the tour is set up in its first frame.
-void step_tour(app::EditorState& state, const LaunchOptions& o) {
+void step_tour(app::EditorState& state, studio_fenster::Shell& shell, const LaunchOptions& o) {
   static bool prepared = false;
   if (o.window_probe && !prepared) {
     prepared = true;
@@ -87,7 +87,7 @@ void step_tour(app::EditorState& state, const LaunchOptions& o) {
   std::optional<TourEnd> end;
   {
     std::lock_guard<std::mutex> hold(tour->lock);
-    end = step_window_tour(*tour, state, native_tour_window());
+    end = step_window_tour(*tour, state, shell, native_tour_window(shell));
   }
   if (end) end_run_process(end->exit_code, end->text);
 }
@@ -142,7 +142,7 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, shell.window->shell, *o.gpu_run_mode);
-  step_tour(state, o);
+  step_tour(state, shell, o);
   if (o.start_path_probe && !o.window_probe)
     start_saved_view_check(state, studio::shell_parts(), *o.start_path_probe);
   // The picture runs show the plan: without a tour step in progress the detail editor stays closed.

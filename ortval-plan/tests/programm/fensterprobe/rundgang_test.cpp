@@ -115,6 +115,8 @@ struct FakeWindow {
 TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, 150}, {"ortval"}));
@@ -127,14 +129,14 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   FakeWindow win;
   const TourWindow w = win.window();
   std::vector<std::size_t> prepared;
-  const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
+  const StationPreparation prepare = [&](app::EditorState& state, studio_fenster::Shell& on, std::size_t n) {
     prepared.push_back(n);
-    return prepare_tour_station(state, n);
+    return prepare_tour_station(state, on, n);
   };
   // A wrong-sized screenshot of the first station is thrown away and the station waits again.
   win.shot_width = 1440;
   std::optional<TourEnd> end;
-  for (int i = 0; i < 12 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  for (int i = 0; i < 12 && !end; ++i) end = step_window_tour(*tour, *s, shell, w, prepare);
   EXPECT_FLOAT_EQ(win.density, 1.5f);
   EXPECT_EQ(win.size_requests, 1);
   EXPECT_FALSE(fs::exists(folder / "Einstieg.png"));
@@ -142,7 +144,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   win.view_current = true;
   // The tour's clock held at its start: a loaded machine must not run the whole tour into its time limit.
   for (int i = 0; i < 5000 && !end && !win.closed; ++i)
-    end = step_window_tour(*tour, *s, w, prepare, tour->started);
+    end = step_window_tour(*tour, *s, shell, w, prepare, tour->started);
   // With the reference captures and the sample measuring room the build writes below the base folder,
   // every station is prepared in turn and captured at the scaled size, and the tour closes the window.
   ASSERT_FALSE(end) << end->text;
@@ -173,19 +175,21 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
 TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {44, 45, 46}) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
     EXPECT_TRUE(studio_fenster::held_windows().survey.sources) << n;
   }
   // The take-over station works on the practice measures of the sample house's field book.
-  auto take_over = prepare_tour_station(*s, 47);
+  auto take_over = prepare_tour_station(*s, shell, 47);
   ASSERT_TRUE(take_over) << take_over.error().text;
   EXPECT_TRUE(studio_fenster::held_windows().survey.sources);
   for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, n < 90 ? "Profil" : "Punktmaß");
     EXPECT_EQ(bool(studio_fenster::held_windows().profile), n != 76) << n;
@@ -193,7 +197,7 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   for (std::size_t n : {106, 107, 108}) {
     s->view.three_d_mode = true;
     s->view.view3d.camera.yaw = 0;
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Rundung");
     // The house scene under the tour's view preset.
@@ -205,12 +209,12 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   }
   // The as-built stations need the room the sample cloud gives at 56.
   for (std::size_t n : {57, 60, 66}) {
-    auto without_room = prepare_tour_station(*s, n);
+    auto without_room = prepare_tour_station(*s, shell, n);
     ASSERT_FALSE(without_room) << n;
     EXPECT_EQ(without_room.error().text, "Raum fehlt.") << n;
   }
   // The redo station needs the history the station before it opened.
-  auto missing = prepare_tour_station(*s, 64);
+  auto missing = prepare_tour_station(*s, shell, 64);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Verlauf fehlt.");
 }
@@ -221,16 +225,18 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
 TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
 
   // The unchanging mark removal has no window to work on yet.
-  auto early = prepare_tour_station(*s, 43);
+  auto early = prepare_tour_station(*s, shell, 43);
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error().text, "Bereich fehlt.");
 
   for (std::size_t n : {28, 29, 30, 31}) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(held.series) << n;
     EXPECT_TRUE(held.series->image_textures.upload) << n;
@@ -239,29 +245,29 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   EXPECT_TRUE(held.series->open_series && held.series->checking);
   EXPECT_EQ(held.series->mode, bildserie::SeriesPage::images);
 
-  auto opened = prepare_tour_station(*s, 42);
+  auto opened = prepare_tour_station(*s, shell, 42);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_FALSE(held.series);
   ASSERT_TRUE(held.transitions);
   EXPECT_FALSE(held.transitions->status_error);
-  auto cut = prepare_tour_station(*s, 43);
+  auto cut = prepare_tour_station(*s, shell, 43);
   ASSERT_TRUE(cut) << cut.error().text;
   ASSERT_TRUE(held.transitions);
   EXPECT_TRUE(held.transitions->status_error);
   EXPECT_EQ(held.transitions->status,
             "Am Eingang fehlen zwei Passpunkte. Treppenhaus und Keller haben keinen Projektbezug.");
 
-  auto body = prepare_tour_station(*s, 83);
+  auto body = prepare_tour_station(*s, shell, 83);
   ASSERT_TRUE(body) << body.error().text;
   EXPECT_TRUE(held.profile_body);
   for (std::size_t n : {95, 97}) {
-    auto view = prepare_tour_station(*s, n);
+    auto view = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(view) << n << ": " << view.error().text;
     EXPECT_TRUE(s->view.three_d_mode) << n;
   }
   // The storey view: the overview camera from above, with only the active storey shown.
   s->view.view3d.camera.zoom = 3;
-  ASSERT_TRUE(prepare_tour_station(*s, 16));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 16));
   EXPECT_EQ(s->view.view3d.camera.zoom, 1.0f);
   EXPECT_EQ(s->view.view3d.camera.pitch, 0.92f);
   EXPECT_TRUE(s->view.view3d.single_storey);
@@ -272,8 +278,10 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
 TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  auto room = prepare_tour_station(*s, 56);
+  auto room = prepare_tour_station(*s, shell, 56);
   ASSERT_TRUE(room) << room.error().text;
   const auto& w = studio_fenster::held_windows().asbuilt;
   ASSERT_TRUE(w && w->derivation && !w->job);
@@ -284,13 +292,13 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   w->derivation->recipe.rooms[studio_gap->area].walls[studio_gap->wall].cuts[studio_gap->cut].label =
       laserscan::modell::GapLabel::window;
   for (std::size_t n : {57, 58, 59, 60}) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Bestandsraum");
   }
   EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::position);
   EXPECT_TRUE(w->preview && w->confirmed);
-  auto pane = prepare_tour_station(*s, 62);
+  auto pane = prepare_tour_station(*s, shell, 62);
   ASSERT_FALSE(pane);
   EXPECT_EQ(pane.error().text, "Bestandsprüfung fehlt.");
 
@@ -326,13 +334,13 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   auto again = laserscan::modell::run_contour_probe(*w, *s, base);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().text, "Veränderung fehlt.");
-  auto shown = prepare_tour_station(*s, 62);
+  auto shown = prepare_tour_station(*s, shell, 62);
   ASSERT_TRUE(shown) << shown.error().text;
   EXPECT_TRUE(w->check->pane);
   fs::remove_all(base);
 
   // 65 derives afresh and opens the image check of the studio window: a cut wider than 1.8 m above 0.5 m.
-  auto studio = prepare_tour_station(*s, 65);
+  auto studio = prepare_tour_station(*s, shell, 65);
   ASSERT_TRUE(studio) << studio.error().text;
   ASSERT_TRUE(w && w->derivation && !w->preview && w->tool.image_check);
   EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::wall);
@@ -341,7 +349,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   // 65 opened the example photo (step 'A'); 66-68 crop it, judge its edges and take the built-in answer.
   EXPECT_TRUE(w->tool.image_check->photo);
   for (std::size_t n : {66, 67, 68}) {
-    auto step = prepare_tour_station(*s, n);
+    auto step = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(step) << n << ": " << step.error().text;
   }
   ASSERT_TRUE(w->tool.image_check->proposal);
@@ -362,6 +370,8 @@ void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, i
 TEST(WindowTour, WindowStationsReachedAloneFail) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   struct Case {
@@ -374,31 +384,31 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
       {64, "Verlauf fehlt."},
   };
   for (const Case& c : cases) {
-    auto prepared = prepare_tour_station(*s, c.station);
+    auto prepared = prepare_tour_station(*s, shell, c.station);
     ASSERT_FALSE(prepared) << c.station;
     EXPECT_EQ(prepared.error().text, c.failure) << c.station;
   }
-  auto camera_values = prepare_camera_tour_station(*s, 18, f.path());
+  auto camera_values = prepare_camera_tour_station(*s, shell, 18, f.path());
   ASSERT_FALSE(camera_values);
   EXPECT_EQ(camera_values.error().text, "Kameraprofil fehlt.");
   // An empty base folder holds no sample measuring room.
   for (std::size_t n : {32, 33}) {
-    auto cloud = prepare_scan_tour_station(*s, n, f.path());
+    auto cloud = prepare_scan_tour_station(*s, shell, n, f.path());
     ASSERT_FALSE(cloud) << n;
     EXPECT_EQ(cloud.error().text, "Das Beispiel fehlt.") << n;
   }
   // The camera window refuses while a drawing proposal is open; the survey reference only posts its notice.
   s->project_view.open_proposal.emplace();
-  auto camera = prepare_camera_tour_station(*s, 17, f.path());
+  auto camera = prepare_camera_tour_station(*s, shell, 17, f.path());
   ASSERT_FALSE(camera);
   EXPECT_EQ(camera.error().text, "Den laufenden Entwurf zuerst prüfen.");
-  prepare_survey_tour_station(*s, 22);
+  prepare_survey_tour_station(*s, shell, 22);
   EXPECT_FALSE(studio_fenster::held_windows().survey.reference);
   ASSERT_TRUE(s->project_view.status_notice);
   EXPECT_EQ(s->project_view.status_notice->text, "Zuerst den Planungsauftrag abschließen.");
   // Without a tour the camera stations have no folder for their series.
   s->project_view.open_proposal.reset();
-  auto no_tour = prepare_tour_station(*s, 17);
+  auto no_tour = prepare_tour_station(*s, shell, 17);
   ASSERT_FALSE(no_tour);
   EXPECT_EQ(no_tour.error().text, "Der Ordner des Rundgangs fehlt.");
 }
@@ -408,6 +418,8 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
 TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   using Shown = bool (*)(app::EditorState&);
   struct Case {
@@ -444,12 +456,12 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
-    ASSERT_TRUE(install_house_scene(*s));
-    auto opened = prepare_tour_station(*s, c.station);
+    ASSERT_TRUE(install_house_scene(*s, shell));
+    auto opened = prepare_tour_station(*s, shell, c.station);
     ASSERT_TRUE(opened) << opened.error().text;
     draw_frames(gui, *s);
     ASSERT_TRUE(c.shown(*s)) << "opened by its station";
-    ASSERT_TRUE(prepare_tour_station(*s, 38));
+    ASSERT_TRUE(prepare_tour_station(*s, shell, 38));
     draw_frames(gui, *s);
     EXPECT_FALSE(c.shown(*s));
   }
@@ -459,9 +471,11 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
 TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {13, 14}) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Geschossprüfung");
     draw_frames(gui, *s);
@@ -485,7 +499,7 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
     EXPECT_DOUBLE_EQ(*d.proposal->rows[i].delta, 0.0) << i;
   }
   // The next station's capture shows no storey window.
-  ASSERT_TRUE(prepare_tour_station(*s, 15));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 15));
   EXPECT_FALSE(d.order);
   EXPECT_FALSE(d.proposal);
 }
@@ -495,12 +509,14 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
 TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
-  ASSERT_TRUE(install_house_scene(*s));
+  ASSERT_TRUE(install_house_scene(*s, shell));
   const std::optional<kamera::CalibrationDialog>& d = studio_fenster::held_windows().survey.calibration;
-  auto field = prepare_tour_station(*s, 17);
+  auto field = prepare_tour_station(*s, shell, 17);
   ASSERT_TRUE(field) << field.error().text;
   const fs::path series = current_tour()->folder / "Messfeld";
   for (int k = 1; k <= 8; ++k) {
@@ -522,16 +538,16 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   draw_frames(gui, *s);
   ASSERT_TRUE(d && d->open) << "the window stays open over its frames";
 
-  auto computed = prepare_tour_station(*s, 18);
+  auto computed = prepare_tour_station(*s, shell, 18);
   ASSERT_TRUE(computed) << computed.error().text;
   ASSERT_TRUE(d->computed) << d->message;
   const kamera::Profile profile = *d->computed;
-  ASSERT_TRUE(prepare_tour_station(*s, 19));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 19));
   EXPECT_EQ(d->tab, kamera::CalibrationTab::manual);
   EXPECT_EQ(d->manual_lens.size, (std::array<std::uint32_t, 2>{1280, 960}));
 
   ASSERT_TRUE(s->document.model.cameras.items.empty());
-  auto adopted = prepare_tour_station(*s, 20);
+  auto adopted = prepare_tour_station(*s, shell, 20);
   ASSERT_TRUE(adopted) << adopted.error().text;
   ASSERT_EQ(s->document.model.cameras.items.size(), 1u);
   EXPECT_EQ(s->document.model.cameras.items[0], profile);
@@ -548,24 +564,26 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
 TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  ASSERT_TRUE(install_house_scene(*s));
+  ASSERT_TRUE(install_house_scene(*s, shell));
   studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
   survey.calibration.emplace();
-  ASSERT_TRUE(prepare_tour_station(*s, 21));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 21));
   EXPECT_FALSE(survey.calibration);
   ASSERT_TRUE(survey.reference && survey.reference->open);
   EXPECT_TRUE(survey.reference->system.pairs.empty());
   EXPECT_EQ(survey.reference->tab, vermessung::SurveyTab::reference);
 
-  ASSERT_TRUE(prepare_tour_station(*s, 22));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 22));
   ASSERT_TRUE(survey.reference);
   EXPECT_EQ(survey.reference->tab, vermessung::SurveyTab::residuals) << survey.reference->status;
   EXPECT_FALSE(survey.reference->system.pairs.empty());
   EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
   EXPECT_FALSE(survey.reference->check_page);
 
-  ASSERT_TRUE(prepare_tour_station(*s, 23));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 23));
   EXPECT_TRUE(survey.reference->check_page) << survey.reference->status;
   EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
   EXPECT_EQ(s->document.model.coordinates, std::nullopt) << "nothing adopted";
@@ -579,36 +597,38 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
 TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  ASSERT_TRUE(install_house_scene(*s));
+  ASSERT_TRUE(install_house_scene(*s, shell));
   const std::unique_ptr<laserscan::ScanDialogState>& d = studio_fenster::held_windows().scan;
   std::optional<vermessung::SurveyDialogState>& reference = studio_fenster::held_windows().survey.reference;
   reference.emplace();
-  ASSERT_TRUE(prepare_tour_station(*s, 24));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 24));
   ASSERT_TRUE(d);
   EXPECT_FALSE(reference) << "the survey station's window does not show behind the scans";
   EXPECT_FALSE(d->workspace.a || d->workspace.b);
-  auto fitted = prepare_tour_station(*s, 25);
+  auto fitted = prepare_tour_station(*s, shell, 25);
   ASSERT_TRUE(fitted) << fitted.error().text;
   ASSERT_TRUE(d->workspace.a && d->workspace.b);
   EXPECT_TRUE(d->workspace.fit);
   EXPECT_FALSE(d->status_is_warning) << d->status;
-  ASSERT_TRUE(prepare_tour_station(*s, 26));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 26));
   EXPECT_EQ(d->page, laserscan::ScanPage::pairs);
-  ASSERT_TRUE(prepare_tour_station(*s, 27));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 27));
   EXPECT_EQ(d->page, laserscan::ScanPage::view);
   EXPECT_FALSE(d->check_open) << "the scan view is shown, not the station check";
   draw_frames(gui, *s);
   ASSERT_TRUE(d);
   for (std::size_t n : {24, 25, 26, 27}) EXPECT_EQ(tour_stations()[n].group, "Laserscan");
-  ASSERT_TRUE(prepare_tour_station(*s, 28));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 28));
   EXPECT_FALSE(d);
 
   const ortval::test_files::TempFolder base("ortval-rundgang");
   fs::create_directories(base.path() / "target" / "Messraum");
   studio_fenster::open_series_window(*s);
   for (std::size_t n : {32, 33}) {
-    auto cloud = prepare_scan_tour_station(*s, n, base.path());
+    auto cloud = prepare_scan_tour_station(*s, shell, n, base.path());
     ASSERT_TRUE(cloud) << n << ": " << cloud.error().text;
     ASSERT_TRUE(d && d->cloud) << n;
     ASSERT_TRUE(d->workspace.a) << n;
@@ -638,14 +658,16 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-  auto steps = prepare_tour_station(*s, 63);
+  auto steps = prepare_tour_station(*s, shell, 63);
   ASSERT_TRUE(steps) << steps.error().text;
   EXPECT_EQ(s->document.history.undo.size(), 1u);
   ASSERT_TRUE(held.journal);
   const app::Items after_move = s->document.items;
-  ASSERT_TRUE(prepare_tour_station(*s, 64));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 64));
   EXPECT_EQ(s->document.history.undo.size(), 0u);
   EXPECT_EQ(s->document.history.redo.size(), 1u);
   ASSERT_TRUE(held.journal);
@@ -655,7 +677,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   EXPECT_TRUE(held.journal);
 
   held.asbuilt = std::make_unique<laserscan::modell::AsBuiltWindow>();  // as stations 65-68 leave it
-  auto order = prepare_tour_station(*s, 69);
+  auto order = prepare_tour_station(*s, shell, 69);
   ASSERT_TRUE(order) << order.error().text;
   EXPECT_FALSE(held.journal);
   EXPECT_FALSE(held.asbuilt) << "no as-built window behind the move window";
@@ -664,7 +686,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
             (std::vector<journal::MoveRow>{{"125", "125", true}, {"57", "175", true}}))
       << held.opening_move->message;
   const app::Items before = s->document.items;
-  auto check = prepare_tour_station(*s, 70);
+  auto check = prepare_tour_station(*s, shell, 70);
   ASSERT_TRUE(check) << check.error().text;
   EXPECT_FALSE(held.opening_move->check);
   EXPECT_TRUE(held.opening_move->preview) << held.opening_move->message;
@@ -679,16 +701,18 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-  auto early = prepare_tour_station(*s, 49);
+  auto early = prepare_tour_station(*s, shell, 49);
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
   EXPECT_FALSE(held.consequences);
 
   const std::uint8_t tabs[] = {0, 1, 2, 0};
   for (std::size_t n = 48; n <= 51; ++n) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(held.consequences) << n;
     EXPECT_EQ(held.consequences->tab, tabs[n - 48]) << n;
@@ -708,11 +732,13 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
 TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  ASSERT_TRUE(prepare_tour_station(*s, 48));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 48));
   studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
   for (std::size_t n = 52; n <= 54; ++n) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(survey.control) << n;
     const auto& d = *survey.control;
@@ -728,13 +754,13 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   EXPECT_EQ(s->document.project_title, "Wohnhaus mit Anbau");
   // The last station confirms the detail state first, on the independent practice measure of the sample
   // house's field book.
-  auto proof = prepare_tour_station(*s, 55);
+  auto proof = prepare_tour_station(*s, shell, 55);
   ASSERT_TRUE(proof) << proof.error().text;
   EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
   s->project_view.open_proposal = app::PlanProposal{};
-  auto refused = prepare_tour_station(*s, 52);
+  auto refused = prepare_tour_station(*s, shell, 52);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_FALSE(survey.control);
@@ -745,10 +771,12 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
 TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows().earthworks;
   for (std::size_t n = 77; n <= 82; ++n) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(w && w->form.existing) << n;
     EXPECT_EQ(tour_stations()[n].group, "Gelände");
@@ -809,12 +837,14 @@ TEST(WindowTour, FacadeWallScenes) {
 TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
-  ASSERT_TRUE(prepare_tour_station(*s, 38));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 38));
   EXPECT_FALSE(s->project_view.type_draft && *s->project_view.type_draft);
   // The sample house carries no type: 39 derives them from its components and shows a wall type in use.
-  auto types = prepare_tour_station(*s, 39);
+  auto types = prepare_tour_station(*s, shell, 39);
   ASSERT_TRUE(types) << types.error().text;
   ASSERT_TRUE(s->project_view.type_draft && *s->project_view.type_draft);
   bool wall_type_in_use = false;
@@ -843,7 +873,7 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
                {103, OperationKind::stretch, false},
                {104, OperationKind::extend, false}};
   for (const auto& c : cases) {
-    auto prepared = prepare_tour_station(*s, c.station);
+    auto prepared = prepare_tour_station(*s, shell, c.station);
     ASSERT_TRUE(prepared) << c.station << ": " << prepared.error().text;
     ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
         << c.station;
@@ -853,7 +883,7 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
     EXPECT_TRUE(w.selection.selected.contains(122u)) << c.station;
     EXPECT_EQ(tour_stations()[c.station].group, "Umformen");
   }
-  ASSERT_TRUE(prepare_tour_station(*s, 105));
+  ASSERT_TRUE(prepare_tour_station(*s, shell, 105));
   EXPECT_TRUE(studio_fenster::held_windows().transform_pick);
 }
 
@@ -863,10 +893,12 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
 TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows();
   for (std::size_t n = 109; n <= 117; ++n) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(held.link) << n;
     EXPECT_EQ(tour_stations()[n].group, "Schacht");
@@ -888,7 +920,7 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   EXPECT_TRUE(s->document.model.cuts.size() == 1 && s->document.model.solids.size() >= 3);
 
   for (std::size_t n = 118; n <= 127; ++n) {
-    auto prepared = prepare_tour_station(*s, n);
+    auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(studio::project_windows().opening_edit && *studio::project_windows().opening_edit) << n;
     const greifen::OpeningEdit& e = **studio::project_windows().opening_edit;
@@ -909,7 +941,7 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   }
 
   // The adoption is the one undoable step on the freshly installed house.
-  auto through = prepare_tour_station(*s, 129);
+  auto through = prepare_tour_station(*s, shell, 129);
   ASSERT_TRUE(through) << through.error().text;
   EXPECT_TRUE(s->view.three_d_mode && s->view.view3d.single_storey);
   EXPECT_FALSE(studio::project_windows().opening_edit &&
@@ -927,6 +959,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
 TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
@@ -937,13 +971,13 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   win.view_current = true;
   const TourWindow w = win.window();
   std::vector<std::size_t> in_3d;
-  const StationPreparation prepare = [&](app::EditorState& state, std::size_t n) {
-    auto ok = prepare_tour_station(state, n);
+  const StationPreparation prepare = [&](app::EditorState& state, studio_fenster::Shell& on, std::size_t n) {
+    auto ok = prepare_tour_station(state, on, n);
     if (ok && state.view.three_d_mode) in_3d.push_back(n);
     return ok;
   };
   std::optional<TourEnd> end;
-  for (int i = 0; i < 400 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  for (int i = 0; i < 400 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, shell, w, prepare);
   ASSERT_FALSE(end) << end->text;
   EXPECT_TRUE(win.closed);
   EXPECT_EQ(in_3d.size(), 11u);
@@ -964,6 +998,8 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
 TEST(WindowTour, ShaftStartRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
+  studio_fenster::Shell shell;  // this test's own record of windows
+  studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=109"}));
@@ -974,7 +1010,7 @@ TEST(WindowTour, ShaftStartRunsToTheEnd) {
   win.view_current = true;
   const TourWindow w = win.window();
   std::optional<TourEnd> end;
-  for (int i = 0; i < 800 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w);
+  for (int i = 0; i < 800 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, shell, w);
   ASSERT_FALSE(end) << end->text;
   EXPECT_TRUE(win.closed);
   for (std::size_t n = 109; n < tour_station_count; ++n)
@@ -988,28 +1024,30 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
   const ortval::test_files::TempFolder f("ortval-rundgang");
   FakeWindow win;
   const TourWindow w = win.window();
+  studio_fenster::Shell shell;
   TourState tour;
   tour.folder = f.path();
   tour.started = std::chrono::steady_clock::now();
   tour.start_station = 118;
   std::vector<std::size_t> prepared;
-  const StationPreparation record = [&](app::EditorState&, std::size_t n) -> grundlage::Result<void> {
+  const StationPreparation record =
+      [&](app::EditorState&, studio_fenster::Shell&, std::size_t n) -> grundlage::Result<void> {
     prepared.push_back(n);
     return {};
   };
   s.session.start_dialog.open = true;
-  for (int i = 0; i < 8; ++i) ASSERT_FALSE(step_window_tour(tour, s, w, record));
+  for (int i = 0; i < 8; ++i) ASSERT_FALSE(step_window_tour(tour, s, shell, w, record));
   EXPECT_EQ(tour.station, 118u);
   EXPECT_EQ(prepared, std::vector<std::size_t>{118});
   EXPECT_FALSE(s.session.start_dialog.open);
   EXPECT_TRUE(fs::exists(f.path() / "Einstieg.png"));
 
-  auto late = step_window_tour(tour, s, w, record, tour.started + tour_time_limit + 1s);
+  auto late = step_window_tour(tour, s, shell, w, record, tour.started + tour_time_limit + 1s);
   ASSERT_TRUE(late);
   EXPECT_EQ(late->text, "Zeitlimit in Griff");
 
   tour.station = tour_station_count;
-  EXPECT_FALSE(step_window_tour(tour, s, w, record));
+  EXPECT_FALSE(step_window_tour(tour, s, shell, w, record));
   EXPECT_TRUE(win.closed);
   EXPECT_TRUE(s.session.closing);
 }

@@ -144,12 +144,13 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
 }
 
 // The sample house as the open project and the profile dialog's editor taken out of the frame's windows.
-std::optional<std::string> open_on_sample_house(app::EditorState& s, const char* missing,
+std::optional<std::string> open_on_sample_house(app::EditorState& s, studio_fenster::Shell& shell,
+                                                const char* missing,
                                                 std::optional<bearbeitung::ProfileEditor>& editor) {
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened) return opened.error().text;
   // Set up before the editor's frame: the windows of the project before end now, not over the new one.
-  studio_fenster::start_project_part_over(studio_fenster::bound_shell(), s.project_view);
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  studio_fenster::start_project_part_over(shell, s.project_view);
+  studio_fenster::HeldWindows& w = shell.project->held;
   w.profile.reset();
   w.profile_open = false;
   studio_fenster::open_profile_sketch_order(s);
@@ -160,36 +161,39 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, const char*
   return std::nullopt;
 }
 
-void put_back(bearbeitung::ProfileEditor editor) {
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+void put_back(studio_fenster::Shell& shell, bearbeitung::ProfileEditor editor) {
+  studio_fenster::HeldWindows& w = shell.project->held;
   w.profile = std::move(editor);
   w.profile_open = true;
 }
 
 }  // namespace
 
-std::optional<std::string> prepare_profile_station(app::EditorState& s, int station) {
+std::optional<std::string> prepare_profile_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                   int station) {
   std::optional<bearbeitung::ProfileEditor> editor;
-  if (auto failed = open_on_sample_house(s, "Profilwerkzeug fehlt.", editor)) return failed;
+  if (auto failed = open_on_sample_house(s, shell, "Profilwerkzeug fehlt.", editor)) return failed;
   bearbeitung::load_example_into_draft(*editor);
   if (auto failed = act(*editor, s, station)) return failed;
   if (station == 76) return std::nullopt;  // applied: the dialog stays closed
-  put_back(std::move(*editor));
+  put_back(shell, std::move(*editor));
   return std::nullopt;
 }
 
-std::optional<std::string> prepare_point_measure_station(app::EditorState& s, int station) {
+std::optional<std::string> prepare_point_measure_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                         int station) {
   std::optional<bearbeitung::ProfileEditor> editor;
-  if (auto failed = open_on_sample_house(s, "Profilmodus fehlt.", editor)) return failed;
+  if (auto failed = open_on_sample_house(s, shell, "Profilmodus fehlt.", editor)) return failed;
   if (auto failed = act_point_measure(*editor, s, station)) return failed;
-  put_back(std::move(*editor));
+  put_back(shell, std::move(*editor));
   return std::nullopt;
 }
 
-std::optional<std::string> prepare_rounding_station(app::EditorState& s, int station) {
+std::optional<std::string> prepare_rounding_station(app::EditorState& s, studio_fenster::Shell& shell,
+                                                    int station) {
   if (station < 106 || station > 108) return "Unbekannte Ansicht.";
   std::optional<bearbeitung::ProfileEditor> unused;
-  if (auto failed = open_on_sample_house(s, "Profilwerkzeug fehlt.", unused)) return failed;
+  if (auto failed = open_on_sample_house(s, shell, "Profilwerkzeug fehlt.", unused)) return failed;
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-rundung";
   auto body = profilbau::add_example_body(s, 0, "Terrasse nicht geprüft.");
   if (!body) return body.error().text;
@@ -202,7 +206,7 @@ std::optional<std::string> prepare_rounding_station(app::EditorState& s, int sta
                                  : read_edge_order(s, key, 5, "Kante teilen bei 3,84 m");
   if (!editor) return editor.error().text;
   editor->side_panel_shown = true;
-  put_back(std::move(*editor));
+  put_back(shell, std::move(*editor));
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
@@ -350,7 +351,8 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
                                         run->filename().string());
 }
 
-std::optional<std::string> open_changed_profile(app::EditorState& s, const std::string& key,
+std::optional<std::string> open_changed_profile(app::EditorState& s, studio_fenster::Shell& shell,
+                                                const std::string& key,
                                                 const profil::bearbeitung::ProfileChange& change) {
   auto editor = profil::bearbeitung::open_profile_editor(s, key);
   if (!editor) return editor.error().text;
@@ -362,16 +364,17 @@ std::optional<std::string> open_changed_profile(app::EditorState& s, const std::
   if (auto ok = profil::bearbeitung::prepare_profile_change(*editor, s, false); !ok) return ok.error().text;
   if (!editor->pending_change || editor->pending_change->consequences != change.consequences)
     return "Änderungsfolgen abweichend.";
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& w = shell.project->held;
   w.profile = std::move(*editor);
   w.profile_open = true;
   return std::nullopt;
 }
 
-std::optional<std::string> show_profile_body_window_view(app::EditorState& s, int station) {
+std::optional<std::string> show_profile_body_window_view(app::EditorState& s, studio_fenster::Shell& shell,
+                                                         int station) {
   if (auto opened = lauf::open_sample_house(s, false); !opened) return opened.error().text;
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& w = shell.project->held;
   if (station < 89) {
     studio_fenster::start_profile_body_order(s);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
@@ -410,7 +413,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, in
   if (terrace == s.document.model.solids.end()) return "Der Terrassenkörper fehlt.";
   auto change = replace_terrace_profile_with_circle(s, terrace->second.sketch);
   if (!change) return change.error().text;
-  return open_changed_profile(s, terrace->second.sketch, *change);
+  return open_changed_profile(s, shell, terrace->second.sketch, *change);
 }
 
 }  // namespace ortval::profilbau

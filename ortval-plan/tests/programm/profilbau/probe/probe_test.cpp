@@ -103,7 +103,7 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
     studio_fenster::Shell shell;  // this test's own record of windows
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
-    const auto failure = profilbau::show_profile_body_window_view(s, station);
+    const auto failure = profilbau::show_profile_body_window_view(s, shell, station);
     const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 82) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.");
@@ -142,7 +142,7 @@ TEST(ProfileWindowViews, EachStationLeavesItsState) {
     studio_fenster::Shell shell;  // this test's own record of windows
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
-    const auto failure = profil::probe::prepare_profile_station(s, station);
+    const auto failure = profil::probe::prepare_profile_station(s, shell, station);
     const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 70 || station == 77) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
@@ -293,7 +293,7 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
     studio_fenster::Shell shell;  // this test's own record of windows
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
-    const auto failure = profil::probe::prepare_point_measure_station(s, station);
+    const auto failure = profil::probe::prepare_point_measure_station(s, shell, station);
     const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 90 || station == 95) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
@@ -328,7 +328,7 @@ TEST(RoundingViews, EachStationLeavesItsShapingState) {
     studio_fenster::Shell shell;  // this test's own record of windows
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
-    const auto failure = profil::probe::prepare_rounding_station(s, station);
+    const auto failure = profil::probe::prepare_rounding_station(s, shell, station);
     const studio_fenster::HeldWindows& w = shell.project->held;
     if (station == 105 || station == 109) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
@@ -381,7 +381,7 @@ TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
-  ASSERT_FALSE(profil::probe::prepare_profile_station(s, 76));  // the niche applied into the plan
+  ASSERT_FALSE(profil::probe::prepare_profile_station(s, shell, 76));  // the niche applied into the plan
   std::string key;
   for (const auto& [k, d] : s.document.model.sketches)
     if (d.title == "Altbaunische") key = k;
