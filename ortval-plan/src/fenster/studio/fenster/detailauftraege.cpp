@@ -33,8 +33,7 @@ bool conflicting(const app::Document& s, const detail_ui::DetailOrder& order) {
   return !figures || !detail_ui::order_basis_current(order, *figures);
 }
 
-detail_ui::DetailWork& held_detail_work() {
-  HeldWindows& w = held_windows();
+detail_ui::DetailWork& held_detail_work(HeldWindows& w) {
   if (!w.detail) w.detail.emplace();
   return *w.detail;
 }
@@ -70,7 +69,7 @@ detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s,
   return q;
 }
 
-void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work,
+void handle_detail_panel_requests(app::EditorState& s, studio::ShellParts shell, detail_ui::DetailWork& work,
                                   detail::DetailOrderRun& run, const detail::auftrag::DetailOrderQueue& shown,
                                   const detail::auftrag::DetailPanelRequests& r) {
   if (shown.collaborate != s.project_view.detail_orders.enabled) {
@@ -93,7 +92,7 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
         *r.focus;  // a paused queue still starts the order picked in the list
     studio::focus_plan_element(s, *r.focus);
   }
-  if (r.plan_series && !studio::shell_parts().open_window(s, "window_details"))
+  if (r.plan_series && !shell.open_window(s, "window_details"))
     app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);
   if (r.close_panel) s.view.views.detail_orders_view = false;
 }
@@ -101,11 +100,10 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
 namespace {
 
 // The queue's two buttons on the editor's queue.
-void show_editor_queue_controls(app::EditorState& s) {
+void show_editor_queue_controls(app::EditorState& s, HeldWindows& w) {
   const std::deque<std::uint32_t> queued_before = s.project_view.detail_orders.queue;
   if (detail::detail_queue_controls(s.project_view.detail_orders) != detail::QueueClick::clear) return;
   // "Liste leeren" takes the prepared orders of the queue with it; drafts under review stay.
-  HeldWindows& w = held_windows();
   if (!w.detail) return;
   std::erase_if(w.detail->orders, [&](const auto& entry) {
     return entry.second.status == detail::OrderStatus::waiting &&
@@ -115,9 +113,9 @@ void show_editor_queue_controls(app::EditorState& s) {
 
 }  // namespace
 
-detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
+detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s,
+                                                             const HeldWindows& held) {
   // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
-  const HeldWindows& held = held_windows();
   if (held.detail) return detail_order_queue(s, *held.detail, held.detail_run);
   detail::auftrag::DetailOrderQueue q;
   q.queue = s.project_view.detail_orders.queue;
@@ -127,14 +125,16 @@ detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSt
 }
 
 void show_detail_orders_header_button(app::EditorState& s) {
-  detail::auftrag::detail_order_toggle_button(
-      current_detail_order_queue(s), s.view.views.detail_orders_view, detail::auftrag::Clock::now());
+  detail::auftrag::detail_order_toggle_button(current_detail_order_queue(s, held_windows()),
+                                              s.view.views.detail_orders_view,
+                                              detail::auftrag::Clock::now());
 }
 
-void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
-                                const std::function<void()>& body, bool with_button) {
+void show_detail_orders_or_body(app::EditorState& s, HeldWindows& held, studio::ShellParts shell,
+                                std::string_view scroll_id, const std::function<void()>& body,
+                                bool with_button) {
   const auto now = detail::auftrag::Clock::now();
-  detail::auftrag::DetailOrderQueue q = current_detail_order_queue(s);
+  detail::auftrag::DetailOrderQueue q = current_detail_order_queue(s, held);
   if (with_button) detail::auftrag::detail_order_toggle_button(q, s.view.views.detail_orders_view, now);
   const auto status = [&q](std::uint32_t item) { return detail::auftrag::detail_order_status_word(q, item); };
   const std::optional<detail::auftrag::DetailPanelRequests> requests =
@@ -146,17 +146,15 @@ void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
                                              now,
                                              scroll_id,
                                              body,
-                                             [&s] { show_editor_queue_controls(s); });
+                                             [&s, &held] { show_editor_queue_controls(s, held); });
   if (!requests) return;
-  HeldWindows& w = held_windows();
-  handle_detail_panel_requests(s, held_detail_work(), w.detail_run, q, *requests);
+  handle_detail_panel_requests(s, shell, held_detail_work(held), held.detail_run, q, *requests);
 }
 
-detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
+detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const HeldWindows& held) {
   detail::auftraege::Snapshot out;
   out.project = s.document.model.meta.uid;
   out.paused = s.project_view.detail_focus.correction_pending;
-  const HeldWindows& held = held_windows();
   const detail_ui::DetailWork* work = held.detail ? &*held.detail : nullptr;
   std::set<std::uint32_t> taken;
   const auto add = [&](std::uint32_t id, detail_ui::DetailOrder order, detail::OrderStatus status) {
@@ -214,7 +212,7 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
   return out;
 }
 
-void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
+void restore_detail_orders(app::EditorState& s, Shell& shell, detail::auftraege::Snapshot tasks) {
   if (tasks.jobs.empty()) return;
   detail::RestoredOrders restored = detail::check_restored_detail_orders(
       tasks, s.document.model.meta.uid, s.document.model, s.document.items);
@@ -224,8 +222,8 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
   }
   // The restored orders belong to the project just opened: its windows start over now, not after them at
   // the next frame's start, which would drop what is restored here.
-  start_project_part_over(bound_shell(), s.project_view);
-  detail_ui::DetailWork& work = held_detail_work();
+  start_project_part_over(shell, s.project_view);
+  detail_ui::DetailWork& work = held_detail_work(shell.project->held);
   work.orders.clear();
   work.running.reset();
   work.stale = false;
@@ -253,9 +251,9 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
   if (restored.skipped > 0) app::show_status_notice(s, detail::skipped_orders_text(restored.skipped), 1);
 }
 
-void store_detail_proposal(app::EditorState& s, const detail::Basis& figures, const detail::Spec& values) {
-  detail_ui::DetailWork& work = held_detail_work();
-  detail::store_detail_proposal(work, held_windows().detail_run, s, figures, values);
+void store_detail_proposal(app::EditorState& s, HeldWindows& held, const detail::Basis& figures,
+                           const detail::Spec& values) {
+  detail::store_detail_proposal(held_detail_work(held), held.detail_run, s, figures, values);
 }
 
 }  // namespace ortval::studio_fenster

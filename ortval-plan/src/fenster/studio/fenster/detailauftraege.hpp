@@ -10,12 +10,16 @@
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/auftrag/tafel/panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
+
+struct HeldWindows;
+struct Shell;
 
 // Waiting drafts are the prepared orders, every other draft a result; the running order's own draft is
 // neither. A draft whose component is gone or whose wall group changed is a conflict.
@@ -24,13 +28,16 @@ detail::auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& sta
                                                      const detail::DetailOrderRun& run);
 
 // `shown` is the queue the panel drew and may have pruned ("Beim Zeichnen mitarbeiten" switched off).
-void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork& work,
-                                  detail::DetailOrderRun& run, const detail::auftrag::DetailOrderQueue& shown,
+// The panel's series request opens the window workshop through `shell`'s hooks.
+void handle_detail_panel_requests(app::EditorState& state, studio::ShellParts shell,
+                                  detail_ui::DetailWork& work, detail::DetailOrderRun& run,
+                                  const detail::auftrag::DetailOrderQueue& shown,
                                   const detail::auftrag::DetailPanelRequests& requests);
 
 // The queue as the panel and the "ai" button show it this frame: the held detail work's, else the editor's
 // own queue.
-detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& state);
+detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& state,
+                                                             const HeldWindows& held);
 
 // The "ai" button that shows or hides the detail orders panel of the side panel; the section and detail
 // workspaces draw it in their heading row.
@@ -38,22 +45,24 @@ void show_detail_orders_header_button(app::EditorState& state);
 
 // The "ai" button (unless the workspace's heading row holds it), then the detail orders panel while it is
 // switched on, else `body` in the scroll area `scroll_id` (none when empty).
-void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id,
-                                const std::function<void()>& body, bool with_button = true);
+void show_detail_orders_or_body(app::EditorState& state, HeldWindows& held, studio::ShellParts shell,
+                                std::string_view scroll_id, const std::function<void()>& body,
+                                bool with_button = true);
 
 // The editor's detail proposal of a component, replacing an earlier one; the model stays as it is.
-void store_detail_proposal(app::EditorState& state, const detail::Basis& figures, const detail::Spec& values);
+void store_detail_proposal(app::EditorState& state, HeldWindows& held, const detail::Basis& figures,
+                           const detail::Spec& values);
 
 // The open detail work for the work-state backup, each component once: the window workshop's drafts
 // prepared by hand (as edited orders), the drafts by ascending id, the running order (status running),
 // then the queue in order with its prepared order or, without one, an order made from the model (status
 // waiting); a queued id that is no wall or window is left out. The selected junctions among them; "paused"
 // holds the detail panel's pending correction.
-detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state);
+detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state, const HeldWindows& held);
 
 // Puts a restored project's detail work back: its drafts for review, its queue paused until the user starts
 // it, and the order that ran when the backup was written as an interrupted draft. Work recorded for another
 // project is dropped.
-void restore_detail_orders(app::EditorState& state, detail::auftraege::Snapshot tasks);
+void restore_detail_orders(app::EditorState& state, Shell& shell, detail::auftraege::Snapshot tasks);
 
 }  // namespace ortval::studio_fenster

@@ -239,7 +239,12 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
                       {15, 15, 13, 13});
   if (shown)
     show_detail_orders_or_body(
-        s, "", [&] { detail_side_panel_content(s, work, *target, reference); }, false);
+        s,
+        held_windows(),
+        studio::shell_parts(),
+        "",
+        [&] { detail_side_panel_content(s, work, *target, reference); },
+        false);
   end_panel(shown);
 
   shown = begin_panel("##detail-zeichnung",

@@ -1706,7 +1706,8 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
                                                   : std::nullopt)
           : std::string();
   const studio::ShellState& shell = studio::shell_state();
-  show_detail_orders_or_body(s, scroll_id, body, !shell.orders_button_in_header);
+  show_detail_orders_or_body(
+      s, held_windows(), studio::shell_parts(), scroll_id, body, !shell.orders_button_in_header);
 }
 }  // namespace
 
@@ -1721,7 +1722,11 @@ void install() {
   studio::install_section_picking_end([] {
     if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
   });
-  dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
+  dateien::install_detail_work_hooks(
+      {[](const app::EditorState& s) { return collect_detail_work(s, held_windows()); },
+       [](app::EditorState& s, detail::auftraege::Snapshot tasks) {
+         restore_detail_orders(s, bound_shell(), std::move(tasks));
+       }});
   // A restored view starts on a fresh pane: the scene of the view before is dropped.
   app::install_scene_build_starter([](app::EditorState& s) {
     auto& pane = studio::shell_state().scene_window;

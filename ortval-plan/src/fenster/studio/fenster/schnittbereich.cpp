@@ -75,10 +75,12 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
     show_detail_orders_or_body(
         s,
+        held_windows(),
+        studio::shell_parts(),
         detail::auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = detail::show_section_properties(
-              s, w.view, cut, current_detail_order_queue(s), held_windows().detail_run);
+              s, w.view, cut, current_detail_order_queue(s, held_windows()), held_windows().detail_run);
           if (junction) studio::focus_plan_element(s, *junction);
         },
         false);

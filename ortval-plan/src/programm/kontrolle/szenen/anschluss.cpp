@@ -72,7 +72,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
   detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
-  studio_fenster::store_detail_proposal(s, *figures, corrected);
+  studio_fenster::store_detail_proposal(s, shell.project->held, *figures, corrected);
 
   if (auto adopted = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows()); !adopted)
     fail_with_report(run, adopted.error().text);

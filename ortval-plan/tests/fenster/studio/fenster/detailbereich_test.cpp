@@ -609,7 +609,8 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     OrdersFixture f;  // discarding the running order stops it and leaves no draft behind
     detail::auftrag::DetailPanelRequests r;
     r.discard = 104;
-    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    handle_detail_panel_requests(
+        f.s, studio::shell_parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_FALSE(f.s.session.jobs.detail_order_running);
     EXPECT_FALSE(f.work.orders.contains(104));
@@ -622,7 +623,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     detail::auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
     q.collaborate = false;
     detail::auftrag::prune_queue_after_collaboration(q);
-    handle_detail_panel_requests(f.s, f.work, f.run, q, {});
+    handle_detail_panel_requests(f.s, studio::shell_parts(), f.work, f.run, q, {});
     EXPECT_EQ(f.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1}));
     EXPECT_FALSE(f.s.project_view.detail_orders.enabled);
     EXPECT_TRUE(f.work.orders.contains(1));
@@ -633,7 +634,8 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     detail::auftrag::DetailPanelRequests r;
     r.cancel_running = r.close_panel = true;
     r.focus = 2;
-    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    handle_detail_panel_requests(
+        f.s, studio::shell_parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
     EXPECT_EQ(f.s.project_view.detail_orders.selected, 2u);
@@ -787,7 +789,7 @@ TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
   for (float impact : {45.0f, 50.0f}) {
     detail::Spec values = answer;
     values.impact = impact;
-    store_detail_proposal(f.s, wall2, values);
+    store_detail_proposal(f.s, f.held, wall2, values);
     const detail_ui::DetailOrder& o = f.work.orders.at(2);
     EXPECT_EQ(o.spec.impact, impact);
     ASSERT_TRUE(o.suggested);
@@ -802,7 +804,7 @@ TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
       *gebaeude::wall_figures(detail::component_items(f.s.document.model, f.s.document.items, 104), 104);
   detail::Spec values = f.run.running->order.spec;
   values.screed = 60;
-  store_detail_proposal(f.s, wall104, values);
+  store_detail_proposal(f.s, f.held, wall104, values);
   EXPECT_FALSE(f.run.running) << "the running order stops";
   EXPECT_EQ(f.work.orders.at(104).spec.screed, 60);
   EXPECT_EQ(f.work.orders.at(104).error, "") << "no message of the stopped order on the stored values";
@@ -820,7 +822,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   f.work.orders.erase(101);
   f.work.junctions.selected = {2, 9};
   f.s.project_view.detail_orders.selected = 101;  // picked in the list while the queue is paused
-  const detail::auftraege::Snapshot collected = collect_detail_work(f.s);
+  const detail::auftraege::Snapshot collected = collect_detail_work(f.s, f.held);
   std::vector<std::pair<std::uint32_t, detail::OrderStatus>> jobs;
   for (const auto& e : collected.jobs) jobs.emplace_back(e.source.basis.id, e.status);
   using detail::OrderStatus;
@@ -847,7 +849,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   app::EditorState& s = *fresh.state;
   s.document.items = f.s.document.items;
   s.document.model = f.s.document.model;
-  restore_detail_orders(s, read->tasks);
+  restore_detail_orders(s, fresh.shell, read->tasks);
   const detail_ui::DetailWork& work = *held_windows().detail;
   EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
   EXPECT_TRUE(s.project_view.detail_orders.paused);
@@ -861,7 +863,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
 
   Editor other;  // another project's work is not taken
   other.state->document.model.meta.uid = "anderes-projekt";
-  restore_detail_orders(*other.state, read->tasks);
+  restore_detail_orders(*other.state, other.shell, read->tasks);
   EXPECT_TRUE(other.state->project_view.detail_orders.queue.empty());
 }
 

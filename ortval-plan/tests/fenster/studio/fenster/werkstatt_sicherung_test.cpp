@@ -155,7 +155,7 @@ TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
   detail_ui::store_hand_edit(*held.detail, e.s.document.model, basis, edited);
   ASSERT_TRUE(held.detail->stale);
 
-  const detail::auftraege::Snapshot work = collect_detail_work(e.s);
+  const detail::auftraege::Snapshot work = collect_detail_work(e.s, held);
   const auto job = std::find_if(work.jobs.begin(), work.jobs.end(), [](const detail_ui::DetailOrder& o) {
     return o.source.basis.id == 10;
   });
