@@ -40,9 +40,7 @@ std::string_view label_of(std::string_view id) {
 std::string_view active_workspace(const app::EditorState& s, ShellParts shell) {
   const ShellState& sh = *shell.window;
   const ProjectWindows& w = *shell.project;
-  const auto held = [&]() -> std::string_view {
-    return shell.above && shell.above->workspace ? shell.above->workspace(s) : std::string_view();
-  };
+  const auto held = [&]() -> std::string_view { return shell.hooks().workspace(s); };
   if (sh.command_search.open && !sh.command_search.search) return "projekt";
   if (const auto id = held(); id == "aufmass" || id == "standort") return id;
   if (w.phase_dialog.open) return "umbau";
@@ -97,8 +95,7 @@ void choose_workspace(app::EditorState& s, ShellParts shell, std::string_view id
   const auto run = [&](Command c) { handle_editor_shortcut(s, shell, {c, 0, 0, 0}); };
   // "KI und Konto" belongs to no workspace: choosing one leaves it.
   s.session.account_window_open = false;
-  if (konto::AccountState* account = shell.above && shell.above->account ? shell.above->account(s) : nullptr)
-    account->window_open = false;
+  if (konto::AccountState* account = shell.hooks().account(s)) account->window_open = false;
   if (id == "projekt") return open_start_window(s, *shell.window);
   if (id == "aufmass" && shell.open_window(s, "series")) return;
   if (id == "koordination" && shell.open_window(s, "references")) return;

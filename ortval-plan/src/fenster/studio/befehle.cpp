@@ -264,7 +264,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       return open_project_structure(s, shell);
     case Command::transform:
       return umformen::start_transform_order(
-          s, shell.project->transform_window, "", shell.above ? shell.above->transform_pick : nullptr);
+          s, shell.project->transform_window, "", shell.hooks().transform_pick());
     case Command::opening_grips:
       return greifen::start_opening_order(s, shell.project->opening_edit, std::string());
     case Command::phases:

@@ -121,7 +121,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts s
   auto r = dateien::open_project_file(s, request, keep);
   // Only a background open reads a saved view; every other open restores without one.
   if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
-  if (r && shell.above && shell.above->project_left) shell.above->project_left(s);
+  if (r) shell.hooks().project_left(s);
   if (r && request.kind == Kind::close) {
     s.session.closing = true;
     plattform::fenster::request_close();
@@ -132,7 +132,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts s
 bool request_window_close(app::EditorState& s, ShellParts shell) {
   if (s.session.closing) return true;
   // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
-  if (shell.hooks().run_closing && shell.hooks().run_closing()) return s.session.closing = true;
+  if (shell.hooks().run_closing()) return s.session.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.session.file_chooser.open && !s.session.pending_open) s.session.file_chooser.open = false;
   request_project_open(s, shell, app::OpenSource{Kind::close, {}});

@@ -88,14 +88,14 @@ inspektor::InspectorWindows inspector_windows(ShellParts shell) {
   return {w.opening_edit,
           w.transform_window,
           w.structure_dialog,
-          shell.hooks().transform_pick,
-          shell.hooks().inspector_starters};
+          shell.hooks().transform_pick(),
+          shell.hooks().inspector_starters()};
 }
 
 void take_background_results(app::EditorState& s, ShellParts shell) {
   // Plan output, stair variants, detail orders and the background open of large project files hand back
   // their results here once their workers exist; the assistant's replies already do.
-  if (shell.hooks().take_results) shell.hooks().take_results(s);
+  shell.hooks().take_results(s);
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
   if (auto& w = shell.project->transform_window; w && *w) umformen::take_transform_dictation(**w, s.session);
   if (auto& e = shell.project->opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
@@ -222,7 +222,7 @@ float draw_plan_tools_bar(app::EditorState& s, const app::WindowCalls& calls, Sh
     if (studio::small_button("Projektstruktur …")) open_project_structure(s, shell);
     ImGui::SameLine();
     if (studio::small_button("Umformen"))
-      umformen::start_transform_order(s, shell.project->transform_window, "", shell.hooks().transform_pick);
+      umformen::start_transform_order(s, shell.project->transform_window, "", shell.hooks().transform_pick());
     ImGui::SameLine();
     if (studio::small_button("Bauteiltypen"))
       typen::fenster::open_type_panel(
@@ -351,7 +351,7 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
   if (panel) {
     show_backup_warning(s.session);
     if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick);
+      flaeche::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick());
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
@@ -373,10 +373,7 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
           action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell));
         ImGui::EndChild();
       };
-      if (const auto panel = shell.hooks().detail_orders_panel)
-        panel(s, true, palette);
-      else
-        palette();
+      shell.hooks().detail_orders_panel(s, true, palette);
     }
   }
   ImGui::End();
@@ -441,7 +438,7 @@ void show_hint_bar(app::EditorState& s, const app::WindowCalls& calls, ShellPart
     dialog_pieces::show_hint_line(s, [&] {
       netz::show_grid_snap_row(
           s.view.grid_step, s.view.ortho_enabled, s.view.snap_enabled, [shell](double& raster) {
-            if (const auto choose = shell.hooks().raster_choice) choose(raster);
+            shell.hooks().raster_choice(raster);
           });
     });
   }
@@ -472,10 +469,7 @@ void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowC
             flaeche::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
           });
     };
-    if (const auto panel = shell.hooks().detail_orders_panel)
-      panel(s, false, body);
-    else
-      body();
+    shell.hooks().detail_orders_panel(s, false, body);
   }
   ImGui::End();
   carry_out_palette_action(s, shell, action);
@@ -599,7 +593,7 @@ bool route_shell_keys(app::EditorState& s, ShellParts shell) {
 // A value dragged or typed in the open detail editor holds its keys back: Escape would close the editor
 // under the edit, Pos1 move the drawing under the pointer, a tool key leave the edit half done.
 bool detail_edit_in_progress(const app::EditorState& s, ShellParts shell) {
-  return s.project_view.detail_focus.open && shell.hooks().detail_edit && shell.hooks().detail_edit(s);
+  return s.project_view.detail_focus.open && shell.hooks().detail_edit(s);
 }
 
 // Entf: the selected element and the doors and windows it hosts leave the plan as one change.
@@ -889,14 +883,14 @@ void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, flo
   if (ImGui::Begin("##grundriss", nullptr, flags)) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
-    const auto hook = shell.hooks().stair_workspace;
-    const bool stair =
-        s.view.views.stair_design_view &&
-        (hook ? hook(s, pos.x, pos.y, area.x, area.y)
-              : treppen::show_stair_workspace(s, shell.window->scene_window, pos, area, [&s, shell] {
-                  if (!shell.open_window(s, "turn"))
-                    app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
-                }));
+    const bool stair = s.view.views.stair_design_view && [&] {
+      if (const std::optional<bool> held = shell.hooks().stair_workspace(s, pos.x, pos.y, area.x, area.y))
+        return *held;
+      return treppen::show_stair_workspace(s, shell.window->scene_window, pos, area, [&s, shell] {
+        if (!shell.open_window(s, "turn"))
+          app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
+      });
+    }();
     if (!stair) {
       s.view.views.stair_design_view = false;
       if (!s.view.three_d_mode) show_drawing_tool_bar(s, shell);
@@ -932,8 +926,7 @@ void draw_detail_strip(app::EditorState& s, ShellParts shell, float left) {
       left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
   ImGui::SetNextWindowSize(
       ImVec2(std::max(1.0f, size.x - side_panel_width(s, *shell.window) - left), detail_strip_height));
-  const ebenen::stempel::DetailStripReadings readings =
-      shell.hooks().detail_strip ? shell.hooks().detail_strip(s) : ebenen::stempel::DetailStripReadings{};
+  const ebenen::stempel::DetailStripReadings readings = shell.hooks().detail_strip(s);
   ebenen::stempel::DetailStripRequests asked;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 7));
   if (ImGui::Begin("##detail-ki-leiste",
@@ -949,7 +942,7 @@ void draw_detail_strip(app::EditorState& s, ShellParts shell, float left) {
 }
 
 konto::AccountState* shared_account(app::EditorState& s, ShellParts shell) {
-  return shell.hooks().account ? shell.hooks().account(s) : nullptr;
+  return shell.hooks().account(s);
 }
 
 // "KI und Konto" with the keyboard, or the release of a waiting order over the whole screen: Escape closes
@@ -969,8 +962,8 @@ bool account_window_has_keys(app::EditorState& s, ShellParts shell) {
 void submit_plan_order(app::EditorState& s, ShellParts shell) {
   const konto::AccountState* account = shared_account(s, shell);
   kontrolle::OrderEntryOptions options;
-  options.transform_pick = shell.hooks().transform_pick;
-  options.open_window = shell.hooks().open_with_order;
+  options.transform_pick = shell.hooks().transform_pick();
+  options.open_window = shell.hooks().order_window_opener();
   if (account && account->chatgpt_chosen)
     options.account_order = [&s, shell, account](std::string_view text) -> std::optional<std::string> {
       std::optional<std::vector<std::uint32_t>> group;
@@ -1124,7 +1117,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   draw_rail(s, shell, left);
   const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
   working_top = view_bar_shown(s) ? draw_view_bars(s, shell, left, calls) : header_height;
-  const bool workspace = shell.hooks().work_area && shell.hooks().work_area(s, left, working_top, bars_top);
+  const bool workspace = shell.hooks().work_area(s, left, working_top, bars_top);
   const bool strip = detail_strip_shown(s, workspace);
   if (!workspace) {
     if (plan_tools_shown(s)) working_top = draw_plan_tools_bar(s, calls, shell, left, working_top);
@@ -1148,12 +1141,12 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
     shell.project->room_list = {};
   draw_bindings_window(s, shell);
   draw_structure_window(s, shell);
-  umformen::show_transform_window(s, shell.project->transform_window, shell.hooks().transform_pick);
+  umformen::show_transform_window(s, shell.project->transform_window, shell.hooks().transform_pick());
   greifen::show_opening_window_frame(s, shell.project->opening_edit, shared_account(s, shell));
   draw_wall_join_window(s, shell);
   handle_file_keys(s, shell);
   draw_file_dialogs(s, shell);
-  typen::fenster::show_type_window(s, shell.hooks().wall_type_order_save);
+  typen::fenster::show_type_window(s, shell.hooks().wall_type_order_save());
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
   auto& cost_view = shell.project->cost_view;
   if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);

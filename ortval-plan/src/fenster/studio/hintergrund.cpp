@@ -149,7 +149,7 @@ void poll_background_open(app::EditorState& s, ShellParts shell) {
   s.session.opened_from_start_window = false;
   raum::einstieg::restore_saved_view(s, sh.scene_window, done.screen.saved_view);
   start_cad_view_watch(s, sh, !done.screen.saved_view);
-  if (shell.hooks().project_left) shell.hooks().project_left(s);
+  shell.hooks().project_left(s);
 }
 
 void keep_view_state(app::EditorState& s, ShellState& sh, std::chrono::steady_clock::time_point now) {

@@ -92,17 +92,18 @@ void side_panel_header_controls(app::EditorState& s, ShellParts parts, float wid
     ImGui::SameLine();
   }
   const WindowHooks& hooks = parts.hooks();
-  const bool orders = hooks.detail_orders_busy && hooks.detail_orders_busy(s);
+  const bool orders = hooks.detail_orders_busy(s);
   shell.orders_button_in_header = false;
-  if ((orders || full_row) && hooks.detail_orders_button && ImGui::GetContentRegionAvail().x > 162) {
+  if ((orders || full_row) && ImGui::GetContentRegionAvail().x > 162) {
     const bool list_was_open = s.view.views.detail_orders_view;
-    hooks.detail_orders_button(s);
-    shell.orders_button_in_header = true;
-    // The list opens in the side panel: a hidden panel shows itself for it.
-    if (s.view.views.detail_orders_view && !list_was_open &&
-        !right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting))
-      shell.right_panel_setting = 1;
-    ImGui::SameLine();
+    if (hooks.detail_orders_button(s)) {
+      shell.orders_button_in_header = true;
+      // The list opens in the side panel: a hidden panel shows itself for it.
+      if (s.view.views.detail_orders_view && !list_was_open &&
+          !right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting))
+        shell.right_panel_setting = 1;
+      ImGui::SameLine();
+    }
   }
   if (full_row && ImGui::GetContentRegionAvail().x > 135 && !held_open && !busy_mode) {
     auto_detailing_panel(s);

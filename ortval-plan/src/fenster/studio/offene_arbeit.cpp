@@ -60,7 +60,7 @@ bool has_open_drafts(const app::EditorState& s, ShellParts shell) {
     return true;
   if (const auto* b = boxed(windows.bindings_window); b && b->pending.editing) return true;
   if (windows.site_dialog.open && windows.site_dialog.pending_entry) return true;
-  if (shell.above && shell.above->holds_work && shell.above->holds_work(s)) return true;
+  if (shell.hooks().holds_work(s)) return true;
   if (const auto* d = boxed(windows.structure_dialog); d && !(d->structure == d->baseline)) return true;
   if (const auto* t = boxed(windows.transform_window); t && umformen::transform_window_has_changes(*t))
     return true;

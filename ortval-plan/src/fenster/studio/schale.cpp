@@ -59,7 +59,7 @@ ProjectWindows& project_windows() {
 }
 
 ShellParts shell_parts() {
-  return {&shell_state(), &project_windows(), &window_hooks()};
+  return parts();
 }
 
 const WindowHooks& ShellParts::hooks() const {
@@ -68,7 +68,7 @@ const WindowHooks& ShellParts::hooks() const {
 }
 
 bool ShellParts::open_window(app::EditorState& s, std::string_view name) const {
-  return hooks().open && hooks().open(s, name);
+  return hooks().open(s, name);
 }
 
 raumansicht::SceneWindow* find_scene_window() {
@@ -76,22 +76,71 @@ raumansicht::SceneWindow* find_scene_window() {
   return sh.scene_window ? sh.scene_window->get() : nullptr;
 }
 
-namespace {
-WindowHooks installed_hooks;
+bool WindowHooks::open(app::EditorState&, std::string_view) const {
+  return false;
 }
-
-void install_window_hooks(const WindowHooks& hooks) {
-  installed_hooks = hooks;
+void WindowHooks::show(app::EditorState&) const {}
+bool WindowHooks::holds_work(const app::EditorState&) const {
+  return false;
 }
-const WindowHooks& window_hooks() {
-  return installed_hooks;
+std::string_view WindowHooks::workspace(const app::EditorState&) const {
+  return {};
+}
+bool WindowHooks::work_area(app::EditorState&, float, float, float) const {
+  return false;
+}
+std::optional<bool> WindowHooks::stair_workspace(app::EditorState&, float, float, float, float) const {
+  return std::nullopt;
+}
+void WindowHooks::take_results(app::EditorState&) const {}
+konto::AccountState* WindowHooks::account(app::EditorState&) const {
+  return nullptr;
+}
+void WindowHooks::project_left(app::EditorState&) const {}
+bool WindowHooks::raster_choice(double&) const {
+  return false;
+}
+const umformen::TransformPickCalls* WindowHooks::transform_pick() const {
+  return nullptr;
+}
+const inspektor::InspectorStarters* WindowHooks::inspector_starters() const {
+  return nullptr;
+}
+bool WindowHooks::open_with_order(app::EditorState&, std::string_view, std::string_view) const {
+  return false;
+}
+std::function<bool(app::EditorState&, std::string_view, std::string_view)> WindowHooks::order_window_opener()
+    const {
+  return [this](app::EditorState& s, std::string_view window, std::string_view order) {
+    return this->open_with_order(s, window, order);
+  };
+}
+std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
+WindowHooks::wall_type_order_save() const {
+  return {};
+}
+ebenen::stempel::DetailStripReadings WindowHooks::detail_strip(const app::EditorState&) const {
+  return {};
+}
+bool WindowHooks::detail_edit(const app::EditorState&) const {
+  return false;
+}
+void WindowHooks::detail_orders_panel(app::EditorState&, bool, const std::function<void()>& body) const {
+  body();
+}
+bool WindowHooks::detail_orders_busy(const app::EditorState&) const {
+  return false;
+}
+bool WindowHooks::detail_orders_button(app::EditorState&) const {
+  return false;
+}
+bool WindowHooks::run_closing() const {
+  return false;
 }
 
 bool work_state_tick(app::EditorState& s, ShellParts shell, std::chrono::steady_clock::time_point now) {
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
-  if (!s.session.work_state_store || s.session.closing ||
-      (shell.hooks().run_closing && shell.hooks().run_closing()))
-    return false;
+  if (!s.session.work_state_store || s.session.closing || shell.hooks().run_closing()) return false;
   ShellState& sh = *shell.window;
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} &&
       now - sh.last_work_state_tick < work_state_interval) {
@@ -126,7 +175,7 @@ raum::OpenTimings open_timings(const ShellState& sh) {
 }
 
 void show_shell_windows(app::EditorState& s, ShellParts shell) {
-  if (shell.hooks().show) shell.hooks().show(s);
+  shell.hooks().show(s);
 }
 
 }  // namespace ortval::studio

@@ -137,7 +137,7 @@ struct ProjectWindows {
   plan::PlanNetworkDisplay plan_networks;                    // the services networks the floor plan shows
 };
 
-struct WindowHooks;
+class WindowHooks;
 
 // What this floor draws and changes in one call: the parts of the shell's record (`studio_fenster::Shell`,
 // owned by the program beside its editor state) and the windows of the module above. `window` and `project`
@@ -147,7 +147,7 @@ struct ShellParts {
   ProjectWindows* project = nullptr;
   const WindowHooks* above = nullptr;
 
-  // The windows of the module above; none of its entries set where there is none.
+  // The windows of the module above; the base hooks (no window above) where there is none.
   const WindowHooks& hooks() const;
   // Opens the named hooked window; false when no module above knows it.
   bool open_window(app::EditorState& state, std::string_view name) const;
@@ -172,58 +172,71 @@ ProjectWindows& project_windows();
 // The editor's 3D view pane; none while it has none.
 raumansicht::SceneWindow* find_scene_window();
 
-// The windows of a module above the shell. `open` is given the window's name ("earthworks",
-// "consequences", "scan") and returns false for a name it does not know; `workspace` names the workspace
-// the open windows claim, empty for none. Installed once by the program before its first frame.
-struct WindowHooks {
-  bool (*open)(app::EditorState&, std::string_view window) = nullptr;
-  void (*show)(app::EditorState&) = nullptr;
-  bool (*holds_work)(const app::EditorState&) = nullptr;
-  std::string_view (*workspace)(const app::EditorState&) = nullptr;
+// The windows of a module above the shell, implemented by the module that holds them on the record it is
+// made with. The base answers as a shell without such a module: no window opens, none holds work, nothing is
+// drawn for them and the frame draws its own workspaces.
+class WindowHooks {
+ public:
+  WindowHooks() = default;
+  WindowHooks(const WindowHooks&) = delete;
+  WindowHooks& operator=(const WindowHooks&) = delete;
+  virtual ~WindowHooks() = default;
+
+  // Opens the named window ("earthworks", "consequences", "scan"); false for a name it does not know.
+  virtual bool open(app::EditorState& state, std::string_view window) const;
+  virtual void show(app::EditorState& state) const;
+  virtual bool holds_work(const app::EditorState& state) const;
+  // The workspace the open windows claim; empty for none.
+  virtual std::string_view workspace(const app::EditorState& state) const;
   // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel;
   // false when none is shown, and the plan is drawn.
-  bool (*work_area)(app::EditorState&, float left, float top, float bottom) = nullptr;
+  virtual bool work_area(app::EditorState& state, float left, float top, float bottom) const;
   // The stair workspace with the stair orders and the section view the module holds; false when it cannot
-  // be shown. Without it the frame draws the workspace on its own.
-  bool (*stair_workspace)(app::EditorState&, float x, float y, float width, float height) = nullptr;
+  // be shown. None where the module holds no stair workspace: the frame then draws it on its own.
+  virtual std::optional<bool> stair_workspace(app::EditorState& state, float x, float y, float width,
+                                              float height) const;
   // First thing in the frame, before the assistant's replies are taken: a window that listens for a
   // dictation takes it here.
-  void (*take_results)(app::EditorState&) = nullptr;
+  virtual void take_results(app::EditorState& state) const;
   // The outside account the windows share, once the account window has been opened; none before.
-  konto::AccountState* (*account)(app::EditorState&) = nullptr;
+  virtual konto::AccountState* account(app::EditorState& state) const;
   // The open project was left (another opened, or the program closes): work tied to it stops.
-  void (*project_left)(app::EditorState&) = nullptr;
+  virtual void project_left(app::EditorState& state) const;
   // The entries of the hint line's grid choice; true when one was chosen.
-  bool (*raster_choice)(double& raster) = nullptr;
-  // The transform pick window the module holds, handed to every start of the transform window.
-  const umformen::TransformPickCalls* transform_pick = nullptr;
-  // The openers of the evidence sources and of the change consequences for the inspector.
-  const inspektor::InspectorStarters* inspector_starters = nullptr;
-  // The windows the order field hands its order to (`kontrolle::OrderEntryOptions::open_window`).
-  bool (*open_with_order)(app::EditorState&, std::string_view window, std::string_view order) = nullptr;
-  // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`).
-  grundlage::Result<void> (*wall_type_order_save)(app::EditorState&,
-                                                  typen::entwurf::TypeApplication) = nullptr;
+  virtual bool raster_choice(double& raster) const;
+  // The transform pick window the module holds, handed to every start of the transform window; none here.
+  virtual const umformen::TransformPickCalls* transform_pick() const;
+  // The openers of the evidence sources and of the change consequences for the inspector; none here.
+  virtual const inspektor::InspectorStarters* inspector_starters() const;
+  // The windows the order field hands its order to; false for a window it does not know.
+  virtual bool open_with_order(app::EditorState& state, std::string_view window,
+                               std::string_view order) const;
+  // `open_with_order` as the order field's opener (`kontrolle::OrderEntryOptions::open_window`); it calls
+  // these hooks, which must outlive it.
+  std::function<bool(app::EditorState&, std::string_view, std::string_view)> order_window_opener() const;
+  // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`); none
+  // here, and such a draft saves as any other.
+  virtual std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
+  wall_type_order_save() const;
   // What the building model's detail assistant strip reads of the detail orders (the running one, the
-  // drafts that wait); without it the strip shows only the floor build-up variant.
-  ebenen::stempel::DetailStripReadings (*detail_strip)(const app::EditorState&) = nullptr;
+  // drafts that wait); here nothing, and the strip shows only the floor build-up variant.
+  virtual ebenen::stempel::DetailStripReadings detail_strip(const app::EditorState& state) const;
   // Whether a value is being dragged or typed in the open detail editor; while one is, the editor's keys
-  // wait. Without it no edit is in progress.
-  bool (*detail_edit)(const app::EditorState&) = nullptr;
+  // wait.
+  virtual bool detail_edit(const app::EditorState& state) const;
   // While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
-  // and the storey panel's place; it draws the panel, or `body` when it is off. `own_scroll` is false where
-  // the body scrolls itself.
-  void (*detail_orders_panel)(app::EditorState&, bool own_scroll,
-                              const std::function<void()>& body) = nullptr;
-  // For the header: whether a detail order runs or drafts wait for review, and their status button.
-  bool (*detail_orders_busy)(const app::EditorState&) = nullptr;
-  void (*detail_orders_button)(app::EditorState&) = nullptr;
-  // Set by the program's window check runs: a run is ending its own window, so nobody is there to answer a
-  // question and nothing is kept. Without it no run is going on.
-  bool (*run_closing)() = nullptr;
+  // and the storey panel's place; it draws the panel, or `body` when it is off (here always `body`).
+  // `own_scroll` is false where the body scrolls itself.
+  virtual void detail_orders_panel(app::EditorState& state, bool own_scroll,
+                                   const std::function<void()>& body) const;
+  // For the header: whether a detail order runs or drafts wait for review, and their status button; false
+  // where no button was drawn.
+  virtual bool detail_orders_busy(const app::EditorState& state) const;
+  virtual bool detail_orders_button(app::EditorState& state) const;
+  // A check run of the program is ending its own window, so nobody is there to answer a question and
+  // nothing is kept. Here no run is going on.
+  virtual bool run_closing() const;
 };
-void install_window_hooks(const WindowHooks& hooks);
-const WindowHooks& window_hooks();
 
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
 // nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this

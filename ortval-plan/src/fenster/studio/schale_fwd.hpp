@@ -5,7 +5,7 @@ namespace ortval::studio {
 
 struct ShellState;
 struct ProjectWindows;
-struct WindowHooks;
+class WindowHooks;
 struct ShellParts;
 
 }  // namespace ortval::studio

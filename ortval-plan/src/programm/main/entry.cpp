@@ -296,14 +296,12 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
   studio_fenster::install();
-  // The shell asks the window check run of this process whether it is ending the window.
-  studio::WindowHooks hooks = studio::window_hooks();
-  hooks.run_closing = [] { return kontrolle::process_check_run().check_closing; };
-  studio::install_window_hooks(hooks);
   // Undo and redo start the stair design again on the storey it was open for.
   journal::install_stair_design_restart(treppen::start_stair_design);
   // The composition root: the editor state and, beside it, the shell's record of its windows.
   auto shell = std::make_unique<studio_fenster::Shell>();
+  // The shell asks the window check run of this process whether it is ending the window.
+  shell->run_closing = [] { return kontrolle::process_check_run().check_closing; };
   auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);
   auto state = studio::new_editor_state(c.gui);
   if (auto ok = prepare_start(*state, *shell); !ok) return std::unexpected(ok.error());

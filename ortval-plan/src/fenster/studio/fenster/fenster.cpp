@@ -355,25 +355,12 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   if (!open) close = true;
 }
 
-namespace {
-// The pick window as the transform window's starts reach it.
-const umformen::TransformPickCalls held_transform_pick{
-    [] { return held_windows().transform_pick.has_value(); },
-    [](const std::string& order_text) { held_windows().transform_pick = {.order_text = order_text}; },
-    [] { held_windows().transform_pick.reset(); }};
-
-// The inspector's element is the selection: the sources window opens for it.
-const inspektor::InspectorStarters held_inspector_starters{
-    [](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows().survey); },
-    [](app::EditorState& s) { open_consequences(s, held_windows()); }};
-}  // namespace
-
 void open_transform_pick(HeldWindows& w) {
   if (!w.transform_pick) w.transform_pick.emplace();
 }
 
-void confirm_transform_pick(app::EditorState& s) {
-  auto& w = held_windows();
+void confirm_transform_pick(app::EditorState& s, Shell& shell) {
+  HeldWindows& w = shell.project->held;
   if (!w.transform_pick) return;
   HeldWindows::TransformPick& pick = *w.transform_pick;
   if (pick.chosen.empty()) {
@@ -388,7 +375,8 @@ void confirm_transform_pick(app::EditorState& s) {
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
-  umformen::start_transform_order(s, studio::project_windows().transform_window, order, &held_transform_pick);
+  umformen::start_transform_order(
+      s, shell.project->shell.transform_window, order, shell.hooks.transform_pick());
 }
 
 std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
@@ -1569,7 +1557,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     if (close)
       w.transform_pick.reset();
     else if (confirm)
-      confirm_transform_pick(s);
+      confirm_transform_pick(s, shell);
   }
   if (w.plan_book && plan_book_pdf_file_chosen(s.session))
     ausgabeknoepfe::save_plan_book_pdf(w.plan_book->sheets,
@@ -1682,30 +1670,30 @@ bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float to
 
 namespace {
 // A reading of the local accounts and the account's plan orders belong to the project they were made in.
-void leave_project(SessionWindows& session) {
-  konto::AccountState* account = session.account.get();
+void leave_project(Shell& shell) {
+  konto::AccountState* account = shell.window->held.account.get();
   if (account) konto::cancel_account_loading(*account);
-  studio::drop_account_orders(studio::project_windows(), account);
+  studio::drop_account_orders(shell.project->shell, account);
 }
 }  // namespace
 
 namespace {
-ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
-  const HeldWindows& w = held_windows();
+ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s,
+                                                                const HeldWindows& w) {
   if (!w.detail) return {};  // an order runs only once the detail work is held
   return detail_strip_readings(s.document, *w.detail, w.detail_run);
 }
 
 // The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its
 // place.
-void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
+void show_plan_detail_orders(app::EditorState& s, const studio::ShellState& shell, bool own_scroll,
+                             const std::function<void()>& body) {
   const std::string scroll_id =
       own_scroll && s.view.three_d_mode
           ? detail::auftrag::storey_scroll_id(s.document.model.house
                                                   ? std::optional<std::size_t>(s.document.model.house->active)
                                                   : std::nullopt)
           : std::string();
-  const studio::ShellState& shell = studio::shell_state();
   show_detail_orders_or_body(
       s, held_windows(), studio::shell_parts(), scroll_id, body, !shell.orders_button_in_header);
 }
@@ -1733,38 +1721,88 @@ void install() {
     pane.reset();
     raumansicht::start_background_scene_build(s, pane);
   });
-  studio::install_window_hooks(
-      {[](app::EditorState& s, std::string_view window) { return open_named(s, held_windows(), window); },
-       [](app::EditorState& s) { show_held_windows(s, bound_shell()); },
-       [](const app::EditorState&) { return holds_work(held_windows()); },
-       [](const app::EditorState&) { return workspace_of(held_windows()); },
-       [](app::EditorState& s, float left, float top, float bottom) {
-         return show_work_area(s, held_windows(), left, top, bottom);
-       },
-       [](app::EditorState& s, float x, float y, float width, float height) {
-         return show_stair_area(s, held_windows(), x, y, width, height);
-       },
-       [](app::EditorState& s) { take_window_results(s, bound_shell()); },
-       [](app::EditorState&) { return session_windows().account.get(); },
-       [](app::EditorState&) { leave_project(session_windows()); },
-       zeilen::raster_choice_list,
-       &held_transform_pick,
-       &held_inspector_starters,
-       [](app::EditorState& s, std::string_view window, std::string_view order) {
-         return open_with_order(s, held_windows(), window, order);
-       },
-       save_detail_wall_type_order,
-       held_detail_strip_readings,
-       [](const app::EditorState&) {
-         const HeldWindows& w = held_windows();
-         return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
-       },
-       show_plan_detail_orders,
-       [](const app::EditorState& s) {
-         const auto r = held_detail_strip_readings(s);
-         return r.running.has_value() || r.waiting > 0;
-       },
-       show_detail_orders_header_button});
+}
+
+ShellWindowHooks::ShellWindowHooks(Shell& shell)
+    : shell_(shell),
+      // The pick window as the transform window's starts reach it.
+      transform_pick_{[&shell] { return shell.project->held.transform_pick.has_value(); },
+                      [&shell](const std::string& order_text) {
+                        shell.project->held.transform_pick.emplace().order_text = order_text;
+                      },
+                      [&shell] { shell.project->held.transform_pick.reset(); }},
+      // The inspector's element is the selection: the sources window opens for it.
+      inspector_starters_{[&shell](app::EditorState& s, std::uint32_t) {
+                            open_sources_window_for_selection(s, shell.project->held.survey);
+                          },
+                          [&shell](app::EditorState& s) { open_consequences(s, shell.project->held); }} {}
+
+bool ShellWindowHooks::open(app::EditorState& s, std::string_view window) const {
+  return open_named(s, shell_.project->held, window);
+}
+void ShellWindowHooks::show(app::EditorState& s) const {
+  show_held_windows(s, shell_);
+}
+bool ShellWindowHooks::holds_work(const app::EditorState&) const {
+  return studio_fenster::holds_work(shell_.project->held);
+}
+std::string_view ShellWindowHooks::workspace(const app::EditorState&) const {
+  return workspace_of(shell_.project->held);
+}
+bool ShellWindowHooks::work_area(app::EditorState& s, float left, float top, float bottom) const {
+  return show_work_area(s, shell_.project->held, left, top, bottom);
+}
+std::optional<bool> ShellWindowHooks::stair_workspace(app::EditorState& s, float x, float y, float width,
+                                                      float height) const {
+  return show_stair_area(s, shell_.project->held, x, y, width, height);
+}
+void ShellWindowHooks::take_results(app::EditorState& s) const {
+  take_window_results(s, shell_);
+}
+konto::AccountState* ShellWindowHooks::account(app::EditorState&) const {
+  return shell_.window->held.account.get();
+}
+void ShellWindowHooks::project_left(app::EditorState&) const {
+  leave_project(shell_);
+}
+bool ShellWindowHooks::raster_choice(double& raster) const {
+  return zeilen::raster_choice_list(raster);
+}
+const umformen::TransformPickCalls* ShellWindowHooks::transform_pick() const {
+  return &transform_pick_;
+}
+const inspektor::InspectorStarters* ShellWindowHooks::inspector_starters() const {
+  return &inspector_starters_;
+}
+bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view window,
+                                       std::string_view order) const {
+  return studio_fenster::open_with_order(s, shell_.project->held, window, order);
+}
+std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
+ShellWindowHooks::wall_type_order_save() const {
+  return save_detail_wall_type_order;
+}
+ebenen::stempel::DetailStripReadings ShellWindowHooks::detail_strip(const app::EditorState& s) const {
+  return held_detail_strip_readings(s, shell_.project->held);
+}
+bool ShellWindowHooks::detail_edit(const app::EditorState&) const {
+  const HeldWindows& w = shell_.project->held;
+  return w.detail && detail_ui::detail_edit_in_progress(*w.detail);
+}
+void ShellWindowHooks::detail_orders_panel(app::EditorState& s, bool own_scroll,
+                                           const std::function<void()>& body) const {
+  show_plan_detail_orders(s, shell_.window->shell, own_scroll, body);
+}
+bool ShellWindowHooks::detail_orders_busy(const app::EditorState& s) const {
+  const auto r = held_detail_strip_readings(s, shell_.project->held);
+  return r.running.has_value() || r.waiting > 0;
+}
+bool ShellWindowHooks::detail_orders_button(app::EditorState& s) const {
+  show_detail_orders_header_button(s);
+  return true;
+}
+bool ShellWindowHooks::run_closing() const {
+  return shell_.run_closing && shell_.run_closing();
 }
 
 }  // namespace ortval::studio_fenster

@@ -18,6 +18,8 @@
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/technikbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/umbaufenster.hpp"
+#include "ortval-plan/src/fenster/studio/inspektor/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/analyse/dialog/fenster_ansicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/planbuch/editor/editor.hpp"
 #include "ortval-plan/src/fenster/tafeln/baukoerper/dialog/dialog.hpp"
@@ -38,6 +40,7 @@
 #include "ortval-plan/src/fenster/tafeln/stapel/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/tafeln/uebergaenge/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/versatz/offset.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
@@ -166,7 +169,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
 void open_transform_pick(HeldWindows& held);
 // "Weiter": the chosen elements become the selection (one of them the inspected item), the transform window
 // starts with the pick's order text and the pick is dropped. Nothing chosen: a notice, the pick stays.
-void confirm_transform_pick(app::EditorState& state);
+void confirm_transform_pick(app::EditorState& state, Shell& shell);
 // "Übernehmen" of the analysis window: the draft into the project's analysis inputs as one undoable step;
 // "Kein Modell geladen." without a project copy, "Modell wurde geändert. Analyse neu öffnen." when the plan
 // moved on since the window opened, else the inputs' own check or the commit path's message.
@@ -232,7 +235,43 @@ bool show_work_area(app::EditorState& state, HeldWindows& held, float left, floa
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
 void show_held_windows(app::EditorState& state, Shell& shell);
 
-// Installs the windows into the shell's hooks; the program calls it before its first frame.
+// The windows held here as the shell floor's hooks, on the record they are made with (`Shell::hooks`).
+class ShellWindowHooks final : public studio::WindowHooks {
+ public:
+  explicit ShellWindowHooks(Shell& shell);
+
+  bool open(app::EditorState& state, std::string_view window) const override;
+  void show(app::EditorState& state) const override;
+  bool holds_work(const app::EditorState& state) const override;
+  std::string_view workspace(const app::EditorState& state) const override;
+  bool work_area(app::EditorState& state, float left, float top, float bottom) const override;
+  std::optional<bool> stair_workspace(app::EditorState& state, float x, float y, float width,
+                                      float height) const override;
+  void take_results(app::EditorState& state) const override;
+  konto::AccountState* account(app::EditorState& state) const override;
+  void project_left(app::EditorState& state) const override;
+  bool raster_choice(double& raster) const override;
+  const umformen::TransformPickCalls* transform_pick() const override;
+  const inspektor::InspectorStarters* inspector_starters() const override;
+  bool open_with_order(app::EditorState& state, std::string_view window,
+                       std::string_view order) const override;
+  std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
+  wall_type_order_save() const override;
+  ebenen::stempel::DetailStripReadings detail_strip(const app::EditorState& state) const override;
+  bool detail_edit(const app::EditorState& state) const override;
+  void detail_orders_panel(app::EditorState& state, bool own_scroll,
+                           const std::function<void()>& body) const override;
+  bool detail_orders_busy(const app::EditorState& state) const override;
+  bool detail_orders_button(app::EditorState& state) const override;
+  bool run_closing() const override;
+
+ private:
+  Shell& shell_;
+  umformen::TransformPickCalls transform_pick_;
+  inspektor::InspectorStarters inspector_starters_;
+};
+
+// Installs the windows into the editor's slots; the program calls it before its first frame.
 void install();
 
 }  // namespace ortval::studio_fenster

@@ -12,8 +12,7 @@ Shell* bound = nullptr;
 
 void bind(Shell* shell) {
   bound = shell;
-  studio::bind_shell_parts(shell ? studio::ShellParts{&shell->window->shell, &shell->project->shell}
-                                 : studio::ShellParts{});
+  studio::bind_shell_parts(shell ? shell->parts() : studio::ShellParts{});
 }
 
 // For tests and self-tests that draw without a window of the program; ended with the process.
@@ -40,6 +39,10 @@ const bool record_installed = (studio::install_shell_record({bind_default, start
 
 Shell::Shell() = default;
 Shell::~Shell() = default;
+
+studio::ShellParts Shell::parts() {
+  return {&window->shell, &project->shell, &hooks};
+}
 
 ShellBinding::ShellBinding(Shell& shell) : earlier_(bound) {
   (void)record_installed;

@@ -2,6 +2,7 @@
 // The shell's one record, owned by the program beside its editor state: a window part that lives as long as
 // the window (the shell's own state, the 3D pane, "KI und Konto") and a project part with every window record
 // of the open project, started over whenever a project is opened, created or closed.
+#include <functional>
 #include <memory>
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
@@ -24,6 +25,13 @@ struct Shell {
   // Made anew in place at the start of the frame after a project was opened, created or closed, so that it
   // keeps its address.
   std::unique_ptr<ProjectPart> project = std::make_unique<ProjectPart>();
+  // Set by the program's window check runs: true while a run is ending its own window.
+  std::function<bool()> run_closing;
+  // The windows held here as the shell floor's hooks, on this record.
+  ShellWindowHooks hooks{*this};
+
+  // The floor's parts of this record, with its hooks.
+  studio::ShellParts parts();
 
   Shell();
   Shell(const Shell&) = delete;

@@ -102,8 +102,8 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
     submit_selection_order(s,
                            studio::project_windows().opening_edit,
                            studio::project_windows().transform_window,
-                           {.transform_pick = studio::window_hooks().transform_pick,
-                            .open_window = studio::window_hooks().open_with_order});
+                           {.transform_pick = studio::shell_parts().hooks().transform_pick(),
+                            .open_window = studio::shell_parts().hooks().order_window_opener()});
   } else {
     studio::start_offset_input(s.project_view, true);
     app::OffsetInput& in = s.project_view.plan_interaction.offset;

@@ -98,10 +98,10 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
                                          const fs::path& base) {
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
-  // The shell's parts beside the editor; the windows above are the program's.
+  // The shell's parts beside the editor; the run starts before the program's window, with no windows above.
   studio::ShellState shell_window;
   studio::ProjectWindows shell_project;
-  const studio::ShellParts shell{&shell_window, &shell_project, &studio::window_hooks()};
+  const studio::ShellParts shell{&shell_window, &shell_project};
 
   auto built = bueropark::build_office_park_model(size);
   if (!built) return std::unexpected(built.error());
@@ -215,11 +215,11 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(
-        *state,
-        shell_project.opening_edit,
-        shell_project.transform_window,
-        {.transform_pick = shell.hooks().transform_pick, .open_window = shell.hooks().open_with_order});
+    submit_selection_order(*state,
+                           shell_project.opening_edit,
+                           shell_project.transform_window,
+                           {.transform_pick = shell.hooks().transform_pick(),
+                            .open_window = shell.hooks().order_window_opener()});
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(state->project_view);

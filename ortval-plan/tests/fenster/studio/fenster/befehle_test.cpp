@@ -491,13 +491,12 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
 // The opening dialog's outside release reads the account the account window signed in with.
 TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   Editor e;
-  ASSERT_TRUE(window_hooks().account);
-  EXPECT_EQ(window_hooks().account(*e.state), nullptr);
+  EXPECT_EQ(e.shell.parts().hooks().account(*e.state), nullptr);
   e.search("KI und Konto");
   e.step(2);
   const auto& held = studio_fenster::session_windows().account;
   ASSERT_TRUE(held);
-  EXPECT_EQ(window_hooks().account(*e.state), held.get());
+  EXPECT_EQ(e.shell.parts().hooks().account(*e.state), held.get());
   // The frame draws the settings window with the panel "Planungsassistent" inside.
   const ImGuiWindow* settings = ImGui::FindWindowByName("KI und Konto###einstellungen-konto");
   EXPECT_TRUE(settings && settings->Active);
@@ -1597,14 +1596,14 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   ASSERT_TRUE(win && win->Active);
   EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
   // "Weiter" with nothing chosen keeps the window and says why.
-  studio_fenster::confirm_transform_pick(s);
+  studio_fenster::confirm_transform_pick(s, e.shell);
   ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
   EXPECT_EQ(studio_fenster::held_windows().transform_pick->message, "Mindestens ein Bauteil wählen.");
   // Two walls chosen: they become the selection and the transform window takes the order text.
   auto& pick = *studio_fenster::held_windows().transform_pick;
   pick.chosen = {1, 2};
   pick.order_text = "um 90 Grad drehen";
-  studio_fenster::confirm_transform_pick(s);
+  studio_fenster::confirm_transform_pick(s, e.shell);
   EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
   ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
@@ -1630,10 +1629,8 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   // An entry that hands over an order text while nothing is selected opens the pick window on that text,
   // in place of the transform window it drops; a start with a selection closes the pick window again.
   s.project_view.plan_interaction.selected.clear();
-  umformen::start_transform_order(s,
-                                  studio::project_windows().transform_window,
-                                  "um 45 Grad drehen",
-                                  studio::window_hooks().transform_pick);
+  umformen::start_transform_order(
+      s, studio::project_windows().transform_window, "um 45 Grad drehen", e.shell.hooks.transform_pick());
   ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
   EXPECT_EQ(studio_fenster::held_windows().transform_pick->order_text, "um 45 Grad drehen");
   EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
@@ -1641,7 +1638,7 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
                s.project_view.status_notice->text == "Im Plan eine Wand, Linie oder Gruppe wählen.");
   s.project_view.plan_interaction.selected = {1};
   umformen::start_transform_order(
-      s, studio::project_windows().transform_window, "", studio::window_hooks().transform_pick);
+      s, studio::project_windows().transform_window, "", e.shell.hooks.transform_pick());
   EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
   EXPECT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
 }

@@ -20,21 +20,27 @@ namespace {
 
 std::vector<std::string> opened;
 
+// A module above that holds the plan book window only.
+struct PlanBookWindow final : studio::WindowHooks {
+  bool open(app::EditorState&, std::string_view window) const override {
+    opened.emplace_back(window);
+    return window == "plan_book";
+  }
+};
+
 struct ExamplePlanBook : ::testing::Test {
   app::EditorState s;
+  studio::ShellState window;
+  studio::ProjectWindows project;
+  PlanBookWindow plan_book;
   void SetUp() override {
     opened.clear();
-    studio::WindowHooks hooks;
-    hooks.open = [](app::EditorState&, std::string_view window) {
-      opened.emplace_back(window);
-      return window == "plan_book";
-    };
-    studio::install_window_hooks(hooks);
+    studio::bind_shell_parts({&window, &project, &plan_book});
     auto f = fixtures::house_of(1);
     app::install_project(s, std::move(f.working), std::move(f.model), "Anderes");
     s.document.items.pop_back();  // an unsaved change of the other project
   }
-  void TearDown() override { studio::install_window_hooks({}); }
+  void TearDown() override { studio::bind_shell_parts({}); }
 };
 
 TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
@@ -86,7 +92,7 @@ TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
   ASSERT_TRUE(s.project_view.status_notice);
 
   s.project_view.open_proposal.reset();
-  studio::install_window_hooks({});
+  studio::bind_shell_parts({&window, &project});
   open_example_plan_book(s);
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_TRUE(s.project_view.status_notice);
