@@ -1,11 +1,5 @@
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 
-#include <pthread.h>
-
-#include <system_error>
-#include <thread>
-
-#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
 
@@ -23,9 +17,7 @@ std::string selected_model_name(const AccountState& account) {
 }  // namespace
 
 void end_release(ReleaseState& release) {
-  if (release.cancel) release.cancel->cancel();
-  release.job.reset();
-  release.cancel.reset();
+  release.job.reset();  // a running transfer is cancelled and its answer dropped
   release.started.reset();
   release.release.reset();
 }
@@ -56,61 +48,42 @@ grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release
   return &r;
 }
 
-void run_account_order(AccountKey key, std::string model, std::string instructions, std::string input,
-                       grundlage::CancelFlag cancel, grundlage::OneShot<ReleaseResult>::Sender sender,
-                       std::function<void()> wake) {
-  ReleaseResult result = [&]() -> ReleaseResult {
-    if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
-    auto token = refresh_account_tokens(key, cancel);
-    if (!token) return std::unexpected(token.error());
-    if (auto c = check_cancel(cancel); !c) {
-      wipe(*token);
-      return std::unexpected(c.error());
-    }
-    auto answer = send_text_request(*token, model, instructions, input, cancel);
+ReleaseResult run_account_order(AccountKey key, std::string model, std::string instructions,
+                                std::string input, const grundlage::CancelFlag& cancel) {
+  if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
+  auto token = refresh_account_tokens(key, cancel);
+  if (!token) return std::unexpected(token.error());
+  if (auto c = check_cancel(cancel); !c) {
     wipe(*token);
-    if (!answer) return answer;
-    if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
-    if (grundlage::text::trim_white_space(*answer).empty() || answer->size() > 8192)
-      return fail("Modellantwort ist leer oder zu lang.");
-    return answer;
-  }();
-  sender.send(std::move(result));
-  if (wake) wake();
+    return std::unexpected(c.error());
+  }
+  auto answer = send_text_request(*token, model, instructions, input, cancel);
+  wipe(*token);
+  if (!answer) return answer;
+  if (auto c = check_cancel(cancel); !c) return std::unexpected(c.error());
+  if (grundlage::text::trim_white_space(*answer).empty() || answer->size() > 8192)
+    return fail("Modellantwort ist leer oder zu lang.");
+  return answer;
 }
 
 grundlage::Result<void> confirm_release(ReleaseState& release, const AccountState& account,
-                                        const lokal::AccountOrder& current, std::function<void()> wake) {
+                                        const lokal::AccountOrder& current) {
   auto r = check_release(release, account, current);
   if (!r) return std::unexpected(r.error());
-  grundlage::OneShot<ReleaseResult> job;
-  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  try {
-    std::thread([key = (*r)->choice.key,
-                 model = (*r)->choice.model.slug,
-                 instructions = (*r)->order.instructions,
-                 input = (*r)->order.input,
-                 cancel,
-                 sender = job.sender(),
-                 wake = std::move(wake)]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Plan · ChatGPT");  // "Plan · ChatGPT-Maßauftrag" in 15 bytes
-      run_account_order(std::move(key),
-                        std::move(model),
-                        std::move(instructions),
-                        std::move(input),
-                        std::move(cancel),
-                        std::move(sender),
-                        std::move(wake));
-    }).detach();
-  } catch (const std::system_error& e) {
-    // Nothing was sent; the release stays as it was.
-    return fail(grundlage::system_error_text(e.code()));
-  }
-  const auto started = std::chrono::steady_clock::now();
-  if (release.cancel) release.cancel->cancel();
-  release.job.emplace(std::move(job));
-  release.cancel = std::move(cancel);
-  release.started = started;
+  // The thread's name keeps "Plan · ChatGPT" of it.
+  auto job = grundlage::job_runner().start(
+      "Plan · ChatGPT-Maßauftrag",
+      [key = (*r)->choice.key,
+       model = (*r)->choice.model.slug,
+       instructions = (*r)->order.instructions,
+       input = (*r)->order.input](const grundlage::CancelFlag& cancel) mutable {
+        return run_account_order(
+            std::move(key), std::move(model), std::move(instructions), std::move(input), cancel);
+      });
+  // Nothing was sent; the release stays as it was.
+  if (!job) return std::unexpected(job.error());
+  release.job = std::move(*job);  // the one before is cancelled and its answer dropped
+  release.started = std::chrono::steady_clock::now();
   return {};
 }
 
@@ -129,20 +102,19 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
   }
   if (!release.job) return std::nullopt;
   std::optional<ReleaseResult> result;
-  switch (release.job->poll(result)) {
-    case grundlage::OneShot<ReleaseResult>::Poll::waiting:
+  switch (release.job.poll(result)) {
+    case grundlage::JobPoll::running:
       if (repaint_after) repaint_after(std::chrono::milliseconds(150));
       return std::nullopt;
-    case grundlage::OneShot<ReleaseResult>::Poll::sender_gone: {
+    case grundlage::JobPoll::interrupted: {
       end_release(release);
       return Out(fail("Übertragung unterbrochen. Den Auftrag erneut prüfen."));
     }
-    case grundlage::OneShot<ReleaseResult>::Poll::received:
+    case grundlage::JobPoll::done:
       break;
   }
   const std::string source = "ChatGPT · " + release.release->model_name;
-  release.cancel.reset();  // the job is done; closing must not mark anything cancelled
-  end_release(release);
+  end_release(release);  // the taken job's handle is empty: closing cancels nothing
   if (!*result) return Out(std::unexpected(result->error()));
   json::Object message{{"content", std::move(**result)}};
   json::Object choice{{"finish_reason", "stop"}, {"message", std::move(message)}};

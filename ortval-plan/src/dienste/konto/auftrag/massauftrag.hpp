@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
@@ -23,8 +23,7 @@ struct OrderRelease {
 
 using ReleaseResult = grundlage::Result<std::string>;
 struct ReleaseState {
-  std::optional<grundlage::OneShot<ReleaseResult>> job;
-  grundlage::CancelFlag cancel;
+  grundlage::Job<ReleaseResult> job;                             // the transfer; its answer comes back here
   std::optional<std::chrono::steady_clock::time_point> started;  // of the running job
   std::optional<OrderRelease> release;
 };
@@ -41,15 +40,14 @@ grundlage::Result<void> begin_release(ReleaseState& release, const AccountState&
                                       lokal::AccountOrder order);
 grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release, const AccountState& account,
                                                      const lokal::AccountOrder& current);
-// The worker body; the answer text or a message goes to `sender`.
-void run_account_order(AccountKey key, std::string model, std::string instructions, std::string input,
-                       grundlage::CancelFlag cancel, grundlage::OneShot<ReleaseResult>::Sender sender,
-                       std::function<void()> wake = {});
-// Starts the worker of an open release on a thread of its own; a job still running for it is told its
-// answer is no longer wanted and dropped, so at most one is recorded.
+// The job's work: the answer text or the reason it failed.
+ReleaseResult run_account_order(AccountKey key, std::string model, std::string instructions,
+                                std::string input, const grundlage::CancelFlag& cancel);
+// Starts the job of an open release on the runner; a job still running for it is told its answer is no
+// longer wanted and dropped, so at most one is recorded.
 grundlage::Result<void> confirm_release(ReleaseState& release, const AccountState& account,
-                                        const lokal::AccountOrder& current, std::function<void()> wake = {});
-// Once per frame while a release is open.
+                                        const lokal::AccountOrder& current);
+// Once per frame, after the runner's round, while a release is open.
 std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
     ReleaseState& release, const AccountState& account, const grundlage::Result<lokal::AccountOrder>& current,
     const std::function<void(std::chrono::milliseconds)>& repaint_after);

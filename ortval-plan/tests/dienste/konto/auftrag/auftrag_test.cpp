@@ -205,12 +205,13 @@ TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
 
   // Not confirmed yet: nothing. A running job asks for the next frame, then delivers in the local shape.
   EXPECT_FALSE(poll_released_order(release, account, order, {}).has_value());
-  release.job.emplace();
-  auto sender = std::make_unique<grundlage::OneShot<ReleaseResult>::Sender>(release.job->sender());
+  grundlage::testing::Release answer;
+  release.job = grundlage::testing::held_job(answer, ReleaseResult(std::string("{\"dir\":\"left\"}")));
   int repaints = 0;
   EXPECT_FALSE(poll_released_order(release, account, order, [&](auto) { ++repaints; }).has_value());
   EXPECT_EQ(repaints, 1);
-  sender->send(std::string("{\"dir\":\"left\"}"));
+  answer();
+  grundlage::testing::until_finished(release.job);
   auto reply = poll_released_order(release, account, order, {});
   ASSERT_TRUE(reply && *reply);
   EXPECT_EQ(grundlage::json::write((*reply)->answer),
@@ -219,18 +220,13 @@ TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
   EXPECT_FALSE(release.release.has_value());
 
   ASSERT_TRUE(begin_release(release, account, order));
-  release.job.emplace();
-  { auto gone = release.job->sender(); }
+  release.job = grundlage::testing::interrupted_job<ReleaseResult>();
   EXPECT_EQ(poll_released_order(release, account, order, {})->error().text,
             "Übertragung unterbrochen. Den Auftrag erneut prüfen.");
 
-  grundlage::OneShot<ReleaseResult> channel;
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
-  run_account_order(key_a, "gpt-a", "Regeln", "x", cancel, channel.sender());
-  std::optional<ReleaseResult> out;
-  ASSERT_EQ(channel.poll(out), grundlage::OneShot<ReleaseResult>::Poll::received);
-  EXPECT_EQ(out->error().text, "Vorgang abgebrochen.");
+  EXPECT_EQ(run_account_order(key_a, "gpt-a", "Regeln", "x", cancel).error().text, "Vorgang abgebrochen.");
 }
 
 // A second send while the first still runs: the first is told its answer is no longer wanted and dropped.
@@ -245,38 +241,31 @@ TEST(AccountRelease, ASecondSendCancelsAndDropsTheRunningOne) {
     }
     ~DataHome() { kept ? ::setenv("XDG_DATA_HOME", kept->c_str(), 1) : ::unsetenv("XDG_DATA_HOME"); }
   } data_home(data.path().c_str());
-  const auto settle = [](const grundlage::OneShot<ReleaseResult>& job) {
-    std::optional<ReleaseResult> out;
-    for (int i = 0; i < 2000 && job.poll(out) == grundlage::OneShot<ReleaseResult>::Poll::waiting; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return out;
-  };
 
   const AccountState account = tested_state();
   const AccountOrder order{"Regeln", "Tür 105 cm breit", "T-21"};
   ReleaseState release;
   ASSERT_TRUE(begin_release(release, account, order));
   ASSERT_TRUE(confirm_release(release, account, order));
-  ASSERT_TRUE(release.job && release.cancel && release.started);
-  const grundlage::OneShot<ReleaseResult> first = *release.job;
-  const grundlage::CancelFlag first_cancel = release.cancel;
+  ASSERT_TRUE(release.job && release.started);
+  const grundlage::CancelFlag first_cancel = release.job.cancel_flag();
   const auto first_started = *release.started;
 
   auto again = confirm_release(release, account, order);
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_TRUE(first_cancel->cancelled.load());
-  ASSERT_TRUE(release.job && release.cancel && release.started);
-  EXPECT_NE(release.cancel, first_cancel);
-  EXPECT_FALSE(release.cancel->cancelled.load());
+  ASSERT_TRUE(release.job && release.started);
+  EXPECT_NE(release.job.cancel_flag(), first_cancel);
+  EXPECT_FALSE(release.job.cancel_flag()->cancelled.load());
   EXPECT_GE(*release.started, first_started);
   EXPECT_TRUE(release.release.has_value());
 
-  settle(first);
-  auto second = settle(*release.job);
-  ASSERT_TRUE(second.has_value());
+  grundlage::testing::until_finished(release.job);
+  std::optional<ReleaseResult> second;
+  ASSERT_EQ(release.job.poll(second), grundlage::JobPoll::done);
   EXPECT_FALSE(second->has_value());  // no account in the empty store
   end_release(release);
-  EXPECT_FALSE(release.started || release.job || release.cancel || release.release);
+  EXPECT_FALSE(release.started || release.job || release.release);
 }
 
 }  // namespace

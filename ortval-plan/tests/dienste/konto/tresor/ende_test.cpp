@@ -261,11 +261,8 @@ TEST(AccountLife, SignInRefreshModelsOrderAndSignOut) {
   EXPECT_EQ(check_account_order_ready(panel).value().model.slug, "gpt-plan");
 
   // A released measure-role order through the same account.
-  grundlage::OneShot<ReleaseResult> channel;
-  run_account_order(account.key, "gpt-plan", "Regeln", "Tür 105 cm", cancel, channel.sender());
-  std::optional<ReleaseResult> released;
-  ASSERT_EQ(channel.poll(released), grundlage::OneShot<ReleaseResult>::Poll::received);
-  EXPECT_EQ(released->value_or("?"), R"({"ops":[]})");
+  EXPECT_EQ(run_account_order(account.key, "gpt-plan", "Regeln", "Tür 105 cm", cancel).value_or("?"),
+            R"({"ops":[]})");
 
   auto out = sign_out_account(account.key);
   ASSERT_TRUE(out.has_value()) << out.error().text;

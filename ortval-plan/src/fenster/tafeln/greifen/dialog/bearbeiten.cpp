@@ -472,7 +472,7 @@ grundlage::Result<lokal::AccountOrder> prepare_account_opening_order(const Openi
 }
 
 bool release_open(const OpeningEdit& e) {
-  return e.release.release.has_value() || e.release.job.has_value();
+  return e.release.release.has_value() || e.release.job.active();
 }
 
 grundlage::Result<void> begin_opening_release(OpeningEdit& e, const app::EditorState& editor,
@@ -490,8 +490,7 @@ grundlage::Result<void> send_opening_release(OpeningEdit& e, const app::EditorSt
                                              const konto::AccountState& account) {
   auto order = prepare_account_opening_order(e, editor);
   if (!order) return std::unexpected(order.error());
-  return konto::confirm_release(
-      e.release, account, *order, [] { plattform::fenster::wake_from_any_thread(); });
+  return konto::confirm_release(e.release, account, *order);
 }
 
 void end_opening_release(OpeningEdit& e) {

@@ -277,7 +277,7 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
 }
 
 bool outside_check_open(const LinkEditorState& e) {
-  return e.outside.release.has_value() || e.outside.job.has_value();
+  return e.outside.release.has_value() || e.outside.job.active();
 }
 
 void reset_outside_check(LinkEditorState& e) {
@@ -298,9 +298,7 @@ grundlage::Result<void> send_outside_check(LinkEditorState& e, const app::Editor
                                            const konto::AccountState& account) {
   auto request = build_outside_check_request(e, s);
   if (!request) return std::unexpected(request.error());
-  // The answer wakes the window so that the next frame collects it at once.
-  return konto::confirm_release(
-      e.outside, account, *request, [] { plattform::fenster::wake_from_any_thread(); });
+  return konto::confirm_release(e.outside, account, *request);
 }
 
 namespace {

@@ -454,18 +454,19 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
   e.order_text = text;
 
   // A sent release: stepping back ends the transfer; a finished one gives the proposal.
+  grundlage::testing::Release answer;
+  const konto::ReleaseResult reply =
+      std::string(R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})");
   ASSERT_TRUE(begin_opening_release(e, ed.s, account));
-  e.release.job.emplace();
-  e.release.cancel = grundlage::new_cancel_flag();
+  e.release.job = grundlage::testing::held_job(answer, reply);
   step_back_opening_edit(e, ed.s);
   EXPECT_EQ(e.info, "Übertragung beendet. Die Antwort wird verworfen.");
   ASSERT_TRUE(begin_opening_release(e, ed.s, account));
-  e.release.job.emplace();
-  e.release.cancel = grundlage::new_cancel_flag();
+  e.release.job = grundlage::testing::held_job(answer, reply);
   poll_opening_orders(e, ed.s, &account);
   EXPECT_TRUE(release_open(e));  // still at work
-  e.release.job->sender().send(
-      std::string(R"({"breite": 2, "lage": 0, "unterkante": 1, "oberkante": 0, "hoehe": 0})"));
+  answer();
+  grundlage::testing::until_finished(e.release.job);
   poll_opening_orders(e, ed.s, &account);
   EXPECT_FALSE(release_open(e));
   ASSERT_TRUE(e.proposal) << e.error;

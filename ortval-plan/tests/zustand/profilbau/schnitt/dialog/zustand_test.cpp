@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -445,10 +446,12 @@ TEST(LinkEditor, OutsideCheck) {
 
   // The answer of a sent request becomes the pending order, named after its route.
   ASSERT_TRUE(start_outside_check(e, s, account));
-  e.outside.job.emplace();
-  e.outside.cancel = grundlage::new_cancel_flag();
+  grundlage::testing::Release answer;
+  e.outside.job =
+      grundlage::testing::held_job(answer, konto::ReleaseResult(std::string(R"({"x":2,"y":3,"z":1})")));
   EXPECT_TRUE(poll_link_dialog(e, s, &account));  // still at work
-  e.outside.job->sender().send(std::string(R"({"x":2,"y":3,"z":1})"));
+  answer();
+  grundlage::testing::until_finished(e.outside.job);
   EXPECT_FALSE(poll_link_dialog(e, s, &account));
   EXPECT_FALSE(outside_check_open(e));
   ASSERT_TRUE(e.pending_order) << e.status;
