@@ -1,7 +1,6 @@
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 
 #include "Grundlage/json/json.hpp"
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
@@ -105,12 +104,6 @@ BodyModelResult run_body_model_order(const geometriekern::Form& form, lokal::Sha
   auto origin = evaluate_body_model_reply(text, endpoint.model, *answer, form);
   if (!origin) return std::unexpected(origin.error());
   return BodyModelOutcome{std::move(service), std::move(*origin)};
-}
-
-void body_order_thread(geometriekern::Form form, lokal::SharedLocalModelService service, std::string text,
-                       grundlage::CancelFlag cancel, grundlage::OneShot<BodyModelResult>::Sender result) {
-  result.send(run_body_model_order(form, std::move(service), text, cancel));  // a closed channel is fine
-  plattform::fenster::wake_from_any_thread();
 }
 
 }  // namespace ortval::profilbau

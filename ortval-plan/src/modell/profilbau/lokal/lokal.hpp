@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -35,10 +34,5 @@ using BodyModelResult = grundlage::Result<BodyModelOutcome>;
 // Blocks: starts the service when none is given, then asks it under one deadline.
 BodyModelResult run_body_model_order(const geometriekern::Form& form, lokal::SharedLocalModelService service,
                                      const std::string& text, const grundlage::CancelFlag& cancel);
-
-// The worker's body: runs the order, sends its outcome and wakes the window; the page polls the channel
-// every frame.
-void body_order_thread(geometriekern::Form form, lokal::SharedLocalModelService service, std::string text,
-                       grundlage::CancelFlag cancel, grundlage::OneShot<BodyModelResult>::Sender result);
 
 }  // namespace ortval::profilbau

@@ -1,17 +1,12 @@
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
-#include <system_error>
-#include <thread>
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
@@ -172,7 +167,7 @@ bool same_start(const Form& a, const Form& b) {
 }
 
 void drop_task(ProfileBodyEditor& e) {
-  if (e.task) e.task->cancel->cancel();
+  if (e.task && e.task->result) e.task->result->cancel();
   e.task.reset();
 }
 
@@ -527,23 +522,17 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
   if (auto sketch = find_body_sketch(*body, e.drawings); !sketch) return std::unexpected(sketch.error());
   if (auto request = ask_model_for_body_measures(e.order_text, "local", body_kind(body->form)); !request)
     return std::unexpected(request.error());
-  BodyOrderTask task{
-      {}, grundlage::new_cancel_flag(), body->form, e.order_text, std::chrono::steady_clock::now()};
-  try {
-    std::thread([sender = task.result.sender(),
-                 service = s.local_model,
-                 form = body->form,
-                 text = e.order_text,
-                 cancel = task.cancel]() mutable {
-      // The full name "Profilkörper · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
-      ::pthread_setname_np(::pthread_self(), "Profilkörper");
-      body_order_thread(
-          std::move(form), std::move(service), std::move(text), std::move(cancel), std::move(sender));
-    }).detach();
-  } catch (const std::system_error& error) {
-    return fail(grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden."));
-  }
-  e.task = std::move(task);
+  // The full name "Profilkörper · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
+  auto job = grundlage::job_runner().start(
+      "Profilkörper",
+      [service = s.local_model, form = body->form, text = e.order_text](const grundlage::CancelFlag& cancel) {
+        return run_body_model_order(form, service, text, cancel);
+      });
+  if (!job) return std::unexpected(job.error());
+  e.task = BodyOrderTask{std::make_shared<grundlage::Job<BodyModelResult>>(std::move(*job)),
+                         body->form,
+                         e.order_text,
+                         std::chrono::steady_clock::now()};
   e.order_status.clear();
   e.error.clear();
   return {};
@@ -578,12 +567,11 @@ bool poll_body_dialog(ProfileBodyEditor& e, app::EditorState& s) {
   e.stale = e.stale || !body_dialog_is_current(e, s);
   if (!e.task) return false;
   std::optional<BodyModelResult> got;
-  using Poll = grundlage::OneShot<BodyModelResult>::Poll;
-  const Poll poll = e.task->result.poll(got);
-  if (poll == Poll::waiting) return true;
+  const grundlage::JobPoll poll = e.task->result->poll(got);
+  if (poll == grundlage::JobPoll::running) return true;
   const BodyOrderTask sent = std::move(*e.task);
   e.task.reset();
-  if (poll != Poll::received) {
+  if (poll != grundlage::JobPoll::done) {
     e.error = "Der lokale Auftrag wurde unterbrochen.";
     return false;
   }

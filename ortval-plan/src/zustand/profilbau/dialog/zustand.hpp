@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/ansicht.hpp"
@@ -73,10 +75,9 @@ struct BodyLeave {
   std::optional<std::string> drawing;  // for the profile editor: the drawing, none for a new profile
 };
 
-// The running order to the local model, with what it was started from.
+// The running order to the local model, with what it was started from. Copies of the editor share its job.
 struct BodyOrderTask {
-  grundlage::OneShot<BodyModelResult> result;
-  grundlage::CancelFlag cancel;
+  std::shared_ptr<grundlage::Job<BodyModelResult>> result;
   geometriekern::Form form;
   std::string text;
   std::chrono::steady_clock::time_point started;

@@ -73,13 +73,6 @@ TEST(BodyModelOrder, RecordedAnswersOnTheStandIn) {
   cancel->cancel();
   EXPECT_EQ(error_of(run_body_model_order(extrusion, service, order, cancel)), "Auftrag verworfen.");
   EXPECT_EQ(standin.requests().size(), 6u) << "the cancelled order sent nothing";
-
-  grundlage::OneShot<BodyModelResult> channel;
-  body_order_thread(extrusion, service, order, grundlage::new_cancel_flag(), channel.sender());
-  std::optional<BodyModelResult> got;
-  ASSERT_EQ(channel.poll(got), grundlage::OneShot<BodyModelResult>::Poll::received);
-  ASSERT_TRUE(*got) << (*got).error().text;
-  EXPECT_EQ((*got)->origin.task, order);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profilbau/auftrag/auftrag.hpp"
@@ -231,8 +232,12 @@ TEST(BodyDialog, ALocalAnswerForEditedInputsIsDropped) {
     ASSERT_TRUE(body);
     auto answer = propose_body_from_keywords(e.order_text, body->form);  // what the model would assign
     ASSERT_TRUE(answer) << answer.error().text;
-    e.task.emplace(BodyOrderTask{{}, grundlage::new_cancel_flag(), body->form, e.order_text, {}});
-    e.task->result.sender().send(BodyModelOutcome{nullptr, *answer});
+    e.task.emplace(BodyOrderTask{
+        std::make_shared<grundlage::Job<BodyModelResult>>(
+            grundlage::testing::finished_job(BodyModelResult(BodyModelOutcome{nullptr, *answer}))),
+        body->form,
+        e.order_text,
+        {}});
     if (edited) e.inputs.texts[hoehe] = "500";
     poll_body_dialog(e, s);
     EXPECT_FALSE(e.task);
