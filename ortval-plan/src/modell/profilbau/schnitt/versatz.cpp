@@ -244,11 +244,6 @@ LinkOrderResult run_link_offset_order(lokal::SharedLocalModelService service, co
   return LinkOrderOutcome{std::move(service), std::move(*order)};
 }
 
-void run_link_order_job(lokal::SharedLocalModelService service, std::string text, Offset initial,
-                        grundlage::CancelFlag cancel, grundlage::OneShot<LinkOrderResult>::Sender result) {
-  result.send(run_link_offset_order(std::move(service), text, initial, cancel));
-}
-
 std::array<std::string, 3> format_order_axis_lines(const profil::Order& order) {
   std::array<std::string, 3> lines;
   for (std::size_t a = 0; a < 3; ++a) {

@@ -69,10 +69,6 @@ using LinkOrderResult = grundlage::Result<LinkOrderOutcome>;
 LinkOrderResult run_link_offset_order(lokal::SharedLocalModelService service, const std::string& text,
                                       const Offset& initial, const grundlage::CancelFlag& cancel);
 
-// The worker's body; the window polls the channel every frame.
-void run_link_order_job(lokal::SharedLocalModelService service, std::string text, Offset initial,
-                        grundlage::CancelFlag cancel, grundlage::OneShot<LinkOrderResult>::Sender result);
-
 // "X · Angabe 1 · 240 mm" or "Y · bisheriger Wert", one line per axis.
 std::array<std::string, 3> format_order_axis_lines(const profil::Order& order);
 

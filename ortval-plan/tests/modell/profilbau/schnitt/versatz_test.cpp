@@ -195,11 +195,8 @@ TEST(LinkOrder, LocalModelOnTheStandIn) {
   ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(first->order.offset, (Offset{0.24, -0.08, 0.0}));
   ASSERT_TRUE(first->order.model);
-  grundlage::OneShot<LinkOrderResult> channel;
-  run_link_order_job(first->service, kOrder, {0, 0, 0}, grundlage::new_cancel_flag(), channel.sender());
-  std::optional<LinkOrderResult> got;
-  ASSERT_EQ(channel.poll(got), grundlage::OneShot<LinkOrderResult>::Poll::received);
-  EXPECT_EQ(text_of(*got), kMismatch);
+  EXPECT_EQ(text_of(run_link_offset_order(first->service, kOrder, {0, 0, 0}, grundlage::new_cancel_flag())),
+            kMismatch);
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
   EXPECT_EQ(text_of(run_link_offset_order(first->service, kOrder, {0, 0, 0}, cancel)), "Auftrag verworfen.");

@@ -1,15 +1,10 @@
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -241,8 +236,6 @@ grundlage::Result<void> propose_link_change(LinkEditorState& e, const app::Edito
 }
 
 void drop_link_order_job(LinkEditorState& e) {
-  if (!e.order_job) return;
-  if (e.order_job->cancel) e.order_job->cancel->cancel();
   e.order_job.reset();
 }
 
@@ -254,22 +247,15 @@ grundlage::Result<void> start_link_order_job(LinkEditorState& e, const app::Edit
   if (link->tool.empty() || link->targets.empty()) return fail("Ziele und Werkzeug wählen.");
   if (auto request = ask_model_for_link_offsets(e.task, "local"); !request)
     return std::unexpected(request.error());
-  LinkOrderJob job{{}, grundlage::new_cancel_flag(), *link, e.task, std::chrono::steady_clock::now()};
-  try {
-    std::thread([sender = job.result.sender(),
-                 service = s.session.local_model,
-                 text = e.task,
-                 initial = link->offset,
-                 cancel = job.cancel]() mutable {
-      // "Verschneidung · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
-      ::pthread_setname_np(::pthread_self(), "Verschneidung");
-      run_link_order_job(std::move(service), std::move(text), initial, std::move(cancel), std::move(sender));
-      plattform::fenster::wake_from_any_thread();  // the window collects the result in its next frame
-    }).detach();
-  } catch (const std::system_error& error) {
-    return fail(grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden."));
-  }
-  e.order_job = std::move(job);
+  // "Verschneidung · lokaler Auftrag" is longer than the 15 bytes Linux keeps.
+  auto job =
+      grundlage::job_runner().start("Verschneidung",
+                                    [service = s.session.local_model, text = e.task, initial = link->offset](
+                                        const grundlage::CancelFlag& cancel) {
+                                      return run_link_offset_order(service, text, initial, cancel);
+                                    });
+  if (!job) return std::unexpected(job.error());
+  e.order_job = LinkOrderJob{std::move(*job), *link, e.task, std::chrono::steady_clock::now()};
   e.status.clear();
   e.hint.clear();
   e.show_previous = false;
@@ -357,10 +343,9 @@ bool poll_link_dialog(LinkEditorState& e, app::EditorState& s, const konto::Acco
   if (outside_check_open(e)) return poll_outside_check(e, s, account);
   if (!e.order_job) return false;
   std::optional<LinkOrderResult> got;
-  using Poll = grundlage::OneShot<LinkOrderResult>::Poll;
-  const Poll poll = e.order_job->result.poll(got);
-  if (poll == Poll::waiting) return true;
-  LinkOrderResult outcome = poll == Poll::received
+  const grundlage::JobPoll poll = e.order_job->result.poll(got);
+  if (poll == grundlage::JobPoll::running) return true;
+  LinkOrderResult outcome = poll == grundlage::JobPoll::done
                                 ? std::move(*got)
                                 : LinkOrderResult(fail("Der lokale Auftrag wurde unterbrochen."));
   const auto link = build_link_from_inputs(e.link, e.offset_texts);

@@ -13,6 +13,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
@@ -31,9 +32,8 @@ using LinkChange = journal::LinkChangeCheck;
 
 // The running local order: what it was started from, so that a late answer to an older state is dropped.
 struct LinkOrderJob {
-  grundlage::OneShot<LinkOrderResult> result;
-  grundlage::CancelFlag cancel;
-  profil::Link link;  // built from the inputs at the start
+  grundlage::Job<LinkOrderResult> result;  // dropping it cancels the order
+  profil::Link link;                       // built from the inputs at the start
   std::string task;
   std::chrono::steady_clock::time_point started;
 };

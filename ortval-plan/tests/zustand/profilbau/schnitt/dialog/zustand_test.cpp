@@ -335,42 +335,49 @@ TEST(LinkEditor, TheDictationItStartedEndsInTheTaskText) {
 
 TEST(LinkEditor, PolledAnswers) {
   app::EditorState s = house_editor();
-  auto with_job = [&](bool edit_task) {
+  auto with_job = [&](grundlage::Job<LinkOrderResult> job, bool edit_task) {
     LinkEditorState e = example_editor(s);
     e.task = kTyped;
-    e.order_job = LinkOrderJob{{}, grundlage::new_cancel_flag(), e.link, e.task, {}};
+    e.order_job = LinkOrderJob{std::move(job), e.link, e.task, {}};
     if (edit_task) e.task = "Schacht abziehen, X 1 mm";
     return e;
   };
   auto order = read_link_order_axes(kTyped, {0, 0, 0});
   ASSERT_TRUE(order);
+  using grundlage::testing::finished_job;
 
-  LinkEditorState waiting = with_job(false);
-  auto sender = std::make_optional(waiting.order_job->result.sender());
+  grundlage::testing::Release release;
+  LinkEditorState waiting = with_job(
+      grundlage::testing::held_job(release, LinkOrderResult(LinkOrderOutcome{nullptr, *order})), false);
   EXPECT_TRUE(poll_link_dialog(waiting, s));
-  const grundlage::CancelFlag cancel = waiting.order_job->cancel;
-  sender->send(LinkOrderOutcome{nullptr, *order});
+  release();
+  grundlage::testing::until_finished(waiting.order_job->result);
   EXPECT_FALSE(poll_link_dialog(waiting, s));
   EXPECT_FALSE(waiting.order_job);
-  EXPECT_TRUE(cancel->cancelled);
   ASSERT_TRUE(waiting.pending_order) << waiting.status;
   EXPECT_EQ(waiting.pending_order->offset, order->offset);
 
-  LinkEditorState edited = with_job(true);
-  edited.order_job->result.sender().send(LinkOrderOutcome{nullptr, *order});
+  LinkEditorState edited = with_job(finished_job(LinkOrderResult(LinkOrderOutcome{nullptr, *order})), true);
   poll_link_dialog(edited, s);
   EXPECT_FALSE(edited.pending_order);
   EXPECT_EQ(edited.status, "Modell oder Auftrag geändert. Die Antwort wurde verworfen.");
 
-  LinkEditorState ended = with_job(false);
-  { auto gone = ended.order_job->result.sender(); }
+  LinkEditorState ended = with_job(grundlage::testing::interrupted_job<LinkOrderResult>(), false);
   poll_link_dialog(ended, s);
   EXPECT_EQ(ended.status, "Der lokale Auftrag wurde unterbrochen.");
 
-  LinkEditorState failed = with_job(false);
-  failed.order_job->result.sender().send(grundlage::fail("Auftrag verworfen."));
+  LinkEditorState failed =
+      with_job(finished_job(LinkOrderResult(grundlage::fail("Auftrag verworfen."))), false);
   poll_link_dialog(failed, s);
   EXPECT_EQ(failed.status, "Auftrag verworfen.");
+
+  // Dropping a running order cancels it.
+  grundlage::testing::Release held;
+  LinkEditorState dropped =
+      with_job(grundlage::testing::held_job(held, LinkOrderResult(LinkOrderOutcome{nullptr, *order})), false);
+  const grundlage::CancelFlag dropped_flag = dropped.order_job->result.cancel_flag();
+  drop_link_order_job(dropped);
+  EXPECT_TRUE(dropped_flag->cancelled);
 }
 
 TEST(LinkEditor, LocalOrderOnTheStandIn) {
@@ -383,7 +390,8 @@ TEST(LinkEditor, LocalOrderOnTheStandIn) {
   EXPECT_EQ(message(start_link_order_job(e, s)), "Einen aktuellen freien Auftrag verwenden.");
   EXPECT_EQ(message(propose_link_change(e, s, false)), "Zuerst den Auftrag abgleichen.");
   EXPECT_EQ(message(build_outside_check_request(e, s)), "Einen aktuellen freien Auftrag verwenden.");
-  while (poll_link_dialog(e, s)) std::this_thread::yield();
+  grundlage::testing::until_finished(e.order_job->result);
+  EXPECT_FALSE(poll_link_dialog(e, s));
   ASSERT_TRUE(e.pending_order) << e.status;
   EXPECT_EQ(e.pending_order->offset, (Offset{0.24, -0.08, 0}));
   EXPECT_TRUE(e.pending_order->model);
