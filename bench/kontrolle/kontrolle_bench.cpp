@@ -125,7 +125,7 @@ void BM_SampleMoveAndUndo(benchmark::State& state) {
       state.SkipWithError("Änderung abgewiesen");
       break;
     }
-    journal::undo_redo_command(*editor, false);
+    journal::undo_redo_command(*editor, app::WindowCalls{}, false);
   }
 }
 

@@ -63,7 +63,7 @@ void BM_ProfileCommitWithBody(benchmark::State& state) {
       state.SkipWithError(applied.error().text.c_str());
       break;
     }
-    journal::undo_redo_command(f.state, false);
+    journal::undo_redo_command(f.state, app::WindowCalls{}, false);
     state.ResumeTiming();
   }
   state.counters["items"] = double(f.state.document.items.size());

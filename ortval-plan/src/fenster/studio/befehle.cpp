@@ -170,9 +170,9 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       save_project_in_format(s, shell, "oplan");
       return;
     case Command::undo:
-      return journal::undo_redo_command(s, false);
+      return journal::undo_redo_command(s, shell.window_calls(), false);
     case Command::redo:
-      return journal::undo_redo_command(s, true);
+      return journal::undo_redo_command(s, shell.window_calls(), true);
     case Command::draw_tool:
       switch_editor_tool(s, c.tool);
       s.view.three_d_mode = false;

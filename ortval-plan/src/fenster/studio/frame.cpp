@@ -617,11 +617,11 @@ void delete_selected_element(app::EditorState& s) {
 // upper-case character codes.
 // Strg+Z and Strg+Y step the model's history, also while a window of its own is in front: they are the
 // program's, not a key typed into that window (a text field keeps them).
-void route_undo_keys(app::EditorState& s) {
+void route_undo_keys(app::EditorState& s, const app::WindowCalls& calls) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt || !io.KeyCtrl) return;
-  if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
-  if (pressed('Y')) journal::undo_redo_command(s, true);
+  if (pressed('Z')) journal::undo_redo_command(s, calls, io.KeyShift);
+  if (pressed('Y')) journal::undo_redo_command(s, calls, true);
 }
 
 void route_editor_keys(app::EditorState& s, ShellParts shell) {
@@ -632,7 +632,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
     if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
     return run(s, shell, Command::output);
   }
-  if (io.KeyCtrl) return route_undo_keys(s);
+  if (io.KeyCtrl) return route_undo_keys(s, shell.window_calls());
   // The output and services views answer only Escape: a plan key would act on a plan that is not shown.
   if (s.view.views.plan_output_view || s.view.views.services_view) {
     if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
@@ -764,7 +764,10 @@ void show_drawing_tool_bar(app::EditorState& s, ShellParts shell) {
   const bool editing = !s.project_view.open_proposal;
   ImGui::SetCursorPos(ImVec2(8, 6));
   dialog_pieces::show_tool_bar(
-      s, editing, [&] { undo_redo_buttons(s, editing); }, [&] { show_tool_bar_end(s, shell, editing); });
+      s,
+      editing,
+      [&] { undo_redo_buttons(s, shell.window_calls(), editing); },
+      [&] { show_tool_bar_end(s, shell, editing); });
 }
 
 stuecke::EditorView current_view(const app::EditorState& s) {
@@ -1087,6 +1090,8 @@ void show_central_panel(app::EditorState& s, ShellParts shell, const std::functi
 }
 
 void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCalls& calls) {
+  // Everything drawn below makes its operations' window calls through the frame's.
+  shell.calls = &calls;
   // Every job that ended since the last frame hands its result to its window before anything is drawn.
   grundlage::job_runner().take_finished();
   take_background_results(s, shell);
@@ -1103,7 +1108,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   } else if (!modal && s.project_view.open_proposal) {
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
   } else if (!modal && floating_window_has_keys()) {
-    route_undo_keys(s);
+    route_undo_keys(s, calls);
   } else if (!modal && !select_tool_keys(s, shell) && !typed_input_keys(s)) {
     route_editor_keys(s, shell);
   }

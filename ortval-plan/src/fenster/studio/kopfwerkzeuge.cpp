@@ -20,8 +20,8 @@ constexpr float button_w = 32, button_h = 30, orders_button_w = 130;
 
 using stuecke::place_left_of;
 
-float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
-                   const std::function<void()>& orders_button, float reserved) {
+float header_tools(app::EditorState& s, const app::WindowCalls& calls, const char* undo_hover,
+                   float threshold, const std::function<void()>& orders_button, float reserved) {
   const float y = ImGui::GetCursorPosY();
   // The region starts where the owner's row left off; what the owner keeps for itself is not available.
   const float start = ImGui::GetCursorPosX() + reserved;
@@ -38,9 +38,9 @@ float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
   } else {
     place_left_of(right, button_w);
   }
-  show_undo_redo_button(s, true, "Wiederholen");
+  show_undo_redo_button(s, calls, true, "Wiederholen");
   next(button_w);
-  show_undo_redo_button(s, false, undo_hover);
+  show_undo_redo_button(s, calls, false, undo_hover);
   if (right - start > threshold) {
     next(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
          ImGui::CalcTextSize("KI parallel").x);
@@ -51,7 +51,8 @@ float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
 
 }  // namespace
 
-void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bool allowed) {
+void show_undo_redo_button(app::EditorState& s, const app::WindowCalls& calls, bool redo, const char* hover,
+                           bool allowed) {
   const bool enabled =
       allowed && (redo ? !s.document.history.redo.empty() : !s.document.history.undo.empty());
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
@@ -60,13 +61,13 @@ void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bo
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   ImGui::PopID();
-  if (clicked && enabled) journal::undo_redo_command(s, redo);
+  if (clicked && enabled) journal::undo_redo_command(s, calls, redo);
 }
 
-void undo_redo_buttons(app::EditorState& s, bool enabled) {
-  show_undo_redo_button(s, false, "Rückgängig   Strg+Z", enabled);
+void undo_redo_buttons(app::EditorState& s, const app::WindowCalls& calls, bool enabled) {
+  show_undo_redo_button(s, calls, false, "Rückgängig   Strg+Z", enabled);
   ImGui::SameLine();
-  show_undo_redo_button(s, true, "Wiederholen   Strg+Y", enabled);
+  show_undo_redo_button(s, calls, true, "Wiederholen   Strg+Y", enabled);
 }
 
 void show_tool_bar_end(app::EditorState& s, ShellParts shell, bool enabled) {
@@ -125,12 +126,13 @@ float header_tools_width(bool orders_button) {
   return (orders_button ? orders_button_w + gap : 0) + 2 * (button_w + gap);
 }
 
-float show_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {
-  return header_tools(s, "Rückgängig", 114, orders_button, reserved);
+float show_header_tools(app::EditorState& s, const app::WindowCalls& calls,
+                        const std::function<void()>& orders_button, float reserved) {
+  return header_tools(s, calls, "Rückgängig", 114, orders_button, reserved);
 }
-float show_detail_header_tools(app::EditorState& s, const std::function<void()>& orders_button,
-                               float reserved) {
-  return header_tools(s, "Übernahme rückgängig", 111, orders_button, reserved);
+float show_detail_header_tools(app::EditorState& s, const app::WindowCalls& calls,
+                               const std::function<void()>& orders_button, float reserved) {
+  return header_tools(s, calls, "Übernahme rückgängig", 111, orders_button, reserved);
 }
 
 }  // namespace ortval::studio

@@ -6,15 +6,17 @@
 
 #include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
 // A 32 × 30 tool button with the "undo" or "redo" icon, enabled while `allowed` and its stack holds a
 // step; a click undoes or redoes one step.
-void show_undo_redo_button(app::EditorState& state, bool redo, const char* hover, bool allowed = true);
+void show_undo_redo_button(app::EditorState& state, const app::WindowCalls& calls, bool redo,
+                           const char* hover, bool allowed = true);
 
 // The tool bar's undo and redo, "Rückgängig   Strg+Z" and "Wiederholen   Strg+Y", usable while `enabled`.
-void undo_redo_buttons(app::EditorState& state, bool enabled);
+void undo_redo_buttons(app::EditorState& state, const app::WindowCalls& calls, bool enabled);
 
 // The right end of the tool bar: "Profile", which opens the profile sketch while editing is `enabled`,
 // and the "Raumflächen" switch of the floor plan's room stamps.
@@ -33,10 +35,10 @@ void auto_detailing_panel(app::EditorState& state);
 // none without it), redo, undo and, when more than 114 (section) or 111 (detail) points are left between
 // the row's position at the call plus `reserved` and the group, "KI parallel". Returns the x of the
 // group's left end, in window coordinates.
-float show_header_tools(app::EditorState& state, const std::function<void()>& orders_button = {},
-                        float reserved = 0);
-float show_detail_header_tools(app::EditorState& state, const std::function<void()>& orders_button = {},
-                               float reserved = 0);
+float show_header_tools(app::EditorState& state, const app::WindowCalls& calls,
+                        const std::function<void()>& orders_button = {}, float reserved = 0);
+float show_detail_header_tools(app::EditorState& state, const app::WindowCalls& calls,
+                               const std::function<void()>& orders_button = {}, float reserved = 0);
 // The width the group takes at least, with the spacing before it: the detail-orders button when there is
 // one, redo and undo ("KI parallel" only comes where room is left).
 float header_tools_width(bool orders_button);

@@ -6,6 +6,7 @@
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -65,6 +66,11 @@ ShellParts shell_parts() {
 const WindowHooks& ShellParts::hooks() const {
   static const WindowHooks none;
   return above ? *above : none;
+}
+
+const app::WindowCalls& ShellParts::window_calls() const {
+  static const app::WindowCalls none;
+  return calls ? *calls : none;
 }
 
 bool ShellParts::open_window(app::EditorState& s, std::string_view name) const {

@@ -21,6 +21,9 @@
 #include "ortval-plan/src/modell/raum/timing.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::app {
+class WindowCalls;
+}
 namespace ortval::konto {
 struct AccountState;
 }
@@ -146,9 +149,13 @@ struct ShellParts {
   ShellState* window = nullptr;
   ProjectWindows* project = nullptr;
   const WindowHooks* above = nullptr;
+  // The calls the editor's operations make to the windows above, handed down by the frame; null where none
+  // are handed (the base calls answer as an editor without windows).
+  const app::WindowCalls* calls = nullptr;
 
   // The windows of the module above; the base hooks (no window above) where there is none.
   const WindowHooks& hooks() const;
+  const app::WindowCalls& window_calls() const;
   // Opens the named hooked window; false when no module above knows it.
   bool open_window(app::EditorState& state, std::string_view name) const;
 };

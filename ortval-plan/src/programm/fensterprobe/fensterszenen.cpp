@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/aufnahme/dialog/capture_dialog.hpp"
@@ -310,7 +311,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
     case 64: {
       // The newest step taken back: the history offers it again.
       if (!held.journal || s.document.history.undo.empty()) return fail("Verlauf fehlt.");
-      journal::undo_redo_command(s, false);
+      journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
       TRY(studio::end_item_edit(s));
       held.journal.emplace();
       held.journal->from_redo = true;

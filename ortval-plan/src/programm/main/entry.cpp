@@ -53,7 +53,6 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
-#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
@@ -296,8 +295,6 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
   studio_fenster::install();
-  // Undo and redo start the stair design again on the storey it was open for.
-  journal::install_stair_design_restart(treppen::start_stair_design);
   // The composition root: the editor state and, beside it, the shell's record of its windows.
   auto shell = std::make_unique<studio_fenster::Shell>();
   // The shell asks the window check run of this process whether it is ending the window.

@@ -25,6 +25,8 @@ class WindowCalls {
   virtual void prune_open_details(EditorState&) const {}
   // Once the building was created or extended: the drawing tool the editor takes up.
   virtual void take_up_drawing_tool(EditorState&) const {}
+  // After an undo or redo: the stair design starts again on the storey it was open for.
+  virtual void restart_stair_design(EditorState&, std::size_t /*storey*/) const {}
 };
 
 }  // namespace ortval::app

@@ -1,5 +1,4 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 
 #include <algorithm>
 
@@ -177,8 +176,6 @@ std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, boo
 
 namespace {
 
-StairDesignRestart stair_design_restart = nullptr;
-
 // A stair draft still as it was made, with no proposal of the assistant beside it: the stored stair, or the
 // first run a new design lays into the plate.
 bool stair_draft_unchanged(const app::EditorState& s) {
@@ -192,11 +189,7 @@ bool stair_draft_unchanged(const app::EditorState& s) {
 
 }  // namespace
 
-void install_stair_design_restart(StairDesignRestart restart) {
-  stair_design_restart = restart;
-}
-
-void undo_redo_command(app::EditorState& s, bool redo) {
+void undo_redo_command(app::EditorState& s, const app::WindowCalls& calls, bool redo) {
   if (s.project_view.open_proposal) return;
   // The draft is judged against the plan it was made on, before the step changes it.
   const bool drop_stair_draft = stair_draft_unchanged(s);
@@ -257,8 +250,8 @@ void undo_redo_command(app::EditorState& s, bool redo) {
   // A draft left as it was made goes; the stair design then starts again where it was open.
   if (drop_stair_draft) s.project_view.stair_design.reset();
   if (stair_view_open && stair_storey && s.document.model.house &&
-      *stair_storey + 1 < s.document.model.house->levels.size() && stair_design_restart)
-    stair_design_restart(s, *stair_storey);
+      *stair_storey + 1 < s.document.model.house->levels.size())
+    calls.restart_stair_design(s, *stair_storey);
 
   // The section view opens again as its own command opens it, for the selection left now; with a proposal
   // or a floor-plan order open it says so instead.

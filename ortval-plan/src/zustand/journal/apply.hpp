@@ -9,6 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/schritte/check.hpp"
 
 namespace ortval::journal {
@@ -46,6 +47,7 @@ struct OpeningChange {
 std::optional<OpeningChange> opening_change_of_step(const JournalStep& step, bool redo);
 
 // Strg+Z / Strg+Y: silent while a proposal is open or the list holds no step; a refusal becomes a warning.
-void undo_redo_command(app::EditorState& state, bool redo);
+// The windows' work that follows the step (the stair design, the section view) goes through `calls`.
+void undo_redo_command(app::EditorState& state, const app::WindowCalls& calls, bool redo);
 
 }  // namespace ortval::journal

@@ -108,8 +108,8 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   EXPECT_EQ(v.note, "Modell geändert. Mengen neu öffnen.");
   EXPECT_EQ(s.document.model.costs.rates.at(key).unit, 12.5);
 
-  journal::undo_redo_command(s, false);  // the wall move
-  journal::undo_redo_command(s, false);  // the adoption
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);  // the wall move
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);  // the adoption
   EXPECT_TRUE(s.document.model.costs.rates.empty());
   v.close_request = true;
   f.step();

@@ -38,7 +38,7 @@ TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
   app::EditorState s;
   auto f = fixtures::house_of(1, 0);
   app::install_project(s, f.working, f.model, "Test");
-  row.frame(400, [&] { show_header_tools(s); });
+  row.frame(400, [&] { show_header_tools(s, app::WindowCalls{}); });
   app::Items moved = s.document.items;
   moved[0].b.x += 1;
   ASSERT_TRUE(app::commit_model_change(s, moved, gebaeude::clone_model(s.document.model), false));
@@ -47,15 +47,17 @@ TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
   const ImGuiStyle& st = ImGui::GetStyle();
   const float undo_x = 400 - st.WindowPadding.x - 32 - st.ItemSpacing.x - 16;
   row.frame(
-      400, [&] { show_header_tools(s); }, ImVec2(undo_x, st.WindowPadding.y + 15));
+      400, [&] { show_header_tools(s, app::WindowCalls{}); }, ImVec2(undo_x, st.WindowPadding.y + 15));
   EXPECT_TRUE(s.document.history.undo.empty());
   EXPECT_EQ(s.document.history.redo.size(), 1u);
   row.frame(
-      400, [&] { show_header_tools(s); }, ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
+      400,
+      [&] { show_header_tools(s, app::WindowCalls{}); },
+      ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
   EXPECT_EQ(s.document.history.undo.size(), 1u);
   // A narrow row leaves the switch out; both variants draw.
-  row.frame(150, [&] { show_detail_header_tools(s); });
-  row.frame(400, [&] { show_detail_header_tools(s); });
+  row.frame(150, [&] { show_detail_header_tools(s, app::WindowCalls{}); });
+  row.frame(400, [&] { show_detail_header_tools(s, app::WindowCalls{}); });
 }
 
 // Undo and redo are the look's tool buttons, 32 × 30: no fill of their own while idle, the light hover fill
@@ -69,7 +71,7 @@ TEST(HeaderTools, UndoRedoAreToolButtons) {
   const auto draw = [&] {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const int before = list->VtxBuffer.Size;
-    show_undo_redo_button(s, false, "Rückgängig");
+    show_undo_redo_button(s, app::WindowCalls{}, false, "Rückgängig");
     min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     colours.clear();
     for (int i = before; i < list->VtxBuffer.Size; ++i)

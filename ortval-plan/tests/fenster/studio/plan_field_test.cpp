@@ -142,9 +142,9 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   EXPECT_EQ(s.document.history.undo.size(), 3u);
 
   const app::Items drawn = s.document.items;
-  for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, false);
+  for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.items.empty());
-  for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, true);
+  for (int i = 0; i < 3; ++i) journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.items, drawn);
   e.frame();
 
@@ -158,9 +158,9 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   EXPECT_FALSE(s.project_view.open_proposal);
   EXPECT_EQ(s.project_view.status_notice->text, "Änderung übernommen. Strg+Z macht sie rückgängig.");
   EXPECT_EQ(s.document.items, proposal.items);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, drawn);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.items, proposal.items);
 
   // Saved as a project file and opened again, the plan and the model come back as they were.

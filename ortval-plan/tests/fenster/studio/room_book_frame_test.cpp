@@ -107,7 +107,7 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   ASSERT_TRUE(journal::apply_model_change(s, opened, gebaeude::clone_model(s.document.model), false));
   EXPECT_EQ(record_named(s, "Küche")->state, RecordState::review);
   f.step();
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(record_named(s, "Küche")->state, RecordState::linked);
 
   const fs::path dir = ortval::test_files::make_temp_folder("ortval-raumbuch");

@@ -125,7 +125,7 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
   ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
   EXPECT_EQ((*s.project_view.type_draft)->number, 1u);
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   f.step();
   EXPECT_EQ(s.document.items, before);
   EXPECT_TRUE(s.document.model.types.definitions.empty());

@@ -52,9 +52,9 @@ TEST(ProposalReview, AcceptIsOneUndoableStep) {
     EXPECT_EQ(r.notice(), "Änderung übernommen. Strg+Z macht sie rückgängig.");
     EXPECT_EQ(r.kind(), 0);
     EXPECT_TRUE(r.s.project_view.assistant_fields.floor_plan_order.empty());
-    journal::undo_redo_command(r.s, false);
+    journal::undo_redo_command(r.s, ortval::app::WindowCalls{}, false);
     EXPECT_EQ(r.s.document.items, r.before);
-    journal::undo_redo_command(r.s, true);
+    journal::undo_redo_command(r.s, ortval::app::WindowCalls{}, true);
     EXPECT_EQ(r.s.document.items, proposed);
   }
 }

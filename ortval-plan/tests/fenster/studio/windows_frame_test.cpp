@@ -60,9 +60,9 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   const std::size_t with_binding = s.document.model.constraints.size();
   EXPECT_GE(with_binding, links);
   EXPECT_FALSE(s.document.history.undo.empty());
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.constraints.size(), links);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.constraints.size(), with_binding);
 
   // "Projektstruktur": an area added and applied as one model change; undo takes it back.
@@ -79,7 +79,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   f.step();
   EXPECT_FALSE(f.project.structure_dialog.has_value()) << "closed after applying";
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes + 1);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.structure.nodes.size(), nodes);
 
   // Closing without applying changes nothing.
@@ -121,7 +121,7 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   });
   ASSERT_NE(moved, s.document.items.end());
   EXPECT_NEAR(moved->a.x - before.a.x, 0.4, 1e-9);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   moved = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return i.id == before.id;
   });
@@ -153,9 +153,9 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   ASSERT_TRUE(ebenen::confirm_storey_removal(s, app::WindowCalls{}));
   f.step();
   EXPECT_EQ(s.document.model.house->levels.size(), storeys - 1);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.house->levels.size(), storeys);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.house->levels.size(), storeys - 1);
   f.step();
 }

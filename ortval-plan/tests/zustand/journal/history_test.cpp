@@ -9,7 +9,6 @@
 #include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -204,7 +203,8 @@ TEST(ApplyStoreyChange, RebuildAndInPlace) {
 
 TEST(UndoCommand, ProposalRefusalAndSelection) {
   app::EditorState s = installed(1, 0);
-  undo_redo_command(s, false);  // empty history: nothing changes and nothing is said
+  undo_redo_command(
+      s, ortval::app::WindowCalls{}, false);  // empty history: nothing changes and nothing is said
   EXPECT_FALSE(s.project_view.status_notice);
   EXPECT_TRUE(s.document.history.undo.empty() && s.document.history.redo.empty());
 
@@ -214,7 +214,7 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   moved.back().b.x = 5;
   app::install_model_change(s, moved, s.document.model, false, true);
   s.project_view.open_proposal = app::PlanProposal{};
-  undo_redo_command(s, false);
+  undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.history.undo.size(), 1u);  // a proposal is open
   s.project_view.open_proposal.reset();
 
@@ -230,7 +230,7 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   jobs.in_work = {3};
   jobs.under_review = 4;
   jobs.paused = true;
-  undo_redo_command(s, false);
+  undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(jobs.queue.empty() && jobs.jobs.empty() && !jobs.paused);
   EXPECT_EQ(jobs.schedule.size(), 2u);
   EXPECT_TRUE(jobs.schedule.contains(3) && jobs.schedule.contains(4));
@@ -241,7 +241,7 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   EXPECT_TRUE(s.view.view3d.scene_built);
 
   s.document.items.back().sill = 0.5;  // the recorded window changed under the redo step
-  undo_redo_command(s, true);
+  undo_redo_command(s, ortval::app::WindowCalls{}, true);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
   EXPECT_EQ(s.project_view.status_notice->text,
@@ -253,7 +253,7 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   s.project_view.detail_focus.open = true;
   s.project_view.detail_focus.id = 50;
   s.project_view.selection = {1, s.document.items.front()};
-  undo_redo_command(s, true);
+  undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.selection.item, 50u);
   EXPECT_EQ(s.project_view.selection.copy->a.x, 4);
@@ -265,11 +265,15 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
 // Undo drops a stair draft left as it was made and keeps a changed one; either way the stair design starts
 // again on its storey when it was open.
 TEST(UndoCommand, StairDraftAndStairDesign) {
-  static std::vector<std::size_t> restarted;
-  install_stair_design_restart([](app::EditorState&, std::size_t storey) { restarted.push_back(storey); });
+  struct StairRestarts : app::WindowCalls {
+    mutable std::vector<std::size_t> storeys;
+    void restart_stair_design(app::EditorState&, std::size_t storey) const override {
+      storeys.push_back(storey);
+    }
+  };
   for (const bool changed : {false, true}) {
     SCOPED_TRACE(changed);
-    restarted.clear();
+    const StairRestarts calls;
     app::EditorState s = installed(2, 0);
     Items moved = s.document.items;
     moved.front().height += 0.1;
@@ -277,11 +281,10 @@ TEST(UndoCommand, StairDraftAndStairDesign) {
     s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, 0);
     if (changed) s.project_view.stair_design->current.width += 0.1;
     s.view.views.stair_design_view = true;
-    undo_redo_command(s, false);
+    undo_redo_command(s, calls, false);
     EXPECT_EQ(s.project_view.stair_design.has_value(), changed);
-    EXPECT_EQ(restarted, std::vector<std::size_t>{0});
+    EXPECT_EQ(calls.storeys, std::vector<std::size_t>{0});
   }
-  install_stair_design_restart(nullptr);
 }
 
 // An open section view opens again through its own command after the step, with the selection the step
@@ -299,7 +302,7 @@ TEST(UndoCommand, SectionViewOpensAgainThroughItsCommand) {
     app::install_model_change(s, moved, s.document.model, false, true);
     s.project_view.selection = {moved.front().id, moved.front()};
     s.view.views.section_view = open;
-    undo_redo_command(s, false);
+    undo_redo_command(s, ortval::app::WindowCalls{}, false);
     EXPECT_EQ(reopened.size(), open ? 1u : 0u);
     if (open) EXPECT_EQ(reopened.front(), std::nullopt);  // the step left no selection
   }

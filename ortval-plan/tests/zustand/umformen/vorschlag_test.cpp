@@ -115,9 +115,9 @@ TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(e.s.project_view.status_notice->text,
             "Um 90° um 0 / 0 m drehen · 5 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
 
-  journal::undo_redo_command(e.s, false);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(e.s.document.items, original);
-  journal::undo_redo_command(e.s, true);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(e.s.document.items, after);
   // The redo gave a new stamp: the old capture is stale.
   EXPECT_EQ(message(check_transform_still_valid(*snap, e.s)), stale);

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -139,7 +140,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
   ImGui::SameLine();
   const float after_chips = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
   const float group_left = studio::show_detail_header_tools(
-      s, [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
+      s, ShellWindowCalls(bound_shell()), [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
   zeilen::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};

@@ -82,7 +82,6 @@
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/zustand/journal/stair_restart.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
@@ -1031,7 +1030,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
       // The step taken back lies at the head of the redo list now, and the other way round: the button
       // offers the same step again.
       const std::size_t applied = s.document.history.undo.size();
-      journal::undo_redo_command(s, w.journal->from_redo);
+      journal::undo_redo_command(s, ShellWindowCalls(bound_shell()), w.journal->from_redo);
       if (s.document.history.undo.size() != applied) w.journal->from_redo = !w.journal->from_redo;
     }
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -32,6 +33,10 @@ void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
   s.view.three_d_mode = three_d;
   s.view.views.plan_output_view = kept.plan_output_view;
   s.view.views.services_view = kept.services_view;
+}
+
+void ShellWindowCalls::restart_stair_design(app::EditorState& s, std::size_t storey) const {
+  treppen::start_stair_design(s, storey);
 }
 
 }  // namespace ortval::studio_fenster

@@ -13,6 +13,7 @@ class ShellWindowCalls final : public app::WindowCalls {
   bool output_edit_open() const override;
   void prune_open_details(app::EditorState& state) const override;
   void take_up_drawing_tool(app::EditorState& state) const override;
+  void restart_stair_design(app::EditorState& state, std::size_t storey) const override;
 
  private:
   Shell& shell_;

@@ -58,7 +58,8 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
         [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); },
         studio::header_tools_width(true));
     ImGui::SameLine();
-    studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
+    studio::show_header_tools(
+        s, ShellWindowCalls(bound_shell()), [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {
       detail::show_line_editing_pane(s, w.view);
     } else if (w.view.enlarged) {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/gebaeude/technikkarte/summary.hpp"
 #include "ortval-plan/src/fenster/tafeln/technik/dialog/toolbar.hpp"
@@ -167,7 +168,8 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::End();
   if (bar.storey) app::set_active_storey(s, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
-    journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
+    journal::undo_redo_command(
+        s, ShellWindowCalls(bound_shell()), bar.history == technik::NetworkToolBarRequests::History::redo);
   if (bar.open_networks) open_network_dialog(s, held_windows());
   if (bar.discard) discard_services_work(w, s.document);
   if (bar.adopt)

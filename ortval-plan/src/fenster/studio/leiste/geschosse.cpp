@@ -64,7 +64,7 @@ bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raumans
 void show_storey_menu_entries(app::EditorState& s, const app::WindowCalls& calls) {
   if (studio::menu_item("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
-    if (studio::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s);
+    if (studio::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s, calls);
   const auto extend = [&](ebenen::BuildingExtension mode) {
     if (auto done = ebenen::extend_building(s, calls, mode); !done)
       app::show_status_notice(s, done.error().text, 1);
@@ -130,11 +130,13 @@ bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
   // Undo and redo at the right end.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 31 * 2 - 8));
   ImGui::BeginDisabled(s.document.history.undo.empty());
-  if (studio::tool_button(31, 32, "undo", "", false, false).clicked) journal::undo_redo_command(s, false);
+  if (studio::tool_button(31, 32, "undo", "", false, false).clicked)
+    journal::undo_redo_command(s, calls, false);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(s.document.history.redo.empty());
-  if (studio::tool_button(31, 32, "redo", "", false, false).clicked) journal::undo_redo_command(s, true);
+  if (studio::tool_button(31, 32, "redo", "", false, false).clicked)
+    journal::undo_redo_command(s, calls, true);
   ImGui::EndDisabled();
   return remove;
 }

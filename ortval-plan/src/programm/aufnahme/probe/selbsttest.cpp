@@ -128,10 +128,10 @@ Result<void> steps(Run& r) {
     return ok;
   if (auto ok = ensure(!check_evidence_release(r.dialog, editor), "Belege ohne Prüfung freigegeben."); !ok)
     return ok;
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (auto ok = ensure(editor.document.model.media.empty(), "Rücknahme des Imports fehlgeschlagen."); !ok)
     return ok;
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (auto ok = ensure(editor.document.model.media.size() == 1, "Wiederholen des Imports fehlgeschlagen.");
       !ok)
     return ok;
@@ -179,11 +179,11 @@ Result<void> steps(Run& r) {
   if (auto ok = ensure(!add_measure_to_field_book(r.dialog, editor, 2, probe_item), "Doppelte Zuordnung.");
       !ok)
     return ok;
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (auto ok = ensure(editor.document.model.survey == book_before, "Rücknahme des Maßes fehlgeschlagen.");
       !ok)
     return ok;
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (auto ok = ensure(editor.document.model.survey == book_measured, "Erneute Zuordnung fehlgeschlagen.");
       !ok)
     return ok;
@@ -256,7 +256,7 @@ Result<void> steps(Run& r) {
       !ok)
     return ok;
   if (auto ok = save(editor, copy); !ok) return ok;
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (auto ok =
           ensure(editor.document.items == items_before, "Rücknahme der Bauteilbearbeitung fehlgeschlagen.");
       !ok)

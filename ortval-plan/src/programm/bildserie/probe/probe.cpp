@@ -151,9 +151,9 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   const ProjectCopy after = project_copy(editor.document);
   if (adopted)
     if (auto ok = adopted(editor); !ok) return std::unexpected(ok.error());
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::models_equal(editor.document.model, before.model)) return fail("Rücknahme unvollständig.");
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::models_equal(editor.document.model, after.model)) return fail("Wiederholung unvollständig.");
 
   auto saved = dateien::save_project_copy(editor, frame.project, "oplan");

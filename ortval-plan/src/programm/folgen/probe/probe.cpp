@@ -233,7 +233,7 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   auto a = fresh_view(s->document);
   if (!a) return std::unexpected(a.error());
   TRY(write_step_report(*run, "Vorschlag", *a));
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0, "Rücknahme unvollständig."));
@@ -274,11 +274,11 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   TRY(confirm_all(*s, *e));
   TRY(save_and_reopen_check(*s, plan, 5));
 
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 1, "Rücknahme der Preisprüfung fehlgeschlagen."));
-  journal::undo_redo_command(*s, true);
+  journal::undo_redo_command(*s, app::WindowCalls{}, true);
   v = fresh_view(s->document);
   if (!v) return std::unexpected(v.error());
   TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Restliche ungeprüfte Wandstände."));

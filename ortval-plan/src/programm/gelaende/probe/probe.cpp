@@ -106,10 +106,10 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   const projekt::Book s1 = s->document.model;
 
   // Undo, redo, reopen.
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   TRY(check_condition(same_model(s->document, s0) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Rücknahme verändert."));
-  journal::undo_redo_command(*s, true);
+  journal::undo_redo_command(*s, app::WindowCalls{}, true);
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Wiederholung verändert."));
   s = fresh_editor_state();
@@ -132,7 +132,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(adopt_earthworks(c, *s));
   TRY(save_and_reload_check(*s, plan, 2));
   TRY(write_stage(run, "Teilflaeche", s->document));
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   TRY(check_condition(same_model(s->document, s1), "Teilfläche nicht rücknehmbar."));
   TRY(save_and_reload_check(*s, plan, 3));
 
@@ -171,9 +171,9 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(check_condition(rf && std::abs((*rf)->earthwork.totals.surplus + 12.0) <= 1e-8,
                       "Korrektur um 125 mm stimmt nicht."));
   const projekt::Book s3 = s->document.model;
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   TRY(check_condition(same_model(s->document, s2), "Auftrag nicht wiederhergestellt."));
-  journal::undo_redo_command(*s, true);
+  journal::undo_redo_command(*s, app::WindowCalls{}, true);
   TRY(check_condition(same_model(s->document, s3), "Korrektur fehlt."));
 
   // Removal keeps the existing terrain.
@@ -181,7 +181,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(check_and_adopt(g, *s, true));
   TRY(check_condition(!s->document.model.site.work && s->document.model.site.land == s1.site.land,
                       "Bestand entfernt."));
-  journal::undo_redo_command(*s, false);
+  journal::undo_redo_command(*s, app::WindowCalls{}, false);
   TRY(check_condition(same_model(s->document, s3) && gebaeude::same_items(s->document.items, i0),
                       "Ausgangsdaten der anderen Modelle verändert."));
 

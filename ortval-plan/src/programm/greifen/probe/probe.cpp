@@ -146,14 +146,14 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(umformen::write_stage_outputs(s.document, run, "Sturz", true));
 
   const Capture c = capture(s.document);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(unchanged_against(s.document, a), "Rücknahme des Fenstermaßes unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
   studio::select_plan_element(s, 125);
   auto replayed = recheck_and_commit_opening(proposed, s, manual);
   TRY(require(!replayed, "Frühere Revision wurde verwendet."));
   blocked.emplace_back(replayed.error().text);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(unchanged_against(s.document, c), "Wiederherstellung unvollständig."));
   TRY(save_and_verify_revision(s, path, 4));
 
@@ -186,7 +186,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const gebaeude::Pt was = reversed.basis.original.a, now = reversed.change.item.a;
   TRY(require(std::hypot(was.x - now.x, was.y - now.y) < 1e-10, "Türband am festen Bezugspunkt gewandert."));
   TRY(umformen::write_stage_outputs(s.document, run, "Tuer", true));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(unchanged_against(s.document, d), "Tür nicht zurückgenommen."));
   TRY(save_and_verify_revision(s, path, 7));
 

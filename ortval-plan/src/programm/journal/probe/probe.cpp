@@ -326,17 +326,17 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
     return it.id == 57;
   }) = kept_window;
 
-  undo_redo_command(s, false);
+  undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require_condition(same_state(s.document, initial_items, initial_model) && s.document.stamp.state == 0 &&
                             s.document.history.undo.empty() && s.document.history.redo.size() == 1,
                         "Rücknahme über Geschosse unvollständig."));
   TRY(save_and_verify_plan(s, plan, 3));
-  undo_redo_command(s, true);
+  undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require_condition(same_state(s.document, changed_items, changed_model) && s.document.stamp.state == 1 &&
                             s.document.history.undo.size() == 1 && s.document.history.redo.empty(),
                         "Wiederholung unvollständig."));
   TRY(save_and_verify_plan(s, plan, 4));
-  undo_redo_command(s, false);
+  undo_redo_command(s, app::WindowCalls{}, false);
   TRY(move_test_openings(s, -0.1));
   TRY(require_condition(
       s.document.history.redo.empty() && s.document.history.undo.size() == 1 && s.document.stamp.state == 2,

@@ -95,10 +95,10 @@ Result<void> run_camera_test(const fs::path& base) {
   if (!gebaeude::models_equal(reloaded->model, editor.document.model) ||
       !gebaeude::same_items(reloaded->items, editor.document.items))
     return fail("Rückvergleich fehlgeschlagen.");
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme des Kameraprofils fehlgeschlagen.");
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::models_equal(editor.document.model, reloaded->model))
     return fail("Wiederherstellung des Kameraprofils fehlgeschlagen.");
 

@@ -155,7 +155,7 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
 }
 
 void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   if (!app::same_drawing(
           s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     fail(run,

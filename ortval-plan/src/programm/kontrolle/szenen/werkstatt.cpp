@@ -169,11 +169,11 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
           back->items == s.document.items && gebaeude::models_equal(back->model, s.document.model);
   if (verdict.adoption) {
     write_run_file(run, flag, "Werkstatt-Ergebnis.json", encoded);
-    journal::undo_redo_command(s, false);
+    journal::undo_redo_command(s, app::WindowCalls{}, false);
     verdict.undo_matches = gebaeude::models_equal(s.document.model, before);
   }
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
-  if (verdict.adoption) journal::undo_redo_command(s, true);
+  if (verdict.adoption) journal::undo_redo_command(s, app::WindowCalls{}, true);
   w.shown = false;
   studio::focus_plan_element(s, workshop_run_window);
 }

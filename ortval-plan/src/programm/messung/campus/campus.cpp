@@ -198,7 +198,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       move.error = "Verschieben fehlgeschlagen " + notice_debug_form(state->project_view);
       return false;
     }
-    journal::undo_redo_command(*state, false);
+    journal::undo_redo_command(*state, app::WindowCalls{}, false);
     if (!(state->document.items == items) || !gebaeude::models_equal(state->document.model, model)) {
       move.error = "Rücknahme unvollständig";
       return false;

@@ -211,7 +211,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
       edit.error = "Änderung abgewiesen " + notice_debug_form(state->project_view);
       return false;
     }
-    journal::undo_redo_command(*state, false);
+    journal::undo_redo_command(*state, app::WindowCalls{}, false);
     if (!(state->document.items == items) || !gebaeude::models_equal(state->document.model, model)) {
       edit.error = "Rücknahme weicht ab.";
       return false;

@@ -310,7 +310,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   c["zweite_revision_laden_ms"] = second_ms;
 
   start = Clock::now();
-  journal::undo_redo_command(e, false);
+  journal::undo_redo_command(e, app::WindowCalls{}, false);
   c["ruecknahme_ms"] = elapsed_ms(start);
   TRY(check_or_fail(
       e.document.items == items0 && same_model(e.document.model, model0) && !e.document.changed_mark &&

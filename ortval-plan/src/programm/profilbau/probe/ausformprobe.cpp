@@ -161,13 +161,13 @@ grundlage::Result<json::Object> run_profile_shaping_check(const std::filesystem:
   const profil::Drawing contour = terrace->second;
 
   const projekt::Book s2 = gebaeude::clone_model(s.document.model);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(gebaeude::models_equal(s.document.model, s1),
               "Die Teilung wurde nicht gemeinsam mit dem Körper zurückgenommen."));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(gebaeude::models_equal(s.document.model, s0), "Die ursprüngliche Ecke fehlt."));
-  journal::undo_redo_command(s, true);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(gebaeude::models_equal(s.document.model, s2),
               "Die abgerundete Terrasse ist nicht wiederherstellbar."));
 

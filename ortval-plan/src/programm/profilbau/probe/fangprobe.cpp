@@ -225,7 +225,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   const auto raised = s.document.model.sketches.find(key);
   TRY(require(raised != s.document.model.sketches.end() && raised->second.z == 1.237,
               "Bezugshöhe nicht übernommen."));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
     return std::unexpected(saved.error());
 

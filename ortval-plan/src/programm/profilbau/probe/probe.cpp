@@ -236,9 +236,9 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   auto out = write_body_outputs(*run, s.document.model, terrace, "Terrasse", 0.5);
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(equals(s.document, start), "Körper samt Quelle nicht rücknehmbar."));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(gebaeude::models_equal(s.document.model, after_terrace.model), "Wiederholung fehlerhaft."));
 
   auto ring = add_example_body(s, 1, "Ringprüfung fehlt.");
@@ -258,7 +258,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   if (!out) return std::unexpected(out.error());
   outputs.emplace_back(to_json(*out));
   TRY(save_and_reopen_check(s, path, 3));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
 
   auto sweep = add_example_body(s, 2, "Wegprüfung fehlt.", std::pair{versatz, "120"});
   if (!sweep) return std::unexpected(sweep.error());
@@ -314,10 +314,10 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   }
   TRY(save_and_reopen_check(s, path, 6));
   const Snapshot corrected_state = snapshot(s.document);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(gebaeude::models_equal(s.document.model, before_profile.model),
               "Abhängige Geometrie nicht wiederhergestellt."));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(gebaeude::models_equal(s.document.model, corrected_state.model),
               "Korrektur nicht wiederholbar."));
 

@@ -158,9 +158,9 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
                   gebaeude::models_equal(loaded->model, s.document.model),
               "Profil ging beim Speichern verloren."));
   const Snapshot saved{loaded->items, gebaeude::clone_model(loaded->model)};
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(equals(s.document.items, s.document.model, start), "Rücknahme unvollständig."));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(equals(s.document.items, s.document.model, saved), "Wiederholung unvollständig."));
 
   // The file opened again through the editor's own entry, bound to its revision.
@@ -190,7 +190,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   TRY(bearbeitung::apply_profile_change(*arc, s));
   if (auto saved2 = dateien::save_project_copy(s, niche_file, "oplan"); !saved2)
     return std::unexpected(saved2.error());
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   auto third = save_and_load(s, niche_file);
   if (!third) return std::unexpected(third.error());
   const auto kept = third->model.sketches.find(key);
@@ -262,7 +262,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
                                      entry_of_order->second == *corrected->after
                                : entry_of_order == with_order->model.sketches.end(),
               "Korrigierter Auftrag fehlt."));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(gebaeude::models_equal(s.document.model, after_third.model), "Falscher Stand nach Rücknahme."));
 
   json::Object record{

@@ -280,7 +280,7 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       next.started = Clock::now();
       const std::size_t n = run.records.size();
       if (n == 1 || n == 2) {
-        journal::undo_redo_command(s, n == 2);
+        journal::undo_redo_command(s, app::WindowCalls{}, n == 2);
       } else if (!studio::apply_object_command(
                      s, {{studio::move_along_axis_command, run.window_id, n % 2 == 0 ? 0.125 : -0.125}})) {
         return grundlage::fail("Fensteränderung gesperrt. " + (s.project_view.status_notice

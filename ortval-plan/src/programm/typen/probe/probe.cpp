@@ -295,9 +295,9 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   if (!entwurf_value) return std::unexpected(entwurf_value.error());
 
   const umformen::Capture after = umformen::capture(s.document);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(umformen::unchanged_against(s.document, before), "Gemeinsame Rücknahme unvollständig."));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(umformen::unchanged_against(s.document, after), "Wiederholung unvollständig."));
 
   auto bytes = dateien::encode_project_file(s.document.items, s.document.model);

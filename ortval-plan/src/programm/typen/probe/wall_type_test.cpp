@@ -243,9 +243,9 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   if (!applied) return std::unexpected(applied.error());
   TRY(app::commit_model_change(s, std::move(applied->items), std::move(applied->model), false));
   const umformen::Capture after = umformen::capture(s.document);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(umformen::unchanged_against(s.document, before), "Rücknahme unvollständig."));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(umformen::unchanged_against(s.document, after), "Wiederholung unvollständig."));
   TRY(check_save_and_reopen(s, run / plan_file));
 

@@ -253,9 +253,9 @@ Result<void> run_transition_test(const fs::path& test_folder, const BoundPlans& 
 
   if (auto ok = adopt_transitions(editor, before, atlas); !ok) return ok;
   const projekt::Book after = editor.document.model;
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::models_equal(editor.document.model, before)) return fail("Rücknahme unvollständig.");
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::models_equal(editor.document.model, after)) return fail("Wiederholung unvollständig.");
   if (auto ok = save(); !ok) return ok;
 
@@ -289,7 +289,7 @@ Result<void> run_transition_test(const fs::path& test_folder, const BoundPlans& 
     if (network->open != std::vector<std::uint64_t>{2, 3}) return fail("Lücke nicht gespeichert.");
   }
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (auto ok = save(); !ok) return ok;
   {
     auto loaded = speicher::load_project_file(store);

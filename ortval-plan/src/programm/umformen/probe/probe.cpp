@@ -328,10 +328,10 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   const Capture b = capture(s.document);
   TRY(save_and_verify_revision(s, path, 2));
   TRY(write_stage_outputs(s.document, run, "Gespiegelt"));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(unchanged_against(s.document, a), "Rücknahme der Kopie ist unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(unchanged_against(s.document, b), "Wiederholung änderte Kennungen."));
   TRY(save_and_verify_revision(s, path, 4));
 

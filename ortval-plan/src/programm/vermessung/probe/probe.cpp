@@ -99,7 +99,7 @@ Result<void> run_reference_test(const fs::path& base) {
   for (const ReportFile& file : files)
     TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme des Bezugs fehlgeschlagen.");
   return {};

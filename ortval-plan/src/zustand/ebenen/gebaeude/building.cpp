@@ -283,9 +283,9 @@ std::optional<std::string> last_removed_storey_label(const app::EditorState& s) 
   return gebaeude::storey_label(rebuilt->model, s.document.model.house->levels.size());
 }
 
-void restore_removed_storey(app::EditorState& s) {
+void restore_removed_storey(app::EditorState& s, const app::WindowCalls& calls) {
   if (auto ok = check_building_change_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, calls, false);
 }
 
 }  // namespace ortval::ebenen

@@ -70,6 +70,6 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& state, const ap
 // The label of the storey that the newest undo step removed from the top, when that step did nothing else.
 std::optional<std::string> last_removed_storey_label(const app::EditorState& state);
 // "… wiederherstellen": the building guard, then undo.
-void restore_removed_storey(app::EditorState& state);
+void restore_removed_storey(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::ebenen

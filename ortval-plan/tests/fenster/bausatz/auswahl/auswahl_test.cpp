@@ -259,7 +259,7 @@ TEST(CopyOrMoveSelection, CopyIsOneUndoableStepWithItsOwnDetails) {
   EXPECT_EQ(e.s.document.model.types.links.at(110).source, 4u);
   EXPECT_EQ(e.s.document.history.undo.size(), 1u);
 
-  journal::undo_redo_command(e.s, false);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(e.s.document.items, before);
   EXPECT_FALSE(e.s.document.model.walls.contains(110));
 }

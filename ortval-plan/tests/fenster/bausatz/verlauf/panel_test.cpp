@@ -29,7 +29,7 @@ struct ThreeSteps : ::testing::Test {
     change([](app::Items& i) { i[0].height = 2.75; });
     change([](app::Items& i) { i[1].thick = 0.3, i[2].thick = 0.3; });
     change([](app::Items& i) { i[4].a.x += 0.3, i[4].b.x += 0.3; });
-    undo_redo_command(s, false);
+    undo_redo_command(s, ortval::app::WindowCalls{}, false);
   }
   template <class F>
   void change(F f) {

@@ -1524,7 +1524,8 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   auto& again = *studio_fenster::held_windows().plan_book;
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
-  journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
+  journal::undo_redo_command(
+      s, ortval::app::WindowCalls{}, false);  // takes the sheet adopted above out of the project
   const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
   const std::size_t before = s.document.history.undo.size();
@@ -1822,7 +1823,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   EXPECT_TRUE(std::ranges::none_of(std::span(s.document.items).first(items), [&](const gebaeude::Item& i) {
     return i.id == *s.project_view.selection.item;
   })) << "the new wall, not one of the plan's own";
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items.size(), items);
   std::filesystem::remove_all(dir);
 }
@@ -2219,13 +2220,13 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
 
   // Work begun on a plan that then moved on (here: an undo) is refused and changes nothing.
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   const app::Items before = s.document.items;
   EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
             "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   EXPECT_EQ(s.document.items, before);
   EXPECT_TRUE(s.document.model.tech.nodes.empty());
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
 
   // A light taken out of the work whose services point stays would leave a point without its light.
   w.work.items.pop_back();
@@ -2366,7 +2367,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
 
   // A preview made on a plan that changed since is dropped from the notice.
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   e.step(2);
   ASSERT_TRUE(studio_fenster::services_preview_notice(w, s.document));
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document)->elsewhere);
@@ -3374,8 +3375,8 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Umbau" / name)) << name;
 
   // Undo takes the recorded state back; the window closes with its own button and forgets its state.
-  journal::undo_redo_command(s, false);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.phases.empty());
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
@@ -3607,7 +3608,7 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_TRUE(d.series.prepared.empty());
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(anschlussserie::latest_window_note(s.document.model, 7)) << "the adoption's history note";
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_FALSE(anschlussserie::latest_window_note(s.document.model, 7));
 
   ImGui::ActivateItem(w->GetID("Schließen"));

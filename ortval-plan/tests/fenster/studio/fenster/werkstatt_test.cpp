@@ -209,7 +209,7 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
   ASSERT_TRUE(w.s.project_view.status_notice);
   EXPECT_EQ(w.s.project_view.status_notice->text,
             "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
-  journal::undo_redo_command(w.s, false);
+  journal::undo_redo_command(w.s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));
 }
 

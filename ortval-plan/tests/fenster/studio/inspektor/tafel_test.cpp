@@ -163,7 +163,7 @@ TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
     EXPECT_DOUBLE_EQ(find(s.document.items, 2)->b.x, 10);  // its far end stays
     // The inspector shows the applied item as unchanged again.
     EXPECT_FALSE(inspector_content(s, nullptr, false).changed);
-    journal::undo_redo_command(s, false);
+    journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
     EXPECT_DOUBLE_EQ(find(s.document.items, 1)->b.x, 10);
     EXPECT_DOUBLE_EQ(find(s.document.items, 2)->a.x, 10);
   }
@@ -176,7 +176,7 @@ TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
   carry_out_inspector_action(s, nullptr, InspectorAction::remove, false);
   EXPECT_EQ(s.document.items.size(), before - 4);
   for (std::uint32_t id : {1u, 11u, 12u, 13u}) EXPECT_FALSE(find(s.document.items, id)) << id;
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items.size(), before);
 
   // A window copied into the nearest free gap of its wall becomes the selection.

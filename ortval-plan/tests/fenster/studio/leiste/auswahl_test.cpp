@@ -155,7 +155,7 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   EXPECT_GE(s.document.items.size(), before + 3);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_FALSE(s.project_view.plan_interaction.offset.active());
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items.size(), before);
 }
 

@@ -118,10 +118,10 @@ TEST(RouteAdoption, OneJournalStepUndoneAndRedone) {
   };
   EXPECT_EQ(s.document.model.network, *adopted);
   EXPECT_TRUE(valid());
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.network, before);
   EXPECT_TRUE(valid());
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.network, *adopted);
   EXPECT_TRUE(valid());
 }

@@ -254,9 +254,9 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   };
   ASSERT_TRUE(move(0.125));
   EXPECT_NEAR(window_x(), x + 0.125, 1e-12);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_LE(std::abs(window_x() - (x + 0.125)), 1e-8);
   ASSERT_TRUE(move(-0.125));
   EXPECT_LE(std::abs(window_x() - x), 1e-8);

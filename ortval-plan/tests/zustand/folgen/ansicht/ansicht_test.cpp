@@ -65,9 +65,9 @@ TEST(ConsequencesView, OpenOnWindowConfirmAndUndo) {
   accept_confirmation(*open, s, close);
   EXPECT_EQ(s.document.model.results.size(), 3u) << open->message;
   EXPECT_EQ(confirm_wall_states(s, *open, std::nullopt).error().text, "Keine neue Änderung zur Bestätigung.");
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.results.size(), 1u);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.results.size(), 3u);
 }
 

@@ -28,7 +28,7 @@ struct ThreeSteps : ::testing::Test {
     change([](app::Items& i) { i[0].height = 2.75; });
     change([](app::Items& i) { i[1].thick = 0.3, i[2].thick = 0.3; });
     change([](app::Items& i) { i[4].a.x += 0.3, i[4].b.x += 0.3; });
-    undo_redo_command(s, false);
+    undo_redo_command(s, ortval::app::WindowCalls{}, false);
   }
   template <class F>
   void change(F f) {
@@ -58,8 +58,8 @@ TEST_F(ThreeSteps, HistoryRowsNewestFirstWithStatusAndSummary) {
   EXPECT_EQ(history_row(s.document.history, 2).position, 0u);
 
   // Everything undone: row 0 is a redo row and nothing reads "Zuletzt geändert".
-  undo_redo_command(s, false);
-  undo_redo_command(s, false);
+  undo_redo_command(s, ortval::app::WindowCalls{}, false);
+  undo_redo_command(s, ortval::app::WindowCalls{}, false);
   for (std::size_t i = 0; i < history_row_count(s.document.history); ++i)
     EXPECT_EQ(history_row(s.document.history, i).status, "Zurückgenommen");
 }

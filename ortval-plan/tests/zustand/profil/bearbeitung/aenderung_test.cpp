@@ -64,9 +64,9 @@ TEST(ProfileChange, DrawnProfileIsStoredUndoneAndRedone) {
   EXPECT_EQ(error_of(apply_profile_change(change, s)),
             "Die Zeichnung hat sich geändert. Den Stand erneut prüfen.");
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.sketches.empty());
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.sketches.count(change.key), 1u);
 
   // The editor opened before the model moved is locked for good.

@@ -60,10 +60,10 @@ TEST(ProfileBodyChange, NewExampleBodyIsOneJournalStep) {
   EXPECT_EQ(error_of(apply_profile_body_change(*change, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.solids.empty());
   EXPECT_TRUE(s.document.model.sketches.empty());
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.solids.count(change->key), 1u);
   EXPECT_EQ(s.document.model.sketches.count("K-terrasse"), 1u);
 

@@ -165,10 +165,10 @@ TEST(BodyDialog, ExampleAdoptedAsOneStepWithItsDrawingsAndOnlyOnce) {
   EXPECT_TRUE(s.project_view.status_notice->text.ends_with(" m³ · Strg+Z nimmt die Änderung zurück."));
   EXPECT_FALSE(apply_profile_body_change(change, s));  // the same change never twice
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.solids.empty());
   EXPECT_EQ(s.document.model.sketches.size(), sketches);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.solids.size(), 1u);
   EXPECT_EQ(s.document.model.sketches.size(), sketches + 1);
 }

@@ -42,9 +42,9 @@ TEST_F(Adoption, OneUndoableStepThatChangesOnlyTheTransitions) {
   EXPECT_EQ(book_text(editor.document.model), book_text(expected));
   EXPECT_EQ(editor.document.history.undo.size(), 1u);
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(editor.document.model.bridges, Atlas{});
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(editor.document.model.bridges, draft);
 }
 

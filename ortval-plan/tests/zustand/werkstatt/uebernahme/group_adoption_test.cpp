@@ -62,7 +62,7 @@ TEST(GroupAdoption, MarkedDetailsAreOneUndoStep) {
   EXPECT_EQ(w.s.project_view.status_notice->text,
             "2 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
 
-  journal::undo_redo_command(w.s, false);
+  journal::undo_redo_command(w.s, ortval::app::WindowCalls{}, false);
   EXPECT_FALSE(w.s.document.model.windows.contains(10));
   EXPECT_FALSE(w.s.document.model.windows.contains(11));
   EXPECT_TRUE(gebaeude::models_equal(w.s.document.model, before));

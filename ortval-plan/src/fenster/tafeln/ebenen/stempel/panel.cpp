@@ -298,7 +298,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   if (auto removed = last_removed_storey_label(state)) {
     if (house.levels.size() > 1) ImGui::SameLine();
     if (studio::small_button((*removed + " wiederherstellen").c_str())) {
-      restore_removed_storey(state);
+      restore_removed_storey(state, calls);
       return out;
     }
   }

@@ -186,12 +186,12 @@ Result<void> scenario(const fs::path& run) {
   if (auto ok = test_write_report(editor, wall_number, run, "Angepasst"); !ok) return ok;
   if (auto ok = save_and_compare_state(plan, editor, 4); !ok) return ok;
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::same_items(editor.document.items, items_before) ||
       !gebaeude::models_equal(editor.document.model, model_before))
     return fail("Rücknahme unvollständig.");
   if (auto ok = save_and_compare_state(plan, editor, 5); !ok) return ok;
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::same_items(editor.document.items, items_after) ||
       !gebaeude::models_equal(editor.document.model, model_after))
     return fail("Wiederholung unvollständig.");

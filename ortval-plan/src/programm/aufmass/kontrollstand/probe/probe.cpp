@@ -136,7 +136,7 @@ Result<void> scenario(const fs::path& run) {
   if (auto ok = write_role_report(editor, ObservationRole::fabrication, run, "Versetzt"); !ok) return ok;
   if (auto ok = save_and_verify_step(editor, plan, 4); !ok) return ok;
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   {
     auto view = whole_view(editor.document);
     if (!view) return std::unexpected(view.error());

@@ -191,9 +191,9 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   }
 
   // 29-30
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, app::WindowCalls{}, false);
   if (!same(state.document, start)) return fail("Rücknahme unvollständig.");
-  journal::undo_redo_command(state, true);
+  journal::undo_redo_command(state, app::WindowCalls{}, true);
   if (!same(state.document, adopted)) return fail("Wiederholung unvollständig.");
 
   // 31

@@ -219,9 +219,9 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
   const Snap after = snap(state.document);
   if (!scan_model_links_item(state.document.model.stock, state.document.model, studio->id))
     return fail("Kennung des Fensters fehlt.");
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, app::WindowCalls{}, false);
   if (!same(state.document, before)) return fail("Rücknahme des Raums unvollständig.");
-  journal::undo_redo_command(state, true);
+  journal::undo_redo_command(state, app::WindowCalls{}, true);
   if (!same(state.document, after)) return fail("Wiederholung des Raums unvollständig.");
   if (auto ok = check_save_and_reopen(state, path, 2); !ok) return ok;
 
@@ -283,8 +283,8 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
       return fail("Wandversatz " + three_places(p95) + " mm außerhalb des Prüfbereichs.");
   }
 
-  journal::undo_redo_command(state, false);
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, app::WindowCalls{}, false);
+  journal::undo_redo_command(state, app::WindowCalls{}, false);
   if (auto ok = check_save_and_reopen(state, path, 5); !ok) return ok;
   auto back = write_comparison_package(state, receipt, path, cancel, *folder, "Ruecknahme");
   if (!back) return std::unexpected(back.error());

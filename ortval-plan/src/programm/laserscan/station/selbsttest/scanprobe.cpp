@@ -179,11 +179,11 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   const gebaeude::Items after_items = editor.document.items;
   const projekt::Book after_model = gebaeude::clone_model(editor.document.model);
 
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (!gebaeude::same_items(editor.document.items, before_items) ||
       !gebaeude::models_equal(editor.document.model, before_model))
     return fail("Rücknahme unvollständig.");
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::same_items(editor.document.items, after_items) ||
       !gebaeude::models_equal(editor.document.model, after_model))
     return fail("Wiederholung unvollständig.");

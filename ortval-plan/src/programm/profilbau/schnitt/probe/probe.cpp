@@ -310,10 +310,10 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
                   s.document.model.sketches.size() == 3,
               "Ausgangskörper fehlen."));
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(equals(s.document, start), "Rücknahme unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, app::WindowCalls{}, true);
   TRY(require(gebaeude::models_equal(s.document.model, adopted.model), "Wiederholen verändert Geometrie."));
   TRY(save_and_verify_revision(s, path, 4));
 
@@ -370,7 +370,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   if (!released_ifc) return std::unexpected(released_ifc.error());
   TRY(umformen::write_test_bytes_file(run_folder, "Geloest.ifc", *released_ifc));
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(gebaeude::models_equal(s.document.model, widened_state.model), "Rücknahme nach Lösen."));
   TRY(save_and_verify_revision(s, path, 7));
 

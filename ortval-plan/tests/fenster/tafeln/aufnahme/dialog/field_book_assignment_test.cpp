@@ -107,7 +107,7 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
             o.id);
   EXPECT_EQ(add_measure_to_field_book(dialog, f.editor, 0, f.wall).error().text,
             "Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
-  journal::undo_redo_command(f.editor, false);
+  journal::undo_redo_command(f.editor, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(f.editor.document.model.survey.observations.empty());
 
   // The detail in headless frames: the typed number, then the assignment requested.

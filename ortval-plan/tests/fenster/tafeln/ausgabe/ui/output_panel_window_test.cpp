@@ -98,7 +98,7 @@ TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneSt
   EXPECT_EQ(order.order_text, "Maßstab 1:50");  // kept for the next order
   frame();
   EXPECT_FALSE(order.draft);
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(state.document.model.meta.scale, 75u);
   EXPECT_TRUE(state.document.model.releases.empty());
 }

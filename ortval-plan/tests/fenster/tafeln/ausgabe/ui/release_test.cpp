@@ -53,7 +53,7 @@ TEST_F(ReleaseTest, PublishesChecksAndRecordsTheIssueAsOneUndoStep) {
   EXPECT_EQ(state.document.model.sheets, after);
   ASSERT_EQ(state.document.model.sheets.log.size(), 1u);
 
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(state.document.model.sheets, before);
   EXPECT_TRUE(fs::exists(folder));
 }

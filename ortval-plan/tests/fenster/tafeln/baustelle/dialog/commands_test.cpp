@@ -80,8 +80,8 @@ TEST_F(Handover, IssueFolderToPackageFolderAndRegisteredDelivery) {
   EXPECT_NE(*again, *folder);
   EXPECT_EQ(state.document.model.field.deliveries.size(), 1u);
 
-  journal::undo_redo_command(state, false);
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(state.document.model.field.deliveries.empty());
 }
 

@@ -97,9 +97,9 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   EXPECT_FALSE(accept_bindings_window(w, s));
   EXPECT_EQ(w.status, "Zwei Bezüge im Plan wählen.") << "an empty pending binding picks nothing";
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.constraints.size(), 2u);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.constraints.size(), 1u);
 }
 

@@ -48,7 +48,7 @@ TEST_F(Project, ApplyOnlyFromTheConfirmViewAndOnlyOnTheBase) {
   EXPECT_EQ(apply(d), "ok");
   EXPECT_EQ(s.document.model.office.country, "IT");
   EXPECT_TRUE(s.document.model.releases.empty());
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.office.country, "");
 
   // The project's Meta changed since the window opened (an output command, say).

@@ -156,14 +156,14 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   frame(s);
 
-  restore_removed_storey(s);
+  restore_removed_storey(s, app::WindowCalls{});
   ASSERT_EQ(s.document.model.house->levels.size(), 3u);
   EXPECT_EQ(s.document.model.house->active, 2u);
   EXPECT_EQ(s.document.items.front().id, 201u);
   EXPECT_EQ(s.document.model.house->datum.names.at(2), "Studio");
   EXPECT_FALSE(last_removed_storey_label(s));
 
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   // Any further change ends the offer.

@@ -131,7 +131,7 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   frame(*open, s);
   frame.click(*open, s, "Zum Plan");
   EXPECT_TRUE(frame.close);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.results.empty());
 }
 

@@ -255,7 +255,7 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
   EXPECT_EQ(apply_structure_dialog(d, s).error().text,
             "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.")
       << "the baseline no longer matches";
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.structure, before);
 
   StructureDialog bad = *open_structure_dialog(s);

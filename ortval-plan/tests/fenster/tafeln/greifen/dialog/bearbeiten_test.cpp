@@ -92,7 +92,7 @@ TEST(OpeningEdit, TypedValueOrderCheckAndAdoption) {
   EXPECT_DOUBLE_EQ(w.sill, 0.9);
   EXPECT_EQ(ed.s.project_view.status_notice->text,
             "Fenster #10 · 1260 mm × 1400 mm · Strg+Z macht beide Maße und die Lage rückgängig.");
-  journal::undo_redo_command(ed.s, false);
+  journal::undo_redo_command(ed.s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(ed.s.document.items, before);  // one step takes back position and both measures
 }
 

@@ -111,7 +111,7 @@ TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(p.editor.status, "Leitungsnetz im Projekt übernommen.");
   EXPECT_FALSE(network_draft_changed(p));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.network.points.empty());
 }
 

@@ -171,7 +171,7 @@ TEST(ProfileDialogPoll, ModelChangeLocksTheEditor) {
   ASSERT_TRUE(app::commit_model_change(s, s.document.items, std::move(moved), false));
   poll_profile_editor(e, s);
   EXPECT_TRUE(e.model_changed);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   poll_profile_editor(e, s);
   EXPECT_TRUE(e.model_changed) << "locked for good";
 }
@@ -276,7 +276,7 @@ TEST(ProfileDialogWindow, ReviewCloseAndApply) {
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_TRUE(s.project_view.status_notice->text.ends_with(". Strg+Z nimmt die Änderung zurück."))
       << s.project_view.status_notice->text;
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.sketches.empty());
 }
 

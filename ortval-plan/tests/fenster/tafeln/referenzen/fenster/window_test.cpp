@@ -167,7 +167,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(s.document.model.references.links.size(), 1u);
   EXPECT_EQ(s.document.history.undo.size(), 1u);
   EXPECT_FALSE(reference_placement_changed(w));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items.size(), before);
   EXPECT_TRUE(s.document.model.references.links.empty());
 

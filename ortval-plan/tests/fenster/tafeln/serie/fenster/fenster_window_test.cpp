@@ -116,7 +116,7 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
   EXPECT_EQ(compute_series_change(s, editor.document.model, editor.document.items, false).message,
             "Plan inzwischen geändert. Serie neu öffnen.")
       << "a window left open after the commit is stale";
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(editor.document.items, before);
 
   frame(s, in_window("Abbrechen"));

@@ -144,7 +144,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   EXPECT_EQ(s.project_view.status_notice->text,
             "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
   EXPECT_EQ(s.document.history.undo.size(), 1u);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_TRUE(gebaeude::same_items(s.document.items, items_before));
 

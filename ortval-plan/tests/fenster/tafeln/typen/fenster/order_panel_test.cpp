@@ -72,7 +72,7 @@ TEST(TypeOrderPanel, SavingChecksTheOrderFirstAndRecordsOneStep) {
   EXPECT_EQ(ok.s.document.model.history[0].changes.front().rfind("Gemeinsamer Aufbau · ", 0), 0u);
   EXPECT_FALSE((*ok.s.project_view.type_draft)->order)
       << "the panel reopens on the saved type without the order";
-  journal::undo_redo_command(ok.s, false);
+  journal::undo_redo_command(ok.s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(ok.s.document.model.history.empty());
 }
 
@@ -273,7 +273,7 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   EXPECT_FALSE(prepared.contains(1));
   EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
   EXPECT_EQ(e.s.document.model.history.size(), 1u);
-  journal::undo_redo_command(e.s, false);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(gebaeude::models_equal(e.s.document.model, before)) << "one undoable step";
 }
 

@@ -200,9 +200,9 @@ TEST_F(Transitions, AdoptionThroughTheJobIsOneUndoableStep) {
   ASSERT_TRUE(editor.project_view.status_notice);
   EXPECT_EQ(editor.project_view.status_notice->text, "Übergänge übernommen. Mit dem Projekt sichern.");
   EXPECT_EQ(editor.document.history.undo.size(), 1u);
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(editor.document.model.bridges, Atlas{});
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(editor.document.model.bridges, example_transition_atlas());
 }
 

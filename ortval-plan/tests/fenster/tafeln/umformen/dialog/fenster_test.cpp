@@ -82,9 +82,9 @@ TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(by_id(after, 4).a, by_id(after, 3).b);  // the joined fourth wall follows
   EXPECT_EQ(by_id(after, 9).host, 1u);
   EXPECT_TRUE(kern::opening_span(by_id(after, 1), by_id(after, 9)));
-  journal::undo_redo_command(f.s, false);
+  journal::undo_redo_command(f.s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(f.s.document.items, before);
-  journal::undo_redo_command(f.s, true);
+  journal::undo_redo_command(f.s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(f.s.document.items, after);
 }
 

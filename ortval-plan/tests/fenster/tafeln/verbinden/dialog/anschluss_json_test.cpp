@@ -40,7 +40,7 @@ TEST(JunctionJson, CornerOfWallsNineAndEightIsOneUndoableStep) {
   EXPECT_FALSE(gebaeude::same_items(e.s.document.items, before));
   ASSERT_TRUE(e.s.project_view.status_notice);
   EXPECT_EQ(e.s.project_view.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
-  journal::undo_redo_command(e.s, false);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(gebaeude::same_items(e.s.document.items, before));
 }
 

@@ -89,7 +89,7 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
   ASSERT_TRUE(e.s.project_view.status_notice);
   EXPECT_EQ(e.s.project_view.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
-  journal::undo_redo_command(e.s, false);
+  journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(e.s.document.items.empty());
 }
 
@@ -162,7 +162,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
     EXPECT_FALSE(wall_join_tool(e.join()));
     EXPECT_NE(e.s.document.items, before);
     EXPECT_EQ(e.s.project_view.selection.item, first);
-    journal::undo_redo_command(e.s, false);
+    journal::undo_redo_command(e.s, ortval::app::WindowCalls{}, false);
     EXPECT_EQ(e.s.document.items, before);
     ++adopted;
     e.step();

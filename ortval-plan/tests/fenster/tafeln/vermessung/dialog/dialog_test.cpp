@@ -219,9 +219,9 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   // The window still expects no reference: a second adoption is refused.
   EXPECT_EQ(adopt_survey_system(editor, s.opening_system, s.system).error().text,
             "Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_FALSE(editor.document.model.coordinates);
-  journal::undo_redo_command(editor, true);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, true);
 
   SurveyDialogState again = *open_survey_window(editor);
   begin_survey_removal(again);

@@ -272,7 +272,7 @@ TEST(EvidenceSteps, AdoptedLengthMovesOnlyTheFarEndAndUndoes) {
   ASSERT_TRUE(confirm_evidence_step(form, editor, *preview));
   EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
   EXPECT_EQ(editor.document.model.sources.size(), 1u);
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(editor.document.items, items);
   EXPECT_TRUE(editor.document.model.sources.empty());
 }

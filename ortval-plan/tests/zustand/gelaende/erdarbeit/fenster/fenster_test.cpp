@@ -171,10 +171,10 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   EXPECT_EQ(message(adopt_earthworks(b, s)), "Der Projektstand hat sich geändert. Erdarbeiten neu öffnen.");
   const projekt::Book adopted = s.document.model;
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model.site, before.site));
   EXPECT_EQ(s.document.items, items);
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
 
   // The stored planning reproduced exactly is no change.
@@ -197,7 +197,7 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   c.edges_confirmed = true;
   ASSERT_EQ(message(adopt_earthworks(c, s)), "");
   EXPECT_TRUE(std::holds_alternative<Terrain>(s.document.model.site.work->design));
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
 
   // Removal keeps the existing terrain.

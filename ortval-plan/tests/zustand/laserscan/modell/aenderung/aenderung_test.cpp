@@ -109,11 +109,11 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   EXPECT_EQ(error_of(apply_scan_model_changes(w, s.document)),
             "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.");
 
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.items.empty());
   EXPECT_TRUE(s.document.model.stock.empty());
   EXPECT_TRUE(s.document.model.volumes.bodies.empty());
-  journal::undo_redo_command(s, true);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(s.document.items.size(), 4u);
   ASSERT_EQ(s.document.model.stock.size(), 1u);
 

@@ -216,7 +216,7 @@ TEST(LinkEditor, OrderStagesProposalAndAdoption) {
       s.project_view.status_notice->text.ends_with(" m³ netto · Strg+Z nimmt die ganze Änderung zurück."));
 
   // One step: one undo takes the link, the bodies and the sketches back together.
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
 }
 
@@ -298,7 +298,7 @@ TEST(LinkEditor, ReleaseAndRememberedEdge) {
   EXPECT_EQ(s.document.model.solids.size(), 3u);  // the sources stay
   EXPECT_EQ(s.project_view.status_notice->text,
             "Verknüpfung gelöst. Alle Ausgangskörper sind wieder einzeln sichtbar.");
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model, adopted));
 
   LinkEditorState none = *open_link_editor(s, std::nullopt, false);

@@ -115,7 +115,7 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   editor.project_view.open_proposal = app::PlanProposal{};
   EXPECT_FALSE(take_over_field_book(current, editor));
   editor.project_view.open_proposal.reset();
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(editor.document.model.survey.observations.empty());
 }
 

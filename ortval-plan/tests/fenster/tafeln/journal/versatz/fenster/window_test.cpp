@@ -232,7 +232,7 @@ TEST(OpeningMoveWindow, CheckAdoptAndUndoOnTheSampleHouse) {
   // The window's snapshot is now stale, for checking and for adopting.
   EXPECT_EQ(start_move_check(*w, s).error().text, plan_changed_text);
 
-  undo_redo_command(s, false);
+  undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(gebaeude::models_equal(s.document.model, before_model));
   EXPECT_TRUE(gebaeude::same_items(s.document.items, before_items));
 }

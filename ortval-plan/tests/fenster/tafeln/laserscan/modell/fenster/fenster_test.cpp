@@ -126,7 +126,7 @@ TEST_F(AsBuiltWindowJobs, DerivationAdoptionAndCheckOfTheAdoptedRoom) {
   start_original_check_job(check, state, nullptr);
   EXPECT_FALSE(check.check->page.comparison);
   EXPECT_FALSE(check.check->original_state);
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
   run_frames(check, state);
   EXPECT_EQ(check.notice, "Dieser Einbau wurde zurückgenommen.");
   EXPECT_FALSE(check.check->original_state);

@@ -111,11 +111,11 @@ TEST_F(AsBuiltAdoption, PreviewRecordingAndAdoptionAreOneUndoableStep) {
   // A new derivation of the same scan leaves the adopted room out.
   EXPECT_FALSE(derive().recipe.rooms[0].keep);
 
-  journal::undo_redo_command(state, false);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(state.document.items.empty());
   EXPECT_TRUE(state.document.model.stock.empty() && state.document.model.scans.empty() &&
               state.document.model.media.empty());
-  journal::undo_redo_command(state, true);
+  journal::undo_redo_command(state, ortval::app::WindowCalls{}, true);
   EXPECT_EQ(state.document.items.size(), 4u);
   EXPECT_EQ(state.document.model.stock.size(), 1u);
   EXPECT_EQ(state.document.model.scans.size(), 1u);

@@ -70,7 +70,7 @@ TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
   EXPECT_FALSE(f.press("Körper übernehmen"));
   ASSERT_EQ(s.document.model.solids.size(), 1u);
   EXPECT_EQ(s.document.model.solids.begin()->second.name, "Sitzring");
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(s.document.model.solids.empty());
 }
 

@@ -113,7 +113,7 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   f.frame("Form übernehmen");
   EXPECT_FALSE(f.frame());
   EXPECT_EQ(s.document.model.cuts.size(), 1u);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model, before));
 }
 

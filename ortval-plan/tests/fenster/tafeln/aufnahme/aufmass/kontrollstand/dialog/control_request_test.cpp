@@ -68,7 +68,7 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   ASSERT_EQ(editor.document.model.inspections.size(), 1u);
   EXPECT_EQ(editor.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(is_confirmed(build_project_control_view(editor.document, std::nullopt)->states[0]));
-  journal::undo_redo_command(editor, false);
+  journal::undo_redo_command(editor, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(editor.document.model.inspections.empty());
 
   // The detail state has no measures, yet its report is written.

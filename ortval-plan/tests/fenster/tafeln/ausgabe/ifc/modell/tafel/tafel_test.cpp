@@ -136,7 +136,7 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   EXPECT_EQ(s.project_view.status_notice->text,
             "Wand in " + a.storey + " übernommen. Rückgängig mit Strg+Z.");
   EXPECT_EQ(s.project_view.status_notice->kind, 0);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, before);
 
   // A list the checked change refuses (every id twice) becomes an error notice and changes nothing.
@@ -211,7 +211,7 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
       << wall.a.x << "," << wall.a.y << " " << wall.b.x << "," << wall.b.y;
   ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
   EXPECT_EQ(s.document.items.size(), before.size() + 1);
-  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, before);
 }
 
