@@ -62,7 +62,7 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   finish_proposal_review(s, true);
   EXPECT_FALSE(s.project_view.open_proposal);
   EXPECT_NE(s.document.items, before);
-  journal::undo_redo_command(s, ortval::app::WindowCalls{}, ortval::app::WindowCalls{}, false);
+  journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, before);
 
   // The second order reuses the service; the model's question reaches the status line.

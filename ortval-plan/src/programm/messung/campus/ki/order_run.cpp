@@ -174,7 +174,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
                              "Konflikt wurde nicht gekennzeichnet");
         !ok)
       return ok;
-    journal::undo_redo_command(s, shell.window_calls(), shell.window_calls(), false);
+    journal::undo_redo_command(s, shell.window_calls(), false);
     return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
   }
 
@@ -233,13 +233,13 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
           "Stand nach Freigabe verändert");
       !ok)
     return ok;
-  journal::undo_redo_command(s, shell.window_calls(), shell.window_calls(), false);
+  journal::undo_redo_command(s, shell.window_calls(), false);
   if (auto ok =
           check_or_message(same_state(s.document, reference), "Undo hat die parallele Arbeit überschrieben");
       !ok)
     return ok;
   record["entscheidung"] = "Auf 175 mm korrigiert, übernommen, neu dekodiert, getrennt rückgängig gemacht";
-  journal::undo_redo_command(s, shell.window_calls(), shell.window_calls(), false);
+  journal::undo_redo_command(s, shell.window_calls(), false);
   return check_or_message(same_state(s.document, start), "Ausgangsstand nicht wiederhergestellt");
 }
 
