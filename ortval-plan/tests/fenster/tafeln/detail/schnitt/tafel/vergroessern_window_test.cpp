@@ -7,7 +7,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::schnitt {
+namespace ortval::detail {
 namespace {
 
 TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
@@ -40,4 +40,4 @@ TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
 }
 
 }  // namespace
-}  // namespace ortval::schnitt
+}  // namespace ortval::detail

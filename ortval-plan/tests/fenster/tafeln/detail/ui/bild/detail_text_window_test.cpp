@@ -8,7 +8,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::detail_ui {
+namespace ortval::detail {
 namespace {
 
 TEST(DetailTextHitBox, PlacesTheMeasuredTextByAlignmentWithItsMargin) {
@@ -48,4 +48,4 @@ TEST(DetailTextHitBox, PlacesTheMeasuredTextByAlignmentWithItsMargin) {
 }
 
 }  // namespace
-}  // namespace ortval::detail_ui
+}  // namespace ortval::detail
