@@ -80,7 +80,7 @@ std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ifc::poll_ifc_preview_load(
+    return !ausgabe::poll_ifc_preview_load(
         studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view);
   return false;
 }
@@ -197,7 +197,7 @@ void load_fixture(const CheckRunBlock& run, const Mode& m, const fs::path& base,
 }
 
 void append_import_line(const CheckRunBlock& run, const Mode& m, const char* picture) {
-  const ifc::ReferenceViewState& view =
+  const ausgabe::ReferenceViewState& view =
       studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);

@@ -217,7 +217,7 @@ bool waiting(app::EditorState& s, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
     ausgabe::ui::IfcReference& ref = reference();
-    wait = !ifc::poll_ifc_preview_load(ref.view);
+    wait = !ausgabe::poll_ifc_preview_load(ref.view);
   } else if (run.check_stage == 7 && assistant_busy(s)) {
     wait = true;
     workshop(s).shown = true;

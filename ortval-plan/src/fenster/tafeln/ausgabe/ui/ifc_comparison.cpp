@@ -77,7 +77,7 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 }
 
 void start_reference_load(IfcReference& reference, std::string ifc_text) {
-  ifc::start_ifc_preview_load(reference.view, std::move(ifc_text));
+  ausgabe::start_ifc_preview_load(reference.view, std::move(ifc_text));
 }
 
 void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInventory inventory,
@@ -90,11 +90,11 @@ void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInv
 
 std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter) {
   std::vector<std::size_t> out;
-  for (const auto& entry : ifc::listed_ifc_elements(model, filter)) out.push_back(entry.first);
+  for (const auto& entry : ausgabe::listed_ifc_elements(model, filter)) out.push_back(entry.first);
   return out;
 }
 
-void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row) {
+void reference_component_picker(ausgabe::ReferenceViewState& view, float height, const ComponentRow& row) {
   studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
   stuecke::add_hint_text("Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.", 12);
   ImGui::Dummy(ImVec2(0, 4));
@@ -118,7 +118,7 @@ void reference_component_picker(ifc::ReferenceViewState& view, float height, con
   ImGui::EndChild();
 }
 
-void reference_component_area(float width, ifc::ReferenceViewState& view, float height,
+void reference_component_area(float width, ausgabe::ReferenceViewState& view, float height,
                               const ComponentRow& row, const ComponentDetail& detail) {
   const std::optional<std::size_t> chosen = view.camera.selected;
   if (!chosen || !view.model || *chosen >= view.model->bodies.size()) {
@@ -162,7 +162,7 @@ void reference_loading_row() {
 
 void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
                               const std::function<void()>& commands) {
-  if (!ifc::poll_ifc_preview_load(reference.view))
+  if (!ausgabe::poll_ifc_preview_load(reference.view))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
   ifc_comparison_header(commands);
   if (reference.reference_name) reference_mode_row(reference.reference_3d_mode, *reference.reference_name);
@@ -175,7 +175,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     ImGui::Dummy(ImVec2(0, 4));
   }
   if (reference.reference_name && reference.reference_3d_mode && !failed_3d) {
-    ifc::ReferenceViewState& view = reference.view;
+    ausgabe::ReferenceViewState& view = reference.view;
     if (view.load) {
       reference_loading_row();
       return;
@@ -190,12 +190,12 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     const float side = std::clamp(0.285f * avail.x, 209.0f, 266.0f);
     const float height = std::max(avail.y - 2, 130.0f);
     const ComponentRow row = [&view](const ifc::IfcBody& body, std::size_t index) {
-      ifc::draw_ifc_element_rows(0, 1, {{index, &body}}, view);
+      ausgabe::draw_ifc_element_rows(0, 1, {{index, &body}}, view);
     };
-    const ComponentDetail detail = [&state, side](ifc::ReferenceViewState& shown_view, std::size_t) {
-      ifc::show_ifc_element_detail(state, shown_view, side);
+    const ComponentDetail detail = [&state, side](ausgabe::ReferenceViewState& shown_view, std::size_t) {
+      ausgabe::show_ifc_element_detail(state, shown_view, side);
     };
-    ifc::lay_out_reference_view_row(
+    ausgabe::lay_out_reference_view_row(
         avail.x, side, height, view, [&] { reference_component_area(side, view, height, row, detail); });
     return;
   }

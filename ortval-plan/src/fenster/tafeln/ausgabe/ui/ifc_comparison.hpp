@@ -28,7 +28,7 @@ struct IfcReference {
   std::optional<std::string> reference_name;  // present while a reference is loaded
   ifc::IfcInventory inventory;
   bool reference_3d_mode = false;  // the 3D reference instead of the ID comparison
-  ifc::ReferenceViewState view;    // the 3D reference: its load, the read bodies, camera and picture
+  ausgabe::ReferenceViewState view;  // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> comparison_cache;
   // "IFC4 speichern": the export on its worker, then its checked text until the chosen file takes it.
   std::optional<ifc::IfcExportHandle> export_job;
@@ -43,16 +43,16 @@ void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInv
 
 // One row of the component list and the detail of a chosen component, both drawn by their host.
 using ComponentRow = std::function<void(const ifc::IfcBody& body, std::size_t index)>;
-using ComponentDetail = std::function<void(ifc::ReferenceViewState& view, std::size_t index)>;
+using ComponentDetail = std::function<void(ausgabe::ReferenceViewState& view, std::size_t index)>;
 
 // The positions of the bodies the category filter lists: 0 all but spaces, 1 also without slabs, roofs and
 // coverings, 2 walls only, 3 spaces only.
 std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter);
 // "Bauteil auswählen", its hint and, with a model, the listed components in a scroll area of their own per
 // filter, only the rows in view drawn.
-void reference_component_picker(ifc::ReferenceViewState& view, float height, const ComponentRow& row);
+void reference_component_picker(ausgabe::ReferenceViewState& view, float height, const ComponentRow& row);
 // The side area beside the 3D view: the picker, or the chosen component's detail.
-void reference_component_area(float width, ifc::ReferenceViewState& view, float height,
+void reference_component_area(float width, ausgabe::ReferenceViewState& view, float height,
                               const ComponentRow& row, const ComponentDetail& detail);
 
 // Runs the export again only when items, model or output data differ from the cache's copies; returns

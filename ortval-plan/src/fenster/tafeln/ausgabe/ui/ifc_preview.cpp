@@ -32,7 +32,7 @@ float ifc_zoom_out(float zoom) {
   return std::max(zoom / 1.22f, 0.25f);
 }
 
-void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
+void ifc_preview_toolbar(ausgabe::ReferenceViewState& view) {
   static constexpr const char* modes[] = {"Bauwerk", "Ohne Decken", "Wände", "Räume"};
   ifc::ReferenceCamera& camera = view.camera;
   for (unsigned m = 0; m < 4; ++m) {
@@ -60,7 +60,7 @@ void ifc_preview_toolbar(ifc::ReferenceViewState& view) {
   }
 }
 
-void draw_ifc_preview(ifc::ReferenceViewState& view) {
+void draw_ifc_preview(ausgabe::ReferenceViewState& view) {
   ifc_preview_toolbar(view);
   if (view.model && view.model->skipped_count > 0) {
     const auto& reasons = view.model->problems;

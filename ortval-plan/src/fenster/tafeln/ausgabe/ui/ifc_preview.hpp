@@ -20,8 +20,8 @@ float ifc_zoom_out(float zoom);
 
 // "Bauwerk", "Ohne Decken", "Wände", "Räume" (the view's filter 0 … 3), "−", "+", "Einpassen"; with a model
 // its body and triangle counts and its unit.
-void ifc_preview_toolbar(ifc::ReferenceViewState& view);
-void draw_ifc_preview(ifc::ReferenceViewState& view);
+void ifc_preview_toolbar(ausgabe::ReferenceViewState& view);
+void draw_ifc_preview(ausgabe::ReferenceViewState& view);
 
 // GlobalIds in both product maps whose class differs.
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b);

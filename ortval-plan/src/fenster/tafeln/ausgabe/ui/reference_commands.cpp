@@ -49,7 +49,7 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
 void remove_reference_model(IfcReference& reference) {
   reference.reference_name.reset();
   reference.inventory = {};
-  ifc::remove_reference_model(reference.view);
+  ausgabe::remove_reference_model(reference.view);
   reference.reference_3d_mode = false;
 }
 

@@ -158,7 +158,7 @@ TEST(ReferenceComponents, FilterListAndChosenDetail) {
   for (const Case& c : cases) EXPECT_EQ(listed_components(model, c.filter), c.listed) << c.filter;
 
   plattform::testing::HeadlessWindow gui({900, 700}, "Bauteile", {800, 600}, 0);
-  ifc::ReferenceViewState view;
+  ausgabe::ReferenceViewState view;
   std::vector<std::size_t> rows, details;
   const auto frame = [&](float height) {
     gui.frame([&] {
@@ -167,7 +167,7 @@ TEST(ReferenceComponents, FilterListAndChosenDetail) {
           view,
           height,
           [&](const ifc::IfcBody&, std::size_t index) { rows.push_back(index); },
-          [&](ifc::ReferenceViewState&, std::size_t index) { details.push_back(index); });
+          [&](ausgabe::ReferenceViewState&, std::size_t index) { details.push_back(index); });
     });
   };
   frame(400);  // no model: the heading and the hint only

@@ -17,7 +17,7 @@ namespace ortval::ausgabe::ui {
 namespace {
 
 void wait_for(IfcReference& reference) {
-  while (!ifc::poll_ifc_preview_load(reference.view)) {
+  while (!ausgabe::poll_ifc_preview_load(reference.view)) {
     grundlage::job_runner().take_finished();
     std::this_thread::yield();
   }
@@ -43,7 +43,7 @@ TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
   EXPECT_TRUE(reference.view.error.empty());
   EXPECT_GE(reference.view.model->bodies.size(), 4u);
   EXPECT_EQ(reference.view.camera.filter, 0u);  // walls: the whole building
-  EXPECT_TRUE(ifc::poll_ifc_preview_load(reference.view));
+  EXPECT_TRUE(ausgabe::poll_ifc_preview_load(reference.view));
 
   start_reference_load(reference, "kein IFC");
   EXPECT_FALSE(reference.view.model);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace ortval::ifc {
+namespace ortval::ausgabe {
 namespace {
 
 constexpr double kYaw = -0.62, kPitch = 0.51;
@@ -28,7 +28,7 @@ std::string two_decimals(double v) {
   return grundlage::text::decimal_comma(v, 2);
 }
 
-void reset_camera(ReferenceCamera& c) {
+void reset_camera(ifc::ReferenceCamera& c) {
   c.yaw = kYaw;
   c.pitch = kPitch;
   c.zoom = 1.0;
@@ -38,7 +38,7 @@ void reset_camera(ReferenceCamera& c) {
 }  // namespace
 
 void reset_reference_view(ReferenceViewState& s) {
-  s.camera = ReferenceCamera{};
+  s.camera = ifc::ReferenceCamera{};
   s.cache.reset();
   s.drawn_count = 0;
   s.adoption_confirm = false;
@@ -58,7 +58,7 @@ void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
   auto spare = plattform::ifc::hold_spare_child();  // taken first: the child waiting now stays
   remove_reference_model(s);
   s.spare_child = std::move(spare);
-  auto started = start_ifc_reading(grundlage::job_runner(), std::move(bytes), s.cancel);
+  auto started = ifc::start_ifc_reading(grundlage::job_runner(), std::move(bytes), s.cancel);
   if (!started) {
     s.error = "3D-Ladevorgang konnte nicht gestartet werden.";
     return;
@@ -68,7 +68,7 @@ void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
 
 bool poll_ifc_preview_load(ReferenceViewState& s) {
   if (!s.load) return true;
-  std::optional<IfcModelOutcome> outcome;
+  std::optional<ifc::IfcModelOutcome> outcome;
   if (s.load.poll(outcome) == grundlage::JobPoll::running) return false;
   if (!outcome) {
     s.error = "3D-Ladevorgang abgebrochen.";
@@ -76,7 +76,8 @@ bool poll_ifc_preview_load(ReferenceViewState& s) {
     s.error = outcome->error().text;
   } else {
     const auto& bodies = (*outcome)->bodies;
-    if (std::all_of(bodies.begin(), bodies.end(), [](const IfcBody& b) { return b.class_ == "IFCSPACE"; }))
+    if (std::all_of(
+            bodies.begin(), bodies.end(), [](const ifc::IfcBody& b) { return b.class_ == "IFCSPACE"; }))
       s.camera.filter = 3;
     s.model = std::move(**outcome);
   }
@@ -121,7 +122,7 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                              ImGuiButtonFlags_MouseButtonMiddle);
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
-  ReferenceCamera& c = s.camera;
+  ifc::ReferenceCamera& c = s.camera;
 
   const bool double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   if (double_click) reset_camera(c);
@@ -150,7 +151,7 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
 
   const auto [pw, ph] = reference_picture_size(width, height, active);
   if (!s.cache || !(s.cache->key == c) || s.cache->width != pw || s.cache->height != ph) {
-    ReferenceRender r = render_reference_model(*s.model, c, pw, ph);
+    ifc::ReferenceRender r = ifc::render_reference_model(*s.model, c, pw, ph);
     ReferenceViewCache cache{
         c,
         plattform::gui::upload_rgba_texture(int(pw), int(ph), r.picture, "IFC · Referenz"),
@@ -169,8 +170,8 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   list->AddRect(origin, end, studio::col32(studio::border_grey), 5.0f, 0, 1.0f);
   const ImU32 grey = studio::col32(studio::muted), teal = studio::col32(studio::teal);
   if (s.drawn_count > 0) {
-    const Corner& lo = s.cache->min;
-    const Corner& hi = s.cache->max;
+    const ifc::Corner& lo = s.cache->min;
+    const ifc::Corner& hi = s.cache->max;
     const std::string line = std::to_string(s.drawn_count) + " sichtbar   ·   " +
                              two_decimals(hi[0] - lo[0]) + " × " + two_decimals(hi[1] - lo[1]) + " × " +
                              two_decimals(hi[2] - lo[2]) + " m";
@@ -217,4 +218,4 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   }
 }
 
-}  // namespace ortval::ifc
+}  // namespace ortval::ausgabe

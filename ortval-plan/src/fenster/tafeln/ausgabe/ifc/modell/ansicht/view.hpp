@@ -13,23 +13,23 @@
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
 #include "ortval-plan/src/dienste/ifc/modell/lesen.hpp"
 
-namespace ortval::ifc {
+namespace ortval::ausgabe {
 
 struct ReferenceViewCache {
-  ReferenceCamera key;
+  ifc::ReferenceCamera key;
   plattform::gui::Texture texture;
   std::vector<std::int32_t> index;
   std::size_t width{}, height{};
-  Corner min{}, max{};
+  ifc::Corner min{}, max{};
 };
 
 struct ReferenceViewState {
-  ReferenceCamera camera;  // selection, angles, zoom, pan and filter
+  ifc::ReferenceCamera camera;  // selection, angles, zoom, pan and filter
   std::optional<ReferenceViewCache> cache;
   std::size_t drawn_count{};
   // The running reading of the file kept by the output checks panel.
-  IfcReading load;
-  std::optional<IfcModel> model;
+  ifc::IfcReading load;
+  std::optional<ifc::IfcModel> model;
   std::string error;
   grundlage::CancelFlag cancel;
   bool adoption_confirm{};
@@ -68,4 +68,4 @@ float reference_view_width(float total_width, float side_width);
 void lay_out_reference_view_row(float total_width, float side_width, float height, ReferenceViewState& state,
                                 const std::function<void()>& side_panel);
 
-}  // namespace ortval::ifc
+}  // namespace ortval::ausgabe

@@ -21,7 +21,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::ifc {
+namespace ortval::ausgabe {
 namespace {
 
 constexpr studio::Rgb secondary = studio::muted, header_colour = studio::teal, ink = studio::text_navy,
@@ -58,16 +58,16 @@ bool is_adoptable_wall_class(const std::string& cls) {
   return cls == "IFCWALL" || cls == "IFCWALLSTANDARDCASE" || cls == "IFCWALLELEMENTEDCASE";
 }
 
-std::string body_label(const IfcBody& body) {
+std::string body_label(const ifc::IfcBody& body) {
   return body.name.empty() ? body.class_ : body.name;
 }
 
 }  // namespace
 
-std::vector<ElementEntry> listed_ifc_elements(const IfcModel& model, unsigned filter) {
+std::vector<ElementEntry> listed_ifc_elements(const ifc::IfcModel& model, unsigned filter) {
   std::vector<ElementEntry> out;
   for (std::size_t i = 0; i < model.bodies.size(); ++i)
-    if (body_in_filter(model.bodies[i].class_, filter)) out.emplace_back(i, &model.bodies[i]);
+    if (ifc::body_in_filter(model.bodies[i].class_, filter)) out.emplace_back(i, &model.bodies[i]);
   return out;
 }
 
@@ -98,7 +98,7 @@ void draw_ifc_element_rows(std::size_t first, std::size_t last, const std::vecto
   }
 }
 
-void draw_element_detail_header(const IfcBody& body) {
+void draw_element_detail_header(const ifc::IfcBody& body) {
   semibold("#" + std::to_string(body.step_id) + "   " + body.class_, 14, header_colour);
 }
 
@@ -125,8 +125,8 @@ bool find_parallel_wall(const gebaeude::Items& items, const gebaeude::Item& cand
   return false;
 }
 
-WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& model, const IfcBody& body,
-                                bool confirming) {
+WallAdoption plan_wall_adoption(const app::EditorState& state, const ifc::IfcModel& model,
+                                const ifc::IfcBody& body, bool confirming) {
   using Stage = WallAdoption::Stage;
   WallAdoption out;
   if (!is_adoptable_wall_class(body.class_)) return out;
@@ -135,7 +135,7 @@ WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& m
     out.text = "Bitte die Längeneinheit in der Quelldatei prüfen.";
     return out;
   }
-  const auto candidate = find_wall_candidate(body);
+  const auto candidate = ifc::find_wall_candidate(body);
   if (!candidate) {
     out.stage = Stage::not_simple;
     out.text = "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.";
@@ -207,8 +207,8 @@ bool adopt_planned_wall(app::EditorState& state, const WallAdoption& adoption) {
 
 void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, float width) {
   if (!view.model || !view.camera.selected || *view.camera.selected >= view.model->bodies.size()) return;
-  const IfcModel& model = *view.model;
-  const IfcBody& body = model.bodies[*view.camera.selected];
+  const ifc::IfcModel& model = *view.model;
+  const ifc::IfcBody& body = model.bodies[*view.camera.selected];
   ImGui::PushItemWidth(width);
   draw_element_detail_header(body);
   if (!body.name.empty()) semibold(body.name, 13);
@@ -294,4 +294,4 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   ImGui::PopItemWidth();
 }
 
-}  // namespace ortval::ifc
+}  // namespace ortval::ausgabe

@@ -11,20 +11,20 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ifc/modell/ansicht/view.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::ifc {
+namespace ortval::ausgabe {
 
 // (body index, body) of each listed body.
-using ElementEntry = std::pair<std::size_t, const IfcBody*>;
+using ElementEntry = std::pair<std::size_t, const ifc::IfcBody*>;
 
 // The bodies the element list shows: those the view's filter draws, in model order.
-std::vector<ElementEntry> listed_ifc_elements(const IfcModel& model, unsigned filter);
+std::vector<ElementEntry> listed_ifc_elements(const ifc::IfcModel& model, unsigned filter);
 
 // Paints the rows [first, last) of the list, 22 points each; a click selects the row's body.
 void draw_ifc_element_rows(std::size_t first, std::size_t last, const std::vector<ElementEntry>& entries,
                            ReferenceViewState& state);
 
 // "#<STEP number>   <class>".
-void draw_element_detail_header(const IfcBody& body);
+void draw_element_detail_header(const ifc::IfcBody& body);
 
 // True when a wall of the list already stands where the candidate would: parallel within 0.5 mm, its axis
 // closer than half the two thicknesses, and overlapping the candidate by more than 0.5 mm along its axis.
@@ -51,8 +51,8 @@ struct WallAdoption {
 
 // The section for `body` of `model` against the editor's active storey; `confirming` is the view's
 // `adoption_confirm`.
-WallAdoption plan_wall_adoption(const app::EditorState& state, const IfcModel& model, const IfcBody& body,
-                                bool confirming);
+WallAdoption plan_wall_adoption(const app::EditorState& state, const ifc::IfcModel& model,
+                                const ifc::IfcBody& body, bool confirming);
 
 // The checked change of the active storey; a refusal is posted as an error notice.
 bool apply_adopted_items(app::EditorState& state, gebaeude::Items items);
@@ -63,4 +63,4 @@ bool adopt_planned_wall(app::EditorState& state, const WallAdoption& adoption);
 // The detail of the selected body with its adoption section; nothing when no body is selected.
 void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, float width);
 
-}  // namespace ortval::ifc
+}  // namespace ortval::ausgabe

@@ -19,6 +19,7 @@
 
 namespace {
 using namespace ortval::ifc;
+using namespace ortval::ausgabe;
 
 IfcModel one_box() {
   IfcModel m;

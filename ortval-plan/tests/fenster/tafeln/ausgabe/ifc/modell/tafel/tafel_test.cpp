@@ -26,7 +26,7 @@ namespace {
 using namespace ortval;
 using ifc::Corner;
 using ifc::IfcBody;
-using Stage = ifc::WallAdoption::Stage;
+using Stage = ausgabe::WallAdoption::Stage;
 
 // An upright box along IFC x: centre (cx, cy), 4 m long, 0.24 m thick, 2.5 m high from z0.
 IfcBody box_wall(double cx, double cy, double z0, const char* cls = "IFCWALL") {
@@ -82,7 +82,7 @@ TEST(ParallelWall, OnlyAnOverlappingWallOnTheSameAxisBlocks) {
       {"askew by 1 mm", fixtures::wall(1, {0, 0}, {5, 0.001}), false},
       {"a door on the axis", fixtures::door(1, {1, 0}, {2, 0}, 0), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(ifc::find_parallel_wall({c.item}, candidate), c.blocks) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(ausgabe::find_parallel_wall({c.item}, candidate), c.blocks) << c.name;
 }
 
 TEST(WallAdoption, WhatTheSectionOffers) {
@@ -91,7 +91,7 @@ TEST(WallAdoption, WhatTheSectionOffers) {
   auto stage = [&](const IfcBody& body, bool confirming = false, bool scale_warning = false) {
     ifc::IfcModel m = model_of(body);
     if (scale_warning) m.scale_warning = "Längeneinheit unklar";
-    return ifc::plan_wall_adoption(s, m, m.bodies[0], confirming);
+    return ausgabe::plan_wall_adoption(s, m, m.bodies[0], confirming);
   };
   // Plan y = −IFC y: the box at IFC y −5 stands across the middle of the 10 m square.
   EXPECT_EQ(stage(box_wall(5, -5, e + 0.00005)).stage, Stage::offer);
@@ -119,7 +119,7 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   for (const auto& it : s.document.items) highest = std::max(highest, it.id);
   highest = std::max(highest, gebaeude::highest_item_id(s.document.model.house, s.document.items));
   ifc::IfcModel m = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.document.model.house)));
-  const ifc::WallAdoption a = ifc::plan_wall_adoption(s, m, m.bodies[0], true);
+  const ausgabe::WallAdoption a = ausgabe::plan_wall_adoption(s, m, m.bodies[0], true);
   ASSERT_EQ(a.stage, Stage::confirm) << a.text;
   const gebaeude::Item& wall = a.items.back();
   EXPECT_EQ(wall.id, highest + 1);
@@ -129,7 +129,7 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   EXPECT_NE(a.axis.find("IFC-Y ist gespiegelt."), std::string::npos);
   EXPECT_EQ(s.document.items, before);  // nothing applied yet
 
-  ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
+  ASSERT_TRUE(ausgabe::adopt_planned_wall(s, a));
   EXPECT_EQ(s.document.items.size(), before.size() + 1);
   EXPECT_EQ(s.project_view.selection.item, wall.id);
   ASSERT_TRUE(s.project_view.status_notice);
@@ -140,9 +140,9 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
   EXPECT_EQ(s.document.items, before);
 
   // A list the checked change refuses (every id twice) becomes an error notice and changes nothing.
-  ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
+  ASSERT_TRUE(ausgabe::adopt_planned_wall(s, a));
   gebaeude::Items twice = s.document.items;
-  EXPECT_FALSE(ifc::apply_adopted_items(s, gebaeude::Items(twice.size() + 1, twice.back())));
+  EXPECT_FALSE(ausgabe::apply_adopted_items(s, gebaeude::Items(twice.size() + 1, twice.back())));
   EXPECT_EQ(s.document.items, twice);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
@@ -151,7 +151,7 @@ TEST(WallAdoption, AdoptedAsOneUndoableStep) {
 TEST(WallAdoption, WithoutAHouseIntoStoreyZero) {
   app::EditorState s;
   ifc::IfcModel m = model_of(box_wall(5, -5, 0));
-  const ifc::WallAdoption a = ifc::plan_wall_adoption(s, m, m.bodies[0], true);
+  const ausgabe::WallAdoption a = ausgabe::plan_wall_adoption(s, m, m.bodies[0], true);
   ASSERT_EQ(a.stage, Stage::confirm) << a.text;
   EXPECT_EQ(a.storey, "EG");
   EXPECT_EQ(a.items.size(), 1u);
@@ -194,13 +194,13 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
   const gebaeude::Items before = s.document.items;
 
   EXPECT_EQ(
-      ifc::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
+      ausgabe::plan_wall_adoption(s, *m, body("Suedwand"), true).text,
       "Nur gerade, rechteckige Vollwände ohne Öffnungen sind übernehmbar.");  // it holds the window's opening
-  EXPECT_EQ(ifc::plan_wall_adoption(s, *m, body("Bodenplatte"), true).stage, Stage::not_a_wall);
+  EXPECT_EQ(ausgabe::plan_wall_adoption(s, *m, body("Bodenplatte"), true).stage, Stage::not_a_wall);
 
   // The Nordwand's axis runs from (0, 3.82) to (6, 3.82) in the building's axes; the building stands at
   // (10, 20) turned by 36.87°, and plan y is IFC y negated.
-  const ifc::WallAdoption a = ifc::plan_wall_adoption(s, *m, body("Nordwand"), true);
+  const ausgabe::WallAdoption a = ausgabe::plan_wall_adoption(s, *m, body("Nordwand"), true);
   ASSERT_EQ(a.stage, Stage::confirm) << a.text;
   const gebaeude::Item& wall = a.items.back();
   EXPECT_NEAR(wall.thick, 0.2, 1e-6);
@@ -209,7 +209,7 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
   auto near = [](gebaeude::Pt u, gebaeude::Pt v) { return std::hypot(u.x - v.x, u.y - v.y) < 1e-6; };
   EXPECT_TRUE((near(wall.a, p) && near(wall.b, q)) || (near(wall.a, q) && near(wall.b, p)))
       << wall.a.x << "," << wall.a.y << " " << wall.b.x << "," << wall.b.y;
-  ASSERT_TRUE(ifc::adopt_planned_wall(s, a));
+  ASSERT_TRUE(ausgabe::adopt_planned_wall(s, a));
   EXPECT_EQ(s.document.items.size(), before.size() + 1);
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_EQ(s.document.items, before);
@@ -239,11 +239,11 @@ struct Frames {
 TEST(ElementPanel, TheWallIsAdoptedOnlyAfterTheSecondClick) {
   app::EditorState s = house_state();
   const std::size_t before = s.document.items.size();
-  ifc::ReferenceViewState view;
+  ausgabe::ReferenceViewState view;
   view.model = model_of(box_wall(5, -5, bezug::active_storey_elevation(s.document.model.house)));
   view.camera.selected = 0;
   Frames f;
-  auto detail = [&] { ifc::show_ifc_element_detail(s, view, 380); };
+  auto detail = [&] { ausgabe::show_ifc_element_detail(s, view, 380); };
   f.frame(detail);
   f.press(detail, "Übernahme prüfen …");
   EXPECT_TRUE(view.adoption_confirm);
@@ -266,7 +266,7 @@ TEST(ElementPanel, TheWallIsAdoptedOnlyAfterTheSecondClick) {
 // The detail's grey lines (ids, counts, bounds, guard sentences) and its red ones are 12-point text.
 TEST(ElementPanel, SecondaryAndErrorLinesAre12PointText) {
   app::EditorState s = house_state();
-  ifc::ReferenceViewState view;
+  ausgabe::ReferenceViewState view;
   view.model = model_of(box_wall(5, -5, 0));
   view.camera.selected = 0;
   // The height of the first glyph drawn in that colour since vertex `from`: its quad's four corners.
@@ -281,7 +281,7 @@ TEST(ElementPanel, SecondaryAndErrorLinesAre12PointText) {
     std::pair<float, float> out;
     f.frame([&] {
       const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-      ifc::show_ifc_element_detail(s, view, 380);
+      ausgabe::show_ifc_element_detail(s, view, 380);
       out.first = glyph(ImGui::GetColorU32(colour), start);
       const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
       ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
@@ -302,19 +302,19 @@ TEST(ElementPanel, SecondaryAndErrorLinesAre12PointText) {
 
 TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   app::EditorState s = house_state();
-  ifc::ReferenceViewState view;
+  ausgabe::ReferenceViewState view;
   ifc::IfcModel m = model_of(box_wall(5, -5, 0));
   IfcBody space = box_wall(5, -5, 0, "IFCSPACE");
   m.bodies.insert(m.bodies.begin(), space);
   m.bodies.push_back(box_wall(5, -8, 0, "IFCSLAB"));
   view.model = m;
-  const auto entries = ifc::listed_ifc_elements(*view.model, 0);  // spaces are not listed
+  const auto entries = ausgabe::listed_ifc_elements(*view.model, 0);  // spaces are not listed
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].first, 1u);
 
   Frames f;
   view.adoption_confirm = true;
-  auto rows = [&] { ifc::draw_ifc_element_rows(0, entries.size(), entries, view); };
+  auto rows = [&] { ausgabe::draw_ifc_element_rows(0, entries.size(), entries, view); };
   ImGuiIO& io = ImGui::GetIO();
   f.frame(rows);
   io.MousePos = ImVec2(f.origin.x + 100, f.origin.y + 22 + 11);  // the second row
@@ -332,10 +332,10 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   view.camera.selected = 1;
   view.adoption_confirm = true;
   s.project_view.open_proposal = app::PlanProposal{};
-  f.frame([&] { ifc::show_ifc_element_detail(s, view, 380); });
+  f.frame([&] { ausgabe::show_ifc_element_detail(s, view, 380); });
   EXPECT_FALSE(view.adoption_confirm);
   view.camera.selected = 7;  // beyond the bodies: nothing drawn, nothing changed
-  f.frame([&] { ifc::show_ifc_element_detail(s, view, 380); });
+  f.frame([&] { ausgabe::show_ifc_element_detail(s, view, 380); });
   EXPECT_EQ(view.camera.selected, 7u);
 }
 
