@@ -1,13 +1,11 @@
 #include "ortval-plan/src/programm/raum/messfenster/view_run.hpp"
 
 #include <imgui.h>
-#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
@@ -106,7 +104,7 @@ grundlage::Result<void> install_office_park(ViewRunState& r, app::EditorState& s
   auto park = bueropark::build_office_park_model(komplex ? r.models.komplex : r.models.xxl);
   if (!park) return std::unexpected(park.error());
   if (endurance) {
-    // Replacing the handle stops and joins the older thread first.
+    // The older detection stops before the next one starts.
     r.rooms.reset();
     auto rooms = RoomCalculation::start(park->working);
     if (!rooms) return std::unexpected(rooms.error());
@@ -210,24 +208,21 @@ ViewRunPlan view_run_plan(std::uint8_t mode) {
 }
 
 grundlage::Result<std::unique_ptr<RoomCalculation>> RoomCalculation::start(gebaeude::Items items) {
-  std::unique_ptr<RoomCalculation> calc(new RoomCalculation());
-  RoomCalculation* c = calc.get();
-  try {
-    c->thread_ = std::thread([c, items = std::move(items)]() mutable {
-      // Linux keeps 15 bytes of a thread's name.
-      pthread_setname_np(pthread_self(), std::string("CAD-Referenzgrundriss").substr(0, 15).c_str());
-      raeume::run_room_detection_load(std::move(items), c->stop_, c->runs_);
-      c->ended_.store(true);
-    });
-  } catch (const std::system_error& e) {
-    return grundlage::fail(e.what());
-  }
-  return calc;
+  auto job = grundlage::job_runner().start(
+      "CAD-Referenzgrundriss", [items = std::move(items)](const grundlage::CancelFlag& flag) mutable {
+        raeume::run_room_detection_load(std::move(items), flag->cancelled, flag->done);
+      });
+  if (!job) return std::unexpected(job.error());
+  return std::unique_ptr<RoomCalculation>(new RoomCalculation(std::move(*job)));
 }
 
-RoomCalculation::~RoomCalculation() {
-  stop_.store(true);
-  if (thread_.joinable()) thread_.join();
+std::uint64_t RoomCalculation::runs() const {
+  const grundlage::CancelFlag& flag = job_.cancel_flag();
+  return flag ? flag->done.load() : 0;
+}
+
+bool RoomCalculation::running() const {
+  return job_.active() && !job_.finished();
 }
 
 void store_view_run_state(ImGuiContext* gui, std::shared_ptr<ViewRun> run) {

@@ -2,7 +2,7 @@
 // The view runs: in each pass a model is put into the editor, the run waits for the 3D pane's first and
 // complete view, captures the window at rest, moves the camera for a fixed time while the paint records its
 // frame times, captures again and writes the pass into "Messung.json". The endurance runs keep a room
-// detection busy on a thread of their own meanwhile.
+// detection busy on the runner meanwhile.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
@@ -43,21 +43,18 @@ struct ViewRunModels {
 };
 
 // The room detection that an endurance run keeps busy: a copy of one storey's items, detected again every
-// 0.8 s until stopped or until a detection finds nothing plausible. Dropping it stops and joins the thread.
+// 0.8 s until stopped or until a detection finds nothing plausible. A job on the runner whose flag counts
+// the detections; dropping it stops the job, and the runner joins it.
 class RoomCalculation {
  public:
   static grundlage::Result<std::unique_ptr<RoomCalculation>> start(gebaeude::Items items);
-  ~RoomCalculation();
-  RoomCalculation(const RoomCalculation&) = delete;
-  RoomCalculation& operator=(const RoomCalculation&) = delete;
-  std::uint64_t runs() const { return runs_.load(); }
-  bool running() const { return !ended_.load(); }
+  std::uint64_t runs() const;
+  // Until the runner's round after its end.
+  bool running() const;
 
  private:
-  RoomCalculation() = default;
-  std::atomic<bool> stop_{false}, ended_{false};
-  std::atomic<std::uint64_t> runs_{0};
-  std::thread thread_;
+  explicit RoomCalculation(grundlage::Job<> job) : job_(std::move(job)) {}
+  grundlage::Job<> job_;
 };
 
 struct ViewRunState {

@@ -202,12 +202,12 @@ TEST(ViewRunModel, EnduranceKeepsTheRoomDetectionBusy) {
   ASSERT_TRUE(r.rooms);
   EXPECT_TRUE(eventually([&] { return r.rooms->runs() > 0; }));
   EXPECT_TRUE(r.rooms->running());
-  r.rooms.reset();  // stops and joins
+  r.rooms.reset();  // stops; the runner joins it
 
-  // A storey without rooms ends the detection at once.
+  // A storey without rooms ends the detection at once, seen at the runner's next round.
   auto idle = RoomCalculation::start({});
   ASSERT_TRUE(idle);
-  EXPECT_TRUE(eventually([&] { return !(*idle)->running(); }));
+  EXPECT_TRUE(eventually([&] { return grundlage::job_runner().take_finished(), !(*idle)->running(); }));
   EXPECT_EQ((*idle)->runs(), 0u);
 }
 
@@ -285,7 +285,8 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
        1,
        [](ViewRunState& r, studio::ShellState& shell) {
          r.rooms = std::move(*RoomCalculation::start({}));
-         ASSERT_TRUE(eventually([&] { return !r.rooms->running(); }));
+         ASSERT_TRUE(
+             eventually([&] { return grundlage::job_runner().take_finished(), !r.rooms->running(); }));
          end_of_motion(r, shell, 3, 0);
        },
        "Raumberechnung im Hintergrund nicht aktiv"},
