@@ -166,11 +166,10 @@ void BM_PlanImageInThumbnailPanel(benchmark::State& state) {
 
 // The pieces on a storey of their own: the wall tool's palette, the status line, three walls in the
 // multi-selection panel and one wall in the inspector.
-void draw_side_pieces(app::EditorState& s) {
+void draw_side_pieces(app::EditorState& s, studio::ProjectWindows& w) {
   ImGui::SetNextWindowPos(ImVec2(1000, 40));
   ImGui::SetNextWindowSize(ImVec2(380, 840));
   ImGui::Begin("Seitenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-  studio::ProjectWindows& w = studio::project_windows();
   const inspektor::InspectorWindows windows{w.opening_edit, w.transform_window, w.structure_dialog};
   flaeche::show_drawing_tool_palette(s, windows);
   flaeche::show_plan_status_bar(s, app::WindowCalls{});
@@ -188,14 +187,17 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   studio::select_plan_element(*side, 5);
   side->project_view.plan_interaction.selected = {1, 2, 3};
   side->view.tool = app::EditorTool(0);
+  // The frame's own shell parts: no windows of a module above.
+  studio::ShellState shell_window;
+  studio::ProjectWindows shell_project;
   std::chrono::duration<double, std::milli> pieces_time{};
   std::size_t frames = 0;
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*frame, studio::shell_parts(), app::WindowCalls{});
+    studio::run_editor_frame(*frame, {&shell_window, &shell_project}, app::WindowCalls{});
     if (pieces) {
       const auto start = std::chrono::steady_clock::now();
-      draw_side_pieces(*side);
+      draw_side_pieces(*side, shell_project);
       pieces_time += std::chrono::steady_clock::now() - start;
     }
     gui.end_frame();

@@ -72,12 +72,15 @@ void run_frames(benchmark::State& bench, bool large, bool pieces = false) {
   }
   std::optional<FramePieces> extra;
   if (pieces) extra.emplace();
+  // The frame's own shell parts: no windows of a module above.
+  studio::ShellState shell_window;
+  studio::ProjectWindows shell_project;
   std::size_t frames = 0;
   std::chrono::duration<double, std::milli> pieces_time{};
   for (auto _ : bench) {
     zeitmessung::start_frame_phase();
     gui.begin_frame();
-    studio::run_editor_frame(*s, studio::shell_parts(), app::WindowCalls{});
+    studio::run_editor_frame(*s, {&shell_window, &shell_project}, app::WindowCalls{});
     if (extra) {
       const auto start = std::chrono::steady_clock::now();
       extra->draw();

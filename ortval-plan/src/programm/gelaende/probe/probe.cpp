@@ -113,7 +113,11 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0),
                       "Standort nach Wiederholung verändert."));
   s = fresh_editor_state();
-  studio::request_project_open(*s, studio::shell_parts(), {app::OpenSource::Kind::project_file, plan});
+  // The reopened editor's own shell parts: no windows of a module above.
+  studio::ShellState reopened_window;
+  studio::ProjectWindows reopened_project;
+  studio::request_project_open(
+      *s, {&reopened_window, &reopened_project}, {app::OpenSource::Kind::project_file, plan});
   TRY(check_condition(same_model(s->document, s1) && gebaeude::same_items(s->document.items, i0) &&
                           s->document.current_file &&
                           fs::path(s->document.current_file->path) == fs::path(plan),

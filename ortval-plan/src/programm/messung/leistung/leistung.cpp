@@ -135,6 +135,9 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   plattform::gui::HeadlessGui gui(1440, 900);
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
   app::install_project(*state, items, gebaeude::clone_model(model), "Zeichenprobe");
+  // The measured editor's own shell parts: its frame draws no window of a module above.
+  studio::ShellState shell_window;
+  studio::ProjectWindows shell_project;
 
   PerformanceReport report;
   report.objekte = count;
@@ -191,7 +194,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   // The editor's own central panel lays out the frame, so the pan pays what the editor pays.
   auto frame = [&](int f) {
     gui.begin_frame();
-    studio::show_central_panel(*state, studio::shell_parts(), [&items, &model, f] {
+    studio::show_central_panel(*state, {&shell_window, &shell_project}, [&items, &model, f] {
       app::Rect rect;
       rect.min_x = float(f), rect.min_y = 0, rect.max_x = 1440, rect.max_y = 900;
       plan::paint_small_plan(ImGui::GetWindowDrawList(), rect, items, model);

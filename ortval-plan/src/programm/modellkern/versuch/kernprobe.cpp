@@ -193,10 +193,13 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   const std::unique_ptr<app::EditorState> editor = studio::new_editor_state(gui);
   ImGui::DestroyContext(gui);
   app::EditorState& e = *editor;
+  // The editor's own shell parts: no windows of a module above.
+  studio::ShellState window;
+  studio::ProjectWindows project;
   // The shell's open command: a fresh editor without unsaved work opens the file at once.
   start = Clock::now();
   studio::request_project_open(
-      e, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, target});
+      e, {&window, &project}, app::OpenSource{app::OpenSource::Kind::project_file, target});
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.document.current_file || !(e.document.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e.project_view));
