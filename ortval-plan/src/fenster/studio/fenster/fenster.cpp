@@ -1648,7 +1648,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
 bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float top, float bottom) {
   if (s.view.views.services_view) {
     if (!held.services) held.services = std::make_unique<ServicesWorkspace>();
-    show_services_workspace(s, *held.services, left, top, bottom);
+    show_services_workspace(s, bound_shell(), *held.services, left, top, bottom);
     return true;
   }
   // A junction opened from the section shows its detail; closing it returns to the section.

@@ -142,7 +142,8 @@ void take_services_list_file(app::EditorState& s) {
   app::show_status_notice(s, "Gespeichert   " + *path, 0);
 }
 
-void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float left, float top, float bottom) {
+void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspace& w, float left, float top,
+                             float bottom) {
   sync_services_work(w, s.document);
   take_services_list_file(s);
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -169,8 +170,8 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   if (bar.storey) app::set_active_storey(s, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
     journal::undo_redo_command(
-        s, ShellWindowCalls(bound_shell()), bar.history == technik::NetworkToolBarRequests::History::redo);
-  if (bar.open_networks) open_network_dialog(s, held_windows());
+        s, ShellWindowCalls(shell), bar.history == technik::NetworkToolBarRequests::History::redo);
+  if (bar.open_networks) open_network_dialog(s, shell.project->held);
   if (bar.discard) discard_services_work(w, s.document);
   if (bar.adopt)
     if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);

@@ -13,6 +13,8 @@
 
 namespace ortval::studio_fenster {
 
+struct Shell;
+
 struct ServicesWorkspace {
   technik::ServicesViewState view;
   technik::ServicesWorkState work;
@@ -54,7 +56,7 @@ void save_services_list(app::EditorState& state);
 void take_services_list_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
-void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top,
-                             float bottom);
+void show_services_workspace(app::EditorState& state, Shell& shell, ServicesWorkspace& w, float left,
+                             float top, float bottom);
 
 }  // namespace ortval::studio_fenster
