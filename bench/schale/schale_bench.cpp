@@ -35,8 +35,7 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(
-        *s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(*s, shell.parts(), studio_fenster::ShellWindowCalls(shell));
     gui.end_frame();
   }
 }
@@ -48,11 +47,11 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
-  studio_fenster::start_earthworks_order(*s, studio_fenster::held_windows());
+  studio_fenster::start_earthworks_order(*s, shell.project->held);
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(studio::has_open_drafts(*s, studio::shell_parts()));
-    benchmark::DoNotOptimize(studio::model_menu_label(*s, studio::shell_parts()));
-    benchmark::DoNotOptimize(studio::active_workspace(*s, studio::shell_parts()));
+    benchmark::DoNotOptimize(studio::has_open_drafts(*s, shell.parts()));
+    benchmark::DoNotOptimize(studio::model_menu_label(*s, shell.parts()));
+    benchmark::DoNotOptimize(studio::active_workspace(*s, shell.parts()));
     benchmark::DoNotOptimize(studio::navigation_width(0, 1440, studio::full_width_mode(*s)));
   }
 }

@@ -162,7 +162,7 @@ void write_failure(const fs::path& folder, const std::string& text) {
 }
 
 grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
-  studio::select_plan_element(s, id);
+  auswahl::select_plan_element(s, id);
   if (s.project_view.selection.item != id) return fail("Bauteil " + std::to_string(id) + " fehlt im Plan.");
   return {};
 }
@@ -304,7 +304,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
       s.view.fit_pending = true;
       return {};
     case 7:
-      if (!studio::shell_parts().open_window(s, "section"))
+      if (!shell.parts().open_window(s, "section"))
         return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
@@ -317,7 +317,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
       return {};
     }
     case 9:
-      if (!studio::shell_parts().open_window(s, "survey"))
+      if (!shell.parts().open_window(s, "survey"))
         return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
       return {};
     case 10:

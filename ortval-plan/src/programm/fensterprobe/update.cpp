@@ -62,7 +62,7 @@ void step_gpu_run(app::EditorState& state, studio::ShellState& shell, int mode) 
 
 // The point-cloud GPU run ("--wolken-test"): started once with the window, then one step per frame in place
 // of the editor frame.
-void step_point_cloud_probe(app::EditorState& state) {
+void step_point_cloud_probe(app::EditorState& state, studio_fenster::Shell& shell) {
   ImGuiContext* gui = ImGui::GetCurrentContext();
   static bool started = false;
   if (!started) {
@@ -71,7 +71,7 @@ void step_point_cloud_probe(app::EditorState& state) {
       laserscan::fail_cloud_gpu_run(std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06",
                                     ok.error().text);
   }
-  laserscan::step_cloud_gpu_run(state, gui);
+  laserscan::step_cloud_gpu_run(state, shell.parts(), gui);
 }
 
 // One step of the window tour before the editor frame; the tour is set up in its first frame.
@@ -139,17 +139,17 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
-  if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state);
+  if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state, shell);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, shell.window->shell, *o.gpu_run_mode);
   step_tour(state, shell, o);
   if (o.start_path_probe && !o.window_probe)
-    start_saved_view_check(state, studio::shell_parts(), *o.start_path_probe);
+    start_saved_view_check(state, shell.parts(), *o.start_path_probe);
   // The picture runs show the plan: without a tour step in progress the detail editor stays closed.
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
     state.project_view.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
-  studio::run_editor_frame(state, studio::shell_parts(), calls);
+  studio::run_editor_frame(state, shell.parts(), calls);
   const double frame_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {
@@ -159,22 +159,24 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
   }
   if (o.start_path_probe && !o.window_probe)
     raum::messfenster::step_saved_view_check(
-        state, studio::shell_parts(), ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
+        state, shell.parts(), ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   // The project part keeps its address when it starts over: the check run's hooks may hold it.
   studio_fenster::HeldWindows& held = shell.project->held;
   if (!earlier_run && !o.gpu_run_mode)
-    kontrolle::run_daily_check(state,
-                               kontrolle::process_check_run(),
-                               studio::shell_parts(),
-                               process_arguments(),
-                               ORTVAL_BASE_DIR,
-                               kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{
-                                   studio::finish_proposal_review,
-                                   [&held](app::EditorState& s) { focus_section_for_run(s, held); },
-                                   [&held](app::EditorState&) { return section_view_for_run(held); },
-                                   [&held](app::EditorState&) { return stair_orders_for_run(held); },
-                                   [&held](app::EditorState&) { return detail_work_for_run(held); },
-                                   [&held](app::EditorState&) { return &held.detail_run; }}));
+    kontrolle::run_daily_check(
+        state,
+        kontrolle::process_check_run(),
+        shell.parts(),
+        process_arguments(),
+        ORTVAL_BASE_DIR,
+        kontrolle::with_entry_hooks(
+            kontrolle::CheckRunHooks{studio::finish_proposal_review,
+                                     [&held](app::EditorState& s) { focus_section_for_run(s, held); },
+                                     [&held](app::EditorState&) { return section_view_for_run(held); },
+                                     [&held](app::EditorState&) { return stair_orders_for_run(held); },
+                                     [&held](app::EditorState&) { return detail_work_for_run(held); },
+                                     [&held](app::EditorState&) { return &held.detail_run; }},
+            shell));
 }
 
 }  // namespace ortval::fensterprobe

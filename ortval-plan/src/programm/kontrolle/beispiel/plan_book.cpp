@@ -87,7 +87,7 @@ planbuch::Sheets example_plan_book_sheets(const projekt::Book& model) {
   return book;
 }
 
-void open_example_plan_book(app::EditorState& s) {
+void open_example_plan_book(app::EditorState& s, studio::ShellParts shell) {
   // The reset keeps an open proposal's project: its plan book must not be replaced and marked saved.
   if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
@@ -96,7 +96,7 @@ void open_example_plan_book(app::EditorState& s) {
   s.document.model.section = gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}};
   s.document.model.sheets = example_plan_book_sheets(s.document.model);
   s.document.baseline_model = gebaeude::clone_model(s.document.model);
-  if (!studio::shell_parts().open_window(s, "plan_book"))
+  if (!shell.open_window(s, "plan_book"))
     app::show_status_notice(s, studio::missing_window_text("Planbuch"), 1);
 }
 

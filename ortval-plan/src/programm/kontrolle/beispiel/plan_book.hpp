@@ -2,6 +2,7 @@
 // The example plan book of the example house: four sheets of plans, a section and details, opened in the
 // plan book window on a freshly reset example project.
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::kontrolle {
@@ -17,7 +18,8 @@ planbuch::Sheets example_plan_book_sheets(const projekt::Book& model);
 
 // Resets to the example house (default tool, item 21 inspected, the default room book) with its section
 // line along y = 1.4 m and the example plan book, counted as saved, and opens the plan book window.
-// Refused while a proposal is open; a failed reset is the status notice and opens nothing.
-void open_example_plan_book(app::EditorState& state);
+// Refused while a proposal is open; a failed reset is the status notice and opens nothing. The window opens
+// among the hooked windows of `shell`.
+void open_example_plan_book(app::EditorState& state, studio::ShellParts shell);
 
 }  // namespace ortval::kontrolle

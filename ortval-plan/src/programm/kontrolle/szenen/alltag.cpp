@@ -47,22 +47,22 @@ fs::path run_family(const fs::path& base) {
 
 // ---- first start: orders out, backup while the model works, close with the job running ----
 
-void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
-  anschlussserie::JunctionSeries& series = studio_fenster::held_windows().window_details->series;
+void start_workshop_orders(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
+  studio_fenster::open_window_workshop(s, shell.project->held);
+  anschlussserie::JunctionSeries& series = shell.project->held.window_details->series;
   series.marked = {everyday_hand_window};
   series.input.projection = everyday_hand_overhang_mm;
-  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), false))
+  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, false))
     fail(run, stop_flag, "F-21 von Hand nicht gestartet: " + *refused);
   series.marked = {20, 24};
-  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true))
+  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, true))
     fail(run, stop_flag, "F-20 und F-24 nicht an das lokale Modell gegeben: " + *refused);
   s.view.views.detail_orders_view = true;
   run.check_stage = 1;
 }
 
-void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void wait_for_running_job(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
     if (auto saved = dateien::write_work_state_backup(s); !saved)
@@ -83,7 +83,8 @@ void wait_for_running_job(app::EditorState& s, CheckRunBlock& run) {
   plattform::fenster::request_repaint_after(100ms);
 }
 
-void step_first_start(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void step_first_start(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                      const fs::path& base) {
   if (run.check_closing || run.check_stage >= 2) return;
   if (!run.folder) {
     auto folder = fresh_run_folder(run_family(base), "Alltag");
@@ -91,20 +92,20 @@ void step_first_start(app::EditorState& s, CheckRunBlock& run, const fs::path& b
     run.folder = *folder;
   }
   if (run.check_stage == 0) {
-    start_workshop_orders(s, run);
+    start_workshop_orders(s, shell, run);
     plattform::fenster::request_repaint_after(100ms);
   } else {
-    wait_for_running_job(s, run);
+    wait_for_running_job(s, shell, run);
   }
 }
 
 // ---- second start: the backup opened, its jobs checked, then search, junction and switch ----
 
-void open_backup(app::EditorState& s, const CheckRunBlock& run) {
+void open_backup(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
   if (!s.session.latest_local_save)
     fail(run, restart_flag, "der Editor kennt keinen Arbeitsstand zum Wiederherstellen.");
   studio::request_project_open(
-      s, studio::shell_parts(), app::OpenSource{Kind::work_state_file, *s.session.latest_local_save});
+      s, shell.parts(), app::OpenSource{Kind::work_state_file, *s.session.latest_local_save});
   if (!s.document.restored_work_state)
     fail(run,
          restart_flag,
@@ -114,8 +115,8 @@ void open_backup(app::EditorState& s, const CheckRunBlock& run) {
   s.view.views.detail_orders_view = true;  // the next picture shows the restored jobs
 }
 
-void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
-  const WorkshopJobs jobs = studio_fenster::workshop_jobs(s, studio_fenster::held_windows());
+void check_restored_jobs(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  const WorkshopJobs jobs = studio_fenster::workshop_jobs(s, shell.project->held);
   const std::string_view label_20 = job_state_label(jobs, s.document.items, s.document.model, 20);
   const std::string_view label_24 = job_state_label(jobs, s.document.items, s.document.model, 24);
   if (label_20 != "Unterbrochen" || label_24 != "Pausiert")
@@ -157,34 +158,35 @@ void check_restored_jobs(app::EditorState& s, const CheckRunBlock& run) {
              (gebaeude::models_equal(loaded->model, s.document.model) ? "gleich" : "verschieden") + ").");
   report += everyday_third_line;
   write_run_file(run, restart_flag, report_name, report);
-  studio::open_entry_window(studio::shell_state(), true);
+  studio::open_entry_window(shell.window->shell, true);
 }
 
-void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
+void after_restart_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                           std::uint8_t pictured) {
   switch (pictured) {
     case 0:
-      return open_backup(s, run);
+      return open_backup(s, shell, run);
     case 1:
-      return check_restored_jobs(s, run);
+      return check_restored_jobs(s, shell, run);
     case 2:
-      studio::shell_state().command_search.open = false;
+      shell.window->shell.command_search.open = false;
       s.view.views.detail_orders_view = false;
       if (auto joined =
-              verbinden::apply_junction_json(s, studio::project_windows().wall_join, everyday_junction_order);
+              verbinden::apply_junction_json(s, shell.project->shell.wall_join, everyday_junction_order);
           !joined)
         fail(run, restart_flag, "der Wandanschluss wurde abgelehnt: " + joined.error().text);
       return;
     case 3:
-      verbinden::close_wall_join_tool(studio::project_windows().wall_join);
-      studio::request_project_open(s, studio::shell_parts(), app::OpenSource{Kind::blank, {}});
+      verbinden::close_wall_join_tool(shell.project->shell.wall_join);
+      studio::request_project_open(s, shell.parts(), app::OpenSource{Kind::blank, {}});
       if (!s.session.unsaved_changes_dialog || !s.session.pending_open)
         fail(run,
              restart_flag,
              "der Wechsel zu einem leeren Plan fragt nicht nach den ungesicherten Änderungen.");
       return;
     case 4:
-      if (auto opened = studio::carry_out_open_request(
-              s, studio::shell_parts(), app::OpenSource{Kind::blank, {}}, false);
+      if (auto opened =
+              studio::carry_out_open_request(s, shell.parts(), app::OpenSource{Kind::blank, {}}, false);
           !opened)
         fail(run, restart_flag, "der leere Plan wurde nicht geöffnet: " + opened.error().text);
       return;
@@ -193,7 +195,8 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
   }
 }
 
-void step_second_start(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void step_second_start(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                       const fs::path& base) {
   if (run.check_closing || run.check_stage >= picture_names.size()) return;
   if (!run.folder) {
     auto folder = first_start_folder(run_family(base));
@@ -206,7 +209,7 @@ void step_second_start(app::EditorState& s, CheckRunBlock& run, const fs::path& 
   }
   step_picture_protocol(
       run, base, restart_flag, "Alltag", picture_names, settle_frames, 60ms, [&](std::size_t stage) {
-        after_restart_picture(s, run, static_cast<std::uint8_t>(stage));
+        after_restart_picture(s, shell, run, static_cast<std::uint8_t>(stage));
       });
 }
 
@@ -254,11 +257,11 @@ std::optional<fs::path> first_start_folder(const fs::path& parent) {
   return std::nullopt;
 }
 
-void run_everyday(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                  const fs::path& base) {
+void run_everyday(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                  const std::vector<std::string>& args, const fs::path& base) {
   // "--alltag" wins when both are given: the restart reads what a first start left.
-  if (has_any_flag(args, {restart_flag})) return step_second_start(s, run, base);
-  step_first_start(s, run, base);
+  if (has_any_flag(args, {restart_flag})) return step_second_start(s, shell, run, base);
+  step_first_start(s, shell, run, base);
 }
 
 }  // namespace ortval::kontrolle

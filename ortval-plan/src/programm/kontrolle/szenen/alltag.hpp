@@ -15,6 +15,10 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::kontrolle {
 
 inline constexpr std::uint32_t everyday_hand_window = 21;
@@ -38,7 +42,7 @@ bool is_single_line(std::string_view text);
 std::optional<std::filesystem::path> first_start_folder(const std::filesystem::path& parent);
 
 // One frame of either start; `args` tell which.
-void run_everyday(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                  const std::filesystem::path& base);
+void run_everyday(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+                  const std::vector<std::string>& args, const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

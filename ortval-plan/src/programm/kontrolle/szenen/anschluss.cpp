@@ -50,18 +50,19 @@ const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows& held,
   return &job->second;
 }
 
-void start_order(app::EditorState& s, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
-  studio_fenster::WindowDetailsWindow& workshop = *studio_fenster::held_windows().window_details;
+void start_order(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
+  studio_fenster::open_window_workshop(s, shell.project->held);
+  studio_fenster::WindowDetailsWindow& workshop = *shell.project->held.window_details;
   workshop.series.marked = {junction_run_window};
   workshop.series.order_text = junction_run_order;
-  if (auto refused = studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true))
+  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, true))
     fail(run, "der Werkstattauftrag startet nicht: " + *refused);
   workshop.shown = false;
   run.check_stage = 1;
 }
 
-void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOrder job) {
+void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                    detail_ui::DetailOrder job) {
   if (!is_valid_model_proposal(job))
     fail_with_report(run, "Kein gültiger Modellvorschlag · " + job.error + " · " + job.reason);
   const projekt::Book before = gebaeude::clone_model(s.document.model);
@@ -74,7 +75,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   corrected.projection = hand_corrected_overhang(corrected.projection);
   studio_fenster::store_detail_proposal(s, shell.project->held, *figures, corrected);
 
-  if (auto adopted = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows()); !adopted)
+  if (auto adopted = studio_fenster::adopt_marked_details(s, shell.project->held); !adopted)
     fail_with_report(run, adopted.error().text);
   if (s.document.model.history.empty()) fail_with_report(run, "Keine Historie");
   const detail::Note& last = s.document.model.history.back();
@@ -134,7 +135,8 @@ std::string junction_hand_part(const detail::Note& note) {
   return text;
 }
 
-void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void run_junction_assistant(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                            const fs::path& base) {
   if (run.check_closing || run.check_stage >= 2) return;
   if (!run.folder) {
     auto folder = fresh_run_folder(base / "Test" / "Anschluss", "Anschluss");
@@ -142,12 +144,12 @@ void run_junction_assistant(app::EditorState& s, CheckRunBlock& run, const fs::p
     run.folder = *folder;
   }
   if (run.check_stage == 0) {
-    start_order(s, run);
+    start_order(s, shell, run);
   } else {
     ++run.check_frames;
-    const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+    const studio_fenster::HeldWindows& held = shell.project->held;
     if (const detail_ui::DetailOrder* job = filed_job(held, junction_run_window))
-      return judge_proposal(s, run, *job);
+      return judge_proposal(s, shell, run, *job);
     const bool idle = !held.detail_run.running && s.project_view.detail_orders.queue.empty();
     if (run.check_frames > junction_run_frame_limit || idle)
       fail_with_report(run, "Auftrag nicht abgeschlossen. " + notice_debug_text(s.project_view));

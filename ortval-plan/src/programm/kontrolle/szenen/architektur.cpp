@@ -105,9 +105,9 @@ void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 // Action 1: the bindings window with the example's fixed 1.6 m binding between walls 7 and 8 pending.
-void after_room_book(app::EditorState& s) {
+void after_room_book(app::EditorState& s, studio_fenster::Shell& shell) {
   s.project_view.dialogs.room_data.reset();
-  auto& window = studio::project_windows().bindings_window;
+  auto& window = shell.project->shell.bindings_window;
   bindungen::open_dimension_bindings(s, window);
   if (!window || !*window || !bindungen::has_binding_example(s.document.items)) return;
   bindungen::PendingBinding p;
@@ -123,7 +123,7 @@ void after_room_book(app::EditorState& s) {
 
 // Action 3: the conversion project with its types brought up to date, door 3 moved along its wall and
 // wall 2 removed, its phase view on the door and the phase comparison published.
-void after_types(app::EditorState& s, const CheckRunBlock& run) {
+void after_types(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
   if (s.project_view.type_draft && *s.project_view.type_draft) typen::fenster::close_type_draft(s);
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   if (auto ok = app::update_component_types(s); !ok)
@@ -133,12 +133,12 @@ void after_types(app::EditorState& s, const CheckRunBlock& run) {
   if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok)
     app::show_status_notice(s, ok.error().text, 1);
 
-  studio::PhaseDialog& phases = studio::project_windows().phase_dialog;
+  studio::PhaseDialog& phases = shell.project->shell.phase_dialog;
   phases = {};
   phases.storey = projekt::active_storey(s.document.model);
   phases.open = true;
   phases.choice = 1;
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.renovation.emplace();
   held.renovation->state.storey_filter = phases.storey;
   held.renovation->state.selected = identitaet::lookup_identity_key(s.document.model.identities, "item/3");
@@ -148,27 +148,27 @@ void after_types(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 // Action 4: the example house with its building bodies saved, the bodies window open.
-void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
-  studio::project_windows().phase_dialog = {};
-  studio_fenster::held_windows().renovation.reset();
+void after_conversion(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  shell.project->shell.phase_dialog = {};
+  shell.project->held.renovation.reset();
   reset(s, run);
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, run, "Architektur-Dach.json");
-  studio_fenster::open_building_body_dialog_plain(s, studio_fenster::held_windows());
+  studio_fenster::open_building_body_dialog_plain(s, shell.project->held);
 }
 
 // Action 5: the reference overlay on the built-in pair of IFC rooms.
-void after_roofs(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void after_roofs(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.bodies.reset();
-  studio_fenster::open_reference_overlay(s, studio_fenster::held_windows());
+  studio_fenster::open_reference_overlay(s, shell.project->held);
   if (held.references) referenzen::load_reference_example(*held.references);
 }
 
 // Action 6: the landing-stair window in its U form on the example house.
-void after_references(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void after_references(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.references.reset();
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
   // The scenario's stair starts afresh on its two own slabs, not on a stored draft or a slab of the house.
@@ -190,12 +190,12 @@ const app::Items& storey_list_of(const app::Document& s, std::uint32_t id) {
 
 // Action 8: the networks window with its example network; the example house's output package with that
 // network and its project file published as "Netzentwurf".
-void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void after_junctions(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
   reset(s, run);
-  studio_fenster::open_network_dialog(s, studio_fenster::held_windows());
+  studio_fenster::open_network_dialog(s, shell.project->held);
   if (!held.networks) return;  // refused: its notice is in the next picture
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -209,9 +209,9 @@ void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 // Action 9: the example plan book as PDF in its four languages and the house with it as JSON.
-void after_network(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows().networks.reset();
-  open_example_plan_book(s);
+void after_network(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  shell.project->held.networks.reset();
+  open_example_plan_book(s, shell.parts());
   for (std::size_t lang = 0; lang < 4; ++lang) {
     const std::string code(ausgabe::language_code(lang));  // DE, IT, EN, FR
     projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -226,17 +226,17 @@ void after_network(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 // Action 10: quantities and costs of the example house, one element priced.
-void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows().plan_book.reset();
+void after_plan_book(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  shell.project->held.plan_book.reset();
   reset(s, run);
-  auto& view = studio::project_windows().cost_view;
+  auto& view = shell.project->shell.cost_view;
   raeume::kosten::open_cost_view(s.document, view);
   if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
 }
 
 // Actions 11 and 12: the empty project "Hofwiese" with the courtyard terrains, in the terrain study.
-void open_courtyard_terrain(app::EditorState& s, bool free_form) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void open_courtyard_terrain(app::EditorState& s, studio_fenster::Shell& shell, bool free_form) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.terrain.reset();
   if (site_is_empty(s.document.model.site))
     s.document.model.site = gelaende::build_courtyard_terrain_examples();
@@ -245,8 +245,8 @@ void open_courtyard_terrain(app::EditorState& s, bool free_form) {
 }
 
 // Action 13: the exercise project of nine walls with the duct route between its west and east walls.
-void after_free_form(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows().terrain.reset();
+void after_free_form(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  shell.project->held.terrain.reset();
   app::Items walls;
   const std::array<std::array<double, 4>, 9> axes = {{{0, 0, 12, 0},
                                                       {12, 0, 12, 8},
@@ -261,15 +261,15 @@ void after_free_form(app::EditorState& s, const CheckRunBlock& run) {
   for (const auto& [ax, ay, bx, by] : axes)
     walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
   new_project_from_items(s, std::move(walls), "Zuluft · Trassenprüfung");
-  if (auto ok = route_duct_exercise(s); !ok) fail(run, ok.error().text);
+  if (auto ok = route_duct_exercise(s, shell); !ok) fail(run, ok.error().text);
 }
 
 // Action 14: the office templates of the example house with the South Tyrol preset in Italian.
-void after_routes(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void after_routes(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.networks.reset();
   reset(s, run);
-  studio::shell_parts().open_window(s, "office_templates");
+  shell.parts().open_window(s, "office_templates");
   if (!held.office) return;
   buero::apply_region_preset(held.office->meta, held.office->office, 1);
   held.office->meta.author = "Studio Hof";
@@ -282,26 +282,26 @@ void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
   analyse::refresh_building_analysis(s.document);
 }
 
-void show_analysis_view(app::EditorState& s, analyse::AnalysisTab tab) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void show_analysis_view(app::EditorState& s, studio_fenster::Shell& shell, analyse::AnalysisTab tab) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
   held.analysis->tab = tab;
 }
 
 // Action 19: the spoken command on the selected window 21, read as the window would read it.
-void after_flow(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void after_flow(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.analysis.reset();
   reset(s, run);
-  studio::shell_parts().open_window(s, "voice");
+  shell.parts().open_window(s, "voice");
   if (!held.voice) return;
   buero::set_voice_order(*held.voice, "Dieses Fenster auf 1,80 m Breite setzen");
   buero::check_voice_order(*held.voice, s, s.document.model.meta.lang == 1);
 }
 
 // Action 20: window 21 made 0.2 m longer at its start, its consequences in the analysis.
-void after_speech(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::held_windows().voice.reset();
+void after_speech(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  shell.project->held.voice.reset();
   load_analysis_house(s, run);
   app::Items items = s.document.items;
   auto window = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
@@ -313,7 +313,7 @@ void after_speech(app::EditorState& s, const CheckRunBlock& run) {
     fail(run, "Fenster 21 nicht verlängert: " + ok.error().text);
   if (auto ok = app::apply_checked_change(s, std::move(items)); !ok)
     app::show_status_notice(s, ok.error().text, 1);
-  show_analysis_view(s, analyse::AnalysisTab::changes);
+  show_analysis_view(s, shell, analyse::AnalysisTab::changes);
 }
 
 }  // namespace
@@ -348,8 +348,8 @@ std::vector<std::uint32_t> change_junction_values(app::Document& s) {
   return stored;
 }
 
-void start_sill_series(app::EditorState& s) {
-  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
+void start_sill_series(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::open_window_workshop(s, shell.project->held);
   anschlussserie::JunctionSeries order = new_window_sill_order();
   order.template_window = 21;
   order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
@@ -357,78 +357,79 @@ void start_sill_series(app::EditorState& s) {
   order.input.overlap = 35;
   order.input.recess = 145;
   order.reveal_and_lintel = true;
-  studio_fenster::held_windows().window_details->series = std::move(order);
-  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
-  (void)studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), false);
+  shell.project->held.window_details->series = std::move(order);
+  studio_fenster::open_window_workshop(s, shell.project->held);
+  (void)studio_fenster::show_window_detail_input(s, shell.project->held, false);
 }
 
 namespace {
 
-void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
+void after_architecture_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                                std::uint8_t pictured) {
   switch (pictured) {
     case 0:
       return after_floor_plan(s, run);
     case 1:
-      return after_room_book(s);
+      return after_room_book(s, shell);
     case 2:
-      studio::project_windows().bindings_window.reset();
+      shell.project->shell.bindings_window.reset();
       s.project_view.dialogs.bindings_open = false;
       reset(s, run);
       studio::open_type_editor(s);
       return fill_courtyard_window_type(s.project_view);
     case 3:
-      return after_types(s, run);
+      return after_types(s, shell, run);
     case 4:
-      return after_conversion(s, run);
+      return after_conversion(s, shell, run);
     case 5:
-      return after_roofs(s);
+      return after_roofs(s, shell);
     case 6:
-      return after_references(s, run);
+      return after_references(s, shell, run);
     case 7: {
-      studio_fenster::held_windows().bodies.reset();
+      shell.project->held.bodies.reset();
       reset(s, run);
       change_junction_values(s.document);
       s.document.baseline_model = gebaeude::clone_model(s.document.model);
-      return start_sill_series(s);
+      return start_sill_series(s, shell);
     }
     case 8:
-      return after_junctions(s, run);
+      return after_junctions(s, shell, run);
     case 9:
-      return after_network(s, run);
+      return after_network(s, shell, run);
     case 10:
-      return after_plan_book(s, run);
+      return after_plan_book(s, shell, run);
     case 11:
-      studio::project_windows().cost_view.reset();
+      shell.project->shell.cost_view.reset();
       new_project_from_items(s, {}, "Hofwiese");
-      return open_courtyard_terrain(s, false);
+      return open_courtyard_terrain(s, shell, false);
     case 12:
-      return open_courtyard_terrain(s, true);
+      return open_courtyard_terrain(s, shell, true);
     case 13:
-      return after_free_form(s, run);
+      return after_free_form(s, shell, run);
     case 14:
-      return after_routes(s, run);
+      return after_routes(s, shell, run);
     case 15:
-      studio_fenster::held_windows().office.reset();
+      shell.project->held.office.reset();
       load_analysis_house(s, run);
-      return show_analysis_view(s, analyse::AnalysisTab::zones);
+      return show_analysis_view(s, shell, analyse::AnalysisTab::zones);
     case 16:
-      return show_analysis_view(s, analyse::AnalysisTab::envelope);
+      return show_analysis_view(s, shell, analyse::AnalysisTab::envelope);
     case 17:
-      return show_analysis_view(s, analyse::AnalysisTab::sun);
+      return show_analysis_view(s, shell, analyse::AnalysisTab::sun);
     case 18:
-      return show_analysis_view(s, analyse::AnalysisTab::networks);
+      return show_analysis_view(s, shell, analyse::AnalysisTab::networks);
     case 19:
-      return after_flow(s, run);
+      return after_flow(s, shell, run);
     case 20:
-      return after_speech(s, run);
+      return after_speech(s, shell, run);
     case 21:
-      studio_fenster::held_windows().analysis.reset();
+      shell.project->held.analysis.reset();
       reset(s, run);
-      studio::shell_state().keyboard_help_open = true;
+      shell.window->shell.keyboard_help_open = true;
       return;
     case 22:
-      studio::shell_state().keyboard_help_open = false;
-      return run_site_handover_exercise(s);
+      shell.window->shell.keyboard_help_open = false;
+      return run_site_handover_exercise(s, shell);
     default:
       return close_run(run);
   }
@@ -465,7 +466,7 @@ grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
   if (auto ok = reset_to_example_house(s); !ok) return ok;
   s.document.model.section = gebaeude::Axis{{10.65, 9.1}, {10.65, 1.02}};
   s.view.three_d_mode = false;
-  studio::select_plan_element(s, 21);
+  auswahl::select_plan_element(s, 21);
   s.document.baseline_model = gebaeude::clone_model(s.document.model);
   s.document.saved_items = s.document.items;
   return {};
@@ -493,9 +494,9 @@ bool site_is_empty(const gelaende::Site& site) {
   return !site.land && site.variants.empty() && !site.work && site.datum == 0 && !site.free;
 }
 
-grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
-  studio_fenster::open_network_dialog(s, studio_fenster::held_windows());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+grundlage::Result<void> route_duct_exercise(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::open_network_dialog(s, shell.project->held);
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
   netze::NetworkDialogState& panel = *held.networks;
   netze::Network& n = panel.editor.network;
@@ -529,17 +530,17 @@ grundlage::Result<baustelle::SitePackage> issue_and_package(app::Document& s) {
 
 }  // namespace
 
-void run_site_handover_exercise(app::EditorState& s) {
-  open_example_plan_book(s);
-  studio_fenster::held_windows().plan_book.reset();  // the example plan book stays in the model
-  hand_over_twice(s);
+void run_site_handover_exercise(app::EditorState& s, studio_fenster::Shell& shell) {
+  open_example_plan_book(s, shell.parts());
+  shell.project->held.plan_book.reset();  // the example plan book stays in the model
+  hand_over_twice(s, shell);
 }
 
-void hand_over_twice(app::EditorState& s) {
+void hand_over_twice(app::EditorState& s, studio_fenster::Shell& shell) {
   // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
   const auto site_window = [&s]() -> baustelle::SiteDialogState& {
-    studio_fenster::HeldWindows& held = studio_fenster::held_windows();
-    bool& open = studio::project_windows().site_dialog.open;
+    studio_fenster::HeldWindows& held = shell.project->held;
+    bool& open = shell.project->shell.site_dialog.open;
     if (!open || !held.site) held.site = std::make_unique<baustelle::SiteDialogState>();
     open = true;
     return *held.site;
@@ -569,19 +570,21 @@ void hand_over_twice(app::EditorState& s) {
   dialog.status = "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.";
 }
 
-void run_architecture_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void run_architecture_scenario(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                               const fs::path& base) {
   if (run.check_closing || run.check_stage >= architecture_stage_names.size()) return;
   // The first picture shows the reset example house with its room book, whatever the window opened.
   if (run.check_stage == 0 && run.check_frames == 0) reset(s, run);
-  step_picture_protocol(
-      run,
-      base,
-      flag,
-      "Architektur",
-      architecture_stage_names,
-      architecture_settle_frames,
-      55ms,
-      [&](std::size_t stage) { after_architecture_picture(s, run, static_cast<std::uint8_t>(stage)); });
+  step_picture_protocol(run,
+                        base,
+                        flag,
+                        "Architektur",
+                        architecture_stage_names,
+                        architecture_settle_frames,
+                        55ms,
+                        [&](std::size_t stage) {
+                          after_architecture_picture(s, shell, run, static_cast<std::uint8_t>(stage));
+                        });
 }
 
 }  // namespace ortval::kontrolle

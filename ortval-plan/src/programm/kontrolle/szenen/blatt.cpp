@@ -43,8 +43,9 @@ void write_sheets_pdf(const CheckRunBlock& run, const app::Document& s, const au
   write_run_file(run, flag, name, papier::write_floor_plan_pdf(std::move(*sheets)));
 }
 
-void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
+void after_sheet_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                         std::uint8_t pictured) {
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
   switch (pictured) {
     case 0: {
       write_sheets_pdf(run, s.document, s.document.model.meta, "Europa-DE.pdf");
@@ -100,7 +101,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       proposal.revision = "B1";
       w.order.draft = proposal;
       const auto evidence = [&] {
-        return aufnahme::check_evidence_release(studio_fenster::held_windows().survey.capture, s);
+        return aufnahme::check_evidence_release(shell.project->held.survey.capture, s);
       };
       if (auto ok = ausgabe::ui::adopt_output_proposal(s, w.order, evidence); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);
@@ -136,7 +137,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       (void)app::set_active_storey(s, 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
       if (!s.view.views.plan_output_view)
-        studio::open_output_panel(s, studio::project_windows(), std::size_t(w.view));
+        studio::open_output_panel(s, shell.project->shell, std::size_t(w.view));
       return;
     }
     case 7:
@@ -185,17 +186,18 @@ std::string sheet_report_text(const SheetReport& r) {
          rows + "]\nHinweise = " + std::to_string(r.hints) + "\nPaket = " + r.package_folder + "\n";
 }
 
-void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+void run_sheet_scenario(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                        const fs::path& base) {
   if (run.check_closing || run.check_stage >= sheet_stage_names.size()) return;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
-    studio::open_output_panel(s, studio::project_windows(), 0);
+    studio::open_output_panel(s, shell.project->shell, 0);
   s.project_view.status_notice.reset();  // no notice in a picture
   step_picture_protocol(
       run, base, flag, "Europa", sheet_stage_names, sheet_settle_frames, 70ms, [&](std::size_t stage) {
-        after_sheet_picture(s, run, static_cast<std::uint8_t>(stage));
+        after_sheet_picture(s, shell, run, static_cast<std::uint8_t>(stage));
       });
 }
 

@@ -14,6 +14,10 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::kontrolle {
 
 inline constexpr std::array<std::string_view, 10> sheet_stage_names = {
@@ -43,6 +47,7 @@ std::string sheet_report_text(const SheetReport& report);
 
 // One frame of the scenario on the output workspace of the window; the run folder is made below
 // "Test/Europa" with the first picture.
-void run_sheet_scenario(app::EditorState& state, CheckRunBlock& run, const std::filesystem::path& base);
+void run_sheet_scenario(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+                        const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

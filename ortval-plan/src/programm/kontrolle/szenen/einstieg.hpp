@@ -3,10 +3,14 @@
 // the workspaces the window holds, and the detail editor's orders kept there.
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::kontrolle {
 
 // `hooks` with the sheet and architecture scenarios, the junction run and the held detail editor filled
-// in; a hook already set stays.
-CheckRunHooks with_entry_hooks(CheckRunHooks hooks);
+// in, each acting on the windows of `shell`; a hook already set stays.
+CheckRunHooks with_entry_hooks(CheckRunHooks hooks, studio_fenster::Shell& shell);
 
 }  // namespace ortval::kontrolle

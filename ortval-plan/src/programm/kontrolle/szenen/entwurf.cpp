@@ -77,11 +77,11 @@ std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
 }
 
 // The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
-bool waits(app::EditorState& s, const CheckRunBlock& run) {
+bool waits(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
     return !ausgabe::poll_ifc_preview_load(
-        studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view);
+        studio_fenster::output_workspace(shell.project->held).reference.view);
   return false;
 }
 
@@ -94,18 +94,18 @@ void check_order_answered(app::ProjectView& s, const CheckRunBlock& run, const M
   fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
 }
 
-void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+void start_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m) {
   if (s.project_view.plan_interaction.selected.empty() || s.project_view.open_proposal)
     fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
   if (m.assistant) {
     s.project_view.assistant_fields.floor_plan_order = design_order;
     submit_selection_order(s,
-                           studio::project_windows().opening_edit,
-                           studio::project_windows().transform_window,
-                           {.transform_pick = studio::shell_parts().hooks().transform_pick(),
-                            .open_window = studio::shell_parts().hooks().order_window_opener()});
+                           shell.project->shell.opening_edit,
+                           shell.project->shell.transform_window,
+                           {.transform_pick = shell.parts().hooks().transform_pick(),
+                            .open_window = shell.parts().hooks().order_window_opener()});
   } else {
-    studio::start_offset_input(s.project_view, true);
+    auswahl::start_offset_input(s.project_view, true);
     app::OffsetInput& in = s.project_view.plan_interaction.offset;
     in.dx = design_target_x;
     in.dy = design_target_y;
@@ -114,7 +114,8 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   s.view.fit_pending = true;
 }
 
-void judge_proposal(const app::ProjectView& s, const CheckRunBlock& run, const Mode& m) {
+void judge_proposal(const app::ProjectView& s, studio_fenster::Shell& shell, const CheckRunBlock& run,
+                    const Mode& m) {
   const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
@@ -129,7 +130,7 @@ void judge_proposal(const app::ProjectView& s, const CheckRunBlock& run, const M
 // The copy, the project file written and read back, and the IFC4 export of the same state.
 void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   const std::size_t before = s.document.items.size();
-  studio::copy_or_move_selection(s);
+  auswahl::copy_or_move_selection(s);
   if (s.document.items.size() != before + design_copied_items)
     fail(run,
          m,
@@ -171,60 +172,61 @@ void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
 }
 
 // The output workspace on its IFC page with the object identifiers beside it.
-void show_identities(app::EditorState& s) {
+void show_identities(app::EditorState& s, studio_fenster::Shell& shell) {
   s.project_view.dialogs.storey_panel_open = false;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
   if (studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   } else {
-    studio::open_output_panel(s, studio::project_windows(), 5);
+    studio::open_output_panel(s, shell.project->shell, 5);
   }
   // The identifiers open either way, so the picture shows them beside the notice.
   w.identifier_window_open = true;
 }
 
 // The fixture checked, named as the reference, and its load into the 3D reference view started.
-void load_fixture(const CheckRunBlock& run, const Mode& m, const fs::path& base, const char* name) {
+void load_fixture(studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m, const fs::path& base,
+                  const char* name) {
   const fs::path path = base / "Test" / "IFC-02" / name;
   auto bytes = dateien::read_file_limited(path.string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe::ui::IfcReference& reference =
-      studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
+  ausgabe::ui::IfcReference& reference = studio_fenster::output_workspace(shell.project->held).reference;
   ausgabe::ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 
-void append_import_line(const CheckRunBlock& run, const Mode& m, const char* picture) {
+void append_import_line(studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m,
+                        const char* picture) {
   const ausgabe::ReferenceViewState& view =
-      studio_fenster::output_workspace(studio_fenster::held_windows()).reference.view;
+      studio_fenster::output_workspace(shell.project->held).reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
 }
 
-void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const fs::path& base,
-                   std::uint8_t pictured) {
+void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run, const Mode& m,
+                   const fs::path& base, std::uint8_t pictured) {
   switch (pictured) {
     case 0:
-      return start_copy(s, run, m);
+      return start_copy(s, shell, run, m);
     case 1:
-      if (m.assistant) judge_proposal(s.project_view, run, m);
+      if (m.assistant) judge_proposal(s.project_view, shell, run, m);
       return copy_and_save(s, run, m);
     case 2:
       return undo_copy(s, run, m);
     case 3:
-      return show_identities(s);
+      return show_identities(s, shell);
     case 4:
-      studio_fenster::output_workspace(studio_fenster::held_windows()).identifier_window_open = false;
+      studio_fenster::output_workspace(shell.project->held).identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
-      return load_fixture(run, m, base, fixtures[0]);
+      return load_fixture(shell, run, m, base, fixtures[0]);
     case 5:
     case 6:
-      append_import_line(run, m, picture_names[pictured].data());
-      return load_fixture(run, m, base, fixtures[pictured - 4]);
+      append_import_line(shell, run, m, picture_names[pictured].data());
+      return load_fixture(shell, run, m, base, fixtures[pictured - 4]);
     default:
-      append_import_line(run, m, picture_names[pictured].data());
+      append_import_line(shell, run, m, picture_names[pictured].data());
       return close_run(run);
   }
 }
@@ -253,8 +255,8 @@ std::string design_import_line(const char* picture, const ifc::IfcModel* shown) 
   return std::string(picture) + " · (Körper, Dreiecke, ausgelassen) " + summary + "\n";
 }
 
-void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                      const fs::path& base) {
+void run_design_check(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                      const std::vector<std::string>& args, const fs::path& base) {
   const bool assistant = has_any_flag(args, {"--entwurf-ki"});
   const Mode m{assistant, assistant ? "--entwurf-ki" : "--entwurf"};
   std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot();
@@ -262,9 +264,9 @@ void run_design_check(app::EditorState& s, CheckRunBlock& run, const std::vector
   if (shot) {
     if (run.check_stage >= picture_names.size()) return;
     store_scenario_picture(run, base, m.flag, folder, folder, picture_names[run.check_stage], *shot);
-    after_picture(s, run, m, base, run.check_stage++);
+    after_picture(s, shell, run, m, base, run.check_stage++);
   } else {
-    if (waits(s, run)) return plattform::fenster::request_repaint_after(100ms);
+    if (waits(s, shell, run)) return plattform::fenster::request_repaint_after(100ms);
     if (run.check_stage == 1 && m.assistant) check_order_answered(s.project_view, run, m);
     // Every frame from here on starts without a status notice, in both modes.
     s.project_view.status_notice.reset();

@@ -51,66 +51,66 @@ bool filed(const detail_ui::DetailOrder& job) {
 }
 
 // The detail orders' map, with the running order's record left out: it is filed once its answer arrives.
-std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs() {
+std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs(studio_fenster::Shell& shell) {
   std::map<std::uint32_t, detail_ui::DetailOrder> out;
-  const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  const studio_fenster::HeldWindows& held = shell.project->held;
   if (!held.detail) return out;
   for (const auto& [id, job] : held.detail->orders)
     if (held.detail->running != id && filed(job)) out.emplace(id, job);
   return out;
 }
 
-studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s, studio_fenster::Shell& shell) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   if (!held.window_details) studio_fenster::open_window_workshop(s, held);
   return *held.window_details;
 }
 
-ausgabe::ui::IfcReference& reference() {
-  return studio_fenster::output_workspace(studio_fenster::held_windows()).reference;
+ausgabe::ui::IfcReference& reference(studio_fenster::Shell& shell) {
+  return studio_fenster::output_workspace(shell.project->held).reference;
 }
 
 // The model works through the marked windows one after the other, with a pause between two orders; a
 // queue that a failed order paused starts nothing more by itself.
-bool assistant_busy(const app::EditorState& s) {
-  const studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+bool assistant_busy(const app::EditorState& s, studio_fenster::Shell& shell) {
+  const studio_fenster::HeldWindows& held = shell.project->held;
   if (held.detail_run.running) return true;
   return !s.project_view.detail_orders.queue.empty() && !s.project_view.detail_orders.paused;
 }
 
-void open_series(app::EditorState& s) {
+void open_series(app::EditorState& s, studio_fenster::Shell& shell) {
   if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
   auto series = serie::series_command(s, workshop_run_window);
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   series->width_mm = series_width_mm;
   series->sill_mm = series_sill_mm;
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.opening_series = std::move(*series);
   held.pending_opening_series.reset();
 }
 
-void begin_offset(app::EditorState& s, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+void begin_offset(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = shell.project->held;
   held.opening_series.reset();
   held.pending_opening_series.reset();
-  studio::select_plan_element(s, std::nullopt);
-  studio::select_plan_element(s, workshop_run_element);
-  studio_fenster::begin_offset_command(s, studio_fenster::held_windows());
+  auswahl::select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, workshop_run_element);
+  studio_fenster::begin_offset_command(s, shell.project->held);
   if (!held.offset) fail(run, "der Parallelversatz startet nicht. " + notice_debug_text(s.project_view));
   held.offset->distance = offset_distance_mm;
   held.offset->count = offset_count;
   held.offset->clear = false;
 }
 
-void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
+void export_ifc(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
   if (s.project_view.open_proposal || studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 1);
   } else {
     studio::return_to_default_tool(s);
     s.view.views.detail_orders_view = false;
     s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
-    studio_fenster::output_workspace(studio_fenster::held_windows()).view = 5;
+    studio_fenster::output_workspace(shell.project->held).view = 5;
   }
   auto exported =
       ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
@@ -118,37 +118,37 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
   write_run_file(run, flag, "Werkstatt.ifc", exported->text);
   auto bytes = dateien::read_file_limited((*run.folder / "Werkstatt.ifc").string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, "Werkstatt.ifc nicht gelesen: " + bytes.error().text);
-  ausgabe::ui::IfcReference& ref = reference();
+  ausgabe::ui::IfcReference& ref = reference(shell);
   ausgabe::ui::show_reference_in_3d(ref, "Werkstatt.ifc", std::move(exported->inventory), std::move(*bytes));
   if (!ref.view.load) fail(run, "3D-Ladevorgang konnte nicht gestartet werden.");
 }
 
-void start_orders(app::EditorState& s) {
+void start_orders(app::EditorState& s, studio_fenster::Shell& shell) {
   studio::return_to_default_tool(s);
-  studio::select_plan_element(s, workshop_run_window);
-  studio_fenster::open_window_workshop(s, studio_fenster::held_windows());
-  workshop(s).series.marked = {workshop_run_window, workshop_run_second_window};
+  auswahl::select_plan_element(s, workshop_run_window);
+  studio_fenster::open_window_workshop(s, shell.project->held);
+  workshop(s, shell).series.marked = {workshop_run_window, workshop_run_second_window};
 }
 
-void send_orders(app::EditorState& s) {
+void send_orders(app::EditorState& s, studio_fenster::Shell& shell) {
   // A refusal is the workshop's message, which the next picture shows.
-  (void)studio_fenster::show_window_detail_input(s, studio_fenster::held_windows(), true);
-  workshop(s).shown = false;
+  (void)studio_fenster::show_window_detail_input(s, shell.project->held, true);
+  workshop(s, shell).shown = false;
 }
 
-void judge(app::EditorState& s, const CheckRunBlock& run) {
-  const std::map<std::uint32_t, detail_ui::DetailOrder> jobs = filed_jobs();
-  const std::optional<ifc::IfcModel>& loaded = reference().view.model;
+void judge(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+  const std::map<std::uint32_t, detail_ui::DetailOrder> jobs = filed_jobs(shell);
+  const std::optional<ifc::IfcModel>& loaded = reference(shell).view.model;
   std::string report = workshop_import_line(loaded) + workshop_job_lines(jobs);
 
-  studio_fenster::WindowDetailsWindow& w = workshop(s);
+  studio_fenster::WindowDetailsWindow& w = workshop(s, shell);
   WorkshopVerdict verdict;
   verdict.two_valid = two_valid_proposals(w.series.marked, jobs, s.document.items, s.document.model);
   const projekt::Book before = gebaeude::clone_model(s.document.model);
 
   // The hand decision on window 21: its overhang set to 65 mm and stored as the user's proposal.
   if (const auto job = jobs.find(workshop_run_window); job != jobs.end()) {
-    studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+    studio_fenster::HeldWindows& held = shell.project->held;
     const auto figures = gebaeude::wall_figures(
         detail::component_items(s.document.model, s.document.items, workshop_run_window),
         workshop_run_window);
@@ -158,7 +158,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
       detail::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
     }
   }
-  verdict.adoption = studio_fenster::adopt_marked_details(s, studio_fenster::held_windows());
+  verdict.adoption = studio_fenster::adopt_marked_details(s, shell.project->held);
   verdict.notes = s.document.model.history.size();
 
   const grundlage::Result<std::string> encoded =
@@ -175,11 +175,12 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
   if (verdict.adoption) journal::undo_redo_command(s, app::WindowCalls{}, true);
   w.shown = false;
-  studio::focus_plan_element(s, workshop_run_window);
+  auswahl::focus_plan_element(s, workshop_run_window);
 }
 
-void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  plan::PlanNetworkDisplay& networks = studio::project_windows().plan_networks;
+void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                   std::uint8_t pictured) {
+  plan::PlanNetworkDisplay& networks = shell.project->shell.plan_networks;
   switch (pictured) {
     case 0:
       write_run_file(
@@ -188,11 +189,11 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
                      flag,
                      "Werkstatt-Technik.csv",
                      ausgabe_export::services_table_csv(s.document.items, s.document.model));
-      return open_series(s);
+      return open_series(s, shell);
     case 1:
-      return begin_offset(s, run);
+      return begin_offset(s, shell, run);
     case 2:
-      studio_fenster::held_windows().offset.reset();
+      shell.project->held.offset.reset();
       studio::return_to_default_tool(s);
       networks.electric = true;
       return;
@@ -200,27 +201,27 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
       networks.air = true;
       return;
     case 4:
-      return export_ifc(s, run);
+      return export_ifc(s, shell, run);
     case 5:
-      return start_orders(s);
+      return start_orders(s, shell);
     case 6:
-      return send_orders(s);
+      return send_orders(s, shell);
     case 7:
-      return judge(s, run);
+      return judge(s, shell, run);
     default:
       return close_run(run);
   }
 }
 
 // Stage 5 waits for the 3D reference, stage 7 for the model's answers; true while waiting.
-bool waiting(app::EditorState& s, CheckRunBlock& run) {
+bool waiting(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
-    ausgabe::ui::IfcReference& ref = reference();
+    ausgabe::ui::IfcReference& ref = reference(shell);
     wait = !ausgabe::poll_ifc_preview_load(ref.view);
-  } else if (run.check_stage == 7 && assistant_busy(s)) {
+  } else if (run.check_stage == 7 && assistant_busy(s, shell)) {
     wait = true;
-    workshop(s).shown = true;
+    workshop(s, shell).shown = true;
   }
   if (!wait) {
     run.check_clock.reset();
@@ -295,15 +296,15 @@ std::string workshop_summary_lines(const WorkshopVerdict& v) {
          "\nRücknahme = " + flag_text(v.undo_matches) + "\n";
 }
 
-void run_workshop(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>&,
-                  const fs::path& base) {
+void run_workshop(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+                  const std::vector<std::string>&, const fs::path& base) {
   if (run.check_closing) return;
   if (run.check_stage >= workshop_run_pictures.size()) return;
-  if (!run.check_capture_pending && waiting(s, run)) return;
+  if (!run.check_capture_pending && waiting(s, shell, run)) return;
   s.project_view.status_notice.reset();
   step_picture_protocol(
       run, base, flag, folder_name, workshop_run_pictures, settle_frames, 48ms, [&](std::size_t stage) {
-        after_picture(s, run, static_cast<std::uint8_t>(stage));
+        after_picture(s, shell, run, static_cast<std::uint8_t>(stage));
       });
 }
 

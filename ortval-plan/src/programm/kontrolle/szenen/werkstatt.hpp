@@ -21,6 +21,10 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
+namespace ortval::studio_fenster {
+struct Shell;
+}
+
 namespace ortval::kontrolle {
 
 inline constexpr std::uint32_t workshop_run_window = 21;         // the series' opening and the hand decision
@@ -55,7 +59,7 @@ struct WorkshopVerdict {
 std::string workshop_summary_lines(const WorkshopVerdict& verdict);
 
 // One frame of the run.
-void run_workshop(app::EditorState& state, CheckRunBlock& run, const std::vector<std::string>& args,
-                  const std::filesystem::path& base);
+void run_workshop(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+                  const std::vector<std::string>& args, const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

@@ -231,8 +231,9 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& reopened = *second;
+  studio_fenster::Shell reopened_shell;  // the windows of the reopened editor
   const auto entry = studio::carry_out_open_request(
-      reopened, studio::shell_parts(), {app::OpenSource::Kind::project_file, file}, false);
+      reopened, reopened_shell.parts(), {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.document.model.sketches.find(key);
   TRY(require(entry && kept != reopened.document.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));

@@ -323,8 +323,9 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& fresh = *second;
+  studio_fenster::Shell fresh_shell;  // the windows of the second editor
   const auto opened = studio::carry_out_open_request(
-      fresh, studio::shell_parts(), {app::OpenSource::Kind::project_file, path}, false);
+      fresh, fresh_shell.parts(), {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.document.model, corrected_state.model) &&
                   gebaeude::same_items(fresh.document.items, start.items) && fresh.document.current_file &&
                   std::filesystem::path(fresh.document.current_file->path) == std::filesystem::path(path),

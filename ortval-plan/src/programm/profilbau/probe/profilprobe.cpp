@@ -19,6 +19,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profil/lokal/lokal.hpp"
@@ -166,8 +167,9 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   // The file opened again through the editor's own entry, bound to its revision.
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& reopened = *second;
+  studio_fenster::Shell reopened_shell;  // the windows of the reopened editor
   const auto entry = studio::carry_out_open_request(
-      reopened, studio::shell_parts(), {app::OpenSource::Kind::project_file, niche_file}, false);
+      reopened, reopened_shell.parts(), {app::OpenSource::Kind::project_file, niche_file}, false);
   TRY(require(entry && reopened.document.current_file &&
                   fs::path(reopened.document.current_file->path) == fs::path(niche_file) &&
                   reopened.document.current_file->revision.number == 1 &&

@@ -44,7 +44,7 @@ struct ExamplePlanBook : ::testing::Test {
 };
 
 TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
-  open_example_plan_book(s);
+  open_example_plan_book(s, {&window, &project, &plan_book});
   EXPECT_EQ(opened, std::vector<std::string>{"plan_book"});
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   EXPECT_FALSE(app::has_unsaved_changes(s.document));
@@ -84,7 +84,7 @@ TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
 
 TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
   s.project_view.open_proposal = app::PlanProposal{};
-  open_example_plan_book(s);
+  open_example_plan_book(s, {&window, &project, &plan_book});
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(s.document.project_title, "Anderes");
   EXPECT_TRUE(s.document.model.sheets.pages.empty());
@@ -93,7 +93,7 @@ TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
 
   s.project_view.open_proposal.reset();
   studio::bind_shell_parts({&window, &project});
-  open_example_plan_book(s);
+  open_example_plan_book(s, {&window, &project});
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text,

@@ -75,7 +75,7 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
            {0, 0, 12, 0}, {12, 0, 12, 8}, {12, 8, 0, 8}, {0, 8, 0, 0}, {6, 2.2, 6, 5.8}})
     walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
   new_project_from_items(s, walls, "Zuluft · Trassenprüfung");
-  ASSERT_TRUE(route_duct_exercise(s));
+  ASSERT_TRUE(route_duct_exercise(s, shell));
   const netze::NetworkDialogState& panel = *shell.project->held.networks;
   ASSERT_EQ(panel.editor.network.points.size(), 2u);
   const netze::Node& outlet = panel.editor.network.points.rbegin()->second;
@@ -93,7 +93,7 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
-  run_site_handover_exercise(s);
+  run_site_handover_exercise(s, shell);
   ASSERT_TRUE(shell.project->shell.site_dialog.open);
   const baustelle::SiteDialogState& d = *shell.project->held.site;
   EXPECT_EQ(d.error, "");
@@ -115,12 +115,12 @@ TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
-  open_example_plan_book(s);
+  open_example_plan_book(s, shell.parts());
   s.document.items.erase(
       std::remove_if(
           s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 13; }),
       s.document.items.end());
-  hand_over_twice(s);
+  hand_over_twice(s, shell);
   const baustelle::SiteDialogState& d = *shell.project->held.site;
   EXPECT_EQ(d.error, "Mustertür fehlt.");
   EXPECT_FALSE(d.package);

@@ -58,7 +58,7 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
     studio_fenster::ShellBinding bound{shell};
     app::EditorState s;
     CheckRunBlock run;
-    const CheckRunHooks filled = with_entry_hooks(hooks);  // hooks already set stay
+    const CheckRunHooks filled = with_entry_hooks(hooks, shell);  // hooks already set stay
     run_daily_check(s, run, {&shell.window->shell, &shell.project->shell}, c.args, "/nonexistent", filled);
     EXPECT_EQ(sheet, c.sheet);
     EXPECT_EQ(architecture, c.architecture);
@@ -71,7 +71,7 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
 TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
   struct Case {
     const char* name;
-    ScenarioStep step;
+    void (*step)(app::EditorState&, studio_fenster::Shell&, CheckRunBlock&, const std::filesystem::path&);
     std::uint32_t settle;
   };
   for (const Case& c :
@@ -82,7 +82,7 @@ TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
     app::EditorState s;
     CheckRunBlock run;
     for (std::uint32_t frame = 1; frame <= 40; ++frame) {
-      c.step(s, run, "/nonexistent");
+      c.step(s, shell, run, "/nonexistent");
       EXPECT_EQ(run.check_capture_pending, frame >= c.settle) << frame;
     }
     EXPECT_EQ(run.check_stage, 0u);
@@ -97,7 +97,7 @@ TEST(ArchitectureScenario, TheRunStartsOnTheResetExampleHouse) {
   studio_fenster::ShellBinding bound{shell};
   app::EditorState s;
   CheckRunBlock run;
-  run_architecture_scenario(s, run, "/nonexistent");
+  run_architecture_scenario(s, shell, run, "/nonexistent");
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   EXPECT_FALSE(s.document.model.rooms.records.empty());  // the default room book action 0 requires
   ASSERT_TRUE(s.project_view.selection.item);
@@ -357,7 +357,7 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   change_junction_values(s.document);
-  start_sill_series(s);
+  start_sill_series(s, shell);
   const studio_fenster::WindowDetailsWindow& w = *shell.project->held.window_details;
   EXPECT_TRUE(w.shown);
   EXPECT_EQ(w.state.message, "");

@@ -241,11 +241,11 @@ void fail_cloud_gpu_run(const fs::path& test_folder, std::string_view message) {
   std::_Exit(2);
 }
 
-void step_cloud_gpu_run(app::EditorState& state, ImGuiContext* gui) {
+void step_cloud_gpu_run(app::EditorState& state, studio::ShellParts shell, ImGuiContext* gui) {
   const std::shared_ptr<CloudGpuRun> run = cloud_gpu_run_state(gui);
   if (!run) fail_cloud_gpu_run(fs::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06", "Prüfauftrag fehlt.");
   std::lock_guard lock(run->mutex);
-  if (auto ok = advance_cloud_gpu_run(run->state, state); !ok)
+  if (auto ok = advance_cloud_gpu_run(run->state, state, shell); !ok)
     fail_cloud_gpu_run(run->state.test_folder, ok.error().text);
 }
 
@@ -254,7 +254,8 @@ void request_window_screenshot(CloudGpuRunState& run, std::string_view name) {
   plattform::fenster::request_screenshot();
 }
 
-grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::EditorState& state) {
+grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::EditorState& state,
+                                              studio::ShellParts shell) {
   // The run steps in place of the editor frame, so the runner's round of the frame comes first here.
   grundlage::job_runner().take_finished();
   const Clock::time_point now = Clock::now();
@@ -286,7 +287,7 @@ grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::Editor
     run.window.camera.yaw = t * 0.55 - 0.49;
     run.window.camera.pitch = 0.12 * std::sin(t * 1000 / 800) + 0.36;
   }
-  studio::show_central_panel(state, studio::shell_parts(), [&run] { show_test_cloud_panel(run.window); });
+  studio::show_central_panel(state, shell, [&run] { show_test_cloud_panel(run.window); });
   if (run.window.message && run.window.message_is_error) return fail(*run.window.message);
   if (!run.window.view) return {};
   const std::optional<Clock::time_point> ready = run.timing->file_ready();

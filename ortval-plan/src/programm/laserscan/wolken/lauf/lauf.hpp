@@ -16,6 +16,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/testwolke.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -64,9 +65,11 @@ void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run);
 grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const std::filesystem::path& base,
                                             const std::optional<std::filesystem::path>& folder = {});
 
-// One frame of the run in place of the editor frame; a failure ends the process.
-void step_cloud_gpu_run(app::EditorState& state, ImGuiContext* gui);
-grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::EditorState& state);
+// One frame of the run in place of the editor frame, in the central panel laid out on `shell`; a failure
+// ends the process.
+void step_cloud_gpu_run(app::EditorState& state, studio::ShellParts shell, ImGuiContext* gui);
+grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::EditorState& state,
+                                              studio::ShellParts shell);
 void request_window_screenshot(CloudGpuRunState& run, std::string_view name);
 // "Fehler.txt" in the test folder (a write error ignored), the message on standard error, exit code 2.
 [[noreturn]] void fail_cloud_gpu_run(const std::filesystem::path& test_folder, std::string_view message);

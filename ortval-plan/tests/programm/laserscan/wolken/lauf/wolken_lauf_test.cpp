@@ -16,6 +16,7 @@
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bausatz/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
@@ -122,8 +123,10 @@ TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
 grundlage::Result<void> run_frames(CloudGpuRunState& run, ortval::app::EditorState& state, float w, float h,
                                    const std::function<bool()>& done) {
   plattform::testing::HeadlessWindow gui({w, h});
+  studio::ShellState window;  // the run's frame draws no window of a module above
+  studio::ProjectWindows project;
   for (int i = 0; i < 400'000 && !done(); ++i) {
-    auto ok = gui.bare([&] { return advance_cloud_gpu_run(run, state); });
+    auto ok = gui.bare([&] { return advance_cloud_gpu_run(run, state, {&window, &project}); });
     if (!ok) return ok;
     std::this_thread::yield();
   }
