@@ -1659,7 +1659,7 @@ bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float to
   }
   if (s.view.views.section_view) {
     if (!held.section) held.section = std::make_unique<SectionWorkspace>();
-    show_section_workspace(s, *held.section, left, top, bottom);
+    show_section_workspace(s, bound_shell(), *held.section, left, top, bottom);
     return true;
   }
   if (!s.view.views.plan_output_view) return false;

@@ -37,7 +37,8 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
   if (pressed('D')) studio::focus_section_selection(s);
 }
 
-void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {
+void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace& w, float left, float top,
+                            float bottom) {
   section_view_keys(s, w);
   if (!s.view.views.section_view) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -55,11 +56,10 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
         w.view,
         ImGui::GetContentRegionAvail().x,
         choose_section_sheet_file(s),
-        [](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(bound_shell())); },
+        [&shell](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(shell)); },
         studio::header_tools_width(true));
     ImGui::SameLine();
-    studio::show_header_tools(
-        s, ShellWindowCalls(bound_shell()), [&s] { show_detail_orders_header_button(s); });
+    studio::show_header_tools(s, ShellWindowCalls(shell), [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing) {
       detail::show_line_editing_pane(s, w.view);
     } else if (w.view.enlarged) {
@@ -74,14 +74,15 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
+    HeldWindows& held = shell.project->held;
     show_detail_orders_or_body(
         s,
-        held_windows(),
+        held,
         studio::shell_parts(),
         detail::auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = detail::show_section_properties(
-              s, w.view, cut, current_detail_order_queue(s, held_windows()), held_windows().detail_run);
+              s, w.view, cut, current_detail_order_queue(s, held), held.detail_run);
           if (junction) studio::focus_plan_element(s, *junction);
         },
         false);

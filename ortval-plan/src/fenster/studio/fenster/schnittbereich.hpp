@@ -6,6 +6,8 @@
 
 namespace ortval::studio_fenster {
 
+struct Shell;
+
 struct SectionWorkspace {
   schnitt_ui::SectionViewState view;
 };
@@ -14,7 +16,7 @@ struct SectionWorkspace {
 // zoom and pan, D focuses the selected wall or window in the plan (else a notice).
 void section_view_keys(app::EditorState& state, SectionWorkspace& w);
 // The workspace right of `left`, from `top` to `bottom`, one frame.
-void show_section_workspace(app::EditorState& state, SectionWorkspace& w, float left, float top,
+void show_section_workspace(app::EditorState& state, Shell& shell, SectionWorkspace& w, float left, float top,
                             float bottom);
 
 }  // namespace ortval::studio_fenster
