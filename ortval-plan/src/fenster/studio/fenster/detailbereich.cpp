@@ -115,7 +115,8 @@ void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
     app::show_status_notice(s, message->error().text, 1);
 }
 
-void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, const detail::Basis& target) {
+void detail_top_bar_content(app::EditorState& s, Shell& shell, detail_ui::DetailWork& work,
+                            const detail::Basis& target) {
   ImGui::Dummy(ImVec2(0, 4));
   semi_line(detail_ui::component_label(target.id, target.wall) + "   ·   " +
                 std::string(detail_ui::junction_name(work.junction)),
@@ -140,7 +141,7 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
   ImGui::SameLine();
   const float after_chips = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
   const float group_left = studio::show_detail_header_tools(
-      s, ShellWindowCalls(bound_shell()), [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
+      s, ShellWindowCalls(shell), [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
   zeilen::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
@@ -196,8 +197,9 @@ std::optional<float> detail_reference_height(const app::Document& s, const detai
   return level;
 }
 
-bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail::DetailOrderRun& run,
-                           DetailWorkspace& w, float left, float top, float bottom) {
+bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailWork& work,
+                           detail::DetailOrderRun& run, DetailWorkspace& w, float left, float top,
+                           float bottom) {
   const std::optional<detail::Basis> target =
       s.project_view.detail_focus.id
           ? gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id)
@@ -222,7 +224,7 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
 
   bool shown =
       begin_panel("##detail-kopf", {left, top}, {usable, detail_top_bar_height}, kWhite, {13, 13, 0, 0});
-  if (shown) detail_top_bar_content(s, work, *target);
+  if (shown) detail_top_bar_content(s, shell, work, *target);
   end_panel(shown);
 
   shown = begin_panel("##detail-assistent",
@@ -241,7 +243,7 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   if (shown)
     show_detail_orders_or_body(
         s,
-        held_windows(),
+        shell.project->held,
         studio::shell_parts(),
         "",
         [&] { detail_side_panel_content(s, work, *target, reference); },

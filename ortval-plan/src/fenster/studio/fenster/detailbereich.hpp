@@ -18,6 +18,8 @@
 
 namespace ortval::studio_fenster {
 
+struct Shell;
+
 // The assistant bar's own state beside the detail editor's.
 struct DetailWorkspace {
   rahmen::DetailStripState strip;
@@ -35,7 +37,7 @@ void take_detail_results(app::EditorState& state, detail_ui::DetailWork& work, d
 void take_detail_dictation(app::EditorState& state, DetailWorkspace& workspace);
 
 // The panels' contents.
-void detail_top_bar_content(app::EditorState& state, detail_ui::DetailWork& work,
+void detail_top_bar_content(app::EditorState& state, Shell& shell, detail_ui::DetailWork& work,
                             const detail::Basis& target);
 void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& work,
                                const detail::Basis& target, const detail::Spec& reference);
@@ -52,8 +54,9 @@ std::optional<float> detail_reference_height(const app::Document& state, const d
 
 // The workspace right of `left` from `top` to `bottom` while the detail focus is open. When the focused
 // element has no wall figures any more, the focus closes and nothing is drawn: false.
-bool show_detail_workspace(app::EditorState& state, detail_ui::DetailWork& work, detail::DetailOrderRun& run,
-                           DetailWorkspace& workspace, float left, float top, float bottom);
+bool show_detail_workspace(app::EditorState& state, Shell& shell, detail_ui::DetailWork& work,
+                           detail::DetailOrderRun& run, DetailWorkspace& workspace, float left, float top,
+                           float bottom);
 
 // What the workspace asked for while it was drawn: another element's focus, the status text, the series.
 void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work);

@@ -1654,7 +1654,8 @@ bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float to
   // A junction opened from the section shows its detail; closing it returns to the section.
   if (s.project_view.detail_focus.open) {
     if (!held.detail) held.detail.emplace();
-    if (show_detail_workspace(s, *held.detail, held.detail_run, held.detail_workspace, left, top, bottom))
+    if (show_detail_workspace(
+            s, bound_shell(), *held.detail, held.detail_run, held.detail_workspace, left, top, bottom))
       return true;
   }
   if (s.view.views.section_view) {
