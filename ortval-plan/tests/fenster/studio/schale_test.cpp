@@ -47,7 +47,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     app::EditorState& s = *state;
     ShellState window;
     ProjectWindows project;
-    const raumansicht::SceneWindow* pane = window.scene_window->get();
+    const raumansicht::SceneWindow* pane = window.scene_window.value().get();
     ASSERT_TRUE(pane);
     studio::select_plan_element(s, 18);
     handle_editor_shortcut(s, {&window, &project}, {c.command, 0, 0, 0});
@@ -56,7 +56,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
 
     ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
     EXPECT_TRUE(s.project_view.windows_start_over);
-    EXPECT_EQ(window.scene_window->get(), pane);
+    EXPECT_EQ(window.scene_window.value().get(), pane);
   }
 }
 

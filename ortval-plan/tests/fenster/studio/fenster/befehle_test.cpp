@@ -107,16 +107,14 @@ struct Editor {
   // The reference window reads the own project on the job runner, and a switch into 3D builds the scene on
   // other threads: they must be done before the process ends.
   ~Editor() {
-    if (auto& w = studio_fenster::held_windows(); w.references)
+    if (auto& w = shell.project->held; w.references)
       if (w.references->reference_job) grundlage::testing::until_finished(w.references->reference_job->job);
     EXPECT_TRUE(raumansicht::wait_for_scene_jobs(std::chrono::seconds(30)));
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] {
-        run_editor_frame(
-            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
-      });
+      headless.bare(
+          [&] { run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
     }
   }
   void key(int code, bool ctrl = false) {
@@ -135,7 +133,7 @@ struct Editor {
   // The same search opened from the "Modell" menu: the way to it while a proposal is reviewed, when the
   // keys answer only Escape.
   void menu_search(const std::string& text) {
-    EXPECT_TRUE(run_model_menu_entry(*state, studio::shell_parts(), "Befehl suchen   Strg+K"));
+    EXPECT_TRUE(run_model_menu_entry(*state, shell.parts(), "Befehl suchen   Strg+K"));
     run_search(text);
   }
   void run_search(const std::string& text) {
@@ -167,7 +165,7 @@ std::string file_text(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-using Check = std::function<bool(app::EditorState&)>;
+using Check = std::function<bool(app::EditorState&, studio_fenster::Shell&)>;
 bool tool_is(app::EditorState& s, std::uint8_t t) {
   return s.view.tool == t && !s.view.three_d_mode;
 }
@@ -179,143 +177,149 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"Wand zeichnen", 'W', [](auto& s) { return tool_is(s, 0); }},
-    {"Raum zeichnen", 'R', [](auto& s) { return tool_is(s, 10); }},
-    {"Tür einsetzen", 'T', [](auto& s) { return tool_is(s, 3); }},
-    {"Fenster einsetzen", 'F', [](auto& s) { return tool_is(s, 4); }},
-    {"Abstand bemaßen", 'M', [](auto& s) { return tool_is(s, 5); }},
-    {"Linie zeichnen", 'L', [](auto& s) { return tool_is(s, 1); }},
-    {"Kreis zeichnen", 'K', [](auto& s) { return tool_is(s, 2); }},
-    {"Leuchte setzen", 'E', [](auto& s) { return tool_is(s, 6); }},
-    {"Luftauslass setzen", 'A', [](auto& s) { return tool_is(s, 7); }},
-    {"Ausschnitt verschieben", 'H', [](auto& s) { return tool_is(s, 11); }},
-    {"Raumbuch", 0, [](auto& s) { return s.project_view.dialogs.room_data.has_value(); }},
-    {"Bauteiltypen", 0, [](auto& s) { return s.project_view.type_draft && *s.project_view.type_draft; }},
+    {"Wand zeichnen", 'W', [](auto& s, auto&) { return tool_is(s, 0); }},
+    {"Raum zeichnen", 'R', [](auto& s, auto&) { return tool_is(s, 10); }},
+    {"Tür einsetzen", 'T', [](auto& s, auto&) { return tool_is(s, 3); }},
+    {"Fenster einsetzen", 'F', [](auto& s, auto&) { return tool_is(s, 4); }},
+    {"Abstand bemaßen", 'M', [](auto& s, auto&) { return tool_is(s, 5); }},
+    {"Linie zeichnen", 'L', [](auto& s, auto&) { return tool_is(s, 1); }},
+    {"Kreis zeichnen", 'K', [](auto& s, auto&) { return tool_is(s, 2); }},
+    {"Leuchte setzen", 'E', [](auto& s, auto&) { return tool_is(s, 6); }},
+    {"Luftauslass setzen", 'A', [](auto& s, auto&) { return tool_is(s, 7); }},
+    {"Ausschnitt verschieben", 'H', [](auto& s, auto&) { return tool_is(s, 11); }},
+    {"Raumbuch", 0, [](auto& s, auto&) { return s.project_view.dialogs.room_data.has_value(); }},
+    {"Bauteiltypen",
+     0,
+     [](auto& s, auto&) { return s.project_view.type_draft && *s.project_view.type_draft; }},
     {"Maßbindungen",
      0,
-     [](auto&) {
-       return studio::project_windows().bindings_window && *studio::project_windows().bindings_window;
+     [](auto&, auto& shell) {
+       return shell.project->shell.bindings_window && *shell.project->shell.bindings_window;
      }},
     {"Projektstruktur",
      0,
-     [](auto&) {
-       return studio::project_windows().structure_dialog && *studio::project_windows().structure_dialog;
+     [](auto&, auto& shell) {
+       return shell.project->shell.structure_dialog && *shell.project->shell.structure_dialog;
      }},
     {"Mengen und Kosten",
      0,
-     [](auto&) { return studio::project_windows().cost_view && *studio::project_windows().cost_view; }},
+     [](auto&, auto& shell) { return shell.project->shell.cost_view && *shell.project->shell.cost_view; }},
     {"Verbinden",
      'Z',
-     [](auto&) { return verbinden::wall_join_tool(studio::project_windows().wall_join) != nullptr; }},
+     [](auto&, auto& shell) { return verbinden::wall_join_tool(shell.project->shell.wall_join) != nullptr; }},
     {"Treppe",
      'G',
-     [](auto& s) { return s.view.views.stair_design_view || s.project_view.stair_design.has_value(); }},
-    {"Schnitt", 'S', [](auto& s) { return s.view.views.section_view; }},
-    {"Ausgabe", 'P', [](auto& s) { return s.view.views.plan_output_view; }},
+     [](auto& s, auto&) {
+       return s.view.views.stair_design_view || s.project_view.stair_design.has_value();
+     }},
+    {"Schnitt", 'S', [](auto& s, auto&) { return s.view.views.section_view; }},
+    {"Ausgabe", 'P', [](auto& s, auto&) { return s.view.views.plan_output_view; }},
     {"Technik",
      0,
-     [](auto& s) { return s.view.views.services_view && s.view.tool == app::EditorTool::Select; }},
-    {"Gebäudemodell", 0, [](auto& s) { return s.view.three_d_mode; }},
+     [](auto& s, auto&) { return s.view.views.services_view && s.view.tool == app::EditorTool::Select; }},
+    {"Gebäudemodell", 0, [](auto& s, auto&) { return s.view.three_d_mode; }},
     {"Umbauphasen",
      0,
-     [](auto&) {
-       return project_windows().phase_dialog.open && project_windows().phase_dialog.choice == 255;
+     [](auto&, auto& shell) {
+       return shell.project->shell.phase_dialog.open && shell.project->shell.phase_dialog.choice == 255;
      }},
-    {"Baustelle", 0, [](auto&) { return project_windows().site_dialog.open; }},
+    {"Baustelle", 0, [](auto&, auto& shell) { return shell.project->shell.site_dialog.open; }},
     {"Startfenster",
      0,
-     [](auto&) { return shell_state().command_search.open && !shell_state().command_search.search; }},
+     [](auto&, auto& shell) {
+       return shell.window->shell.command_search.open && !shell.window->shell.command_search.search;
+     }},
     {"Profile zeichnen",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return w.profile && w.profile_open;
      }},
     // The house has no openings: the window's own opener refuses.
     {"Öffnungen versetzen",
      0,
-     [](auto& s) {
+     [](auto& s, auto&) {
        return s.project_view.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen.";
      }},
     {"Gelände und Varianten",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.terrain);
      }},
     {"Abtrag und Auftrag",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.earthworks);
      }},
     {"IFC überlagern",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.references);
      }},
     {"Änderungsfolgen",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.consequences);
      }},
     {"Gebäudeanalyse",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.analysis);
      }},
     {"Leitungsnetze",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.networks);
      }},
     {"Änderungsverlauf",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.journal);
      }},
     {"Bürovorlagen",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.office);
      }},
     {"Sprachbefehle",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.voice);
      }},
     // The account window opens in the frame after the command.
     {"KI und Konto",
      0,
-     [](auto& s) {
-       const auto& account = studio_fenster::session_windows().account;
+     [](auto& s, auto& shell) {
+       const auto& account = shell.window->held.account;
        return s.session.account_window_open || (account && account->window_open);
      }},
     {"Planbuch",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return bool(w.plan_book);
      }},
     {"Platten und Dächer",
      0,
-     [](auto&) {
-       const auto& w = studio_fenster::held_windows();
+     [](auto&, auto& shell) {
+       const auto& w = shell.project->held;
        return w.bodies && !w.bodies->turn;
      }},
     {"Orthogonal umschalten",
      0,
-     [](auto& s) {
+     [](auto& s, auto&) {
        return s.view.ortho_enabled && s.project_view.status_notice->text == "Orthogonal eingeschaltet.";
      }},
-    {"Leeres Blatt", 0, [](auto& s) { return s.document.items.empty(); }},
+    {"Leeres Blatt", 0, [](auto& s, auto&) { return s.document.items.empty(); }},
 };
 
 TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
@@ -324,13 +328,13 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
     {
       Editor e;
       e.search(c.title);
-      EXPECT_FALSE(shell_state().command_search.open && std::string(c.title) != "Startfenster");
-      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+      EXPECT_FALSE(e.shell.window->shell.command_search.open && std::string(c.title) != "Startfenster");
+      EXPECT_TRUE(c.check(*e.state, e.shell)) << e.notice();
     }
     if (c.key) {
       Editor e;
       e.key(c.key);
-      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+      EXPECT_TRUE(c.check(*e.state, e.shell)) << e.notice();
     }
   }
 }
@@ -427,7 +431,7 @@ TEST(EditorCommands, AToolSwitchEndsTheSectionLinePicking) {
   e.key('S');
   e.step();
   ASSERT_TRUE(s.view.views.section_view) << e.notice();
-  schnitt_ui::SectionViewState& view = studio_fenster::held_windows().section->view;
+  schnitt_ui::SectionViewState& view = e.shell.project->held.section->view;
   schnitt_ui::toggle_new_line(view);
   view.first_point = gebaeude::Pt{1, 2};
   e.key('L');
@@ -445,7 +449,7 @@ TEST(EditorCommands, TheHeaderOfAKeysFrameShowsWhatTheKeyDid) {
   e.step(3);  // past the windows' first, auto-fitting frames
   // While the proposal is reviewed Strg+K opens no command search: only Escape acts.
   e.key('K', true);
-  EXPECT_FALSE(shell_state().command_search.open);
+  EXPECT_FALSE(e.shell.window->shell.command_search.open);
   const ImGuiWindow* header = ImGui::FindWindowByName("##werkzeugzeile");
   ASSERT_TRUE(header);
   const float row_end_with_proposal = header->DC.CursorPosPrevLine.x;
@@ -465,7 +469,7 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
        [](Editor& e) {
          e.search("Technik");
          e.step(2);
-         studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
+         studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
          w.view.placing = true;
          ASSERT_EQ(technik::add_service_point(w.view, w.work, e.state->document.model, {4, 4}), std::nullopt);
          e.step(1);
@@ -478,14 +482,14 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
     make_busy(e);
     e.menu_search("Leitungsnetze");
     EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
-    EXPECT_FALSE(studio_fenster::held_windows().networks);
+    EXPECT_FALSE(e.shell.project->held.networks);
   }
   Editor e;
-  ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
-  ASSERT_TRUE(studio_fenster::held_windows().networks);
-  studio_fenster::held_windows().networks->editor.network.counter = 77;  // stands for drawn, unadopted points
-  ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
-  EXPECT_EQ(studio_fenster::held_windows().networks->editor.network.counter, 77u);
+  ASSERT_TRUE(e.shell.parts().open_window(*e.state, "networks"));
+  ASSERT_TRUE(e.shell.project->held.networks);
+  e.shell.project->held.networks->editor.network.counter = 77;  // stands for drawn, unadopted points
+  ASSERT_TRUE(e.shell.parts().open_window(*e.state, "networks"));
+  EXPECT_EQ(e.shell.project->held.networks->editor.network.counter, 77u);
 }
 
 // The opening dialog's outside release reads the account the account window signed in with.
@@ -494,7 +498,7 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   EXPECT_EQ(e.shell.parts().hooks().account(*e.state), nullptr);
   e.search("KI und Konto");
   e.step(2);
-  const auto& held = studio_fenster::session_windows().account;
+  const auto& held = e.shell.window->held.account;
   ASSERT_TRUE(held);
   EXPECT_EQ(e.shell.parts().hooks().account(*e.state), held.get());
   // The frame draws the settings window with the panel "Planungsassistent" inside.
@@ -502,10 +506,10 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   EXPECT_TRUE(settings && settings->Active);
 
   // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
-  konto::AccountState& account = *studio_fenster::session_windows().account;
+  konto::AccountState& account = *e.shell.window->held.account;
   konto::start_account_loading(account);
   ASSERT_TRUE(account.task && account.task->loading);
-  request_project_open(*e.state, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::blank, {}});
+  request_project_open(*e.state, e.shell.parts(), app::OpenSource{app::OpenSource::Kind::blank, {}});
   EXPECT_EQ(e.state->document.project_title, "Unbenannt");
   EXPECT_FALSE(account.task);
 }
@@ -528,11 +532,11 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   Editor e;
   e.search("Quellen am Bauteil");
-  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  const studio_fenster::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.survey.sources) << e.notice();
   e.step(2);
   EXPECT_TRUE(ImGui::FindWindowByName("Quellen am Bauteil##fenster"));
-  studio_fenster::held_windows().survey.sources.reset();
+  e.shell.project->held.survey.sources.reset();
 
   Editor bare;
   app::install_project(*bare.state, {}, projekt::default_book(), "Leer");
@@ -540,7 +544,7 @@ TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   bare.search("Quellen am Bauteil");
   EXPECT_EQ(bare.notice(), "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.");
   EXPECT_TRUE(bare.state->document.items.empty());
-  EXPECT_FALSE(studio_fenster::held_windows().survey.sources);
+  EXPECT_FALSE(bare.shell.project->held.survey.sources);
 }
 
 // "Geschosse anordnen …" of the storey menu opens the storey stack window with the frame after it.
@@ -549,10 +553,10 @@ TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
   e.state->project_view.dialogs.storey_arrangement_open = true;
   e.step(2);
   EXPECT_FALSE(e.state->project_view.dialogs.storey_arrangement_open);
-  ASSERT_TRUE(studio_fenster::held_windows().storey_stack.order) << e.notice();
-  stapel::close_storey_stack_dialog(studio_fenster::held_windows().storey_stack);
+  ASSERT_TRUE(e.shell.project->held.storey_stack.order) << e.notice();
+  stapel::close_storey_stack_dialog(e.shell.project->held.storey_stack);
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows().storey_stack.order);
+  EXPECT_FALSE(e.shell.project->held.storey_stack.order);
 }
 
 // "Ausgabe …" of the body window asks the editor's chooser and writes the chosen file once it answered; a
@@ -564,7 +568,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   const std::filesystem::path dir = dir_folder / "ortval-koerperausgabe";
   std::filesystem::create_directories(dir);
   e.search("Körper aus Profil");
-  profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows().profile_body;
+  profilbau::ProfileBodyEditor& body = *e.shell.project->held.profile_body;
   profilbau::load_example_body(body, s.document, 1);
   e.step(3);
   ASSERT_TRUE(body.workpiece && !body.workpiece->error);
@@ -585,7 +589,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
       EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
       EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
     }
-    take_chosen_file(s, studio::shell_parts(), path.string());
+    take_chosen_file(s, e.shell.parts(), path.string());
     s.session.file_chooser.open = false;
     e.step(2);
   };
@@ -616,33 +620,31 @@ TEST(EditorCommands, ProfileWindowsWaitForAGroupSelectionAndAHeightEdit) {
     EXPECT_EQ(e.notice(), "Die laufende Änderung zuerst abschließen.") << height_edit;
     studio_fenster::start_body_link_order(s, "");
     EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.") << height_edit;
-    EXPECT_FALSE(studio_fenster::held_windows().profile_body);
-    EXPECT_FALSE(studio_fenster::held_windows().link);
+    EXPECT_FALSE(e.shell.project->held.profile_body);
+    EXPECT_FALSE(e.shell.project->held.link);
   }
 }
 
 TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
   Editor e;
   e.search("Körper aus Profil");
-  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  const studio_fenster::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.profile_body);
   EXPECT_EQ(w.profile_body->inputs.body.name, "Profilkörper");
   e.step(2);
   EXPECT_TRUE(ImGui::FindWindowByName(profilbau::kBodyWindowTitle));
-  studio_fenster::held_windows().profile_body->leave = profilbau::BodyLeave{};
+  e.shell.project->held.profile_body->leave = profilbau::BodyLeave{};
   e.step(2);
-  EXPECT_FALSE(studio_fenster::held_windows().profile_body);
+  EXPECT_FALSE(e.shell.project->held.profile_body);
 
   e.search("Übergänge im Aufmaß");
-  EXPECT_TRUE(studio_fenster::held_windows().transitions);
+  EXPECT_TRUE(e.shell.project->held.transitions);
 }
 
 TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto run = [&](einstieg::Command c) {
-    handle_editor_shortcut(s, studio::shell_parts(), {c, 0, 0, 0});
-  };
+  const auto run = [&](einstieg::Command c) { handle_editor_shortcut(s, e.shell.parts(), {c, 0, 0, 0}); };
   run(einstieg::Command::toggle_snap);
   EXPECT_EQ(e.notice(), "Fang ausgeschaltet.");
   run(einstieg::Command::toggle_snap);
@@ -670,8 +672,8 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   run(einstieg::Command::parallel_offset);
   EXPECT_FALSE(s.view.three_d_mode);
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
-  EXPECT_TRUE(studio_fenster::held_windows().offset);
-  studio_fenster::held_windows().offset.reset();
+  EXPECT_TRUE(e.shell.project->held.offset);
+  e.shell.project->held.offset.reset();
 
   // "Letzte Datei" and "Arbeitsstand wiederherstellen" without a stored file change nothing.
   s.document.current_file.reset();
@@ -713,14 +715,14 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
     e.state->project_view.open_proposal = app::PlanProposal{};
     e.menu_search(title);
     EXPECT_EQ(e.notice(), refusal);
-    const auto& w = studio_fenster::held_windows();
+    const auto& w = e.shell.project->held;
     EXPECT_FALSE((w.voice || w.references));
   }
   {
     Editor e;
     e.state->document.model.meta.lang = 1;
     e.search("Bürovorlagen");
-    const auto& w = studio_fenster::held_windows();
+    const auto& w = e.shell.project->held;
     ASSERT_TRUE(w.office);
     EXPECT_TRUE(w.office->italian);
   }
@@ -728,14 +730,14 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
   e.state->document.model.meta.lang = 1;
   select_plan_element(*e.state, 1);
   e.search("Sprachbefehle");
-  studio_fenster::HeldWindows& w = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.voice);
   EXPECT_TRUE(w.voice->had_selection);
   EXPECT_EQ(w.voice->selected_id, 1u);
   EXPECT_EQ(w.voice->dictation_language, 1);
   // A second opening keeps the window as it is.
   w.voice->order = "Fenster 3 breiter";
-  studio_fenster::open_spoken_commands(*e.state, studio_fenster::held_windows());
+  studio_fenster::open_spoken_commands(*e.state, e.shell.project->held);
   EXPECT_EQ(w.voice->order, "Fenster 3 breiter");
 }
 
@@ -752,7 +754,7 @@ TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   for (const auto& [pick, kind] : rows) {
     s.project_view.type_draft.reset();
     select_plan_element(s, pick);
-    handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::types, 0, 0, 0});
+    handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::types, 0, 0, 0});
     ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
     EXPECT_EQ((*s.project_view.type_draft)->definition.kind, kind);
   }
@@ -762,7 +764,7 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   Editor e;
   app::EditorState& s = *e.state;
   // Wall 101 lies on the upper storey and is 10 m long.
-  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 101, 1});
+  handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::component, 0, 101, 1});
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.project_view.selection.item, 101u);
   EXPECT_FLOAT_EQ(s.view.zoom, 29.4f);
@@ -770,12 +772,12 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
 
   // A short item zooms to the limit.
   s.document.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
-  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 150, 1});
+  handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::component, 0, 150, 1});
   EXPECT_FLOAT_EQ(s.view.zoom, 170.0f);
 
   // Gone meanwhile: the storey is switched and the error shown.
   select_plan_element(s, std::nullopt);
-  handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 999, 0});
+  handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::component, 0, 999, 0});
   EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
@@ -795,7 +797,7 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   for (const auto& [name, hold] : holds) {
     SCOPED_TRACE(name);
     hold(s);
-    handle_editor_shortcut(s, studio::shell_parts(), {einstieg::Command::component, 0, 101, 1});
+    handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::component, 0, 101, 1});
     EXPECT_EQ(s.document.model.house->active, 0u);
     EXPECT_EQ(e.notice(), "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
     EXPECT_EQ(s.project_view.status_notice->kind, 0);
@@ -845,50 +847,49 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_EQ(labels[3], "Trimmen und verbinden   Z");
   EXPECT_EQ(labels[5], "Tastaturhilfe    F1");
   EXPECT_EQ(labels.back(), "Befehl suchen   Strg+K");
-  EXPECT_EQ(model_menu_label(s, studio::shell_parts()), "Modell");
+  EXPECT_EQ(model_menu_label(s, e.shell.parts()), "Modell");
 
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Raumbuch"));
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Raumbuch"));
   EXPECT_TRUE(s.project_view.dialogs.room_data);
   // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
   s.project_view.open_proposal = app::PlanProposal{};
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Tastaturhilfe    F1"));
-  EXPECT_TRUE(shell_state().keyboard_help_open);
-  EXPECT_EQ(model_menu_label(s, studio::shell_parts()), "Modell •");
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Tastaturhilfe    F1"));
+  EXPECT_TRUE(e.shell.window->shell.keyboard_help_open);
+  EXPECT_EQ(model_menu_label(s, e.shell.parts()), "Modell •");
   s.project_view.open_proposal.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Befehl suchen   Strg+K"));
-  EXPECT_TRUE(shell_state().command_search.open && shell_state().command_search.search);
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Befehl suchen   Strg+K"));
+  EXPECT_TRUE(e.shell.window->shell.command_search.open && e.shell.window->shell.command_search.search);
 
   // A room whose assignment awaits review marks the room book entry.
   raeume::Record r;
   r.state = raeume::RecordState::review;
   s.document.model.rooms.records.push_back(r);
   EXPECT_EQ(model_menu_labels(s.document)[1], "Raumbuch · Zuordnung prüfen");
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Raumbuch · Zuordnung prüfen"));
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Raumbuch · Zuordnung prüfen"));
 
   // The landing stair opens on the bodies' working copy; an open body draft refuses it.
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
-  const auto& held = studio_fenster::held_windows();
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "L- und U-Treppe"));
+  const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.bodies && held.bodies->turn);
-  EXPECT_TRUE(
-      studio_fenster::holds_work(studio_fenster::held_windows()));  // a new stair is a draft until stored
+  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));  // a new stair is a draft until stored
   // Chosen again, an edited stair draft refuses a fresh one and keeps its own.
-  baukoerper::TurnWindow& turn = *studio_fenster::held_windows().bodies->turn;
+  baukoerper::TurnWindow& turn = *e.shell.project->held.bodies->turn;
   turn.edited.form =
       turn.opened.form == baukoerper::TurnForm::U ? baukoerper::TurnForm::L : baukoerper::TurnForm::U;
   const baukoerper::TurnForm edited = turn.edited.form;
   s.project_view.status_notice.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "L- und U-Treppe"));
   ASSERT_TRUE(held.bodies && held.bodies->turn);
   EXPECT_EQ(held.bodies->turn->edited.form, edited);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
-  studio_fenster::held_windows().bodies.reset();
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "Platten und Dächer"));
+  e.shell.project->held.bodies.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Platten und Dächer"));
   baukoerper::add_body(
-      *studio_fenster::held_windows().bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
-  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
-  EXPECT_TRUE(run_model_menu_entry(s, studio::shell_parts(), "L- und U-Treppe"));
-  EXPECT_FALSE(studio_fenster::held_windows().bodies->turn);
+      *e.shell.project->held.bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
+  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "L- und U-Treppe"));
+  EXPECT_FALSE(e.shell.project->held.bodies->turn);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
 
@@ -976,38 +977,38 @@ TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
                          "koordination",
                          "analyse"}) {
     Editor e;
-    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "entwurf");
-    choose_workspace(*e.state, studio::shell_parts(), id);
-    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id);
+    EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), "entwurf");
+    choose_workspace(*e.state, e.shell.parts(), id);
+    EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), id);
     e.step(2);  // the window drawn
-    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id);
+    EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), id);
   }
   // The services networks and the plan book mark their workspaces as the modes do.
   for (const auto& [window, id] : {std::pair{"networks", "ausbau"}, std::pair{"plan_book", "ausgabe"}}) {
     Editor e;
-    ASSERT_TRUE(shell_parts().open_window(*e.state, window));
-    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), id) << window;
+    ASSERT_TRUE(e.shell.parts().open_window(*e.state, window));
+    EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), id) << window;
   }
   {
     // An output held back for the check of its evidence marks the survey.
     Editor e;
-    studio_fenster::held_windows().survey.parked_output.emplace();
-    EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "aufmass");
-    studio_fenster::held_windows().survey.parked_output.reset();
+    e.shell.project->held.survey.parked_output.emplace();
+    EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), "aufmass");
+    e.shell.project->held.survey.parked_output.reset();
   }
   {
     // A new network point starts on the active storey, 2.4 m up.
     Editor e;
-    ASSERT_TRUE(shell_parts().open_window(*e.state, "networks"));
-    const auto& editor = studio_fenster::held_windows().networks->editor;
+    ASSERT_TRUE(e.shell.parts().open_window(*e.state, "networks"));
+    const auto& editor = e.shell.project->held.networks->editor;
     EXPECT_EQ(editor.current_storey, projekt::active_storey(e.state->document.model));
     EXPECT_EQ(editor.current_height, 2.4);
   }
   // The project page wins over every other open window.
   Editor e;
-  choose_workspace(*e.state, studio::shell_parts(), "mengen");
-  choose_workspace(*e.state, studio::shell_parts(), "projekt");
-  EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "projekt");
+  choose_workspace(*e.state, e.shell.parts(), "mengen");
+  choose_workspace(*e.state, e.shell.parts(), "projekt");
+  EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), "projekt");
 }
 
 TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
@@ -1027,10 +1028,10 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.detail_focus.id, 1u);
   EXPECT_TRUE(window_drawn());
-  const auto& held = studio_fenster::held_windows();
+  const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.detail);
   EXPECT_EQ(held.detail->junction, s.project_view.detail_focus.junction);
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));  // opened, nothing edited
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));  // opened, nothing edited
 
   switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
   e.step();
@@ -1069,7 +1070,7 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   e.step();
   EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_FALSE(strip_drawn());
-  EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
+  EXPECT_FALSE(e.shell.project->held.stair_orders->orders.panel_open);
   ASSERT_TRUE(s.project_view.stair_design);
   e.key('G');
   e.step();
@@ -1080,8 +1081,8 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   s.project_view.stair_design.reset();
   e.step(2);
   EXPECT_FALSE(strip_drawn());
-  ASSERT_TRUE(studio_fenster::held_windows().stair_orders);
-  EXPECT_FALSE(studio_fenster::held_windows().stair_orders->orders.panel_open);
+  ASSERT_TRUE(e.shell.project->held.stair_orders);
+  EXPECT_FALSE(e.shell.project->held.stair_orders->orders.panel_open);
 }
 
 // The room book, the cost list and the site handover take their size from the screen in every frame,
@@ -1101,7 +1102,7 @@ TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
   };
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   for (const Case& c : cases) {
-    handle_editor_shortcut(s, studio::shell_parts(), {c.command, 0, 0, 0});
+    handle_editor_shortcut(s, e.shell.parts(), {c.command, 0, 0, 0});
     for (const auto& [screen, size] : {std::pair{ImVec2(700, 500), c.small}, std::pair{display, c.large}}) {
       ImGui::GetIO().DisplaySize = screen;
       e.step(2);
@@ -1119,7 +1120,7 @@ TEST(WorkspaceWindows, FollowTheScreenWithinTheirLimits) {
 TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::shell_state().right_panel_setting = 1;
+  e.shell.window->shell.right_panel_setting = 1;
   const auto drawn = [](const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && w->Active;
@@ -1143,7 +1144,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_EQ(s.view.last_field_rect.rect.min_x, central->Pos.x + 19);
   EXPECT_EQ(s.view.last_field_rect.rect.min_y, central->Pos.y + 14);
   EXPECT_EQ(s.view.last_field_rect.rect.max_x, central->Pos.x + central->Size.x - 19);
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
+  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
   // A page button selects its page and clears the row filter.
   w.checks.row_filter = "Küche";
   const int mengen = 2;  // each tab stands in a scope of its index
@@ -1154,10 +1155,10 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_EQ(w.checks.row_filter, "");
   EXPECT_EQ(fill(), IM_COL32(248, 250, 252, 255));
   // A draft of the output data is open work until adopted or discarded.
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
   w.order.draft = s.document.model.meta;
   w.order.draft->project = "Hof Süd";
-  EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
+  EXPECT_TRUE(has_open_drafts(s, e.shell.parts()));
   // Escape goes back to the plan and its side panel.
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
@@ -1185,7 +1186,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   app::EditorState& s = *e.state;
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
+  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
   EXPECT_EQ(w.assistant.text, stuecke::kOutputOrderExample);
   // Output data that fails its check stops the order before the text is looked at.
   EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
@@ -1295,7 +1296,7 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     s.document.model.meta = messung::new_project_meta("Hof");
     e.key('P');
     e.step();
-    studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
+    studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
     ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
     edit(s, w);
     const auto draft_before = w.order.draft;
@@ -1326,13 +1327,13 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   s.document.current_file.reset();
   const auto answer = [&](const std::string& path) {
     ASSERT_TRUE(s.session.file_chooser.open);
-    take_chosen_file(s, studio::shell_parts(), path);
+    take_chosen_file(s, e.shell.parts(), path);
     s.session.file_chooser.open = false;
     e.step(2);
   };
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows().output;
+  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
   const auto choose_location = [&] {
     w.output_package_dialog_open = true;
     e.step(2);
@@ -1421,7 +1422,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   Editor e;
   app::EditorState& s = *e.state;
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-folgen");
-  studio_fenster::open_consequences(s, studio_fenster::held_windows());
+  studio_fenster::open_consequences(s, e.shell.project->held);
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
   ASSERT_TRUE(window && window->Active);
@@ -1430,10 +1431,10 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   ASSERT_TRUE(s.session.file_chooser.open);
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
-  take_chosen_file(s, studio::shell_parts(), dir.string());
+  take_chosen_file(s, e.shell.parts(), dir.string());
   s.session.file_chooser.open = false;
   e.step(2);
-  const auto& view = *studio_fenster::held_windows().consequences;
+  const auto& view = *e.shell.project->held.consequences;
   EXPECT_FALSE(view.error_mark) << view.message;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "Aenderungsfolgen")) << view.message;
   std::filesystem::remove_all(dir);
@@ -1467,10 +1468,10 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
   EXPECT_EQ(s.session.file_chooser.name, "Studio.ortval-profil.json");
   const std::string path = (dir / "Studio.ortval-profil.json").string();
-  take_chosen_file(s, studio::shell_parts(), path);
+  take_chosen_file(s, e.shell.parts(), path);
   s.session.file_chooser.open = false;
   e.step(2);
-  EXPECT_EQ(studio_fenster::held_windows().office->status, "Bürovorlage gespeichert · " + path);
+  EXPECT_EQ(e.shell.project->held.office->status, "Bürovorlage gespeichert · " + path);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
   std::filesystem::remove_all(dir);
 }
@@ -1478,50 +1479,50 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
+  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
-  auto& ws = *studio_fenster::held_windows().plan_book;
+  auto& ws = *e.shell.project->held.plan_book;
   const std::size_t sheets = ws.sheets.pages.size();
   ASSERT_GT(sheets, 0u);
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
 
   ASSERT_TRUE(ausgabe::add_sheet(ws, s.document.model.meta));
-  EXPECT_TRUE(has_open_drafts(s, studio::shell_parts()));
+  EXPECT_TRUE(has_open_drafts(s, e.shell.parts()));
   // Closing with changed sheets asks first and keeps them.
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.close = true});
-  ASSERT_TRUE(studio_fenster::held_windows().plan_book);
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
+  ASSERT_TRUE(e.shell.project->held.plan_book);
   EXPECT_TRUE(ws.close_question);
   // Closing on the issue page only leaves that page, and withdraws the question.
   ws.mode = 1;
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.close = true});
-  ASSERT_TRUE(studio_fenster::held_windows().plan_book);
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
+  ASSERT_TRUE(e.shell.project->held.plan_book);
   EXPECT_EQ(ws.mode, 2);
   EXPECT_FALSE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
-  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
+  EXPECT_FALSE(e.shell.project->held.plan_book);
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
   // Adopting without an edit closes it too, without a step.
-  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
-  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
+  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
+  EXPECT_FALSE(e.shell.project->held.plan_book);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
-  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
-  ASSERT_TRUE(ausgabe::add_sheet(*studio_fenster::held_windows().plan_book, s.document.model.meta));
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.keep_open = false});
-  EXPECT_FALSE(studio_fenster::held_windows().plan_book);
+  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  ASSERT_TRUE(ausgabe::add_sheet(*e.shell.project->held.plan_book, s.document.model.meta));
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.keep_open = false});
+  EXPECT_FALSE(e.shell.project->held.plan_book);
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
-  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
-  auto& again = *studio_fenster::held_windows().plan_book;
+  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  auto& again = *e.shell.project->held.plan_book;
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   journal::undo_redo_command(
@@ -1529,11 +1530,11 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
   const std::size_t before = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, studio_fenster::held_windows(), {.apply = true});
+  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
-  EXPECT_TRUE(studio_fenster::held_windows().plan_book != nullptr);
+  EXPECT_TRUE(e.shell.project->held.plan_book != nullptr);
 }
 
 // "Freigeben und Ordner wählen …" asks the chooser for the folder, also while the project has no file, and
@@ -1545,9 +1546,9 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   s.document.current_file.reset();
   const ortval::test_files::TempFolder folder("ortval-freigabe");
   const std::filesystem::path& dir = folder.path();
-  studio_fenster::open_plan_book_dialog(s, studio_fenster::held_windows());
+  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
   e.step(2);
-  auto& ws = *studio_fenster::held_windows().plan_book;
+  auto& ws = *e.shell.project->held.plan_book;
   const auto click = [&](const char* button) {
     ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
     ASSERT_TRUE(win && win->Active);
@@ -1595,21 +1596,21 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("Umformen · Auswahl");
   ASSERT_TRUE(win && win->Active);
-  EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
+  EXPECT_FALSE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window);
   // "Weiter" with nothing chosen keeps the window and says why.
   studio_fenster::confirm_transform_pick(s, e.shell);
-  ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
-  EXPECT_EQ(studio_fenster::held_windows().transform_pick->message, "Mindestens ein Bauteil wählen.");
+  ASSERT_TRUE(e.shell.project->held.transform_pick);
+  EXPECT_EQ(e.shell.project->held.transform_pick->message, "Mindestens ein Bauteil wählen.");
   // Two walls chosen: they become the selection and the transform window takes the order text.
-  auto& pick = *studio_fenster::held_windows().transform_pick;
+  auto& pick = *e.shell.project->held.transform_pick;
   pick.chosen = {1, 2};
   pick.order_text = "um 90 Grad drehen";
   studio_fenster::confirm_transform_pick(s, e.shell);
-  EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
+  EXPECT_FALSE(e.shell.project->held.transform_pick);
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
-  ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
+  ASSERT_TRUE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window)
       << e.notice();
-  EXPECT_EQ((*studio::project_windows().transform_window)->order_text, "um 90 Grad drehen");
+  EXPECT_EQ((*e.shell.project->shell.transform_window)->order_text, "um 90 Grad drehen");
 
   // Asked again while the transform window is held: the pick window stands in its place until it closes.
   const auto shown = [](const char* name) {
@@ -1618,12 +1619,12 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   };
   e.step();
   ASSERT_TRUE(shown("Umformen"));
-  studio_fenster::open_transform_pick(studio_fenster::held_windows());
+  studio_fenster::open_transform_pick(e.shell.project->held);
   e.step();
   EXPECT_TRUE(shown("Umformen · Auswahl"));
   EXPECT_FALSE(shown("Umformen"));
-  EXPECT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
-  studio_fenster::held_windows().transform_pick.reset();
+  EXPECT_TRUE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window);
+  e.shell.project->held.transform_pick.reset();
   e.step();
   EXPECT_TRUE(shown("Umformen"));
 
@@ -1631,24 +1632,24 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   // in place of the transform window it drops; a start with a selection closes the pick window again.
   s.project_view.plan_interaction.selected.clear();
   umformen::start_transform_order(
-      s, studio::project_windows().transform_window, "um 45 Grad drehen", e.shell.hooks.transform_pick());
-  ASSERT_TRUE(studio_fenster::held_windows().transform_pick);
-  EXPECT_EQ(studio_fenster::held_windows().transform_pick->order_text, "um 45 Grad drehen");
-  EXPECT_FALSE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
+      s, e.shell.project->shell.transform_window, "um 45 Grad drehen", e.shell.hooks.transform_pick());
+  ASSERT_TRUE(e.shell.project->held.transform_pick);
+  EXPECT_EQ(e.shell.project->held.transform_pick->order_text, "um 45 Grad drehen");
+  EXPECT_FALSE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window);
   EXPECT_FALSE(s.project_view.status_notice &&
                s.project_view.status_notice->text == "Im Plan eine Wand, Linie oder Gruppe wählen.");
   s.project_view.plan_interaction.selected = {1};
   umformen::start_transform_order(
-      s, studio::project_windows().transform_window, "", e.shell.hooks.transform_pick());
-  EXPECT_FALSE(studio_fenster::held_windows().transform_pick);
-  EXPECT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window);
+      s, e.shell.project->shell.transform_window, "", e.shell.hooks.transform_pick());
+  EXPECT_FALSE(e.shell.project->held.transform_pick);
+  EXPECT_TRUE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window);
 }
 
 TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(shell_parts().open_window(s, "analysis"));
-  auto& held = studio_fenster::held_windows();
+  ASSERT_TRUE(e.shell.parts().open_window(s, "analysis"));
+  auto& held = e.shell.project->held;
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.document.history.undo.size();
@@ -1672,7 +1673,7 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
-  ASSERT_TRUE(shell_parts().open_window(s, "networks"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "networks"));
   s.document.current_file.reset();
   e.step();
   held.networks->save_requested = true;
@@ -1703,9 +1704,9 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
 TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(shell_parts().open_window(s, "networks"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "networks"));
   e.step();
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
   const netze::Network draft = held.networks->editor.network;
   const std::size_t steps = s.document.history.undo.size();
@@ -1740,9 +1741,9 @@ TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
 TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(shell_parts().open_window(s, "references"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "references"));
   e.step();
-  auto& r = *studio_fenster::held_windows().references;
+  auto& r = *e.shell.project->held.references;
   r.references.tolerance_mm = 3;
   s.document.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
   const std::size_t steps = s.document.history.undo.size();
@@ -1762,15 +1763,15 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
 
   // Opened afresh, the window's copy goes into the project as one step and the window closes.
   if (r.reference_job) grundlage::testing::until_finished(r.reference_job->job);
-  studio_fenster::held_windows().references.reset();
-  ASSERT_TRUE(shell_parts().open_window(s, "references"));
+  e.shell.project->held.references.reset();
+  ASSERT_TRUE(e.shell.parts().open_window(s, "references"));
   e.step();
-  auto& fresh = *studio_fenster::held_windows().references;
+  auto& fresh = *e.shell.project->held.references;
   if (fresh.reference_job) grundlage::testing::until_finished(fresh.reference_job->job);
   fresh.references.tolerance_mm = 3;
   fresh.apply_requested = true;
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows().references);
+  EXPECT_FALSE(e.shell.project->held.references);
   EXPECT_EQ(s.document.model.references.tolerance_mm, 3);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
@@ -1789,8 +1790,8 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
 
   Editor e;
   app::EditorState& s = *e.state;
-  ASSERT_TRUE(shell_parts().open_window(s, "references"));
-  auto& r = *studio_fenster::held_windows().references;
+  ASSERT_TRUE(e.shell.parts().open_window(s, "references"));
+  auto& r = *e.shell.project->held.references;
   const auto loaded = [&] {
     for (int i = 0; i < 2000 && r.reference_job; ++i) {
       e.step();
@@ -1810,7 +1811,7 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
   const std::size_t items = s.document.items.size(), steps = s.document.history.undo.size();
   r.apply_requested = true;
   e.step();
-  EXPECT_FALSE(studio_fenster::held_windows().references) << e.notice();
+  EXPECT_FALSE(e.shell.project->held.references) << e.notice();
   EXPECT_EQ(e.notice(), "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.");
   ASSERT_EQ(s.document.items.size(), items + 2);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
@@ -1865,14 +1866,14 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
       ImGui::ActivateItem(win->GetID("#CLOSE"));
       e.step(2);
     };
-    ASSERT_TRUE(shell_parts().open_window(s, c.hook));
+    ASSERT_TRUE(e.shell.parts().open_window(s, c.hook));
     e.step(2);
-    c.change(studio_fenster::held_windows(), false);
+    c.change(e.shell.project->held, false);
     ASSERT_NO_FATAL_FAILURE(close());
-    ASSERT_TRUE(c.open(studio_fenster::held_windows())) << "a changed copy stays";
-    c.change(studio_fenster::held_windows(), true);
+    ASSERT_TRUE(c.open(e.shell.project->held)) << "a changed copy stays";
+    c.change(e.shell.project->held, true);
     ASSERT_NO_FATAL_FAILURE(close());
-    EXPECT_FALSE(c.open(studio_fenster::held_windows())) << "an unchanged one closes";
+    EXPECT_FALSE(c.open(e.shell.project->held)) << "an unchanged one closes";
   }
 }
 
@@ -1914,8 +1915,8 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     SCOPED_TRACE(c.name);
     Editor e;
     app::EditorState& s = *e.state;
-    ASSERT_TRUE(shell_parts().open_window(s, "references"));
-    auto& held = studio_fenster::held_windows();
+    ASSERT_TRUE(e.shell.parts().open_window(s, "references"));
+    auto& held = e.shell.project->held;
     // The stand-in load never ends by itself: it must be gone before the editor waits for its loads.
     struct DropLoad {
       studio_fenster::HeldWindows& held;
@@ -1938,7 +1939,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     ASSERT_NO_FATAL_FAILURE(close());
     ASSERT_TRUE(held.references) << "the window stays";
     EXPECT_TRUE(held.references->discard_pending) << "and asks whether to drop the work";
-    EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
+    EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
     c.change(*held.references, true);
     ASSERT_NO_FATAL_FAILURE(close());
     EXPECT_FALSE(held.references) << "nothing left to lose: it closes";
@@ -1962,21 +1963,21 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
   };
   struct Case {
     const char* name;
-    std::function<void(app::EditorState&)> start, end;
+    std::function<void(app::EditorState&, studio::ProjectWindows&)> start, end;
   };
   const Case cases[] = {
       {"local order",
-       [](auto& s) { s.project_view.assistant_order = app::FloorPlanOrder{}; },
-       [](auto& s) { s.project_view.assistant_order.reset(); }},
+       [](auto& s, auto&) { s.project_view.assistant_order = app::FloorPlanOrder{}; },
+       [](auto& s, auto&) { s.project_view.assistant_order.reset(); }},
       {"account order",
-       [&](auto& s) {
+       [&](auto& s, auto& windows) {
          s.project_view.assistant_fields.floor_plan_order = "Wand 1 um 10 cm verlängern";
          ASSERT_TRUE(prepare_account_order(
-             s, project_windows(), account, std::nullopt, std::nullopt, "Wand 1 um 10 cm verlängern"));
-         ASSERT_TRUE(send_prepared_account_order(s, project_windows(), account, standin));
-         ASSERT_TRUE(account_order_sent(project_windows()));
+             s, windows, account, std::nullopt, std::nullopt, "Wand 1 um 10 cm verlängern"));
+         ASSERT_TRUE(send_prepared_account_order(s, windows, account, standin));
+         ASSERT_TRUE(account_order_sent(windows));
        },
-       [&](auto&) { drop_account_orders(project_windows(), &account); }},
+       [&](auto&, auto& windows) { drop_account_orders(windows, &account); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1984,14 +1985,14 @@ TEST(EarthworksWindow, IsOutOfDateWhileAPlanOrderRuns) {
     app::EditorState& s = *e.state;
     e.search("Abtrag und Auftrag");
     e.step();
-    const auto& held = studio_fenster::held_windows();
+    const auto& held = e.shell.project->held;
     ASSERT_TRUE(held.earthworks);
     EXPECT_FALSE(held.earthworks->stale);
-    ASSERT_NO_FATAL_FAILURE(c.start(s));
+    ASSERT_NO_FATAL_FAILURE(c.start(s, e.shell.project->shell));
     e.step();
     ASSERT_TRUE(held.earthworks);
     EXPECT_TRUE(held.earthworks->stale) << "a running order";
-    c.end(s);
+    c.end(s, e.shell.project->shell);
     e.step();
     ASSERT_TRUE(held.earthworks);
     EXPECT_FALSE(held.earthworks->stale) << "the order ended";
@@ -2005,7 +2006,7 @@ TEST(EarthworksWindow, IsAModalThatStepsBackOnEscapeAndBackdrop) {
   Editor e;
   e.search("Abtrag und Auftrag");
   e.step(2);
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.earthworks);
   const ImGuiWindow* win = ImGui::FindWindowByName("Standort · Mengen");
   ASSERT_TRUE(win && win->Active);
@@ -2038,15 +2039,15 @@ TEST(EarthworksWindow, IsAModalThatStepsBackOnEscapeAndBackdrop) {
 TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
   struct VoiceCase {
     const char* order;
-    std::function<bool(app::EditorState&)> handed;
+    std::function<bool(app::EditorState&, const studio_fenster::HeldWindows&)> handed;
     std::optional<std::string> refusal;  // the window then stays with this message
   };
   const VoiceCase voice_cases[] = {
       {"Wähle Fenster 21",
-       [](auto& s) { return s.project_view.selection.item == 21u && !s.project_view.open_proposal; },
+       [](auto& s, auto&) { return s.project_view.selection.item == 21u && !s.project_view.open_proposal; },
        {}},
       {"Dieses Fenster 1,80 m breit",
-       [](auto& s) {
+       [](auto& s, auto&) {
          if (!s.project_view.open_proposal || s.project_view.open_proposal->focus != 21u) return false;
          const auto& items = s.project_view.open_proposal->items;
          const auto it =
@@ -2060,16 +2061,14 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
        },
        {}},
       {"Planausgabe Italienisch A2 1:50",
-       [](auto& s) {
-         const auto& w = studio_fenster::held_windows();
+       [](auto& s, auto& w) {
          return s.view.views.plan_output_view && w.output && w.output->order.suggestion &&
                 w.output->order.suggestion->scale == 50u &&
                 w.output->order.draft == w.output->order.suggestion;
        },
        {}},
       {"Details für alle Fenster",
-       [](auto&) {
-         const auto& w = studio_fenster::held_windows();
+       [](auto&, auto& w) {
          return w.window_details && w.window_details->series.marked == std::set<std::uint32_t>{21};
        },
        {}},
@@ -2082,14 +2081,14 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     s.document.model.meta.uid = "O-1-2";
     select_plan_element(s, 21u);
     e.search("Sprachbefehle");
-    auto& held = studio_fenster::held_windows();
+    auto& held = e.shell.project->held;
     ASSERT_TRUE(held.voice);
     buero::set_voice_order(*held.voice, c.order);
     buero::check_voice_order(*held.voice, s, false);
     ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
     const std::size_t steps = s.document.history.undo.size();
     EXPECT_EQ(studio_fenster::hand_voice_proposal(s, *held.voice->proposal, c.order), c.refusal);
-    EXPECT_TRUE(c.handed(s));
+    EXPECT_TRUE(c.handed(s, e.shell.project->held));
     EXPECT_EQ(s.document.history.undo.size(), steps);  // handing over is no step of its own
     e.step(2);
     const ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
@@ -2104,10 +2103,10 @@ TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   app::EditorState& s = *e.state;
   s.document.model.meta.uid = "O-1-2";
   e.search("Sprachbefehle");
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.voice);
   // The worker's channel stands open: the order runs until its end is dropped.
-  auto& run = studio_fenster::output_workspace(studio_fenster::held_windows()).output_run;
+  auto& run = studio_fenster::output_workspace(e.shell.project->held).output_run;
   run.result.emplace();
   auto worker_end = run.result->sender();
   e.step();
@@ -2137,7 +2136,7 @@ TEST(KeyboardHelp, OpensInTheRememberedLanguageElseInTheProjects) {
     if (!win) return false;
     ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
     e.step(2);
-    return !shell_state().keyboard_help_open;
+    return !e.shell.window->shell.keyboard_help_open;
   };
   EXPECT_TRUE(press("Chiudi · Esc")) << "Italian, as the project";
   EXPECT_FALSE(press("DE"));
@@ -2145,17 +2144,17 @@ TEST(KeyboardHelp, OpensInTheRememberedLanguageElseInTheProjects) {
   ASSERT_TRUE(win);
   ImGui::ActivateItem(ImHashStr("Schließen · Esc", 0, win->ID));
   e.step(2);
-  EXPECT_FALSE(shell_state().keyboard_help_open) << "German once chosen";
+  EXPECT_FALSE(e.shell.window->shell.keyboard_help_open) << "German once chosen";
   EXPECT_TRUE(press("Schließen · Esc")) << "the choice holds over the project's language";
 
   e.search("Sprachbefehle");
   e.step(2);
-  EXPECT_TRUE(studio_fenster::held_windows().voice_italian);
+  EXPECT_TRUE(e.shell.project->held.voice_italian);
   win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
   ASSERT_TRUE(win && win->Active);
   ImGui::ActivateItem(ImHashStr("Chiudi", 0, win->ID));
   e.step(2);
-  EXPECT_FALSE(studio_fenster::held_windows().voice) << "its Italian \"Chiudi\" closes it";
+  EXPECT_FALSE(e.shell.project->held.voice) << "its Italian \"Chiudi\" closes it";
 }
 
 TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
@@ -2164,23 +2163,23 @@ TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
   ASSERT_TRUE(win && win->Active);
-  EXPECT_TRUE(shell_state().keyboard_help_open);
+  EXPECT_TRUE(e.shell.window->shell.keyboard_help_open);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
-  EXPECT_FALSE(shell_state().keyboard_help_open);
+  EXPECT_FALSE(e.shell.window->shell.keyboard_help_open);
 
   // The rail's "Tastaturhilfe" below its areas opens the same window; an area entry switches the workspace.
   ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
   ASSERT_TRUE(rail && rail->Active);
   ImGui::ActivateItem(ImHashStr("hilfe", 0, rail->GetID("ORTVAL-Bereich")));
   e.step(2);
-  EXPECT_TRUE(shell_state().keyboard_help_open);
-  shell_state().keyboard_help_open = false;
+  EXPECT_TRUE(e.shell.window->shell.keyboard_help_open);
+  e.shell.window->shell.keyboard_help_open = false;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (std::string_view(w->Name).starts_with("##navigation/##arbeitsbereiche"))
       ImGui::ActivateItem(ImHashStr("mengen", 0, w->GetID("ORTVAL-Bereich")));
   e.step(2);
-  EXPECT_EQ(active_workspace(*e.state, studio::shell_parts()), "mengen");
+  EXPECT_EQ(active_workspace(*e.state, e.shell.parts()), "mengen");
 }
 
 TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
@@ -2188,7 +2187,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.services);
   const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
   ASSERT_TRUE(view && view->Active);
@@ -2199,7 +2198,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   const std::uint32_t light = w.work.items.back().id;
-  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
+  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
   EXPECT_EQ(s.document.items.size(), w.work.adopted_items.size());
   const std::size_t steps = s.document.history.undo.size();
   ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
@@ -2207,7 +2206,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(s.document.items.back().id, light);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
   EXPECT_EQ(s.document.model.tech.nodes[0].id, light);
-  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
+  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
 
   // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
   ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
@@ -2257,7 +2256,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
   EXPECT_EQ(s.session.file_chooser.filters[0].label, "CSV");
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-technik");
-  take_chosen_file(s, studio::shell_parts(), (dir / "Hof-Technik.csv").string());
+  take_chosen_file(s, e.shell.parts(), (dir / "Hof-Technik.csv").string());
   s.session.file_chooser.open = false;
   e.step(2);
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
@@ -2271,7 +2270,7 @@ TEST(ServicesWorkspace, SidePanelScrollsApartPerNetwork) {
   Editor e;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
+  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
   const ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   const auto list_area = [&] {
@@ -2306,7 +2305,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
+  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
   EXPECT_FALSE(s.project_view.services_preview_open);
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
@@ -2335,7 +2334,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows().services;
+  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
   EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
@@ -2385,7 +2384,7 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
     s.document.items[0].thick = thick;
     select_plan_element(s, s.document.items[0].id);
     e.key('O');
-    const auto& w = studio_fenster::held_windows();
+    const auto& w = e.shell.project->held;
     ASSERT_TRUE(w.offset) << e.notice();
     EXPECT_EQ(w.offset->thickness, mm);
     EXPECT_EQ(w.offset->distance, 1200u);
@@ -2395,12 +2394,12 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   app::EditorState& s = *e.state;
   e.search("Parallelversatz");
   EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
-  EXPECT_FALSE(studio_fenster::held_windows().offset);
+  EXPECT_FALSE(e.shell.project->held.offset);
 
   select_plan_element(s, s.document.items[0].id);
   e.step(2);
   e.key('O');
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.offset);
   held.offset->count = 4;
   e.step(2);
@@ -2432,11 +2431,11 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
   studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
   studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
-  const auto& d = *studio_fenster::held_windows().site;
+  const auto& d = *e.shell.project->held.site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
   EXPECT_EQ(s.document.history.undo.size(), steps);
-  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
+  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
 }
 
 // The bottom row: "Zum Planbuch" opens the plan book and closes the window, "Schließen" closes it, but asks
@@ -2452,38 +2451,38 @@ TEST(SiteWindow, BottomRowOpensThePlanBookAndAsksBeforeDroppingAReply) {
     e.step(2);
   };
   press("Zum Planbuch");
-  EXPECT_TRUE(studio_fenster::held_windows().plan_book != nullptr);
-  EXPECT_FALSE(studio::project_windows().site_dialog.open);
+  EXPECT_TRUE(e.shell.project->held.plan_book != nullptr);
+  EXPECT_FALSE(e.shell.project->shell.site_dialog.open);
   e.search("Baustelle");
   e.step(2);
-  ASSERT_TRUE(studio::project_windows().site_dialog.open);
+  ASSERT_TRUE(e.shell.project->shell.site_dialog.open);
 
   // On another tab the waiting reply does not hold the window.
-  studio_fenster::held_windows().site->incoming.emplace();
-  studio_fenster::held_windows().site->tab = baustelle::tab_package;
+  e.shell.project->held.site->incoming.emplace();
+  e.shell.project->held.site->tab = baustelle::tab_package;
   e.step(2);
   press("Schließen");
-  EXPECT_FALSE(studio::project_windows().site_dialog.open);
+  EXPECT_FALSE(e.shell.project->shell.site_dialog.open);
   e.search("Baustelle");
   e.step(2);
-  ASSERT_TRUE(studio::project_windows().site_dialog.open);
-  ASSERT_TRUE(studio_fenster::held_windows().site != nullptr);
-  EXPECT_FALSE(studio_fenster::held_windows().site->incoming) << "a closed window starts afresh";
+  ASSERT_TRUE(e.shell.project->shell.site_dialog.open);
+  ASSERT_TRUE(e.shell.project->held.site != nullptr);
+  EXPECT_FALSE(e.shell.project->held.site->incoming) << "a closed window starts afresh";
 
-  auto& d = *studio_fenster::held_windows().site;
+  auto& d = *e.shell.project->held.site;
   d.incoming.emplace();
   d.tab = baustelle::tab_incoming;
   e.step(2);
   press("Schließen");
   EXPECT_TRUE(d.confirm_discard);
-  EXPECT_TRUE(studio::project_windows().site_dialog.open) << "asked first";
+  EXPECT_TRUE(e.shell.project->shell.site_dialog.open) << "asked first";
   press("Weiter prüfen");
   EXPECT_FALSE(d.confirm_discard);
   EXPECT_TRUE(d.incoming);
   press("Schließen");
   press("Verwerfen und schließen");
-  EXPECT_FALSE(studio::project_windows().site_dialog.open);
-  EXPECT_EQ(studio_fenster::held_windows().site, nullptr);
+  EXPECT_FALSE(e.shell.project->shell.site_dialog.open);
+  EXPECT_EQ(e.shell.project->held.site, nullptr);
 }
 
 // The issue and the package's target are folders chosen in the editor's chooser; a folder that is not local
@@ -2529,11 +2528,11 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     ASSERT_TRUE(s.session.file_chooser.open) << button;
     EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
     EXPECT_EQ(s.session.file_chooser.title, title);
-    take_chosen_file(s, studio::shell_parts(), path);
+    take_chosen_file(s, e.shell.parts(), path);
     s.session.file_chooser.open = false;
     e.step(2);
   };
-  const auto& d = *studio_fenster::held_windows().site;
+  const auto& d = *e.shell.project->held.site;
   ASSERT_NO_FATAL_FAILURE(choose("Ausgabe prüfen", "Letzte Planbuchausgabe wählen", "Ausgabe"));
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
   EXPECT_FALSE(d.package);
@@ -2595,7 +2594,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   }
   const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
   EXPECT_FALSE(plan && plan->Active);
-  ASSERT_TRUE(studio_fenster::held_windows().section);
+  ASSERT_TRUE(e.shell.project->held.section);
 
   // The header row's tool group undoes and redoes from the section view.
   app::Items more = s.document.items;
@@ -2612,7 +2611,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   EXPECT_EQ(s.document.items.size(), drawn);
 
   // "Größer" in the side panel's "Schnittführung" row hands the central area to the line editor.
-  auto& view = studio_fenster::held_windows().section->view;
+  auto& view = e.shell.project->held.section->view;
   ImGuiWindow* properties = nullptr;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
     if (w->Active && std::string_view(w->Name).starts_with("##schnitt-seite/Schnitteigenschaften"))
@@ -2757,26 +2756,26 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   s.project_view.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
   e.search("Änderungsverlauf");
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
-  const auto& held = studio_fenster::held_windows();
+  const auto& held = e.shell.project->held;
   EXPECT_FALSE(held.journal);
   s.project_view.selection.copy->thick = s.document.items.front().thick;
   // A storey removal awaiting its confirmation holds it back as well.
   s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{};
-  ASSERT_TRUE(shell_parts().open_window(s, "history"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "history"));
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_FALSE(held.journal);
   // So does the opening move, which the history's action row also starts.
   s.project_view.status_notice.reset();
-  ASSERT_TRUE(shell_parts().open_window(s, "opening_shift"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "opening_shift"));
   EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_EQ(s.project_view.status_notice->kind, 0);
   EXPECT_FALSE(held.opening_move);
   s.project_view.dialogs.storey_removal.reset();
-  ASSERT_TRUE(shell_parts().open_window(s, "history"));
-  auto& w = studio_fenster::held_windows();
+  ASSERT_TRUE(e.shell.parts().open_window(s, "history"));
+  auto& w = e.shell.project->held;
   ASSERT_TRUE(w.journal);
   w.journal->show_fields = true;
-  ASSERT_TRUE(shell_parts().open_window(s, "history"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "history"));
   EXPECT_FALSE(w.journal->show_fields);
 
   // Its action row: "Öffnungen versetzen" runs the opening move (refused on a plan without openings), and
@@ -2807,7 +2806,7 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   e.step();  // the key is up again before the next press
   select_plan_element(s, 50);
   e.key('B');
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.opening_series) << e.notice();
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName(
@@ -2837,7 +2836,7 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   open.cancel = grundlage::new_cancel_flag();
   open.request = {app::OpenSource::Kind::project_file, open.path};
   open.screen.project = "Gross.oplan";
-  shell_state().background_open = std::move(open);  // a worker that has not answered yet
+  e.shell.window->shell.background_open = std::move(open);  // a worker that has not answered yet
   e.step();
   ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
   ASSERT_TRUE(screen && screen->Active);
@@ -2846,11 +2845,11 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   e.step(2);
   EXPECT_EQ(ImGui::GetCurrentContext()->HoveredWindow, screen);
   ImGui::GetIO().MousePos = {-100, -100};
-  const grundlage::CancelFlag flag = shell_state().background_open->cancel;
+  const grundlage::CancelFlag flag = e.shell.window->shell.background_open->cancel;
   ImGui::ActivateItem(screen->GetID("Öffnen abbrechen"));
   e.step(2);
   EXPECT_TRUE(flag->cancelled.load());
-  EXPECT_FALSE(background_open_running(shell_state()));
+  EXPECT_FALSE(background_open_running(e.shell.window->shell));
   EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
   e.step(2);
   EXPECT_FALSE(screen->Active);
@@ -2861,16 +2860,17 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
 // `while_running` runs after each frame in which it still reads.
 void open_in_background(Editor& e, const std::string& plan, const std::function<void()>& while_running = {}) {
   app::EditorState& s = *e.state;
-  auto started = start_background_open(s, shell_state(), {app::OpenSource::Kind::project_file, plan}, false);
+  auto started =
+      start_background_open(s, e.shell.window->shell, {app::OpenSource::Kind::project_file, plan}, false);
   ASSERT_TRUE(started);
-  shell_state().background_open = std::move(*started);
-  for (int i = 0; i < 3000 && background_open_running(shell_state()); ++i) {
+  e.shell.window->shell.background_open = std::move(*started);
+  for (int i = 0; i < 3000 && background_open_running(e.shell.window->shell); ++i) {
     e.step();
-    if (!background_open_running(shell_state())) break;
+    if (!background_open_running(e.shell.window->shell)) break;
     if (while_running) while_running();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_FALSE(background_open_running(shell_state()));
+  ASSERT_FALSE(background_open_running(e.shell.window->shell));
 }
 
 // The planner's cancel and a failed open keep the project; the project page the open began on comes back
@@ -2883,12 +2883,12 @@ TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage
     open.path = "/Projekte/Gross.oplan";
     open.cancel = grundlage::new_cancel_flag();
     open.request = {app::OpenSource::Kind::project_file, open.path};
-    shell_state().background_open = std::move(open);
+    e.shell.window->shell.background_open = std::move(open);
     s.session.opened_from_start_window = from_page;
     s.session.start_dialog = {};
     s.session.start_dialog.search = "Gross";
-    cancel_project_open(s, shell_state());
-    EXPECT_FALSE(background_open_running(shell_state()));
+    cancel_project_open(s, e.shell.window->shell);
+    EXPECT_FALSE(background_open_running(e.shell.window->shell));
     EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
     EXPECT_EQ(s.session.start_dialog.open, from_page);
     EXPECT_EQ(s.session.start_dialog.search.empty(), from_page);
@@ -2918,14 +2918,14 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
   const std::string plan = (dir / "Gross.oplan").string();
   ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
-  shell_state().work_state_folder = dir / "Arbeit";
+  e.shell.window->shell.work_state_folder = dir / "Arbeit";
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan, [] {
     ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
     EXPECT_TRUE(screen && screen->Active);
   }));
   ASSERT_TRUE(s.document.current_file) << e.notice();
   EXPECT_EQ(s.document.current_file->path, plan);
-  const ShellState& sh = shell_state();
+  const ShellState& sh = e.shell.window->shell;
   ASSERT_TRUE(sh.open_timing);
   EXPECT_EQ(sh.open_timing->revision, s.document.current_file->revision.number);
   EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
@@ -2949,7 +2949,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   const std::string plan = (dir / "Gross.oplan").string();
   auto saved = modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt);
   ASSERT_TRUE(saved);
-  shell_state().work_state_folder = dir / "Arbeit";
+  e.shell.window->shell.work_state_folder = dir / "Arbeit";
   const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
   ASSERT_TRUE(paths);
   fs::create_directories(paths->direction.parent_path());
@@ -2968,7 +2968,7 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
     ASSERT_NO_FATAL_FAILURE(open_plan());
     ASSERT_TRUE(s.document.current_file) << e.notice();
     ASSERT_TRUE(s.document.model.house);
-    EXPECT_FALSE(shell_state().open_error);
+    EXPECT_FALSE(e.shell.window->shell.open_error);
     if (c.restored) {
       EXPECT_EQ(s.document.model.house->active, 1u);
       EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 1.25f);
@@ -2986,10 +2986,10 @@ TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
   // The plan is gone: the opening fails and says why.
   fs::remove(plan);
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan));
-  ASSERT_TRUE(shell_state().open_error);
-  EXPECT_EQ(e.notice(), *shell_state().open_error);
-  EXPECT_TRUE(open_timings(shell_state()).finished);
-  EXPECT_FALSE(open_timings(shell_state()).running);
+  ASSERT_TRUE(e.shell.window->shell.open_error);
+  EXPECT_EQ(e.notice(), *e.shell.window->shell.open_error);
+  EXPECT_TRUE(open_timings(e.shell.window->shell).finished);
+  EXPECT_FALSE(open_timings(e.shell.window->shell).running);
 
   fs::remove_all(dir);
 }
@@ -3009,14 +3009,14 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
   ASSERT_TRUE(
       modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
   ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
-  shell_state().work_state_folder = dir / "Arbeit";
+  e.shell.window->shell.work_state_folder = dir / "Arbeit";
   auto open_plan = [&] {
     open_in_background(e, plan);
     ASSERT_TRUE(s.document.current_file) << e.notice();
   };
 
   ASSERT_NO_FATAL_FAILURE(open_plan());
-  const ShellState& sh = shell_state();
+  const ShellState& sh = e.shell.window->shell;
   ASSERT_TRUE(sh.open_timing);
   EXPECT_TRUE(sh.open_timing->disk);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the CAD view is being saved";
@@ -3050,7 +3050,7 @@ TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
     ASSERT_TRUE(
         app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.document.model), false));
   }
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), plan, "oplan")) << e.notice();
+  ASSERT_TRUE(save_project_to_path(s, e.shell.parts(), plan, "oplan")) << e.notice();
   ASSERT_GT(s.document.current_file->revision.number, before);
   ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";
   for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
@@ -3071,16 +3071,16 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   app::EditorState& s = *e.state;
   const gelaende::Site before = s.document.model.site;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.terrain) << e.notice();
   e.step();
   const ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
   EXPECT_TRUE(win && win->Active);
   // A second opening keeps what was studied so far.
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
-  ASSERT_TRUE(shell_parts().open_window(s, "terrain"));
+  ASSERT_TRUE(e.shell.parts().open_window(s, "terrain"));
   ASSERT_TRUE(held.terrain->site.land);
-  EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
+  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
 
   // The chosen variant lies on the house: refused by the placement, nothing changes.
   const std::size_t steps = s.document.history.undo.size();
@@ -3135,7 +3135,7 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
   Editor e;
   app::EditorState& s = *e.state;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.terrain) << e.notice();
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
   ASSERT_FALSE(held.terrain->site.variants.empty());
@@ -3164,7 +3164,7 @@ TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
 TEST(TerrainStudy, SiteHeaderOpensTheSurveyReferenceAndCloses) {
   Editor e;
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.terrain) << e.notice();
   e.step();
   ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
@@ -3191,7 +3191,7 @@ TEST(TerrainStudy, BodyOptionRefitsTheBodiesWhenAVariantIsAdopted) {
   s.document.model.volumes.bodies = {garage};
   s.document.model.site = gelaende::build_courtyard_terrain_examples();
   e.search("Gelände und Varianten");
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.terrain) << e.notice();
   for (gelaende::Node& p : held.terrain->site.land->points) p.z += 0.5;
   held.terrain->site.variants = {{"Anbau", {11, 0}, 6, 6, 2, 3.0, 0}};
@@ -3247,14 +3247,14 @@ TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
   ASSERT_NE(bar, nullptr);
   ImGui::ActivateItem(bar->GetID("##befehlsfeld"));  // the search field of a 1440-point header
   e.step(2);
-  EXPECT_TRUE(shell_state().command_search.open);
-  EXPECT_TRUE(shell_state().command_search.search);
-  shell_state().command_search.open = false;
+  EXPECT_TRUE(e.shell.window->shell.command_search.open);
+  EXPECT_TRUE(e.shell.window->shell.command_search.search);
+  e.shell.window->shell.command_search.open = false;
   e.step();
 
   ImGuiWindow* menu = choose_file_menu_entry(e, "Tastaturhilfe     F1");
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(shell_state().keyboard_help_open);
+  EXPECT_TRUE(e.shell.window->shell.keyboard_help_open);
   EXPECT_FALSE(menu->Active);
 }
 
@@ -3287,11 +3287,11 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   Editor e;
   app::EditorState& s = *e.state;
   s.document.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
-  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::phases});
+  handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::phases});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
   ASSERT_TRUE(w && w->Active);
-  const auto& held = studio_fenster::held_windows();
+  const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.renovation);
   // Without a recorded existing state the header keeps Rückbau and Neubau locked.
   ImGui::ActivateItem(w->GetID("Neubau"));
@@ -3316,7 +3316,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
 
   // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
   // course below, and a click far from every element clears the selection again.
-  auto& held_state = studio_fenster::held_windows().renovation->state;
+  auto& held_state = e.shell.project->held.renovation->state;
   ImGui::ActivateItem(w->GetID("Rückbau"));
   e.step(2);
   ASSERT_EQ(held_state.phase, 1);
@@ -3380,7 +3380,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   EXPECT_TRUE(s.document.model.phases.empty());
   ImGui::ActivateItem(w->GetID("Schließen"));
   e.step(2);
-  EXPECT_FALSE(project_windows().phase_dialog.open);
+  EXPECT_FALSE(e.shell.project->shell.phase_dialog.open);
   EXPECT_FALSE(held.renovation);
   std::filesystem::remove_all(dir);
 }
@@ -3416,7 +3416,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
   const ortval::test_files::TempFolder folder("ortval-sichern");
   const std::filesystem::path& dir = folder.path();
   s.document.current_file.reset();
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   const auto click = [&](const char* window, const char* button) {
     ImGuiWindow* w = ImGui::FindWindowByName(window);
     ASSERT_TRUE(w && w->Active) << window;
@@ -3425,7 +3425,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
   };
   const auto request = [&](referenzen::ReferenceDialogState::FileRequest r) {
     if (!held.references) {
-      shell_parts().open_window(s, "references");
+      e.shell.parts().open_window(s, "references");
       e.step(2);
     }
     // The rules of "Wandübergabe" first, then those of "Fensterliste"; one review topic.
@@ -3477,7 +3477,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
       {"Analyse",
        [&] {
          if (!held.analysis) {
-           shell_parts().open_window(s, "analysis");
+           e.shell.parts().open_window(s, "analysis");
            e.step(2);
          }
          click("Gebäudeanalyse##fenster", "JSON exportieren");
@@ -3489,7 +3489,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
       {"Gelände",
        [&] {
          if (!held.terrain) {
-           shell_parts().open_window(s, "terrain");
+           e.shell.parts().open_window(s, "terrain");
            held.terrain->site = gelaende::build_courtyard_terrain_examples();
            e.step(2);
          }
@@ -3556,11 +3556,11 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   app::Items with_window = s.document.items;
   with_window.push_back(fixtures::window(7, {2, 0}, {3.26, 0}, 1));
   ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
-  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::window_details});
+  handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
-  auto& held = studio_fenster::held_windows();
+  auto& held = e.shell.project->held;
   ASSERT_TRUE(held.window_details);
   studio_fenster::WindowDetailsWindow& d = *held.window_details;
   EXPECT_EQ(studio_fenster::detail_series_windows(s.document), std::vector<std::uint32_t>{7});
@@ -3632,11 +3632,11 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
     ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
   }
   EXPECT_EQ(studio_fenster::detail_series_windows(s.document), (std::vector<std::uint32_t>{7, 107}));
-  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::window_details});
+  handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
-  studio_fenster::WindowDetailsWindow& d = *studio_fenster::held_windows().window_details;
+  studio_fenster::WindowDetailsWindow& d = *e.shell.project->held.window_details;
   const auto press = [&](const char* label) {
     ImGui::ActivateItem(w->GetID(label));
     e.step(2);
@@ -3653,7 +3653,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   press("Alle Fenster");
   press("An lokale KI senden");
   EXPECT_EQ(d.state.message, "");
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = e.shell.project->held;
   const app::DetailOrderState& q = s.project_view.detail_orders;
   for (int i = 0; i < 600 && !held.detail_run.running; ++i) {
     e.step();
@@ -3700,7 +3700,7 @@ struct DetailsOnScreen {
     e.key('J');
     e.step(2);
     w = ImGui::FindWindowByName("Fensterdetails##fenster");
-    d = studio_fenster::held_windows().window_details.get();
+    d = e.shell.project->held.window_details.get();
   }
   void fits(const char* what) const {
     SCOPED_TRACE(what);
@@ -3770,7 +3770,7 @@ TEST(WindowDetails, FitsTheScreenWithItsFooterInViewAndTheLongListScrolling) {
   o.fits("review tab with its message");
   // "Schließen" ends the window with its press; the rectangle stays from the frame that took it.
   o.press("Schließen");
-  EXPECT_FALSE(studio_fenster::held_windows().window_details);
+  EXPECT_FALSE(o.e.shell.project->held.window_details);
   o.inside("Schließen", o.last_pressed());
 }
 
@@ -3796,19 +3796,18 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   app::EditorState& s = *e.state;
   select_plan_element(s, 1);
   s.project_view.selection.copy->a.x += 1;  // an inspected wall edited but not applied
-  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::body_link});
+  handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::body_link});
   EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
-  EXPECT_FALSE(studio_fenster::held_windows().link);
+  EXPECT_FALSE(e.shell.project->held.link);
 
   select_plan_element(s, 1);
   e.search("Körper verschneiden");
   e.step(2);
-  const auto& held = studio_fenster::held_windows();
+  const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.link) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()))
-      << "an untouched link window holds no work";
+  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << "an untouched link window holds no work";
 }
 
 // An order text opens the window in its order stage: evaluated on the newest link, or, without a link,
@@ -3818,7 +3817,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   app::EditorState& s = *e.state;
   const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
   studio_fenster::start_body_link_order(s, order);
-  studio_fenster::HeldWindows* held = &studio_fenster::held_windows();
+  studio_fenster::HeldWindows* held = &e.shell.project->held;
   ASSERT_TRUE(held->link) << e.notice();
   EXPECT_EQ(held->link->task, order);
   EXPECT_EQ(held->link->hint, "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.");
@@ -3849,14 +3848,14 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   app::EditorState& s = *e.state;
   e.search("Aufmaß");
   e.step(2);
-  const auto& held = studio_fenster::held_windows();
+  const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.survey.workspace) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows())) << "an unchanged working copy";
+  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << "an unchanged working copy";
 
   s.project_view.status_notice.reset();
-  handle_editor_shortcut(s, studio::shell_parts(), EditorCommand{Command::measure_control});
+  handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::measure_control});
   e.step(2);
   const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
   ASSERT_TRUE(held.survey.control) << e.notice();
@@ -3882,9 +3881,9 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
     for (const bool proposal : {false, true}) {
       Editor e;
       app::EditorState& s = *e.state;
-      ASSERT_TRUE(shell_parts().open_window(s, c.window));
+      ASSERT_TRUE(e.shell.parts().open_window(s, c.window));
       e.step(1);
-      Held& held = studio_fenster::held_windows();
+      Held& held = e.shell.project->held;
       ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
       if (proposal) s.project_view.open_proposal = app::PlanProposal{};
       s.project_view.status_notice.reset();
@@ -3919,22 +3918,22 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
   // Changed inputs count as the editor's open work.
   {
     Editor e;
-    ASSERT_TRUE(shell_parts().open_window(*e.state, "calibration"));
-    studio_fenster::held_windows().survey.calibration->changed = true;
-    EXPECT_TRUE(studio_fenster::holds_work(studio_fenster::held_windows()));
+    ASSERT_TRUE(e.shell.parts().open_window(*e.state, "calibration"));
+    e.shell.project->held.survey.calibration->changed = true;
+    EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
   }
   for (const Case& c : cases) {
     Editor e;
     app::EditorState& s = *e.state;
-    ASSERT_TRUE(shell_parts().open_window(s, c.window));
+    ASSERT_TRUE(e.shell.parts().open_window(s, c.window));
     e.step(2);
-    EXPECT_TRUE(c.is_open(studio_fenster::held_windows())) << c.window << ": " << e.notice();
-    EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows())) << c.window << " untouched";
+    EXPECT_TRUE(c.is_open(e.shell.project->held)) << c.window << ": " << e.notice();
+    EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << c.window << " untouched";
 
     Editor refused;
     refused.state->project_view.open_proposal = app::PlanProposal{};
-    ASSERT_TRUE(shell_parts().open_window(*refused.state, c.window));
-    EXPECT_FALSE(c.is_open(studio_fenster::held_windows())) << c.window;
+    ASSERT_TRUE(refused.shell.parts().open_window(*refused.state, c.window));
+    EXPECT_FALSE(c.is_open(refused.shell.project->held)) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
     ASSERT_TRUE(refused.state->project_view.status_notice);
     EXPECT_EQ(refused.state->project_view.status_notice->kind, c.kind) << c.window;
@@ -3946,7 +3945,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
 TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
   studio_fenster::open_field_book_for_capture(s, w);
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open && !w.workspace->existing);
@@ -3968,7 +3967,7 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
 TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
   s.project_view.open_proposal = app::PlanProposal{};
   studio_fenster::open_measurement_dialog(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
@@ -3982,13 +3981,11 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   aufnahme::WorkspaceRequests to_calibration;
   to_calibration.survey_sources.camera_profiles = true;
   w.workspace->form.evidence = "Laser · Blatt 2";
-  studio_fenster::carry_out_field_book_requests(
-      s, e.shell.project->held, studio::shell_parts(), to_calibration);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
   EXPECT_FALSE(w.calibration) << "unadopted changes keep the field book";
   ASSERT_TRUE(w.workspace);
   w.workspace->form = w.workspace->form_at_open;
-  studio_fenster::carry_out_field_book_requests(
-      s, e.shell.project->held, studio::shell_parts(), to_calibration);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
   EXPECT_TRUE(w.calibration);
   EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
 
@@ -3999,10 +3996,9 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   s.project_view.open_proposal = app::PlanProposal{};
   aufnahme::WorkspaceRequests to_transitions;
   to_transitions.survey_sources.transitions = true;
-  studio_fenster::carry_out_field_book_requests(
-      s, e.shell.project->held, studio::shell_parts(), to_transitions);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_transitions);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
-  EXPECT_FALSE(studio_fenster::held_windows().transitions);
+  EXPECT_FALSE(e.shell.project->held.transitions);
   EXPECT_TRUE(w.workspace) << "nothing opened, so the field book stays";
   s.project_view.open_proposal.reset();
   w.workspace.reset();
@@ -4013,7 +4009,7 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
 TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
   std::vector<std::uint32_t> walls;
   for (const app::Item& item : s.document.items)
     if (item.kind == gebaeude::Kind::wall) walls.push_back(item.id);
@@ -4044,8 +4040,7 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
     studio_fenster::open_measurement_dialog(s, w);
     ASSERT_TRUE(w.workspace);
     w.workspace->selected = c.chosen;
-    studio_fenster::carry_out_field_book_requests(
-        s, e.shell.project->held, studio::shell_parts(), to_sources);
+    studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_sources);
     ASSERT_TRUE(w.sources) << e.notice();
     EXPECT_EQ(w.sources->part_id, c.part);
     EXPECT_TRUE(w.workspace);
@@ -4059,7 +4054,7 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
 TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = e.shell.project->held;
   studio_fenster::SurveyWindows& w = held.survey;
   s.document.model.scans.resize(2);
   s.document.model.scans[0].reference.hash = std::string(64, 'a');
@@ -4069,7 +4064,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   const std::string hof = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
   s.session.last_project_path = hof;  // remembered from before, not this project's file
   studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, studio::shell_parts(), to_scans);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
   ASSERT_TRUE(held.scan);
   EXPECT_FALSE(w.workspace) << "the field book hands over";
   EXPECT_FALSE(held.scan->job) << "without a project file the window opens empty";
@@ -4077,7 +4072,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
 
   s.document.current_file = app::CurrentFile{hof, "Hof", {}};
   studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, studio::shell_parts(), to_scans);
+  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
   ASSERT_TRUE(held.scan);
   ASSERT_TRUE(held.scan->job);
   EXPECT_EQ(held.scan->job->label, laserscan::scan_job_label(laserscan::ScanJobKind::reopen_originals));
@@ -4090,7 +4085,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
 TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
   aufmass::SurveyObservation line;
   line.id = "K-7";
   line.location = "EG · Flur";
@@ -4134,8 +4129,8 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
 // The command starts that open a window on the current plan: each refuses with its own notice while a
 // proposal is open or a floor-plan order runs and changes nothing, and opens its window once the editor is
 // free; the plan-output scenario's start; "Speichern unter …" writing the project through the chooser.
-void handle_editor_shortcut_of(app::EditorState& s, einstieg::Command c) {
-  handle_editor_shortcut(s, studio::shell_parts(), {c, 0, 0, 0});
+void handle_editor_shortcut_of(app::EditorState& s, studio::ShellParts shell, einstieg::Command c) {
+  handle_editor_shortcut(s, shell, {c, 0, 0, 0});
 }
 
 // What a command start may open; a refused start leaves all of it as it was.
@@ -4144,9 +4139,9 @@ struct Opened {
   std::uint8_t tool;
   friend bool operator==(const Opened&, const Opened&) = default;
 };
-Opened opened(const app::EditorState& s) {
-  const studio_fenster::HeldWindows& w = studio_fenster::held_windows();
-  const studio::ProjectWindows* project = (&studio::project_windows());
+Opened opened(const app::EditorState& s, const studio_fenster::Shell& shell) {
+  const studio_fenster::HeldWindows& w = shell.project->held;
+  const studio::ProjectWindows* project = &shell.project->shell;
   return {s.view.views.section_view,
           s.view.views.plan_output_view,
           project && project->structure_dialog && *project->structure_dialog,
@@ -4159,7 +4154,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
   struct Start {
     const char* name;
     std::uint32_t selected;
-    std::function<void(app::EditorState&)> start;
+    std::function<void(app::EditorState&, studio::ShellParts)> start;
     const char* refusal;
     std::uint8_t kind;  // 0 information
     bool order_blocks;  // a running order refuses too, not only a proposal
@@ -4168,37 +4163,37 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
   const Start starts[] = {
       {"Schnitt",
        1,
-       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::section); },
+       [](auto& s, auto shell) { handle_editor_shortcut_of(s, shell, einstieg::Command::section); },
        "Zuerst den Grundrissauftrag abschließen.",
        0,
        true,
        &Opened::section},
       {"Ausgabe",
        1,
-       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::output); },
+       [](auto& s, auto shell) { handle_editor_shortcut_of(s, shell, einstieg::Command::output); },
        "Bitte zuerst den Grundrissauftrag abschließen.",
        0,
        true,
        &Opened::output},
       {"Projektstruktur",
        1,
-       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::structure); },
+       [](auto& s, auto shell) { handle_editor_shortcut_of(s, shell, einstieg::Command::structure); },
        "Den laufenden Auftrag zuerst prüfen.",
        0,
        true,
        &Opened::structure},
       {"Versatz",
        1,
-       [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::parallel_offset); },
+       [](auto& s, auto shell) { handle_editor_shortcut_of(s, shell, einstieg::Command::parallel_offset); },
        "Zuerst den offenen Zeichenauftrag abschließen.",
        0,
        true,
        &Opened::offset},
       {"Bauteilserie",
        21,
-       [](auto& s) {
+       [](auto& s, auto shell) {
          if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
-           shell_parts().open_window(s, "opening_series");
+           shell.open_window(s, "opening_series");
        },
        "Zuerst den Zeichenvorschlag abschließen.",
        1,
@@ -4206,7 +4201,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
        &Opened::series},
       {"Öffnungsserie",
        21,
-       [](auto& s) { shell_parts().open_window(s, "opening_series"); },
+       [](auto& s, auto shell) { shell.open_window(s, "opening_series"); },
        "Zuerst den Zeichenvorschlag abschließen.",
        1,
        false,
@@ -4225,23 +4220,23 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
         s.project_view.open_proposal = app::PlanProposal{};
       else
         s.project_view.assistant_order.emplace();
-      const Opened before = opened(s);
-      c.start(s);
+      const Opened before = opened(s, e.shell);
+      c.start(s, e.shell.parts());
       if (proposal || c.order_blocks) {
         ASSERT_TRUE(s.project_view.status_notice) << c.name;
         EXPECT_EQ(s.project_view.status_notice->text, c.refusal) << c.name;
         EXPECT_EQ(s.project_view.status_notice->kind, c.kind) << c.name;
-        EXPECT_EQ(opened(s), before) << c.name << (proposal ? " Vorschlag" : " Auftrag");
+        EXPECT_EQ(opened(s, e.shell), before) << c.name << (proposal ? " Vorschlag" : " Auftrag");
       } else {
-        EXPECT_TRUE(opened(s).*c.opens) << c.name << " Auftrag";
+        EXPECT_TRUE(opened(s, e.shell).*c.opens) << c.name << " Auftrag";
       }
       EXPECT_EQ(s.document.items, items) << c.name;
 
       s.project_view.open_proposal.reset();
       s.project_view.assistant_order.reset();
       s.project_view.status_notice.reset();
-      c.start(s);
-      EXPECT_TRUE(opened(s).*c.opens)
+      c.start(s, e.shell.parts());
+      EXPECT_TRUE(opened(s, e.shell).*c.opens)
           << c.name << (s.project_view.status_notice ? ": " + s.project_view.status_notice->text : "");
     }
 }
@@ -4331,13 +4326,13 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   EXPECT_EQ(s.document.items, before);
   EXPECT_EQ(s.document.history.redo.size(), 1u);
 
-  EXPECT_TRUE(shell_state().room_areas_shown);
+  EXPECT_TRUE(e.shell.window->shell.room_areas_shown);
   ImGui::ActivateItem(id("##toolRaumflächen"));
   e.step(2);
-  EXPECT_FALSE(shell_state().room_areas_shown);
+  EXPECT_FALSE(e.shell.window->shell.room_areas_shown);
   ImGui::ActivateItem(id("##toolRaumflächen"));
   e.step(2);
-  EXPECT_TRUE(shell_state().room_areas_shown);
+  EXPECT_TRUE(e.shell.window->shell.room_areas_shown);
 
   s.project_view.open_proposal.emplace();
   s.project_view.open_proposal->items = s.document.items;
@@ -4351,7 +4346,7 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   e.step(2);
   ImGui::ActivateItem(id("Profile"));
   e.step(2);
-  EXPECT_TRUE(studio_fenster::held_windows().profile_open);
+  EXPECT_TRUE(e.shell.project->held.profile_open);
 }
 
 // Beside the view switcher the floor plan zooms by a step each way and fits again.
@@ -4405,7 +4400,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   e.step(2);
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
-  EXPECT_EQ(shell_state().right_panel_setting, 1);
+  EXPECT_EQ(e.shell.window->shell.right_panel_setting, 1);
   return_to_default_tool(s);
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
@@ -4415,7 +4410,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
   ASSERT_FALSE(drawn("##seitenleiste"));
-  ASSERT_TRUE(shell_state().orders_button_in_header);
+  ASSERT_TRUE(e.shell.window->shell.orders_button_in_header);
   ImGui::ActivateItem(ImHashStr("##toolaiDetailaufträge", 0, ImHashStr("ki-detailauftraege", 0, header->ID)));
   e.step(2);
   EXPECT_TRUE(s.view.views.detail_orders_view);
@@ -4427,7 +4422,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
 TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(studio_fenster::held_windows());
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(e.shell.project->held);
   w.view = 3;
   w.checks.sheet_zoom = 2.0f;
   AccountAnswer a;
@@ -4436,7 +4431,7 @@ TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   a.model = gebaeude::clone_model(s.document.model);
   a.answer = OutputSettingsAnswer{"A2 1:50 it B"};
   ASSERT_FALSE(s.project_view.selection.item);
-  ASSERT_TRUE(take_over_account_answer(a, s, project_windows(), a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, s, e.shell.project->shell, a.order_text));
   e.step();
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_EQ(w.view, 0);

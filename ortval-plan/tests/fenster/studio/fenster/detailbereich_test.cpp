@@ -63,10 +63,8 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] {
-        studio::run_editor_frame(
-            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
-      });
+      gui.bare(
+          [&] { studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -144,8 +142,8 @@ TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
 TEST(DetailWorkspace, PosOneResetsTheDrawingAndThePlanKeysWait) {
   Editor e;
   e.open_detail(1);
-  ASSERT_TRUE(held_windows().detail);
-  detail_ui::DetailWork& work = *held_windows().detail;
+  ASSERT_TRUE(e.shell.project->held.detail);
+  detail_ui::DetailWork& work = *e.shell.project->held.detail;
   work.pane.view = {2.5f, 30, -20};
   e.state->project_view.selection.item = 1;
   const app::Items before = e.state->document.items;
@@ -198,8 +196,8 @@ TEST(DetailWorkspace, AValueEditInTheDrawingHoldsTheEditorKeys) {
     SCOPED_TRACE(name);
     Editor e;
     e.open_detail(1);
-    ASSERT_TRUE(held_windows().detail);
-    detail_ui::DetailWork& work = *held_windows().detail;
+    ASSERT_TRUE(e.shell.project->held.detail);
+    detail_ui::DetailWork& work = *e.shell.project->held.detail;
     work.pane.view = {2.5f, 30, -20};
     start_edit(work.pane);
     for (ImGuiKey key : {ImGuiKey_Home, ImGuiKey_Escape}) {
@@ -225,8 +223,8 @@ TEST(DetailWorkspace, CentralPanelTakesTypedDimensions) {
   e.open_detail(1);
   const ImGuiWindow* panel = drawn("##detail-zeichnung");
   ASSERT_TRUE(panel);
-  ASSERT_TRUE(held_windows().detail);
-  detail_ui::DetailWork& work = *held_windows().detail;
+  ASSERT_TRUE(e.shell.project->held.detail);
+  detail_ui::DetailWork& work = *e.shell.project->held.detail;
   const detail_ui::PaneRect& pane = work.pane.last_pane;
   EXPECT_GE(pane.x0, panel->Pos.x);
   EXPECT_LE(pane.x1, panel->Pos.x + panel->Size.x) << "the drawing stays inside the central panel";
@@ -267,15 +265,14 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
   } cases[] = {{{2, 102}, true}, {{102}, false}};
   for (const auto& c : cases) {
     Editor e;
-    HeldWindows& w = held_windows();
+    HeldWindows& w = e.shell.project->held;
     w.detail.emplace();
     for (std::uint32_t id : c.reviews) w.detail->orders[id].source.basis.id = id;
     w.detail->attempts[102] = 1;
     w.window_details = std::make_unique<WindowDetailsWindow>();
     w.window_details->shown = false;
 
-    ASSERT_TRUE(ebenen::confirm_storey_removal(
-        *e.state, studio_fenster::ShellWindowCalls(studio_fenster::bound_shell())));
+    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio_fenster::ShellWindowCalls(e.shell)));
     ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
@@ -314,7 +311,7 @@ TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {
 TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
   const detail::Basis wall = *gebaeude::wall_figures(s.document.items, 1);
@@ -437,8 +434,8 @@ TEST(DetailWorkspace, KindTileShowsTheJunctionFromAFreshView) {
     EXPECT_EQ(f.scroll, 0);
     EXPECT_FALSE(f.pending_text);
     EXPECT_FALSE(f.correction_pending);
-    ASSERT_TRUE(held_windows().detail);
-    EXPECT_EQ(held_windows().detail->junction, c.junction) << "the drawing pane follows";
+    ASSERT_TRUE(e.shell.project->held.detail);
+    EXPECT_EQ(e.shell.project->held.detail->junction, c.junction) << "the drawing pane follows";
   }
   EXPECT_FALSE(press(e, content_of("##detail-kopf").c_str(), "##schnittart", 4))
       << "a wall of the lowest storey offers no slab edge";
@@ -451,7 +448,7 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   Editor e;
   app::EditorState& s = *e.state;
   EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the floor plan has no strip";
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   if (!held.detail) held.detail.emplace();
   detail_ui::DetailWork& work = *held.detail;
   work.orders[2] =
@@ -529,7 +526,7 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
 struct OrdersFixture {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
   detail::DetailOrderRun& run = held.detail_run;
   grundlage::testing::Release release;  // the running order's job ends with the fixture
@@ -610,7 +607,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     detail::auftrag::DetailPanelRequests r;
     r.discard = 104;
     handle_detail_panel_requests(
-        f.s, studio::shell_parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+        f.s, f.e.shell.parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_FALSE(f.s.session.jobs.detail_order_running);
     EXPECT_FALSE(f.work.orders.contains(104));
@@ -623,7 +620,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     detail::auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
     q.collaborate = false;
     detail::auftrag::prune_queue_after_collaboration(q);
-    handle_detail_panel_requests(f.s, studio::shell_parts(), f.work, f.run, q, {});
+    handle_detail_panel_requests(f.s, f.e.shell.parts(), f.work, f.run, q, {});
     EXPECT_EQ(f.s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1}));
     EXPECT_FALSE(f.s.project_view.detail_orders.enabled);
     EXPECT_TRUE(f.work.orders.contains(1));
@@ -635,7 +632,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     r.cancel_running = r.close_panel = true;
     r.focus = 2;
     handle_detail_panel_requests(
-        f.s, studio::shell_parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+        f.s, f.e.shell.parts(), f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
     EXPECT_EQ(f.s.project_view.detail_orders.selected, 2u);
@@ -648,7 +645,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
 TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::shell_state().right_panel_setting = 1;
+  e.shell.window->shell.right_panel_setting = 1;
   e.step(2);
   EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
   s.view.views.detail_orders_view = true;
@@ -698,8 +695,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(
-            *e.state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+        studio::run_editor_frame(*e.state, e.shell.parts(), studio_fenster::ShellWindowCalls(e.shell));
       });
       e.step(2);
     };
@@ -724,8 +720,7 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(
-          f.s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+      studio::run_editor_frame(f.s, f.e.shell.parts(), studio_fenster::ShellWindowCalls(f.e.shell));
     });
     f.e.step(2);
   };
@@ -850,7 +845,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   s.document.items = f.s.document.items;
   s.document.model = f.s.document.model;
   restore_detail_orders(s, fresh.shell, read->tasks);
-  const detail_ui::DetailWork& work = *held_windows().detail;
+  const detail_ui::DetailWork& work = *fresh.shell.project->held.detail;
   EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
   EXPECT_TRUE(s.project_view.detail_orders.paused);
   EXPECT_EQ(s.project_view.detail_orders.selected, 101u) << "the paused queue keeps its pick";
@@ -876,7 +871,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   f.s.document.items.front().thick = 0.42;
   app::claim_work_state_folder(f.s, dir);
   if (!f.s.session.work_state_store) std::_Exit(3);
-  if (!studio::work_state_tick(f.s, studio::shell_parts(), std::chrono::steady_clock::now())) std::_Exit(4);
+  if (!studio::work_state_tick(f.s, f.e.shell.parts(), std::chrono::steady_clock::now())) std::_Exit(4);
   if (f.s.project_view.status_notice) {
     std::fputs(f.s.project_view.status_notice->text.c_str(), stderr);  // a failed write says why
     std::_Exit(5);
@@ -897,15 +892,15 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     app::claim_work_state_folder(s, dir);
     ASSERT_TRUE(s.session.latest_local_save);
     studio::request_project_open(
-        s, studio::shell_parts(), {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
+        s, next.shell.parts(), {app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
     EXPECT_EQ(s.document.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
     ASSERT_FALSE(s.document.items.empty());
     EXPECT_EQ(s.document.items.front().thick, 0.42);
     // Order 1 was prepared for the wall before it was thickened: it comes back aside, with the note.
     EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{101}));
     EXPECT_TRUE(s.project_view.detail_orders.paused) << "restored work waits for the user";
-    ASSERT_TRUE(held_windows().detail);
-    const detail_ui::DetailWork& work = *held_windows().detail;
+    ASSERT_TRUE(next.shell.project->held.detail);
+    const detail_ui::DetailWork& work = *next.shell.project->held.detail;
     using detail::OrderStatus;
     const std::pair<std::uint32_t, OrderStatus> expected[] = {{2, OrderStatus::ready},
                                                               {3, OrderStatus::edited},
@@ -930,16 +925,16 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
 TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
   Editor e;
   app::EditorState& s = *e.state;
-  OutputWorkspace& w = output_workspace(held_windows());
+  OutputWorkspace& w = output_workspace(e.shell.project->held);
   for (const auto [tab, page] : {std::pair<std::size_t, int>{2, 2}, {0, 0}, {9, 5}}) {
     w.view = 1;
-    studio::open_output_panel(s, studio::project_windows(), tab);
+    studio::open_output_panel(s, e.shell.project->shell, tab);
     e.step();
     EXPECT_TRUE(s.view.views.plan_output_view) << tab;
     EXPECT_EQ(w.view, page) << tab;
   }
   s.project_view.open_proposal = app::PlanProposal{};
-  studio::open_output_panel(s, studio::project_windows(), 3);
+  studio::open_output_panel(s, e.shell.project->shell, 3);
   e.step();
   EXPECT_EQ(w.view, 5);
   ASSERT_TRUE(s.project_view.status_notice);

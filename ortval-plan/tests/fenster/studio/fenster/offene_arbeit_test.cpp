@@ -49,7 +49,7 @@ struct Editor {
   }
   // The reference window reads the own project on the job runner: it must be done before the process ends.
   ~Editor() {
-    if (auto& w = studio_fenster::held_windows(); w.references)
+    if (auto& w = shell.project->held; w.references)
       if (w.references->reference_job) grundlage::testing::until_finished(w.references->reference_job->job);
   }
 };
@@ -89,7 +89,7 @@ TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Editor e;
-    auto& w = studio_fenster::held_windows();
+    auto& w = e.shell.project->held;
     gelaende::TerrainDialogState d;
     if (c.changed) d.site.datum = 412.5;
     EXPECT_EQ(studio_fenster::hand_over_terrain_study(d, c.requests, *e.state, w), !c.changed);
@@ -101,86 +101,86 @@ TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference
 }
 
 TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
-  using Make = std::function<void(app::EditorState&)>;
+  using Make = std::function<void(app::EditorState&, studio_fenster::Shell&)>;
   const std::pair<const char*, Make> cases[] = {
       {"offset input",
-       [](auto& s) { s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open; }},
-      {"drag", [](auto& s) { s.project_view.placement = app::Placement{}; }},
-      {"parallel offset", [](auto&) { studio_fenster::held_windows().offset.emplace(); }},
-      {"canvas edit", [](auto& s) { s.session.canvas_edit_running = true; }},
-      {"storey inputs", [](auto& s) { s.project_view.storeys_edit_open = true; }},
+       [](auto& s, auto&) { s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open; }},
+      {"drag", [](auto& s, auto&) { s.project_view.placement = app::Placement{}; }},
+      {"parallel offset", [](auto&, auto& shell) { shell.project->held.offset.emplace(); }},
+      {"canvas edit", [](auto& s, auto&) { s.session.canvas_edit_running = true; }},
+      {"storey inputs", [](auto& s, auto&) { s.project_view.storeys_edit_open = true; }},
       {"room book input",
-       [](auto& s) {
+       [](auto& s, auto&) {
          raeume::open_room_book(s);
          s.project_view.dialogs.room_data->editor_open = true;
          s.project_view.dialogs.room_data->edited.name = "Küche";
        }},
       {"binding being edited",
-       [](auto& s) {
-         open_bindings(s, studio::shell_parts());
-         (*studio::project_windows().bindings_window)->pending.editing = true;
+       [](auto& s, auto& shell) {
+         open_bindings(s, shell.parts());
+         (*shell.project->shell.bindings_window)->pending.editing = true;
        }},
       {"site entry",
-       [](auto&) {
-         project_windows().site_dialog.open = true;
-         project_windows().site_dialog.pending_entry = "R-7";
+       [](auto&, auto& shell) {
+         shell.project->shell.site_dialog.open = true;
+         shell.project->shell.site_dialog.pending_entry = "R-7";
        }},
-      {"phases", [](auto&) { project_windows().phase_dialog.changed = true; }},
+      {"phases", [](auto&, auto& shell) { shell.project->shell.phase_dialog.changed = true; }},
       {"cut and fill order",
-       [](auto& s) {
-         studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
-         studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
+       [](auto& s, auto& shell) {
+         studio_fenster::start_earthworks_order(s, shell.project->held);
+         shell.project->held.earthworks->order_text = "Planum auf 128 m";
        }},
       {"scan dialog",
-       [](auto&) {
-         studio_fenster::open_scan_dialog(studio_fenster::held_windows());
-         studio_fenster::held_windows().scan->changed = true;
+       [](auto&, auto& shell) {
+         studio_fenster::open_scan_dialog(shell.project->held);
+         shell.project->held.scan->changed = true;
        }},
       {"photo series draft",
-       [](auto& s) {
+       [](auto& s, auto& shell) {
          studio_fenster::open_series_window(s);
-         studio_fenster::held_windows().series->draft_changed = true;
+         shell.project->held.series->draft_changed = true;
        }},
-      {"detail order", [](auto&) { studio_fenster::held_windows().detail.emplace().orders[1] = {}; }},
+      {"detail order", [](auto&, auto& shell) { shell.project->held.detail.emplace().orders[1] = {}; }},
       {"office settings",
-       [](auto& s) {
-         ASSERT_TRUE(shell_parts().open_window(s, "office_templates"));
-         studio_fenster::held_windows().office->meta.project = "Hof Süd";
+       [](auto& s, auto& shell) {
+         ASSERT_TRUE(shell.parts().open_window(s, "office_templates"));
+         shell.project->held.office->meta.project = "Hof Süd";
        }},
       {"voice order typed",
-       [](auto& s) {
-         ASSERT_TRUE(shell_parts().open_window(s, "voice"));
-         studio_fenster::held_windows().voice->order = "Fenster 4 wählen";
+       [](auto& s, auto& shell) {
+         ASSERT_TRUE(shell.parts().open_window(s, "voice"));
+         shell.project->held.voice->order = "Fenster 4 wählen";
        }},
       {"transitions draft",
-       [](auto& s) {
-         ASSERT_TRUE(shell_parts().open_window(s, "transitions"));
-         ASSERT_TRUE(studio_fenster::held_windows().transitions);
-         studio_fenster::held_windows().transitions->replacement.emplace();
+       [](auto& s, auto& shell) {
+         ASSERT_TRUE(shell.parts().open_window(s, "transitions"));
+         ASSERT_TRUE(shell.project->held.transitions);
+         shell.project->held.transitions->replacement.emplace();
        }},
       {"capture file chosen",
-       [](auto&) {
-         studio_fenster::held_windows().survey.capture.open = true;
-         studio_fenster::held_windows().survey.capture.pending_file = "Aufnahme.oaufnahme";
+       [](auto&, auto& shell) {
+         shell.project->held.survey.capture.open = true;
+         shell.project->held.survey.capture.pending_file = "Aufnahme.oaufnahme";
        }},
       {"opening move typed",
-       [](auto&) {
-         auto& move = studio_fenster::held_windows().opening_move;
+       [](auto&, auto& shell) {
+         auto& move = shell.project->held.opening_move;
          move = std::make_unique<journal::MoveWindow>();
          move->rows = move->opened_rows = {journal::MoveRow{}};
          move->rows.front().offset = "125";
        }},
-      {"proposal", [](auto& s) { s.project_view.open_proposal = app::PlanProposal{}; }},
-      {"output run", [](auto& s) { s.session.jobs.plan_output_running = true; }},
+      {"proposal", [](auto& s, auto&) { s.project_view.open_proposal = app::PlanProposal{}; }},
+      {"output run", [](auto& s, auto&) { s.session.jobs.plan_output_running = true; }},
       {"storey removal awaiting confirmation",
-       [](auto& s) { s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
+       [](auto& s, auto&) { s.project_view.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
   };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
     Editor e;
-    EXPECT_FALSE(has_open_drafts(*e.state, studio::shell_parts()));
-    make(*e.state);
-    EXPECT_TRUE(has_open_drafts(*e.state, studio::shell_parts()));
+    EXPECT_FALSE(has_open_drafts(*e.state, e.shell.parts()));
+    make(*e.state, e.shell);
+    EXPECT_TRUE(has_open_drafts(*e.state, e.shell.parts()));
   }
 }
 
@@ -188,11 +188,11 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   Editor e;
   app::EditorState& s = *e.state;
   raeume::open_room_book(s);
-  open_bindings(s, studio::shell_parts());
-  studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
-  studio_fenster::open_consequences(s, studio_fenster::held_windows());
+  open_bindings(s, e.shell.parts());
+  studio_fenster::start_earthworks_order(s, e.shell.project->held);
+  studio_fenster::open_consequences(s, e.shell.project->held);
   studio_fenster::open_series_window(s);
-  studio_fenster::open_reference_window(s, studio_fenster::held_windows());
+  studio_fenster::open_reference_window(s, e.shell.project->held);
   for (const char* window : {"analysis",
                              "networks",
                              "history",
@@ -201,13 +201,13 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
                              "voice",
                              "transitions",
                              "opening_shift"})
-    EXPECT_TRUE(shell_parts().open_window(s, window)) << window;
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
+    EXPECT_TRUE(e.shell.parts().open_window(s, window)) << window;
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
   // An order text of blanks alone is no work, no-break and ideographic spaces among them.
-  studio_fenster::held_windows().earthworks->order_text = " \t ";
-  studio_fenster::held_windows().voice->order = "\u00A0\u3000 \n";
-  EXPECT_FALSE(has_open_drafts(s, studio::shell_parts()));
-  EXPECT_FALSE(studio_fenster::holds_work(studio_fenster::held_windows()));
+  e.shell.project->held.earthworks->order_text = " \t ";
+  e.shell.project->held.voice->order = "\u00A0\u3000 \n";
+  EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
+  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
 }
 
 TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
@@ -229,18 +229,18 @@ TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
 TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::start_earthworks_order(s, studio_fenster::held_windows());
-  studio_fenster::held_windows().earthworks->order_text = "Planum auf 128 m";
+  studio_fenster::start_earthworks_order(s, e.shell.project->held);
+  e.shell.project->held.earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.document.items;
-  request_project_open(s, studio::shell_parts(), {app::OpenSource::Kind::blank, {}});
+  request_project_open(s, e.shell.parts(), {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
   ASSERT_TRUE(s.session.pending_open);
   EXPECT_EQ(s.document.items, before);
-  EXPECT_EQ(studio_fenster::held_windows().earthworks->order_text, "Planum auf 128 m");
+  EXPECT_EQ(e.shell.project->held.earthworks->order_text, "Planum auf 128 m");
   // The window's close asks the same question.
   s.session.pending_open.reset();
   s.session.unsaved_changes_dialog = false;
-  EXPECT_FALSE(request_window_close(s, studio::shell_parts()));
+  EXPECT_FALSE(request_window_close(s, e.shell.parts()));
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
 }
 
@@ -248,8 +248,8 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
   Editor e;
   Folder f;
   app::EditorState& s = *e.state;
-  project_windows().phase_dialog.changed = true;
-  ASSERT_TRUE(save_project_to_path(s, studio::shell_parts(), (f.dir / "Hof.oplan").string(), "oplan"))
+  e.shell.project->shell.phase_dialog.changed = true;
+  ASSERT_TRUE(save_project_to_path(s, e.shell.parts(), (f.dir / "Hof.oplan").string(), "oplan"))
       << s.project_view.status_notice->text;
   EXPECT_TRUE(
       s.project_view.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
@@ -297,24 +297,24 @@ TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
   ASSERT_TRUE(s.session.work_state_store);
   s.document.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
   const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0));
+  EXPECT_TRUE(work_state_tick(s, e.shell.parts(), t0));
   const fs::path written = s.session.work_state_store->work_state_path();
   EXPECT_TRUE(fs::exists(written)) << written
                                    << (s.project_view.status_notice ? s.project_view.status_notice->text
                                                                     : "");
-  EXPECT_FALSE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::milliseconds(4999)));
-  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(5)));
+  EXPECT_FALSE(work_state_tick(s, e.shell.parts(), t0 + std::chrono::milliseconds(4999)));
+  EXPECT_TRUE(work_state_tick(s, e.shell.parts(), t0 + std::chrono::seconds(5)));
   EXPECT_FALSE(s.session.work_state_problem);
 
   // A backup that cannot be written (a folder in its place) stays in sight until one succeeds again.
   s.document.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
   fs::remove(written);
   fs::create_directories(written / "belegt");
-  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(10)));
+  EXPECT_TRUE(work_state_tick(s, e.shell.parts(), t0 + std::chrono::seconds(10)));
   ASSERT_TRUE(s.session.work_state_problem);
   EXPECT_EQ(backup_warning_text(s.session), "Lokale Sicherung prüfen · " + *s.session.work_state_problem);
   fs::remove_all(written);
-  EXPECT_TRUE(work_state_tick(s, studio::shell_parts(), t0 + std::chrono::seconds(15)));
+  EXPECT_TRUE(work_state_tick(s, e.shell.parts(), t0 + std::chrono::seconds(15)));
   EXPECT_FALSE(s.session.work_state_problem);
   EXPECT_TRUE(fs::is_regular_file(written));
 }

@@ -109,7 +109,7 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << (c.three_d ? " in 3D" : ""));
     Editor e;
     app::EditorState& s = *e.state;
-    HeldWindows& held = held_windows();
+    HeldWindows& held = e.shell.project->held;
     const app::Item item = s.document.items.front();
     const std::uint32_t id = item.id;
     s.project_view.selection.item.reset();
@@ -134,13 +134,13 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
 TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   const std::uint32_t id = s.document.items.front().id;
   aufnahme::show_sources_for_selection(s, held.survey.sources, held.survey.sources_last_part, true, id);
   ASSERT_TRUE(held.survey.sources);
   const ImGuiID button = plattform::testing::HeadlessWindow::id_under(
       ImHashStr("Quellen am Bauteil##fenster"), "Mit Scan prüfen");
-  const auto draw = [&] { show_survey_windows(s, held, studio::shell_parts()); };
+  const auto draw = [&] { show_survey_windows(s, held, e.shell.parts()); };
   const auto click = [&] {
     e.headless.activate(button);
     e.headless.bare(draw);
@@ -166,7 +166,7 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
 TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   held.scan = std::make_unique<laserscan::ScanDialogState>();
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
   held.scan->job.emplace(laserscan::RunningScanJob{{}, flag, "Scan"});
@@ -187,7 +187,7 @@ TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
 TEST(ScanWindows, TheSeriesWindowChecksTheLastStoredSeriesOfAProjectOnDisk) {
   Editor e;
   app::EditorState& s = *e.state;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   const auto first = std::make_shared<const bildserie::Selection>();
   const auto last = std::make_shared<const bildserie::Selection>();
   const struct {

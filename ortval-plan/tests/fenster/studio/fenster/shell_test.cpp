@@ -31,15 +31,13 @@ struct Editor {
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
     install();
-    studio::request_project_open(*state, studio::shell_parts(), {Kind::sample_house, {}});
+    studio::request_project_open(*state, shell.parts(), {Kind::sample_house, {}});
     step(2);
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i)
-      headless.bare([&] {
-        studio::run_editor_frame(
-            *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
-      });
+      headless.bare(
+          [&] { studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
   }
   // The first item of the active storey's working list of that kind.
   std::uint32_t first(gebaeude::Kind kind) const {
@@ -59,11 +57,11 @@ struct Case {
 std::function<void(Editor&)> command(Command c, std::optional<gebaeude::Kind> select = std::nullopt) {
   return [c, select](Editor& e) {
     if (select) studio::select_plan_element(*e.state, e.first(*select));
-    studio::handle_editor_shortcut(*e.state, studio::shell_parts(), {c, 0, 0, 0});
+    studio::handle_editor_shortcut(*e.state, e.shell.parts(), {c, 0, 0, 0});
   };
 }
 std::function<void(Editor&)> hooked(const char* name) {
-  return [name](Editor& e) { ASSERT_TRUE(studio::shell_parts().open_window(*e.state, name)) << name; };
+  return [name](Editor& e) { ASSERT_TRUE(e.shell.parts().open_window(*e.state, name)) << name; };
 }
 
 template <class T>
@@ -139,24 +137,24 @@ TEST(ShellRecord, OpeningAnotherProjectEndsEveryWindowOfTheOneBefore) {
     SCOPED_TRACE(c.window);
     Editor e;
     app::EditorState& s = *e.state;
-    const raumansicht::SceneWindow* pane = studio::find_scene_window();
+    const raumansicht::SceneWindow* pane = e.shell.window->shell.scene_window.value().get();
     ASSERT_TRUE(pane);
     c.open(e);
     e.step(2);
     ASSERT_TRUE(c.is_open(*e.shell.project))
         << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
 
-    studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+    studio::request_project_open(s, e.shell.parts(), {Kind::blank, {}});
     if (s.session.unsaved_changes_dialog) {
       // The window holds input: the question stands and the window with it until it is answered.
       EXPECT_TRUE(c.is_open(*e.shell.project));
-      ASSERT_TRUE(studio::carry_out_open_request(s, studio::shell_parts(), *s.session.pending_open, false));
+      ASSERT_TRUE(studio::carry_out_open_request(s, e.shell.parts(), *s.session.pending_open, false));
       s.session.unsaved_changes_dialog = false;
       s.session.pending_open.reset();
     }
     e.step(2);
     for (const Case& other : cases) EXPECT_FALSE(other.is_open(*e.shell.project)) << other.window;
-    EXPECT_EQ(studio::find_scene_window(), pane) << "the 3D pane lives with the window";
+    EXPECT_EQ(e.shell.window->shell.scene_window.value().get(), pane) << "the 3D pane lives with the window";
   }
 }
 
@@ -168,7 +166,7 @@ TEST(ShellRecord, OpensWithinOneFrameStartTheProjectPartOverOnceAtTheNextFramesS
   e.shell.project->held.voice_italian = true;
   e.shell.project->shell.output_tab = 3;
   for (Kind kind : {Kind::blank, Kind::example})
-    ASSERT_TRUE(studio::carry_out_open_request(s, studio::shell_parts(), {kind, {}}, false));
+    ASSERT_TRUE(studio::carry_out_open_request(s, e.shell.parts(), {kind, {}}, false));
   EXPECT_TRUE(e.shell.project->held.voice_italian) << "the open only marks the start-over";
   EXPECT_EQ(e.shell.project->shell.output_tab, 3u);
 
@@ -187,25 +185,25 @@ TEST(ShellRecord, AWindowWithUnsavedInputAsksBeforeAnotherProjectOpens) {
   app::EditorState& s = *e.state;
   start_earthworks_order(s, e.shell.project->held, "Planum auf 129,15 m mit X 1,5 % und Y 0 %");
   e.step(2);
-  ASSERT_TRUE(held_windows().earthworks);
-  ASSERT_TRUE(earthworks_holds_work(*held_windows().earthworks));
-  studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  ASSERT_TRUE(e.shell.project->held.earthworks);
+  ASSERT_TRUE(earthworks_holds_work(*e.shell.project->held.earthworks));
+  studio::request_project_open(s, e.shell.parts(), {Kind::blank, {}});
   EXPECT_TRUE(s.session.unsaved_changes_dialog);
   e.step(2);
-  EXPECT_TRUE(held_windows().earthworks) << "nothing is dropped before the answer";
+  EXPECT_TRUE(e.shell.project->held.earthworks) << "nothing is dropped before the answer";
   EXPECT_EQ(s.document.project_title, "Wohnhaus mit Anbau");
 }
 
 TEST(ShellRecord, TheAccountWindowStaysWithTheWindow) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::handle_editor_shortcut(s, studio::shell_parts(), {Command::account, 0, 0, 0});
+  studio::handle_editor_shortcut(s, e.shell.parts(), {Command::account, 0, 0, 0});
   e.step(3);
-  ASSERT_TRUE(session_windows().account);
-  konto::AccountState* account = session_windows().account.get();
-  studio::request_project_open(s, studio::shell_parts(), {Kind::blank, {}});
+  ASSERT_TRUE(e.shell.window->held.account);
+  konto::AccountState* account = e.shell.window->held.account.get();
+  studio::request_project_open(s, e.shell.parts(), {Kind::blank, {}});
   e.step(2);
-  EXPECT_EQ(session_windows().account.get(), account);
+  EXPECT_EQ(e.shell.window->held.account.get(), account);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ struct Editor {
 void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
   app::EditorState& s = e.s;
   open_window_workshop(s, e.shell.project->held);
-  anschlussserie::JunctionSeries& series = held_windows().window_details->series;
+  anschlussserie::JunctionSeries& series = e.shell.project->held.window_details->series;
   series.marked = {11};
   series.input.projection = 65.0f;
   ASSERT_EQ(show_window_detail_input(s, e.shell.project->held, false), std::nullopt);
@@ -65,7 +65,7 @@ void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
   ASSERT_EQ(show_window_detail_input(s, e.shell.project->held, true), std::nullopt);
   ASSERT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
 
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   if (!held.detail) held.detail.emplace();
   const detail::Basis figures =
       *gebaeude::wall_figures(detail::component_items(s.document.model, s.document.items, 10), 10);
@@ -110,7 +110,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   ASSERT_TRUE(after.s.session.latest_local_save);
   const auto opened = studio::carry_out_open_request(
       after.s,
-      studio::shell_parts(),
+      after.shell.parts(),
       {app::OpenSource::Kind::work_state_file, *after.s.session.latest_local_save},
       false);
   ASSERT_TRUE(opened) << opened.error().text;
@@ -127,7 +127,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   EXPECT_FALSE(after.s.session.local_model);
 
   // The editor frame's queue step leaves the restored queue alone until the user starts it.
-  HeldWindows& held = held_windows();
+  HeldWindows& held = after.shell.project->held;
   ASSERT_TRUE(held.detail);
   detail::run_detail_order_queue(*held.detail, held.detail_run, after.s);
   EXPECT_FALSE(held.detail_run.running);
@@ -149,7 +149,7 @@ TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
   app::install_project(e.s, std::move(house.working), std::move(house.model), "Werkstatt");
   start_workshop(e, worker);
   if (HasFatalFailure()) return;
-  HeldWindows& held = held_windows();
+  HeldWindows& held = e.shell.project->held;
   const detail::Basis basis = held.detail_run.running->order.source.basis;
   detail::Spec edited = held.detail_run.running->order.spec;
   detail_ui::store_hand_edit(*held.detail, e.s.document.model, basis, edited);

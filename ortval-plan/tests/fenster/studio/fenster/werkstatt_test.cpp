@@ -38,14 +38,14 @@ struct Workshop {
     app::install_project(s, std::move(f.working), std::move(f.model), "Werkstatt");
     open_window_workshop(s, shell.project->held);
   }
-  WindowDetailsWindow& window() { return *held_windows().window_details; }
+  WindowDetailsWindow& window() { return *shell.project->held.window_details; }
   void mark(std::set<std::uint32_t> ids, std::string text = "Fensterbank mit 60 mm Überstand.") {
     window().series.marked = std::move(ids);
     window().series.order_text = std::move(text);
   }
   // A hand-stored detail proposal of the window with that overhang, as the detail editor stores one.
   void store(std::uint32_t id, float projection) {
-    HeldWindows& held = held_windows();
+    HeldWindows& held = shell.project->held;
     if (!held.detail) held.detail.emplace();
     const detail::Basis figures = *gebaeude::wall_figures(s.document.items, id);
     detail::Spec values = detail::lookup_detail_record(s.document.model, figures);
@@ -204,7 +204,7 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
   EXPECT_EQ(w.s.document.model.windows.at(11).projection, 75);
   EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   EXPECT_TRUE(w.window().series.prepared.empty());
-  EXPECT_FALSE(held_windows().detail->orders.contains(11));
+  EXPECT_FALSE(w.shell.project->held.detail->orders.contains(11));
   EXPECT_FALSE(w.window().shown);
   ASSERT_TRUE(w.s.project_view.status_notice);
   EXPECT_EQ(w.s.project_view.status_notice->text,
