@@ -1420,7 +1420,6 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     w.opening_move.reset();
   if (w.profile) {
     profil::dialog::DialogHooks hooks;
-    hooks.repaint = [] { plattform::fenster::wake_from_any_thread(); };
     hooks.open_body_page = [&w](profilbau::ProfileBodyEditor page) {
       w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
     };

@@ -84,11 +84,4 @@ ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelServic
   return ProfileOrderOutcome{std::move(service), std::move(*origin)};
 }
 
-void run_order_worker(grundlage::OneShot<ProfileOrderResult>::Sender result, std::function<void()> repaint,
-                      lokal::SharedLocalModelService service, std::string text,
-                      grundlage::CancelFlag cancel) {
-  result.send(ask_model_for_rectangle_profile(std::move(service), text, cancel));
-  if (repaint) repaint();
-}
-
 }  // namespace ortval::profil::lokal_auftrag

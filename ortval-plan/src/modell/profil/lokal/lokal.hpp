@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
-#include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
@@ -35,9 +34,5 @@ using ProfileOrderResult = grundlage::Result<ProfileOrderOutcome>;
 ProfileOrderResult ask_model_for_rectangle_profile(lokal::SharedLocalModelService service,
                                                    const std::string& text,
                                                    const grundlage::CancelFlag& cancel);
-
-// The worker's body: runs the order, sends its outcome and asks for a repaint.
-void run_order_worker(grundlage::OneShot<ProfileOrderResult>::Sender result, std::function<void()> repaint,
-                      lokal::SharedLocalModelService service, std::string text, grundlage::CancelFlag cancel);
 
 }  // namespace ortval::profil::lokal_auftrag

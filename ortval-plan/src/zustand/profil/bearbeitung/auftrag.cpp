@@ -1,9 +1,5 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
 
-#include <system_error>
-#include <thread>
-
-#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
@@ -16,10 +12,9 @@ namespace {
 using grundlage::fail;
 using lokal_auftrag::ProfileOrderResult;
 
-// Sets the cancel flag and drops the receiving end.
+// Sets the job's flag and drops the editor's hold on it.
 void drop_running_order(ProfileEditor& e) {
-  if (!e.running_order) return;
-  e.running_order->cancel->cancel();
+  if (e.running_order && e.running_order->answer) e.running_order->answer->cancel();
   e.running_order.reset();
 }
 
@@ -49,31 +44,27 @@ std::string running_order_text(const ProfileEditor& e, std::chrono::steady_clock
   return "Lokale KI · " + std::to_string(seconds < 0 ? 0 : seconds) + " s";
 }
 
-void start_model_order(ProfileEditor& e, const app::EditorState& state, std::function<void()> repaint) {
+void start_model_order(ProfileEditor& e, const app::EditorState& state) {
   if (auto request = lokal_auftrag::build_profile_order_request(e.order_text, "local"); !request) {
     e.status_text = request.error().text;
     return;
   }
-  RunningOrder order{{}, std::chrono::steady_clock::now(), grundlage::new_cancel_flag()};
   e.status_text.clear();
   e.notice_text.clear();
   e.proposal.reset();
   drop_running_order(e);
-  try {
-    std::thread([sender = order.answer.sender(),
-                 repaint = std::move(repaint),
-                 service = state.session.local_model,
-                 text = e.order_text,
-                 cancel = order.cancel]() mutable {
-      lokal_auftrag::run_order_worker(
-          std::move(sender), std::move(repaint), std::move(service), std::move(text), std::move(cancel));
-    }).detach();
-  } catch (const std::system_error& error) {
+  auto job = grundlage::job_runner().start(
+      "Profilauftrag",
+      [service = state.session.local_model, text = e.order_text](const grundlage::CancelFlag& cancel) {
+        return lokal_auftrag::ask_model_for_rectangle_profile(service, text, cancel);
+      });
+  if (!job) {
     // An exhausted system: the order is not started, and the section stays ready for input.
-    e.status_text = grundlage::system_error_text(error.code(), "Auftrag konnte nicht gestartet werden.");
+    e.status_text = job.error().text;
     return;
   }
-  e.running_order = std::move(order);
+  e.running_order = RunningOrder{std::make_shared<grundlage::Job<ProfileOrderResult>>(std::move(*job)),
+                                 std::chrono::steady_clock::now()};
 }
 
 void stop_model_order(ProfileEditor& e) {
@@ -83,12 +74,12 @@ void stop_model_order(ProfileEditor& e) {
 
 bool poll_profile_order(ProfileEditor& e, app::Session& state) {
   if (!e.running_order) return false;
+  if (!e.running_order->answer) return true;  // held without a job: it never answers
   std::optional<ProfileOrderResult> got;
-  using Poll = grundlage::OneShot<ProfileOrderResult>::Poll;
-  const Poll poll = e.running_order->answer.poll(got);
-  if (poll == Poll::waiting) return true;
+  const grundlage::JobPoll poll = e.running_order->answer->poll(got);
+  if (poll == grundlage::JobPoll::running) return true;
   drop_running_order(e);
-  if (poll == Poll::sender_gone) {
+  if (poll == grundlage::JobPoll::interrupted) {
     e.status_text = "Lokaler Auftrag wurde unterbrochen.";
     return false;
   }

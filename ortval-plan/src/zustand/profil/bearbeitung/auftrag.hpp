@@ -32,8 +32,8 @@ std::string model_order_note(const ProfileEditor& editor);
 std::string running_order_text(const ProfileEditor& editor, std::chrono::steady_clock::time_point now);
 
 // "Mit lokaler KI planen": a text the order rules refuse starts nothing. An order still running is stopped
-// first. `repaint` is called by the worker when it has answered.
-void start_model_order(ProfileEditor& editor, const app::EditorState& state, std::function<void()> repaint);
+// first.
+void start_model_order(ProfileEditor& editor, const app::EditorState& state);
 // "Auftrag stoppen": the answer can no longer reach the editor; the worker may finish its current request.
 void stop_model_order(ProfileEditor& editor);
 // The per-frame step: true while the order still runs (the caller repaints in 150 ms).

@@ -3,11 +3,13 @@
 // change of the draft passes, the values derived after each change, the entry rows, and the model it was
 // opened on. Everything runs on the user-interface thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/profil/fang/fang.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
@@ -113,11 +115,11 @@ struct SnapCycle {
   float anchor_x{}, anchor_y{};  // screen pixels
 };
 
-// A free-text order on its worker: the receiving end, when it started and the flag that stops it.
+// A free-text order on the runner: its job, whose flag stops it, and when it started. Copies of the editor
+// share the job.
 struct RunningOrder {
-  grundlage::OneShot<lokal_auftrag::ProfileOrderResult> answer;
+  std::shared_ptr<grundlage::Job<lokal_auftrag::ProfileOrderResult>> answer;
   std::chrono::steady_clock::time_point started;
-  grundlage::CancelFlag cancel;
 };
 
 // The canvas rectangle of the current frame in screen pixels, written by the canvas every frame.

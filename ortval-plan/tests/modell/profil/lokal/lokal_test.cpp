@@ -90,15 +90,9 @@ TEST(ProfileModelOrder, RecordedAnswersOnTheStandIn) {
   EXPECT_EQ(error_of(ask_model_for_rectangle_profile(service, kFree, cancel)), "Auftrag verworfen.");
   EXPECT_EQ(standin.requests().size(), 8u) << "the cancelled order sent nothing";
 
-  grundlage::OneShot<ProfileOrderResult> channel;
-  bool repainted = false;
-  run_order_worker(
-      channel.sender(), [&] { repainted = true; }, service, kFree, grundlage::new_cancel_flag());
-  std::optional<ProfileOrderResult> got;
-  ASSERT_EQ(channel.poll(got), grundlage::OneShot<ProfileOrderResult>::Poll::received);
-  EXPECT_TRUE(repainted);
-  ASSERT_TRUE(*got) << (*got).error().text;
-  EXPECT_EQ((*got)->origin.task, kFree);
+  auto again = ask_model_for_rectangle_profile(service, kFree, grundlage::new_cancel_flag());
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_EQ(again->origin.task, kFree);
 }
 
 TEST(ProfileModelOrder, ReplyShape) {

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
@@ -21,15 +22,10 @@ const std::string kText = "Rechteck 6000 x 5000 mm ab X 0 Y 0";
 struct Order {
   ProfileEditor editor;
   app::EditorState state;
-  std::optional<grundlage::OneShot<ProfileOrderResult>::Sender> sender;
-  Order() {
+  explicit Order(grundlage::Job<ProfileOrderResult> job) {
     editor.order_text = kText;
-    editor.running_order = RunningOrder{{}, std::chrono::steady_clock::now(), grundlage::new_cancel_flag()};
-    sender.emplace(editor.running_order->answer.sender());
-  }
-  void answer(ProfileOrderResult r) {
-    sender->send(std::move(r));
-    sender.reset();
+    editor.running_order = RunningOrder{std::make_shared<grundlage::Job<ProfileOrderResult>>(std::move(job)),
+                                        std::chrono::steady_clock::now()};
   }
 };
 
@@ -40,36 +36,35 @@ ProfileOrderResult success(std::string task) {
 }
 
 TEST(ProfileOrderAnswer, TakenOrDropped) {
+  using grundlage::testing::finished_job;
   {
-    Order o;
+    grundlage::testing::Release release;
+    Order o(grundlage::testing::held_job(release, success(kText)));
     EXPECT_TRUE(poll_profile_order(o.editor, o.state.session));  // waiting
-    const auto cancel = o.editor.running_order->cancel;
-    o.sender.reset();
+  }
+  {
+    Order o(grundlage::testing::interrupted_job<ProfileOrderResult>());
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Lokaler Auftrag wurde unterbrochen.");
     EXPECT_FALSE(o.editor.running_order);
-    EXPECT_TRUE(cancel->cancelled.load());
   }
   {
-    Order o;
-    o.answer(grundlage::fail("Kein lokales Modell."));
+    Order o(finished_job(ProfileOrderResult(grundlage::fail("Kein lokales Modell."))));
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Kein lokales Modell.");
     EXPECT_FALSE(o.editor.proposal);
   }
   for (bool model_changed : {false, true}) {
-    Order o;
+    Order o(finished_job(success(model_changed ? kText : kText + " ")));
     o.editor.model_changed = model_changed;
-    o.answer(success(model_changed ? kText : kText + " "));
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_EQ(o.editor.status_text, "Auftrag oder Zeichnung geändert. Antwort verworfen.");
     EXPECT_FALSE(o.editor.proposal);
     EXPECT_FALSE(o.state.session.local_model);
   }
   {
-    Order o;
+    Order o(finished_job(success(kText)));
     o.editor.status_text = "läuft";
-    o.answer(success(kText));
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     ASSERT_TRUE(o.editor.proposal);
     EXPECT_EQ(o.editor.proposal->recipe.breite, 6000);
@@ -80,11 +75,14 @@ TEST(ProfileOrderAnswer, TakenOrDropped) {
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));  // nothing runs any more
   }
   {
-    // Stopping drops the receiving end at once; a later answer reaches nobody.
-    Order o;
+    // Stopping cancels the order and drops its job at once; a later answer reaches nobody.
+    grundlage::testing::Release release;
+    Order o(grundlage::testing::held_job(release, success(kText)));
+    const grundlage::CancelFlag cancel = o.editor.running_order->answer->cancel_flag();
     stop_model_order(o.editor);
     EXPECT_EQ(o.editor.notice_text, "Späte Antworten werden verworfen.");
-    o.answer(success(kText));
+    EXPECT_TRUE(cancel->cancelled.load());
+    release();
     EXPECT_FALSE(poll_profile_order(o.editor, o.state.session));
     EXPECT_FALSE(o.editor.proposal);
   }
@@ -98,7 +96,7 @@ TEST(ProfileOrderPanel, ModelOrderOnTheStandIn) {
   ProfileEditor e;
   // Sizes in metres are refused before any thread starts.
   e.order_text = "Rechteck 6 x 5 m ab X 0 Y 0";
-  start_model_order(e, state, {});
+  start_model_order(e, state);
   EXPECT_FALSE(e.running_order);
   EXPECT_EQ(e.status_text, profil::extract_rectangle_numbers(e.order_text).error().text);
   // The extension example is read directly, not by the model.
@@ -108,13 +106,14 @@ TEST(ProfileOrderPanel, ModelOrderOnTheStandIn) {
 
   e.order_text = kExactExample;
   EXPECT_TRUE(model_order_enabled(e));
-  start_model_order(e, state, {});
+  start_model_order(e, state);
   ASSERT_TRUE(e.running_order);
   EXPECT_TRUE(e.status_text.empty());
   EXPECT_FALSE(order_input_enabled(e));
   EXPECT_EQ(running_order_text(e, e.running_order->started + std::chrono::milliseconds(12'900)),
             "Lokale KI · 12 s");
-  while (poll_profile_order(e, state.session)) std::this_thread::yield();
+  grundlage::testing::until_finished(*e.running_order->answer);
+  EXPECT_FALSE(poll_profile_order(e, state.session));
   ASSERT_TRUE(e.proposal) << e.status_text;
   EXPECT_EQ(e.proposal->recipe, *profil::parse_profile_command(kExactExample));
   EXPECT_TRUE(state.session.local_model) << "the started service stays with the application";

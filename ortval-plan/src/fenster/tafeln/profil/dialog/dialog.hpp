@@ -85,7 +85,6 @@ std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& editor, co
 
 struct DialogHooks {
   CurveExport export_curves;                  // none: no "SVG / DXF …" button
-  std::function<void()> repaint;              // thread-safe repaint request for a model order's worker
   profilbau::InstallBodyPage open_body_page;  // none: no "Körper hieraus erstellen"
   // The editor's dialogs this window asked for (the file chooser of "SVG / DXF …"), drawn inside the modal:
   // drawn beside it, either would close the other. `covered` while one of them is open over the window.

@@ -244,8 +244,7 @@ void show_command_section(ProfileEditor& e, app::EditorState& state, const Dialo
     show_note("Das Beispiel lässt sich direkt ohne Sprachmodell auswerten.");
     separator();
     if (button("Mit lokaler KI planen", editable && bearbeitung::model_order_enabled(e)))
-      bearbeitung::start_model_order(
-          e, state, hooks.repaint ? hooks.repaint : [] {});
+      bearbeitung::start_model_order(e, state);
     show_note(bearbeitung::model_order_note(e));
     if (button("Beispiel für freie Sprache", editable)) e.order_text = std::string(bearbeitung::kFreeExample);
     return;
