@@ -8,6 +8,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
