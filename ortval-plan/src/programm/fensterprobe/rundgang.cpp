@@ -171,7 +171,7 @@ grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
 // resets the window keeps the texture upload the editor gave it, else its pages would show no images.
 grundlage::Result<void> prepare_series_station(app::EditorState& s, studio_fenster::Shell& shell,
                                                std::size_t station) {
-  studio_fenster::open_series_window(s);
+  studio_fenster::open_series_window(s, shell.project->held);
   std::unique_ptr<bildserie::SeriesWindow>& series = shell.project->held.series;
   bildserie::TextureUpload upload = series->image_textures.upload;
   auto ran = bildserie::run_series_tour_station(*series, s, int(station));

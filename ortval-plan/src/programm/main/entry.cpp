@@ -118,7 +118,7 @@ class PlanApp : public plattform::fenster::App {
     ++frame_;
   }
   // The window manager's close goes through the question about unsaved work.
-  bool allow_close() override { return studio::request_window_close(*state_, studio::shell_parts()); }
+  bool allow_close() override { return studio::request_window_close(*state_, shell_->parts()); }
 
  private:
   // The shell's record ends before the editor state its windows work on.
@@ -186,10 +186,10 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
   return grundlage::fail(std::strerror(error));
 }
 
-void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
+void restore_work_state(app::EditorState& s, studio::ShellState& shell, const std::filesystem::path& folder) {
   // The store first: the latest local save and the last project come with it, and the plans' saved CAD
   // views live there too. A folder the editor cannot use changes nothing else.
-  studio::set_work_state_folder(s, studio::shell_state(), folder);
+  studio::set_work_state_folder(s, shell, folder);
   if (s.session.work_state_problem) return;
   auto nav = folder / "Navigation.json";
   s.session.navigation_file = nav;
@@ -210,7 +210,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     const bool section_start = has_argument("--schnitt") || has_argument("--schnitt-ki");
     if (section_start) {
       // The section command's own opener, with its guard and the element it shows.
-      if (!studio::shell_parts().open_window(s, "section"))
+      if (!shell.parts().open_window(s, "section"))
         app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
     } else {
       if (has_argument("--haus") || has_argument("--haus-ki")) {
@@ -245,7 +245,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s, base_folder()); !ok) return ok;
   } else if (has_argument("--campus-bilder")) {
-    studio::open_start_window(s, studio::shell_state());
+    studio::open_start_window(s, shell.window->shell);
   } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
@@ -254,18 +254,18 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     if (!file && other) {
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
         // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
-        restore_work_state(s, work_state_folder());
-        if (has_argument("--alltag")) studio::open_start_window(s, studio::shell_state());
+        restore_work_state(s, shell.window->shell, work_state_folder());
+        if (has_argument("--alltag")) studio::open_start_window(s, shell.window->shell);
       }
     } else {
-      restore_work_state(s, work_state_folder());
-      studio::open_start_window(s, studio::shell_state());
+      restore_work_state(s, shell.window->shell, work_state_folder());
+      studio::open_start_window(s, shell.window->shell);
       if (file) {
         studio::request_project_open(
-            s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
+            s, shell.parts(), app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {
         studio::request_project_open(
-            s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+            s, shell.parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
       }
     }
   }
@@ -276,7 +276,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
     konto::open_account_window(*account);
     s.session.account_window_open = true;
   }
-  studio::shell_state().start_view_check =
+  shell.window->shell.start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
   return {};
 }

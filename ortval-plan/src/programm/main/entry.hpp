@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace plattform::fenster {
@@ -53,8 +54,10 @@ inline constexpr std::size_t rotation_park_items = 13488;
 std::filesystem::path rotation_park_file(const std::filesystem::path& base);
 grundlage::Result<void> install_rotation_park(app::EditorState& state, const std::filesystem::path& base);
 
-// Fills the work-state part of the state from one folder; problems end in state, never as an error.
-void restore_work_state(app::EditorState& state, const std::filesystem::path& folder);
+// Fills the work-state part of the state and of the shell from one folder; problems end in state, never as
+// an error.
+void restore_work_state(app::EditorState& state, studio::ShellState& shell,
+                        const std::filesystem::path& folder);
 
 // `ORTVAL/Lokal/Arbeitsstaende` in the user's data folder; without one below the program file's folder,
 // else below the base folder.

@@ -626,7 +626,7 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 
   const ortval::test_files::TempFolder base("ortval-rundgang");
   fs::create_directories(base.path() / "target" / "Messraum");
-  studio_fenster::open_series_window(*s);
+  studio_fenster::open_series_window(*s, shell.project->held);
   for (std::size_t n : {32, 33}) {
     auto cloud = prepare_scan_tour_station(*s, shell, n, base.path());
     ASSERT_TRUE(cloud) << n << ": " << cloud.error().text;

@@ -296,17 +296,17 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   fs::create_directories(dir / "Arbeit");
   std::ofstream(dir / "Arbeit" / "zuletzt.json") << "\"/tmp/Haus.oplan\"";
   std::ofstream(dir / "Arbeit" / "Navigation.json") << "\"Symbole\"";
+  ortval::studio::ShellState shell;
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::main::restore_work_state(*s, dir / "Arbeit");
+  ortval::main::restore_work_state(*s, shell, dir / "Arbeit");
   EXPECT_FALSE(s->session.work_state_problem);
   EXPECT_TRUE(s->session.work_state_store);
   EXPECT_EQ(s->session.last_project_path, "/tmp/Haus.oplan");
   EXPECT_EQ(s->view.navigation_mode, "Symbole");
-  EXPECT_EQ(ortval::studio::shell_state().work_state_folder, dir / "Arbeit")
-      << "where the CAD views are kept";
+  EXPECT_EQ(shell.work_state_folder, dir / "Arbeit") << "where the CAD views are kept";
   std::ofstream(dir / "Datei") << "x";
   auto t = ortval::studio::new_editor_state(nullptr);
-  ortval::main::restore_work_state(*t, dir / "Datei" / "Arbeit");
+  ortval::main::restore_work_state(*t, shell, dir / "Datei" / "Arbeit");
   ASSERT_TRUE(t->session.work_state_problem);
   EXPECT_EQ(*t->session.work_state_problem,
             "Automatische Sicherung nicht verfügbar. Ein Teil des Pfades ist kein Ordner. (Not a directory)");
@@ -314,7 +314,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
   // A folder the store refuses gives nothing else either, not even its readable last project.
   fs::create_directory_symlink(dir / "Arbeit", dir / "Verweis");
   auto v = ortval::studio::new_editor_state(nullptr);
-  ortval::main::restore_work_state(*v, dir / "Verweis");
+  ortval::main::restore_work_state(*v, shell, dir / "Verweis");
   ASSERT_TRUE(v->session.work_state_problem);
   EXPECT_FALSE(v->session.last_project_path);
   EXPECT_FALSE(v->session.work_state_store);

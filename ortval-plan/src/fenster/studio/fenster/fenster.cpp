@@ -93,8 +93,8 @@ namespace ortval::studio_fenster {
 namespace {
 
 // What the survey windows' "Projekt speichern …" does.
-bool save_as_plan_file(app::EditorState& s) {
-  return studio::save_project_in_format(s, studio::shell_parts(), "oplan");
+std::function<bool(app::EditorState&)> save_as_plan_file(Shell& shell) {
+  return [&shell](app::EditorState& s) { return studio::save_project_in_format(s, shell.parts(), "oplan"); };
 }
 
 // The change history and the opening move beside it wait for the edit under way; a storey removal awaiting
@@ -115,10 +115,10 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "terrain") return open_terrain_variants(s, held), true;
   if (window == "consequences") return open_consequences(s, held), true;
   if (window == "scan") return open_scan_dialog(held), true;
-  if (window == "series") return open_series_window(s), true;
+  if (window == "series") return open_series_window(s, held), true;
   if (window == "references") return open_reference_overlay(s, held), true;
   if (window == "bodies") return open_building_body_dialog_plain(s, held), true;
-  if (window == "turn") return open_turn_window(s), true;
+  if (window == "turn") return open_turn_window(s, held), true;
   if (window == "plan_book") return open_plan_book_dialog(s, held), true;
   if (window == "transform_pick") return open_transform_pick(held), true;
   if (window == "detail_review") {
@@ -133,14 +133,14 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "history") return open_change_history(s, held), true;
   if (window == "offset") return begin_offset_command(s, held), true;
   if (window == "opening_series") return open_opening_series(s, held), true;
-  if (window == "profile_sketch") return open_profile_sketch_order(s), true;
+  if (window == "profile_sketch") return open_profile_sketch_order(s, held), true;
   if (window == "opening_shift") {
     if (history_waits(s)) return true;
     journal::opening_move_command(s, held.opening_move, held.opening_move_view, "");
     return true;
   }
-  if (window == "body_link") return start_body_link_order(s), true;
-  if (window == "profile_body") return start_profile_body_order(s), true;
+  if (window == "body_link") return start_body_link_order(s, held), true;
+  if (window == "profile_body") return start_profile_body_order(s, held), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held.transitions), true;
   if (window == "capture") return open_capture_window(s, held.survey), true;
   if (window == "survey") return open_measurement_dialog(s, held.survey), true;
@@ -166,9 +166,9 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
 bool open_with_order(app::EditorState& s, HeldWindows& held, std::string_view window,
                      std::string_view order) {
   if (window == "earthworks") return start_earthworks_order(s, held, order), true;
-  if (window == "profile_body") return start_profile_body_order(s, order), true;
-  if (window == "profile_sketch") return open_profile_sketch_order(s, std::string(order)), true;
-  if (window == "body_link") return start_body_link_order(s, order), true;
+  if (window == "profile_body") return start_profile_body_order(s, held, order), true;
+  if (window == "profile_sketch") return open_profile_sketch_order(s, held, std::string(order)), true;
+  if (window == "body_link") return start_body_link_order(s, held, order), true;
   if (window == "opening_shift") {
     if (history_waits(s)) return true;
     journal::opening_move_command(s, held.opening_move, held.opening_move_view, std::string(order));
@@ -225,8 +225,7 @@ void open_scan_dialog(HeldWindows& w) {
   if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
 }
 
-void open_series_window(app::EditorState& s) {
-  auto& w = held_windows();
+void open_series_window(app::EditorState& s, HeldWindows& w) {
   if (w.series) return;
   w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s.document));
   // The pages show the working images and the depth overlay as textures of the window's GPU context.
@@ -287,9 +286,9 @@ void open_building_body_dialog_plain(app::EditorState& s, HeldWindows& w) {
   if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.document.items, s.document);
 }
 
-void open_turn_window(app::EditorState& s) {
+void open_turn_window(app::EditorState& s, HeldWindows& w) {
   // An open landing stair with changes is refused like any body draft; one without is opened afresh.
-  baukoerper::open_building_body_dialog(held_windows().bodies, s, false);  // a refusal is its own notice
+  baukoerper::open_building_body_dialog(w.bodies, s, false);  // a refusal is its own notice
 }
 
 void open_opening_series(app::EditorState& s, HeldWindows& w) {
@@ -301,8 +300,7 @@ void open_opening_series(app::EditorState& s, HeldWindows& w) {
   w.pending_opening_series.reset();
 }
 
-void open_profile_sketch_order(app::EditorState& s, const std::string& order_text) {
-  auto& w = held_windows();
+void open_profile_sketch_order(app::EditorState& s, HeldWindows& w, const std::string& order_text) {
   if (w.profile && w.profile_open) return;
   auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
   if (!editor) return;
@@ -419,7 +417,8 @@ void answer_analysis_request(app::EditorState& s, HeldWindows& w, analyse::Analy
   }
 }
 
-std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::SelectionPreview& proposal,
+std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell,
+                                               const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
     studio::switch_editor_tool(s, app::EditorTool::Select);
@@ -447,10 +446,10 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     return std::nullopt;
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
-    HeldWindows& w = held_windows();
+    HeldWindows& w = shell.project->held;
     if (w.output && ausgabe::ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
-    studio::open_output_panel(s, studio::project_windows(), 0);
+    studio::open_output_panel(s, shell.project->shell, 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
     ausgabe::ui::OutputOrder& o = output_workspace(w).order;
     o.draft = output->meta;
@@ -461,7 +460,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
   const auto& group = std::get<buero::DetailGroup>(proposal.command);
-  HeldWindows& w = held_windows();
+  HeldWindows& w = shell.project->held;
   studio::switch_editor_tool(s, app::EditorTool::Select);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
   w.window_details->shown = true;
@@ -484,10 +483,9 @@ bool profile_window_blocked(const app::EditorState& s, bool drawing_step_counts)
 
 }  // namespace
 
-void start_body_link_order(app::EditorState& s, std::string_view order_text) {
+void start_body_link_order(app::EditorState& s, HeldWindows& w, std::string_view order_text) {
   if (profile_window_blocked(s, true))
     return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
-  HeldWindows& w = held_windows();
   if (!w.link) {
     std::optional<std::string> newest;
     if (!s.document.model.cuts.empty()) newest = s.document.model.cuts.rbegin()->first;
@@ -508,7 +506,7 @@ void start_body_link_order(app::EditorState& s, std::string_view order_text) {
   if (auto evaluated = profilbau::run_typed_order(e); !evaluated) e.status = evaluated.error().text;
 }
 
-void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
+void start_profile_body_order(app::EditorState& s, HeldWindows& w, std::string_view order_text) {
   if (profile_window_blocked(s, false))
     return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
   auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s.document, order_text));
@@ -521,7 +519,7 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
     opened->page_shown = true;
     if (auto ok = profilbau::read_typed_body_order(*opened); !ok) opened->error = ok.error().text;
   }
-  held_windows().profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
+  w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
 }
 
 void begin_offset_command(app::EditorState& s, HeldWindows& held) {
@@ -559,8 +557,7 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
 }
 
 namespace {
-baustelle::SiteDialogState& site_state() {
-  auto& w = held_windows();
+baustelle::SiteDialogState& site_state(HeldWindows& w) {
   if (!w.site) w.site = std::make_unique<baustelle::SiteDialogState>();
   return *w.site;
 }
@@ -573,16 +570,16 @@ constexpr const char* plan_book_check_tag = "planbuch-paketpruefung";
 
 namespace {
 // Each handover command starts with empty message lines; its failure or its success then fills one.
-baustelle::SiteDialogState& fresh_site_lines(app::EditorState&) {
-  auto& d = site_state();
+baustelle::SiteDialogState& fresh_site_lines(HeldWindows& w) {
+  auto& d = site_state(w);
   d.error.clear();
   d.status.clear();
   return d;
 }
 }  // namespace
 
-void prepare_site_handover_from(app::EditorState& s, const std::string& folder) {
-  auto& d = fresh_site_lines(s);
+void prepare_site_handover_from(app::EditorState& s, HeldWindows& w, const std::string& folder) {
+  auto& d = fresh_site_lines(w);
   d.package.reset();  // a new choice replaces the package prepared before, also when it fails
   if (auto refused = studio::check_local_path(folder)) {
     d.error = *refused;
@@ -592,8 +589,8 @@ void prepare_site_handover_from(app::EditorState& s, const std::string& folder) 
     d.error = done.error().text;
 }
 
-void write_site_package(app::EditorState& s, const std::string& folder) {
-  auto& d = fresh_site_lines(s);
+void write_site_package(app::EditorState& s, HeldWindows& w, const std::string& folder) {
+  auto& d = fresh_site_lines(w);
   if (!d.package) {
     d.error = "Zuerst die Planbuchausgabe prüfen.";
     return;
@@ -609,8 +606,8 @@ void write_site_package(app::EditorState& s, const std::string& folder) {
                (std::filesystem::path(*written) / "Start.html").string();
 }
 
-void take_site_reply(app::EditorState& s, const std::string& path) {
-  auto& d = fresh_site_lines(s);
+void take_site_reply(app::EditorState& s, HeldWindows& w, const std::string& path) {
+  auto& d = fresh_site_lines(w);
   if (auto refused = studio::check_local_regular_file(path)) {
     d.error = *refused;
     return;
@@ -618,8 +615,8 @@ void take_site_reply(app::EditorState& s, const std::string& path) {
   if (auto done = baustelle::read_site_reply(d, path, s.document.model); !done) d.error = done.error().text;
 }
 
-void record_waiting_site_reply(app::EditorState& s) {
-  auto& d = fresh_site_lines(s);
+void record_waiting_site_reply(app::EditorState& s, HeldWindows& w) {
+  auto& d = fresh_site_lines(w);
   const bool earlier = std::exchange(d.assign_earlier_requested, false);
   if (auto done = baustelle::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
 }
@@ -812,7 +809,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* ac
   if (profilbau::show_body_link_frame(*w.link, s, save, account)) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
-  if (bodies) start_profile_body_order(s);
+  if (bodies) start_profile_body_order(s, w);
 }
 
 constexpr const char* transitions_csv_tag = "uebergaenge-csv";
@@ -884,9 +881,9 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.project_view.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
-  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
+  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s, w);
   if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
-  if (!leave.drawing) return open_profile_sketch_order(s);
+  if (!leave.drawing) return open_profile_sketch_order(s, w);
   auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
   if (!editor) return app::show_status_notice(s, editor.error().text, 1);
   w.profile = std::move(*editor);
@@ -897,10 +894,11 @@ constexpr const char* asbuilt_report_tag = "bestand-bericht";
 
 // "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its report goes into the
 // folder the chooser names; the window's close steps back one level first. Leaving it frees the plane panel.
-void show_asbuilt(app::EditorState& s, HeldWindows& w, konto::AccountState* account) {
+void show_asbuilt(app::EditorState& s, Shell& shell) {
   namespace modell = laserscan::modell;
+  HeldWindows& w = shell.project->held;
   modell::AsBuiltHost host;
-  host.save_project = [&s] { return studio::save_project_in_format(s, studio::shell_parts(), "oplan"); };
+  host.save_project = [&s, &shell] { return studio::save_project_in_format(s, shell.parts(), "oplan"); };
   host.choose_folder = [&s](const std::string& title) -> std::optional<std::string> {
     if (auto folder = studio::take_picked_file(s.session.file_chooser, asbuilt_report_tag)) return folder;
     ask_for_target_folder(s, asbuilt_report_tag, title);
@@ -908,7 +906,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w, konto::AccountState* acco
   };
   host.folder_chosen = [&s] { return studio::chooser_answered(s.session.file_chooser, asbuilt_report_tag); };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
-  host.account = account;
+  host.account = shell.window->held.account.get();
   // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
   if (w.scan) host.originals = laserscan::open_scan_originals(*w.scan);
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
@@ -937,7 +935,9 @@ constexpr const char* consequences_folder_tag = "aenderungsfolgen";
 constexpr const char* analysis_json_tag = "analyse-json";
 
 // "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
-void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
+void show_tool_windows(app::EditorState& s, Shell& shell) {
+  HeldWindows& w = shell.project->held;
+  SessionWindows& a = shell.window->held;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   if (w.analysis) {
     analyse::AnalysisWindow& a = *w.analysis;
@@ -1111,14 +1111,14 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
         w.offset = r;
     }
   }
-  if (studio::project_windows().site_dialog.open) {
-    baustelle::SiteDialogState& d = site_state();
+  if (shell.project->shell.site_dialog.open) {
+    baustelle::SiteDialogState& d = site_state(w);
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_issue_tag))
-      prepare_site_handover_from(s, *folder);
+      prepare_site_handover_from(s, w, *folder);
     if (auto folder = studio::take_picked_file(s.session.file_chooser, site_package_tag))
-      write_site_package(s, *folder);
+      write_site_package(s, w, *folder);
     if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
-      take_site_reply(s, *file);
+      take_site_reply(s, w, *file);
     // The window follows the screen every frame.
     rahmen::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
     bool open = true;
@@ -1141,7 +1141,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
       });
       const auto ask_for_issue = [&] {
         if (!s.document.model.sheets.last) {
-          fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
+          fresh_site_lines(w).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
           return;
         }
         const auto start = project_folder(s.document);
@@ -1151,7 +1151,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
                                start ? start->string() : "");
       };
       // Every command starts on empty message lines, also one whose chooser is then cancelled.
-      if (row.request != 0) fresh_site_lines(s);
+      if (row.request != 0) fresh_site_lines(w);
       switch (row.request) {
         case 1:
           // The plan book takes over; the handover window closes as with "Schließen".
@@ -1176,7 +1176,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
               s.session.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
           break;
         case 5:
-          record_waiting_site_reply(s);
+          record_waiting_site_reply(s, w);
           break;
         case 6:
           d.incoming.reset();
@@ -1193,13 +1193,13 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
         default:
           break;
       }
-      if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
+      if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s, w);
     }
     ImGui::End();
     // A closed handover window drops its state: the next one starts without package, reply or messages.
     if (!open) {
-      studio::project_windows().site_dialog.open = false;
-      held_windows().site.reset();
+      shell.project->shell.site_dialog.open = false;
+      w.site.reset();
     }
   }
   if (w.voice) {
@@ -1223,7 +1223,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w, SessionWindows& a) {
         v.close_requested = true;
     }
     if (request == buero::VoiceRequest::act && v.proposal) {
-      if (auto refused = hand_voice_proposal(s, *v.proposal, v.order))
+      if (auto refused = hand_voice_proposal(s, shell, *v.proposal, v.order))
         v.message = std::move(*refused);
       else
         v.close_requested = true;
@@ -1306,16 +1306,17 @@ void take_window_results(app::EditorState& s, Shell& shell) {
 
 // The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
 // and the section view "Schnitt am Lauf" opens.
-bool show_stair_area(app::EditorState& s, HeldWindows& w, float x, float y, float width, float height) {
+bool show_stair_area(app::EditorState& s, Shell& shell, float x, float y, float width, float height) {
+  HeldWindows& w = shell.project->held;
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
   return treppen::show_stair_workspace(s,
-                                       studio::shell_state().scene_window,
+                                       shell.window->shell.scene_window,
                                        w.stair_orders->orders,
                                        w.section->view,
                                        ImVec2(x, y),
                                        ImVec2(width, height),
-                                       [&s] { open_turn_window(s); });
+                                       [&s, &w] { open_turn_window(s, w); });
 }
 
 void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
@@ -1409,7 +1410,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_body_link(s, w, shell.window->held.account.get());
   show_profile_body(s, w);
   show_transitions(s, w);
-  show_survey_windows(s, w, studio::shell_parts());
+  show_survey_windows(s, w, shell.parts());
   if (w.detail) finish_detail_requests(s, *w.detail);
   show_stair_order_strip(s, w);
   if (w.earthworks) show_earthworks_window(*w.earthworks, s);
@@ -1439,7 +1440,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
             return std::nullopt;
           });
     };
-    hooks.draw_over = [&s] { studio::draw_file_chooser_in_modal(s, studio::shell_parts()); };
+    hooks.draw_over = [&s, &shell] { studio::draw_file_chooser_in_modal(s, shell.parts()); };
     hooks.covered = s.session.file_chooser.open;
     profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
   }
@@ -1474,7 +1475,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   if (w.scan && laserscan::poll_scan_job(*w.scan, s)) end_scan_dialog_after_adoption(s, w);
   if (w.scan) {
     bool open = true;
-    w.scan->save_project = save_as_plan_file;
+    w.scan->save_project = save_as_plan_file(shell);
     laserscan::show_scan_dialog(*w.scan, s, open);
     if (auto req = laserscan::take_scan_room_request(*w.scan)) {
       if (w.asbuilt) {
@@ -1492,9 +1493,9 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     // A running job keeps the dialog: its worker hands its result to the dialog's channel.
     if (!open && !w.scan->job) w.scan.reset();
   }
-  if (w.asbuilt) show_asbuilt(s, w, shell.window->held.account.get());
+  if (w.asbuilt) show_asbuilt(s, shell);
   if (w.series) {
-    w.series->save_project = save_as_plan_file;
+    w.series->save_project = save_as_plan_file(shell);
     // An adoption ends the window at once: the survey panel comes back without drawing it again.
     const bool adopted = bildserie::take_series_outcome(*w.series, s);
     if (!adopted) bildserie::show_series_window(*w.series, s);
@@ -1548,7 +1549,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     else if (!open)
       r.discard_pending = true;
   }
-  show_tool_windows(s, w, shell.window->held);
+  show_tool_windows(s, shell);
   if (w.transform_pick) {
     bool close = false, confirm = false;
     show_transform_picker(*w.transform_pick, s.document.items, close, confirm);
@@ -1644,7 +1645,8 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   }
 }
 
-bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float top, float bottom) {
+bool show_work_area(app::EditorState& s, Shell& shell, float left, float top, float bottom) {
+  HeldWindows& held = shell.project->held;
   if (s.view.views.services_view) {
     if (!held.services) held.services = std::make_unique<ServicesWorkspace>();
     show_services_workspace(s, bound_shell(), *held.services, left, top, bottom);
@@ -1663,7 +1665,7 @@ bool show_work_area(app::EditorState& s, HeldWindows& held, float left, float to
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
-  show_output_workspace(s, bound_shell(), output_workspace(held), left, top, bottom);
+  show_output_workspace(s, shell, output_workspace(held), left, top, bottom);
   return true;
 }
 
@@ -1685,7 +1687,7 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
 
 // The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its
 // place.
-void show_plan_detail_orders(app::EditorState& s, const studio::ShellState& shell, bool own_scroll,
+void show_plan_detail_orders(app::EditorState& s, Shell& shell, bool own_scroll,
                              const std::function<void()>& body) {
   const std::string scroll_id =
       own_scroll && s.view.three_d_mode
@@ -1694,7 +1696,7 @@ void show_plan_detail_orders(app::EditorState& s, const studio::ShellState& shel
                                                   : std::nullopt)
           : std::string();
   show_detail_orders_or_body(
-      s, held_windows(), studio::shell_parts(), scroll_id, body, !shell.orders_button_in_header);
+      s, shell.project->held, shell.parts(), scroll_id, body, !shell.window->shell.orders_button_in_header);
 }
 }  // namespace
 
@@ -1749,11 +1751,11 @@ std::string_view ShellWindowHooks::workspace(const app::EditorState&) const {
   return workspace_of(shell_.project->held);
 }
 bool ShellWindowHooks::work_area(app::EditorState& s, float left, float top, float bottom) const {
-  return show_work_area(s, shell_.project->held, left, top, bottom);
+  return show_work_area(s, shell_, left, top, bottom);
 }
 std::optional<bool> ShellWindowHooks::stair_workspace(app::EditorState& s, float x, float y, float width,
                                                       float height) const {
-  return show_stair_area(s, shell_.project->held, x, y, width, height);
+  return show_stair_area(s, shell_, x, y, width, height);
 }
 void ShellWindowHooks::take_results(app::EditorState& s) const {
   take_window_results(s, shell_);
@@ -1790,7 +1792,7 @@ bool ShellWindowHooks::detail_edit(const app::EditorState&) const {
 }
 void ShellWindowHooks::detail_orders_panel(app::EditorState& s, bool own_scroll,
                                            const std::function<void()>& body) const {
-  show_plan_detail_orders(s, shell_.window->shell, own_scroll, body);
+  show_plan_detail_orders(s, shell_, own_scroll, body);
 }
 bool ShellWindowHooks::detail_orders_busy(const app::EditorState& s) const {
   const auto r = held_detail_strip_readings(s, shell_.project->held);

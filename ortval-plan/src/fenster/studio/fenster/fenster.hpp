@@ -136,7 +136,7 @@ void open_change_history(app::EditorState& state, HeldWindows& held);
 void start_earthworks_order(app::EditorState& state, HeldWindows& held, std::string_view order = {});
 void open_consequences(app::EditorState& state, HeldWindows& held);
 void open_scan_dialog(HeldWindows& held);
-void open_series_window(app::EditorState& state);
+void open_series_window(app::EditorState& state, HeldWindows& held);
 void open_reference_window(app::EditorState& state, HeldWindows& held);
 // The tools menu's "Sprachbefehle": the selection it was opened on and the project language; refused with
 // a notice while an order, a drawing proposal or another assistant job is open.
@@ -149,14 +149,15 @@ void open_reference_overlay(app::EditorState& state, HeldWindows& held);
 void open_building_body_dialog_plain(app::EditorState& state, HeldWindows& held);
 // "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
 // body without one); a non-empty order is read at once. Refused while an edit is in progress.
-void start_profile_body_order(app::EditorState& state, std::string_view order_text = {});
+void start_profile_body_order(app::EditorState& state, HeldWindows& held, std::string_view order_text = {});
 // "Öffnungsserie" for the selected door or window, replacing an open one; "Eine Tür oder ein Fenster
 // auswählen." (a warning) when no series can be built for it.
 void open_opening_series(app::EditorState& state, HeldWindows& held);
 // "Leitungsnetze": the network draft on a copy of the project's network.
 void open_network_dialog(app::EditorState& state, HeldWindows& held);
 // "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
-void open_profile_sketch_order(app::EditorState& state, const std::string& order_text = {});
+void open_profile_sketch_order(app::EditorState& state, HeldWindows& held,
+                               const std::string& order_text = {});
 // "Wand #12": the kind name and the item number.
 std::string transform_item_label(const app::Item& item);
 // The items whose label, in lower case, holds the search text trimmed and in lower case; all for an empty
@@ -186,7 +187,7 @@ void save_network_draft(
 // The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
 // proposal for review in the plan, Output opens the output workspace with the settings as a suggestion
 // (no file written). The refusal's text when the plan cannot take it; the window then stays.
-std::optional<std::string> hand_voice_proposal(app::EditorState& state,
+std::optional<std::string> hand_voice_proposal(app::EditorState& state, Shell& shell,
                                                const buero::SelectionPreview& proposal,
                                                std::string_view order);
 // Key O and "Parallelversatz": the copy row for the one selected wall or line (1,200 mm, one copy, its own
@@ -198,10 +199,10 @@ void begin_offset_command(app::EditorState& state, HeldWindows& held);
 void apply_offset_copies(app::EditorState& state, app::Items items, std::uint32_t count);
 // The site window's commands; each puts its message into the dialog's error line and changes nothing then.
 // The issue folder and the package's target folder are chosen folders, refused unless local.
-void prepare_site_handover_from(app::EditorState& state, const std::string& issue_folder);
-void write_site_package(app::EditorState& state, const std::string& target_folder);
-void take_site_reply(app::EditorState& state, const std::string& path);
-void record_waiting_site_reply(app::EditorState& state);
+void prepare_site_handover_from(app::EditorState& state, HeldWindows& held, const std::string& issue_folder);
+void write_site_package(app::EditorState& state, HeldWindows& held, const std::string& target_folder);
+void take_site_reply(app::EditorState& state, HeldWindows& held, const std::string& path);
+void record_waiting_site_reply(app::EditorState& state, HeldWindows& held);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
 void open_plan_book_dialog(app::EditorState& state, HeldWindows& held);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
@@ -212,9 +213,9 @@ void handle_plan_book_requests(app::EditorState& state, HeldWindows& held,
 // progress or when the link cannot be opened, each with its notice. An order text goes into the window's
 // order and is evaluated on that link; without a link the window asks for targets and tool first. An open
 // window keeps its inputs and takes the order text.
-void start_body_link_order(app::EditorState& state, std::string_view order_text = {});
+void start_body_link_order(app::EditorState& state, HeldWindows& held, std::string_view order_text = {});
 // The landing-stair window on the bodies' working copy; refused while a body draft is open.
-void open_turn_window(app::EditorState& state);
+void open_turn_window(app::EditorState& state, HeldWindows& held);
 
 // Cut and fill holds work: its form moved from the opening state, or a proposal, a checked site, a held
 // point, a dictation or an order text is pending.
@@ -230,7 +231,7 @@ bool reference_window_unsaved(const referenzen::ReferenceDialogState& w);
 
 // The detail editor holds work while one of its orders is not adopted.
 // The output, the services or the section workspace in the plan's area while its view is on; false otherwise.
-bool show_work_area(app::EditorState& state, HeldWindows& held, float left, float top, float bottom);
+bool show_work_area(app::EditorState& state, Shell& shell, float left, float top, float bottom);
 
 // Every frame: the scan worker polled, then each open window drawn and closed on request.
 void show_held_windows(app::EditorState& state, Shell& shell);

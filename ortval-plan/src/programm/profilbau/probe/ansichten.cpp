@@ -153,7 +153,7 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, studio_fens
   studio_fenster::HeldWindows& w = shell.project->held;
   w.profile.reset();
   w.profile_open = false;
-  studio_fenster::open_profile_sketch_order(s);
+  studio_fenster::open_profile_sketch_order(s, w);
   if (!w.profile) return missing;
   editor = std::move(*w.profile);
   w.profile.reset();

@@ -377,7 +377,7 @@ std::optional<std::string> show_profile_body_window_view(app::EditorState& s, st
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
   studio_fenster::HeldWindows& w = shell.project->held;
   if (station < 89) {
-    studio_fenster::start_profile_body_order(s);
+    studio_fenster::start_profile_body_order(s, w);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
     load_example_body(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);

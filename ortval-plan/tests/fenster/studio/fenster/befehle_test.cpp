@@ -616,9 +616,9 @@ TEST(EditorCommands, ProfileWindowsWaitForAGroupSelectionAndAHeightEdit) {
       s.project_view.pending_storey_inputs.emplace();
     else
       s.project_view.plan_interaction.selected = {1};
-    studio_fenster::start_profile_body_order(s, "");
+    studio_fenster::start_profile_body_order(s, e.shell.project->held, "");
     EXPECT_EQ(e.notice(), "Die laufende Änderung zuerst abschließen.") << height_edit;
-    studio_fenster::start_body_link_order(s, "");
+    studio_fenster::start_body_link_order(s, e.shell.project->held, "");
     EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.") << height_edit;
     EXPECT_FALSE(e.shell.project->held.profile_body);
     EXPECT_FALSE(e.shell.project->held.link);
@@ -2087,7 +2087,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     buero::check_voice_order(*held.voice, s, false);
     ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
     const std::size_t steps = s.document.history.undo.size();
-    EXPECT_EQ(studio_fenster::hand_voice_proposal(s, *held.voice->proposal, c.order), c.refusal);
+    EXPECT_EQ(studio_fenster::hand_voice_proposal(s, e.shell, *held.voice->proposal, c.order), c.refusal);
     EXPECT_TRUE(c.handed(s, e.shell.project->held));
     EXPECT_EQ(s.document.history.undo.size(), steps);  // handing over is no step of its own
     e.step(2);
@@ -2428,9 +2428,10 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   const ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
   ASSERT_TRUE(win && win->Active);
   const std::size_t steps = s.document.history.undo.size();
-  studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
-  studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
-  studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
+  studio_fenster::HeldWindows& held = e.shell.project->held;
+  studio_fenster::take_site_reply(s, held, "/nicht/vorhanden/antwort.json");
+  studio_fenster::prepare_site_handover_from(s, held, "/nicht/vorhanden");
+  studio_fenster::write_site_package(s, held, std::filesystem::temp_directory_path().string());
   const auto& d = *e.shell.project->held.site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
@@ -2570,13 +2571,13 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   ASSERT_EQ(::mkfifo((dir / "Rohr.json").c_str(), 0600), 0);
   for (const char* name : {"Ordner.json", "Verweis.json", "Rohr.json"}) {
     SCOPED_TRACE(name);
-    studio_fenster::take_site_reply(s, (dir / name).string());
+    studio_fenster::take_site_reply(s, e.shell.project->held, (dir / name).string());
     EXPECT_EQ(d.error, "Datei zu groß oder kein reguläres Dokument.");
     EXPECT_FALSE(d.incoming);
   }
-  studio_fenster::take_site_reply(s, "Antwort.json");
+  studio_fenster::take_site_reply(s, e.shell.project->held, "Antwort.json");
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
-  studio_fenster::take_site_reply(s, reply.string());
+  studio_fenster::take_site_reply(s, e.shell.project->held, reply.string());
   EXPECT_NE(d.error, "Datei zu groß oder kein reguläres Dokument.") << "a regular file is read and checked";
 
   fs::remove_all(dir);
@@ -3816,7 +3817,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   Editor e;
   app::EditorState& s = *e.state;
   const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
-  studio_fenster::start_body_link_order(s, order);
+  studio_fenster::start_body_link_order(s, e.shell.project->held, order);
   studio_fenster::HeldWindows* held = &e.shell.project->held;
   ASSERT_TRUE(held->link) << e.notice();
   EXPECT_EQ(held->link->task, order);
@@ -3834,7 +3835,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
     model.cuts[key] = link;
   }
   s.document.model = std::move(model);
-  studio_fenster::start_body_link_order(s, order);
+  studio_fenster::start_body_link_order(s, e.shell.project->held, order);
   ASSERT_TRUE(held->link);
   EXPECT_EQ(held->link->key, "b-neu");
   EXPECT_TRUE(held->link->hint.empty());

@@ -86,7 +86,7 @@ class SeriesApp : public plattform::fenster::App {
     switch (stage_) {
       case Stage::open:
         if (frame_ < 3) return;
-        studio_fenster::open_series_window(*state_);
+        studio_fenster::open_series_window(*state_, shell_.project->held);
         stage_ = Stage::find;
         return;
       case Stage::find: {

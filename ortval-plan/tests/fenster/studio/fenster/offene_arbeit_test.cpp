@@ -138,7 +138,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
        }},
       {"photo series draft",
        [](auto& s, auto& shell) {
-         studio_fenster::open_series_window(s);
+         studio_fenster::open_series_window(s, shell.project->held);
          shell.project->held.series->draft_changed = true;
        }},
       {"detail order", [](auto&, auto& shell) { shell.project->held.detail.emplace().orders[1] = {}; }},
@@ -191,7 +191,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   open_bindings(s, e.shell.parts());
   studio_fenster::start_earthworks_order(s, e.shell.project->held);
   studio_fenster::open_consequences(s, e.shell.project->held);
-  studio_fenster::open_series_window(s);
+  studio_fenster::open_series_window(s, e.shell.project->held);
   studio_fenster::open_reference_window(s, e.shell.project->held);
   for (const char* window : {"analysis",
                              "networks",

@@ -207,7 +207,7 @@ TEST(ScanWindows, TheSeriesWindowChecksTheLastStoredSeriesOfAProjectOnDisk) {
     s.document.current_file.reset();
     if (c.on_disk)
       s.document.current_file = app::CurrentFile{::testing::TempDir() + "/Fehlt/Haus.oplan", "Haus", {}};
-    open_series_window(s);
+    open_series_window(s, held);
     ASSERT_TRUE(held.series);
     ASSERT_EQ(held.series->work.has_value(), c.checks);
     if (c.checks) EXPECT_EQ(held.series->work->label, "Belege überprüfen");
