@@ -1,7 +1,5 @@
 #include "ortval-plan/src/dienste/laserscan/wolken/stream.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cmath>
 #include <compare>
@@ -34,10 +32,10 @@ double largest_side(const CloudBounds& b) {
 void run_tile_loader(std::shared_ptr<const TileView> cloud, CloudBounds bounds,
                      std::shared_ptr<TileQueue<TileRequest>> requests,
                      std::shared_ptr<TileQueue<TileResult>> results,
-                     std::shared_ptr<std::atomic<std::uint64_t>> generation, CloudUi ui) {
-  pthread_setname_np(pthread_self(), "Messpunkte");
+                     std::shared_ptr<std::atomic<std::uint64_t>> generation, CloudUi ui,
+                     const grundlage::CancelFlag& cancel) {
   const auto& pages = cloud->tiles.index.pages;
-  while (auto request = requests->receive()) {
+  while (auto request = requests->receive(cancel.get())) {
     for (std::size_t page : request->pages) {
       if (request->generation != generation->load()) break;
       TileResult result{request->generation, page, grundlage::fail(kacheln::kRebuildText)};
@@ -49,7 +47,7 @@ void run_tile_loader(std::shared_ptr<const TileView> cloud, CloudBounds bounds,
           result.tile = std::unexpected(points.error());
       }
       const bool failed = !result.tile;
-      if (!results->send(std::move(result))) {
+      if (!results->send(std::move(result), cancel.get())) {
         grundlage::hashing::release_thread_state();
         return;
       }
@@ -154,7 +152,7 @@ bool same_view(const StreamView& a, const StreamView& b) {
 TileStream::~TileStream() {
   if (requests) requests->close();
   if (results) results->close();
-  if (loader.joinable()) loader.join();
+  loader.reset();
 }
 
 std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> cloud, CloudUi ui) {
@@ -167,7 +165,20 @@ std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> clo
   s->results = std::make_shared<TileQueue<TileResult>>(10);
   s->generation = std::make_shared<std::atomic<std::uint64_t>>(0);
   s->moved_at = ui.now();
-  s->loader = std::thread(run_tile_loader, cloud, s->bounds, s->requests, s->results, s->generation, ui);
+  auto loader = grundlage::job_runner().start("Messpunkte",
+                                              [cloud,
+                                               bounds = s->bounds,
+                                               requests = s->requests,
+                                               results = s->results,
+                                               generation = s->generation,
+                                               ui](const grundlage::CancelFlag& cancel) {
+                                                run_tile_loader(
+                                                    cloud, bounds, requests, results, generation, ui, cancel);
+                                              });
+  if (loader)
+    s->loader = std::move(*loader);
+  else
+    s->error = loader.error().text;
   return s;
 }
 
@@ -203,8 +214,8 @@ bool update_cloud_tiles(TileStream& s, const CloudProjection& projection, const 
   for (int n = 0; n < 6 && !s.error; ++n) {
     std::optional<TileResult> got;
     const auto poll = s.results->try_receive(got);
-    if (poll == TileQueue<TileResult>::Poll::waiting) break;
-    if (poll == TileQueue<TileResult>::Poll::closed) {
+    if (poll == TileQueue<TileResult>::Poll::waiting && !s.loader.finished()) break;
+    if (poll != TileQueue<TileResult>::Poll::received) {  // closed, or the loader broke off
       s.error = "Nachladen unterbrochen.";
       break;
     }

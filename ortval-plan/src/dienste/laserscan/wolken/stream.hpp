@@ -1,7 +1,8 @@
 #pragma once
 // Streaming the pages of an open point-tile file: which pages a view wants (on screen, nearest the centre
-// and the viewer first, within a point budget), a loader thread "Messpunkte" that reads them, and the list
-// of loaded tiles drawn each frame. The overview tile is always drawn.
+// and the viewer first, within a point budget), a loader job "Messpunkte" that reads them for as long as
+// the stream lives and hands each page over as it is read, and the list of loaded tiles drawn each frame.
+// The overview tile is always drawn.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,10 +15,10 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Duzurazoruz/src/kacheln/index.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/projection.hpp"
@@ -73,24 +74,26 @@ struct TileResult {
   grundlage::Result<SharedTile> tile;
 };
 
-// A queue between the window and the loader, optionally bounded; either side may close it.
+// A queue between the window and the loader, optionally bounded; either side may close it. A waiting side
+// given a flag also gives up once the flag is set.
 template <class T>
 class TileQueue {
  public:
   explicit TileQueue(std::size_t capacity = 0) : capacity_(capacity) {}
   // Waits while full; false once the other side has closed.
-  bool send(T value) {
+  bool send(T value, const grundlage::CancelState* cancel = nullptr) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || capacity_ == 0 || queue_.size() < capacity_; });
+    if (!wait(lock, cancel, [this] { return closed_ || capacity_ == 0 || queue_.size() < capacity_; }))
+      return false;
     if (closed_) return false;
     queue_.push_back(std::move(value));
     changed_.notify_all();
     return true;
   }
   // Waits for a value; none once closed and empty.
-  std::optional<T> receive() {
+  std::optional<T> receive(const grundlage::CancelState* cancel = nullptr) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+    if (!wait(lock, cancel, [this] { return closed_ || !queue_.empty(); })) return std::nullopt;
     return take(lock);
   }
   enum class Poll { waiting, received, closed };
@@ -107,6 +110,17 @@ class TileQueue {
   }
 
  private:
+  // Until `ready`; false when the flag was set first, which is looked at every 50 ms.
+  template <class Ready>
+  bool wait(std::unique_lock<std::mutex>& lock, const grundlage::CancelState* cancel, Ready ready) {
+    if (!cancel) {
+      changed_.wait(lock, ready);
+      return true;
+    }
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(50), ready))
+      if (cancel->cancelled.load()) return false;
+    return true;
+  }
   std::optional<T> take(std::unique_lock<std::mutex>&) {
     if (queue_.empty()) return std::nullopt;
     T value = std::move(queue_.front());
@@ -134,16 +148,16 @@ struct TileStream {
   std::map<std::size_t, SharedTile> loaded;
   std::set<std::size_t> wanted;
   std::uint64_t received{};
-  std::thread loader;
+  grundlage::Job<> loader;  // ends only with the stream, or when it breaks off
 
   TileStream() = default;
   TileStream(const TileStream&) = delete;
   TileStream& operator=(const TileStream&) = delete;
-  // Closes both queues and waits for the loader.
+  // Closes both queues and stops the loader; the runner joins it.
   ~TileStream();
 };
 
-// The stream of an opened file with its loader thread started.
+// The stream of an opened file with its loader started; its error says why none could start.
 std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> cloud, CloudUi ui);
 // Once per frame before drawing; true while the view moves (the draw budget applies).
 bool update_cloud_tiles(TileStream& stream, const CloudProjection& projection, const StreamView& view,

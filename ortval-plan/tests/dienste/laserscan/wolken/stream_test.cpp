@@ -1,4 +1,4 @@
-// Tile streaming: which pages a view at rest wants, the loader thread filling them in, the draw list, and
+// Tile streaming: which pages a view at rest wants, the loader job filling them in, the draw list, and
 // the tiles' GPU instances.
 #include <gtest/gtest.h>
 
@@ -76,19 +76,20 @@ class TileStreaming : public ::testing::Test {
     ASSERT_TRUE(opened) << opened.error().text;
     cloud = std::make_shared<TileView>(std::move(*opened));
     ui.now = [this] { return clock; };
-    ui.repaint_after = [this](std::chrono::milliseconds after) {
-      std::lock_guard lock(mutex);
-      last_delay = after;
-      if (after == 0ms) ++loader_signals;  // the loader after each page
-      changed.notify_all();
+    // The loader keeps its copy of the callback until the runner has joined it, which may be after the test.
+    ui.repaint_after = [signals = signals](std::chrono::milliseconds after) {
+      std::lock_guard lock(signals->mutex);
+      signals->last_delay = after;
+      if (after == 0ms) ++signals->loader;  // the loader after each page
+      signals->changed.notify_all();
     };
   }
   // Frames at rest until the loaded tiles match the wanted set, each after the loader's next page.
   void settle(TileStream& s, const CloudProjection& pr, const StreamView& v) {
     for (int frame = 0; frame < 400 && s.loaded.size() < s.wanted.size() && !s.error; ++frame) {
       {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, 5s, [&] { return loader_signals > static_cast<int>(s.received); });
+        std::unique_lock lock(signals->mutex);
+        signals->changed.wait_for(lock, 5s, [&] { return signals->loader > static_cast<int>(s.received); });
       }
       update_cloud_tiles(s, pr, v, ui);
     }
@@ -99,10 +100,13 @@ class TileStreaming : public ::testing::Test {
   std::shared_ptr<TileView> cloud;
   CloudUi ui;
   std::chrono::steady_clock::time_point clock{};
-  std::mutex mutex;
-  std::condition_variable changed;
-  int loader_signals = 0;
-  std::chrono::milliseconds last_delay{};
+  struct Signals {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int loader = 0;
+    std::chrono::milliseconds last_delay{};
+  };
+  std::shared_ptr<Signals> signals = std::make_shared<Signals>();
 };
 
 TEST_F(TileStreaming, RestingZoomedViewLoadsPagesMovingViewDoesNot) {
@@ -111,7 +115,7 @@ TEST_F(TileStreaming, RestingZoomedViewLoadsPagesMovingViewDoesNot) {
   StreamView far{0, -1.2, 0, 0, 1, screen};
   auto pr = fit_cloud_projection({far.yaw, far.pitch, 0, 0, far.zoom}, bounds, screen);
   EXPECT_TRUE(update_cloud_tiles(*stream, pr, far, ui));  // just opened: moving
-  EXPECT_EQ(last_delay, 124ms);
+  EXPECT_EQ(signals->last_delay, 124ms);
   clock += 200ms;
   EXPECT_FALSE(update_cloud_tiles(*stream, pr, far, ui));
   EXPECT_TRUE(stream->wanted.empty());  // zoom below 1.6
