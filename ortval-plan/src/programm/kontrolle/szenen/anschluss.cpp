@@ -8,6 +8,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
@@ -97,7 +98,7 @@ void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunB
              std::to_string(loaded->items.size()) + " statt " + std::to_string(s.document.items.size()) +
              " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
              std::to_string(s.document.model.history.size()) + " Einträge).");
-  journal::undo_redo_command(s, app::WindowCalls{}, false);
+  journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
   if (!gebaeude::models_equal(s.document.model, before))
     fail(run,
          "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/ki_eingabe/entry.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
@@ -157,7 +158,7 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
 }
 
 void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  journal::undo_redo_command(s, app::WindowCalls{}, false);
+  journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
   if (!app::same_drawing(
           s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     fail(run,

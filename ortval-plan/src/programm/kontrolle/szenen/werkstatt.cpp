@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/ifc_comparison.hpp"
@@ -170,11 +171,11 @@ void judge(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBloc
           back->items == s.document.items && gebaeude::models_equal(back->model, s.document.model);
   if (verdict.adoption) {
     write_run_file(run, flag, "Werkstatt-Ergebnis.json", encoded);
-    journal::undo_redo_command(s, app::WindowCalls{}, false);
+    journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
     verdict.undo_matches = gebaeude::models_equal(s.document.model, before);
   }
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
-  if (verdict.adoption) journal::undo_redo_command(s, app::WindowCalls{}, true);
+  if (verdict.adoption) journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), true);
   w.shown = false;
   auswahl::focus_plan_element(s, workshop_run_window);
 }
