@@ -1030,7 +1030,7 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
       // The step taken back lies at the head of the redo list now, and the other way round: the button
       // offers the same step again.
       const std::size_t applied = s.document.history.undo.size();
-      journal::undo_redo_command(s, ShellWindowCalls(bound_shell()), w.journal->from_redo);
+      journal::undo_redo_command(s, ShellWindowCalls(shell), w.journal->from_redo);
       if (s.document.history.undo.size() != applied) w.journal->from_redo = !w.journal->from_redo;
     }
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -1649,19 +1649,19 @@ bool show_work_area(app::EditorState& s, Shell& shell, float left, float top, fl
   HeldWindows& held = shell.project->held;
   if (s.view.views.services_view) {
     if (!held.services) held.services = std::make_unique<ServicesWorkspace>();
-    show_services_workspace(s, bound_shell(), *held.services, left, top, bottom);
+    show_services_workspace(s, shell, *held.services, left, top, bottom);
     return true;
   }
   // A junction opened from the section shows its detail; closing it returns to the section.
   if (s.project_view.detail_focus.open) {
     if (!held.detail) held.detail.emplace();
     if (show_detail_workspace(
-            s, bound_shell(), *held.detail, held.detail_run, held.detail_workspace, left, top, bottom))
+            s, shell, *held.detail, held.detail_run, held.detail_workspace, left, top, bottom))
       return true;
   }
   if (s.view.views.section_view) {
     if (!held.section) held.section = std::make_unique<SectionWorkspace>();
-    show_section_workspace(s, bound_shell(), *held.section, left, top, bottom);
+    show_section_workspace(s, shell, *held.section, left, top, bottom);
     return true;
   }
   if (!s.view.views.plan_output_view) return false;
