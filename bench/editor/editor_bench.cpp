@@ -184,7 +184,7 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   frame->document.items = setup().items;
   auto side = studio::new_editor_state(gui.context());
   side->document.items = setup().items;
-  studio::select_plan_element(*side, 5);
+  auswahl::select_plan_element(*side, 5);
   side->project_view.plan_interaction.selected = {1, 2, 3};
   side->view.tool = app::EditorTool(0);
   // The frame's own shell parts: no windows of a module above.

@@ -115,7 +115,7 @@ void show_workspace_choice(app::EditorState& s, ShellParts shell) {
   const std::string active(label_of(active_workspace(s, shell)));
   ImGui::SetNextItemWidth(130);
   std::string_view chosen;
-  if (studio::begin_combo("##arbeitsbereich", active.c_str())) {
+  if (look::begin_combo("##arbeitsbereich", active.c_str())) {
     std::string_view group;
     for (const auto& w : table) {
       if (w.group != group) {
@@ -123,7 +123,7 @@ void show_workspace_choice(app::EditorState& s, ShellParts shell) {
         ImGui::TextDisabled("%.*s", int(group.size()), group.data());
       }
       const std::string label(w.label);
-      if (studio::selectable(label.c_str(), label == active)) chosen = w.id;
+      if (look::selectable(label.c_str(), label == active)) chosen = w.id;
     }
     ImGui::EndCombo();
   }

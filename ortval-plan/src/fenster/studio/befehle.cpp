@@ -56,7 +56,7 @@ void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t store
   });
   if (it == s.document.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
   switch_editor_tool(s, app::EditorTool::Select);
-  select_plan_element(s, it->id);
+  auswahl::select_plan_element(s, it->id);
   s.view.last_field_rect.known = false;
   s.view.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
   const double length = std::hypot(it->b.x - it->a.x, it->b.y - it->a.y);
@@ -197,7 +197,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       return treppen::open_stair_window(s);
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
-      return s.view.views.section_view ? focus_section_selection(s) : focus_panel_wall(s);
+      return s.view.views.section_view ? auswahl::focus_section_selection(s) : auswahl::focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       switch_editor_tool(s, app::EditorTool::Select);

@@ -25,7 +25,7 @@ const ImGuiID keyboard_help_language_key = ImHashStr("tastaturhilfe-sprache-gewa
 
 bool row_button(const einstieg::CommandCatalogueEntry& e, std::size_t row) {
   ImGui::PushID(int(row));
-  const bool chosen = studio::selectable("##zeile", false, 0, ImVec2(0, 36));
+  const bool chosen = look::selectable("##zeile", false, 0, ImVec2(0, 36));
   ImGui::SameLine(12);
   ImGui::BeginGroup();
   ImGui::TextUnformatted(e.title.data(), e.title.data() + e.title.size());
@@ -148,7 +148,7 @@ void show_entry_window(app::EditorState& s, ShellParts shell) {
       ImGui::SetNextItemWidth(-1);
       std::array<char, 256> buf{};
       c.text.copy(buf.data(), std::min(c.text.size(), buf.size() - 1));
-      const bool enter = studio::input_text_with_hint(
+      const bool enter = look::input_text_with_hint(
           "##befehl", "Befehl suchen", buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
       c.text = buf.data();
       rows = einstieg::search_commands(c.text);
@@ -168,7 +168,7 @@ void show_entry_window(app::EditorState& s, ShellParts shell) {
         if (row_button(cat[row], row)) chosen = row;
       for (std::size_t k = 0; k < components.size(); ++k) {
         ImGui::PushID(int(cat.size() + k));
-        if (studio::selectable(components[k].label.c_str())) jump = components[k].jump;
+        if (look::selectable(components[k].label.c_str())) jump = components[k].jump;
         ImGui::PopID();
       }
     }

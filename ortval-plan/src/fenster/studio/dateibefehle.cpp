@@ -74,15 +74,15 @@ bool is_plan_file_path(const std::string& path) {
 }
 
 void choose_project_to_open(app::EditorState& s) {
-  open_file_chooser(s.session.file_chooser,
-                    Purpose::open_project,
-                    "Projekt öffnen",
-                    {{"ORTVAL.plan und frühere Projekte", {"oplan", "json"}},
-                     {"ORTVAL.plan", {"oplan"}},
-                     {"Projekt importieren", {"json"}}},
-                    "",
-                    chooser_folder(s),
-                    "");
+  dateiwahl::open_file_chooser(s.session.file_chooser,
+                               Purpose::open_project,
+                               "Projekt öffnen",
+                               {{"ORTVAL.plan und frühere Projekte", {"oplan", "json"}},
+                                {"ORTVAL.plan", {"oplan"}},
+                                {"Projekt importieren", {"json"}}},
+                               "",
+                               chooser_folder(s),
+                               "");
 }
 
 void request_project_open(app::EditorState& s, ShellParts shell, app::OpenSource request) {
@@ -149,21 +149,21 @@ bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
   std::string name = s.document.project_title + (s.document.restored_work_state ? "-Wiederhergestellt" : "");
   std::string word(format);
   if (format != "oplan") {
-    ask_for_save_file(s.session.file_chooser,
-                      std::string(copy_tag_start) + word,
-                      save_chooser_title(format),
-                      {{word, {word}}},
-                      chooser_folder(s),
-                      name + "." + word);
+    dateiwahl::ask_for_save_file(s.session.file_chooser,
+                                 std::string(copy_tag_start) + word,
+                                 save_chooser_title(format),
+                                 {{word, {word}}},
+                                 chooser_folder(s),
+                                 name + "." + word);
     return false;
   }
-  open_file_chooser(s.session.file_chooser,
-                    Purpose::save_project,
-                    save_chooser_title(format),
-                    {{word, {word}}},
-                    word,
-                    chooser_folder(s),
-                    name + "." + word);
+  dateiwahl::open_file_chooser(s.session.file_chooser,
+                               Purpose::save_project,
+                               save_chooser_title(format),
+                               {{word, {word}}},
+                               word,
+                               chooser_folder(s),
+                               name + "." + word);
   return false;
 }
 
@@ -288,14 +288,14 @@ bool open_previews_exist(const app::ProjectView& s) {
 void draw_file_chooser_in_modal(app::EditorState& s, ShellParts shell) {
   if (!s.session.file_chooser.open) return;
   shell.window->chooser_hosted_frame = ImGui::GetFrameCount();
-  if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
+  if (auto path = dateiwahl::draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
 }
 
 void draw_file_dialogs(app::EditorState& s, ShellParts shell) {
   if (s.session.file_chooser.open) {
     // The frame level runs before the windows: a modal that drew the chooser last frame draws it again.
     if (shell.window->chooser_hosted_frame >= ImGui::GetFrameCount() - 1) return;
-    if (auto path = draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
+    if (auto path = dateiwahl::draw_file_chooser(s.session.file_chooser)) take_chosen_file(s, shell, *path);
     return;  // the question waits behind the chooser of a save it asked for
   }
   if (!s.session.unsaved_changes_dialog) return;

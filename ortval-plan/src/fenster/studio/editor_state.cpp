@@ -15,8 +15,8 @@ namespace ortval::studio {
 
 std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   if (gui) {
-    apply_theme(gui);
-    apply_look(gui);
+    look::apply_theme(gui);
+    look::apply_look(gui);
   }
   auto s = std::make_unique<app::EditorState>();
   start_shell_over();

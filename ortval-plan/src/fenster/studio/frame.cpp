@@ -100,7 +100,7 @@ void take_background_results(app::EditorState& s, ShellParts shell) {
   if (auto& w = shell.project->transform_window; w && *w) umformen::take_transform_dictation(**w, s.session);
   if (auto& e = shell.project->opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
   app::receive_assistant_reply(s);
-  take_group_move_result(s);
+  auswahl::take_group_move_result(s);
 }
 
 // The top bar's choice through the editor's own commands, after the bar was drawn.
@@ -209,31 +209,31 @@ float draw_plan_tools_bar(app::EditorState& s, const app::WindowCalls& calls, Sh
     // fits at 1280 points.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(5, ImGui::GetStyle().FramePadding.y));
-    if (studio::small_button("Raumbuch")) raeume::open_room_book(s);
+    if (look::small_button("Raumbuch")) raeume::open_room_book(s);
     if (s.document.model.house) {
       ImGui::SameLine();
-      if (studio::small_button("Geschosse"))
+      if (look::small_button("Geschosse"))
         s.project_view.dialogs.storey_panel_open = !s.project_view.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
     side_panel_header_controls(s, shell, width, true);
-    if (studio::small_button("Maßbindungen")) open_bindings(s, shell);
+    if (look::small_button("Maßbindungen")) open_bindings(s, shell);
     ImGui::SameLine();
-    if (studio::small_button("Projektstruktur …")) open_project_structure(s, shell);
+    if (look::small_button("Projektstruktur …")) open_project_structure(s, shell);
     ImGui::SameLine();
-    if (studio::small_button("Umformen"))
+    if (look::small_button("Umformen"))
       umformen::start_transform_order(s, shell.project->transform_window, "", shell.hooks().transform_pick());
     ImGui::SameLine();
-    if (studio::small_button("Bauteiltypen"))
+    if (look::small_button("Bauteiltypen"))
       typen::fenster::open_type_panel(
           s,
           gebaeude::Kind::wall,
           typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::wall));
     ImGui::SameLine();
-    if (studio::small_button("Mengen und Kosten"))
+    if (look::small_button("Mengen und Kosten"))
       raeume::kosten::open_cost_view(s.document, shell.project->cost_view);
     ImGui::SameLine();
-    if (studio::small_button("Laserscans") && !shell.open_window(s, "scan"))
+    if (look::small_button("Laserscans") && !shell.open_window(s, "scan"))
       app::show_status_notice(s, missing_window_text("Laserscans"), 0);
     // The selection's own button comes last and only where the row still has room for it: the inspector
     // beside the plan offers it too, and the row's fixed buttons stay in view.
@@ -243,7 +243,7 @@ float draw_plan_tools_bar(app::EditorState& s, const app::WindowCalls& calls, Sh
       ImGui::SameLine();
       if (ImGui::GetContentRegionAvail().x >=
               ImGui::CalcTextSize(opening).x + 2 * ImGui::GetStyle().FramePadding.x &&
-          studio::small_button(opening))
+          look::small_button(opening))
         greifen::start_opening_order(s, shell.project->opening_edit, s.project_view.selection.copy->id);
     }
     ImGui::PopStyleVar(2);
@@ -282,9 +282,9 @@ constexpr ImGuiWindowFlags fixed_panel =
 bool construction_details_button() {
   ImFont* font = plattform::gui::fonts().notice;  // 13 points
   if (font) ImGui::PushFont(font);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::teal));
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_teal));
-  const bool clicked = studio::button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::teal));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::col32(look::pale_teal));
+  const bool clicked = look::button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
   ImGui::PopStyleColor(2);
   if (font) ImGui::PopFont();
   return clicked;
@@ -312,7 +312,7 @@ void show_backup_warning(const app::Session& s) {
   if (text.empty()) return;
   ImFont* font = plattform::gui::fonts().notice;
   if (font) ImGui::PushFont(font);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::warning_red));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::warning_red));
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(580.0f, ImGui::GetContentRegionAvail().x));
   ImGui::TextUnformatted(text.c_str());
   ImGui::PopTextWrapPos();
@@ -424,7 +424,7 @@ void show_hint_bar(app::EditorState& s, const app::WindowCalls& calls, ShellPart
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 0));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, look::col32(look::pale_grey_blue));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     // The row stands clear of the bar's top edge line, and its tallest switch still fits above the bottom.
     ImGui::SetCursorPosY(1);
@@ -606,7 +606,7 @@ void delete_selected_element(app::EditorState& s) {
     if (i.id != id && !(i.host == id && (i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window)))
       items.push_back(i);
   if (items.size() == s.document.items.size()) return;
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   if (auto r = app::apply_checked_change(s, std::move(items)); !r)
     app::show_status_notice(s, r.error().text, 1);
 }
@@ -698,7 +698,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
 // Letters come with the window layer's key codes, which are their upper-case character codes.
 bool select_tool_keys(app::EditorState& s, ShellParts shell) {
   ImGuiIO& io = ImGui::GetIO();
-  SelectionKeys keys;
+  auswahl::SelectionKeys keys;
   keys.ctrl = io.KeyCtrl;
   keys.a = ImGui::IsKeyPressed('A');
   keys.d = ImGui::IsKeyPressed('D');
@@ -707,7 +707,7 @@ bool select_tool_keys(app::EditorState& s, ShellParts shell) {
   keys.enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
-  if (handle_selection_keys(s, keys)) return true;
+  if (auswahl::handle_selection_keys(s, keys)) return true;
   if (!keys.escape || io.WantTextInput) return false;
   // The building model's own views keep their Escape; in the model itself it is the plan's step back.
   const app::ViewFlags& v = s.view.views;
@@ -737,7 +737,7 @@ void draw_rail(app::EditorState& s, ShellParts shell, float width) {
   const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
   ImGui::SetNextWindowPos(ImVec2(0, header_height));
   ImGui::SetNextWindowSize(ImVec2(width, height));
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, look::col32(look::dark_ink));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 12));
   std::optional<std::string> chosen;
   bool help = false;
@@ -882,7 +882,7 @@ void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, flo
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                            ImGuiWindowFlags_NoScrollWithMouse;
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::vec4(studio::frame_backdrop));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, look::vec4(look::frame_backdrop));
   if (ImGui::Begin("##grundriss", nullptr, flags)) {
     // The stair view takes the working area while its design can be shown; otherwise it closes itself.
     const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
@@ -1154,7 +1154,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   typen::fenster::show_type_window(s, shell.hooks().wall_type_order_save());
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
   auto& cost_view = shell.project->cost_view;
-  if (auto folder = take_picked_file(s.session.file_chooser, cost_folder_tag);
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, cost_folder_tag);
       folder && cost_view && *cost_view) {
     (*cost_view)->export_request = true;
     raeume::kosten::show_cost_window(
@@ -1164,7 +1164,8 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
         s,
         cost_view,
         publish_cost_list,
-        chooser_folder_dialog(s.session.file_chooser, cost_folder_tag, project_folder_of(s.document)));
+        dateiwahl::chooser_folder_dialog(
+            s.session.file_chooser, cost_folder_tag, project_folder_of(s.document)));
   }
   show_shell_windows(s, shell);
   show_keyboard_help(s, *shell.window);

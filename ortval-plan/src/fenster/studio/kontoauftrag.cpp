@@ -71,7 +71,7 @@ bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const
   if (o.storey != projekt::active_storey(s.document.model) || o.keep_joints != s.view.keep_wall_joints)
     return false;
   if (!o.fixed_selection) return true;
-  const std::set<std::uint32_t> ids = selected_objects(s);
+  const std::set<std::uint32_t> ids = auswahl::selected_objects(s);
   return std::equal(ids.begin(), ids.end(), o.selected_ids.begin(), o.selected_ids.end());
 }
 
@@ -81,7 +81,7 @@ void warn(app::EditorState& s, std::string text) {
 
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
   switch_editor_tool(s, app::EditorTool::Select);
-  select_plan_element(s, id);
+  auswahl::select_plan_element(s, id);
   s.view.fit_pending = true;
 }
 
@@ -169,7 +169,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, ProjectWindow
     order.request = std::move(*request);
   } else {
     order.request = move_copy_order_request(fixed_selection->size(), order_text);
-    const std::set<std::uint32_t> ids = selected_objects(s);
+    const std::set<std::uint32_t> ids = auswahl::selected_objects(s);
     order.selected_ids.assign(ids.begin(), ids.end());
     order.fixed_selection = std::move(fixed_selection);
   }

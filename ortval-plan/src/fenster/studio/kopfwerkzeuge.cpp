@@ -57,7 +57,8 @@ void show_undo_redo_button(app::EditorState& s, const app::WindowCalls& calls, b
       allowed && (redo ? !s.document.history.redo.empty() : !s.document.history.undo.empty());
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = tool_button(button_w, button_h, redo ? "redo" : "undo", "", false, false).clicked;
+  const bool clicked =
+      look::tool_button(button_w, button_h, redo ? "redo" : "undo", "", false, false).clicked;
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   ImGui::PopID();
@@ -88,7 +89,7 @@ void side_panel_header_controls(app::EditorState& s, ShellParts parts, float wid
     // As wide as its label: a selectable of zero width spans the row and takes the clicks of the items after
     // it.
     const char* label = width < 640 ? "Daten" : "Eigenschaften";
-    if (studio::selectable(label, shown, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
+    if (look::selectable(label, shown, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
       shell.right_panel_setting = shown ? 0 : 1;
     ImGui::SameLine();
   }
@@ -114,7 +115,7 @@ void side_panel_header_controls(app::EditorState& s, ShellParts parts, float wid
 
 void auto_detailing_panel(app::EditorState& s) {
   bool on = s.project_view.detail_orders.enabled;
-  if (studio::checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
+  if (look::checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "

@@ -103,7 +103,7 @@ void show_model_menu(app::EditorState& s, ShellParts shell) {
       ImGui::Separator();
       ImGui::Dummy(ImVec2(0, 6));
     }
-    if (studio::button(labels[i].c_str(), ImVec2(250, 0))) chosen = &labels[i];
+    if (look::button(labels[i].c_str(), ImVec2(250, 0))) chosen = &labels[i];
   }
   if (!chosen) return;
   ImGui::CloseCurrentPopup();

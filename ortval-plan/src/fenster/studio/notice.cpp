@@ -37,7 +37,7 @@ void draw_status_notice(app::EditorState& s) {
   }
   const app::StatusNotice& n = *s.project_view.status_notice;
   ImGui::SetNextWindowPos(ImVec2(area.min_x + 12, area.max_y - 12), ImGuiCond_Always, ImVec2(0, 1));
-  ImVec4 fill = n.kind == 0 ? studio::vec4(studio::dark_ink) : studio::vec4(studio::warning_red);
+  ImVec4 fill = n.kind == 0 ? look::vec4(look::dark_ink) : look::vec4(look::warning_red);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7.0f);

@@ -302,7 +302,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
       held.opening_move.reset();
       TRY(install_house_scene(s, shell));
       TRY(journal::journal_move_probe(s, 0.175));
-      TRY(studio::end_item_edit(s));
+      TRY(auswahl::end_item_edit(s));
       studio_fenster::open_change_history(s, shell.project->held);
       if (!held.journal) return fail("Verlauf fehlt.");
       held.journal->show_fields = true;
@@ -312,7 +312,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
       // The newest step taken back: the history offers it again.
       if (!held.journal || s.document.history.undo.empty()) return fail("Verlauf fehlt.");
       journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
-      TRY(studio::end_item_edit(s));
+      TRY(auswahl::end_item_edit(s));
       held.journal.emplace();
       held.journal->from_redo = true;
       held.journal->show_fields = true;
@@ -324,7 +324,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
       held.asbuilt.reset();
       held.journal.reset();
       TRY(install_house_scene(s, shell));
-      TRY(studio::end_item_edit(s));
+      TRY(auswahl::end_item_edit(s));
       journal::opening_move_command(
           s, held.opening_move, held.opening_move_view, std::string(journal::move_example_order));
       if (!held.opening_move) return fail("Versatz fehlt.");

@@ -294,12 +294,12 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, stud
   if (station < 98 || station > 105) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, shell, true));
   if (station == 105) {
-    studio::select_plan_element(s, std::nullopt);
+    auswahl::select_plan_element(s, std::nullopt);
     studio_fenster::open_transform_pick(shell.project->held);
     return {};
   }
   constexpr std::uint32_t wall = 122;
-  studio::select_plan_element(s, wall);
+  auswahl::select_plan_element(s, wall);
   if (s.project_view.selection.item != wall) return grundlage::fail("Wand oder Fenster fehlt.");
   auto snapshot = umformen::start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
@@ -407,7 +407,7 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, studio_fe
   if (station < 118 || station > 127) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, shell, true));
   const std::uint32_t opening = station == 125 ? 126 : 125;
-  studio::select_plan_element(s, opening);
+  auswahl::select_plan_element(s, opening);
   auto opened = greifen::open_opening_edit(s, opening);
   if (!opened) return std::unexpected(opened.error());
   greifen::OpeningEdit& e = *opened;

@@ -157,7 +157,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
       if (!sequence) return close_run(run);
       new_project_from_items(s, beispiel::build_example_plan(), "Haus am Hof");
       studio::return_to_default_tool(s);
-      studio::select_plan_element(s, 1);
+      auswahl::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
       submit_selection_order(s,
@@ -438,7 +438,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       return;
     case 4:
       if (!with_assistant) return close_run(run);
-      studio::focus_plan_element(s, house_slab_edge_wall);
+      auswahl::focus_plan_element(s, house_slab_edge_wall);
       return;
     case 5:
       return judge_house_slab_edge(s, run, hooks);
@@ -502,8 +502,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       const app::Items& shown = app::shown_items(s);
       const bool found =
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
-      studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
-      studio::focus_section_selection(s);
+      auswahl::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
+      auswahl::focus_section_selection(s);
       return;
     }
     case 3: {
@@ -539,7 +539,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return;
     }
     case 5:
-      studio::focus_plan_element(s, 19);
+      auswahl::focus_plan_element(s, 19);
       s.project_view.status_notice.reset();
       return;
     case 6:
@@ -930,12 +930,12 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
       // A refusal stands in the status line; the proposal then missing makes the checks read false.
       (void)detail::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
       draw_scenario_line(s);
-      studio::select_plan_element(s, window_detail_component);
+      auswahl::select_plan_element(s, window_detail_component);
       return;
     }
     case 5:
       if (!parallel) return close_run(run);
-      studio::focus_plan_element(s, window_detail_component);
+      auswahl::focus_plan_element(s, window_detail_component);
       s.project_view.status_notice.reset();
       return;
     case 6:
@@ -1066,10 +1066,10 @@ grundlage::Result<void> after_campus_picture(app::EditorState& s, studio::ShellP
       s.view.fit_pending = false;  // the view just set stays
       s.project_view.plan_interaction.selected.clear();
       s.project_view.plan_interaction.offset = {};
-      studio::select_plan_element(s, std::nullopt);
+      auswahl::select_plan_element(s, std::nullopt);
       if (const auto& shown = app::shown_items(s);
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 18; }))
-        studio::select_plan_element(s, 18);
+        auswahl::select_plan_element(s, 18);
       s.project_view.assistant_fields.floor_plan_order = campus_order;  // typed, not sent
       return {};
     case 2:

@@ -239,7 +239,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell
   }
   if (!probe && !file && (has_argument("--parallel") || has_argument("--studio"))) {
     // The new editor's sample plan with window 18 focused and selected: the detail editor opens on its sill.
-    studio::focus_plan_element(s, 18);
+    auswahl::focus_plan_element(s, 18);
   }
   if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.

@@ -80,7 +80,7 @@ TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   v.export_request = true;
   f.step();
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Ordner für die Kostenliste");
   s.session.file_chooser.open = false;
   f.step(2);

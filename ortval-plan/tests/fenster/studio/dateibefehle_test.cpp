@@ -537,7 +537,7 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   for (const char* name : {"a.oplan", "B.OPLAN", "c.json", "d.txt", ".ortval-O-1.tmp", "e.oplan.txt"})
     std::ofstream(f.at(name)) << "x";
   app::FileChooser c;
-  open_file_chooser(
+  dateiwahl::open_file_chooser(
       c,
       Purpose::open_project,
       "Projekt öffnen",
@@ -552,12 +552,12 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   };
   EXPECT_EQ(names(), (std::vector<std::string>{"Unter/", "B.OPLAN", "a.oplan", "c.json"}));
   c.filter = 2;
-  refresh_chooser(c);
+  dateiwahl::refresh_chooser(c);
   EXPECT_EQ(names(), (std::vector<std::string>{"Unter/", "c.json"}));
-  enter_chooser_folder(c, "Unter");
+  dateiwahl::enter_chooser_folder(c, "Unter");
   EXPECT_EQ(c.folder, (f.dir / "Unter").string());
   EXPECT_EQ(names(), (std::vector<std::string>{}));
-  enter_chooser_folder(c, "..");
+  dateiwahl::enter_chooser_folder(c, "..");
   EXPECT_EQ(c.folder, f.dir.string());
 
   struct Choice {
@@ -577,14 +577,14 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   for (const auto& ch : choices) {
     c.purpose = ch.purpose;
     c.name = ch.name;
-    auto r = chooser_choice(c);
+    auto r = dateiwahl::chooser_choice(c);
     EXPECT_EQ(r ? *r : r.error().text, ch.result) << ch.name;
   }
-  EXPECT_EQ(check_local_path("Haus.oplan"), "Einen lokalen Ordner oder eine lokale Datei wählen.");
-  EXPECT_EQ(check_local_path(f.at("Haus.oplan")), std::nullopt);
+  EXPECT_EQ(dateiwahl::check_local_path("Haus.oplan"), "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  EXPECT_EQ(dateiwahl::check_local_path(f.at("Haus.oplan")), std::nullopt);
 
   // Another dialog's request for one file gets its answer under its own tag only.
-  ask_for_file(c, "bibliothek", "Bibliothek öffnen", {{"JSON", {"json"}}}, f.dir.string());
+  dateiwahl::ask_for_file(c, "bibliothek", "Bibliothek öffnen", {{"JSON", {"json"}}}, f.dir.string());
   EXPECT_EQ(names(), (std::vector<std::string>{"Unter/", "c.json"}));
   auto s = std::make_unique<app::EditorState>();
   s->session.file_chooser = c;
@@ -592,13 +592,13 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
   ProjectWindows project;
   take_chosen_file(*s, {&window, &project}, f.at("c.json"));
   s->session.file_chooser.open = false;
-  EXPECT_FALSE(take_picked_file(s->session.file_chooser, "anderes"));
-  EXPECT_EQ(take_picked_file(s->session.file_chooser, "bibliothek"), f.at("c.json"));
-  EXPECT_FALSE(take_picked_file(s->session.file_chooser, "bibliothek"));
+  EXPECT_FALSE(dateiwahl::take_picked_file(s->session.file_chooser, "anderes"));
+  EXPECT_EQ(dateiwahl::take_picked_file(s->session.file_chooser, "bibliothek"), f.at("c.json"));
+  EXPECT_FALSE(dateiwahl::take_picked_file(s->session.file_chooser, "bibliothek"));
 
   auto missing = c;
   missing.folder = f.at("fehlt");
-  refresh_chooser(missing);
+  dateiwahl::refresh_chooser(missing);
   EXPECT_TRUE(missing.entries.empty());
   EXPECT_EQ(
       missing.problem,
@@ -611,14 +611,14 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   fs::create_directory(f.dir / "Unter");
   for (const char* name : {"1.jpg", "2.PNG", "3.heic", "notiz.txt"}) std::ofstream(f.at(name)) << "x";
   app::FileChooser c;
-  ask_for_files(
+  dateiwahl::ask_for_files(
       c, "fotos", "Aufnahmen des Messfelds", {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, f.dir.string());
-  EXPECT_EQ(chooser_mode(c), ChooserMode::open_files);
+  EXPECT_EQ(dateiwahl::chooser_mode(c), dateiwahl::ChooserMode::open_files);
   ASSERT_EQ(c.entries.size(), 4u);  // the folder and the three photos
-  for (const char* name : {"1.jpg", "3.heic", "2.PNG", "3.heic"}) toggle_marked_name(c, name);
+  for (const char* name : {"1.jpg", "3.heic", "2.PNG", "3.heic"}) dateiwahl::toggle_marked_name(c, name);
   EXPECT_EQ(c.name, "\"1.jpg\" \"2.PNG\"");
-  toggle_marked_name(c, "mit\"quote.jpg");  // cannot be held in the field
-  EXPECT_EQ(marked_names(c), (std::vector<std::string>{"1.jpg", "2.PNG"}));
+  dateiwahl::toggle_marked_name(c, "mit\"quote.jpg");  // cannot be held in the field
+  EXPECT_EQ(dateiwahl::marked_names(c), (std::vector<std::string>{"1.jpg", "2.PNG"}));
 
   struct Case {
     std::string name, result;
@@ -633,7 +633,7 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   };
   for (const auto& k : cases) {
     c.name = k.name;
-    auto r = chooser_choice(c);
+    auto r = dateiwahl::chooser_choice(c);
     EXPECT_EQ(r ? *r : r.error().text, k.result) << k.name;
   }
 
@@ -641,20 +641,20 @@ TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
   c.name = "\"2.PNG\" \"1.jpg\"";
   auto s = std::make_unique<app::EditorState>();
   s->session.file_chooser = c;
-  auto chosen = confirm_chooser(s->session.file_chooser);
+  auto chosen = dateiwahl::confirm_chooser(s->session.file_chooser);
   ASSERT_TRUE(chosen);
   ShellState window;
   ProjectWindows project;
   take_chosen_file(*s, {&window, &project}, *chosen);
   s->session.file_chooser.open = false;
-  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "anderes"));
-  EXPECT_EQ(take_picked_files(s->session.file_chooser, "fotos"),
+  EXPECT_FALSE(dateiwahl::take_picked_files(s->session.file_chooser, "anderes"));
+  EXPECT_EQ(dateiwahl::take_picked_files(s->session.file_chooser, "fotos"),
             (std::vector<std::string>{f.at("2.PNG"), f.at("1.jpg")}));
-  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "fotos"));
-  ask_for_file(s->session.file_chooser, "fotos", "Eines", {});
+  EXPECT_FALSE(dateiwahl::take_picked_files(s->session.file_chooser, "fotos"));
+  dateiwahl::ask_for_file(s->session.file_chooser, "fotos", "Eines", {});
   s->session.file_chooser.picked = f.at("1.jpg");
   s->session.file_chooser.open = false;
-  EXPECT_FALSE(take_picked_files(s->session.file_chooser, "fotos"));
+  EXPECT_FALSE(dateiwahl::take_picked_files(s->session.file_chooser, "fotos"));
 }
 
 // Other dialogs' files to write and folders: what the path field and the confirm button make of a name.
@@ -663,55 +663,56 @@ TEST(FileChooser, SaveAndFolderChoicesForOtherDialogs) {
   fs::create_directory(f.dir / "Unter");
   for (const char* name : {"alt.svg", "notiz.txt"}) std::ofstream(f.at(name)) << "x";
   app::FileChooser c;
-  ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
+  dateiwahl::ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
   ASSERT_TRUE(c.open);
   ASSERT_EQ(c.entries.size(), 1u);  // folders only
   EXPECT_TRUE(c.entries[0].folder);
   struct Case {
-    ChooserMode mode;
+    dateiwahl::ChooserMode mode;
     std::string name;
     std::string chosen;    // empty: nothing chosen
     std::string problem;   // the chooser's problem afterwards
     std::string question;  // the file the replace question is about
     std::string folder;    // the folder on show afterwards
   } cases[] = {
-      {ChooserMode::folder, "", f.dir.string(), "", "", f.dir.string()},
-      {ChooserMode::folder, "Unter", f.at("Unter"), "", "", f.dir.string()},
-      {ChooserMode::folder, "fehlt", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
-      {ChooserMode::folder, "alt.svg", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
-      {ChooserMode::folder,
+      {dateiwahl::ChooserMode::folder, "", f.dir.string(), "", "", f.dir.string()},
+      {dateiwahl::ChooserMode::folder, "Unter", f.at("Unter"), "", "", f.dir.string()},
+      {dateiwahl::ChooserMode::folder, "fehlt", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
+      {dateiwahl::ChooserMode::folder, "alt.svg", "", "Der Ordner ist nicht vorhanden.", "", f.dir.string()},
+      {dateiwahl::ChooserMode::folder,
        "//server/teil",
        "",
        "Einen lokalen Ordner oder eine lokale Datei wählen.",
        "",
        f.dir.string()},
-      {ChooserMode::save_file, "neu", f.at("neu.svg"), "", "", f.dir.string()},
-      {ChooserMode::save_file, "ALT.SVG.bak", f.at("ALT.SVG.bak"), "", "", f.dir.string()},
-      {ChooserMode::save_file, "alt.svg", "", "", f.at("alt.svg"), f.dir.string()},
-      {ChooserMode::save_file, "alt", "", "", f.at("alt.svg"), f.dir.string()},
-      {ChooserMode::save_file, "", "", "Bitte einen Dateinamen angeben.", "", f.dir.string()},
-      {ChooserMode::save_file, "Unter", "", "", "", f.at("Unter")},  // a typed folder is entered
+      {dateiwahl::ChooserMode::save_file, "neu", f.at("neu.svg"), "", "", f.dir.string()},
+      {dateiwahl::ChooserMode::save_file, "ALT.SVG.bak", f.at("ALT.SVG.bak"), "", "", f.dir.string()},
+      {dateiwahl::ChooserMode::save_file, "alt.svg", "", "", f.at("alt.svg"), f.dir.string()},
+      {dateiwahl::ChooserMode::save_file, "alt", "", "", f.at("alt.svg"), f.dir.string()},
+      {dateiwahl::ChooserMode::save_file, "", "", "Bitte einen Dateinamen angeben.", "", f.dir.string()},
+      {dateiwahl::ChooserMode::save_file, "Unter", "", "", "", f.at("Unter")},  // a typed folder is entered
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    if (k.mode == ChooserMode::folder)
-      ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
+    if (k.mode == dateiwahl::ChooserMode::folder)
+      dateiwahl::ask_for_folder(c, "ordner", "Zielordner", f.dir.string());
     else
-      ask_for_save_file(c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "");
+      dateiwahl::ask_for_save_file(c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "");
     c.name = k.name;
-    const auto chosen = confirm_chooser(c);
+    const auto chosen = dateiwahl::confirm_chooser(c);
     EXPECT_EQ(chosen.value_or(""), k.chosen);
     EXPECT_EQ(c.problem.value_or(""), k.problem);
-    EXPECT_EQ(replace_question(c).value_or(""), k.question);
+    EXPECT_EQ(dateiwahl::replace_question(c).value_or(""), k.question);
     EXPECT_EQ(c.folder, k.folder);
   }
   // The question answered: "Nicht ersetzen" keeps the chooser on the name, "Ersetzen" hands the file over.
-  ask_for_save_file(c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "alt.svg");
-  EXPECT_FALSE(confirm_chooser(c));
-  EXPECT_FALSE(answer_replace_question(c, false));
-  EXPECT_FALSE(replace_question(c));
-  EXPECT_FALSE(confirm_chooser(c));
-  EXPECT_EQ(answer_replace_question(c, true), f.at("alt.svg"));
+  dateiwahl::ask_for_save_file(
+      c, "datei", "Speichern", {{"Detailserie", {"svg"}}}, f.dir.string(), "alt.svg");
+  EXPECT_FALSE(dateiwahl::confirm_chooser(c));
+  EXPECT_FALSE(dateiwahl::answer_replace_question(c, false));
+  EXPECT_FALSE(dateiwahl::replace_question(c));
+  EXPECT_FALSE(dateiwahl::confirm_chooser(c));
+  EXPECT_EQ(dateiwahl::answer_replace_question(c, true), f.at("alt.svg"));
   EXPECT_EQ(dateien::read_file_limited(f.at("alt.svg"), 10).value(), "x");  // the chooser writes nothing
 }
 
@@ -727,11 +728,11 @@ TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
     ImGui::ActivateItem(w->GetID(button));
     fr.step(2);
   };
-  const SaveDialog save =
-      chooser_save_dialog(s.session.file_chooser, "serie", "Detailserie speichern", f.dir.string());
+  const dateiwahl::SaveDialog save = dateiwahl::chooser_save_dialog(
+      s.session.file_chooser, "serie", "Detailserie speichern", f.dir.string());
   EXPECT_EQ(save("Detailserie", "svg", "Serie"), std::nullopt);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::save_file);
   EXPECT_EQ(s.session.file_chooser.name, "Serie.svg");
   EXPECT_EQ(s.session.file_chooser.folder, f.dir.string());
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
@@ -739,28 +740,29 @@ TEST(FileChooser, AsADialogsSaveDialogItAsksAboutReplacingAndAnswersOnce) {
   fr.step(2);
   click("Speichern");
   EXPECT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(replace_question(s.session.file_chooser), f.at("Serie.svg"));
+  EXPECT_EQ(dateiwahl::replace_question(s.session.file_chooser), f.at("Serie.svg"));
   click("Nicht ersetzen");
   EXPECT_TRUE(s.session.file_chooser.open);
-  EXPECT_FALSE(replace_question(s.session.file_chooser));
-  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "serie"));
+  EXPECT_FALSE(dateiwahl::replace_question(s.session.file_chooser));
+  EXPECT_FALSE(dateiwahl::chooser_answered(s.session.file_chooser, "serie"));
   click("Speichern");
   click("Ersetzen");
   EXPECT_FALSE(s.session.file_chooser.open);
-  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "andere"));
-  ASSERT_TRUE(chooser_answered(s.session.file_chooser, "serie"));
+  EXPECT_FALSE(dateiwahl::chooser_answered(s.session.file_chooser, "andere"));
+  ASSERT_TRUE(dateiwahl::chooser_answered(s.session.file_chooser, "serie"));
   EXPECT_EQ(save("Detailserie", "svg", "Serie"), f.at("Serie.svg"));
-  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "serie"));  // once
+  EXPECT_FALSE(dateiwahl::chooser_answered(s.session.file_chooser, "serie"));  // once
   EXPECT_EQ(dateien::read_file_limited(f.at("Serie.svg"), 10).value(), "alt");
 
   // A folder: the one on show, or cancelled with nothing handed back.
-  const FolderDialog folder = chooser_folder_dialog(s.session.file_chooser, "paket", f.dir.string());
+  const dateiwahl::FolderDialog folder =
+      dateiwahl::chooser_folder_dialog(s.session.file_chooser, "paket", f.dir.string());
   EXPECT_EQ(folder("Zielordner für das neue Ausgabepaket"), std::nullopt);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das neue Ausgabepaket");
   fr.step(2);
   click("Abbrechen");
   EXPECT_FALSE(s.session.file_chooser.open);
-  EXPECT_FALSE(chooser_answered(s.session.file_chooser, "paket"));
+  EXPECT_FALSE(dateiwahl::chooser_answered(s.session.file_chooser, "paket"));
   folder("Zielordner für das neue Ausgabepaket");
   fr.step(2);
   click("Ordner wählen");
@@ -792,7 +794,7 @@ TEST(FileChooser, TheProjectCopiesAskBeforeTheyReplaceAFile) {
     EXPECT_EQ(s.session.file_chooser.name, std::string("Hof.") + format);
     fr.step(2);
     click("Speichern");
-    EXPECT_EQ(replace_question(s.session.file_chooser), file);
+    EXPECT_EQ(dateiwahl::replace_question(s.session.file_chooser), file);
     click("Nicht ersetzen");
     EXPECT_TRUE(s.session.file_chooser.open);
     EXPECT_EQ(dateien::read_file_limited(file, 10).value(), "alt");

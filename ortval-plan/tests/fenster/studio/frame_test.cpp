@@ -339,7 +339,7 @@ TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
       ImGui::Begin("Auswahl");
       for (int i = 0; i < 3; ++i) {
         ImGui::PushID(i);
-        heights[i] = semi_choice_button(80, "Wahl", i == 1).height;
+        heights[i] = look::semi_choice_button(80, "Wahl", i == 1).height;
         ImGui::PopID();
       }
       ImGui::End();

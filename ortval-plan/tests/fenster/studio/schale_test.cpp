@@ -49,7 +49,7 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     ProjectWindows project;
     const raumansicht::SceneWindow* pane = window.scene_window.value().get();
     ASSERT_TRUE(pane);
-    studio::select_plan_element(s, 18);
+    auswahl::select_plan_element(s, 18);
     handle_editor_shortcut(s, {&window, &project}, {c.command, 0, 0, 0});
     ASSERT_TRUE(c.is_open(project)) << (s.project_view.status_notice ? s.project_view.status_notice->text
                                                                      : "");

@@ -92,7 +92,7 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       return i.kind == ortval::gebaeude::Kind::wall;
     });
     ASSERT_NE(wall, s.document.items.end());
-    ortval::studio::select_plan_element(s, wall->id);
+    ortval::auswahl::select_plan_element(s, wall->id);
     ortval::studio::handle_editor_shortcut(
         s, ortval::studio::shell_parts(), {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
   };

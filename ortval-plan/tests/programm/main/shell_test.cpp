@@ -475,7 +475,7 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
   // "Umformen" works on the selection.
   const auto select_wall = [](EditorState& s) {
     for (const auto& i : s.document.items)
-      if (i.kind == ortval::gebaeude::Kind::wall) return ortval::studio::select_plan_element(s, i.id);
+      if (i.kind == ortval::gebaeude::Kind::wall) return ortval::auswahl::select_plan_element(s, i.id);
   };
   const std::vector<Case> cases = {
       {"Detailaufträge",
@@ -702,7 +702,7 @@ Step select_for(const WindowCase& c) {
     const auto kind = door ? ortval::gebaeude::Kind::door : ortval::gebaeude::Kind::wall;
     for (const auto& i : s.document.items)
       if (i.kind == kind) {
-        ortval::studio::select_plan_element(s, i.id);
+        ortval::auswahl::select_plan_element(s, i.id);
         break;
       }
   });
@@ -1058,12 +1058,12 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
       frames(3),
       act([&](EditorState& s) {
-        ortval::studio::ask_for_save_file(s.session.file_chooser,
-                                          "probe",
-                                          "Massen und Flächen ausgeben",
-                                          {{"Erdarbeiten", {"csv"}}},
-                                          home.dir.string(),
-                                          "Erdarbeiten.csv");
+        ortval::dateiwahl::ask_for_save_file(s.session.file_chooser,
+                                             "probe",
+                                             "Massen und Flächen ausgeben",
+                                             {{"Erdarbeiten", {"csv"}}},
+                                             home.dir.string(),
+                                             "Erdarbeiten.csv");
       }),
       until([&](EditorState& s) { return chooser_shown = s.session.file_chooser.open && window_gone(site); }),
       frames(3),
@@ -1393,7 +1393,7 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
         frames(3),
         act([](EditorState& s) {  // the door "Öffnungen versetzen" starts from
           for (const auto& i : s.document.items)
-            if (i.kind == ortval::gebaeude::Kind::door) return ortval::studio::select_plan_element(s, i.id);
+            if (i.kind == ortval::gebaeude::Kind::door) return ortval::auswahl::select_plan_element(s, i.id);
         }),
         act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, c.hooked)); }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
@@ -1729,7 +1729,7 @@ TEST(EditorShell, SwitchingStoreysOpensTheSectionViewAgainForTheNewStorey) {
       frames(2),
       act([&](EditorState& s) {
         // The switch is refused while the section's chosen component stays selected.
-        ortval::studio::select_plan_element(s, std::nullopt);
+        ortval::auswahl::select_plan_element(s, std::nullopt);
         const auto& house = *s.document.model.house;
         target = house.active == 0 ? 1 : 0;
         const auto list = ortval::gebaeude::storey_pick_list(house);

@@ -27,7 +27,7 @@ bool show_parameter_row(int index, float& value) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
   ImGui::AlignTextToFramePadding();
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::muted));
   const ImFont* font = ImGui::GetFont();
   ImGui::SetWindowFontScale(font && font->FontSize > 0 ? 13.0f / font->FontSize : 1.0f);
   ImGui::TextUnformatted(p.label.data(), p.label.data() + p.label.size());

@@ -61,9 +61,9 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
                                    const projekt::Book& model, const gebaeude::Items& working,
                                    const SaveFileDialog& save_dialog) {
   if (held) return;
-  const bool issue = studio::semi_choice_button(167, issue_button_caption(meta.lang), false).clicked;
+  const bool issue = look::semi_choice_button(167, issue_button_caption(meta.lang), false).clicked;
   ImGui::SameLine();
-  const bool pdf = studio::semi_choice_button(136, pdf_button_caption(meta.lang), false).clicked;
+  const bool pdf = look::semi_choice_button(136, pdf_button_caption(meta.lang), false).clicked;
   if (issue) {
     const planbuch::ProjectReopen reopen = [](std::string_view copy) -> grundlage::Result<void> {
       if (auto loaded = modellkern::abbild::load_project_model(copy); !loaded)

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::studio {
+namespace ortval::auswahl {
 namespace {
 
 using gebaeude::Item;
@@ -66,7 +66,7 @@ grundlage::Result<void> end_item_edit(app::EditorState& s) {
 }
 
 void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
-  reset_plan_interaction(s.project_view);
+  studio::reset_plan_interaction(s.project_view);
   s.project_view.group_move.group_held = false;
   s.project_view.selection = {};
   s.project_view.inspected = {};  // the inspector works on the single selection
@@ -115,8 +115,8 @@ void focus_plan_element(app::EditorState& s, std::uint32_t id) {
   }
   auto figures = gebaeude::wall_figures(s.document.items, id);
   if (!figures) return app::show_status_notice(s, "Wand oder Fenster im Grundriss wählen.", notice);
-  switch_editor_tool(s, app::EditorTool::Select);
-  reset_plan_interaction(s.project_view);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::reset_plan_interaction(s.project_view);
   select_plan_element(s, id);
   open_detail_panel(s, id, figures->wall == id);
 }
@@ -135,7 +135,7 @@ void focus_panel_wall(app::EditorState& s) {
 
 void focus_section_selection(app::EditorState& s) {
   const std::optional<std::uint32_t> id = s.project_view.selection.item;
-  if (id && gebaeude::wall_figures(s.document.items, *id)) return studio::focus_plan_element(s, *id);
+  if (id && gebaeude::wall_figures(s.document.items, *id)) return auswahl::focus_plan_element(s, *id);
   app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
 }
 
@@ -145,12 +145,12 @@ void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>&
   std::size_t found = std::count_if(
       s.document.items.begin(), s.document.items.end(), [&](const Item& i) { return set.contains(i.id); });
   if (found != set.size()) {
-    reset_plan_interaction(s.project_view);
+    studio::reset_plan_interaction(s.project_view);
     return app::show_status_notice(s, "Die Auswahl enthält unbekannte Bauteile.", error);
   }
   if (s.view.tool != app::EditorTool::Select || other_view_open(s))
-    switch_editor_tool(s, app::EditorTool::Select);
-  reset_plan_interaction(s.project_view);
+    studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::reset_plan_interaction(s.project_view);
   s.project_view.selection = {};
   s.project_view.inspected = {};
   s.project_view.placement.reset();
@@ -192,7 +192,7 @@ bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
     return false;
   }
   if (k.escape && (!pi.selected.empty() || pi.window)) {
-    reset_plan_interaction(s.project_view);
+    studio::reset_plan_interaction(s.project_view);
     return true;
   }
   if (k.enter && pi.offset.active()) {
@@ -271,4 +271,4 @@ void take_group_move_result(app::EditorState& s) {
       g.last ? g.last->order : std::string(), result.dx, result.dy, result.copy};
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::auswahl

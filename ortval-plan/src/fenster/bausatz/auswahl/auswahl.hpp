@@ -9,7 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio {
+namespace ortval::auswahl {
 
 // Makes the item with that id (from the shown items) the single selection, or clears it.
 void select_plan_element(app::EditorState& state, std::optional<std::uint32_t> id);
@@ -64,4 +64,4 @@ void copy_or_move_selection(app::EditorState& state);
 // group, or with a proposal open, the answer is dropped with a warning.
 void take_group_move_result(app::EditorState& state);
 
-}  // namespace ortval::studio
+}  // namespace ortval::auswahl

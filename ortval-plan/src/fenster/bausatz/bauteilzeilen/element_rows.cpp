@@ -56,13 +56,13 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = ImGui::GetFrameHeight();
   ImDrawList* host = ImGui::GetWindowDrawList();
-  const bool open = studio::begin_combo("##detail-object", "");
+  const bool open = look::begin_combo("##detail-object", "");
   const ImGuiStyle& style = ImGui::GetStyle();
   ImFont* semi = plattform::gui::fonts().semi;
   host->AddText(semi ? semi : ImGui::GetFont(),
                 15,
                 ImVec2(at.x + style.FramePadding.x, at.y + std::max((height - 15) / 2, 0.0f)),
-                studio::col32(studio::text_navy),
+                look::col32(look::text_navy),
                 detail_object_title(d).c_str());
   if (open) {
     if (object_list) object_list();
@@ -70,7 +70,7 @@ void show_detail_object_row(const DetailObject& d, const std::function<void()>& 
   }
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   ImGui::TextColored(
-      ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", detail_object_note(d).c_str());
+      ImGui::ColorConvertU32ToFloat4(look::col32(look::muted)), "%s", detail_object_note(d).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 
@@ -87,7 +87,7 @@ void detail_object_list(ElementPick& pick, const gebaeude::Items& items, std::ui
     const DetailObject d = detail_object_of(*figures);
     const std::string entry = detail_object_title(d) + "   ·   " + detail_object_note(d);
     ImGui::PushID(static_cast<int>(item->id));
-    if (studio::selectable(entry.c_str(), item->id == shown)) pick = {true, item->id};
+    if (look::selectable(entry.c_str(), item->id == shown)) pick = {true, item->id};
     ImGui::PopID();
   }
 }
@@ -98,7 +98,7 @@ void detail_element_row(ElementPick& pick, const gebaeude::Items& items, std::ui
   ImGui::SameLine();
   const auto figures = gebaeude::wall_figures(items, shown);
   const DetailObject d = figures ? detail_object_of(*figures) : DetailObject{shown, shown};
-  studio::framed_group([&] { show_detail_object_row(d, [&] { detail_object_list(pick, items, shown); }); });
+  look::framed_group([&] { show_detail_object_row(d, [&] { detail_object_list(pick, items, shown); }); });
 }
 
 std::string detail_tab_caption(std::uint8_t tab, bool has_proposal) {
@@ -122,7 +122,7 @@ void detail_tab_row(std::uint8_t& tab, bool has_proposal) {
     if (t) ImGui::SameLine(0, 7);
     // One id per tab whatever its caption, so a press that starts on "Prüfung" ends on "Prüfung •".
     const std::string label = detail_tab_caption(t, has_proposal) + "###detailtab" + std::to_string(t);
-    if (studio::tool_button(width, 30, "", label, tab == t, false).clicked) tab = t;
+    if (look::tool_button(width, 30, "", label, tab == t, false).clicked) tab = t;
   }
 }
 

@@ -40,10 +40,10 @@ bool metre_field(const char* id, double& value, double lo, double hi, std::strin
     }
     ImGui::SetNextItemWidth(width);
     const bool enter =
-        studio::input_text("##text",
-                           buffer.data(),
-                           buffer.size(),
-                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        look::input_text("##text",
+                         buffer.data(),
+                         buffer.size(),
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (enter || ImGui::IsItemDeactivated()) {
       std::string_view typed = grundlage::text::trim_white_space(buffer.data());
       const std::string_view suffix = grundlage::text::trim_white_space(unit);
@@ -56,7 +56,7 @@ bool metre_field(const char* id, double& value, double lo, double hi, std::strin
     ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_FrameBg));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgHovered));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::GetStyleColorVec4(ImGuiCol_FrameBgActive));
-    studio::button((shown + "###wert").c_str(), {width, 0});
+    look::button((shown + "###wert").c_str(), {width, 0});
     ImGui::PopStyleColor(3);
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0) && io.MouseDelta.x != 0)

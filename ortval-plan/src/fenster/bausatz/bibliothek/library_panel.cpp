@@ -21,8 +21,8 @@ namespace {
 
 using typen::aufbau::CoreSystem;
 
-constexpr ImU32 muted = studio::col32(studio::muted), accent = studio::col32(studio::teal),
-                band_text = studio::col32(studio::text_navy);
+constexpr ImU32 muted = look::col32(look::muted), accent = look::col32(look::teal),
+                band_text = look::col32(look::text_navy);
 
 // Temporary memory per GUI context and window, dropped when the context shuts down.
 struct Memory {
@@ -115,7 +115,7 @@ bool show_library_wall_list(const std::vector<::bibliothek::Entry>& library, Ass
   for (std::size_t i = 0; i < library.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     const std::string line = library_wall_text(library[i]) + " · " + library[i].wall.name;
-    if (studio::selectable(line.c_str(), a.catalogue && *a.catalogue == library[i])) {
+    if (look::selectable(line.c_str(), a.catalogue && *a.catalogue == library[i])) {
       choose_library_wall(a, library[i]);
       chosen = true;
     }
@@ -187,30 +187,30 @@ void draw_layer_bar(const detail::Spec& s) {
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, 34));
-  ImU32 core = studio::col32(studio::core_masonry);
+  ImU32 core = look::col32(look::core_masonry);
   switch (detail::core_system(s)) {
     case CoreSystem::masonry:
       break;
     case CoreSystem::reinforced:
-      core = studio::col32(studio::core_reinforced);
+      core = look::col32(look::core_reinforced);
       break;
     case CoreSystem::clt:
-      core = studio::col32(studio::core_clt);
+      core = look::col32(look::core_clt);
       break;
     case CoreSystem::steel_frame:
-      core = studio::col32(studio::core_steel_frame);
+      core = look::col32(look::core_steel_frame);
       break;
     case CoreSystem::timber_composite:
-      core = studio::col32(studio::core_timber_composite);
+      core = look::col32(look::core_timber_composite);
       break;
   }
   const struct {
     float mm;
     ImU32 fill;
-  } bands[4] = {{s.outside, studio::col32(studio::layer_outside)},
-                {s.insulation, studio::col32(studio::layer_insulation)},
+  } bands[4] = {{s.outside, look::col32(look::layer_outside)},
+                {s.insulation, look::col32(look::layer_insulation)},
                 {s.core, core},
-                {s.inside, studio::col32(studio::layer_inside)}};
+                {s.inside, look::col32(look::layer_inside)}};
   const double sum = static_cast<double>(s.outside) + s.insulation + s.core + s.inside;
   if (!(sum > 0) || !std::isfinite(sum)) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -220,7 +220,7 @@ void draw_layer_bar(const detail::Spec& s) {
     const float w = static_cast<float>(b.mm * width / sum);
     const ImVec2 lo(x, at.y), hi(x + w, at.y + 34);
     dl->AddRectFilled(lo, hi, b.fill);
-    dl->AddRect(lo, hi, studio::col32(studio::layer_outline), 0.0f, 0, 0.7f);
+    dl->AddRect(lo, hi, look::col32(look::layer_outline), 0.0f, 0, 0.7f);
     if (w > 40) {
       const std::string text = detail::format_millimetres(b.mm);
       ImFont* font = semi ? semi : ImGui::GetFont();
@@ -236,7 +236,7 @@ bool library_panel(ComponentTypeDialog& d) {
   ImGui::PushID("gemeinsamer-wandaufbau");
   if (!d.hide_switch) {
     bool on = d.build_up.has_value();
-    if (studio::checkbox("Gemeinsamer Wandaufbau", &on)) {
+    if (look::checkbox("Gemeinsamer Wandaufbau", &on)) {
       switch_shared_build_up(d, on);
       if (!on) {
         ImGui::PopID();
@@ -255,13 +255,13 @@ bool library_panel(ComponentTypeDialog& d) {
   }
   Assembly& a = *d.build_up;
 
-  const bool open_library = studio::button("Bibliothek öffnen …");
-  if (!d.library_error.empty()) note(d.library_error, 12, studio::col32(studio::warning_red));
+  const bool open_library = look::button("Bibliothek öffnen …");
+  if (!d.library_error.empty()) note(d.library_error, 12, look::col32(look::warning_red));
 
   const std::vector<::bibliothek::Entry> library =
       recall_loaded_library().value_or(::bibliothek::builtin_library());
   const std::string closed = a.catalogue ? library_wall_text(*a.catalogue) : "Aufbau wählen";
-  if (studio::begin_combo("##library-wall", closed.c_str())) {
+  if (look::begin_combo("##library-wall", closed.c_str())) {
     show_library_wall_list(library, a);
     ImGui::EndCombo();
   }
@@ -283,21 +283,21 @@ bool library_panel(ComponentTypeDialog& d) {
   ImGui::TextUnformatted("Tragschicht");
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.9f);
   const std::string core_text(typen::aufbau::core_label(a.material));
-  if (studio::begin_combo("##aufbau-material", core_text.c_str())) {
+  if (look::begin_combo("##aufbau-material", core_text.c_str())) {
     for (CoreSystem c : {CoreSystem::masonry,
                          CoreSystem::reinforced,
                          CoreSystem::clt,
                          CoreSystem::steel_frame,
                          CoreSystem::timber_composite}) {
       const std::string label(typen::aufbau::core_label(c));
-      if (studio::selectable(label.c_str(), a.material == c)) a.material = c;
+      if (look::selectable(label.c_str(), a.material == c)) a.material = c;
     }
     ImGui::EndCombo();
   }
   for (const bool wood : {false, true}) {
     if (wood) ImGui::SameLine();
     const std::string name(typen::aufbau::insulation_label(wood));
-    if (studio::selectable(name.c_str(), a.wood == wood, 0, ImGui::CalcTextSize(name.c_str()))) a.wood = wood;
+    if (look::selectable(name.c_str(), a.wood == wood, 0, ImGui::CalcTextSize(name.c_str()))) a.wood = wood;
   }
   if (a.material == CoreSystem::steel_frame || a.material == CoreSystem::timber_composite)
     note("Das Systemvolumen enthält auch Zwischenräume. Materialanteile sind offen.", 12, muted);

@@ -15,10 +15,10 @@ namespace {
 
 using gebaeude::Kind;
 
-const ImVec4 text_colour = studio::vec4(studio::text_navy);
-const ImVec4 error_red = studio::vec4(studio::warning_red);
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 text_colour = look::vec4(look::text_navy);
+const ImVec4 error_red = look::vec4(look::warning_red);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 secondary = look::vec4(look::muted);
 
 // Removed parts in the error colour, new ones in the accent colour, the rest in the text colour.
 const ImVec4& state_colour(const phasen::PhaseRow& row) {
@@ -45,7 +45,7 @@ bool phase_change_row(bool selected, const phasen::PhaseRow& row) {
   // The line is as high as the framed amount beside it (13 points and 6 of padding above and below), its
   // text centred in that height, so the whole row takes the click.
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0, 0.5f));
-  const bool clicked = studio::selectable(
+  const bool clicked = look::selectable(
       phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 13 + 2 * 6));
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();

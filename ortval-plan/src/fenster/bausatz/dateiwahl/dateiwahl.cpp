@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::studio {
+namespace ortval::dateiwahl {
 namespace {
 
 namespace fs = std::filesystem;
@@ -370,10 +370,10 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     if (!c.filters.empty()) {
       ImGui::SetNextItemWidth(320);
       const char* current = c.filters[std::min(c.filter, c.filters.size() - 1)].label.c_str();
-      if (studio::begin_combo("Dateityp", current)) {
+      if (look::begin_combo("Dateityp", current)) {
         for (std::size_t i = 0; i < c.filters.size(); ++i) {
           ImGui::PushID(int(i));
-          if (studio::selectable(c.filters[i].label.c_str(), i == c.filter)) {
+          if (look::selectable(c.filters[i].label.c_str(), i == c.filter)) {
             c.filter = i;
             refresh_chooser(c);
           }
@@ -385,7 +385,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     float list_height = ImGui::GetContentRegionAvail().y - 3 * ImGui::GetFrameHeightWithSpacing() - 4;
     std::optional<std::string> enter;
     if (ImGui::BeginChild("##eintraege", ImVec2(0, std::max(list_height, 60.0f)), true)) {
-      if (c.folder != "/" && studio::selectable("[..]", false, ImGuiSelectableFlags_AllowDoubleClick))
+      if (c.folder != "/" && look::selectable("[..]", false, ImGuiSelectableFlags_AllowDoubleClick))
         enter = "..";
       for (const app::ChooserEntry& e : c.entries) {
         ImGui::PushID(e.name.c_str());
@@ -396,7 +396,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
         const bool marked = several
                                 ? !e.folder && std::find(names.begin(), names.end(), e.name) != names.end()
                                 : (folder_choice || !e.folder) && e.name == c.name;
-        if (studio::selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
+        if (look::selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
           const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           if (e.folder && (!folder_choice || twice)) {
             enter = e.name;
@@ -424,28 +424,28 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
     ImGui::SetNextItemWidth(-1);
     // The name is typed at once: the field takes the keys when the chooser opens, its text selected.
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    bool typed_enter = studio::input_text(
+    bool typed_enter = look::input_text(
         "##pfad", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     if (c.name != buf) drop_replace_question(c);  // the question was about the name before
     c.name = buf;
-    if (c.problem) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", c.problem->c_str());
+    if (c.problem) ImGui::TextColored(look::vec4(look::warning_red), "%s", c.problem->c_str());
     if (const auto asked = replace_question(c)) {
       // Asked in place of the button row, so that the list and the name stay in view.
       const std::string question =
           "Die Datei „" + file_name_of(*asked) + "“ ist bereits vorhanden. Ersetzen?";
       ImGui::TextUnformatted(question.c_str());
-      if (studio::button("Ersetzen")) chosen = answer_replace_question(c, true);
+      if (look::button("Ersetzen")) chosen = answer_replace_question(c, true);
       ImGui::SameLine();
-      if (studio::button("Nicht ersetzen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      if (look::button("Nicht ersetzen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         answer_replace_question(c, false);
     } else {
       const ChooserMode mode = chooser_mode(c);
       const char* confirm = mode == ChooserMode::save_file ? "Speichern"
                             : mode == ChooserMode::folder  ? "Ordner wählen"
                                                            : "Öffnen";
-      if (studio::button(confirm) || typed_enter) chosen = confirm_chooser(c);
+      if (look::button(confirm) || typed_enter) chosen = confirm_chooser(c);
       ImGui::SameLine();
-      if (studio::button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+      if (look::button("Abbrechen") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
         c.open = false;
     }
     if (chosen) c.open = false;
@@ -457,4 +457,4 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
   return chosen;
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::dateiwahl

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/editor/file_chooser.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio {
+namespace ortval::dateiwahl {
 
 // None for an absolute path off network mounts and without a leading "//", else the refusal text.
 std::optional<std::string> check_local_path(const std::string& path);
@@ -102,4 +102,4 @@ std::optional<std::string> answer_replace_question(app::FileChooser& chooser, bo
 // closes). A refused choice stays in the chooser as its problem.
 std::optional<std::string> draw_file_chooser(app::FileChooser& chooser);
 
-}  // namespace ortval::studio
+}  // namespace ortval::dateiwahl

@@ -25,7 +25,7 @@ bool chosen_items_list(const std::vector<gebaeude::Item>& items, std::set<std::u
     ImGui::PushID(static_cast<int>(item.id));
     ImGui::BeginDisabled(!entry.enabled);
     bool ticked = true;
-    if (studio::checkbox(entry.label.c_str(), &ticked) && !ticked && entry.enabled) {
+    if (look::checkbox(entry.label.c_str(), &ticked) && !ticked && entry.enabled) {
       chosen.erase(item.id);
       dropped = true;
     }

@@ -17,7 +17,7 @@ namespace ortval::eingabezeilen {
 
 namespace {
 
-constexpr ImU32 kMuted = studio::col32(studio::muted), kInk = studio::col32(studio::text_navy);
+constexpr ImU32 kMuted = look::col32(look::muted), kInk = look::col32(look::text_navy);
 
 void muted_label(std::string_view text) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
@@ -40,8 +40,8 @@ bool limited_text_field(const char* id, const char* hint, std::string& text, std
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   std::copy(shown.begin(), shown.end(), buf.begin());
   if (width > 0) ImGui::SetNextItemWidth(width);
-  const bool edited = hint ? studio::input_text_with_hint(id, hint, buf.data(), buf.size())
-                           : studio::input_text(id, buf.data(), buf.size());
+  const bool edited = hint ? look::input_text_with_hint(id, hint, buf.data(), buf.size())
+                           : look::input_text(id, buf.data(), buf.size());
   std::string next(grundlage::text::prefix_code_points(buf.data(), limit));
   const bool changed = edited && next != text;
   if (edited) text = std::move(next);
@@ -109,8 +109,7 @@ void number_search_list(std::string& search, const std::vector<NumberEntry>& ent
   limited_text_field("##nummernsuche", "Nummer oder Art suchen", search, 64, 218);
   for (std::size_t i : search_matches(entries, search)) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(entries[i].label.c_str(), entries[i].number == current))
-      current = entries[i].number;
+    if (look::selectable(entries[i].label.c_str(), entries[i].number == current)) current = entries[i].number;
     ImGui::PopID();
   }
   if (entries.size() > 200) muted_label("Suche eingrenzen · bis zu 200 Treffer");

@@ -18,7 +18,7 @@
 namespace ortval::eingabezeilen {
 namespace {
 
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 secondary = look::vec4(look::muted);
 
 void note(const char* text, bool wrap = false) {
   ImFont* font = plattform::gui::fonts().small;
@@ -92,7 +92,7 @@ void show_opening_target_row(bool door, std::uint32_t& measure_mm, const std::st
   ImGui::SameLine();
   note(("Projektziel   " + target_text).c_str());
   ImGui::SameLine();
-  if (studio::button("Ziel einsetzen")) measure_mm = target_mm;
+  if (look::button("Ziel einsetzen")) measure_mm = target_mm;
 }
 
 void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float& indent_mm) {
@@ -150,7 +150,7 @@ void axis_range_fields(double from, double to, double span, double& min_copy, do
     ImGui::SetNextItemWidth(w);
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string figure = grundlage::text::decimal_comma(shown, 2);
-    const bool moved = studio::slider_scalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
+    const bool moved = look::slider_scalar(id, ImGuiDataType_Double, &shown, &from, &to, figure.c_str());
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Spanne %s m", grundlage::text::decimal_comma(span, 2).c_str());
     if (moved) copy = shown;
@@ -172,7 +172,7 @@ void axis_range_fields(double from, double to, double span, double& min_copy, do
 void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
                          double& max_copy) {
   ImGui::PushID(axis);
-  ImGui::TextColored(active ? studio::vec4(studio::teal) : secondary, "%s", axis);
+  ImGui::TextColored(active ? look::vec4(look::teal) : secondary, "%s", axis);
   // The fields fill the row from 24 points in, laid out from its right end.
   const float width =
       std::max(ImGui::GetContentRegionMax().x - 24, 2 * 40.0f + ImGui::GetStyle().ItemSpacing.x);

@@ -13,7 +13,7 @@
 namespace ortval::feld {
 namespace {
 
-constexpr ImU32 label_colour = studio::col32(studio::muted);
+constexpr ImU32 label_colour = look::col32(look::muted);
 constexpr float field_height = 29;
 
 }  // namespace

@@ -22,7 +22,7 @@ using gebaeude::Pt;
 
 constexpr double to_degrees = 57.29577951308232;
 constexpr double to_radians = 0.017453292519943295;
-const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 grey = look::vec4(look::muted);
 
 double exact(double v) {
   return std::abs(v) < 1e-12 ? 0 : v;
@@ -55,9 +55,9 @@ bool point_row(const char* name, Pt& p) {
 bool door_button(const char* text, const char* hint) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::border_grey));
-  const bool clicked = studio::button(text, ImVec2(ImGui::GetContentRegionAvail().x, 32));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(look::border_grey));
+  const bool clicked = look::button(text, ImVec2(ImGui::GetContentRegionAvail().x, 32));
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(2);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hint);

@@ -16,8 +16,8 @@
 namespace ortval::felder {
 namespace {
 
-const ImVec4 grey = studio::vec4(studio::muted);
-const ImVec4 ink = studio::vec4(studio::text_navy);
+const ImVec4 grey = look::vec4(look::muted);
+const ImVec4 ink = look::vec4(look::text_navy);
 
 void sized_text(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -35,7 +35,7 @@ bool show_storey_picker(const projekt::Book& model, std::size_t current, std::si
   bool picked = false;
   for (std::size_t n = 0; n < storeys_of(model); ++n) {
     ImGui::PushID(static_cast<int>(n));
-    if (studio::selectable(gebaeude::storey_label(model, n).c_str(), n == current)) {
+    if (look::selectable(gebaeude::storey_label(model, n).c_str(), n == current)) {
       choice = n;
       picked = true;
     }

@@ -16,8 +16,8 @@ namespace {
 
 using feld::format_length_text;
 
-const ImU32 accent = studio::col32(studio::teal);
-const ImU32 dark = studio::col32(studio::text_navy);
+const ImU32 accent = look::col32(look::teal);
+const ImU32 dark = look::col32(look::text_navy);
 
 }  // namespace
 
@@ -105,7 +105,7 @@ void show_coordinate_pair(const char* label, double& x, double& y) {
   ImGui::PushID(label);
   ImGui::AlignTextToFramePadding();
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(studio::col32(studio::muted)), "%s", label);
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(look::col32(look::muted)), "%s", label);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);

@@ -13,9 +13,9 @@
 namespace ortval::greifen {
 namespace {
 
-constexpr ImU32 ink = studio::col32(studio::text_navy), accent = studio::col32(studio::teal),
-                active_colour = studio::col32(studio::active_brown),
-                z_colour = studio::col32(studio::dark_ink), grid_line = studio::col32(studio::grip_grid_line);
+constexpr ImU32 ink = look::col32(look::text_navy), accent = look::col32(look::teal),
+                active_colour = look::col32(look::active_brown), z_colour = look::col32(look::dark_ink),
+                grid_line = look::col32(look::grip_grid_line);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -76,7 +76,7 @@ void draw_scale_bar(ImDrawList* painter, const ImVec2& min, const ImVec2& max, d
   // alpha carries the 231 of 255 (a premultiplied grey here would show as a grey panel).
   painter->AddRectFilled(ImVec2(b.x - 8, b.y - 26),
                          ImVec2(b.x + std::max(length + 7, 72.f), b.y + 7),
-                         studio::col32(studio::white, 231),
+                         look::col32(look::white, 231),
                          3);
   painter->AddLine(b, ImVec2(b.x + length, b.y), ink, 1.35f);
   painter->AddLine(b, ImVec2(b.x, b.y - 5), ink, 1.35f);

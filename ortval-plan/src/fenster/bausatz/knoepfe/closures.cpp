@@ -15,8 +15,8 @@ namespace ortval::knoepfe {
 
 namespace {
 
-const ImU32 kSlate = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
-            kWhite = studio::col32(studio::white);
+const ImU32 kSlate = look::col32(look::muted), kTeal = look::col32(look::teal),
+            kWhite = look::col32(look::white);
 
 // The teal button with its label in "Semi" white.
 // The size of a teal button: the label in "Semi" with the frame padding, at least `minimum`.
@@ -38,9 +38,9 @@ bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
   ImGui::PushStyleColor(ImGuiCol_Text, kWhite);
   ImGui::PushStyleColor(ImGuiCol_Button, kTeal);
   // Darker under the pointer: the theme's pale hover fill would take the white text.
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::col32(studio::teal_hovered));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::teal_pressed));
-  const bool clicked = studio::button(text.c_str(), size);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look::col32(look::teal_hovered));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, look::col32(look::teal_pressed));
+  const bool clicked = look::button(text.c_str(), size);
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
@@ -90,7 +90,7 @@ void width_depth_rows(double& width, double& depth) {
 void storeys_height_rows(std::uint64_t& storeys, double& height) {
   row_label("Geschosse");
   const std::uint64_t lo = 1, hi = 512;
-  studio::drag_scalar(
+  look::drag_scalar(
       "##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
   row_label("Höhe");
   bauteilzeilen::metre_field("hoehe", height, 1, 20, " m");
@@ -140,13 +140,12 @@ ClosureButtonLook closure_button_look(ClosureButton b) {
   return looks.at(static_cast<std::size_t>(b));
 }
 
-studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width,
-                                             bool selected) {
+look::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width, bool selected) {
   DisabledScope scope(!enabled);
-  return studio::semi_choice_button(width, label, selected);
+  return look::semi_choice_button(width, label, selected);
 }
 
-studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button) {
+look::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button) {
   const ClosureButtonLook look = closure_button_look(button);
   return enabled_choice_button(enabled, look.label, look.width, look.selected);
 }
@@ -165,7 +164,7 @@ bool turn_stair_bar_button(float row_width, bool enabled) {
 
 void journal_step_button(bool enabled, bool redo, bool& request) {
   DisabledScope scope(!enabled);
-  if (studio::semi_choice_button(191, redo ? "Schritt wiederholen" : "Schritt zurücknehmen", true).clicked)
+  if (look::semi_choice_button(191, redo ? "Schritt wiederholen" : "Schritt zurücknehmen", true).clicked)
     request = true;
 }
 
@@ -190,7 +189,7 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     else if (i)
       ImGui::SameLine();
     ImGui::PushID(int(i));
-    if (studio::selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
+    if (look::selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
       choice = entries[i].value;
       changed = true;
     }
@@ -206,13 +205,13 @@ bool control_role_list(std::uint8_t& role) {
 
 bool optional_index_entries(std::optional<std::size_t>& index, std::span<const std::string> names) {
   bool changed = false;
-  if (studio::selectable("Projektnull", !index) && index) {
+  if (look::selectable("Projektnull", !index) && index) {
     index.reset();
     changed = true;
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(int(i));
-    if (studio::selectable(names[i].c_str(), index == i) && index != i) {
+    if (look::selectable(names[i].c_str(), index == i) && index != i) {
       index = i;
       changed = true;
     }
@@ -227,7 +226,7 @@ bool collapsing_section(const char* title, bool semi_teal, const std::function<v
     if (semi) ImGui::PushFont(semi);
     ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
   }
-  const bool open = studio::collapsing_header(title);
+  const bool open = look::collapsing_header(title);
   if (semi_teal) {
     ImGui::PopStyleColor();
     if (semi) ImGui::PopFont();
@@ -284,14 +283,14 @@ void transmission_review_buttons(bool& send, bool& back) {
   ImGui::SetCursorPosX(back_x + back_width + style.ItemSpacing.x);
   send = primary_action_button(send_label);
   ImGui::SameLine(back_x);
-  if (studio::button(back_label)) back = true;
+  if (look::button(back_label)) back = true;
 }
 
-studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian) {
+look::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian) {
   DisabledScope scope(!enabled);
   const char* label = adopt_stage ? (italian ? "Applica" : "Übernehmen")
                                   : (italian ? "Verifica modifiche" : "Änderungen prüfen");
-  studio::ButtonResponse r;
+  look::ButtonResponse r;
   r.clicked = teal_button(label, 5, {68, 31});
   r.hovered = ImGui::IsItemHovered();
   r.height = ImGui::GetItemRectSize().y;

@@ -43,9 +43,8 @@ struct ClosureButtonLook {
 ClosureButtonLook closure_button_look(ClosureButton button);
 
 // A choice button inside a scope that is disabled while `enabled` is false.
-studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width,
-                                             bool selected);
-studio::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button);
+look::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width, bool selected);
+look::ButtonResponse enabled_choice_button(bool enabled, ClosureButton button);
 // The same, true only on a click while enabled.
 bool closure_button(ClosureButton button, bool enabled);
 
@@ -123,6 +122,6 @@ inline bool accent_button(std::string_view label) {
   return primary_action_button(label);
 }
 void transmission_review_buttons(bool& send, bool& back);
-studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian);
+look::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian);
 
 }  // namespace ortval::knoepfe

@@ -31,11 +31,11 @@ std::size_t storey_of_body(const std::optional<std::string>& id, const projekt::
 ImU32 kind_colour(baukoerper::BodyKind kind) {
   switch (kind) {
     case baukoerper::BodyKind::slab:
-      return studio::col32(studio::body_slab);
+      return look::col32(look::body_slab);
     case baukoerper::BodyKind::basement:
-      return studio::col32(studio::body_basement);
+      return look::col32(look::body_basement);
     default:
-      return studio::col32(studio::body_roof);
+      return look::col32(look::body_roof);
   }
 }
 
@@ -66,7 +66,7 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const projekt::Book& m, float o
   for (const baukoerper::Body& b : m.volumes.bodies) {
     if (!body_on_active_storey(b, m) || b.ring.size() < 3) continue;
     const bool muted = b.kind == baukoerper::BodyKind::basement && m.house;
-    const ImU32 colour = muted ? studio::col32(studio::muted, 166) : kind_colour(b.kind);
+    const ImU32 colour = muted ? look::col32(look::muted, 166) : kind_colour(b.kind);
     const float width = muted ? 1.0f : 1.8f;
     closed(b.ring, colour, width);
     if (b.kind == baukoerper::BodyKind::basement)
@@ -79,7 +79,7 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const projekt::Book& m, float o
       dl->AddLine(at(c.lo), at(c.hi), colour, 0.8f);
     }
   }
-  const ImU32 teal = studio::col32(studio::teal);
+  const ImU32 teal = look::col32(look::teal);
   for (const baukoerper::Turn& t : m.volumes.turns) {
     if (!turn_on_active_storey(t, m)) continue;
     const auto body = baukoerper::build_turn_body(t, m.volumes.bodies, m);
@@ -87,9 +87,8 @@ void paint_plan_bodies_and_turns(ImDrawList* dl, const projekt::Book& m, float o
     for (const baukoerper::Tread& tread : body->treads) {
       const ImVec2 p = at(tread.lo), q = at(tread.hi);
       const ImVec2 lo{std::min(p.x, q.x), std::min(p.y, q.y)}, hi{std::max(p.x, q.x), std::max(p.y, q.y)};
-      dl->AddRectFilled(
-          lo, hi, tread.landing ? studio::col32(studio::stair_landing) : studio::col32(studio::white));
-      dl->AddRect(lo, hi, studio::col32(studio::dark_ink), 0, 0, 1.0f);
+      dl->AddRectFilled(lo, hi, tread.landing ? look::col32(look::stair_landing) : look::col32(look::white));
+      dl->AddRect(lo, hi, look::col32(look::dark_ink), 0, 0, 1.0f);
     }
     const ImVec2 line[] = {at(body->foot), at(body->landing_in), at(body->landing_out), at(body->exit)};
     dl->AddPolyline(line, 4, teal, ImDrawFlags_None, 1.6f);

@@ -10,9 +10,9 @@
 namespace ortval::knoepfe {
 namespace {
 
-const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kWood = studio::col32(studio::stair_wood),
-            kSlate = studio::col32(studio::stair_slate), kWhite = studio::col32(studio::white);
+const ImU32 kInk = look::col32(look::text_navy), kGrey = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kWood = look::col32(look::stair_wood),
+            kSlate = look::col32(look::stair_slate), kWhite = look::col32(look::white);
 
 struct Screen {
   float ox, oy, scale;
@@ -34,7 +34,7 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const Screen screen{ox, oy, scale};
   const auto [o0, o1] = screen.box(bezug::stair_opening_rect(s));
-  if (opening_view) dl->AddRectFilled(o0, o1, studio::col32(studio::pale_teal));
+  if (opening_view) dl->AddRectFilled(o0, o1, look::col32(look::pale_teal));
   const std::uint64_t rises = s.rises, covered = s.covered;
   const std::uint64_t first = opening_view ? covered : 0;
   // A run of more treads than the checks allow is painted up to the checks' limit only.
@@ -42,11 +42,11 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
   for (std::uint64_t k = first; rises >= 2 && k <= last; ++k) {
     const auto [t0, t1] = screen.box(bezug::stair_tread_box(s, double(k)));
     if (opening_view) {
-      dl->AddRectFilled(t0, t1, studio::col32(studio::pale_grey_blue));
+      dl->AddRectFilled(t0, t1, look::col32(look::pale_grey_blue));
       dl->AddRect(t0, t1, kGrey, 0, 0, 0.9f);
     } else {
       dl->AddRectFilled(
-          t0, t1, k < covered ? studio::col32(studio::stair_covered) : studio::col32(studio::stair_tread));
+          t0, t1, k < covered ? look::col32(look::stair_covered) : look::col32(look::stair_tread));
       dl->AddRect(t0, t1, kWood, 0, 0, 0.9f);
     }
   }
@@ -74,7 +74,7 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
 void paint_section_slab(ImDrawList* dl, ImVec2 p0, ImVec2 p1, float finish) {
   const float x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y;
   if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1)) return;
-  dl->AddRectFilled(p0, p1, studio::col32(studio::stair_wall));
+  dl->AddRectFilled(p0, p1, look::col32(look::stair_wall));
   const float e = y0 + std::clamp(std::isfinite(finish) ? finish : 0.0f, 0.0f, y1 - y0);
   const float h = std::max(y1 - 7, e), m = (y1 + e) / 2;
   // Bounded by the width, which the caller's rectangle keeps on screen.
@@ -84,7 +84,7 @@ void paint_section_slab(ImDrawList* dl, ImVec2 p0, ImVec2 p1, float finish) {
     dl->AddLine({x, y1}, {std::min(x + 7, x1), h}, kGrey, 0.65f);
     if (i % 2 == 0) dl->AddCircleFilled({x + 3, m}, 0.95f, kGrey);
   }
-  dl->AddRectFilled(p0, {x1, e}, studio::col32(studio::stair_riser));
+  dl->AddRectFilled(p0, {x1, e}, look::col32(look::stair_riser));
   dl->AddLine({x0, e}, {x1, e}, kGrey, 0.9f);
   dl->AddRect(p0, p1, kInk, 0, 0, 1.1f);
   dl->AddLine(p0, {x1, y0}, kWood, 2.2f);

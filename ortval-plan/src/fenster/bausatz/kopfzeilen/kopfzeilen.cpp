@@ -36,9 +36,9 @@ class FromRight {
 void page_pair(FromRight& row, const char* form_label, const char* other_label, bool& show_form) {
   const float other = FromRight::button_width(other_label), form = FromRight::button_width(form_label);
   row.place(other + form + ImGui::GetStyle().ItemSpacing.x);
-  if (studio::selectable(form_label, show_form, 0, ImVec2(form, 0))) show_form = true;
+  if (look::selectable(form_label, show_form, 0, ImVec2(form, 0))) show_form = true;
   ImGui::SameLine();
-  if (studio::selectable(other_label, !show_form, 0, ImVec2(other, 0))) show_form = false;
+  if (look::selectable(other_label, !show_form, 0, ImVec2(other, 0))) show_form = false;
 }
 
 void state_caption(FromRight& row, std::uint64_t model_state, const char* spacing) {
@@ -69,10 +69,10 @@ void profile_body_title_switches(const ProfileBodyHeader& h, bool values_face, b
                 order = FromRight::button_width("Auftrag eingeben");
     row.place(draw + order + ImGui::GetStyle().ItemSpacing.x);
     if (!h.order_enabled) ImGui::BeginDisabled();
-    if (studio::button("Auftrag eingeben") && h.order_enabled) order_face_requested = true;
+    if (look::button("Auftrag eingeben") && h.order_enabled) order_face_requested = true;
     if (!h.order_enabled) ImGui::EndDisabled();
     ImGui::SameLine();
-    if (studio::button("Profil zeichnen")) draw_profile_requested = true;
+    if (look::button("Profil zeichnen")) draw_profile_requested = true;
   } else {
     state_caption(row, h.model_state, "   ·   ");
   }
@@ -106,7 +106,7 @@ std::string workpiece_view_caption(const WorkpieceView& v, float available_width
 }
 
 void workpiece_view_fit_row(WorkpieceView& v, float available_width) {
-  if (studio::button("Einpassen")) reset_workpiece_view(v);
+  if (look::button("Einpassen")) reset_workpiece_view(v);
   if (const std::string caption = workpiece_view_caption(v, available_width); !caption.empty()) {
     ImGui::SameLine();
     df::text(caption, 12.5f, df::kSlate);
@@ -141,7 +141,7 @@ Caption profile_dimension_caption(const DimensionCaptionState& s, float width) {
 void profile_dimension_caption_row(const DimensionCaptionState& s, bool& point_input_open, float width) {
   if (s.point_values_mode && !s.review_open && !s.preview_shown) {
     if (s.point_input_locked) ImGui::BeginDisabled();
-    if (studio::button("Maße am Punkt") && !s.point_input_locked) point_input_open = !point_input_open;
+    if (look::button("Maße am Punkt") && !s.point_input_locked) point_input_open = !point_input_open;
     if (s.point_input_locked) ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip(
@@ -163,7 +163,7 @@ void camera_profile_header(std::uint8_t& page, bool project_profiles, bool show_
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   for (std::uint8_t k = 0; k < (project_profiles ? 3 : 2); ++k) {
     if (k) ImGui::SameLine();
-    if (studio::selectable(tabs[k], page == k, 0, ImGui::CalcTextSize(tabs[k]))) {
+    if (look::selectable(tabs[k], page == k, 0, ImGui::CalcTextSize(tabs[k]))) {
       page = k;
       cleared = false;
     }

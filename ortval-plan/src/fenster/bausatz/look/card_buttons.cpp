@@ -5,7 +5,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/tool_button.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 namespace {
 
 // Disabled areas report no click, whatever the toolkit saw.
@@ -46,4 +46,4 @@ bool output_command_button(bool enabled, float width, std::string_view caption) 
   return in_area(enabled, [&] { return semi_choice_button(width, caption, false).clicked; });
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

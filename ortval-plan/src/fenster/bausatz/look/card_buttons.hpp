@@ -3,7 +3,7 @@
 // inside an area which may be disabled (view switcher, tool-bar icons, output file commands).
 #include <string_view>
 
-namespace ortval::studio {
+namespace ortval::look {
 
 // The detail editor's panel header: 23 × 22; sets `close` on a click and never clears it.
 void panel_close_button(bool& close);
@@ -21,4 +21,4 @@ bool enabled_icon_button(bool enabled, std::string_view icon);
 // A plain choice button of the given width.
 bool output_command_button(bool enabled, float width, std::string_view caption);
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

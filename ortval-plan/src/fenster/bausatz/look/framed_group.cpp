@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 
 void framed_group(const std::function<void()>& body) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -27,4 +27,4 @@ void framed_group(const std::function<void()>& body) {
   ImGui::Dummy(ImVec2(end.x - start.x, ImGui::GetStyle().ItemSpacing.y));
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -9,7 +9,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 
 // col32 packs as IM_COL32 does; an ImGui build with another channel order stops here.
 static_assert(col32(Rgb{1, 2, 3}, 4) == IM_COL32(1, 2, 3, 4));
@@ -97,4 +97,4 @@ ButtonResponse semi_choice_button(float width, std::string_view text, bool selec
   return r;
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

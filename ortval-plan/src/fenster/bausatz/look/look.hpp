@@ -7,7 +7,7 @@
 
 struct ImGuiContext;
 
-namespace ortval::studio {
+namespace ortval::look {
 
 struct Rgb {
   unsigned char r, g, b;
@@ -181,4 +181,4 @@ struct ButtonResponse {
 // points high; its border is teal when selected or hovered.
 ButtonResponse semi_choice_button(float width, std::string_view text, bool selected);
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -4,7 +4,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 
 RichText semibold_text(std::string text, float size) {
   Rgb colour = text_navy;
@@ -32,4 +32,4 @@ void show_rich_text(const RichText& t) {
   if (font) ImGui::PopFont();
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 
 struct RichText {
   std::string text;
@@ -26,4 +26,4 @@ RichText semibold_ink_text(std::string text, float size);
 // Draws the text as one label, wrapping at the layout's width.
 void show_rich_text(const RichText& text);
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

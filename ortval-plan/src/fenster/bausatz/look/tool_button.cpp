@@ -9,7 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/bausatz/symbole/icons.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 namespace {
 
 // Opaque, faded like the toolkit's own widgets in a disabled area.
@@ -75,4 +75,4 @@ ToolResponse tool_button(float width, float height, std::string_view icon, std::
   return r;
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -5,7 +5,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 
 struct ToolResponse {
   bool clicked = false, hovered = false;
@@ -16,4 +16,4 @@ struct ToolResponse {
 ToolResponse tool_button(float width, float height, std::string_view icon, std::string_view label,
                          bool selected, bool dark_surface);
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 namespace {
 
 // The width of the state border, or 0 where the item keeps the toolkit's own border: at rest, or where the
@@ -169,4 +169,4 @@ bool slider_scalar(const char* label, ImGuiDataType data_type, void* p_data, con
   return changed;
 }
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace ortval::studio {
+namespace ortval::look {
 
 // Round the frame of the item just drawn (not the label beside it): teal, 1 point while it is hovered or
 // held, 1.5 points when `selected`. Only where the theme's border stands (a frame border in the theme's
@@ -41,4 +41,4 @@ bool slider_float(const char* label, float* v, float v_min, float v_max, const c
 bool slider_scalar(const char* label, ImGuiDataType data_type, void* p_data, const void* p_min,
                    const void* p_max, const char* format = nullptr, ImGuiSliderFlags flags = 0);
 
-}  // namespace ortval::studio
+}  // namespace ortval::look

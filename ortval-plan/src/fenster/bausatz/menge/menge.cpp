@@ -19,7 +19,7 @@ bool show_optional_amount(std::optional<double>& amount, const char* label, cons
   ImGui::PushID(label);
   bool changed = false;
   bool ticked = amount.has_value();
-  if (studio::checkbox(label, &ticked)) {
+  if (look::checkbox(label, &ticked)) {
     set_optional_amount(amount, ticked);
     changed = true;
   }

@@ -62,8 +62,8 @@ void survey_window_content(const ContentSize& size, bool check_view, std::string
     const SizedBody& middle = check_view ? blocks.check_list : blocks.editing_area;
     if (middle) middle(size.width, size.height);
     ImGui::Separator();
-    const studio::Rgb colour = warning ? studio::warning_red : studio::muted;
-    studio::show_rich_text(studio::RichText{std::string(survey_status_text(status)), "", 12, colour});
+    const look::Rgb colour = warning ? look::warning_red : look::muted;
+    look::show_rich_text(look::RichText{std::string(survey_status_text(status)), "", 12, colour});
     if (blocks.button_row) blocks.button_row();
   });
 }

@@ -9,12 +9,12 @@
 
 namespace ortval::netz {
 
-inline constexpr std::uint32_t ink_colour = studio::rgb_hex(studio::text_navy);
-inline constexpr std::uint32_t secondary_colour = studio::rgb_hex(studio::muted);
-inline constexpr std::uint32_t finding_colour = studio::rgb_hex(studio::warning_red);
-inline constexpr std::uint32_t selection_colour = studio::rgb_hex(studio::teal);
-inline constexpr std::uint32_t canvas_colour = studio::rgb_hex(studio::pale_grey_blue);
-inline constexpr std::uint32_t wall_colour = studio::rgb_hex(studio::network_wall);
+inline constexpr std::uint32_t ink_colour = look::rgb_hex(look::text_navy);
+inline constexpr std::uint32_t secondary_colour = look::rgb_hex(look::muted);
+inline constexpr std::uint32_t finding_colour = look::rgb_hex(look::warning_red);
+inline constexpr std::uint32_t selection_colour = look::rgb_hex(look::teal);
+inline constexpr std::uint32_t canvas_colour = look::rgb_hex(look::pale_grey_blue);
+inline constexpr std::uint32_t wall_colour = look::rgb_hex(look::network_wall);
 
 inline ImU32 im_colour(std::uint32_t rgb) {
   return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);

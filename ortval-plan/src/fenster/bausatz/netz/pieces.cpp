@@ -20,7 +20,7 @@ namespace {
 
 bool enabled_button(const char* label, bool enabled, float width) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label, ImVec2(width, 0));
+  const bool clicked = look::button(label, ImVec2(width, 0));
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -39,7 +39,7 @@ ListDetailPlan capped_detail(ListDetailPlan plan, float cap) {
 
 bool fixed_width_button(float width, const std::string& text, bool enabled, bool selected) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
+  const bool clicked = look::semi_choice_button(width, text, selected).clicked;
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -54,15 +54,15 @@ std::string grid_snap_label(double grid) {
 void show_grid_snap_row(double& grid, bool& orthogonal, bool& snap,
                         const std::function<void(double&)>& raster_list) {
   ImGui::SetNextItemWidth(110);
-  if (studio::begin_combo("##raster", grid_snap_label(grid).c_str())) {
+  if (look::begin_combo("##raster", grid_snap_label(grid).c_str())) {
     if (raster_list) raster_list(grid);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
-  if (studio::tool_button(96, 32, "", "Orthogonal", orthogonal, false).clicked) orthogonal = !orthogonal;
+  if (look::tool_button(96, 32, "", "Orthogonal", orthogonal, false).clicked) orthogonal = !orthogonal;
   hover_text("F8 oder Umschalt");
   ImGui::SameLine();
-  if (studio::tool_button(56, 32, "", "Fang", snap, false).clicked) snap = !snap;
+  if (look::tool_button(56, 32, "", "Fang", snap, false).clicked) snap = !snap;
   hover_text("Alt setzt den Fang kurz aus");
 }
 
@@ -78,7 +78,7 @@ void show_progress_animation() {
 
 void show_open_cancel_row(const std::string& project, bool& cancel, const std::function<void()>& progress) {
   const float width = std::max(ImGui::GetContentRegionAvail().x - 268, 100.0f);
-  if (studio::button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
+  if (look::button("Öffnen abbrechen", ImVec2(width, 36))) cancel = true;
   // One row: the 268 points beside the button hold the name and the running mark, 16 points after it,
   // both centred on the button's height.
   ImGui::SameLine(0, 16);
@@ -131,27 +131,26 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<netze::
                                             const std::function<void()>& storey_popup) {
   SectionStripRequest request;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
-  stuecke::heading("A–A", 16, studio::teal);
+  stuecke::heading("A–A", 16, look::teal);
   if (storey_popup) storey_popup();
   ImGui::SameLine(0, 5 + 8);
-  if (studio::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
+  if (look::tool_button(135, 32, "line", "Linie zeichnen", drawing, false).clicked) {
     drawing = !drawing;
     pending.reset();
   }
   hover_text("Zwei Punkte im Grundriss setzen");
   ImGui::SameLine();
-  if (studio::button("Quer", ImVec2(66, 32))) request.place = netze::default_section_line(working, false);
+  if (look::button("Quer", ImVec2(66, 32))) request.place = netze::default_section_line(working, false);
   hover_text("Waagerecht durch die Mitte");
   ImGui::SameLine();
-  if (studio::button("Längs", ImVec2(66, 32))) request.place = netze::default_section_line(working, true);
+  if (look::button("Längs", ImVec2(66, 32))) request.place = netze::default_section_line(working, true);
   hover_text("Senkrecht durch die Mitte");
   ImGui::SameLine();
-  if (studio::button("Blick umkehren", ImVec2(134, 32)))
+  if (look::button("Blick umkehren", ImVec2(134, 32)))
     request.place = reversed_section_line(pending, current, working);
   if (width > 666) {
     ImGui::SameLine();
-    if (studio::tool_button(118, 32, "export", "Schnittblatt", false, false).clicked)
-      request.save_sheet = true;
+    if (look::tool_button(118, 32, "export", "Schnittblatt", false, false).clicked) request.save_sheet = true;
     hover_text("SVG mit zugehörigen Details speichern");
   }
   // The running mark belongs to the owner's content (its work in progress); without content nothing runs.
@@ -166,10 +165,10 @@ SectionStripRequest show_section_line_strip(bool& drawing, std::optional<netze::
 
 void show_start_actions(StartAction& pending) {
   const float w = (ImGui::GetContentRegionAvail().x - 8) / 2;
-  if (studio::tool_button(w, 35, "open", "Datei öffnen …", false, false).clicked)
+  if (look::tool_button(w, 35, "open", "Datei öffnen …", false, false).clicked)
     pending = StartAction::open_file;
   ImGui::SameLine(0, 8);
-  if (studio::tool_button(w, 35, "", "Befehl suchen    Strg+K", false, false).clicked)
+  if (look::tool_button(w, 35, "", "Befehl suchen    Strg+K", false, false).clicked)
     pending = StartAction::command_search;
 }
 
@@ -197,14 +196,14 @@ void show_apply_discard_bar(bool pending, bool& apply, bool& discard) {
   if (ImGui::GetContentRegionAvail().x > 109)
     sized_text(pending ? "Vorschau" : "Modellstand",
                12,
-               pending ? studio::rgb_hex(studio::air_orange) : secondary_colour);
+               pending ? look::rgb_hex(look::air_orange) : secondary_colour);
   else
     ImGui::NewLine();
 }
 
 void show_status_caption(const std::string& caption, bool problem) {
   ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-  sized_text(caption, 13, problem ? studio::rgb_hex(studio::discard_brown) : selection_colour);
+  sized_text(caption, 13, problem ? look::rgb_hex(look::discard_brown) : selection_colour);
   ImGui::PopItemWidth();
 }
 

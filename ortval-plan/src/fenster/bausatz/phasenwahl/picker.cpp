@@ -46,7 +46,7 @@ std::pair<bool, std::uint32_t> pick_detail_object(const gebaeude::Items& items, 
   const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(lo, hi, true);
-  dl->AddRectFilled(lo, hi, studio::col32(studio::pale_grey_blue), 5);
+  dl->AddRectFilled(lo, hi, look::col32(look::pale_grey_blue), 5);
   const std::optional<PickerMap> map = detail_picker_map(items, lo.x, lo.y);
   std::pair<bool, std::uint32_t> out{false, chosen};
   if (!map) {  // without a wall there is nothing to choose from
@@ -58,17 +58,16 @@ std::pair<bool, std::uint32_t> pick_detail_object(const gebaeude::Items& items, 
       return ImVec2(float(p.x * map->scale + map->offset_x), float(p.y * map->scale + map->offset_y));
     };
     for (const gebaeude::Item& it : items)
-      if (it.kind == gebaeude::Kind::wall)
-        dl->AddLine(at(it.a), at(it.b), studio::col32(studio::muted), 1.7f);
+      if (it.kind == gebaeude::Kind::wall) dl->AddLine(at(it.a), at(it.b), look::col32(look::muted), 1.7f);
     for (const gebaeude::Item& it : items)
-      if (is_opening(it.kind)) dl->AddLine(at(it.a), at(it.b), studio::col32(studio::phase_opening), 1.8f);
-    const ImU32 teal = studio::col32(studio::teal);
+      if (is_opening(it.kind)) dl->AddLine(at(it.a), at(it.b), look::col32(look::phase_opening), 1.8f);
+    const ImU32 teal = look::col32(look::teal);
     for (const gebaeude::Item& it : items) {
       if (it.id != chosen) continue;
       const ImVec2 a = at(it.a), b = at(it.b), mid((a.x + b.x) / 2, (a.y + b.y) / 2);
       dl->AddLine(a, b, teal, 3.2f);
       dl->AddCircleFilled(mid, 5.5f, teal);
-      dl->AddCircleFilled(mid, 2.4f, studio::col32(studio::white));
+      dl->AddCircleFilled(mid, 2.4f, look::col32(look::white));
       break;
     }
     const ImVec2 mouse = ImGui::GetIO().MousePos;

@@ -11,11 +11,11 @@ namespace ortval::phasenwahl {
 PlanRgb phase_colour(std::uint8_t phase) {
   switch (phase) {
     case 1:
-      return studio::rgb_as<PlanRgb>(studio::warning_red);
+      return look::rgb_as<PlanRgb>(look::warning_red);
     case 2:
-      return studio::rgb_as<PlanRgb>(studio::teal);
+      return look::rgb_as<PlanRgb>(look::teal);
     default:
-      return studio::rgb_as<PlanRgb>(studio::text_navy);
+      return look::rgb_as<PlanRgb>(look::text_navy);
   }
 }
 
@@ -83,7 +83,7 @@ PhasePlanResponse show_phase_plan(const phasen::PhaseComparison& comparison, Pha
       dashed_line(dl, a, b, c, 2, 4, 3);
     } else {
       if (row.item.kind == gebaeude::Kind::door || row.item.kind == gebaeude::Kind::window)
-        dl->AddLine(a, b, studio::col32(studio::white), 11);
+        dl->AddLine(a, b, look::col32(look::white), 11);
       dl->AddLine(a, b, c, e.width);
     }
   }

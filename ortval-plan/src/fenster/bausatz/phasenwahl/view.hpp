@@ -18,9 +18,9 @@ struct PlanRgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const PlanRgb&, const PlanRgb&) = default;
 };
-inline constexpr PlanRgb kPhaseSheet = studio::rgb_as<PlanRgb>(studio::pale_grey_blue),
-                         kPhaseFaded = studio::rgb_as<PlanRgb>(studio::phase_faded),
-                         kPhaseSelected = studio::rgb_as<PlanRgb>(studio::phase_selected);
+inline constexpr PlanRgb kPhaseSheet = look::rgb_as<PlanRgb>(look::pale_grey_blue),
+                         kPhaseFaded = look::rgb_as<PlanRgb>(look::phase_faded),
+                         kPhaseSelected = look::rgb_as<PlanRgb>(look::phase_selected);
 // The colour of phase 0, 1 or 2.
 PlanRgb phase_colour(std::uint8_t phase);
 

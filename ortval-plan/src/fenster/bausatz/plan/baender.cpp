@@ -72,14 +72,14 @@ std::optional<std::pair<float, float>> crossing_span(const WallFrame& f, gebaeud
 std::uint32_t layer_colour(const schichten::WallLayerRecord& r, int layer) {
   switch (layer) {
     case 0:
-      return studio::col32(studio::band_outside);
+      return look::col32(look::band_outside);
     case 1:
-      return r.insulation_variant ? studio::col32(studio::band_insulation_variant)
-                                  : studio::col32(studio::band_insulation);
+      return r.insulation_variant ? look::col32(look::band_insulation_variant)
+                                  : look::col32(look::band_insulation);
     case 2:
-      return studio::col32(studio::wall_core_by_class[std::min<std::uint8_t>(r.core_class, 5)]);
+      return look::col32(look::wall_core_by_class[std::min<std::uint8_t>(r.core_class, 5)]);
     default:
-      return studio::col32(studio::band_inside);
+      return look::col32(look::band_inside);
   }
 }
 
@@ -137,7 +137,7 @@ void paint_wall_layer_bands(ImDrawList* p, const projekt::Book& model, const Ite
                             float zoom) {
   if (!(std::isfinite(zoom) && zoom > 0)) return;
   const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
-  const std::uint32_t separator = studio::col32(studio::band_separator);
+  const std::uint32_t separator = look::col32(look::band_separator);
   for (const Item& w : items) {
     auto r = fitting_record(w, model, zoom);
     if (!r) continue;
@@ -204,7 +204,7 @@ void paint_section_marker(ImDrawList* p, const Rect&, ScreenPt a, ScreenPt b, bo
   const std::uint32_t red = error_red;
   const float radius = emphasised ? 10.5f : 8, label_size = emphasised ? 13 : 10.5f;
   auto end_circle = [&](ScreenPt c) {
-    p->AddCircleFilled(ImVec2(c.x, c.y), radius, studio::col32(studio::white));
+    p->AddCircleFilled(ImVec2(c.x, c.y), radius, look::col32(look::white));
     p->AddCircle(ImVec2(c.x, c.y), radius, red, 0, 1.5f);
     const ImFont* font = ImGui::GetFont();
     ImVec2 ts = font->CalcTextSizeA(label_size, 1e9f, 0, "A");
@@ -219,7 +219,7 @@ void paint_section_marker(ImDrawList* p, const Rect&, ScreenPt a, ScreenPt b, bo
   }
   const ScreenPt u{d.x / len, d.y / len}, n{-u.y, u.x};
   const float stroke = (emphasised ? 2.1f : 1.8f) + (handle_mode == 2 ? 1.0f : 0.0f);
-  p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), studio::col32(studio::white, 38), stroke + 2);
+  p->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), look::col32(look::white, 38), stroke + 2);
   const float dash = emphasised ? 19 : 10;
   for (float s = 0; s < len; s += dash + 4) {
     float e = std::min(s + dash, len);

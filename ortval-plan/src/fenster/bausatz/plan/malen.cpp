@@ -50,7 +50,7 @@ float length(ScreenPt a) {
 }
 
 constexpr std::uint32_t halo(unsigned alpha) {
-  return studio::col32(studio::halo_cyan, alpha);
+  return look::col32(look::halo_cyan, alpha);
 }
 
 const ImFont* semi_font() {
@@ -90,14 +90,14 @@ struct Style {
 Style style_of(ItemState s) {
   switch (s) {
     case ItemState::normal:
-      return {studio::col32(studio::plan_slate), studio::col32(studio::plan_slate_light), 1.0f, 0};
+      return {look::col32(look::plan_slate), look::col32(look::plan_slate_light), 1.0f, 0};
     case ItemState::hovered:
-      return {studio::col32(studio::plan_hover), studio::col32(studio::plan_hover), 1.23f, 25};
+      return {look::col32(look::plan_hover), look::col32(look::plan_hover), 1.23f, 25};
     case ItemState::selected:
     case ItemState::active:
       return {accent_teal, accent_teal, 1.5f, 49};
     case ItemState::preview:
-      return {studio::col32(studio::plan_selected), studio::col32(studio::plan_selected), 1.5f, 70};
+      return {look::col32(look::plan_selected), look::col32(look::plan_selected), 1.5f, 70};
   }
   return {};
 }
@@ -159,8 +159,8 @@ void paint_dimension(ImDrawList* p, const PlanTransform& t, const Item& item, It
   if (!boxes_touch(box, LabelRect{clip.min_x, clip.min_y, clip.max_x, clip.max_y})) return;
   labels.push_back(box);
   std::uint32_t back = state == ItemState::normal || state == ItemState::hovered
-                           ? studio::col32(studio::tag_white, 241)
-                           : studio::col32(studio::plan_handle_fill);
+                           ? look::col32(look::tag_white, 241)
+                           : look::col32(look::plan_handle_fill);
   paint_band(p, C - u * (tw / 2 + 2.7f), C + u * (tw / 2 + 2.7f), n * (th / 2 + 0.7f), back);
   // The text is laid out level around C and then turned about C into the line's direction.
   int first = p->VtxBuffer.Size;
@@ -177,7 +177,7 @@ void paint_dimension(ImDrawList* p, const PlanTransform& t, const Item& item, It
 void paint_symbol(ImDrawList* p, ScreenPt A, float scale, Kind kind, ItemState state) {
   const bool light = kind == Kind::light;
   const float H = std::max(scale * (light ? 0.12f : 0.15f), 7.0f);
-  std::uint32_t k = light ? studio::col32(studio::plan_light_mark) : studio::col32(studio::plan_dark_mark);
+  std::uint32_t k = light ? look::col32(look::plan_light_mark) : look::col32(look::plan_dark_mark);
   float J = 1;
   unsigned halo_alpha = style_of(state).halo_alpha;
   if (state != ItemState::normal) {
@@ -188,20 +188,19 @@ void paint_symbol(ImDrawList* p, ScreenPt A, float scale, Kind kind, ItemState s
   const bool plain = state == ItemState::normal || state == ItemState::hovered;
   if (light) {
     p->AddCircleFilled(
-        iv(A), H, plain ? studio::col32(studio::plan_plain_handle) : studio::col32(studio::plan_handle_fill));
+        iv(A), H, plain ? look::col32(look::plan_plain_handle) : look::col32(look::plan_handle_fill));
     p->AddCircle(iv(A), H, k, 0, 1.75f * J);
     float q = 0.707f * H;
     segment(p, {A.x - q, A.y + q}, {A.x + q, A.y - q}, k, 1.37f * J);
     segment(p, {A.x - q, A.y - q}, {A.x + q, A.y + q}, k, 1.37f * J);
     return;
   }
-  p->AddRectFilled(
-      ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), studio::col32(studio::plan_handle_fill));
+  p->AddRectFilled(ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), look::col32(look::plan_handle_fill));
   p->AddRect(ImVec2(A.x - H, A.y - H), ImVec2(A.x + H, A.y + H), k, 0, 0, 1.58f * J);
   segment(p, {A.x - H, A.y + H}, {A.x + H, A.y - H}, k, 1.02f * J);
   segment(p, {A.x - H, A.y - H}, {A.x + H, A.y + H}, k, 1.02f * J);
   float s = 0.44f * H;
-  p->AddRectFilled(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), studio::col32(studio::white));
+  p->AddRectFilled(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), look::col32(look::white));
   p->AddRect(ImVec2(A.x - s, A.y - s), ImVec2(A.x + s, A.y + s), k, 0, 0, 1.22f * J);
 }
 
@@ -532,14 +531,14 @@ void fill_faces(ImDrawList* p, std::span<const FaceRing> faces, const Rect& clip
     p->PrimReserve(6, 4);
     ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     ImDrawIdx base = ImDrawIdx(p->_VtxCurrentIdx);
-    for (int i = 0; i < 4; ++i) p->PrimWriteVtx(iv(mesh.vertices[v + i]), uv, studio::col32(studio::white));
+    for (int i = 0; i < 4; ++i) p->PrimWriteVtx(iv(mesh.vertices[v + i]), uv, look::col32(look::white));
     for (int i : {0, 1, 2, 0, 2, 3}) p->PrimWriteIdx(ImDrawIdx(base + i));
   }
 }
 
 void paint_handle(ImDrawList* p, ScreenPt at) {
-  p->AddCircleFilled(iv(at), 6, studio::col32(studio::white));
-  p->AddCircleFilled(iv(at), 4.35f, studio::col32(studio::white));
+  p->AddCircleFilled(iv(at), 6, look::col32(look::white));
+  p->AddCircleFilled(iv(at), 4.35f, look::col32(look::white));
   p->AddCircle(iv(at), 4.35f, accent_teal, 0, 2.15f);
 }
 
@@ -802,8 +801,8 @@ void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t,
 // outlines by state, and a translucent halo over a highlighted wall.
 void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::span<const ScreenQuad> placed,
                        float h, ItemState state, const Rect& clip) {
-  const std::uint32_t state_colour = state == ItemState::normal    ? studio::col32(studio::plan_wall)
-                                     : state == ItemState::hovered ? studio::col32(studio::plan_hover)
+  const std::uint32_t state_colour = state == ItemState::normal    ? look::col32(look::plan_wall)
+                                     : state == ItemState::hovered ? look::col32(look::plan_hover)
                                                                    : accent_teal;
   const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
   for (std::size_t i = 0; i < quads.size(); ++i) {
@@ -813,7 +812,7 @@ void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::spa
     if (sq.max_x < clip.min_x - 8 || sq.min_x > clip.max_x + 8 || sq.max_y < clip.min_y - 8 ||
         sq.min_y > clip.max_y + 8)
       continue;
-    std::uint32_t fill = studio::col32(studio::layer_code_fills[q.code]);
+    std::uint32_t fill = look::col32(look::layer_code_fills[q.code]);
     float base;
     if (h < 3) {
       fill = state_colour, base = 0.25f;
@@ -827,10 +826,10 @@ void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::spa
     else
       toolkit_quad(p, sq.q, fill, width, state_colour);
     if (state != ItemState::normal)
-      p->AddConvexPolyFilled(sq.q,
-                             4,
-                             ImGui::GetColorU32(studio::vec4(
-                                 studio::halo_cyan, (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+      p->AddConvexPolyFilled(
+          sq.q,
+          4,
+          ImGui::GetColorU32(look::vec4(look::halo_cyan, (state == ItemState::hovered ? 25 : 49) / 255.0f)));
   }
 }
 
@@ -872,9 +871,8 @@ float grid_spacing(double grid_step, float zoom) {
 }
 
 void paint_plan_grid(ImDrawList* p, const Rect& field, float ox, float oy, float zoom, double grid_step) {
-  p->AddRectFilled(ImVec2(field.min_x, field.min_y),
-                   ImVec2(field.max_x, field.max_y),
-                   studio::col32(studio::pale_grey_blue));
+  p->AddRectFilled(
+      ImVec2(field.min_x, field.min_y), ImVec2(field.max_x, field.max_y), look::col32(look::pale_grey_blue));
   if (float e = grid_spacing(grid_step, zoom); e > 0 && std::isfinite(e)) {
     const double i0 = std::ceil((field.min_x - ox) / e), i1 = std::floor((field.max_x - ox) / e);
     const double j0 = std::ceil((field.min_y - oy) / e), j1 = std::floor((field.max_y - oy) / e);
@@ -893,7 +891,7 @@ void paint_plan_grid(ImDrawList* p, const Rect& field, float ox, float oy, float
                       ImVec2(x + h, y + h),
                       uv,
                       uv,
-                      major ? studio::col32(studio::grid_major) : studio::col32(studio::grid_minor));
+                      major ? look::col32(look::grid_major) : look::col32(look::grid_minor));
       }
     }
   }
@@ -911,7 +909,7 @@ void paint_label_box(ImDrawList* p, const Rect& field, float x, float y, std::st
   x = std::max(std::min(x, field.max_x - 5 - w), field.min_x + 3);
   y = std::max(std::min(y, field.max_y - 5 - h), field.min_y + 3);
   p->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), colour, 5);
-  add_text(p, font, 12, ImVec2(x + 8, y + 5), studio::col32(studio::white), text);
+  add_text(p, font, 12, ImVec2(x + 8, y + 5), look::col32(look::white), text);
 }
 
 // ---- Primitives ----
@@ -956,16 +954,16 @@ void paint_wall_body(ImDrawList* p, ScreenPt a, ScreenPt b, float h, ItemState s
   ScreenPt u = d * (1 / std::sqrt(l2));
   float v = std::max(h, 0.85f);
   ScreenPt n{-u.y, u.x};
-  std::uint32_t colour = studio::col32(studio::plan_wall);
+  std::uint32_t colour = look::col32(look::plan_wall);
   // Every highlighted state, the preview included, lies on its halo.
   if (state != ItemState::normal) paint_band(p, a, b, n * (3 + v), halo(style_of(state).halo_alpha));
   if (state == ItemState::preview) {
-    paint_band(p, a, b, n * v, halo(70), 1.3f, studio::col32(studio::plan_selected));
-    paint_dashed_segment(p, a, b, studio::col32(studio::plan_selected));
+    paint_band(p, a, b, n * v, halo(70), 1.3f, look::col32(look::plan_selected));
+    paint_dashed_segment(p, a, b, look::col32(look::plan_selected));
     return;
   }
   if (state != ItemState::normal)
-    colour = state == ItemState::hovered ? studio::col32(studio::plan_hover) : accent_teal;
+    colour = state == ItemState::hovered ? look::col32(look::plan_hover) : accent_teal;
   paint_band(p, a, b, n * v, colour);
   if (v < 2) stroke(p, a, b, colour, 2 * v);
 }
@@ -979,11 +977,11 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
   float hw = std::max(half_width, 1.4f);
   Style st = style_of(state);
   std::uint32_t c = state == ItemState::normal
-                        ? (framed ? studio::col32(studio::plan_framed) : studio::col32(studio::plan_slate))
+                        ? (framed ? look::col32(look::plan_framed) : look::col32(look::plan_slate))
                         : st.stroke;
-  std::uint32_t arc = state == ItemState::normal ? studio::col32(studio::plan_arc) : st.stroke;
+  std::uint32_t arc = state == ItemState::normal ? look::col32(look::plan_arc) : st.stroke;
   float v = st.w;
-  if (!frame) paint_band(p, A, B, n * (0.65f + hw), studio::col32(studio::white));
+  if (!frame) paint_band(p, A, B, n * (0.65f + hw), look::col32(look::white));
   if (st.halo_alpha) paint_band(p, A, B, n * (2 + hw), halo(st.halo_alpha));
   if (framed) {
     float F = frame ? frame->offset : 0, G = frame ? frame->half_thickness : 0.44f * hw,
@@ -994,8 +992,8 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
                I,
                L,
                n * fw,
-               state == ItemState::normal ? studio::col32(studio::plan_opening_fill)
-                                          : studio::col32(studio::plan_handle_fill),
+               state == ItemState::normal ? look::col32(look::plan_opening_fill)
+                                          : look::col32(look::plan_handle_fill),
                1.12f * v,
                c);
     segment(p, A - n * hw, B - n * hw, c, 0.84f);
@@ -1020,7 +1018,7 @@ void paint_opening_symbol(ImDrawList* p, ScreenPt A, ScreenPt B, float half_widt
     if (st.halo_alpha) p->AddPolyline(pts.data(), count + 1, halo(st.halo_alpha), ImDrawFlags_None, 5);
     p->AddPolyline(pts.data(), count + 1, arc, ImDrawFlags_None, v);
     float t = std::clamp(len * 0.026f, 1.0f, 3.8f);
-    paint_band(p, A, A + n * len, u * t, studio::col32(studio::white), 1.22f * v, c);
+    paint_band(p, A, A + n * len, u * t, look::col32(look::white), 1.22f * v, c);
     p->AddCircleFilled(iv(A), 2.1f, c);
   }
   segment(p, A - n * hw, A + n * hw, c, 1.45f * v);
@@ -1255,7 +1253,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const projekt::Book* mo
           ScreenPt from = A - u * end_extension(c, ends, 2 * k),
                    to = B + u * end_extension(c, ends, 2 * k + 1);
           if (lite && state == ItemState::normal && T < 3) {
-            stroke(p, from, to, studio::col32(studio::plan_wall), std::max(T, 1.15f));
+            stroke(p, from, to, look::col32(look::plan_wall), std::max(T, 1.15f));
           } else {
             paint_wall_body(p, from, to, h, state);
           }
@@ -1264,25 +1262,25 @@ void paint_plan_image(ImDrawList* p, const Items& items, const projekt::Book* mo
         if (lite && state == ItemState::normal) {
           if ((it.kind == Kind::door || it.kind == Kind::window) && T < 4 && length(B - A) < 22 &&
               !host_layered(c, it)) {
-            segment(p, A, B, studio::col32(studio::white), std::max(T, 1.15f) + 0.9f);
+            segment(p, A, B, look::col32(look::white), std::max(T, 1.15f) + 0.9f);
             if (it.kind == Kind::window) {
-              segment(p, A, B, studio::col32(studio::plan_framed), 1.35f);
+              segment(p, A, B, look::col32(look::plan_framed), 1.35f);
             } else {
               float sgn = it.back_swing ? -1.0f : 1.0f;
               ScreenPt d = B - A;
-              segment(p, A, A + ScreenPt{-d.y, d.x} * sgn, studio::col32(studio::plan_slate), 1.0f);
+              segment(p, A, A + ScreenPt{-d.y, d.x} * sgn, look::col32(look::plan_slate), 1.0f);
             }
             continue;
           }
           if (it.kind == Kind::light) {
             p->AddCircleFilled(
-                iv(A), std::min(std::max(0.32f * scale, 0.9f), 2.4f), studio::col32(studio::plan_light_mark));
+                iv(A), std::min(std::max(0.32f * scale, 0.9f), 2.4f), look::col32(look::plan_light_mark));
             continue;
           }
           if (it.kind == Kind::air) {
             float q = std::min(std::max(0.65f * scale, 1.8f), 5.0f) * 0.5f;
             p->AddRectFilled(
-                ImVec2(A.x - q, A.y - q), ImVec2(A.x + q, A.y + q), studio::col32(studio::plan_dark_mark));
+                ImVec2(A.x - q, A.y - q), ImVec2(A.x + q, A.y + q), look::col32(look::plan_dark_mark));
             continue;
           }
         }
@@ -1428,11 +1426,11 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
           ImVec2 ts = text_size(font, size, text);
           add_text(p, font, size, ImVec2(cx - ts.x / 2, centre_y - ts.y / 2), colour, text);
         };
-    centred(semi_font(), 19, cy - 46, studio::col32(studio::text_navy), "Wie soll der Grundriss beginnen?");
+    centred(semi_font(), 19, cy - 46, look::col32(look::text_navy), "Wie soll der Grundriss beginnen?");
     centred(body_font(),
             14,
             cy - 14,
-            studio::col32(studio::muted),
+            look::col32(look::muted),
             "W für eine Wand    ·    R für vier Wände    ·    oder unten die KI beauftragen");
   }
   p->PopClipRect();

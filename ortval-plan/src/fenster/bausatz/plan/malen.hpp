@@ -30,8 +30,8 @@ constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 25
   return r | (g << 8) | (b << 16) | (a << 24);
 }
 
-inline constexpr std::uint32_t accent_teal = studio::col32(studio::teal);
-inline constexpr std::uint32_t error_red = studio::col32(studio::warning_red);
+inline constexpr std::uint32_t accent_teal = look::col32(look::teal);
+inline constexpr std::uint32_t error_red = look::col32(look::warning_red);
 
 // Highlight state of one item; a higher state wins (Active over Selected over Hovered over Normal).
 enum class ItemState : std::uint8_t { normal, hovered, selected, active, preview };

@@ -28,11 +28,11 @@ void paint_plan_networks(ImDrawList* p, const std::vector<PlanNetworkRoute>& rou
   if (!(std::isfinite(scale) && scale > 0)) return;
   std::vector<ImVec2> screen;
   for (const PlanNetworkRoute& route : routes) {
-    const std::uint32_t colour = route.air ? studio::col32(studio::air_orange) : accent_teal;
+    const std::uint32_t colour = route.air ? look::col32(look::air_orange) : accent_teal;
     screen.clear();
     for (const gebaeude::Pt& q : route.points)
       screen.push_back(ImVec2(float(ox + q.x * scale), float(oy + q.y * scale)));
-    p->AddPolyline(screen.data(), int(screen.size()), studio::col32(studio::white), ImDrawFlags_None, 5.0f);
+    p->AddPolyline(screen.data(), int(screen.size()), look::col32(look::white), ImDrawFlags_None, 5.0f);
     p->AddPolyline(screen.data(), int(screen.size()), colour, ImDrawFlags_None, 2.4f);
     p->AddCircle(screen.front(), 4.5f, colour, 0, 2.0f);
     p->AddCircle(screen.back(), 4.5f, colour, 0, 2.0f);

@@ -13,17 +13,16 @@
 namespace ortval::planbild {
 namespace {
 
-constexpr std::uint32_t accent = studio::col32(studio::teal), label_colour = studio::col32(studio::muted),
-                        background = studio::col32(studio::pale_grey_blue),
-                        white = studio::col32(studio::white);
+constexpr std::uint32_t accent = look::col32(look::teal), label_colour = look::col32(look::muted),
+                        background = look::col32(look::pale_grey_blue), white = look::col32(look::white);
 constexpr float pick_radius = 10;
 
 std::uint32_t kind_colour(baukoerper::BodyKind kind) {
   switch (kind) {
     case baukoerper::BodyKind::basement:
-      return studio::col32(studio::body_basement);
+      return look::col32(look::body_basement);
     case baukoerper::BodyKind::roof:
-      return studio::col32(studio::body_roof);
+      return look::col32(look::body_roof);
     case baukoerper::BodyKind::slab:
       break;
   }

@@ -49,7 +49,7 @@ void show_plan_thumbnail(const gebaeude::Items& items, std::uint8_t mode, std::u
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.f);
   ImGui::InvisibleButton("##planvorschau", ImVec2(width, std::max(height, 1.f)), ImGuiButtonFlags_None);
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), studio::col32(studio::pale_grey_blue), 6);
+  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), look::col32(look::pale_grey_blue), 6);
   const auto fit = thumbnail_fit(items, top.x, top.y, width, height);
   if (!fit) return;
   const std::optional<std::uint32_t> active =
@@ -62,7 +62,7 @@ void show_plan_thumbnail(const gebaeude::Items& items, std::uint8_t mode, std::u
   if (it == items.end()) return;
   const ImVec2 mid(fit->origin_x + float((it->a.x + it->b.x) / 2) * fit->scale,
                    fit->origin_y + float((it->a.y + it->b.y) / 2) * fit->scale);
-  draw->AddCircle(mid, 13, studio::col32(studio::teal), 32, 1.8f);
+  draw->AddCircle(mid, 13, look::col32(look::teal), 32, 1.8f);
 }
 
 std::optional<BandEdge> edge_in_band(ScreenPoint p, ScreenPoint q, float y_min, float y_max) {

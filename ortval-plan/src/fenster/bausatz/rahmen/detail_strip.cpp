@@ -94,14 +94,14 @@ bool small_toggle_chip(std::string_view caption, bool selected) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, selected ? studio::col32(studio::teal) : studio::col32(studio::muted));
-  const ImU32 fill = selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue);
+  ImGui::PushStyleColor(ImGuiCol_Text, selected ? look::col32(look::teal) : look::col32(look::muted));
+  const ImU32 fill = selected ? look::col32(look::pale_teal) : look::col32(look::pale_grey_blue);
   ImGui::PushStyleColor(ImGuiCol_Button, fill);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   const std::string label(caption);
-  const bool clicked = studio::button(label.c_str());
+  const bool clicked = look::button(label.c_str());
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(4);
   ImGui::SetWindowFontScale(1);
@@ -114,7 +114,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
   const ImVec2 icon_at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(26, 30));
   symbole::paint_icon(
-      ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", studio::col32(studio::teal));
+      ImGui::GetWindowDrawList(), icon_at.x + 13, icon_at.y + 15, "ai", look::col32(look::teal));
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   text("Detail-KI", 14, kInk, true);
@@ -128,9 +128,9 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       text(s.running->status, 12, kSlate);
       ImGui::EndChild();
       ImGui::SameLine();
-      if (studio::semi_choice_button(143, "Weiterzeichnen", true).clicked) r.leave_view = true;
+      if (look::semi_choice_button(143, "Weiterzeichnen", true).clicked) r.leave_view = true;
       ImGui::SameLine();
-      if (studio::button("Abbrechen")) r.cancel_order = true;
+      if (look::button("Abbrechen")) r.cancel_order = true;
       break;
     }
     case DetailStripMode::dictation:
@@ -150,7 +150,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::AlignTextToFramePadding();
       text(junction_code(junction), 12, kTeal, true);
       ImGui::SameLine();
-      if (studio::tool_button(67, 33, {}, "Diktat", false, false).clicked) r.start_dictation = true;
+      if (look::tool_button(67, 33, {}, "Diktat", false, false).clicked) r.start_dictation = true;
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maximal acht Sekunden lokal diktieren");
       ImGui::SameLine();
       ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 9));
@@ -162,10 +162,10 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
           ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
       ImGui::PopStyleVar();
       ImGui::SameLine();
-      if (studio::tool_button(76, 34, {}, "Beispiel", false, false).clicked)
+      if (look::tool_button(76, 34, {}, "Beispiel", false, false).clicked)
         s.order_text = std::string(detail_part_example(s.part));
       ImGui::SameLine();
-      const bool parallel = studio::semi_choice_button(183, "Parallel ausarbeiten", true).clicked;
+      const bool parallel = look::semi_choice_button(183, "Parallel ausarbeiten", true).clicked;
       if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Ohne Eingabe gilt dieser Auftrag\n%s",
                           std::string(detail_part_example(s.part)).c_str());

@@ -64,7 +64,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         ImGui::Dummy(ImVec2(width, 6));
         ImGui::GetWindowDrawList()->AddLine(ImVec2(top.x + 5, top.y + 3),
                                             ImVec2(top.x + width - 5, top.y + 3),
-                                            studio::col32(studio::rail_hover),
+                                            look::col32(look::rail_hover),
                                             1);
       }
       if (expanded) {
@@ -72,7 +72,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         ImGui::Dummy(ImVec2(width, 25));
         text_at(ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2),
                 10.5f,
-                studio::col32(studio::rail_caption),
+                look::col32(look::rail_caption),
                 group,
                 true);
       }
@@ -84,10 +84,10 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
 void workspace_rail(bool expanded, std::string_view current_key, bool proposal_open, float panel_height,
                     const std::function<void(const RailEntry&)>& choose, const Body& bottom_block) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, studio::col32(studio::dark_ink));
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, studio::col32(studio::dark_ink));
-  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, studio::col32(studio::rail_hover));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, look::col32(look::dark_ink));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::white));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, look::col32(look::dark_ink));
+  ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, look::col32(look::rail_hover));
   ImGui::BeginChild("##arbeitsbereiche", ImVec2(0, std::max(1.0f, rail_scroll_height(panel_height))));
   workspace_rail_list(expanded, current_key, proposal_open, choose);
   ImGui::EndChild();
@@ -106,15 +106,15 @@ void toast_body(std::string_view message, float window_width, bool& close) {
   text(message, 13, kWhite, false, std::max(1.0f, width - 24 - ImGui::GetStyle().ItemSpacing.x));
   ImGui::EndGroup();
   ImGui::SameLine();
-  close = studio::tool_button(24, 24, "close", {}, false, true).clicked;
+  close = look::tool_button(24, 24, "close", {}, false, true).clicked;
 }
 
 void preview_notice_actions(bool preview_elsewhere, bool& go_to_preview, bool& discard) {
   if (preview_elsewhere) {
-    go_to_preview = studio::semi_choice_button(174, "Zur Vorschau", true).clicked;
+    go_to_preview = look::semi_choice_button(174, "Zur Vorschau", true).clicked;
     ImGui::SameLine();
   }
-  discard = studio::semi_choice_button(184, "Vorschau verwerfen", false).clicked;
+  discard = look::semi_choice_button(184, "Vorschau verwerfen", false).clicked;
 }
 
 std::string contour_point_number(std::size_t index) {

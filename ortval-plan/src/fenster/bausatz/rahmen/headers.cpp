@@ -18,7 +18,7 @@ namespace {
 // A plain button that stays greyed and unclickable unless enabled, explaining itself on hover.
 bool guarded_button(const char* label, bool enabled, const char* why_not) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label);
+  const bool clicked = look::button(label);
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", why_not);
   return clicked && enabled;
@@ -40,14 +40,14 @@ bool site_survey_enabled(const SiteHeaderState& s) {
 void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, const Body& clear_selection) {
   stuecke::heading("Standort", 21, stuecke::kTabText);
   ImGui::SameLine();
-  if (studio::selectable(
+  if (look::selectable(
           "Gelände und Varianten", s.page == 0, 0, ImGui::CalcTextSize("Gelände und Varianten"))) {
     s.page = 0;
     if (clear_selection) clear_selection();
     s.has_selection = false;
   }
   ImGui::SameLine();
-  if (studio::selectable("Freiform", s.page == 1, 0, ImGui::CalcTextSize("Freiform"))) {
+  if (look::selectable("Freiform", s.page == 1, 0, ImGui::CalcTextSize("Freiform"))) {
     s.page = 1;
     if (clear_selection) clear_selection();
     s.has_selection = false;
@@ -59,7 +59,7 @@ void show_site_header(SiteHeaderState& s, bool& survey_requested, bool& close, c
     survey_requested = true;
   ImGui::SameLine();
   align_right(30);
-  studio::card_close_button(close);
+  look::card_close_button(close);
 }
 
 std::string room_book_counts(std::size_t rooms, std::size_t storeys) {
@@ -79,7 +79,7 @@ void show_room_book_header(std::size_t rooms, std::size_t storeys, std::uint32_t
   }
   ImGui::SameLine();
   align_right(32);
-  studio::room_book_close_button(close);
+  look::room_book_close_button(close);
 }
 
 void show_survey_toolbar(bool changes_pending, SurveyToolbarRequests& r) {
@@ -120,9 +120,9 @@ void show_keyboard_help_footer(bool italian, bool& close, bool& search) {
   const float close_w = ImGui::CalcTextSize(close_label).x + 2 * style.FramePadding.x;
   const float search_w = ImGui::CalcTextSize(search_label).x + 2 * style.FramePadding.x;
   align_right(close_w + style.ItemSpacing.x + search_w);
-  if (studio::button(search_label)) search = true;
+  if (look::button(search_label)) search = true;
   ImGui::SameLine();
-  if (studio::button(close_label)) close = true;
+  if (look::button(close_label)) close = true;
 }
 
 float network_canvas_width(float content_width) {

@@ -9,14 +9,13 @@ namespace ortval::rahmen {
 
 namespace {
 
-constexpr studio::Rgb kBorder = studio::border_grey, kEvidence = studio::evidence_grey,
-                      kLine = studio::pane_line;
+constexpr look::Rgb kBorder = look::border_grey, kEvidence = look::evidence_grey, kLine = look::pane_line;
 
-ImU32 colour(const studio::Rgb& c) {
+ImU32 colour(const look::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
-void vertical_line_strip(float width, float height, const studio::Rgb& c) {
+void vertical_line_strip(float width, float height, const look::Rgb& c) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, height));
   const float x = at.x + width / 2;

@@ -17,7 +17,7 @@ struct PaneLayout {
   PaneSize left;
   bool line_divider{};  // a 1-point strip with a line through it, else a filled 1-point rectangle
   float divider_height{};
-  studio::Rgb divider_colour = studio::border_grey;
+  look::Rgb divider_colour = look::border_grey;
   PaneSize right;
   bool scrolling{};  // both panes scroll vertically
   float right_min_width{};

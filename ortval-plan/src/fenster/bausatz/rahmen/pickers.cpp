@@ -29,7 +29,7 @@ std::string two_digits(std::uint32_t n) {
 
 // A selectable label of its own width; true on a click.
 bool choice(const char* label, bool selected) {
-  return studio::selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
+  return look::selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
 }
 
 // The same in the semibold face at a size of its own.
@@ -59,14 +59,14 @@ const std::vector<RasterChoice>& raster_choices() {
 void raster_choice(double& raster) {
   for (const RasterChoice& c : raster_choices()) {
     const std::string label(c.label);
-    if (studio::selectable(label.c_str(), raster == c.metres)) raster = c.metres;
+    if (look::selectable(label.c_str(), raster == c.metres)) raster = c.metres;
   }
 }
 
 void pick_list(const std::vector<std::string>& entries, std::size_t& index) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(entries[i].c_str(), i == index)) index = i;
+    if (look::selectable(entries[i].c_str(), i == index)) index = i;
     ImGui::PopID();
   }
 }
@@ -75,7 +75,7 @@ void pick_combo(const char* id, float width, std::string_view closed, const std:
                 std::size_t& index) {
   ImGui::SetNextItemWidth(width);
   const std::string preview(closed);
-  if (studio::begin_combo(id, preview.c_str())) {
+  if (look::begin_combo(id, preview.c_str())) {
     pick_list(entries, index);
     ImGui::EndCombo();
   }
@@ -106,7 +106,7 @@ void show_wall_gap_header(std::size_t wall_index, std::size_t cuts, std::size_t&
   ImGui::SameLine();
   ImGui::SetNextItemWidth(125);
   const std::string closed = laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts);
-  if (studio::begin_combo("##Wandlücken", closed.c_str())) {
+  if (look::begin_combo("##Wandlücken", closed.c_str())) {
     gap_pick_list(wall_cuts, cut);
     ImGui::EndCombo();
   }
@@ -173,7 +173,7 @@ void show_control_distance_rows(ControlDistance& d) {
   };
   caption("Rolle");
   ImGui::SetNextItemWidth(150);
-  if (studio::begin_combo("##rolle", std::string(control_role_name(d.role)).c_str())) {
+  if (look::begin_combo("##rolle", std::string(control_role_name(d.role)).c_str())) {
     knoepfe::control_role_list(d.role);
     ImGui::EndCombo();
   }
@@ -250,7 +250,7 @@ void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::u
   ImGui::SameLine();
   ImGui::SetNextItemWidth(113);
   const std::string closed = route_group_text(p, default_group, l_network, open_allowed);
-  if (studio::begin_combo(l_network ? "##technik_group_L" : "##technik_group_E", closed.c_str())) {
+  if (look::begin_combo(l_network ? "##technik_group_L" : "##technik_group_E", closed.c_str())) {
     if (group_list) group_list();
     ImGui::EndCombo();
   }
@@ -270,11 +270,11 @@ std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<
 void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
                         const std::vector<StoredType>& book, float panel_width,
                         std::optional<TypeRequest>& request) {
-  if (studio::button("Neuer Typ")) request = TypeRequest{kind, std::nullopt};
+  if (look::button("Neuer Typ")) request = TypeRequest{kind, std::nullopt};
   ImGui::SameLine();
   ImGui::SetNextItemWidth(type_pick_width(panel_width));
   const std::string closed = type_pick_closed(book, current);
-  if (!studio::begin_combo("##typ-wahl", closed.c_str())) return;
+  if (!look::begin_combo("##typ-wahl", closed.c_str())) return;
   std::vector<const StoredType*> of_kind;
   for (const StoredType& t : book)
     if (t.kind == kind) of_kind.push_back(&t);
@@ -284,7 +284,7 @@ void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
   for (const StoredType* t : of_kind) {
     ImGui::PushID(static_cast<int>(t->id));
     const bool is_current = current && *current == t->id;
-    if (studio::selectable(t->name.c_str(), is_current) && !is_current) request = TypeRequest{kind, t->id};
+    if (look::selectable(t->name.c_str(), is_current) && !is_current) request = TypeRequest{kind, t->id};
     ImGui::PopID();
   }
   ImGui::EndCombo();
@@ -293,7 +293,7 @@ void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
 void series_type_list(const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings) {
   for (std::size_t i = 0; i < saved.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(saved[i].name.c_str(), false)) {
+    if (look::selectable(saved[i].name.c_str(), false)) {
       settings.current = saved[i];
       settings.save_as_template = false;
     }
@@ -305,7 +305,7 @@ void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& sav
                            OpeningTemplateSettings& settings) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 4));
-  if (studio::begin_combo("##serientyp", saved.empty() ? "Keine gespeichert" : "Laden …")) {
+  if (look::begin_combo("##serientyp", saved.empty() ? "Keine gespeichert" : "Laden …")) {
     series_type_list(saved, settings);
     ImGui::EndCombo();
   }
@@ -321,7 +321,7 @@ std::string survey_object_closed(const std::vector<SurveyObject>& objects, std::
 void survey_object_list(const std::vector<SurveyObject>& objects, std::uint32_t& chosen) {
   for (const SurveyObject& o : objects) {
     ImGui::PushID(static_cast<int>(o.id));
-    if (studio::selectable(o.name.c_str(), o.id == chosen)) chosen = o.id;
+    if (look::selectable(o.name.c_str(), o.id == chosen)) chosen = o.id;
     ImGui::PopID();
   }
 }
@@ -330,7 +330,7 @@ void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vec
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(134);
   const std::string closed = survey_object_closed(objects, chosen);
-  if (studio::begin_combo("##Aufmaßobjekt", closed.c_str())) {
+  if (look::begin_combo("##Aufmaßobjekt", closed.c_str())) {
     survey_object_list(objects, chosen);
     ImGui::EndCombo();
   }
@@ -345,11 +345,11 @@ void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, st
     return;
   }
   const std::string closed = "#" + std::to_string(current);
-  if (studio::begin_combo("##Öffnungswahl", closed.c_str())) {
+  if (look::begin_combo("##Öffnungswahl", closed.c_str())) {
     for (std::uint32_t n : openings) {
       ImGui::PushID(static_cast<int>(n));
       const std::string label = "#" + std::to_string(n);
-      if (studio::selectable(label.c_str(), n == current)) current = n;
+      if (look::selectable(label.c_str(), n == current)) current = n;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -392,7 +392,7 @@ void show_room_search_row(std::string& search, std::optional<std::size_t> storey
   if (beside) ImGui::SameLine();
   ImGui::SetNextItemWidth(filter);
   const std::string closed = room_filter_text(storey_filter, storey_labels);
-  if (studio::begin_combo("##raumebene", closed.c_str())) {
+  if (look::begin_combo("##raumebene", closed.c_str())) {
     if (filter_list) filter_list();
     ImGui::EndCombo();
   }
@@ -400,7 +400,7 @@ void show_room_search_row(std::string& search, std::optional<std::size_t> storey
 
 bool show_in_plan_button(bool plan_state_pending) {
   ImGui::BeginDisabled(plan_state_pending);
-  const bool clicked = studio::button("Im Plan zeigen", ImVec2(116, 0));
+  const bool clicked = look::button("Im Plan zeigen", ImVec2(116, 0));
   ImGui::EndDisabled();
   if (plan_state_pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", "Zuerst den Planstand rechts übernehmen oder verwerfen.");
@@ -433,11 +433,10 @@ bool show_structure_tree_row(std::size_t depth, std::string_view name, std::stri
                              bool selected) {
   const float indent = tree_indent(depth);
   if (indent > 0) ImGui::Indent(indent);
-  ImGui::PushStyleColor(ImGuiCol_Text,
-                        selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Text, selected ? look::col32(look::teal) : look::col32(look::text_navy));
   const std::string label(name);
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
-  const bool clicked = studio::selectable(label.c_str(), selected);
+  const bool clicked = look::selectable(label.c_str(), selected);
   ImGui::SetWindowFontScale(1.0f);
   ImGui::PopStyleColor();
   if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
@@ -451,7 +450,7 @@ void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& stor
   const std::vector<std::string>& names = storeys.empty() ? one : storeys;
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(names[i].c_str(), i == storey)) {
+    if (look::selectable(names[i].c_str(), i == storey)) {
       storey = i;
       if (chosen) chosen(i);
     }
@@ -471,7 +470,7 @@ void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label,
   ImGui::SameLine();
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 2));
   const std::string id = "##coord" + std::to_string(endpoint), closed(point_label);
-  if (studio::begin_combo(id.c_str(), closed.c_str())) {
+  if (look::begin_combo(id.c_str(), closed.c_str())) {
     if (point_list) point_list();
     ImGui::EndCombo();
   }
@@ -480,11 +479,11 @@ void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label,
 
 void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::optional<std::string>& chosen,
                             std::optional<PendingChoice>& pending) {
-  if (studio::selectable("Neuer Körper", !chosen)) pending = PendingChoice{};
+  if (look::selectable("Neuer Körper", !chosen)) pending = PendingChoice{};
   for (const KeyedName& b : bodies) {
     if (!b.usable) continue;
     ImGui::PushID(b.key.c_str());
-    if (studio::selectable(b.name.c_str(), chosen && *chosen == b.key)) pending = PendingChoice{b.key};
+    if (look::selectable(b.name.c_str(), chosen && *chosen == b.key)) pending = PendingChoice{b.key};
     if (!b.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover.c_str());
     ImGui::PopID();
   }
@@ -494,10 +493,10 @@ void body_link_pick_list(const std::vector<KeyedName>& links, const std::optiona
                          bool example_loaded, std::optional<PendingChoice>& pending) {
   const bool names_stored =
       chosen && std::any_of(links.begin(), links.end(), [&](const KeyedName& l) { return l.key == *chosen; });
-  if (studio::selectable("Neue Verknüpfung", !names_stored && !example_loaded)) pending = PendingChoice{};
+  if (look::selectable("Neue Verknüpfung", !names_stored && !example_loaded)) pending = PendingChoice{};
   for (const KeyedName& l : links) {
     ImGui::PushID(l.key.c_str());
-    if (studio::selectable(l.name.c_str(), chosen && *chosen == l.key)) pending = PendingChoice{l.key};
+    if (look::selectable(l.name.c_str(), chosen && *chosen == l.key)) pending = PendingChoice{l.key};
     if (!l.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", l.hover.c_str());
     ImGui::PopID();
   }

@@ -41,7 +41,7 @@ void show_profile_panel_header(const ProfileHeaderState& s, bool blocked, const 
     place(ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(profile_version_box_width(s.compact));
     const std::string closed = profile_version_closed(s.chosen, s.title);
-    const bool open = studio::begin_combo("##Profilstand", closed.c_str());
+    const bool open = look::begin_combo("##Profilstand", closed.c_str());
     after();
     if (open) {
       if (version_list) version_list();
@@ -71,7 +71,7 @@ void show_profile_storey_row(std::string_view storey_name, const Body& storey_li
   ImGui::SameLine();
   ImGui::SetNextItemWidth(151);
   const std::string closed(storey_name);
-  if (studio::begin_combo("##Profilgeschoss", closed.c_str())) {
+  if (look::begin_combo("##Profilgeschoss", closed.c_str())) {
     if (storey_list) storey_list();
     ImGui::EndCombo();
   }
@@ -91,16 +91,16 @@ void show_profile_edge_row(std::string_view closed, const std::optional<EdgeSele
                            const Body& edge_list) {
   ImGui::SetNextItemWidth(profile_edge_box_width(ImGui::GetContentRegionAvail().x));
   const std::string shown(closed);
-  if (studio::begin_combo("##Profilkante", shown.c_str())) {
+  if (look::begin_combo("##Profilkante", shown.c_str())) {
     if (edge_list) edge_list();
     ImGui::EndCombo();
   }
   if (!current || current->ring >= ring_edges.size()) return;
   const std::size_t count = ring_edges[current->ring];
   ImGui::SameLine();
-  if (studio::button("‹")) request = step_edge(*current, count, false);
+  if (look::button("‹")) request = step_edge(*current, count, false);
   ImGui::SameLine();
-  if (studio::button("›")) request = step_edge(*current, count, true);
+  if (look::button("›")) request = step_edge(*current, count, true);
 }
 
 float body_source_box_width(float available) {
@@ -152,7 +152,7 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
     if (d.drawing && d.key == chosen_key && !chosen_key.empty()) chosen_title = d.drawing->title;
   ImGui::SetNextItemWidth(body_source_box_width(ImGui::GetContentRegionAvail().x));
   const std::string closed = body_source_closed(chosen_title, cross_section);
-  if (studio::begin_combo("##Profilkörper · Quelle", closed.c_str())) {
+  if (look::begin_combo("##Profilkörper · Quelle", closed.c_str())) {
     if (list) {
       if (const std::optional<std::string> key = list(chosen_key))
         for (const SourceDrawing& d : drawings)
@@ -162,7 +162,7 @@ void show_body_source_row(std::string_view caption, const std::vector<SourceDraw
       for (const SourceDrawing& d : drawings) {
         if (!d.drawing) continue;
         ImGui::PushID(d.key.c_str());
-        if (studio::selectable(d.drawing->title.c_str(), d.key == chosen_key))
+        if (look::selectable(d.drawing->title.c_str(), d.key == chosen_key))
           choose_body_source(s, d.key, *d.drawing, cross_section, derive_name);
         if (!d.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", d.hover.c_str());
         ImGui::PopID();

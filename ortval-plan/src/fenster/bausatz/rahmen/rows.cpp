@@ -52,7 +52,7 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
   const std::size_t n = std::min(clashes.size(), kMaxClashChips);
   for (std::size_t i = 0; i < n; ++i) {
     const ClashChip& c = clashes[i];
-    const Ink colour = c.collision ? kRed : studio::rgb_as<Ink>(studio::pending_brown);
+    const Ink colour = c.collision ? kRed : look::rgb_as<Ink>(look::pending_brown);
     const std::string label = std::to_string(i + 1);
     const ImVec2 size(text_width(label, 13, true), 0);
     if (i > 0) {
@@ -65,7 +65,7 @@ void conflict_chips(const std::vector<ClashChip>& clashes, std::size_t& current)
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
-    if (studio::selectable(label.c_str(), i == current, 0, size)) current = i;
+    if (look::selectable(label.c_str(), i == current, 0, size)) current = i;
     ImGui::PopStyleColor();
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
@@ -86,7 +86,7 @@ void conversion_amount_cell(std::uint8_t kind, bool technical_point, double volu
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - w));
   if (framed)
-    studio::framed_group([&] { text(t, 13, kInk, true); });
+    look::framed_group([&] { text(t, 13, kInk, true); });
   else
     text(t, 13, kInk, true);
 }

@@ -40,11 +40,9 @@ void beside_if_it_fits(std::string_view next_label);
 struct Ink {
   unsigned char r, g, b;
 };
-inline constexpr Ink kInk = studio::rgb_as<Ink>(studio::text_navy),
-                     kSlate = studio::rgb_as<Ink>(studio::muted), kTeal = studio::rgb_as<Ink>(studio::teal),
-                     kRed = studio::rgb_as<Ink>(studio::warning_red),
-                     kDark = studio::rgb_as<Ink>(studio::dark_ink),
-                     kWhite = studio::rgb_as<Ink>(studio::white);
+inline constexpr Ink kInk = look::rgb_as<Ink>(look::text_navy), kSlate = look::rgb_as<Ink>(look::muted),
+                     kTeal = look::rgb_as<Ink>(look::teal), kRed = look::rgb_as<Ink>(look::warning_red),
+                     kDark = look::rgb_as<Ink>(look::dark_ink), kWhite = look::rgb_as<Ink>(look::white);
 // `wrap_width` above 0 wraps at that width from the cursor, else at the layout's right edge.
 void text(std::string_view s, float size, Ink colour, bool semibold = false, float wrap_width = 0);
 void one_line_text(std::string_view s, float size, Ink colour, float width, bool semibold = false);

@@ -21,7 +21,7 @@ namespace ortval::rahmen {
 namespace {
 
 bool hover_tool_button(float w, float h, std::string_view icon, const char* hover) {
-  const bool clicked = studio::tool_button(w, h, icon, {}, false, false).clicked;
+  const bool clicked = look::tool_button(w, h, icon, {}, false, false).clicked;
   if (hover && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hover);
   return clicked;
 }
@@ -67,7 +67,7 @@ void workpiece_section_area_label(std::optional<double> cut_area_m2, bool sectio
   if (!cut_area_m2) return;
   text("Schnitt  " + profilbau::format_square_metres(*cut_area_m2),
        13.5f,
-       section_shown ? studio::rgb_as<Ink>(studio::active_brown) : kSlate,
+       section_shown ? look::rgb_as<Ink>(look::active_brown) : kSlate,
        true);
 }
 
@@ -196,22 +196,22 @@ void optional_value_row(std::string_view name, std::optional<double>& value, dou
     double v = *value;
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string format = grundlage::text::decimal_comma(v, style.decimals);
-    studio::drag_scalar("##wert",
-                        ImGuiDataType_Double,
-                        &v,
-                        style.speed,
-                        &min,
-                        &max,
-                        format.c_str(),
-                        ImGuiSliderFlags_AlwaysClamp);
+    look::drag_scalar("##wert",
+                      ImGuiDataType_Double,
+                      &v,
+                      style.speed,
+                      &min,
+                      &max,
+                      format.c_str(),
+                      ImGuiSliderFlags_AlwaysClamp);
     value = std::clamp(v, min, std::max(min, max));
     ImGui::SameLine();
     one_line_text(unit, 12, kSlate, unit_width);
     ImGui::SameLine();
-    if (studio::small_button("×")) value.reset();
+    if (look::small_button("×")) value.reset();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Wert offen lassen");
   } else {
-    if (studio::small_button("Wert setzen")) value = optional_value_start(min, max);
+    if (look::small_button("Wert setzen")) value = optional_value_start(min, max);
     ImGui::SameLine();
     one_line_text(unit, 12, kSlate, unit_width);
   }
@@ -259,7 +259,7 @@ void show_framed_box(const std::function<void()>& content) {
   ImGui::EndGroup();
   const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + 10);
   dl->ChannelsSetCurrent(0);
-  dl->AddRectFilled(start, end, studio::col32(studio::pale_grey_blue), 5);
+  dl->AddRectFilled(start, end, look::col32(look::pale_grey_blue), 5);
   dl->ChannelsMerge();
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(width, end.y - start.y));
@@ -287,7 +287,7 @@ std::string transmission_model_line(std::string_view model) {
 void show_transmission_payload(const TransmissionRequest& r) {
   text("Dieser Inhalt geht einmalig an OpenAI. Bitte prüfe auch eigene Texte und Maße.", 13, kInk);
   show_text_box(r.payload);
-  if (studio::collapsing_header("Mitgesendete Werkzeuganweisung")) show_text_box(r.tool_instruction);
+  if (look::collapsing_header("Mitgesendete Werkzeuganweisung")) show_text_box(r.tool_instruction);
   text(transmission_model_line(r.model), 12, kSlate);
 }
 

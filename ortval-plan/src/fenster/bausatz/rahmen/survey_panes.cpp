@@ -89,9 +89,9 @@ void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool
 }
 
 void transition_view_choice(std::uint8_t& view_mode) {
-  if (studio::selectable("Grundriss", view_mode == 0, 0, ImGui::CalcTextSize("Grundriss"))) view_mode = 0;
+  if (look::selectable("Grundriss", view_mode == 0, 0, ImGui::CalcTextSize("Grundriss"))) view_mode = 0;
   ImGui::SameLine();
-  if (studio::selectable("Schnitt", view_mode == 1, 0, ImGui::CalcTextSize("Schnitt"))) view_mode = 1;
+  if (look::selectable("Schnitt", view_mode == 1, 0, ImGui::CalcTextSize("Schnitt"))) view_mode = 1;
 }
 
 void transition_list_pane(float width, float max_height, const Body& plan_list) {

@@ -180,10 +180,10 @@ void show_frame_status_line(const StatusLine& line, float width) {
 }
 
 void journal_page_tabs(bool& details) {
-  if (studio::selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
+  if (look::selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0)))
     details = false;
   ImGui::SameLine();
-  if (studio::selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
+  if (look::selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0)))
     details = true;
 }
 
@@ -266,7 +266,7 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
 
 bool scan_check_row(bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button("Mit Scan prüfen");
+  const bool clicked = look::button("Mit Scan prüfen");
   ImGui::EndDisabled();
   ImGui::SameLine();
   pieces::coloured_text("Mit gemessener Fläche verknüpft · Aufbau offen", 12.5f, pieces::kSecondary);
@@ -277,7 +277,7 @@ bool window_order_options_row(int& projection_mm, float& slope_deg) {
   pieces::coloured_text("Überstand", 13, pieces::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);
-  if (studio::drag_int("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+  if (look::drag_int("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
     projection_mm = std::clamp(projection_mm, 20, 100);
   ImGui::SameLine();
   pieces::coloured_text("Neigung", 13, pieces::kSecondary);
@@ -290,15 +290,15 @@ bool window_order_options_row(int& projection_mm, float& slope_deg) {
 }
 
 bool window_series_button(bool prepared) {
-  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true)
+  return look::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true)
       .clicked;
 }
 
 void dimension_line_buttons(bool existing, bool& close, bool& apply) {
-  if (studio::button("Abbrechen")) close = true;
+  if (look::button("Abbrechen")) close = true;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maßzeile schließen · Esc");
   ImGui::SameLine();
-  if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
+  if (look::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
 }
 
 void type_panel_full_width() {

@@ -74,20 +74,20 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   SectionBox& box = p.section;
   ImFont* small = plattform::gui::fonts().small;  // 12 points
   if (small) ImGui::PushFont(small);
-  studio::checkbox("Aktiv", &box.active);
+  look::checkbox("Aktiv", &box.active);
   if (small) ImGui::PopFont();
   ImGui::SameLine();
-  if (studio::small_button("Gesamt")) place_box_on_model(box, model);
+  if (look::small_button("Gesamt")) place_box_on_model(box, model);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Box um das ganze Modell legen");
   ImGui::SameLine();
   ImGui::BeginDisabled(!s.document.model.house);
-  if (studio::small_button("Geschoss")) place_box_on_storey(box, model, s);
+  if (look::small_button("Geschoss")) place_box_on_storey(box, model, s);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Aktives Geschoss bei 1,35 m schneiden");
   ImGui::SameLine();
   ImGui::BeginDisabled(selected == nullptr);
-  if (studio::small_button("Auswahl")) place_box_on_item(box, model, s);
+  if (look::small_button("Auswahl")) place_box_on_item(box, model, s);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
@@ -95,9 +95,9 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
 
 // Hides the selected component or shows it see-through.
 void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
-  if (studio::button("Ausblenden")) mark_selected_in_3d(p, s, false);
+  if (look::button("Ausblenden")) mark_selected_in_3d(p, s, false);
   ImGui::SameLine();
-  if (studio::button("Transparent")) mark_selected_in_3d(p, s, true);
+  if (look::button("Transparent")) mark_selected_in_3d(p, s, true);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
 }
 
@@ -106,14 +106,14 @@ void show_section_box_display_toggles(bool& edges, bool& shading) {
 }
 
 void slate_note(const char* text) {
-  studio::RichText note{text, "", 12, studio::muted};
-  studio::show_rich_text(note);
+  look::RichText note{text, "", 12, look::muted};
+  look::show_rich_text(note);
 }
 
 void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeude::Item* selected) {
   ImGui::Separator();
   if (selected) {
-    studio::show_rich_text(studio::semibold_ink_text(
+    look::show_rich_text(look::semibold_ink_text(
         std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id), 14));
   } else if (!p.treatment) {
     // A hidden part's line below already says what to do next.
@@ -121,10 +121,10 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
   }
   // What is treated now, then what the selection can be given.
   if (p.treatment) {
-    studio::RichText line = studio::semibold_ink_text(
+    look::RichText line = look::semibold_ink_text(
         p.treatment->label + " · " + (p.treatment->kind == 1 ? "transparent" : "ausgeblendet"), 12);
-    line.colour = studio::teal;
-    studio::show_rich_text(line);
+    line.colour = look::teal;
+    look::show_rich_text(line);
     show_hidden_element_row(p.treatment);
   }
   if (selected) show_selected_element_actions(p, s);
@@ -233,7 +233,7 @@ static void fill_section_uniform(SceneWindow& p, const app::Document& s, SceneUn
 void show_hidden_element_row(std::optional<PartTreatment>& hidden) {
   slate_note("Klick wählt dahinter.");
   ImGui::SameLine();
-  if (studio::button("Wieder zeigen")) hidden.reset();
+  if (look::button("Wieder zeigen")) hidden.reset();
 }
 
 void show_section_box_body(SceneWindow& p, const app::EditorState& s, const ModelBox& model) {
@@ -296,12 +296,12 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ImU32 fill, stroke, text;
   if (!plain) {
-    fill = stroke = studio::col32(studio::teal);
-    text = studio::col32(studio::white);
+    fill = stroke = look::col32(look::teal);
+    text = look::col32(look::white);
   } else {
-    fill = p.section.panel_open ? studio::col32(studio::pale_teal) : studio::col32(studio::white);
-    stroke = studio::col32(studio::border_grey);
-    text = p.section.panel_open ? studio::col32(studio::teal) : studio::col32(studio::dark_ink);
+    fill = p.section.panel_open ? look::col32(look::pale_teal) : look::col32(look::white);
+    stroke = look::col32(look::border_grey);
+    text = p.section.panel_open ? look::col32(look::teal) : look::col32(look::dark_ink);
   }
   draw->AddRectFilled(b0, b1, fill, 4);
   draw->AddRect(b0, b1, stroke, 4, 0, 1);

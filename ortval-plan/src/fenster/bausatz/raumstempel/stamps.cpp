@@ -182,7 +182,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<raeume::DetectedRoom>& r
   const float e = std::max(0.15f * s - 8, 0.0f);
   // The stamps speak in the buttons' face; the proportional body font stands in when it is not loaded.
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  const ImU32 accent = studio::col32(studio::teal), dark = studio::col32(studio::text_navy);
+  const ImU32 accent = look::col32(look::teal), dark = look::col32(look::text_navy);
   for (std::size_t i = 0; i < rooms.size() && i < entries.size(); ++i) {
     const raeume::DetectedRoom& room = rooms[i];
     if (room.outline.size() < 3) continue;
@@ -233,8 +233,7 @@ void paint_room_stamps(ImDrawList* p, const std::vector<raeume::DetectedRoom>& r
     if (!placed || !(placed->max_x > placed->min_x) || !(placed->max_y > placed->min_y)) continue;
     const StampBox& r = *placed;
     // White at opacity 0.91: the toolkit blends straight alpha, so the colour goes unmultiplied.
-    p->AddRectFilled(
-        ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), studio::col32(studio::white, 232), 2.0f);
+    p->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), look::col32(look::white, 232), 2.0f);
     float total = 0;
     for (const Line& l : lines) total += l.height;
     float y = (r.min_y + r.max_y) / 2 - (total + float(lines.size() - 1)) / 2;

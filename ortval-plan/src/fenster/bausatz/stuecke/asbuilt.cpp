@@ -33,14 +33,14 @@ bool show_scaled_field(double& value, double factor, double min, double max, std
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (27 - ImGui::GetFontSize()) / 2)));
-  const bool moved = studio::drag_scalar("##wert",
-                                         ImGuiDataType_Double,
-                                         &shown,
-                                         factor == 1 ? 0.01f : 1.0f,
-                                         &min,
-                                         &max,
-                                         text.c_str(),
-                                         ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  const bool moved = look::drag_scalar("##wert",
+                                       ImGuiDataType_Double,
+                                       &shown,
+                                       factor == 1 ? 0.01f : 1.0f,
+                                       &min,
+                                       &max,
+                                       text.c_str(),
+                                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
   ImGui::PopStyleVar();
   if (!moved || !std::isfinite(shown)) return false;
   value = shown / factor;
@@ -73,13 +73,13 @@ std::string wall_choice_text(std::size_t index, const duzurazoruz::bestand::Wall
 void show_wall_choices(const std::vector<duzurazoruz::bestand::Wall>& walls, std::size_t& chosen) {
   for (std::size_t i = 0; i < walls.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(wall_choice_text(i, walls[i]).c_str(), chosen == i)) chosen = i;
+    if (look::selectable(wall_choice_text(i, walls[i]).c_str(), chosen == i)) chosen = i;
     ImGui::PopID();
   }
 }
 
 void show_check_changes_button(bool& request) {
-  if (studio::semi_choice_button(175, "Änderungen prüfen", true).clicked) request = true;
+  if (look::semi_choice_button(175, "Änderungen prüfen", true).clicked) request = true;
 }
 
 }  // namespace ortval::stuecke

@@ -70,7 +70,7 @@ bool describe_clickable(bool clicked, std::string_view label, ClickableKind kind
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     // Outside the control: 1 point larger on every side, the 2-point stroke grows outwards from there.
     ImGui::GetWindowDrawList()->AddRect(
-        ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), studio::col32(studio::teal), 6, 0, 2);
+        ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), look::col32(look::teal), 6, 0, 2);
   }
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   f.current.push_back(std::move(e));

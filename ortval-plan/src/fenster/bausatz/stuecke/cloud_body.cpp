@@ -18,9 +18,9 @@ CloudBodyPanel cloud_body_panel(const CloudBodyState& s) {
 
 void discard_question(bool& asking, bool& discard) {
   heading("Eingaben verwerfen?", 14);
-  if (studio::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;
+  if (look::semi_choice_button(130, "Weiter prüfen", false).clicked) asking = false;
   ImGui::SameLine();
-  if (studio::semi_choice_button(115, "Verwerfen", true).clicked) discard = true;
+  if (look::semi_choice_button(115, "Verwerfen", true).clicked) discard = true;
 }
 
 std::string_view cloud_status_text(std::string_view status) {

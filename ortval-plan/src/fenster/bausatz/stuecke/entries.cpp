@@ -13,7 +13,7 @@ bool drop_down_entries(std::size_t count, const std::function<std::string_view(s
   for (std::size_t i = 0; i < count; ++i) {
     ImGui::PushID(static_cast<int>(i));
     const std::string text(label(i));
-    if (studio::selectable(text.c_str(), i == selected) && i != selected) {
+    if (look::selectable(text.c_str(), i == selected) && i != selected) {
       selected = i;
       changed = true;
     }

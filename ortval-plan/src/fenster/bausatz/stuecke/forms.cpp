@@ -20,13 +20,13 @@ bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
   // A format without a conversion shows as it stands: the figure with its comma.
   const std::string format = grundlage::text::decimal_comma(value, u.decimals) + " " + std::string(u.text);
   ImGui::PushID(id);
-  const bool dragged = studio::drag_scalar("##laenge",
-                                           ImGuiDataType_Double,
-                                           &value,
-                                           static_cast<float>(1 / u.divisor),
-                                           nullptr,
-                                           nullptr,
-                                           format.c_str());
+  const bool dragged = look::drag_scalar("##laenge",
+                                         ImGuiDataType_Double,
+                                         &value,
+                                         static_cast<float>(1 / u.divisor),
+                                         nullptr,
+                                         nullptr,
+                                         format.c_str());
   ImGui::PopID();
   if (!dragged) return false;
   const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * u.divisor), 0.0, 5000.0));
@@ -61,7 +61,7 @@ void sized_text(std::string_view text, float size, Rgb ink, bool semibold, bool 
 
 bool highlighted_apply_button(std::string_view label, bool enabled, float width) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::semi_choice_button(width, label, true).clicked;
+  const bool clicked = look::semi_choice_button(width, label, true).clicked;
   ImGui::EndDisabled();
   return enabled && clicked;
 }
@@ -74,17 +74,17 @@ bool close_or_discard_button(bool would_lose, float width) {
   // One ID for both labels, so a press that started on "Schließen" ends on "Verwerfen".
   ImGui::PushID("close_or_discard");
   const std::string label = std::string(close_label(would_lose)) + "###close";
-  const bool clicked = studio::semi_choice_button(width, label, false).clicked;
+  const bool clicked = look::semi_choice_button(width, label, false).clicked;
   ImGui::PopID();
   return clicked;
 }
 
 bool plain_choice_button(std::string_view label, float width) {
-  return studio::semi_choice_button(width, label, false).clicked;
+  return look::semi_choice_button(width, label, false).clicked;
 }
 
 void framed_group(const std::function<void()>& body) {
-  studio::framed_group(body);
+  look::framed_group(body);
 }
 
 void titled_card(const CardTitle& title, const std::function<void()>& body) {
@@ -94,9 +94,9 @@ void titled_card(const CardTitle& title, const std::function<void()>& body) {
 
 bool language_switch(bool& italian) {
   const bool before = italian;
-  if (studio::selectable("IT", italian, 0, ImGui::CalcTextSize("IT"))) italian = true;
+  if (look::selectable("IT", italian, 0, ImGui::CalcTextSize("IT"))) italian = true;
   ImGui::SameLine();
-  if (studio::selectable("DE", !italian, 0, ImGui::CalcTextSize("DE"))) italian = false;
+  if (look::selectable("DE", !italian, 0, ImGui::CalcTextSize("DE"))) italian = false;
   return italian != before;
 }
 
@@ -110,7 +110,7 @@ void secondary_label(std::string_view text) {
 
 void heading(std::string_view text, float size, std::optional<Rgb> ink) {
   if (ink) return sized_text(text, size, *ink, true, false);
-  studio::show_rich_text(studio::semibold_text(std::string(text), size));  // the current text colour
+  look::show_rich_text(look::semibold_text(std::string(text), size));  // the current text colour
 }
 
 void add_hint_text(std::string_view text, float size) {
@@ -135,8 +135,7 @@ ImFont* monospace_face() {
 }
 
 void collapsible_text(const char* title, std::string_view text) {
-  if (studio::collapsing_header(title))
-    ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
+  if (look::collapsing_header(title)) ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
 }
 
 void spaced_separator(float space) {
@@ -156,7 +155,7 @@ void separator_item(float height) {
 
 bool plain_tab(const char* label, bool selected) {
   if (!selected) ImGui::PushStyleColor(ImGuiCol_Text, colour(kTabText));
-  const bool clicked = studio::selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
+  const bool clicked = look::selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
   if (!selected) ImGui::PopStyleColor();
   return clicked;
 }
@@ -166,9 +165,9 @@ void confirm_discard(bool& question, bool& discard) {
   if (fonts.body) ImGui::PushFont(fonts.body);
   ImGui::TextUnformatted("Entwurf verwerfen?");
   if (fonts.body) ImGui::PopFont();
-  if (studio::button("Weiter prüfen")) question = false;
+  if (look::button("Weiter prüfen")) question = false;
   ImGui::SameLine();
-  if (studio::button("Ja, verwerfen")) discard = true;
+  if (look::button("Ja, verwerfen")) discard = true;
 }
 
 }  // namespace ortval::stuecke

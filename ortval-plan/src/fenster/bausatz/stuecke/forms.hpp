@@ -14,10 +14,10 @@ struct ImFont;
 
 namespace ortval::stuecke {
 
-using studio::Rgb;
-inline constexpr Rgb kAccent = studio::teal, kSecondary = studio::muted, kWarning = studio::warning_red,
-                     kInk = studio::text_navy, kTabSelected = studio::pale_teal, kTabText = studio::dark_ink,
-                     kTabFill = studio::white;
+using look::Rgb;
+inline constexpr Rgb kAccent = look::teal, kSecondary = look::muted, kWarning = look::warning_red,
+                     kInk = look::text_navy, kTabSelected = look::pale_teal, kTabText = look::dark_ink,
+                     kTabFill = look::white;
 
 // A drag field for a length kept in whole millimetres, shown in the plan's unit (0 mm, 1 cm, from 2 m) with
 // 0, 1 or 3 decimals; the value stays within 0 … 5000 mm. True when the stored value changed.

@@ -20,7 +20,7 @@ void journal_actions(bool details, const JournalSelection& selection, std::size_
                      const std::function<void()>& step) {
   raise(to_plan, plain_choice_button("Zum Plan"));
   same_line();
-  raise(opening_offset, studio::button("Öffnungen versetzen"));
+  raise(opening_offset, look::button("Öffnungen versetzen"));
   if (journal_details_shown(details, selection, undo_length, redo_length)) framed_group(step);
 }
 
@@ -47,7 +47,7 @@ void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bo
 }
 
 void identity_dialog_close(bool& open) {
-  if (studio::button("Schließen")) open = false;
+  if (look::button("Schließen")) open = false;
 }
 
 void identity_dialog_heading(bool& open) {
@@ -56,7 +56,7 @@ void identity_dialog_heading(bool& open) {
 }
 
 bool window_close_button() {
-  const bool clicked = studio::button("Schließen");
+  const bool clicked = look::button("Schließen");
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
   return clicked;
 }

@@ -54,15 +54,15 @@ void network_save_row(const NetworkDraftState& s, bool& save, bool& apply, bool&
 
 void network_back_button(const NetworkDraftState& s, bool& back) {
   ImGui::BeginDisabled(!s.history);
-  back = studio::button("Zurück") && s.history;
+  back = look::button("Zurück") && s.history;
   ImGui::EndDisabled();
 }
 
 void network_tool_bar(std::uint8_t& tool, std::uint8_t& route_step, const std::string& summary,
                       const NetworkDraftState& s, bool& back) {
-  if (studio::semi_choice_button(0, "Auswahl", tool == 0).clicked) tool = 0;
+  if (look::semi_choice_button(0, "Auswahl", tool == 0).clicked) tool = 0;
   same_line();
-  if (studio::semi_choice_button(0, "Zeichnen", tool == 1).clicked) {
+  if (look::semi_choice_button(0, "Zeichnen", tool == 1).clicked) {
     tool = 1;
     route_step = 0;
   }
@@ -105,7 +105,7 @@ void site_package_actions(SiteHandover& s) {
 
 void site_feedback_actions(SiteHandover& s, const std::function<void()>& drop_feedback) {
   if (s.confirm_discard) {
-    coloured_text("Offenen Eingang verwerfen?", 12, studio::rgb_as<Rgb>(studio::discard_brown));
+    coloured_text("Offenen Eingang verwerfen?", 12, look::rgb_as<Rgb>(look::discard_brown));
     if (plain_choice_button("Weiter prüfen")) s.confirm_discard = false;
     same_line();
     if (plain_choice_button("Verwerfen und schließen")) s.request = 6;
@@ -162,7 +162,7 @@ std::string_view reference_discard_label(const ReferenceComparison& r) {
 
 void reference_apply_row(ReferenceComparison& r, bool& apply, bool& discard) {
   if (r.confirm_discard) {
-    raise(discard, studio::semi_choice_button(0, "Verwerfen", true).clicked);
+    raise(discard, look::semi_choice_button(0, "Verwerfen", true).clicked);
     same_line();
     if (plain_choice_button("Weiter prüfen")) r.confirm_discard = false;
     return;

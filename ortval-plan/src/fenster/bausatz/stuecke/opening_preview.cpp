@@ -67,7 +67,7 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
   ImGui::Dummy(ImVec2(width, kOpeningPreviewHeight));  // hover tests only: the strip takes no click
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(
-      at, ImVec2(at.x + width, at.y + kOpeningPreviewHeight), studio::col32(studio::pale_grey_blue), 6);
+      at, ImVec2(at.x + width, at.y + kOpeningPreviewHeight), look::col32(look::pale_grey_blue), 6);
   const OpeningPreview layout = opening_preview_layout(at.x, at.y, width, current, corrected);
   struct Look {
     const PreviewPanel& p;
@@ -75,13 +75,12 @@ void draw_opening_preview(const gebaeude::Item& current, const gebaeude::Item& c
     ImU32 band, ink;
   };
   for (const Look& look :
-       {Look{
-            layout.drawn, "Gezeichnet", studio::col32(studio::border_grey), studio::col32(studio::text_navy)},
-        Look{layout.corrected, "Vorschau", studio::col32(studio::pale_teal), studio::col32(studio::teal)}}) {
+       {Look{layout.drawn, "Gezeichnet", look::col32(look::border_grey), look::col32(look::text_navy)},
+        Look{layout.corrected, "Vorschau", look::col32(look::pale_teal), look::col32(look::teal)}}) {
     const PreviewPanel& p = look.p;
     dl->AddRectFilled(ImVec2(p.band.x0, p.band.y0), ImVec2(p.band.x1, p.band.y1), look.band);
     const ImVec2 o0(p.opening.x0, p.opening.y0), o1(p.opening.x1, p.opening.y1);
-    dl->AddRectFilled(o0, o1, studio::col32(studio::white));
+    dl->AddRectFilled(o0, o1, look::col32(look::white));
     // The outline's stroke lies inside the opening.
     dl->AddRect(ImVec2(o0.x + 0.8f, o0.y + 0.8f), ImVec2(o1.x - 0.8f, o1.y - 0.8f), look.ink, 0, 0, 1.6f);
     dl->AddLine(ImVec2(p.band.x0, p.floor_y), ImVec2(p.band.x1, p.floor_y), look.ink, 1.2f);

@@ -68,8 +68,8 @@ void view_switcher(EditorView current, std::size_t storeys, bool change_open,
     const ViewButton& b = kViewButtons[static_cast<int>(v)];
     if (!first) same_line();
     first = false;
-    const bool clicked = studio::view_switch_button(
-        editor_view_enabled(v, change_open), b.width, b.icon, b.label, v == current);
+    const bool clicked =
+        look::view_switch_button(editor_view_enabled(v, change_open), b.width, b.icon, b.label, v == current);
     if (clicked && v != current && send) send(v);
   }
   same_line();
@@ -135,7 +135,7 @@ void file_menu_button(bool inside_menu, const Body& entries, ImVec2 size) {
   if (semi) ImGui::PushFont(semi);
   // The button's own click, so that keyboard activation opens the menu as a pointer click does.
   const bool open = inside_menu ? ImGui::BeginMenu("Datei") : false;
-  if (!inside_menu && studio::button("Datei", size)) ImGui::OpenPopup("##dateimenue");
+  if (!inside_menu && look::button("Datei", size)) ImGui::OpenPopup("##dateimenue");
   if (semi) ImGui::PopFont();
   if (inside_menu) {
     if (open) {
@@ -172,7 +172,7 @@ void output_order_panel(OutputOrder& order, float panel_width, const std::functi
   ImGui::Dummy(ImVec2(22, 22));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddCircleFilled(ImVec2(badge.x + 11, badge.y + 11), 11, colour(kAccent));
-  dl->AddText(ImVec2(badge.x + 5, badge.y + 3), studio::col32(studio::white), "ai");
+  dl->AddText(ImVec2(badge.x + 5, badge.y + 3), look::col32(look::white), "ai");
   same_line();
   semi_sized("Lokale KI", 14, kAccent);
   if (order.job_started) {
@@ -235,7 +235,7 @@ void output_tabs(int& tab, std::uint64_t check_entries, const Body& page, const 
   for (int i = 0; i < 7; ++i) {
     if (i) same_line();
     ImGui::PushID(i);
-    if (studio::tool_button(tabs[i].second, 33, "", tabs[i].first, tab == i, false).clicked) tab = i;
+    if (look::tool_button(tabs[i].second, 33, "", tabs[i].first, tab == i, false).clicked) tab = i;
     ImGui::PopID();
   }
   if (row_end) {
@@ -345,7 +345,7 @@ void voice_action_button(std::string_view label, bool& action) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kAccent));
   const std::string text(label);
   const float w = std::max(166.0f, ImGui::CalcTextSize(text.c_str()).x + 24);
-  raise(action, studio::button(text.c_str(), ImVec2(w, 32)));
+  raise(action, look::button(text.c_str(), ImVec2(w, 32)));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();

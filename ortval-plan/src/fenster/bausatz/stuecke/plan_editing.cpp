@@ -65,7 +65,7 @@ void type_template_choices(const std::vector<std::string>& names, std::optional<
                            std::string& type_name, bool keep_name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(names[i].c_str(), chosen == i)) {
+    if (look::selectable(names[i].c_str(), chosen == i)) {
       chosen = i;
       if (!keep_name) type_name = names[i];
     }
@@ -91,7 +91,7 @@ void storey_arrangement_heading(const Body& first_section) {
 void storey_arrangement_cancel(bool& cancel, bool& check) {
   cancel = plain_choice_button("Abbrechen");
   same_line();
-  framed_group([&] { check = studio::semi_choice_button(0, "Änderungen prüfen", true).clicked; });
+  framed_group([&] { check = look::semi_choice_button(0, "Änderungen prüfen", true).clicked; });
 }
 
 void storey_arrangement_back_discard(bool& back, bool& discard, const Body& closing_part) {
@@ -124,7 +124,7 @@ bool trim_join_apply_enabled(bool busy, std::string_view message, bool job_runni
 }
 
 void trim_join_close_button(bool& close) {
-  raise(close, studio::button("Schließen"));
+  raise(close, look::button("Schließen"));
 }
 
 void trim_join_apply_discard_row(bool busy, std::string_view message, bool job_running,
@@ -151,11 +151,11 @@ bool stair_section_enabled(const StairPanelState& s) {
 
 void stair_panel_tool_row(const StairPanelState& s, bool& model_3d, bool& section, bool& multi_flight) {
   const float row_left = ImGui::GetCursorScreenPos().x;
-  model_3d = studio::tool_button(90, 34, "cube", "3D-Modell", false, false).clicked;
+  model_3d = look::tool_button(90, 34, "cube", "3D-Modell", false, false).clicked;
   hover_text("Übernommenen Stand mit geöffnetem Dach zeigen");
   same_line();
   ImGui::BeginDisabled(!stair_section_enabled(s));
-  section = studio::button("Schnitt am Lauf") && stair_section_enabled(s);
+  section = look::button("Schnitt am Lauf") && stair_section_enabled(s);
   ImGui::EndDisabled();
   hover_text("Schnittlinie A–A auf die Laufachse setzen");
   // A side panel is narrower than the three buttons: the last one then opens a line of its own instead of
@@ -186,7 +186,7 @@ void show_stair_actions(bool& model_3d, const Body& further_actions) {
     ImGui::SameLine();
   }
   ImGui::SetCursorPosX(icon_x);
-  raise(model_3d, studio::tool_button(icon_w, icon_h, "cube", "", false, false).clicked);
+  raise(model_3d, look::tool_button(icon_w, icon_h, "cube", "", false, false).clicked);
   hover_text("Übernommenen Stand mit geöffnetem Dach zeigen");
   ImGui::PopID();
 }
@@ -207,7 +207,7 @@ bool heading_group(const char* title, float size, float right_width) {
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   const bool open =
-      studio::collapsing_header(title, ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+      look::collapsing_header(title, ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - right_width, 0.0f));
@@ -222,7 +222,7 @@ void view_panel_reset_button(const std::function<void()>& reset) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(11 / ImGui::GetFont()->FontSize);
-  const bool clicked = studio::button("Alles zurück");
+  const bool clicked = look::button("Alles zurück");
   ImGui::SetWindowFontScale(1);
   if (semi) ImGui::PopFont();
   hover_text("Alle Grenzen, Sichtbarkeit und Licht zurücksetzen");
@@ -244,7 +244,7 @@ void view_panel_tabs(int& page, const std::function<void()>& reset) {
                              : IM_COL32(kTabFill.r, kTabFill.g, kTabFill.b, 255));
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-    if (studio::button(labels[i])) page = i;
+    if (look::button(labels[i])) page = i;
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
     ImGui::PopStyleColor(2);
@@ -260,7 +260,7 @@ void local_check_progress_row(const std::function<void()>& cancel) {
   same_line();
   coloured_text("Lokale Prüfung …", 12, kSecondary);
   same_line();
-  if (studio::small_button("Abbrechen") && cancel) cancel();
+  if (look::small_button("Abbrechen") && cancel) cancel();
 }
 
 }  // namespace ortval::stuecke

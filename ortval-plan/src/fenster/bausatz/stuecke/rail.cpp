@@ -14,11 +14,10 @@ namespace ortval::stuecke {
 
 namespace {
 
-using studio::Rgb;
-constexpr Rgb kRailActive = studio::rail_active, kRailHover = studio::rail_hover,
-              kRailAccent = studio::light_teal, kRailText = studio::rail_text, kPill = studio::dark_ink,
-              kSheet = studio::pale_grey_blue, kBorder = studio::border_grey, kTeal = studio::teal,
-              kSlate = studio::muted, kWhite = studio::white;
+using look::Rgb;
+constexpr Rgb kRailActive = look::rail_active, kRailHover = look::rail_hover, kRailAccent = look::light_teal,
+              kRailText = look::rail_text, kPill = look::dark_ink, kSheet = look::pale_grey_blue,
+              kBorder = look::border_grey, kTeal = look::teal, kSlate = look::muted, kWhite = look::white;
 
 ImU32 colour(const Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
@@ -164,12 +163,12 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
     return IM_COL32(c.r, c.g, c.b, static_cast<int>(255 * alpha + 0.5f));
   };
   if (selected) {
-    dl->AddRectFilled(min, max, faded(studio::pale_teal), 6);
+    dl->AddRectFilled(min, max, faded(look::pale_teal), 6);
     dl->AddRect(min, max, faded(kTeal), 6);
   } else if (r.hovered) {
-    dl->AddRectFilled(min, max, faded(studio::hover_grey), 6);
+    dl->AddRectFilled(min, max, faded(look::hover_grey), 6);
   }
-  const Rgb ink = selected ? kTeal : studio::text_navy;
+  const Rgb ink = selected ? kTeal : look::text_navy;
   if (list_layout) {
     const float middle = (min.y + max.y) / 2;
     icon(dl, sheet, entry.icon, ImVec2(min.x + 19, middle), 18, ink);
@@ -192,8 +191,8 @@ PieceResponse icon_button(void* sheet, int index, std::string_view hover_text, b
   r.hovered = ImGui::IsItemHovered();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (selected || r.hovered)
-    dl->AddRectFilled(min, ImVec2(min.x + 36, min.y + 36), colour(selected ? studio::pale_teal : kSheet), 6);
-  icon(dl, sheet, index, ImVec2(min.x + 18, min.y + 18), 20, selected ? kTeal : studio::text_navy);
+    dl->AddRectFilled(min, ImVec2(min.x + 36, min.y + 36), colour(selected ? look::pale_teal : kSheet), 6);
+  icon(dl, sheet, index, ImVec2(min.x + 18, min.y + 18), 20, selected ? kTeal : look::text_navy);
   if (r.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(hover_text.size()), hover_text.data());
   return r;
 }

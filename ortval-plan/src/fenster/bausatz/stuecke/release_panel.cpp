@@ -9,8 +9,8 @@
 namespace ortval::stuecke {
 namespace {
 
-void text(std::string value, float size, studio::Rgb colour) {
-  studio::show_rich_text({std::move(value), "", size, colour});
+void text(std::string value, float size, look::Rgb colour) {
+  look::show_rich_text({std::move(value), "", size, colour});
 }
 
 void space(float points) {
@@ -20,7 +20,7 @@ void space(float points) {
 }  // namespace
 
 void show_collapsible_text(const char* title, const std::string& body) {
-  if (studio::collapsing_header(title)) text(body, 12.5f, studio::muted);
+  if (look::collapsing_header(title)) text(body, 12.5f, look::muted);
 }
 
 std::optional<std::string> show_outside_model_check(const konto::ReleaseState& slot,
@@ -31,28 +31,28 @@ std::optional<std::string> show_outside_model_check(const konto::ReleaseState& s
   auto approved = konto::check_release(slot, account, *request);
   if (!approved) return approved.error().text;
   const konto::OrderRelease& r = **approved;
-  text("Mit ChatGPT prüfen", 16, studio::profile_brown);
+  text("Mit ChatGPT prüfen", 16, look::profile_brown);
   text(r.model_name + " · " + r.choice.model.display_name + " · " + r.choice.key.client,
        13.5f,
-       studio::profile_amber);
+       look::profile_amber);
   if (slot.job)
     text("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.",
          13,
-         studio::text_navy);
+         look::text_navy);
   else
     text(
         "Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. Keine "
         "zusätzlichen Bilder oder Projektdateien.",
         13.5f,
-        studio::text_navy);
+        look::text_navy);
   space(6);
-  text("Vollständiger Auftrag", 14, studio::text_navy);
-  text(r.order.input, 12, studio::muted);
+  text("Vollständiger Auftrag", 14, look::text_navy);
+  text(r.order.input, 12, look::muted);
   show_collapsible_text("Anweisung und Antwortformat", r.order.instructions);
   if (slot.job) return std::nullopt;
   space(6);
-  text("Nach der Antwort die Maße im Entwurf prüfen.", 13, studio::muted);
-  if (studio::button("Einmal senden"))
+  text("Nach der Antwort die Maße im Entwurf prüfen.", 13, look::muted);
+  if (look::button("Einmal senden"))
     if (auto sent = send(); !sent) return sent.error().text;
   return std::nullopt;
 }

@@ -45,7 +45,7 @@ bool measure_field(const char* id, double& value, double min, double max, std::s
 }
 
 void show_guard_row(baukoerper::Guard& guard) {
-  studio::checkbox("Geländer", &guard.enabled);
+  look::checkbox("Geländer", &guard.enabled);
   if (!guard.enabled) return;
   same_line();
   coloured_text("Höhe", 12, kSecondary);

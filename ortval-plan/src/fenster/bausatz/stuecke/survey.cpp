@@ -42,7 +42,7 @@ void survey_reference_actions(SurveyDialog& d, bool& apply,
                               const std::function<grundlage::Result<void>()>& normalize) {
   if (d.confirm_step) {
     raise(apply,
-          studio::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
+          look::semi_choice_button(0, d.removal ? "Bezug entfernen" : "Bezug übernehmen", true).clicked);
     return;
   }
   if (knoepfe::closure_button(knoepfe::ClosureButton::survey_reference, survey_holds_change(d)))
@@ -158,9 +158,9 @@ void scan_model_view_tabs(ScanModelView& v, bool narrow) {
   }
   if (narrow)
     framed_group([&] {
-      if (studio::selectable("Maße", v.display == 1, 0, ImGui::CalcTextSize("Maße"))) v.display = 1;
+      if (look::selectable("Maße", v.display == 1, 0, ImGui::CalcTextSize("Maße"))) v.display = 1;
       same_line();
-      if (studio::selectable("Bild", v.display == 0, 0, ImGui::CalcTextSize("Bild"))) v.display = 0;
+      if (look::selectable("Bild", v.display == 0, 0, ImGui::CalcTextSize("Bild"))) v.display = 0;
     });
 }
 

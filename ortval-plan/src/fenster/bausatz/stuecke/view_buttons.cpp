@@ -8,7 +8,7 @@
 namespace ortval::stuecke {
 
 void back_to_floor_plan_button(bool& leave_view) {
-  if (studio::semi_choice_button(180, "Im Grundriss weiter", false).clicked) leave_view = true;
+  if (look::semi_choice_button(180, "Im Grundriss weiter", false).clicked) leave_view = true;
 }
 
 void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply) {
@@ -16,7 +16,7 @@ void show_apply_sheets_button(const ausgabe::Meta& meta, bool& apply) {
       "Blätter übernehmen", "Applica tavole", "Apply sheets", "Appliquer les feuilles"};
   // A language this program does not know yet shows the last one, as every plan-book label does.
   const char* label = labels[std::min<std::size_t>(meta.lang, labels.size() - 1)];
-  if (studio::semi_choice_button(174, label, true).clicked) apply = true;
+  if (look::semi_choice_button(174, label, true).clicked) apply = true;
 }
 
 }  // namespace ortval::stuecke

@@ -83,7 +83,7 @@ void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_
   ImGui::SetCursorPosY(y);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
   place_left_of(right, ImGui::CalcTextSize(caption).x);
-  ImGui::TextColored(studio::vec4(studio::muted), "%s", caption);
+  ImGui::TextColored(look::vec4(look::muted), "%s", caption);
   ImGui::SetWindowFontScale(1.0f);
 }
 

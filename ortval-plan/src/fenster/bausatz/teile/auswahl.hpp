@@ -9,7 +9,7 @@ namespace ortval::teile {
 // Selected while `target` holds `value`; a click stores the value. True only when the value changed.
 template <class T>
 bool choice_label(const char* label, T value, T& target) {
-  if (!studio::selectable(label, target == value, 0, ImGui::CalcTextSize(label)) || target == value)
+  if (!look::selectable(label, target == value, 0, ImGui::CalcTextSize(label)) || target == value)
     return false;
   target = value;
   return true;

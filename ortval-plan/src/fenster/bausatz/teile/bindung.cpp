@@ -29,13 +29,13 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
                       bindungen::NextPick& next, const bindungen::Items& items, const projekt::Book& model) {
   const std::string label = std::string(text) + "##bindung" + std::to_string(row.no);
   const bool selected = working.editing && working.number == row.no;
-  if (studio::selectable(
+  if (look::selectable(
           label.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(label.c_str(), nullptr, true).x, 0)))
     working = bindungen::pending_from_link(row, items);
   if (row.mode != bindungen::BindingMode::read && row.mode != bindungen::BindingMode::fixed) return;
   ImGui::SameLine();
   const std::string resume = "Fortsetzen##fortsetzen" + std::to_string(row.no);
-  if (studio::small_button(resume.c_str())) {
+  if (look::small_button(resume.c_str())) {
     working = bindungen::continue_chain_from_b(bindungen::pending_from_link(row, items), items, model);
     next = bindungen::NextPick::b;
   }
@@ -43,14 +43,14 @@ void show_binding_row(const bindungen::Link& row, std::string_view text, bindung
 
 void show_binding_swap(bindungen::PendingBinding& working, bindungen::NextPick& next,
                        const bindungen::Items& items, const projekt::Book& model) {
-  if (studio::button("A und B tauschen")) {
+  if (look::button("A und B tauschen")) {
     std::swap(working.a_item, working.b_item);
     std::swap(working.a_feature, working.b_feature);
     if (auto measured = bindungen::measure_pending_binding(working, items, model))
       working.target = std::abs(measured->d) * 1000.0;
   }
   ImGui::SameLine();
-  if (studio::button("Neu")) {
+  if (look::button("Neu")) {
     working = bindungen::PendingBinding{};
     next = bindungen::NextPick::a;
   }
@@ -61,7 +61,7 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
   if (working.after) {
     ImGui::TextColored(grey, "Maßlinie von %s", chained_binding_label(*working.after).c_str());
     ImGui::SameLine();
-    if (studio::button("Kette trennen")) working.after.reset();
+    if (look::button("Kette trennen")) working.after.reset();
     return;
   }
   ImGui::TextColored(grey, "Maßlinie versetzen");
@@ -74,7 +74,7 @@ void show_binding_dimension_line(bindungen::PendingBinding& working) {
 void show_assignment_release(const std::string& key, const std::string* label,
                              std::optional<std::string>& pending_release) {
   ImGui::PushID(key.c_str());
-  if (studio::small_button("Lösen")) pending_release = key;
+  if (look::small_button("Lösen")) pending_release = key;
   ImGui::PopID();
   ImGui::SameLine();
   if (!label) {

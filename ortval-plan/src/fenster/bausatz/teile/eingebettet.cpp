@@ -40,10 +40,10 @@ void show_joining_model_box(std::string& order_text, std::string& failure_text,
                             std::optional<agent::Command>& proposal) {
   rahmen::text("Lokale KI", 12.5f, rahmen::kInk, true);
   ImGui::SameLine();
-  if (studio::small_button("Beispiel")) order_text = join_example;
+  if (look::small_button("Beispiel")) order_text = join_example;
   if (failure_text.empty()) return;
   ImGui::SameLine();
-  if (studio::small_button("Manuell fortfahren")) {
+  if (look::small_button("Manuell fortfahren")) {
     failure_text.clear();
     proposal.reset();
   }
@@ -60,7 +60,7 @@ void show_interface_language_choices(std::uint64_t& language) {
 void show_checksum_copy(const std::string& checksum) {
   rahmen::text("SHA-256", 11, rahmen::kSlate);
   ImGui::SameLine();
-  if (studio::small_button("Kopieren")) ImGui::SetClipboardText(checksum.c_str());
+  if (look::small_button("Kopieren")) ImGui::SetClipboardText(checksum.c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Vollständige Prüfsumme kopieren");
 }
 

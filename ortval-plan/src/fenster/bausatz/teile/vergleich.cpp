@@ -18,12 +18,12 @@ void show_source_tabs(std::size_t& source) {
 }
 
 void show_placement_buttons(referenzen::Alignment& placement, std::string& placement_text) {
-  if (studio::button("P1 + P2 ausrichten")) {
+  if (look::button("P1 + P2 ausrichten")) {
     auto placed = referenzen::align_reference_by_two_points(placement);
     placement_text = placed ? std::string() : placed.error().text;
   }
   ImGui::SameLine();
-  if (studio::button("Zurücksetzen")) {
+  if (look::button("Zurücksetzen")) {
     // The result text belongs to the placement and goes with it.
     placement = referenzen::reset_alignment();
     placement_text.clear();
@@ -52,7 +52,7 @@ void show_view_switches(bool& plan_projection, std::uint8_t& display, double& zo
     choice_label(modes[i], i, display);
   }
   ImGui::SameLine();
-  if (studio::button("Einpassen")) {
+  if (look::button("Einpassen")) {
     zoom = 1.0;
     offset_x = offset_y = 0;
   }

@@ -19,8 +19,8 @@ namespace {
 
 using usize = std::size_t;
 
-const ImU32 hint = studio::col32(studio::muted);
-const ImU32 ink = studio::col32(studio::text_navy);
+const ImU32 hint = look::col32(look::muted);
+const ImU32 ink = look::col32(look::text_navy);
 
 const baukoerper::Body* body_named(const std::vector<baukoerper::Body>& bodies, const std::string& id) {
   auto it = std::find_if(bodies.begin(), bodies.end(), [&](const baukoerper::Body& b) { return b.id == id; });
@@ -38,12 +38,12 @@ void hint_label(const char* text, float size = 0) {
 
 bool whole_number(const char* id, usize& value, usize lo, usize hi) {
   ImGui::SetNextItemWidth(70);
-  return studio::drag_scalar(
+  return look::drag_scalar(
       id, ImGuiDataType_U64, &value, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
 }
 
 bool choice(const char* label, bool chosen) {
-  return studio::selectable(label, chosen, 0, ImVec2(ImGui::CalcTextSize(label).x + 4, 0));
+  return look::selectable(label, chosen, 0, ImVec2(ImGui::CalcTextSize(label).x + 4, 0));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
 void show_stair_storey_pair(bool enabled, const gebaeude::House& house, std::size_t& lower) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(123);
-  if (studio::begin_combo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
+  if (look::begin_combo("##Treppenpaar", storey_pair_text(house, lower).c_str())) {
     // The disabled scope stops the pointer; a choice that still arrives (keyboard) is ignored here too.
     std::optional<std::size_t> slot = lower;
     if (wahl::storey_pair_choices(house, slot) && enabled && slot) lower = *slot;
@@ -94,10 +94,10 @@ std::optional<std::size_t> show_free_body_choice(const std::vector<baukoerper::B
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(208);
   const std::string closed = chosen < bodies.size() ? bodies[chosen].label : std::string("Körper wählen");
-  if (studio::begin_combo("##freier_baukoerper_auswahl", closed.c_str())) {
+  if (look::begin_combo("##freier_baukoerper_auswahl", closed.c_str())) {
     for (const auto& e : gebaeude::free_body_pick_list(bodies, model)) {
       ImGui::PushID(static_cast<int>(e.value));
-      if (studio::selectable(e.text.c_str(), e.value == chosen) && e.value != chosen) picked = e.value;
+      if (look::selectable(e.text.c_str(), e.value == chosen) && e.value != chosen) picked = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -124,20 +124,20 @@ void show_multiflight_stair_options(baukoerper::Turn& t, bool existing, bool& re
 
   const float box = std::max(ImGui::GetContentRegionAvail().x - 8, 60.0f);
   ImGui::SetNextItemWidth(box);
-  if (studio::begin_combo("##mehrlauf_ziel", turn_target_text(t, bodies).c_str())) {
+  if (look::begin_combo("##mehrlauf_ziel", turn_target_text(t, bodies).c_str())) {
     for (const auto& e : gebaeude::stair_target_pick_list(bodies, model)) {
       ImGui::PushID(e.value.c_str());
-      if (studio::selectable(e.text.c_str(), e.value == t.host)) t.host = e.value;
+      if (look::selectable(e.text.c_str(), e.value == t.host)) t.host = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
   }
   ImGui::SetNextItemWidth(box);
-  if (studio::begin_combo("##mehrlauf_start", turn_start_text(t, bodies).c_str())) {
+  if (look::begin_combo("##mehrlauf_start", turn_start_text(t, bodies).c_str())) {
     int k = 0;
     for (const auto& e : gebaeude::stair_start_pick_list(bodies, t.host, model)) {
       ImGui::PushID(k++);
-      if (studio::selectable(e.text.c_str(), e.value == t.base)) t.base = e.value;
+      if (look::selectable(e.text.c_str(), e.value == t.base)) t.base = e.value;
       ImGui::PopID();
     }
     ImGui::EndCombo();
@@ -173,10 +173,10 @@ void show_multiflight_stair_options(baukoerper::Turn& t, bool existing, bool& re
   ImGui::SetWindowFontScale(1);
   if (fonts.semi) ImGui::PopFont();
   ImGui::SameLine();
-  if (studio::button("90° drehen")) rotate_landing_entry(t);
+  if (look::button("90° drehen")) rotate_landing_entry(t);
   rahmen::xy_coordinate_row(t.pivot.x, t.pivot.y);
   hint_label("Klick im Grundriss setzt die Mitte am Podesteintritt.", 12);
-  if (existing) studio::checkbox("Treppe mit Öffnung entfernen", &remove);
+  if (existing) look::checkbox("Treppe mit Öffnung entfernen", &remove);
 }
 
 }  // namespace ortval::treppenwahl

@@ -14,7 +14,7 @@ namespace ortval::typfelder {
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::max();
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 secondary = look::vec4(look::muted);
 
 float field_width(const std::string& shown) {
   return std::max(ImGui::CalcTextSize(shown.c_str()).x + 20, 90.0f);

@@ -18,10 +18,10 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-constexpr ImU32 slate = studio::col32(studio::muted), teal = studio::col32(studio::teal),
-                ink = studio::col32(studio::text_navy), selection = studio::col32(studio::pale_teal),
-                rule = studio::col32(studio::journal_rule), sketch = studio::col32(studio::journal_sketch),
-                guide = studio::col32(studio::journal_guide);
+constexpr ImU32 slate = look::col32(look::muted), teal = look::col32(look::teal),
+                ink = look::col32(look::text_navy), selection = look::col32(look::pale_teal),
+                rule = look::col32(look::journal_rule), sketch = look::col32(look::journal_sketch),
+                guide = look::col32(look::journal_guide);
 
 ImFont* semi() {
   return plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();

@@ -34,7 +34,7 @@ bool selectable_list(const std::vector<Choice<T>>& choices, std::optional<T>& sl
   bool clicked = false;
   for (const auto& c : choices) {
     ImGui::PushID(static_cast<int>(c.value));
-    if (studio::selectable(c.text.c_str(), slot == c.value)) {
+    if (look::selectable(c.text.c_str(), slot == c.value)) {
       slot = c.value;
       clicked = true;
     }
@@ -116,7 +116,7 @@ bool item_length_choices(const gebaeude::Items& items, std::optional<std::uint32
 
 void storey_caption(const gebaeude::House& house, std::size_t n, double elevation) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
-  ImGui::TextColored(studio::vec4(studio::muted), "%s", storey_caption_text(house, n, elevation).c_str());
+  ImGui::TextColored(look::vec4(look::muted), "%s", storey_caption_text(house, n, elevation).c_str());
   ImGui::SetWindowFontScale(1.0f);
 }
 
@@ -125,7 +125,7 @@ bool axis_buttons(Pt a, Pt& b, double length) {
   bool clicked = false;
   for (std::size_t k = 0; k < axis_direction_count; ++k) {
     if (k > 0) ImGui::SameLine();
-    if (studio::semi_choice_button(40, axis_labels[k], current == k).clicked) {
+    if (look::semi_choice_button(40, axis_labels[k], current == k).clicked) {
       b = point_along_axis(a, k, length);
       clicked = true;
     }
@@ -145,7 +145,7 @@ bool choose_node_storey(const projekt::Book& model, std::uint64_t& ix, std::stri
   bool picked = false;
   for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
     ImGui::PushID(static_cast<int>(n));
-    if (studio::selectable(gebaeude::storey_label(model, n).c_str(), n == ix)) {
+    if (look::selectable(gebaeude::storey_label(model, n).c_str(), n == ix)) {
       set_node_storey(model, n, ix, level, current_storey);
       picked = true;
     }

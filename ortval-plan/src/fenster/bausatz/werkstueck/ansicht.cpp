@@ -40,22 +40,22 @@ void show_workpiece_mode_row(raum::werkstueck::WorkpieceView& v, float width) {
   for (std::uint8_t m = 0; m < 3; ++m) {
     if (m) ImGui::SameLine();
     const ImVec2 size = ImGui::CalcTextSize(modes[m]);
-    if (studio::selectable(modes[m], v.mode == m, 0, ImVec2(size.x + 6, 0))) v.mode = m;
+    if (look::selectable(modes[m], v.mode == m, 0, ImVec2(size.x + 6, 0))) v.mode = m;
   }
   if (v.mode == 0) {
     ImGui::SameLine();
-    studio::checkbox("Schnitthöhe", &v.section_switch);
+    look::checkbox("Schnitthöhe", &v.section_switch);
   }
   show_fit_button(v, width);
 }
 
 void show_workpiece_info_row(const raum::werkstueck::WorkpieceView& v, float width) {
-  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, studio::col32(studio::teal));
+  sized_text(profilbau::format_cubic_metres(v.values.volume), 15, look::col32(look::teal));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nettovolumen aus den Profilmaßen");
   if (width > 415) {
     ImGui::SameLine();
     sized_text(
-        "Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, studio::col32(studio::text_navy));
+        "Profil  " + profilbau::format_square_metres(v.values.area), 13.5f, look::col32(look::text_navy));
   }
   show_section_area_label(v, width);
 }
@@ -89,7 +89,7 @@ void show_section_area_label(const raum::werkstueck::WorkpieceView& v, float wid
 }
 
 bool show_section_height_row(raum::werkstueck::WorkpieceView& v, float width) {
-  sized_text("Schnitthöhe", 13, studio::col32(studio::muted));
+  sized_text("Schnitthöhe", 13, look::col32(look::muted));
   ImGui::SameLine();
   double mm = raum::werkstueck::section_height_mm(v);
   const double lo = v.values.bottom * 1000, hi = v.values.top * 1000;
@@ -97,13 +97,13 @@ bool show_section_height_row(raum::werkstueck::WorkpieceView& v, float width) {
   bool changed = false;
   // A format without a conversion shows as it stands: up to four decimals, decimal comma.
   const std::string figure = grundlage::text::decimal_comma(mm, 4, grundlage::text::Zeros::trim) + " mm";
-  if (studio::slider_scalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
+  if (look::slider_scalar("##schnitthoehe", ImGuiDataType_Double, &mm, &lo, &hi, figure.c_str())) {
     raum::werkstueck::set_section_height_mm(v, mm);
     changed = true;
   }
   if (width >= 493) {
     ImGui::SameLine();
-    if (studio::button("Mitte")) {
+    if (look::button("Mitte")) {
       v.section_fraction = 0.5;
       changed = true;
     }
@@ -151,7 +151,7 @@ bool show_profile_workpiece(raum::werkstueck::WorkpieceView& v, float width, flo
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   const ImVec2 b(a.x + area_w, a.y + area_h);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(a, b, studio::col32(studio::pale_grey_blue), 3.0f);
+  dl->AddRectFilled(a, b, look::col32(look::pale_grey_blue), 3.0f);
 
   if (status && status->starts_with("Zuerst")) {
     draw_empty_workpiece(dl, a, b);

@@ -23,7 +23,7 @@ ImFont* semi_font() {
   return f ? f : ImGui::GetFont();
 }
 
-constexpr ImU32 kInkU = studio::col32(studio::text_navy);
+constexpr ImU32 kInkU = look::col32(look::text_navy);
 
 raum::Vec3 project_point(const raum::OrthoView& v, double x, double y, double z) {
   return {float((v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx),
@@ -73,7 +73,7 @@ float paint_body_preview(raum::werkstueck::BodyPreview& p, ImDrawList* list, con
                      ImVec2(rect[2], rect[3]),
                      ImVec2(0, 0),
                      ImVec2(1, 1),
-                     studio::col32(studio::white));
+                     look::col32(look::white));
   }
   if (list)
     for (const auto& line : outlines) {
@@ -83,8 +83,8 @@ float paint_body_preview(raum::werkstueck::BodyPreview& p, ImDrawList* list, con
         points.emplace_back(rect[0] + s.x, rect[1] + s.y);
       }
       if (points.size() < 2) continue;
-      list->AddPolyline(points.data(), int(points.size()), studio::col32(studio::white, 220), 0, 3.2f);
-      list->AddPolyline(points.data(), int(points.size()), studio::col32(studio::workpiece_edge), 0, 1.7f);
+      list->AddPolyline(points.data(), int(points.size()), look::col32(look::white, 220), 0, 3.2f);
+      list->AddPolyline(points.data(), int(points.size()), look::col32(look::workpiece_edge), 0, 1.7f);
     }
   return view.scale;
 }
@@ -94,17 +94,17 @@ void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   greifen::draw_background_grid(dl, a, b);
   if (b.y - a.y < 165) return greifen::draw_centred_hint(dl, a, b, text);
   const float u = (a.x + b.x) / 2, v = (a.y + b.y) / 2 - 25;
-  const ImU32 stroke = studio::col32(studio::dark_ink);
+  const ImU32 stroke = look::col32(look::dark_ink);
   const auto face = [&](std::array<ImVec2, 4> p, ImU32 fill) {
     dl->AddConvexPolyFilled(p.data(), 4, fill);
     dl->AddPolyline(p.data(), 4, stroke, ImDrawFlags_Closed, 1.3f);
   };
   face({ImVec2(u - 68, v - 7), ImVec2(u - 10, v + 22), ImVec2(u - 10, v + 51), ImVec2(u - 68, v + 22)},
-       studio::col32(studio::teal));
+       look::col32(look::teal));
   face({ImVec2(u - 10, v + 22), ImVec2(u + 67, v - 14), ImVec2(u + 67, v + 15), ImVec2(u - 10, v + 51)},
-       studio::col32(studio::workpiece_side));
+       look::col32(look::workpiece_side));
   face({ImVec2(u - 68, v - 7), ImVec2(u + 9, v - 43), ImVec2(u + 67, v - 14), ImVec2(u - 10, v + 22)},
-       studio::col32(studio::workpiece_top));
+       look::col32(look::workpiece_top));
   ImFont* font = semi_font();
   const ImVec2 size = font->CalcTextSizeA(14, 1e9f, 0, text);
   dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);

@@ -18,13 +18,13 @@ bool palette_button_selected(const app::EditorView& s, std::uint8_t tool) {
 
 void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
   ImGui::BeginDisabled(!b.enabled);
-  const studio::ToolResponse r =
-      studio::tool_button(b.width,
-                          b.compact ? compact_palette_button_height : palette_button_height,
-                          b.icon,
-                          b.compact ? std::string_view{} : b.caption,
-                          palette_button_selected(s.view, b.tool),
-                          false);
+  const look::ToolResponse r =
+      look::tool_button(b.width,
+                        b.compact ? compact_palette_button_height : palette_button_height,
+                        b.icon,
+                        b.compact ? std::string_view{} : b.caption,
+                        palette_button_selected(s.view, b.tool),
+                        false);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", palette_hover_text(b.name, b.shortcut).c_str());

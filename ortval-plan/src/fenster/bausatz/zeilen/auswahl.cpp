@@ -38,7 +38,7 @@ std::string raster_choice_label(double metres) {
 bool raster_choice_list(double& raster) {
   bool changed = false;
   for (double x : rasters)
-    if (studio::selectable(raster_choice_label(x).c_str(), raster == x) && raster != x) {
+    if (look::selectable(raster_choice_label(x).c_str(), raster == x) && raster != x) {
       raster = x;
       changed = true;
     }
@@ -64,7 +64,7 @@ bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t>
       const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
       if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + size.x <= right) ImGui::SameLine();
     }
-    if (studio::selectable(label.c_str(), filter == chips[i].mask, 0, size) && filter != chips[i].mask) {
+    if (look::selectable(label.c_str(), filter == chips[i].mask, 0, size) && filter != chips[i].mask) {
       filter = chips[i].mask;
       changed = true;
     }
@@ -73,15 +73,15 @@ bool comparison_filter_chips(std::uint8_t& filter, std::span<const std::uint8_t>
 }
 
 void series_dialog_footer(bool& close, const projekt::Book& model, bool& all_storeys) {
-  if (studio::button("Schließen")) close = true;
+  if (look::button("Schließen")) close = true;
   const auto& house = model.house;
   if (!house || house->levels.size() <= 1) return;
   ImGui::SameLine(0, 8);
-  if (studio::selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse")))
+  if (look::selectable("Alle Geschosse", all_storeys, 0, ImGui::CalcTextSize("Alle Geschosse")))
     all_storeys = true;
   ImGui::SameLine();
   const std::string active = gebaeude::storey_label(model, house->active);
-  if (studio::selectable(active.c_str(), !all_storeys, 0, ImGui::CalcTextSize(active.c_str())))
+  if (look::selectable(active.c_str(), !all_storeys, 0, ImGui::CalcTextSize(active.c_str())))
     all_storeys = false;
 }
 

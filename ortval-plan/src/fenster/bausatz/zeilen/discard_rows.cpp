@@ -8,7 +8,7 @@
 namespace ortval::zeilen {
 
 bool correction_discard_clicked(bool& discard, bool computed, const std::function<bool()>& area) {
-  if (studio::semi_choice_button(182, "Verwerfen", false).clicked) discard = true;
+  if (look::semi_choice_button(182, "Verwerfen", false).clicked) discard = true;
   ImGui::BeginDisabled(!computed);
   bool pressed = false;
   ImGui::BeginGroup();

@@ -54,8 +54,7 @@ void show_field_book_list(std::span<const FieldBookEntry> entries, std::span<con
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     if (ImGui::InvisibleButton("entry", ImVec2(width, 54))) clicked = e.id;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (current)
-      draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 54), studio::col32(studio::pale_teal), 6);
+    if (current) draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 54), look::col32(look::pale_teal), 6);
     const ImU32 ink = netz::im_colour(current ? netz::selection_colour : netz::ink_colour);
     draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 10, at.y + 9), ink, first.c_str());
     draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 10, at.y + 30), ink, second.c_str());

@@ -18,7 +18,7 @@ void show_panel_header(std::string_view title, bool& close) {
   pieces::heading(title, 13, pieces::kInk);
   pieces::same_line();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 23));
-  studio::panel_close_button(close);
+  look::panel_close_button(close);
 }
 
 void zoom_fit(DetailZoom& z) {
@@ -37,17 +37,17 @@ std::string zoom_label(const DetailZoom& z) {
 }
 
 void show_detail_zoom_bar(DetailZoom& z, const std::function<void()>& export_svg) {
-  const auto fit = studio::tool_button(32, 30, "fit", "", false, false);
+  const auto fit = look::tool_button(32, 30, "fit", "", false, false);
   if (fit.hovered) ImGui::SetTooltip("Einpassen");
   if (fit.clicked) zoom_fit(z);
   pieces::same_line();
-  if (studio::tool_button(30, 30, "plus", "", false, false).clicked) zoom_in(z);
+  if (look::tool_button(30, 30, "plus", "", false, false).clicked) zoom_in(z);
   pieces::same_line();
   pieces::coloured_text(zoom_label(z), 12, pieces::kSecondary);
   pieces::same_line();
-  if (studio::tool_button(30, 30, "minus", "", false, false).clicked) zoom_out(z);
+  if (look::tool_button(30, 30, "minus", "", false, false).clicked) zoom_out(z);
   pieces::same_line();
-  const auto out = studio::tool_button(32, 30, "export", "", false, false);
+  const auto out = look::tool_button(32, 30, "export", "", false, false);
   if (out.hovered) ImGui::SetTooltip("Alle Anschlüsse als SVG ausgeben");
   if (out.clicked && export_svg) export_svg();
 }

@@ -22,16 +22,16 @@ std::string variant_adoption_text(const BuildingPresence& p) {
 void show_variant_adoption_row(bool free_form_terrain, bool variant_chosen, const BuildingPresence& presence,
                                bool& create_variant, const std::function<void()>& bottom_row) {
   if (free_form_terrain || !variant_chosen) return;
-  studio::checkbox(variant_adoption_text(presence).c_str(), &create_variant);
+  look::checkbox(variant_adoption_text(presence).c_str(), &create_variant);
   pieces::framed_group(bottom_row);
 }
 
 void show_direct_frame_entry(bool& adjust, const std::array<double, 5>* template_measures,
                              std::array<double, 5>& direct) {
   pieces::heading("Direkt vorgeben", 14);
-  studio::checkbox("Laibung und Sturz anpassen", &adjust);
+  look::checkbox("Laibung und Sturz anpassen", &adjust);
   ImGui::BeginDisabled(!template_measures);
-  if (studio::button("Maße aus Vorlage lesen") && template_measures) {
+  if (look::button("Maße aus Vorlage lesen") && template_measures) {
     direct = *template_measures;
     adjust = true;
   }
@@ -47,7 +47,7 @@ void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& to
                             std::vector<std::string>& targets) {
   for (const ToolBody& b : bodies) {
     ImGui::PushID(b.key.c_str());
-    if (studio::selectable(b.label.c_str(), b.key == tool)) choose_tool_body(b.key, tool, targets);
+    if (look::selectable(b.label.c_str(), b.key == tool)) choose_tool_body(b.key, tool, targets);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", b.second.c_str(), b.key.c_str());
     ImGui::PopID();
   }
@@ -57,7 +57,7 @@ void show_isolate_row(std::string_view reference_object, bool& isolate) {
   // One row: the object's key, then its checkbox.
   pieces::coloured_text(reference_object, 12, pieces::kSecondary);
   ImGui::SameLine();
-  studio::checkbox("Isolieren", &isolate);
+  look::checkbox("Isolieren", &isolate);
 }
 
 std::string network_view_hint(bool drawing_route, float view_width) {
@@ -68,7 +68,7 @@ std::string network_view_hint(bool drawing_route, float view_width) {
 }
 
 void show_network_view_hints(bool air_system, bool& one_system, bool drawing_route, float view_width) {
-  studio::checkbox(air_system ? "Nur Luft" : "Nur Elektro", &one_system);
+  look::checkbox(air_system ? "Nur Luft" : "Nur Elektro", &one_system);
   // The hint keeps to the checkbox's row behind a separator, 6 points on either side: the view leaves one
   // row under the plan for both.
   ImGui::SameLine(0, 6);
@@ -79,9 +79,9 @@ void show_network_view_hints(bool air_system, bool& one_system, bool drawing_rou
 }
 
 void show_render_toggles(bool& edges, bool& shading) {
-  studio::checkbox("Kanten", &edges);
+  look::checkbox("Kanten", &edges);
   pieces::same_line();
-  studio::checkbox("Schattierung", &shading);
+  look::checkbox("Schattierung", &shading);
 }
 
 void choose_terrain_mode(int mode, int& current, bool& changed) {
@@ -95,14 +95,14 @@ void show_terrain_mode_row(bool enabled, int& mode, bool& changed, bool hide_con
   ImGui::BeginDisabled(!enabled);
   for (int i = 0; i < 3; ++i) {
     if (i > 0) pieces::same_line();
-    if (studio::selectable(labels[i], mode == i, 0, ImGui::CalcTextSize(labels[i])) && enabled)
+    if (look::selectable(labels[i], mode == i, 0, ImGui::CalcTextSize(labels[i])) && enabled)
       choose_terrain_mode(i, mode, changed);
   }
   if (!hide_contours) {
     pieces::same_line();
     ImGui::Dummy(ImVec2(8, 0));
     pieces::same_line();
-    studio::checkbox("Höhenlinien", &contours);
+    look::checkbox("Höhenlinien", &contours);
   }
   ImGui::EndDisabled();
 }
@@ -110,16 +110,16 @@ void show_terrain_mode_row(bool enabled, int& mode, bool& changed, bool hide_con
 void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy,
                             bool& fit_request, bool& plan_underlay) {
   if (editor.orders_allowed && editor.mode == 2 && !editor.editing_point) {
-    if (studio::selectable("Auftrag", order_panel, 0, ImGui::CalcTextSize("Auftrag"))) {
+    if (look::selectable("Auftrag", order_panel, 0, ImGui::CalcTextSize("Auftrag"))) {
       order_panel = !order_panel;
       order_copy = order_panel;
     }
     pieces::same_line();
   }
-  if (studio::button("Einpassen")) fit_request = true;
+  if (look::button("Einpassen")) fit_request = true;
   if (editor.width > 990) {
     pieces::same_line();
-    studio::checkbox("Plan", &plan_underlay);
+    look::checkbox("Plan", &plan_underlay);
   }
 }
 
@@ -151,17 +151,17 @@ void show_scan_view_toolbar(PairView& v, bool pair, bool earlier_state) {
   if (pair) {
     static const char* const labels[] = {"A", "B", "Beide"};
     for (int i = 0; i < 3; ++i) {
-      if (studio::selectable(labels[i], v.shown == i, 0, ImGui::CalcTextSize(labels[i])))
+      if (look::selectable(labels[i], v.shown == i, 0, ImGui::CalcTextSize(labels[i])))
         choose_shown_scans(v, i);
       pieces::same_line();
     }
   }
-  if (studio::button("Von oben")) view_from_above(v);
+  if (look::button("Von oben")) view_from_above(v);
   pieces::same_line();
-  if (studio::button("Übersicht")) view_overview(v);
+  if (look::button("Übersicht")) view_overview(v);
   if (pair && earlier_state) {
     pieces::same_line();
-    studio::checkbox("Vorher", &v.before);
+    look::checkbox("Vorher", &v.before);
   }
 }
 

@@ -17,10 +17,10 @@ namespace ortval::zeilen {
 namespace {
 
 namespace pieces = stuecke;
-constexpr studio::Rgb kMuted = pieces::kSecondary, kAccent = pieces::kAccent, kWarn = pieces::kWarning,
-                      kInk = pieces::kInk;
+constexpr look::Rgb kMuted = pieces::kSecondary, kAccent = pieces::kAccent, kWarn = pieces::kWarning,
+                    kInk = pieces::kInk;
 
-ImU32 colour(const studio::Rgb& c) {
+ImU32 colour(const look::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
@@ -64,12 +64,12 @@ void show_status_lines(const std::vector<StatusLine>& lines) {
 }
 
 void message_close_row(std::string& message) {
-  if (studio::button("Schließen")) message.clear();
+  if (look::button("Schließen")) message.clear();
   hover_text("Meldung schließen");
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarn));
   // Selectable so the text can be taken along; the fixed ID keeps an emptied message drawable.
-  studio::selectable((message + "###message").c_str(), false);
+  look::selectable((message + "###message").c_str(), false);
   if (ImGui::IsItemClicked()) ImGui::SetClipboardText(message.c_str());
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
@@ -89,9 +89,7 @@ bool capture_list_row(std::string_view text, bool selected) {
   const bool hovered = ImGui::IsItemHovered();
   ImGui::PopID();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const studio::Rgb fill = hovered    ? studio::row_hover_fill
-                           : selected ? studio::row_selected_fill
-                                      : studio::row_fill;
+  const look::Rgb fill = hovered ? look::row_hover_fill : selected ? look::row_selected_fill : look::row_fill;
   dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 45), colour(fill), 4);
   if (selected) dl->AddRectFilled(p, ImVec2(p.x + 2, p.y + 45), colour(kAccent));
   const auto br = text.find('\n');
@@ -106,10 +104,10 @@ bool capture_list_row(std::string_view text, bool selected) {
 
 bool message_or_button_cell(bool message, std::string_view text) {
   const std::string label(text);
-  if (!message) return studio::semi_choice_button(229, label, false).clicked;
+  if (!message) return look::semi_choice_button(229, label, false).clicked;
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarn));
-  const bool clicked = studio::selectable((label + "###cell").c_str(), false, 0, ImVec2(208, 34));
+  const bool clicked = look::selectable((label + "###cell").c_str(), false, 0, ImVec2(208, 34));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   return clicked;
@@ -151,7 +149,7 @@ void digest_list(const std::vector<DigestEntry>& entries) {
     ImGui::PopStyleColor();
     ImGui::SetWindowFontScale(1);
     ImGui::SameLine();
-    if (studio::small_button("Kopieren")) ImGui::SetClipboardText(entries[i].digest.c_str());
+    if (look::small_button("Kopieren")) ImGui::SetClipboardText(entries[i].digest.c_str());
     ImGui::PopID();
   }
 }

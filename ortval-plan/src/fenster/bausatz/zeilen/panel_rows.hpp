@@ -16,7 +16,7 @@ namespace ortval::zeilen {
 struct StatusLine {
   std::string text;
   float size{12};
-  studio::Rgb colour = studio::muted;
+  look::Rgb colour = look::muted;
   friend bool operator==(const StatusLine& a, const StatusLine& b) {
     return a.text == b.text && a.size == b.size && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
            a.colour.b == b.colour.b;

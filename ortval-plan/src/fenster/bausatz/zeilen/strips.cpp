@@ -43,7 +43,7 @@ void progress_row(std::string_view title, float title_size, float bar_width, gru
     ImGui::ProgressBar(*fill, ImVec2(bar_width, 0), "");
   }
   ImGui::SameLine();
-  if (studio::small_button("Stoppen")) job.cancel();
+  if (look::small_button("Stoppen")) job.cancel();
 }
 
 void original_check_progress(grundlage::CancelState& job) {
@@ -61,7 +61,7 @@ void scan_evidence_progress(std::string_view status, grundlage::CancelState& job
   show_job_progress_row(status);
   if (auto fill = progress_fill(job)) ImGui::ProgressBar(*fill, ImVec2(165, 0), "");
   ImGui::Dummy(ImVec2(0, 12));
-  if (studio::button("Stoppen")) job.cancel();
+  if (look::button("Stoppen")) job.cancel();
 }
 
 void transition_replace_buttons(bool& question, bool& discard) {
@@ -73,7 +73,7 @@ void transition_replace_buttons(bool& question, bool& discard) {
 bool isolate_toggle_row(bool isolated, std::string_view name) {
   // A checkbox, as the reference panel and the review topics draw their isolation switch.
   bool shown = isolated;
-  const bool clicked = studio::checkbox("Isolieren", &shown);
+  const bool clicked = look::checkbox("Isolieren", &shown);
   ImGui::SameLine();
   pieces::coloured_text(name, 13, pieces::kInk);
   return clicked;

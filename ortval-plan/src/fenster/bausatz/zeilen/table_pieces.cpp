@@ -14,16 +14,15 @@ namespace ortval::zeilen {
 namespace {
 
 namespace pieces = stuecke;
-constexpr studio::Rgb kHeader = studio::dark_ink, kHover = studio::pale_teal, kEven = studio::pale_grey_blue,
-                      kWhite = studio::white, kTeal = studio::teal, kNavy = studio::text_navy,
-                      kSlate = studio::muted;
+constexpr look::Rgb kHeader = look::dark_ink, kHover = look::pale_teal, kEven = look::pale_grey_blue,
+                    kWhite = look::white, kTeal = look::teal, kNavy = look::text_navy, kSlate = look::muted;
 
-ImU32 colour(const studio::Rgb& c) {
+ImU32 colour(const look::Rgb& c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
 // A text anchored at its left or right end and centred vertically, clipped to [clip_left, clip_right].
-void anchored_text(ImDrawList* dl, std::string_view text, bool semi, float size, const studio::Rgb& ink,
+void anchored_text(ImDrawList* dl, std::string_view text, bool semi, float size, const look::Rgb& ink,
                    float x, float middle, bool right, float clip_left, float clip_right, float top,
                    float bottom) {
   ImFont* font = semi && plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
@@ -40,7 +39,7 @@ float text_width(std::string_view text, bool semi, float size) {
 
 }  // namespace
 
-studio::Rgb table_row_fill(std::uint64_t row, bool hovered) {
+look::Rgb table_row_fill(std::uint64_t row, bool hovered) {
   if (row == 0) return kHeader;
   if (hovered) return kHover;
   return row % 2 == 1 ? kWhite : kEven;
@@ -68,7 +67,7 @@ void draw_table_row(float width, const std::vector<float>& columns, std::size_t 
     const std::string& text = texts[i];
     const bool semi = row == 0 || i == 1;
     const float size = semi ? 12 : 13;
-    const studio::Rgb ink = row == 0 ? kWhite : (i == 1 ? kTeal : kNavy);
+    const look::Rgb ink = row == 0 ? kWhite : (i == 1 ? kTeal : kNavy);
     const bool right = cell_right_aligned(row, i, text);
     anchored_text(dl,
                   text,

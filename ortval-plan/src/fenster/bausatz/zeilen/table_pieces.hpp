@@ -13,7 +13,7 @@
 namespace ortval::zeilen {
 
 // Row 0 is the header; data rows from 1.
-studio::Rgb table_row_fill(std::uint64_t row, bool hovered);
+look::Rgb table_row_fill(std::uint64_t row, bool hovered);
 // Data rows right-align a text of column 2 or later that starts with "-" or a digit.
 bool cell_right_aligned(std::uint64_t row, std::size_t column, std::string_view text);
 void draw_table_row(float width, const std::vector<float>& columns, std::size_t cells,

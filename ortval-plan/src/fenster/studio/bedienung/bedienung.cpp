@@ -76,18 +76,17 @@ RowCommand show_command_row(app::EditorState& s) {
   const CommandRowContent c = command_row_content(s);
   RowCommand command = RowCommand::none;
   if (c.series) {
-    if (studio::semi_choice_button(131, "Bauteilserie · B", false).clicked)
-      command = series_button_command(s);
+    if (look::semi_choice_button(131, "Bauteilserie · B", false).clicked) command = series_button_command(s);
   } else {
     ImGui::BeginDisabled(!c.offset_enabled);
-    const bool clicked = studio::semi_choice_button(131, "Versatz · O", false).clicked;
+    const bool clicked = look::semi_choice_button(131, "Versatz · O", false).clicked;
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Wand oder Linie auswählen");
     if (clicked && c.offset_enabled) command = RowCommand::offset;
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(136, "Detailserie · J", true).clicked) command = RowCommand::window_overview;
+  if (look::semi_choice_button(136, "Detailserie · J", true).clicked) command = RowCommand::window_overview;
   return command;
 }
 

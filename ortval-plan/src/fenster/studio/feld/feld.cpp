@@ -41,13 +41,13 @@ std::optional<plan::ScreenPt> to_screen_pt(const ImVec2& v) {
 }
 
 ImU32 teal(int alpha = 255) {
-  return studio::col32(studio::teal, alpha);
+  return look::col32(look::teal, alpha);
 }
 
 // The mark of the pointer's feedback point and the step's first point.
 void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app::Rect& field, Pt feedback) {
   plan::ScreenPt p = flaeche::model_to_screen(s.view, field, feedback);
-  draw->AddCircleFilled(ImVec2(p.x, p.y), 5, studio::col32(studio::white));
+  draw->AddCircleFilled(ImVec2(p.x, p.y), 5, look::col32(look::white));
   draw->AddCircle(ImVec2(p.x, p.y), 5, teal(), 0, 1.8f);
   if (s.project_view.step_start) {
     plan::ScreenPt q = flaeche::model_to_screen(s.view, field, *s.project_view.step_start);
@@ -115,7 +115,7 @@ FieldInput field_input(const app::EditorView& s, const app::Rect& field, const I
 void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hover_hit) {
   if (s.view.tool == app::EditorTool::Select) {
     // Resets the press, the selection window, the offset input and the multiple selection too.
-    studio::select_plan_element(s, hover_hit);
+    auswahl::select_plan_element(s, hover_hit);
     return;
   }
   if (s.view.tool == app::EditorTool::Pan || s.project_view.open_proposal) return;
@@ -195,7 +195,7 @@ void show_floor_plan_canvas(app::EditorState& s,
 
   // Painting and labels; the double click is decided against the painted stairs.
   plan::ScreenPt origin = model_to_screen(s.view, field, Pt{0, 0});
-  const std::set<std::uint32_t> objects = studio::selected_objects(s);
+  const std::set<std::uint32_t> objects = auswahl::selected_objects(s);
   const std::vector<std::uint32_t> highlighted(objects.begin(), objects.end());
   std::optional<gruppe::GroupResult> offset_moved;
   std::vector<std::uint32_t> offset_ids;
@@ -251,7 +251,7 @@ void show_floor_plan_canvas(app::EditorState& s,
   }
   if (double_click)
     if (auto target = double_click_target(hover_hit, app::shown_items(s))) {
-      studio::focus_plan_element(s, *target);
+      auswahl::focus_plan_element(s, *target);
       draw->PopClipRect();
       return;
     }

@@ -30,9 +30,9 @@ using gebaeude::Kind;
 
 namespace {
 
-constexpr ImU32 dark = studio::col32(studio::dark_ink);
-constexpr ImU32 teal = studio::col32(studio::teal);
-constexpr ImU32 white = studio::col32(studio::white);
+constexpr ImU32 dark = look::col32(look::dark_ink);
+constexpr ImU32 teal = look::col32(look::teal);
+constexpr ImU32 white = look::col32(look::white);
 
 bool has_focus(const app::PlanOrbitView& c) {
   return c.focus_target.has_value();
@@ -103,10 +103,10 @@ void show_badge(fenster::SceneWindow& pane, const std::string& adapter, bool sof
 void paint_gradient(ImDrawList* d, const app::Rect& r) {
   d->AddRectFilledMultiColor(ImVec2(r.min_x, r.min_y),
                              ImVec2(r.max_x, r.max_y),
-                             studio::col32(studio::room_table_line),
-                             studio::col32(studio::room_table_line),
-                             studio::col32(studio::room_table_fill),
-                             studio::col32(studio::room_table_fill));
+                             look::col32(look::room_table_line),
+                             look::col32(look::room_table_line),
+                             look::col32(look::room_table_fill),
+                             look::col32(look::room_table_fill));
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_vi
                             float width) {
   const std::string text(label);
   if (in_menu) {
-    const bool clicked = studio::menu_item(text.c_str(), nullptr, selected);
+    const bool clicked = look::menu_item(text.c_str(), nullptr, selected);
     if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
     if (clicked) ImGui::CloseCurrentPopup();
     return clicked;
@@ -260,7 +260,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
   if (!hit) return false;
   if (!hit->found) {
     s.project_view.plan_interaction.press_pending = false;
-    studio::select_plan_element(s, std::nullopt);
+    auswahl::select_plan_element(s, std::nullopt);
     return true;
   }
   const std::size_t active = projekt::active_storey(s.document.model);
@@ -284,7 +284,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
     }
   }
   s.project_view.plan_interaction.press_pending = false;
-  studio::select_plan_element(s, hit->id);
+  auswahl::select_plan_element(s, hit->id);
   s.view.views.detail_orders_view = false;  // the side panel shows the inspector
   if (panel && screen_width < narrow_screen_width) panel->right_panel_visible = true;
   return true;

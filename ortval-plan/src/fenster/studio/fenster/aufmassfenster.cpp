@@ -52,7 +52,7 @@ std::function<std::optional<std::string>()> ask_report_folder(app::EditorState& 
   return [&s, tag, title = std::move(title)]() -> std::optional<std::string> {
     if (s.session.file_chooser.open) return std::nullopt;  // another question is on show
     const auto folder = project_folder(s.document);
-    studio::ask_for_folder(
+    dateiwahl::ask_for_folder(
         s.session.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
     return std::nullopt;
   };
@@ -101,31 +101,31 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held, studio::Sh
   // The capture window steps aside while the editor's file chooser asks: a modal opened over it would
   // close it, and its own reopening would close the chooser again.
   if (s.session.file_chooser.open) return;
-  if (auto path = studio::take_picked_file(s.session.file_chooser, kCaptureFileTag)) {
+  if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, kCaptureFileTag)) {
     aufnahme::reset_capture_dialog(w.capture);
     w.capture.pending_file = std::move(*path);
   }
-  if (auto target = studio::take_picked_file(s.session.file_chooser, kOriginalCopyTag))
+  if (auto target = dateiwahl::take_picked_file(s.session.file_chooser, kOriginalCopyTag))
     aufnahme::export_selected_original(w.capture, s, *target, host);
   aufnahme::CaptureWindowHost window_host;
   window_host.jobs = host;
   window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(s.session.file_chooser,
-                         std::string(kCaptureFileTag),
-                         "Sicherung öffnen",
-                         {{"Lokale Aufnahmen", {"oaufnahme"}}});
+    dateiwahl::ask_for_file(s.session.file_chooser,
+                            std::string(kCaptureFileTag),
+                            "Sicherung öffnen",
+                            {{"Lokale Aufnahmen", {"oaufnahme"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
   window_host.save_plan = [&s, shell] { return studio::save_project_in_format(s, shell, "oplan"); };
   window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
     const std::string ending = std::filesystem::path(proposed).extension().string();
     const auto folder = project_folder(s.document);
-    studio::ask_for_save_file(s.session.file_chooser,
-                              std::string(kOriginalCopyTag),
-                              "Original in eine neue lokale Datei kopieren",
-                              {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
-                              folder ? folder->string() : std::string(),
-                              proposed);
+    dateiwahl::ask_for_save_file(s.session.file_chooser,
+                                 std::string(kOriginalCopyTag),
+                                 "Original in eine neue lokale Datei kopieren",
+                                 {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
+                                 folder ? folder->string() : std::string(),
+                                 proposed);
     return std::nullopt;  // the copy starts once the chooser answered
   };
   window_host.decode = capture_media_decoder();
@@ -146,20 +146,20 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held, studio::Sh
 // either exit the dialog goes and the survey workspace comes back.
 void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.calibration || s.session.file_chooser.open) return;
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, kTestFieldTag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kTestFieldTag))
     kamera::save_test_field_sheet(*w.calibration, *folder);
   kamera::CalibrationWindowHost host;
   host.repaint = job_host().repaint_after;
-  if (auto paths = studio::take_picked_files(s.session.file_chooser, kCalibrationPhotosTag);
+  if (auto paths = dateiwahl::take_picked_files(s.session.file_chooser, kCalibrationPhotosTag);
       paths && !paths->empty())
     kamera::start_calibration_job(*w.calibration, host.repaint, kamera::ImportFiles{std::move(*paths)});
   host.choose_photo_files = [&s]() -> std::vector<std::string> {
     const auto folder = project_folder(s.document);
-    studio::ask_for_files(s.session.file_chooser,
-                          std::string(kCalibrationPhotosTag),
-                          "Aufnahmen des Messfelds",
-                          {{"Fotos", {"jpg", "jpeg", "png", "heic"}}},
-                          folder ? folder->string() : std::string());
+    dateiwahl::ask_for_files(s.session.file_chooser,
+                             std::string(kCalibrationPhotosTag),
+                             "Aufnahmen des Messfelds",
+                             {{"Fotos", {"jpg", "jpeg", "png", "heic"}}},
+                             folder ? folder->string() : std::string());
     return {};  // the photos arrive through take_picked_files in a later frame
   };
   host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
@@ -173,13 +173,13 @@ void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
 // carried out once the chooser answered.
 void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
   if (!w.reference || s.session.file_chooser.open) return;
-  if (auto path = studio::take_picked_file(s.session.file_chooser, kPointListTag))
+  if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, kPointListTag))
     vermessung::read_point_list_file(*w.reference, *path);
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, kSurveyReportTag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kSurveyReportTag))
     vermessung::save_survey_report(*w.reference, *folder);
   vermessung::SurveyWindowHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(
+    dateiwahl::ask_for_file(
         s.session.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
@@ -211,7 +211,7 @@ std::unique_ptr<aufnahme::MeasureDialog> fresh_field_book(const app::EditorState
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, kFieldBookReportTag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kFieldBookReportTag))
     aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
   aufnahme::field_book_report_buttons(
       *w.workspace,
@@ -240,7 +240,7 @@ void show_field_book_window(app::EditorState& s, HeldWindows& held, studio::Shel
 void show_sources(app::EditorState& s, HeldWindows& held) {
   SurveyWindows& w = held.survey;
   if (!w.sources) return;
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, kSourcesReportTag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kSourcesReportTag))
     aufnahme::write_sources_report(*w.sources, s, *folder);
   aufnahme::SourcesWindowHost host;
   host.choose_report_folder =
@@ -282,7 +282,7 @@ void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
   host.choose_report_folder =
       ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
   ks::ControlResult result;
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, kControlReportTag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kControlReportTag))
     result = ks::request_control_report(*w.control, *folder);
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true;
@@ -303,7 +303,7 @@ void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
       return;
     case ks::ControlResult::Kind::show_element:
       // The element may stand on another storey than the active one; once selected, the window has shown it.
-      if (!studio::select_element_on_any_storey(s, result.element))
+      if (!auswahl::select_element_on_any_storey(s, result.element))
         return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
       if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
       w.control.reset();

@@ -187,7 +187,7 @@ std::optional<int> asked_output_file_kind(const std::string& name, const projekt
 }
 
 ausgabeknoepfe::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
-  auto ask = studio::chooser_save_dialog(
+  auto ask = dateiwahl::chooser_save_dialog(
       s.session.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s.document));
   return [&w, ask](std::string_view filter,
                    std::string_view extension,
@@ -200,7 +200,7 @@ ausgabeknoepfe::SaveFileDialog choose_output_file(app::EditorState& s, OutputWor
 
 // The answer is taken before the command runs again, so that a refusal then is shown once.
 void take_output_file(app::EditorState& s, OutputWorkspace& w) {
-  const auto path = studio::take_picked_file(s.session.file_chooser, output_file_tag);
+  const auto path = dateiwahl::take_picked_file(s.session.file_chooser, output_file_tag);
   if (!path) return;
   const auto kind = asked_output_file_kind(w.asked_output_file, s.document.model);
   // The IFC4 file was exported on its worker before the chooser was asked: that text is written.
@@ -209,32 +209,32 @@ void take_output_file(app::EditorState& s, OutputWorkspace& w) {
 }
 
 ausgabeknoepfe::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(
+  return dateiwahl::chooser_save_dialog(
       s.session.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s.document));
 }
 
 void take_detail_series_file(app::EditorState& s) {
-  if (const auto path = studio::take_picked_file(s.session.file_chooser, detail_series_tag))
+  if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, detail_series_tag))
     save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
 }
 
 ausgabeknoepfe::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(
+  return dateiwahl::chooser_save_dialog(
       s.session.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s.document));
 }
 
 void take_section_sheet_file(app::EditorState& s) {
-  if (const auto path = studio::take_picked_file(s.session.file_chooser, section_sheet_tag))
+  if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, section_sheet_tag))
     querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
 }
 
 ausgabeknoepfe::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
-  return studio::chooser_save_dialog(
+  return dateiwahl::chooser_save_dialog(
       s.session.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s.document));
 }
 
 bool plan_book_pdf_file_chosen(const app::Session& s) {
-  return studio::chooser_answered(s.file_chooser, plan_book_pdf_tag);
+  return dateiwahl::chooser_answered(s.file_chooser, plan_book_pdf_tag);
 }
 
 void save_detail_series_svg(app::EditorState& s, const ausgabeknoepfe::SaveFileDialog& save_dialog) {
@@ -271,7 +271,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   // The sheet's page stands on a darker ground than the check and list pages.
   ImGui::PushStyleColor(
       ImGuiCol_WindowBg,
-      w.view == 0 ? studio::col32(studio::output_sheet_ground) : studio::col32(studio::pale_grey_blue));
+      w.view == 0 ? look::col32(look::output_sheet_ground) : look::col32(look::pale_grey_blue));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(19, 14));
   const bool shown_open = ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus);
   ImGui::PopStyleVar();
@@ -290,7 +290,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
         {},
         [&](const std::string& text) { return start_plan_output_order(s, w, text); },
         [&] {
-          if (studio::semi_choice_button(110, "Abbrechen", false).clicked) cancel_plan_output_order(s, w);
+          if (look::semi_choice_button(110, "Abbrechen", false).clicked) cancel_plan_output_order(s, w);
         },
         [&] { ausgabe::ui::discard_output_button(w.order); });
     if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
@@ -302,7 +302,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
       if (w.view == 5) {
         // The editor's chooser answers in a later frame; the reference is read when it does.
         constexpr const char* tag = "ifc-referenz";
-        if (auto path = studio::take_picked_file(s.session.file_chooser, tag)) {
+        if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, tag)) {
           const auto picked = [&](std::string_view, std::string_view) {
             return std::optional<std::string>(*path);
           };
@@ -316,10 +316,10 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
               w.reference,
               choose_output_file(s, w),
               [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-                studio::ask_for_file(s.session.file_chooser,
-                                     tag,
-                                     "Referenzmodell öffnen",
-                                     {{std::string(filter), {std::string(extension)}}});
+                dateiwahl::ask_for_file(s.session.file_chooser,
+                                        tag,
+                                        "Referenzmodell öffnen",
+                                        {{std::string(filter), {std::string(extension)}}});
                 return std::nullopt;
               });
         };
@@ -351,7 +351,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
 
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
-  ImGui::PushStyleColor(ImGuiCol_Border, studio::col32(studio::border_grey));
+  ImGui::PushStyleColor(ImGuiCol_Border, look::col32(look::border_grey));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
   bool adopt = false;
   if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
@@ -368,7 +368,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   baustelle::show_object_identifiers_window(
       s.document.model, s.document.items, w.identifier_window_open, size.x, size.y);
 
-  if (const auto folder = studio::take_picked_file(s.session.file_chooser, package_folder_tag))
+  if (const auto folder = dateiwahl::take_picked_file(s.session.file_chooser, package_folder_tag))
     finish_package_dialog(s, shell.project->held, w, [&](std::string_view) { return folder; });
   ausgabe::ui::poll_ifc_save(s, w.reference, choose_output_file(s, w));
   take_output_file(s, w);
@@ -392,7 +392,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
       finish_package_dialog(s,
                             shell.project->held,
                             w,
-                            studio::chooser_folder_dialog(
+                            dateiwahl::chooser_folder_dialog(
                                 s.session.file_chooser, package_folder_tag, chooser_start(s.document)));
   }
 }

@@ -32,8 +32,8 @@
 namespace ortval::studio_fenster {
 namespace {
 
-constexpr ImU32 kOutline = studio::col32(studio::border_grey), kWhite = studio::col32(studio::white),
-                kCanvas = studio::col32(studio::detail_canvas), kInk = studio::col32(studio::text_navy);
+constexpr ImU32 kOutline = look::col32(look::border_grey), kWhite = look::col32(look::white),
+                kCanvas = look::col32(look::detail_canvas), kInk = look::col32(look::text_navy);
 
 struct Margin {
   float left{}, right{}, top{}, bottom{};
@@ -268,7 +268,7 @@ bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailW
 void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
   // Another wall or window picked in the editor's element row: the plan and the editor follow it.
   if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.project_view.detail_focus.open)
-    studio::focus_plan_element(s, *pick);
+    auswahl::focus_plan_element(s, *pick);
   if (work.status) {
     app::show_status_notice(s, *work.status, 0);
     work.status.reset();
@@ -296,7 +296,7 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& 
 bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   for (const auto& [id, order] : work.orders) {
     if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.document.items, id)) continue;
-    studio::focus_plan_element(s, id);
+    auswahl::focus_plan_element(s, id);
     if (!s.project_view.detail_focus.open) return false;  // refused, with its notice
     work.tab = 1;
     return true;
@@ -319,7 +319,7 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
     return ok;
   if (wall) {
     detail::forget_detail_orders(*w.detail, s.project_view, *wall);
-    studio::focus_plan_element(s, *wall);
+    auswahl::focus_plan_element(s, *wall);
   }
   return {};
 }

@@ -327,7 +327,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
   ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
   bool open = true;
   if (rahmen::begin_window("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
-    studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
+    look::show_rich_text(look::semibold_ink_text("Was möchtest du umformen?", 19));
     stuecke::add_hint_text("Eine Wand nimmt ihre Fenster und Türen mit.");
     ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
     plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
@@ -344,8 +344,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
     }
     ImGui::EndChild();
     ImGui::Separator();
-    if (!pick.message.empty())
-      ImGui::TextColored(studio::vec4(studio::warning_red), "%s", pick.message.c_str());
+    if (!pick.message.empty()) ImGui::TextColored(look::vec4(look::warning_red), "%s", pick.message.c_str());
     umformen::transform_close_row(pick.chosen.size(), close, confirm);
   }
   ImGui::End();
@@ -366,9 +365,9 @@ void confirm_transform_pick(app::EditorState& s, Shell& shell) {
   }
   if (pick.chosen.size() == 1) {
     studio::switch_editor_tool(s, app::EditorTool::Select);
-    studio::select_plan_element(s, *pick.chosen.begin());
+    auswahl::select_plan_element(s, *pick.chosen.begin());
   } else {
-    studio::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
+    auswahl::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
@@ -422,7 +421,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
     studio::switch_editor_tool(s, app::EditorTool::Select);
-    studio::select_plan_element(s, select->object);
+    auswahl::select_plan_element(s, select->object);
     return std::nullopt;
   }
   if (std::holds_alternative<buero::SetMeasure>(proposal.command)) {
@@ -442,7 +441,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
     s.project_view.open_proposal = std::move(p);
     s.project_view.show_before = false;
     studio::return_to_default_tool(s);
-    studio::select_plan_element(s, id);
+    auswahl::select_plan_element(s, id);
     return std::nullopt;
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
@@ -550,7 +549,7 @@ void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t co
   if (auto done = app::apply_checked_change(s, std::move(items)); !done)
     return app::show_status_notice(s, done.error().text, 1);
   s.project_view.plan_interaction = {};
-  if (last) studio::select_plan_element(s, *last);
+  if (last) auswahl::select_plan_element(s, *last);
   s.view.fit_pending = true;
   app::show_status_notice(
       s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
@@ -581,7 +580,7 @@ baustelle::SiteDialogState& fresh_site_lines(HeldWindows& w) {
 void prepare_site_handover_from(app::EditorState& s, HeldWindows& w, const std::string& folder) {
   auto& d = fresh_site_lines(w);
   d.package.reset();  // a new choice replaces the package prepared before, also when it fails
-  if (auto refused = studio::check_local_path(folder)) {
+  if (auto refused = dateiwahl::check_local_path(folder)) {
     d.error = *refused;
     return;
   }
@@ -595,7 +594,7 @@ void write_site_package(app::EditorState& s, HeldWindows& w, const std::string& 
     d.error = "Zuerst die Planbuchausgabe prüfen.";
     return;
   }
-  if (auto refused = studio::check_local_path(folder)) {
+  if (auto refused = dateiwahl::check_local_path(folder)) {
     d.error = *refused;
     return;
   }
@@ -608,7 +607,7 @@ void write_site_package(app::EditorState& s, HeldWindows& w, const std::string& 
 
 void take_site_reply(app::EditorState& s, HeldWindows& w, const std::string& path) {
   auto& d = fresh_site_lines(w);
-  if (auto refused = studio::check_local_regular_file(path)) {
+  if (auto refused = dateiwahl::check_local_regular_file(path)) {
     d.error = *refused;
     return;
   }
@@ -779,7 +778,8 @@ std::string chooser_start_folder(const app::Document& s) {
 // Asks for a folder under `tag` unless another question is on show; the answer comes a frame later.
 void ask_for_target_folder(app::EditorState& s, const char* tag, std::string title) {
   if (!s.session.file_chooser.open)
-    studio::ask_for_folder(s.session.file_chooser, tag, std::move(title), chooser_start_folder(s.document));
+    dateiwahl::ask_for_folder(
+        s.session.file_chooser, tag, std::move(title), chooser_start_folder(s.document));
 }
 
 // "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes where the chooser says, the
@@ -788,7 +788,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* ac
   if (!w.link) return;
   if (profilbau::poll_link_dialog(*w.link, s, account))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  if (const auto path = studio::take_picked_file(s.session.file_chooser, link_export_tag))
+  if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, link_export_tag))
     profilbau::export_current_link(*w.link, s, [&](auto, auto, auto) { return path; });
   const profilbau::LinkSaveDialog save =
       [&s](
@@ -798,12 +798,12 @@ void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* ac
     std::vector<app::ChooserFilter> offered;
     for (const profilbau::ExportFilter& f : filters)
       offered.push_back({std::string(f.name), {std::string(f.extension)}});
-    studio::ask_for_new_file(s.session.file_chooser,
-                             link_export_tag,
-                             std::string(title),
-                             std::move(offered),
-                             chooser_start_folder(s.document),
-                             std::string(proposed));
+    dateiwahl::ask_for_new_file(s.session.file_chooser,
+                                link_export_tag,
+                                std::string(title),
+                                std::move(offered),
+                                chooser_start_folder(s.document),
+                                std::string(proposed));
     return std::nullopt;
   };
   if (profilbau::show_body_link_frame(*w.link, s, save, account)) return;
@@ -819,9 +819,9 @@ constexpr const char* transitions_report_tag = "uebergaenge-bericht";
 // later. Closing returns to the survey workspace.
 void show_transitions(app::EditorState& s, HeldWindows& w) {
   if (!w.transitions) return;
-  if (auto folder = studio::take_picked_file(s.session.file_chooser, transitions_report_tag))
+  if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, transitions_report_tag))
     uebergaenge::start_transition_job(*w.transitions, s, uebergaenge::ReportRequest{*folder});
-  if (auto path = studio::take_picked_file(s.session.file_chooser, transitions_csv_tag)) {
+  if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, transitions_csv_tag)) {
     auto read = uebergaenge::read_transition_point_list_file(*path);
     if (read) {
       uebergaenge::load_transition_draft(*w.transitions, std::move(*read));
@@ -832,7 +832,7 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
   }
   uebergaenge::TransitionHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(
+    dateiwahl::ask_for_file(
         s.session.file_chooser, transitions_csv_tag, "Punktliste", {{"Punktliste", {"csv"}}});
     return std::nullopt;
   };
@@ -853,12 +853,12 @@ void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view 
                          std::vector<app::ChooserFilter> filters, std::string_view proposed) {
   if (s.session.file_chooser.open) return;
   const auto start = project_folder(s.document);
-  studio::ask_for_new_file(s.session.file_chooser,
-                           tag,
-                           std::string(title),
-                           std::move(filters),
-                           start ? start->string() : "",
-                           std::string(proposed));
+  dateiwahl::ask_for_new_file(s.session.file_chooser,
+                              tag,
+                              std::string(title),
+                              std::move(filters),
+                              start ? start->string() : "",
+                              std::string(proposed));
 }
 
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
@@ -867,7 +867,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (!w.profile_body) return;
   if (profilbau::poll_body_dialog(*w.profile_body, s))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  if (const auto path = studio::take_picked_file(s.session.file_chooser, body_export_tag))
+  if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, body_export_tag))
     profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
   const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
     ask_for_export_file(
@@ -900,11 +900,13 @@ void show_asbuilt(app::EditorState& s, Shell& shell) {
   modell::AsBuiltHost host;
   host.save_project = [&s, &shell] { return studio::save_project_in_format(s, shell.parts(), "oplan"); };
   host.choose_folder = [&s](const std::string& title) -> std::optional<std::string> {
-    if (auto folder = studio::take_picked_file(s.session.file_chooser, asbuilt_report_tag)) return folder;
+    if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, asbuilt_report_tag)) return folder;
     ask_for_target_folder(s, asbuilt_report_tag, title);
     return std::nullopt;
   };
-  host.folder_chosen = [&s] { return studio::chooser_answered(s.session.file_chooser, asbuilt_report_tag); };
+  host.folder_chosen = [&s] {
+    return dateiwahl::chooser_answered(s.session.file_chooser, asbuilt_report_tag);
+  };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
   host.account = shell.window->held.account.get();
   // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
@@ -947,19 +949,19 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
     bool open = true;
     analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
     // "JSON exportieren" asks the chooser for a new file; the file is written once it answered.
-    if (const auto path = studio::take_picked_file(s.session.file_chooser, analysis_json_tag))
+    if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, analysis_json_tag))
       analyse::save_analysis_model_file(a, path);
     // The columns take what the window leaves above the footer.
     if (rahmen::begin_window("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
       rahmen::fitted_content("analyse-inhalt", 150, 160, [&](float columns) {
-        request =
-            analyse::show_analysis_window(a,
-                                          width,
-                                          std::min(columns, height),
-                                          studio::chooser_new_file_dialog(s.session.file_chooser,
-                                                                          analysis_json_tag,
-                                                                          "Analyse als JSON exportieren",
-                                                                          chooser_start_folder(s.document)));
+        request = analyse::show_analysis_window(
+            a,
+            width,
+            std::min(columns, height),
+            dateiwahl::chooser_new_file_dialog(s.session.file_chooser,
+                                               analysis_json_tag,
+                                               "Analyse als JSON exportieren",
+                                               chooser_start_folder(s.document)));
       });
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
@@ -1002,10 +1004,10 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
       const auto start = project_folder(s.document);
       save_network_draft(n,
                          s.document,
-                         studio::chooser_folder_dialog(
+                         dateiwahl::chooser_folder_dialog(
                              s.session.file_chooser, network_folder_tag, start ? start->string() : ""));
     }
-    if (const auto folder = studio::take_picked_file(s.session.file_chooser, network_folder_tag))
+    if (const auto folder = dateiwahl::take_picked_file(s.session.file_chooser, network_folder_tag))
       save_network_draft(n, s.document, [&](std::string_view) { return folder; });
     if (n.close_requested) w.networks.reset();
   }
@@ -1038,21 +1040,21 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
   }
   if (w.office) {
     buero::OfficeDialogState& d = *w.office;
-    if (auto path = studio::take_picked_file(s.session.file_chooser, office_template_tag))
+    if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, office_template_tag))
       buero::open_office_template(d, *path);
-    if (auto path = studio::take_picked_file(s.session.file_chooser, office_save_tag))
+    if (auto path = dateiwahl::take_picked_file(s.session.file_chooser, office_save_tag))
       buero::save_office_template(d, *path);
     buero::OfficeFileDialogs dialogs;
     // The editor's chooser answers in a later frame; the template is read when it does.
     dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
-      studio::ask_for_file(s.session.file_chooser,
-                           office_template_tag,
-                           "Vorlage öffnen",
-                           {{std::string(filter), {std::string(extension)}}});
+      dateiwahl::ask_for_file(s.session.file_chooser,
+                              office_template_tag,
+                              "Vorlage öffnen",
+                              {{std::string(filter), {std::string(extension)}}});
       return std::nullopt;
     };
     const auto start = project_folder(s.document);
-    dialogs.save = studio::chooser_save_dialog(
+    dialogs.save = dateiwahl::chooser_save_dialog(
         s.session.file_chooser, office_save_tag, "Bürovorlage speichern", start ? start->string() : "");
     ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -1113,11 +1115,11 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
   }
   if (shell.project->shell.site_dialog.open) {
     baustelle::SiteDialogState& d = site_state(w);
-    if (auto folder = studio::take_picked_file(s.session.file_chooser, site_issue_tag))
+    if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, site_issue_tag))
       prepare_site_handover_from(s, w, *folder);
-    if (auto folder = studio::take_picked_file(s.session.file_chooser, site_package_tag))
+    if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, site_package_tag))
       write_site_package(s, w, *folder);
-    if (auto file = studio::take_picked_file(s.session.file_chooser, site_reply_tag))
+    if (auto file = dateiwahl::take_picked_file(s.session.file_chooser, site_reply_tag))
       take_site_reply(s, w, *file);
     // The window follows the screen every frame.
     rahmen::screen_fitted_window({90, 785, 1140}, {224, 260, 588});
@@ -1145,10 +1147,10 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
           return;
         }
         const auto start = project_folder(s.document);
-        studio::ask_for_folder(s.session.file_chooser,
-                               site_issue_tag,
-                               "Letzte Planbuchausgabe wählen",
-                               start ? start->string() : "");
+        dateiwahl::ask_for_folder(s.session.file_chooser,
+                                  site_issue_tag,
+                                  "Letzte Planbuchausgabe wählen",
+                                  start ? start->string() : "");
       };
       // Every command starts on empty message lines, also one whose chooser is then cancelled.
       if (row.request != 0) fresh_site_lines(w);
@@ -1165,14 +1167,14 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
           break;
         case 3: {
           const auto start = project_folder(s.document);
-          studio::ask_for_folder(s.session.file_chooser,
-                                 site_package_tag,
-                                 "Lokaler Zielordner für das Baustellenpaket",
-                                 start ? start->string() : "");
+          dateiwahl::ask_for_folder(s.session.file_chooser,
+                                    site_package_tag,
+                                    "Lokaler Zielordner für das Baustellenpaket",
+                                    start ? start->string() : "");
           break;
         }
         case 4:
-          studio::ask_for_file(
+          dateiwahl::ask_for_file(
               s.session.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
           break;
         case 5:
@@ -1361,20 +1363,21 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
   const Request request = std::exchange(r.file_request, Request::none);
   const auto save_as =
       [&](const char* tag, const char* title, const char* filter, const char* ending, const char* name) {
-        studio::ask_for_save_file(
+        dateiwahl::ask_for_save_file(
             s.session.file_chooser, tag, title, {{filter, {ending}}}, chooser_start_folder(s.document), name);
       };
   switch (request) {
     case Request::none:
       return;
     case Request::open_ifc:
-      return studio::ask_for_file(
+      return dateiwahl::ask_for_file(
           s.session.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
     case Request::import_bcf:
-      return studio::ask_for_file(
+      return dateiwahl::ask_for_file(
           s.session.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
     case Request::load_ids:
-      return studio::ask_for_file(s.session.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
+      return dateiwahl::ask_for_file(
+          s.session.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
     case Request::save_bcf:
       return save_as(reference_bcf_save_tag, "BCF sichern", "BCF", "bcfzip", "Pruefpunkte.bcfzip");
     case Request::save_ids:
@@ -1383,15 +1386,15 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
 }
 
 void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) {
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
+  if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_ifc_tag))
     referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag))
+  if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_bcf_tag))
     referenzen::import_bcf_file(r, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag))
+  if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_ids_tag))
     referenzen::load_ids_rules(r, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_save_tag))
+  if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_bcf_save_tag))
     referenzen::save_bcf_topics(r, *path);
-  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_save_tag))
+  if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_ids_save_tag))
     referenzen::save_ids_rules_to(r, *path);
 }
 
@@ -1425,7 +1428,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
       w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
     };
     // The curve file is chosen in the editor's chooser; the export runs again with its answer.
-    if (const auto path = studio::take_picked_file(s.session.file_chooser, profile_curves_tag))
+    if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, profile_curves_tag))
       profil::dialog::export_draft_curves(*w.profile, [&](const profil::Drawing& d) {
         return profil::bearbeitung::export_profile_curves(
             d, [&](auto, auto, auto) { return std::optional<std::filesystem::path>(*path); });
@@ -1446,7 +1449,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   }
   if (w.consequences) {
     // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
-    if (const auto folder = studio::take_picked_file(s.session.file_chooser, consequences_folder_tag))
+    if (const auto folder = dateiwahl::take_picked_file(s.session.file_chooser, consequences_folder_tag))
       folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const float width = std::clamp(screen.x - 72, 520.0f, 1130.0f),
@@ -1460,7 +1463,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
           *w.consequences,
           s,
           close,
-          studio::chooser_folder_dialog(
+          dateiwahl::chooser_folder_dialog(
               s.session.file_chooser, consequences_folder_tag, start ? start->string() : ""));
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
@@ -1530,7 +1533,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
         if (adopted && wall) {
           // The adopted group is shown selected, in a view fitted around the changed plan.
           studio::switch_editor_tool(s, app::EditorTool::Select);
-          studio::select_plan_element(s, wall_id);
+          auswahl::select_plan_element(s, wall_id);
           s.view.fit_pending = true;
         }
         if (adopted)
@@ -1566,14 +1569,14 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
                                        choose_plan_book_pdf_file(s));
   // "Freigeben und Ordner wählen …" asks the chooser; the held issue is released once it answered.
   if (w.plan_book)
-    if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
+    if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, plan_book_release_tag)) {
       ausgabe::WorkspaceRequests release;
       release.release_folder = std::move(folder);
       handle_plan_book_requests(s, w, release);
     }
   // "Paket prüfen …" checks the issue folder the chooser names against its log entry.
   if (w.plan_book)
-    if (auto folder = studio::take_picked_file(s.session.file_chooser, plan_book_check_tag)) {
+    if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, plan_book_check_tag)) {
       ausgabe::PlanBookWorkspace& ws = *w.plan_book;
       if (ws.checked_entry < ws.sheets.log.size())
         ws.status = ausgabe::check_issue_entry(ws.sheets.log[ws.checked_entry], *folder);

@@ -125,11 +125,11 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
       return;
     case SeriesRequest::open_in_detail:
       w.close = true;
-      studio::focus_plan_element(s, action->window);
+      auswahl::focus_plan_element(s, action->window);
       return;
     case SeriesRequest::open_junction: {
       w.close = true;
-      studio::focus_plan_element(s, action->window);
+      auswahl::focus_plan_element(s, action->window);
       app::DetailFocus& f = s.project_view.detail_focus;
       if (f.open && f.id == action->window) {
         f.junction = static_cast<std::uint8_t>(action->parameter);
@@ -399,10 +399,10 @@ bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWi
         return;
       }
       ImGui::BeginDisabled(!w.state.direct_input);
-      prepare = studio::button("Direkt vorbereiten");
+      prepare = look::button("Direkt vorbereiten");
       ImGui::EndDisabled();
       ImGui::SameLine();
-      send = studio::button("An lokale KI senden");
+      send = look::button("An lokale KI senden");
     });
   };
 

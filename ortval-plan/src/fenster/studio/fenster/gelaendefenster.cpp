@@ -102,7 +102,7 @@ void show_terrain_window(app::EditorState& s, HeldWindows& w) {
   if (!w.terrain) return;
   gelaende::TerrainDialogState& d = *w.terrain;
   // "CSV exportieren" and "OBJ exportieren" ask the chooser for a new file; the export runs again with it.
-  if (const auto path = studio::take_picked_file(s.session.file_chooser, terrain_export_tag)) {
+  if (const auto path = dateiwahl::take_picked_file(s.session.file_chooser, terrain_export_tag)) {
     if (auto done = gelaende::export_site_geometry(d, [&](auto, auto, auto) { return path; })) {
       d.notice = *done;
       d.error.clear();
@@ -129,10 +129,10 @@ void show_terrain_window(app::EditorState& s, HeldWindows& w) {
         s.session,
         requests,
         footer,
-        studio::chooser_new_file_dialog(s.session.file_chooser,
-                                        terrain_export_tag,
-                                        d.free_mode ? "OBJ exportieren" : "CSV exportieren",
-                                        start ? start->string() : ""));
+        dateiwahl::chooser_new_file_dialog(s.session.file_chooser,
+                                           terrain_export_tag,
+                                           d.free_mode ? "OBJ exportieren" : "CSV exportieren",
+                                           start ? start->string() : ""));
     ImGui::Separator();
     const bool changed = terrain_study_changed(d);
     const auto bottom_row = [&] { stuecke::terrain_apply_close_row(changed, adopt, close); };

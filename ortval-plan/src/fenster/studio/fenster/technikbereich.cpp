@@ -124,16 +124,16 @@ std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::Editor
 
 void save_services_list(app::EditorState& s) {
   const auto folder = project_folder(s.document);
-  studio::ask_for_save_file(s.session.file_chooser,
-                            services_list_tag,
-                            "Technikliste speichern",
-                            {{"CSV", {"csv"}}},
-                            folder ? folder->string() : "",
-                            ausgabe::plan_base_name(s.document.model.meta) + "-Technik.csv");
+  dateiwahl::ask_for_save_file(s.session.file_chooser,
+                               services_list_tag,
+                               "Technikliste speichern",
+                               {{"CSV", {"csv"}}},
+                               folder ? folder->string() : "",
+                               ausgabe::plan_base_name(s.document.model.meta) + "-Technik.csv");
 }
 
 void take_services_list_file(app::EditorState& s) {
-  const auto path = studio::take_picked_file(s.session.file_chooser, services_list_tag);
+  const auto path = dateiwahl::take_picked_file(s.session.file_chooser, services_list_tag);
   if (!path) return;
   if (auto done = dateien::write_file_atomically(
           *path, ausgabe_export::services_table_csv(s.document.items, s.document.model));
@@ -181,7 +181,7 @@ void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspac
   if (ImGui::Begin("##technik_eigenschaften", nullptr, fixed)) {
     const float width = ImGui::GetContentRegionAvail().x;
     if (const auto notice = services_preview_notice(w, s.document)) {
-      studio::show_rich_text(studio::semibold_ink_text(notice->heading, 19));
+      look::show_rich_text(look::semibold_ink_text(notice->heading, 19));
       ImGui::PushTextWrapPos(0);
       ImGui::TextUnformatted(notice->text.c_str());
       ImGui::PopTextWrapPos();

@@ -109,7 +109,7 @@ void show_renovation_window(app::EditorState& s, studio::ProjectWindows& shell,
   }
   const phasen::PhaseComparison& comparison = window->comparison;
   // The plans go into a new folder under the one chosen, also before the project has a file.
-  if (const auto folder = studio::take_picked_file(s.session.file_chooser, renovation_folder_tag))
+  if (const auto folder = dateiwahl::take_picked_file(s.session.file_chooser, renovation_folder_tag))
     save_renovation_plans(s.document, window->state, comparison, *folder);
   const std::vector<stapel::RenovationPosition>& positions = window->positions;
   const bool captured = !s.document.model.phases.empty();
@@ -155,10 +155,10 @@ void show_renovation_window(app::EditorState& s, studio::ProjectWindows& shell,
   } else if (save_all) {
     if (!s.session.file_chooser.open) {
       const auto start = project_folder(s.document);
-      studio::ask_for_folder(s.session.file_chooser,
-                             renovation_folder_tag,
-                             "Zielordner für die Umbaupläne",
-                             start ? start->string() : "");
+      dateiwahl::ask_for_folder(s.session.file_chooser,
+                                renovation_folder_tag,
+                                "Zielordner für die Umbaupläne",
+                                start ? start->string() : "");
     }
   }
   if (!open || close) {

@@ -252,11 +252,11 @@ void field_book_report_buttons(aufnahme::MeasureDialog& w, app::EditorState& edi
                                const DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder) {
   ImGui::BeginDisabled(w.open);
-  if (studio::button("+ Messung")) aufnahme::open_new_measurement(w, editor);
+  if (look::button("+ Messung")) aufnahme::open_new_measurement(w, editor);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(!field_book_report_enabled(w));
-  const bool save = studio::button("CSV sichern …");
+  const bool save = look::button("CSV sichern …");
   ImGui::EndDisabled();
   if (!save) return;
   if (w.observations != editor.document.model.survey.observations) {

@@ -33,7 +33,7 @@ using app::Items;
 using gebaeude::Kind;
 
 constexpr std::uint8_t warning = 1;
-const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 muted = look::vec4(look::muted);
 
 const Item* find_item(const Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });
@@ -216,7 +216,7 @@ void carry_out_inspector_action(EditorState& s, const InspectorWindows* windows,
       auto twin = duplicate_item(s.document.items, copy);
       if (!twin) return app::show_status_notice(s, twin.error().text, warning);
       if (apply_plan_ops(s, {kern::AddOp{*twin}}))
-        studio::select_plan_element(
+        auswahl::select_plan_element(
             s, s.document.items.empty() ? std::nullopt : std::optional(s.document.items.back().id));
       break;
     }
@@ -255,7 +255,7 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   ImGui::TextUnformatted(c.title.c_str());
   if (c.structure) {
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    const bool clicked = studio::selectable(c.structure->c_str());
+    const bool clicked = look::selectable(c.structure->c_str());
     ImGui::PopStyleColor();
     // The structure window takes over: nothing more of the inspector this frame.
     if (clicked) {
@@ -294,7 +294,7 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
     if (!changed && action == InspectorAction::none && inspector_button("Umformen", false))
       action = InspectorAction::transform_order;
     if (action == InspectorAction::none && c.carry_box) {
-      studio::checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
+      look::checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
       if (ImGui::IsItemHovered())
         ImGui::SetTooltip(
             "Beim Ändern einer Wand bleiben direkt angeschlossene Wände verbunden. Auch für "

@@ -17,9 +17,9 @@ namespace ortval::baukoerper {
 
 namespace {
 
-const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red),
-            kPicked = studio::col32(studio::pale_teal);
+const ImU32 kInk = look::col32(look::dark_ink), kSlate = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kRed = look::col32(look::warning_red),
+            kPicked = look::col32(look::pale_teal);
 
 const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
@@ -122,22 +122,21 @@ void show_proposal_comparison(app::EditorState& s) {
       ImGui::PushStyleColor(ImGuiCol_Text, colour);
       ImGui::PushStyleColor(ImGuiCol_Header, kPicked);
       const bool clicked =
-          studio::selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
+          look::selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
       ImGui::PopStyleColor(2);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Im Vorschlag bearbeiten");
       if (clicked && select_proposal_item(s, line.id)) ImGui::SetScrollHereY(0.0f);
     } else {
       coloured(colour, line.text);
     }
-    if (line.change.before)
-      show_item_change_row("Vorher", *line.change.before, studio::rgb_hex(studio::muted));
-    if (line.change.after) show_item_change_row("Nachher", *line.change.after, studio::rgb_hex(studio::teal));
+    if (line.change.before) show_item_change_row("Vorher", *line.change.before, look::rgb_hex(look::muted));
+    if (line.change.after) show_item_change_row("Nachher", *line.change.after, look::rgb_hex(look::teal));
     if (line.selected) inspektor::show_object_inspector(s, nullptr, true);
     ImGui::PopID();
     if (!s.project_view.open_proposal) return;  // the inspector may have closed the proposal
   }
   ImGui::Dummy({0, 6});
-  if (studio::collapsing_header("Originalbefehle (JSON)")) {
+  if (look::collapsing_header("Originalbefehle (JSON)")) {
     if (s.project_view.open_proposal->adjusted)
       coloured(kSlate, "Die folgenden Befehle zeigen den Stand vor deinen Anpassungen.");
     std::string commands = s.project_view.open_proposal->original_commands;

@@ -29,9 +29,9 @@ namespace {
 
 using gebaeude::Kind;
 
-const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 teal_text = studio::vec4(studio::teal);
-const ImVec4 red_text = studio::vec4(studio::warning_red);
+const ImVec4 muted = look::vec4(look::muted);
+const ImVec4 teal_text = look::vec4(look::teal);
+const ImVec4 red_text = look::vec4(look::warning_red);
 
 // The plural name of each kind in the summary.
 constexpr std::array<std::pair<Kind, const char*>, 8> kind_plurals{{{Kind::window, "Fenster"},
@@ -61,7 +61,7 @@ void sized_text(float size, const std::string& text, const ImVec4& colour, ImFon
 
 bool half_button(const char* label, const char* hover, float width, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label, ImVec2(width, 30));
+  const bool clicked = look::button(label, ImVec2(width, 30));
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   return clicked && enabled;
@@ -125,7 +125,7 @@ bool selection_panel_shown(const app::EditorState& s) {
 void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const auto& fonts = plattform::gui::fonts();
   const float row = ImGui::GetCursorPosX();
-  sized_text(17, "Mehrfachauswahl", studio::vec4(studio::text_navy), fonts.semi);
+  sized_text(17, "Mehrfachauswahl", look::vec4(look::text_navy), fonts.semi);
   ImGui::SameLine();
   // Measured in the semibold face it is drawn in, so that the count fits before the right edge and never
   // wraps.
@@ -138,13 +138,13 @@ void show_multi_selection_header(const SelectionSummary& sum, float full) {
 void show_copy_move_buttons(app::EditorState& s, float half) {
   const app::OffsetInput& o = s.project_view.plan_interaction.offset;
   const bool copying = o.active() && o.copy, moving = o.active() && !o.copy;
-  const auto copy = studio::semi_choice_button(half, "Kopieren", copying);
+  const auto copy = look::semi_choice_button(half, "Kopieren", copying);
   if (copy.hovered) ImGui::SetTooltip("Strg+D");
   ImGui::SameLine();
-  const auto move = studio::semi_choice_button(half, "Verschieben", moving);
+  const auto move = look::semi_choice_button(half, "Verschieben", moving);
   if (move.hovered) ImGui::SetTooltip("Strg+M");
-  if (copy.clicked) studio::start_offset_input(s.project_view, true);
-  if (move.clicked) studio::start_offset_input(s.project_view, false);
+  if (copy.clicked) auswahl::start_offset_input(s.project_view, true);
+  if (move.clicked) auswahl::start_offset_input(s.project_view, false);
 }
 
 void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
@@ -153,7 +153,7 @@ void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
   // The adoption is the group's highlighted choice button, greyed while the preview is not acceptable.
   const bool adopt = knoepfe::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Enter");
-  if (adopt && acceptable) studio::copy_or_move_selection(s);
+  if (adopt && acceptable) auswahl::copy_or_move_selection(s);
 }
 
 bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
@@ -182,12 +182,12 @@ void show_plan_selection_panel(
   show_copy_move_buttons(s, half);
 
   if (!was_open) {
-    if (studio::semi_choice_button(full, "Umformen", false).clicked) {
+    if (look::semi_choice_button(full, "Umformen", false).clicked) {
       ImGui::PopStyleVar();
       return umformen::start_transform_order(s, transform_window, "", pick);
     }
     sized_text(12, "Ziehen zum Verschieben. Mit Umschalt und Klick die Auswahl ändern.", muted);
-    if (studio::semi_choice_button(full, "Auswahl aufheben", false).clicked) {
+    if (look::semi_choice_button(full, "Auswahl aufheben", false).clicked) {
       close_selection(s.project_view);
       ImGui::PopStyleVar();
       return;
@@ -208,8 +208,8 @@ void show_plan_selection_panel(
       ImGui::EndTable();
     }
     const bool base_known = o.pick_in_plan && o.state == app::OffsetInput::State::following;
-    if (studio::selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
-                           o.pick_in_plan)) {
+    if (look::selectable(base_known ? "Zielpunkt im Plan anklicken" : "Zwei Punkte im Plan wählen",
+                         o.pick_in_plan)) {
       o.pick_in_plan = !o.pick_in_plan;
       o.state = app::OffsetInput::State::open;
     }
@@ -223,7 +223,7 @@ void show_plan_selection_panel(
   for (const std::string& note : selection_notes(s.project_view.plan_interaction.offset, sum))
     sized_text(12, note, muted);
   stuecke::spaced_separator(6);
-  if (studio::collapsing_header("Bauteile der Auswahl")) show_selection_item_list(s.document, sum);
+  if (look::collapsing_header("Bauteile der Auswahl")) show_selection_item_list(s.document, sum);
   ImGui::PopStyleVar();
 }
 

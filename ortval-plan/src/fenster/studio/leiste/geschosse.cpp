@@ -62,15 +62,15 @@ bool apply_storey_view(app::EditorView& s, std::optional<std::shared_ptr<raumans
 }
 
 void show_storey_menu_entries(app::EditorState& s, const app::WindowCalls& calls) {
-  if (studio::menu_item("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
+  if (look::menu_item("Geschosse anordnen …")) s.project_view.dialogs.storey_arrangement_open = true;
   if (auto label = ebenen::last_removed_storey_label(s))
-    if (studio::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s, calls);
+    if (look::menu_item((*label + " wiederherstellen").c_str())) ebenen::restore_removed_storey(s, calls);
   const auto extend = [&](ebenen::BuildingExtension mode) {
     if (auto done = ebenen::extend_building(s, calls, mode); !done)
       app::show_status_notice(s, done.error().text, 1);
   };
-  if (studio::menu_item("Obersten Grundriss kopieren")) extend(ebenen::BuildingExtension::copy_top_plan);
-  if (studio::menu_item("Leere Ebene mit Platte")) extend(ebenen::BuildingExtension::empty_storey);
+  if (look::menu_item("Obersten Grundriss kopieren")) extend(ebenen::BuildingExtension::copy_top_plan);
+  if (look::menu_item("Leere Ebene mit Platte")) extend(ebenen::BuildingExtension::empty_storey);
 }
 
 void storey_picker_ui(app::EditorState& s, const app::WindowCalls& calls) {
@@ -87,8 +87,8 @@ bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
   storey_picker_ui(s, calls);
   ImGui::SameLine();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
-  if (studio::button("+ Geschoss")) ImGui::OpenPopup("##geschoss_neu");
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::text_navy));
+  if (look::button("+ Geschoss")) ImGui::OpenPopup("##geschoss_neu");
   ImGui::PopStyleColor();
   if (fonts.semi) ImGui::PopFont();
   if (ImGui::BeginPopup("##geschoss_neu")) {
@@ -98,8 +98,8 @@ bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
 
   ImGui::SameLine();
   ImGui::BeginDisabled(!c.remove_enabled);
-  remove = studio::tool_button(c.remove_width, 32, "trash", c.remove_text, false, false).clicked &&
-           c.remove_enabled;
+  remove =
+      look::tool_button(c.remove_width, 32, "trash", c.remove_text, false, false).clicked && c.remove_enabled;
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", c.remove_hover.c_str());
@@ -109,34 +109,33 @@ bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
   float spacing = s.view.view3d.storey_spacing_m;
   bool roof = s.view.view3d.show_roof;
   ImGui::SameLine();
-  if (studio::tool_button(106, 32, "cube", "Kompakt", c.compact, false).clicked)
+  if (look::tool_button(106, 32, "cube", "Kompakt", c.compact, false).clicked)
     spacing = choose_storey_arrangement(s.view, false);
   ImGui::SameLine();
   const bool exploded_selected = spacing > 0 && !s.view.view3d.single_storey;
-  if (studio::tool_button(116, 32, "", "Explodiert", exploded_selected, false).clicked)
+  if (look::tool_button(116, 32, "", "Explodiert", exploded_selected, false).clicked)
     spacing = choose_storey_arrangement(s.view, true);
   if (!s.view.view3d.single_storey && available > 660) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
-    studio::slider_float("##geschossabstand", &spacing, 0.0f, 3.0f, "");
+    look::slider_float("##geschossabstand", &spacing, 0.0f, 3.0f, "");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zusätzlicher Abstand in der 3D-Ansicht");
   }
   if (!s.view.view3d.single_storey) {
     ImGui::SameLine();
-    studio::checkbox("Dach", &roof);
+    look::checkbox("Dach", &roof);
   }
   apply_storey_view(s.view, pane, spacing, roof);
 
   // Undo and redo at the right end.
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - 31 * 2 - 8));
   ImGui::BeginDisabled(s.document.history.undo.empty());
-  if (studio::tool_button(31, 32, "undo", "", false, false).clicked)
+  if (look::tool_button(31, 32, "undo", "", false, false).clicked)
     journal::undo_redo_command(s, calls, false);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(s.document.history.redo.empty());
-  if (studio::tool_button(31, 32, "redo", "", false, false).clicked)
-    journal::undo_redo_command(s, calls, true);
+  if (look::tool_button(31, 32, "redo", "", false, false).clicked) journal::undo_redo_command(s, calls, true);
   ImGui::EndDisabled();
   return remove;
 }

@@ -58,9 +58,9 @@ constexpr const char* length_examples =
     "      "
     "Länge und Winkel";
 
-const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 teal_text = studio::vec4(studio::teal);
-const ImVec4 navy = studio::vec4(studio::text_navy);
+const ImVec4 muted = look::vec4(look::muted);
+const ImVec4 teal_text = look::vec4(look::teal);
+const ImVec4 navy = look::vec4(look::text_navy);
 
 void sized_text(float size, std::string_view text, const ImVec4& colour, ImFont* font = nullptr) {
   if (font) ImGui::PushFont(font);
@@ -79,9 +79,9 @@ bool review_button(const char* label, float width, bool enabled) {
   if (semi) ImGui::PushFont(semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleColor(ImGuiCol_Text, navy);
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::border_grey));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(look::border_grey));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label, ImVec2(width, 32));
+  const bool clicked = look::button(label, ImVec2(width, 32));
   ImGui::EndDisabled();
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
@@ -93,7 +93,7 @@ PaletteAction show_review_strip(const app::ProjectView& s) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   ImGui::GetWindowDrawList()->AddRectFilled(
-      ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3), studio::col32(studio::white));
+      ImVec2(at.x - 3, at.y - 3), ImVec2(at.x + width + 3, at.y + 36 + 3), look::col32(look::white));
   const float column = (width - ImGui::GetStyle().ItemSpacing.x) / 2;
   PaletteAction action = PaletteAction::none;
   if (review_button("Verwerfen", column, true)) action = PaletteAction::discard_proposal;
@@ -173,7 +173,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
   }
   if (c.join_button) {
     const auto r =
-        studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Trimmen und verbinden · Z", false);
+        look::semi_choice_button(ImGui::GetContentRegionAvail().x, "Trimmen und verbinden · Z", false);
     if (r.hovered) ImGui::SetTooltip("Zwei Bauteile wählen und als Ecke, T-Stoß oder Kreuz verbinden.");
     if (r.clicked) action = PaletteAction::open_join_tool;
   }

@@ -15,8 +15,8 @@
 namespace ortval::flaeche {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 teal_text = studio::vec4(studio::teal);
+const ImVec4 muted = look::vec4(look::muted);
+const ImVec4 teal_text = look::vec4(look::teal);
 
 void scaled_text(float size, const std::string& text, const ImVec4& colour, ImFont* font) {
   if (font) ImGui::PushFont(font);
@@ -70,19 +70,17 @@ void show_plan_status_bar(app::EditorState& s, const app::WindowCalls& calls,
   if (c.storey_picker)
     storey_picker_ui(s, calls);
   else
-    scaled_text(14, c.storey_label, studio::vec4(studio::text_navy), fonts.semi);
+    scaled_text(14, c.storey_label, look::vec4(look::text_navy), fonts.semi);
   ImGui::SameLine();
   const ImVec2 cell = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
-  ImGui::GetWindowDrawList()->AddLine(ImVec2(cell.x + 4.5f, cell.y),
-                                      ImVec2(cell.x + 4.5f, cell.y + 25),
-                                      studio::col32(studio::border_grey),
-                                      1);
+  ImGui::GetWindowDrawList()->AddLine(
+      ImVec2(cell.x + 4.5f, cell.y), ImVec2(cell.x + 4.5f, cell.y + 25), look::col32(look::border_grey), 1);
   if (c.model_menu) {
     ImGui::SameLine();
     if (fonts.semi) ImGui::PushFont(fonts.semi);
     const std::string label = (work_held ? std::string("Modell •") : c.model_label) + "##modellmenue";
-    if (studio::small_button(label.c_str())) ImGui::OpenPopup("##modell");
+    if (look::small_button(label.c_str())) ImGui::OpenPopup("##modell");
     if (fonts.semi) ImGui::PopFont();
     if (ImGui::BeginPopup("##modell")) {
       if (model_menu) model_menu(s);

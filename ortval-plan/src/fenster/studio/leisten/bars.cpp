@@ -22,7 +22,7 @@ void separator_cell() {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(9, 25));
   ImGui::GetWindowDrawList()->AddLine(
-      ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25), studio::col32(studio::border_grey), 1);
+      ImVec2(at.x + 4.5f, at.y), ImVec2(at.x + 4.5f, at.y + 25), look::col32(look::border_grey), 1);
 }
 
 void small_text(std::string_view text, float size, ImU32 colour) {
@@ -150,7 +150,7 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
 
 void show_hint_line(const app::EditorState& s, const std::function<void()>& shell_controls) {
   const float w = ImGui::GetContentRegionAvail().x;
-  constexpr ImU32 slate = studio::col32(studio::muted);
+  constexpr ImU32 slate = look::col32(look::muted);
   if (auto count = object_count_text(s, w)) {
     small_text(*count, 12, slate);
     ImGui::SameLine();
@@ -164,7 +164,7 @@ void show_hint_line(const app::EditorState& s, const std::function<void()>& shel
     ImGui::SameLine();
     small_text(*hint,
                s.project_view.typed_length.empty() ? 12 : 13,
-               s.project_view.typed_length.empty() ? slate : studio::col32(studio::text_navy));
+               s.project_view.typed_length.empty() ? slate : look::col32(look::text_navy));
   }
   if (shell_controls) {
     ImGui::SameLine();

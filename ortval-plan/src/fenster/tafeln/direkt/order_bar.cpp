@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t whole_plan_limit = 48;
 constexpr float order_field_height = 38;
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 secondary = look::vec4(look::muted);
 
 bool multiple_selection(const app::ProjectView& s) {
   return !s.plan_interaction.selected.empty();
@@ -143,22 +143,22 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 17, "ai", studio::col32(studio::teal));
+    symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 17, "ai", look::col32(look::teal));
     ImGui::Dummy(ImVec2(24, 34));
     ImGui::SameLine();
   }
   sized_text(14, account.active ? "ChatGPT" : "Lokale KI");
   ImGui::SameLine();
-  if (studio::small_button("Einstellungen · KI und Konto")) s.session.account_window_open = true;
+  if (look::small_button("Einstellungen · KI und Konto")) s.session.account_window_open = true;
   ImGui::SameLine();
   switch (order_bar_face(s, account)) {
     case OrderBarFace::proposal:
       ImGui::TextUnformatted("Vorschau");
       ImGui::SameLine();
-      if (studio::selectable("Vorschlag", !s.project_view.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
+      if (look::selectable("Vorschlag", !s.project_view.show_before, 0, ImGui::CalcTextSize("Vorschlag")))
         s.project_view.show_before = false;
       ImGui::SameLine();
-      if (studio::selectable("Original", s.project_view.show_before, 0, ImGui::CalcTextSize("Original")))
+      if (look::selectable("Original", s.project_view.show_before, 0, ImGui::CalcTextSize("Original")))
         s.project_view.show_before = true;
       if (wide) {
         ImGui::SameLine();
@@ -174,7 +174,7 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
       ImGui::TextColored(secondary, "%s", running_order_text(s, account).c_str());
       ImGui::SameLine();
       const float width = std::max(ImGui::GetContentRegionAvail().x - 104, 60.0f);
-      if (studio::button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s, account);
+      if (look::button("Abbrechen", ImVec2(width, 28))) cancel_running_order(s, account);
       return;
     }
     case OrderBarFace::dictation:
@@ -192,9 +192,9 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
   if (s.project_view.selection.item && !multiple_selection(s.project_view)) {
     int choice = storage->GetInt(choice_id, 0);
     ImGui::SetNextItemWidth(117);
-    if (studio::begin_combo("##KI-Kontext", context_popup_text(s, choice).c_str())) {
-      if (studio::selectable("Auswahl und Öffnungen", choice == 1)) choice = 1;
-      if (studio::selectable(default_context_name(s.document).c_str(), choice == 0)) choice = 0;
+    if (look::begin_combo("##KI-Kontext", context_popup_text(s, choice).c_str())) {
+      if (look::selectable("Auswahl und Öffnungen", choice == 1)) choice = 1;
+      if (look::selectable(default_context_name(s.document).c_str(), choice == 0)) choice = 0;
       ImGui::EndCombo();
       storage->SetInt(choice_id, choice);
     }
@@ -210,7 +210,7 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
       hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
-  if (studio::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
+  if (look::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
   hover("Einmalig am Mikrofon diktieren. Whisper erkennt den Satz lokal und fügt ihn zur Prüfung ein.");
   ImGui::SameLine();
   std::string& order = s.project_view.assistant_fields.floor_plan_order;
@@ -225,12 +225,12 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
   ImGui::PopStyleVar();
   if (wide) {
     ImGui::SameLine();
-    if (studio::button("Beispiel", ImVec2(78, 34))) order = order_example(s);
+    if (look::button("Beispiel", ImVec2(78, 34))) order = order_example(s);
     hover("Passenden Auftrag einfügen");
   }
   ImGui::SameLine();
   const SendButton send = send_button(s.project_view, wide, account.active);
-  const bool clicked = studio::button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
+  const bool clicked = look::button(send.label.c_str(), ImVec2(wide ? 156.0f : 110.0f, 37));
   hover(send.hover.c_str());
   if (clicked || entered) {
     if (submit)

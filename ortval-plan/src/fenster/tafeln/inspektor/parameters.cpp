@@ -21,17 +21,16 @@ std::string_view kind_title(Kind kind) {
 }
 
 bool inspector_button(std::string_view text, bool primary, bool enabled) {
-  const ImVec4 navy = studio::vec4(studio::text_navy), red = studio::vec4(studio::warning_red);
-  const ImVec4 grey_fill = studio::vec4(studio::border_grey), teal = studio::vec4(studio::teal);
+  const ImVec4 navy = look::vec4(look::text_navy), red = look::vec4(look::warning_red);
+  const ImVec4 grey_fill = look::vec4(look::border_grey), teal = look::vec4(look::teal);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-  ImGui::PushStyleColor(ImGuiCol_Text,
-                        primary ? studio::vec4(studio::white) : (text == "Löschen" ? red : navy));
+  ImGui::PushStyleColor(ImGuiCol_Text, primary ? look::vec4(look::white) : (text == "Löschen" ? red : navy));
   ImGui::PushStyleColor(ImGuiCol_Button, primary ? teal : grey_fill);
   ImGui::BeginDisabled(!enabled);
   const std::string label(text);
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-  const bool clicked = studio::button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32));
+  const bool clicked = look::button(label.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, 32));
   ImGui::SetWindowFontScale(1);
   ImGui::EndDisabled();
   ImGui::PopStyleColor(2);

@@ -16,24 +16,24 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-const ImU32 grey = studio::col32(studio::muted);
-const ImU32 ink = studio::col32(studio::text_navy);
-const ImU32 teal = studio::col32(studio::teal);
-const ImU32 warning_red = studio::col32(studio::warning_red);
+const ImU32 grey = look::col32(look::muted);
+const ImU32 ink = look::col32(look::text_navy);
+const ImU32 teal = look::col32(look::teal);
+const ImU32 warning_red = look::col32(look::warning_red);
 
 bool choice(const char* id, const char* off, const char* on, bool& value) {
   ImGui::PushID(id);
   bool changed = false;
-  if (studio::radio_button(off, !value)) value = false, changed = true;
+  if (look::radio_button(off, !value)) value = false, changed = true;
   ImGui::SameLine();
-  if (studio::radio_button(on, value)) value = true, changed = true;
+  if (look::radio_button(on, value)) value = true, changed = true;
   ImGui::PopID();
   return changed;
 }
 
 bool drag_u32(const char* label, std::uint32_t& value, std::uint32_t lo, std::uint32_t hi,
               const char* format) {
-  const bool changed = studio::drag_scalar(
+  const bool changed = look::drag_scalar(
       label, ImGuiDataType_U32, &value, 0.25f, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, lo, hi);
   return changed;
@@ -142,7 +142,7 @@ OffsetDialogOutcome offset_dialog(OffsetRequest& r, const app::EditorState& stat
             ? "Alle Linien bleiben einzeln bearbeitbar."
             : "Neue Wände übernehmen die Höhe. Öffnungen und Schichtaufbauten werden nicht kopiert.");
   }
-  if (!out.check) ImGui::TextColored(studio::vec4(studio::warning_red), "%s", out.check.error().text.c_str());
+  if (!out.check) ImGui::TextColored(look::vec4(look::warning_red), "%s", out.check.error().text.c_str());
   if (src != state.document.items.end() && (src->kind == Kind::wall || src->kind == Kind::line)) {
     const auto copies = make_offset_copies(r, *src);
     if (preview(r, state.document, *src, copies, out.check.has_value())) {

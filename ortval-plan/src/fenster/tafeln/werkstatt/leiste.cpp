@@ -9,8 +9,8 @@
 namespace ortval::werkstatt {
 namespace {
 
-const ImU32 grey = studio::col32(studio::muted);
-const ImU32 accent = studio::col32(studio::teal);
+const ImU32 grey = look::col32(look::muted);
+const ImU32 accent = look::col32(look::teal);
 
 long long whole_seconds(std::chrono::steady_clock::duration d) {
   return std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(d).count());
@@ -80,7 +80,7 @@ void show_window_workshop_bar(WorkshopState& s) {
       {"Auswahl leeren", Selection::none, nullptr},
   };
   for (const auto& b : buttons) {
-    if (studio::button(b.label)) select_windows(s, b.which);
+    if (look::button(b.label)) select_windows(s, b.which);
     if (b.hover && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover);
     ImGui::SameLine();
   }
@@ -92,7 +92,7 @@ void show_window_workshop_bar(WorkshopState& s) {
   }
   if (s.queue_has_work) {
     ImGui::SameLine();
-    if (studio::button(s.paused ? "Warteliste starten" : "Pausieren")) s.paused = !s.paused;
+    if (look::button(s.paused ? "Warteliste starten" : "Pausieren")) s.paused = !s.paused;
   }
 }
 
@@ -110,7 +110,7 @@ void show_row_text(const std::string& text, bool state_text) {
 bool show_row_order_sent(std::chrono::steady_clock::duration since) {
   small_text(order_sent_text(since), grey, 12);
   ImGui::SameLine();
-  return studio::small_button("Abbrechen");
+  return look::small_button("Abbrechen");
 }
 
 }  // namespace ortval::werkstatt

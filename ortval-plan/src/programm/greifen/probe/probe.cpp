@@ -69,7 +69,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   laserscan::modell::open_sample_house_for_test(s, std::move(*sample));
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
   s.document.model.meta.scale = 100;
-  studio::select_plan_element(s, 125);
+  auswahl::select_plan_element(s, 125);
   const std::string path = (run / "Fenster.oplan").string();
   TRY(save_and_verify_revision(s, path, 1));
   TRY(umformen::write_stage_outputs(s.document, run, "Ausgang", true));
@@ -126,11 +126,11 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(require(unchanged_against(s.document, a), "Vorschau verändert Haus."));
 
   json::Array blocked;
-  studio::select_plan_element(s, 124);
+  auswahl::select_plan_element(s, 124);
   auto wrong = adopt_opening_edit(*e1, s);
   TRY(require(!wrong, "Falsche Auswahl übernommen."));
   blocked.emplace_back(wrong.error().text);
-  studio::select_plan_element(s, 125);
+  auswahl::select_plan_element(s, 125);
   const Size kept = e1->values;
   const Anchor anchor = e1->anchor;
   const Hold hold = e1->hold;
@@ -149,7 +149,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   journal::undo_redo_command(s, app::WindowCalls{}, false);
   TRY(require(unchanged_against(s.document, a), "Rücknahme des Fenstermaßes unvollständig."));
   TRY(save_and_verify_revision(s, path, 3));
-  studio::select_plan_element(s, 125);
+  auswahl::select_plan_element(s, 125);
   auto replayed = recheck_and_commit_opening(proposed, s, manual);
   TRY(require(!replayed, "Frühere Revision wurde verwendet."));
   blocked.emplace_back(replayed.error().text);
@@ -157,7 +157,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(require(unchanged_against(s.document, c), "Wiederherstellung unvollständig."));
   TRY(save_and_verify_revision(s, path, 4));
 
-  studio::select_plan_element(s, 125);
+  auswahl::select_plan_element(s, 125);
   auto e3 = open_opening_edit(s, 125);
   if (!e3) return std::unexpected(e3.error());
   enter_order_mode(*e3);
@@ -173,7 +173,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   TRY(umformen::write_stage_outputs(s.document, run, "Korrektur", true));
 
   const Capture d = capture(s.document);
-  studio::select_plan_element(s, 126);
+  auswahl::select_plan_element(s, 126);
   auto e4 = open_opening_edit(s, 126);
   if (!e4) return std::unexpected(e4.error());
   set_anchor(*e4, Anchor::start);

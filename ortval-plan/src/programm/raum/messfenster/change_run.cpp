@@ -89,7 +89,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, studio::
   const app::Items& shown = app::shown_items(s);
   const bool listed =
       std::any_of(shown.begin(), shown.end(), [&](const gebaeude::Item& it) { return it.id == found.id; });
-  studio::select_plan_element(s, marked && listed ? std::optional<std::uint32_t>(found.id) : std::nullopt);
+  auswahl::select_plan_element(s, marked && listed ? std::optional<std::uint32_t>(found.id) : std::nullopt);
   if (storeys * s.document.items.size() != objects)
     return grundlage::fail("Prüfmodell hat eine andere Objektzahl.");
   ChangeRunState run;

@@ -37,9 +37,9 @@ const gebaeude::Item* shown_item(const app::EditorState& s, std::uint32_t id) {
 
 void select_shown(app::EditorState& s, std::uint32_t id) {
   if (shown_item(s, id))
-    studio::select_plan_element(s, id);
+    auswahl::select_plan_element(s, id);
   else
-    studio::select_plan_element(s, std::nullopt);
+    auswahl::select_plan_element(s, std::nullopt);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, studio
   s.view.view3d.show_roof = false;
   s.view.view3d.storey_spacing_m = 0;
   s.project_view.status_notice.reset();
-  studio::select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   app::PlanOrbitView& cam = s.view.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;

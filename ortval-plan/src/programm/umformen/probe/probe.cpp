@@ -230,10 +230,10 @@ grundlage::Result<std::string> check_stale_proposal_refused(app::EditorState& ed
   const TransformOperation split{SplitAct{0.5}, false};
   auto stale = transform_proposal_summary(editor, *snapshot, split);
   if (!stale) return std::unexpected(stale.error());
-  studio::select_plan_element(editor, 121);
+  auswahl::select_plan_element(editor, 121);
   auto taken = apply_transform_result(*stale, editor, *snapshot, split);
   TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
-  studio::select_plan_element(editor, 122);
+  auswahl::select_plan_element(editor, 122);
   return taken.error().text;
 }
 
@@ -249,7 +249,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
   s.document.model.meta.scale = 100;
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
-  studio::select_plan_elements(s, annex);
+  auswahl::select_plan_elements(s, annex);
   const std::string path = (run / "Anbau.oplan").string();
   const Capture a = capture(s.document);
   TRY(save_and_verify_revision(s, path, 1));
@@ -335,13 +335,13 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   TRY(require(unchanged_against(s.document, b), "Wiederholung änderte Kennungen."));
   TRY(save_and_verify_revision(s, path, 4));
 
-  studio::select_plan_elements(s, {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
+  auswahl::select_plan_elements(s, {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
   auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
   if (!turned) return std::unexpected(turned.error());
   TRY(save_and_verify_revision(s, path, 5));
   TRY(write_stage_outputs(s.document, run, "Gedreht"));
 
-  studio::select_plan_element(s, 122);
+  auswahl::select_plan_element(s, 122);
   json::Array refused;
   auto cut = run_direct_transform(s, {SplitAct{2.4}, false});
   TRY(require(!cut, "Öffnung durchschnitten."));
@@ -364,7 +364,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   TRY(save_and_verify_revision(s, path, 6));
   TRY(write_stage_outputs(s.document, run, "Geteilt"));
 
-  studio::select_plan_element(s, piece);
+  auswahl::select_plan_element(s, piece);
   auto longer = run_direct_transform(s, {ExtendAct{0.45, false}, true});
   if (!longer) return std::unexpected(longer.error());
   window = find(s.document.items, 125);
@@ -372,7 +372,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
               "Anschluss oder Fenster hat die falsche Lage."));
   TRY(save_and_verify_revision(s, path, 7));
 
-  studio::select_plan_elements(s, {4, 121, 122, 123, piece});
+  auswahl::select_plan_elements(s, {4, 121, 122, 123, piece});
   auto stretched =
       run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
   if (!stretched) return std::unexpected(stretched.error());

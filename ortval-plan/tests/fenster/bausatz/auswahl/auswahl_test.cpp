@@ -13,7 +13,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio {
+namespace ortval::auswahl {
 namespace {
 
 using gebaeude::Item;
@@ -369,4 +369,4 @@ TEST(TakeGroupMoveResult, OpensTheOffsetInputOnTheHeldGroup) {
 }
 
 }  // namespace
-}  // namespace ortval::studio
+}  // namespace ortval::auswahl

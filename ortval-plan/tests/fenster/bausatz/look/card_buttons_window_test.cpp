@@ -9,7 +9,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 namespace {
 
 struct ButtonFrames {
@@ -85,4 +85,4 @@ TEST(CardButtons, DisabledAreasReportNoClick) {
 }
 
 }  // namespace
-}  // namespace ortval::studio
+}  // namespace ortval::look

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/fenster/bausatz/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/bausatz/look/widgets.hpp"
 
-namespace ortval::studio {
+namespace ortval::look {
 namespace {
 
 bool has_rgb(const std::set<ImU32>& colours, ImU32 rgb) {
@@ -282,4 +282,4 @@ TEST(StateBorder, TealUnderThePointerAndRoundTheSelection) {
 }
 
 }  // namespace
-}  // namespace ortval::studio
+}  // namespace ortval::look

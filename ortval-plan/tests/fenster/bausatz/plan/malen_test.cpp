@@ -315,7 +315,7 @@ TEST(PlanImage, PreviewOfAnItem) {
   EXPECT_GT(p.count(preview), 0u);
   EXPECT_EQ(p.count(wall_normal), 0u);
   // The translucent body (5 px each side) lies on a halo 3 px wider in the same colour.
-  const app::Rect halo = p.box(studio::col32(studio::halo_cyan, 70));
+  const app::Rect halo = p.box(look::col32(look::halo_cyan, 70));
   EXPECT_FLOAT_EQ(halo.min_y, 2);
   EXPECT_FLOAT_EQ(halo.max_y, 18);
 }

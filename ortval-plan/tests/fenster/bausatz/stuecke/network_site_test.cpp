@@ -74,7 +74,7 @@ TEST(NetworkSitePieces, ClicksInFrames) {
   f.run([&] { ortval::stuecke::network_tool_bar(tool, step, summary, s, back); }, ImVec2(-1, -1), false);
   f.run(
       [&] {
-        ortval::studio::semi_choice_button(0, "Auswahl", false);
+        ortval::look::semi_choice_button(0, "Auswahl", false);
         ImGui::SameLine();
         const ImVec2 p = ImGui::GetCursorScreenPos();
         draw_button = ImVec2(p.x + 20, p.y + 17);

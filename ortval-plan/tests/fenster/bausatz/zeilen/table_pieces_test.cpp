@@ -14,7 +14,7 @@
 namespace {
 using namespace ortval::zeilen;
 constexpr float kRow = 32;
-using ortval::studio::Rgb;
+using ortval::look::Rgb;
 
 TEST(OutputTableRow, FillsAndAlignment) {
   struct Fill {

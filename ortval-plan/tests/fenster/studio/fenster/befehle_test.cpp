@@ -370,7 +370,7 @@ TEST(EditorCommands, ModeAndToolKeysActFromThe3dView) {
   EXPECT_FALSE(s.view.view3d.camera.focus_target);
   EXPECT_TRUE(s.view.three_d_mode);
   // Escape is the plan's step back there too: the selection goes and the plan comes back.
-  select_plan_element(s, s.document.items.front().id);
+  auswahl::select_plan_element(s, s.document.items.front().id);
   ASSERT_TRUE(s.project_view.selection.item);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   EXPECT_FALSE(s.project_view.selection.item);
@@ -397,7 +397,7 @@ TEST(EditorCommands, TheStairDesignAndTheSectionKeepTheirKeys) {
   e.key('S');
   e.step();
   ASSERT_TRUE(s.view.views.section_view) << e.notice();
-  select_plan_element(s, s.document.items.front().id);
+  auswahl::select_plan_element(s, s.document.items.front().id);
   const std::size_t items = s.document.items.size();
   e.key(plattform::fenster::key_f8);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Delete]);
@@ -585,8 +585,8 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
       // The chooser refuses an existing name at once, with no replace question.
       s.session.file_chooser.folder = dir.string();
       s.session.file_chooser.name = path.filename().string();
-      EXPECT_EQ(studio::confirm_chooser(s.session.file_chooser), std::nullopt);
-      EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
+      EXPECT_EQ(dateiwahl::confirm_chooser(s.session.file_chooser), std::nullopt);
+      EXPECT_EQ(dateiwahl::replace_question(s.session.file_chooser), std::nullopt);
       EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
     }
     take_chosen_file(s, e.shell.parts(), path.string());
@@ -659,7 +659,7 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
 
   for (std::optional<std::uint32_t> pick :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
-    select_plan_element(s, pick);
+    auswahl::select_plan_element(s, pick);
     run(einstieg::Command::opening_series);
     EXPECT_EQ(e.notice(), "Zuerst eine Tür oder ein Fenster wählen.");
   }
@@ -667,7 +667,7 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
 
   // "Parallelversatz" from the 3D view goes back to the plan with the selection tool for its row.
-  select_plan_element(s, std::optional<std::uint32_t>{1});
+  auswahl::select_plan_element(s, std::optional<std::uint32_t>{1});
   s.view.three_d_mode = true;
   run(einstieg::Command::parallel_offset);
   EXPECT_FALSE(s.view.three_d_mode);
@@ -728,7 +728,7 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
   }
   Editor e;
   e.state->document.model.meta.lang = 1;
-  select_plan_element(*e.state, 1);
+  auswahl::select_plan_element(*e.state, 1);
   e.search("Sprachbefehle");
   studio_fenster::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.voice);
@@ -753,7 +753,7 @@ TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
                                                                           {{}, gebaeude::Kind::window}};
   for (const auto& [pick, kind] : rows) {
     s.project_view.type_draft.reset();
-    select_plan_element(s, pick);
+    auswahl::select_plan_element(s, pick);
     handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::types, 0, 0, 0});
     ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
     EXPECT_EQ((*s.project_view.type_draft)->definition.kind, kind);
@@ -776,7 +776,7 @@ TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
   EXPECT_FLOAT_EQ(s.view.zoom, 170.0f);
 
   // Gone meanwhile: the storey is switched and the error shown.
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   handle_editor_shortcut(s, e.shell.parts(), {einstieg::Command::component, 0, 999, 0});
   EXPECT_EQ(s.document.model.house->active, 0u);
   EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
@@ -1018,7 +1018,7 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
     const ImGuiWindow* w = ImGui::FindWindowByName("##detail-zeichnung");
     return w && w->Active;
   };
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   e.step();
   // The side panel offers the selected wall's details; its button opens them.
   ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
@@ -1355,7 +1355,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   EXPECT_TRUE(s.view.views.plan_output_view);
   choose_location();
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das neue Ausgabepaket");
   s.session.file_chooser.open = false;  // cancelled
   e.step(2);
@@ -1382,7 +1382,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("Protokoll speichern"));
   e.step(2);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::save_file);
   const std::string report = ausgabe::plan_base_name(s.document.model.meta) + "-Pruefung.txt";
   EXPECT_EQ(s.session.file_chooser.name, report);
   answer((dir / report).string());
@@ -1393,7 +1393,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   const auto chosen_svg =
       [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
         ASSERT_TRUE(s.session.file_chooser.open);
-        EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+        EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::save_file);
         EXPECT_EQ(s.session.file_chooser.name, proposed);
         ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
         EXPECT_EQ(s.session.file_chooser.filters[0].label, filter);
@@ -1405,7 +1405,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
       };
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
   chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
   // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
@@ -1429,7 +1429,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   ImGui::ActivateItem(window->GetID("Bericht …"));
   e.step(2);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
   take_chosen_file(s, e.shell.parts(), dir.string());
   s.session.file_chooser.open = false;
@@ -1465,7 +1465,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   ImGui::ActivateItem(child->GetID("Als Bürovorlage speichern …"));
   e.step(2);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::save_file);
   EXPECT_EQ(s.session.file_chooser.name, "Studio.ortval-profil.json");
   const std::string path = (dir / "Studio.ortval-profil.json").string();
   take_chosen_file(s, e.shell.parts(), path);
@@ -1559,7 +1559,7 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   ASSERT_TRUE(ws.held) << ws.status;
   click("Freigeben und Ordner wählen …");
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Planbuchausgabe");
   answer_chooser(e, dir.string(), "Ordner wählen");
   e.step(4);
@@ -1583,7 +1583,7 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
       ImHashStr("Paket prüfen …", 0, ImHashData(&entry, sizeof entry, column->IDStack.back())));
   e.step(2);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   answer_chooser(e, published[0], "Ordner wählen");
   EXPECT_EQ(ws.status, "Ausgabe 01 · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.");
   std::filesystem::remove_all(dir);
@@ -1679,7 +1679,7 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   held.networks->save_requested = true;
   e.step();
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für das Netzschema");
   const std::string status = held.networks->editor.status;
   s.session.file_chooser.open = false;
@@ -2079,7 +2079,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     app::EditorState& s = *e.state;
     s.document.items.push_back(fixtures::window(21, {2, 0}, {3.2, 0}, 1));
     s.document.model.meta.uid = "O-1-2";
-    select_plan_element(s, 21u);
+    auswahl::select_plan_element(s, 21u);
     e.search("Sprachbefehle");
     auto& held = e.shell.project->held;
     ASSERT_TRUE(held.voice);
@@ -2382,7 +2382,7 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
     Editor e;
     app::EditorState& s = *e.state;
     s.document.items[0].thick = thick;
-    select_plan_element(s, s.document.items[0].id);
+    auswahl::select_plan_element(s, s.document.items[0].id);
     e.key('O');
     const auto& w = e.shell.project->held;
     ASSERT_TRUE(w.offset) << e.notice();
@@ -2396,7 +2396,7 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
   EXPECT_FALSE(e.shell.project->held.offset);
 
-  select_plan_element(s, s.document.items[0].id);
+  auswahl::select_plan_element(s, s.document.items[0].id);
   e.step(2);
   e.key('O');
   auto& held = e.shell.project->held;
@@ -2527,7 +2527,7 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
     ImGui::ActivateItem(win->GetID(button));
     e.step(2);
     ASSERT_TRUE(s.session.file_chooser.open) << button;
-    EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+    EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
     EXPECT_EQ(s.session.file_chooser.title, title);
     take_chosen_file(s, e.shell.parts(), path);
     s.session.file_chooser.open = false;
@@ -2635,7 +2635,7 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
   EXPECT_EQ(view.zoom, 1);
   EXPECT_EQ(view.pan_x, 0);
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   e.key('D');
   EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
   EXPECT_FALSE(s.project_view.detail_focus.open);
@@ -2694,7 +2694,7 @@ TEST(Workspaces, TheBarsUnderTheHeaderFollowTheView) {
   for (const auto& v : views) {
     SCOPED_TRACE(v.name);
     Editor e;
-    select_plan_element(*e.state, 1);
+    auswahl::select_plan_element(*e.state, 1);
     e.step(2);
     v.open(e);
     e.step(2);
@@ -2740,7 +2740,7 @@ TEST(Workspaces, AViewOverThePlanForgetsTheCanvasLayout) {
   for (const auto& [name, open, shown] : views) {
     SCOPED_TRACE(name);
     Editor e;
-    select_plan_element(*e.state, 1);
+    auswahl::select_plan_element(*e.state, 1);
     e.step(2);
     ASSERT_TRUE(e.state->view.last_field_rect.known);  // the plan's canvas has its layout
     open(e);
@@ -2752,7 +2752,7 @@ TEST(Workspaces, AViewOverThePlanForgetsTheCanvasLayout) {
 TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
   Editor e;
   app::EditorState& s = *e.state;
-  select_plan_element(s, s.document.items.front().id);
+  auswahl::select_plan_element(s, s.document.items.front().id);
   ASSERT_TRUE(s.project_view.selection.copy);
   s.project_view.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
   e.search("Änderungsverlauf");
@@ -2781,7 +2781,7 @@ TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
 
   // Its action row: "Öffnungen versetzen" runs the opening move (refused on a plan without openings), and
   // "Zum Plan" closes the window.
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   e.step();
   ImGuiWindow* win = ImGui::FindWindowByName("Änderungsverlauf##fenster");
   ASSERT_TRUE(win && win->Active);
@@ -2801,11 +2801,11 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   app::Items items = s.document.items;
   items.push_back(fixtures::window(50, {2, 0}, {3.2, 0}, items.front().id));
   ASSERT_TRUE(app::apply_checked_change(s, items)) << e.notice();
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   e.key('B');
   EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
   e.step();  // the key is up again before the next press
-  select_plan_element(s, 50);
+  auswahl::select_plan_element(s, 50);
   e.key('B');
   auto& held = e.shell.project->held;
   ASSERT_TRUE(held.opening_series) << e.notice();
@@ -2821,7 +2821,7 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
 
   // With a window in the plan the multi-storey move opens its own window.
   held.opening_series.reset();
-  select_plan_element(s, std::nullopt);
+  auswahl::select_plan_element(s, std::nullopt);
   e.search("Öffnungen versetzen");
   ASSERT_TRUE(held.opening_move) << e.notice();
   e.step();
@@ -3273,7 +3273,7 @@ TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
   EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "serie.svg"));
 
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   studio_fenster::save_detail_series_svg(s, save_to);
   EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert · " + (dir / "serie.svg").string());
   EXPECT_EQ(asked, "Detailserie|svg|Hof - W-01 - Anschlüsse.svg");
@@ -3368,7 +3368,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);
   ASSERT_TRUE(s.session.file_chooser.open);
-  EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::folder);
   EXPECT_EQ(s.session.file_chooser.title, "Zielordner für die Umbaupläne");
   answer_chooser(e, dir.string(), "Ordner wählen");
   EXPECT_EQ(held.renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
@@ -3512,7 +3512,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
     const std::filesystem::path path = dir / k.proposed;
     k.save();
     ASSERT_TRUE(s.session.file_chooser.open);
-    EXPECT_EQ(chooser_mode(s.session.file_chooser), ChooserMode::save_file);
+    EXPECT_EQ(dateiwahl::chooser_mode(s.session.file_chooser), dateiwahl::ChooserMode::save_file);
     EXPECT_EQ(s.session.file_chooser.title, k.title);
     EXPECT_EQ(s.session.file_chooser.name, k.proposed);
     answer_chooser(e, path.string(), "Speichern");
@@ -3528,7 +3528,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
     answer_chooser(e, path.string(), "Speichern");
     ASSERT_TRUE(s.session.file_chooser.open);
     if (k.replaces) {
-      EXPECT_EQ(replace_question(s.session.file_chooser), path.string());
+      EXPECT_EQ(dateiwahl::replace_question(s.session.file_chooser), path.string());
       click_in_chooser(e, "Nicht ersetzen");
       EXPECT_TRUE(s.session.file_chooser.open);
       EXPECT_EQ(file_text(path), "alt");
@@ -3538,7 +3538,7 @@ TEST(Saves, EachAsksTheChooserAndNeverReplacesUnasked) {
       EXPECT_TRUE(file_text(path).starts_with(k.written_start)) << file_text(path).substr(0, 40);
       EXPECT_NE(file_text(path), "alt");
     } else {
-      EXPECT_FALSE(replace_question(s.session.file_chooser));
+      EXPECT_FALSE(dateiwahl::replace_question(s.session.file_chooser));
       EXPECT_EQ(s.session.file_chooser.problem.value_or(""),
                 "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
       click_in_chooser(e, "Abbrechen");
@@ -3795,13 +3795,13 @@ TEST(WindowDetails, KeepsItsFooterInViewOnAScreenMadeLower) {
 TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   Editor e;
   app::EditorState& s = *e.state;
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   s.project_view.selection.copy->a.x += 1;  // an inspected wall edited but not applied
   handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::body_link});
   EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
   EXPECT_FALSE(e.shell.project->held.link);
 
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   e.search("Körper verschneiden");
   e.step(2);
   const auto& held = e.shell.project->held;
@@ -4215,7 +4215,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
       app::Items with_window = s.document.items;
       with_window.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
       app::install_project(s, std::move(with_window), gebaeude::clone_model(s.document.model), "Hof");
-      select_plan_element(s, c.selected);
+      auswahl::select_plan_element(s, c.selected);
       const app::Items items = s.document.items;
       if (proposal)
         s.project_view.open_proposal = app::PlanProposal{};
@@ -4383,7 +4383,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   const auto plan_right = [] { return ImGui::FindWindowByName("##grundriss")->Size.x; };
   EXPECT_FALSE(drawn("##seitenleiste")) << "nothing selected, the selection tool";
   const float wide = plan_right();
-  select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste"));
   EXPECT_EQ(plan_right(), wide - 340) << "the plan makes room for it";

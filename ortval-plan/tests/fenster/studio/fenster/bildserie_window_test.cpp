@@ -67,8 +67,8 @@ class SeriesApp : public plattform::fenster::App {
     // A heartbeat, so that the deadlines are seen; it is slower than the second the stop has.
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(1500));
     if (!state_) {
-      studio::apply_theme(gui);
-      studio::apply_look(gui);
+      look::apply_theme(gui);
+      look::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
     studio::run_editor_frame(

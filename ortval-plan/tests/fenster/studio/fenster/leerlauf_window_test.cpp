@@ -43,8 +43,8 @@ class EditorWindow : public plattform::fenster::App {
  public:
   void update(ImGuiContext* gui) override {
     if (!state_) {
-      studio::apply_theme(gui);
-      studio::apply_look(gui);
+      look::apply_theme(gui);
+      look::apply_look(gui);
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }

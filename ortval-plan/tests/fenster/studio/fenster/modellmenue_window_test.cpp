@@ -101,8 +101,8 @@ class EditorApp : public plattform::fenster::App {
   void update(ImGuiContext* gui) override {
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     if (!state) {
-      studio::apply_theme(gui);
-      studio::apply_look(gui);
+      look::apply_theme(gui);
+      look::apply_look(gui);
       state = studio::new_editor_state(gui);
     }
     studio::run_editor_frame(

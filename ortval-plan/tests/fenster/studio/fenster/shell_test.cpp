@@ -56,7 +56,7 @@ struct Case {
 
 std::function<void(Editor&)> command(Command c, std::optional<gebaeude::Kind> select = std::nullopt) {
   return [c, select](Editor& e) {
-    if (select) studio::select_plan_element(*e.state, e.first(*select));
+    if (select) auswahl::select_plan_element(*e.state, e.first(*select));
     studio::handle_editor_shortcut(*e.state, e.shell.parts(), {c, 0, 0, 0});
   };
 }

@@ -52,7 +52,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   app::EditorState s = square();
   EXPECT_FALSE(inspector_content(s, nullptr, false).shown);  // nothing selected
 
-  studio::select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   InspectorContent c = inspector_content(s, nullptr, false);
   ASSERT_TRUE(c.shown);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 1");
@@ -77,7 +77,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   for (const Row& r : {Row{11, "Fenster  ·  Nr. 11", true, false},
                        Row{13, "Tür  ·  Nr. 13", true, false},
                        Row{2, "Wand  ·  Nr. 2", false, true}}) {
-    studio::select_plan_element(s, r.id);
+    auswahl::select_plan_element(s, r.id);
     c = inspector_content(s, nullptr, false);
     EXPECT_EQ(c.title, r.title);
     EXPECT_EQ(c.opening_order, r.opening_order) << r.id;
@@ -86,7 +86,7 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   }
 
   // An edit copy of another kind than its list item is shown as the list item.
-  studio::select_plan_element(s, 2);
+  auswahl::select_plan_element(s, 2);
   s.project_view.inspected.item->kind = Kind::line;
   c = inspector_content(s, nullptr, false);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 2");
@@ -112,7 +112,7 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
     free.b = {22, 20};
     s.document.items.push_back(free);
   }
-  studio::select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   EXPECT_FALSE(inspector_content(s, nullptr, false).evidence_sources);  // no window to open
   std::optional<std::shared_ptr<greifen::OpeningEdit>> opening;         // the shell's slots
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
@@ -130,7 +130,7 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
                        Row{21, true, false},
                        Row{22, false, false},
                        Row{23, true, false}}) {
-    studio::select_plan_element(s, r.id);
+    auswahl::select_plan_element(s, r.id);
     const InspectorContent c = inspector_content(s, &windows, false);
     EXPECT_EQ(c.evidence_sources, r.sources) << r.id;
     EXPECT_EQ(c.consequences.has_value(), r.consequences) << r.id;
@@ -138,13 +138,13 @@ TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
       EXPECT_EQ(*c.consequences, "Änderungsfolgen") << r.id;  // nothing confirmed yet
     }
   }
-  studio::select_plan_element(s, 11);
+  auswahl::select_plan_element(s, 11);
   carry_out_inspector_action(s, &windows, InspectorAction::evidence_sources, false);
   carry_out_inspector_action(s, &windows, InspectorAction::change_consequences, false);
   EXPECT_EQ(started, (std::vector<std::string>{"Quellen 11", "Folgen 11"}));
 
   // A changed edit copy hides both, as every action button.
-  studio::select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   s.project_view.inspected.item->thick = 0.3;
   const InspectorContent changed = inspector_content(s, &windows, false);
   EXPECT_FALSE(changed.evidence_sources || changed.consequences);
@@ -154,7 +154,7 @@ TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
   for (bool carry : {true, false}) {
     app::EditorState s = square();
     s.view.keep_wall_joints = carry;
-    studio::select_plan_element(s, 1);
+    auswahl::select_plan_element(s, 1);
     felder::set_length_and_angle(*s.project_view.inspected.item, 12, 0);
     carry_out_inspector_action(s, nullptr, InspectorAction::apply, false);
     ASSERT_EQ(s.project_view.status_notice, std::nullopt) << s.project_view.status_notice->text;
@@ -171,7 +171,7 @@ TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
 
 TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
   app::EditorState s = square();
-  studio::select_plan_element(s, 1);
+  auswahl::select_plan_element(s, 1);
   const std::size_t before = s.document.items.size();
   carry_out_inspector_action(s, nullptr, InspectorAction::remove, false);
   EXPECT_EQ(s.document.items.size(), before - 4);
@@ -180,7 +180,7 @@ TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
   EXPECT_EQ(s.document.items.size(), before);
 
   // A window copied into the nearest free gap of its wall becomes the selection.
-  studio::select_plan_element(s, 11);
+  auswahl::select_plan_element(s, 11);
   carry_out_inspector_action(s, nullptr, InspectorAction::duplicate, false);
   ASSERT_EQ(s.document.items.size(), before + 1);
   const Item& twin = s.document.items.back();
@@ -194,7 +194,7 @@ TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
   app::EditorState full = square();
   full.document.items = {fixtures::wall(1, {0, 0}, {2, 0}), fixtures::window(2, {0.1, 0}, {1.9, 0}, 1)};
   full.document.items[1].sill = 0.9;
-  studio::select_plan_element(full, 2);
+  auswahl::select_plan_element(full, 2);
   const app::Items kept = full.document.items;
   carry_out_inspector_action(full, nullptr, InspectorAction::duplicate, false);
   EXPECT_EQ(full.document.items, kept);
@@ -213,9 +213,9 @@ TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   const app::Items plan = s.document.items;
 
   // An item the proposal leaves as it is shows nothing in the review; a changed one shows the note.
-  studio::select_plan_element(s, 12);
+  auswahl::select_plan_element(s, 12);
   EXPECT_FALSE(inspector_content(s, nullptr, true).shown);
-  studio::select_plan_element(s, 11);
+  auswahl::select_plan_element(s, 11);
   InspectorContent c = inspector_content(s, nullptr, true);
   ASSERT_TRUE(c.shown);
   EXPECT_TRUE(c.proposal_note);
@@ -250,13 +250,13 @@ TEST(ObjectInspector, HandCorrectionTakesOnlyWhatTheProposalChanges) {
   const app::Items plan = s.document.items;
   EXPECT_TRUE(apply_hand_correction(s));
 
-  studio::select_plan_element(s, 12);
+  auswahl::select_plan_element(s, 12);
   s.project_view.inspected.item->height = 1.1;
   EXPECT_TRUE(apply_hand_correction(s));
   EXPECT_EQ(s.project_view.open_proposal->items, p.items);
   EXPECT_FALSE(s.project_view.open_proposal->adjusted);
 
-  studio::select_plan_element(s, 11);
+  auswahl::select_plan_element(s, 11);
   s.project_view.inspected.item->a.x = 1.75;
   EXPECT_TRUE(apply_hand_correction(s));
   EXPECT_DOUBLE_EQ(find(s.project_view.open_proposal->items, 11)->a.x, 1.75);
@@ -278,7 +278,7 @@ TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
   EXPECT_EQ(structure_label(s.document.model, s.document.items, 1), "Hof / Haus A");
   EXPECT_EQ(structure_label(s.document.model, s.document.items, 11), "Hof / Haus A");  // by its host wall
   EXPECT_FALSE(structure_label(s.document.model, s.document.items, 2));
-  studio::select_plan_element(s, 11);
+  auswahl::select_plan_element(s, 11);
   EXPECT_EQ(inspector_content(s, nullptr, false).structure, "Hof / Haus A");
   EXPECT_FALSE(inspector_content(s, nullptr, true).structure);
 }
@@ -311,7 +311,7 @@ TEST(ObjectInspector, TheTypeLineNamesTheValuesTheTypeFixes) {
     types.links[c.item] = {c.type, c.local};
     EXPECT_EQ(umformen::component_type_line(s.document.model, c.item), c.line);
     EXPECT_EQ(umformen::item_type_label(types, c.item), c.label);
-    studio::select_plan_element(s, c.item);
+    auswahl::select_plan_element(s, c.item);
     EXPECT_EQ(inspector_content(s, nullptr, false).type_line, c.line);
   }
   types.links[2] = {9, 0};  // a type that is gone
@@ -330,7 +330,7 @@ TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
     gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
   };
   for (const Item& it : plan) {
-    studio::select_plan_element(s, it.id);
+    auswahl::select_plan_element(s, it.id);
     frame();
     frame();
     ASSERT_TRUE(s.project_view.inspected.item) << it.id;
@@ -339,7 +339,7 @@ TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
   }
   EXPECT_EQ(s.document.items, plan);
   // An edit made between frames survives them until applied.
-  studio::select_plan_element(s, plan.front().id);
+  auswahl::select_plan_element(s, plan.front().id);
   s.project_view.inspected.item->height += 0.25;
   frame();
   EXPECT_DOUBLE_EQ(s.project_view.inspected.item->height, plan.front().height + 0.25);
@@ -360,7 +360,7 @@ TEST(ObjectInspector, DoorButtonsOfTheSidePanelTurnTheDoor) {
   auto frame = [&] {
     gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
   };
-  studio::select_plan_element(s, before.id);
+  auswahl::select_plan_element(s, before.id);
   frame();
   frame();
   // The control by its label, in whichever window of the frame holds the side panel.

@@ -141,16 +141,16 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   for (const app::Item& it : s.document.items)
     if (it.kind == gebaeude::Kind::wall && walls.size() < 3) walls.push_back(it.id);
   ASSERT_EQ(walls.size(), 3u);
-  studio::select_plan_elements(s, walls);
+  auswahl::select_plan_elements(s, walls);
   ASSERT_TRUE(selection_panel_shown(s));
   step();
-  studio::start_offset_input(s.project_view, true);
+  auswahl::start_offset_input(s.project_view, true);
   s.project_view.plan_interaction.offset.dx = 40;
   s.project_view.plan_interaction.offset.pick_in_plan = false;
   step();
   ASSERT_TRUE(gruppe::offset_group(s)) << "the panel's accept is enabled";
   const std::size_t before = s.document.items.size(), steps = s.document.history.undo.size();
-  studio::copy_or_move_selection(s);  // what the panel's "Übernehmen" does
+  auswahl::copy_or_move_selection(s);  // what the panel's "Übernehmen" does
   step();
   EXPECT_GE(s.document.items.size(), before + 3);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);

@@ -263,7 +263,7 @@ TEST(ToolPalette, ReviewStripIsThirtySixPointsHigh) {
   ASSERT_NE(host, nullptr);
   float heading = 1e9f;
   for (const ImDrawVert& v : host->DrawList->VtxBuffer)
-    if (v.col == studio::col32(studio::dark_ink)) heading = std::min(heading, v.pos.y);
+    if (v.col == look::col32(look::dark_ink)) heading = std::min(heading, v.pos.y);
   ASSERT_LT(heading, 1e8f);
   EXPECT_GE(heading, top + 36 + 8);
   EXPECT_LT(heading, top + 36 + 8 + 6);

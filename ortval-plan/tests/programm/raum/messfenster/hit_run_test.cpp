@@ -82,7 +82,7 @@ TEST_F(SampleHouseView, OpenedViewAndStartRecord) {
   EXPECT_FLOAT_EQ(s.view.view3d.camera.pitch, 0.46f);
   s.view.view3d.camera.zoom = 3;
   s.view.view3d.camera.pan_x = 0.2f;
-  studio::select_plan_element(s, 4);
+  auswahl::select_plan_element(s, 4);
   auto run = begin_hit_run(s, shell, 0, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(s.view.view3d.camera.zoom, 1.0f);

@@ -26,7 +26,7 @@ bool show_reference_menu_button(bool enabled, bool reference_set, const std::fun
       ImGui::EndMenu();
     }
   } else {
-    if (studio::button(label.c_str())) ImGui::OpenPopup("bezug_menue_inhalt");
+    if (look::button(label.c_str())) ImGui::OpenPopup("bezug_menue_inhalt");
     if (ImGui::BeginPopup("bezug_menue_inhalt")) {
       open = true;
       if (menu) menu();

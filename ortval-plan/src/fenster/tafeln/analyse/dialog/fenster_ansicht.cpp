@@ -31,11 +31,11 @@
 namespace ortval::analyse {
 namespace {
 
-constexpr Rgb text_dark = studio::rgb_as<Rgb>(studio::text_navy);
-constexpr Rgb heading_dark = studio::rgb_as<Rgb>(studio::dark_ink);
-constexpr Rgb grey = studio::rgb_as<Rgb>(studio::muted);
-constexpr Rgb petrol = studio::rgb_as<Rgb>(studio::teal);
-constexpr Rgb red = studio::rgb_as<Rgb>(studio::warning_red);
+constexpr Rgb text_dark = look::rgb_as<Rgb>(look::text_navy);
+constexpr Rgb heading_dark = look::rgb_as<Rgb>(look::dark_ink);
+constexpr Rgb grey = look::rgb_as<Rgb>(look::muted);
+constexpr Rgb petrol = look::rgb_as<Rgb>(look::teal);
+constexpr Rgb red = look::rgb_as<Rgb>(look::warning_red);
 
 std::string fixed(double v, std::uint16_t n) {
   return technik::format_fixed_comma(v, n);
@@ -113,7 +113,7 @@ void heat_results(const HeatResult& h) {
     const float width = ImGui::GetContentRegionAvail().x;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(p, {p.x + width, p.y + 17}, studio::col32(studio::pale_grey_blue), 4);
+    dl->AddRectFilled(p, {p.x + width, p.y + 17}, look::col32(look::pale_grey_blue), 4);
     const double share = std::clamp(x.energy_kwh / most, 0.0, 1.0);
     if (share > 0)
       dl->AddRectFilled(p, {p.x + float(width * share), p.y + 17}, IM_COL32(c[0], c[1], c[2], 255), 4);
@@ -211,7 +211,7 @@ void zone_details(AnalysisWindow& w) {
     const EnvelopeZone& zone = w.model.zones[z];
     if (zone.floor != w.storey) continue;
     ImGui::PushID(int(z));
-    if (studio::selectable(zone.name.empty() ? "##zone" : zone.name.c_str(), z == w.zone)) w.zone = z;
+    if (look::selectable(zone.name.empty() ? "##zone" : zone.name.c_str(), z == w.zone)) w.zone = z;
     ImGui::PopID();
     if (z != w.zone) continue;
     note(fixed(zone.area, 2) + " m² × " + fixed(zone.height, 2) + " m = " + fixed(zone.volume, 2) + " m³");
@@ -279,7 +279,7 @@ void change_details(const AnalysisWindow& w) {
 
 bool button(const char* label, bool enabled = true, const char* hover = nullptr) {
   if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = studio::button(label);
+  const bool pressed = look::button(label);
   if (hover && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   if (!enabled) ImGui::EndDisabled();
   // Keyboard activation reaches disabled items in this imgui version: the condition decides.
@@ -425,7 +425,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   say("Analyse", 21, true, heading_dark);
   for (std::size_t t = 0; t < 5; ++t) {
     ImGui::SameLine();
-    if (studio::selectable(tab_titles[t], std::size_t(w.tab) == t, 0, ImGui::CalcTextSize(tab_titles[t]))) {
+    if (look::selectable(tab_titles[t], std::size_t(w.tab) == t, 0, ImGui::CalcTextSize(tab_titles[t]))) {
       w.tab = AnalysisTab(t);
       w.information.clear();
       w.error.clear();
@@ -433,7 +433,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   }
   ImGui::SameLine(std::max(width - 30 - ImGui::GetStyle().WindowPadding.x, 0.0f));
   bool close = false;
-  studio::card_close_button(close);
+  look::card_close_button(close);
   if (close) request = AnalysisRequest::close;
   stuecke::spaced_separator(6);
   if (w.tab == AnalysisTab::changes || w.comparison.job)
@@ -444,14 +444,14 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
   if (w.tab == AnalysisTab::zones || w.tab == AnalysisTab::sun) {
     const std::size_t storeys = w.project && w.project->house ? w.project->house->levels.size() : 1;
     ImGui::SetNextItemWidth(75);
-    if (studio::begin_combo("##analyse_geschoss", storey_text(w.project, w.storey).c_str())) {
+    if (look::begin_combo("##analyse_geschoss", storey_text(w.project, w.storey).c_str())) {
       show_storey_choice_list(storeys, w.storey, w.zone, w.model, w.project);
       ImGui::EndCombo();
     }
     ImGui::SameLine();
   }
   ImGui::AlignTextToFramePadding();
-  ImGui::TextColored(studio::vec4(studio::muted),
+  ImGui::TextColored(look::vec4(look::muted),
                      "Modell %s · %zu Zonen",
                      w.model.fingerprint.substr(0, 8).c_str(),
                      w.model.zones.size());
@@ -461,7 +461,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     if (semi) ImGui::PushFont(semi);
     // The semibold face is loaded at 13 points; the count stands at 12.
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-    ImGui::TextColored(studio::vec4(studio::warning_red), "%zu offen", w.model.gaps.size());
+    ImGui::TextColored(look::vec4(look::warning_red), "%zu offen", w.model.gaps.size());
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
   }

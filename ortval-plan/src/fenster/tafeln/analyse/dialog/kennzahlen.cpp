@@ -22,9 +22,9 @@ void key_figure_strip(const std::array<std::optional<KeyFigure>, 3>& figures) {
   for (int i = 0; i < 3; ++i) {
     if (!figures[i]) continue;
     const ImVec2 p(start.x + float(i) * column, start.y);
-    dl->AddText(ImGui::GetFont(), 12.0f, p, studio::col32(studio::muted), figures[i]->caption.c_str());
+    dl->AddText(ImGui::GetFont(), 12.0f, p, look::col32(look::muted), figures[i]->caption.c_str());
     dl->AddText(
-        semi_font(), 18.0f, ImVec2(p.x, p.y + 16), studio::col32(studio::teal), figures[i]->value.c_str());
+        semi_font(), 18.0f, ImVec2(p.x, p.y + 16), look::col32(look::teal), figures[i]->value.c_str());
   }
   ImGui::Dummy(ImVec2(3 * column, 38));
 }

@@ -15,12 +15,12 @@
 namespace ortval::analyse {
 namespace {
 
-constexpr Rgb dark = studio::rgb_as<Rgb>(studio::dark_ink);
-constexpr Rgb grey = studio::rgb_as<Rgb>(studio::muted);
-constexpr Rgb petrol = studio::rgb_as<Rgb>(studio::teal);
-constexpr Rgb gold = studio::rgb_as<Rgb>(studio::gold);
-constexpr Rgb white = studio::rgb_as<Rgb>(studio::white);
-constexpr Rgb selected_tint = studio::rgb_as<Rgb>(studio::pale_teal);
+constexpr Rgb dark = look::rgb_as<Rgb>(look::dark_ink);
+constexpr Rgb grey = look::rgb_as<Rgb>(look::muted);
+constexpr Rgb petrol = look::rgb_as<Rgb>(look::teal);
+constexpr Rgb gold = look::rgb_as<Rgb>(look::gold);
+constexpr Rgb white = look::rgb_as<Rgb>(look::white);
+constexpr Rgb selected_tint = look::rgb_as<Rgb>(look::pale_teal);
 
 ImU32 colour(const Rgb& c) {
   return IM_COL32(c[0], c[1], c[2], 255);
@@ -112,12 +112,12 @@ AnalysisPlanDrawing layout_analysis_plan(const AnalysisWindow& w, ImVec2 origin,
     }
     const float width = float(std::clamp(s * f.thickness, 3.0, 11.0));
     for (const EnvelopeOpening& o : f.openings) {
-      Rgb rgb = studio::rgb_as<Rgb>(studio::analysis_cyan);
+      Rgb rgb = look::rgb_as<Rgb>(look::analysis_cyan);
       if (sun) {
         const bool lit = std::any_of(sun->windows.begin(), sun->windows.end(), [&](const WindowSun& ws) {
           return ws.id == o.id && ws.site_m2 > 0;
         });
-        rgb = lit ? gold : studio::rgb_as<Rgb>(studio::border_grey);
+        rgb = lit ? gold : look::rgb_as<Rgb>(look::border_grey);
       }
       d.lines.push_back({map(o.a), map(o.b), width, rgb});
     }
@@ -162,7 +162,7 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
   ImGui::InvisibleButton("##analyse_plan", size);
   const bool pressed = ImGui::IsItemActive();
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(origin, {origin.x + size.x, origin.y + size.y}, studio::col32(studio::pale_grey_blue), 8);
+  dl->AddRectFilled(origin, {origin.x + size.x, origin.y + size.y}, look::col32(look::pale_grey_blue), 8);
   if (!w.project) return;
   AnalysisPlanDrawing d = layout_analysis_plan(w, origin, size);
   if (pressed)
@@ -191,8 +191,8 @@ void paint_analysis_plan(AnalysisWindow& w, float height) {
   paint_labels(0, d.zone_labels);
   paint_lines(0, d.arrows_from);
   for (const ImVec2& g : d.gaps) {
-    dl->AddCircleFilled(g, 6, studio::col32(studio::warning_red));
-    dl->AddCircleFilled(g, 2.5f, studio::col32(studio::white));
+    dl->AddCircleFilled(g, 6, look::col32(look::warning_red));
+    dl->AddCircleFilled(g, 2.5f, look::col32(look::white));
   }
   paint_lines(d.arrows_from, d.lines.size());
   if (d.shadow_dot) dl->AddCircleFilled(*d.shadow_dot, 3, colour(gold));

@@ -72,11 +72,11 @@ bool show_series_template_choice(std::optional<std::uint32_t>& choice, const Ite
     if (e.window == choice) preview = e.label;
   bool changed = false;
   ImGui::SetNextItemWidth(151);
-  if (studio::begin_combo("##detailserie-vorlage", preview.c_str())) {
+  if (look::begin_combo("##detailserie-vorlage", preview.c_str())) {
     for (const TemplateEntry& e : entries) {
       const bool selected = e.window == choice;
       ImGui::PushID(e.window ? static_cast<int>(*e.window) : -1);
-      if (studio::selectable(e.label.c_str(), selected) && !selected) {
+      if (look::selectable(e.label.c_str(), selected) && !selected) {
         choice = e.window;
         changed = true;
       }
@@ -120,7 +120,7 @@ void show_series_comparison(JunctionSeries& series, SeriesReview& review,
         (std::string(series_group_names[g]) + " · " + std::to_string(groups[g].size())).c_str());
     ImGui::SameLine();
     ImGui::BeginDisabled(groups[g].empty());
-    if (studio::button("Nur diese Fenster markieren") && !groups[g].empty()) {
+    if (look::button("Nur diese Fenster markieren") && !groups[g].empty()) {
       series.marked = std::set<std::uint32_t>(groups[g].begin(), groups[g].end());
       review.preview_reset = true;
     }
@@ -255,7 +255,7 @@ void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::
     if (!d->error.empty()) stuecke::coloured_text(d->error, 13, kWarning);
     if (!valid || !d->error.empty()) {
       const bool model_draft = d->ai && !d->edited;
-      if (studio::button(model_draft ? "Auftrag neu starten" : "Eigene Änderungen neu prüfen"))
+      if (look::button(model_draft ? "Auftrag neu starten" : "Eigene Änderungen neu prüfen"))
         review.action = SeriesAction{SeriesRequest::restart_order, w, 0};
     }
   }
@@ -273,7 +273,7 @@ bool show_window_series_row(const WindowSeriesRow& row, SeriesReview& review) {
   ImGui::PushID(static_cast<int>(row.window));
   bool marked = row.marked->contains(row.window);
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
-  const bool changed = studio::checkbox((row.storey + "   /   " + window_code(row.window)).c_str(), &marked);
+  const bool changed = look::checkbox((row.storey + "   /   " + window_code(row.window)).c_str(), &marked);
   ImGui::SetWindowFontScale(1);
   if (changed) {
     if (marked)
@@ -292,20 +292,20 @@ void show_window_series_actions(const WindowSeriesRow& row, SeriesReview& review
   auto ask = [&](SeriesRequest r) { review.action = SeriesAction{r, row.window, 0}; };
   if (row.proposal) {
     if (row.comparison) {
-      if (studio::selectable("D01–D03", review.compared == row.window, 0, ImGui::CalcTextSize("D01–D03")))
+      if (look::selectable("D01–D03", review.compared == row.window, 0, ImGui::CalcTextSize("D01–D03")))
         ask(SeriesRequest::toggle_comparison);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("Drei Schnitte und Feldvergleich anzeigen");
       ImGui::SameLine();
     }
-    if (studio::button("Verwerfen")) ask(SeriesRequest::discard);
+    if (look::button("Verwerfen")) ask(SeriesRequest::discard);
     ImGui::SameLine();
-    if (studio::button("Im Detail ändern")) ask(SeriesRequest::open_in_detail);
+    if (look::button("Im Detail ändern")) ask(SeriesRequest::open_in_detail);
     ImGui::SameLine();
     stuecke::coloured_text(row.state, 12, stuecke::kAccent);
     return;
   }
   if (row.can_withdraw) {
-    if (studio::button("Zurückziehen")) ask(SeriesRequest::withdraw);
+    if (look::button("Zurückziehen")) ask(SeriesRequest::withdraw);
     ImGui::SameLine();
   }
   stuecke::coloured_text(row.state.empty() ? "Bestand" : row.state, 12, kSecondary);

@@ -33,13 +33,13 @@
 namespace ortval::aufnahme {
 namespace {
 
-const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 muted = look::vec4(look::muted);
 
 constexpr const char* kSeparator = "    ·    ";
 
 // Secondary lines: 12 points in the muted colour.
 void muted_text(const std::string& text) {
-  stuecke::coloured_text(text, 12, studio::muted);
+  stuecke::coloured_text(text, 12, look::muted);
 }
 void gap(float pixels) {
   ImGui::Dummy(ImVec2(0, pixels));
@@ -66,12 +66,12 @@ void show_password_prompt(CaptureDialogState& dialog, const CaptureWindowHost& h
       "##kennwort", dialog.password, "", ImGuiInputTextFlags_Password, 0, capture_password_max_chars);
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   gap(10);
-  if (studio::button("Abbrechen")) {
+  if (look::button("Abbrechen")) {
     reset_capture_dialog(dialog);
     return;
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(0, "Vorschau öffnen", true).clicked || entered) {
+  if (look::semi_choice_button(0, "Vorschau öffnen", true).clicked || entered) {
     start_capture_open(dialog, host.jobs);
     return;
   }
@@ -88,7 +88,7 @@ void show_capture_header(CaptureDialogState& dialog, bool preview) {
   const char* tabs[] = {"Orte", "Dateien", "Maße"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
+    if (look::selectable(tabs[k], static_cast<int>(dialog.tab) == k, 0, ImGui::CalcTextSize(tabs[k]))) {
       dialog.tab = static_cast<CaptureTab>(k);
       dialog.selected_row = 0;
       dialog.filter.clear();
@@ -208,7 +208,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
                   "Modell speichern."
       : differs ? "Diese Revision ist mit anderem Inhalt vorhanden. Das Original bleibt erhalten."
                 : "Dieser Stand ist schon vorhanden. Fehlende Originale können wiederhergestellt werden.");
-  if (studio::button("Verwerfen")) {
+  if (look::button("Verwerfen")) {
     reset_capture_dialog(dialog);
     return;
   }
@@ -223,7 +223,7 @@ void show_preview(CaptureDialogState& dialog, app::EditorState& editor, const Ca
 void capture_state_list(CaptureDialogState& dialog, const Media& media) {
   for (std::size_t i = 0; i < media.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
+    if (look::selectable(capture_project_label(media[i]->data).c_str(), i == dialog.selected_project))
       choose_capture_project(dialog, i);
     ImGui::PopID();
   }
@@ -244,7 +244,7 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     muted_text("Belege werden vor einer Bauteilzuordnung überprüft. Es werden keine Aufnahmen versendet.");
     if (!app::saved_project_file(editor.document)) {
       gap(12);
-      stuecke::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, studio::teal);
+      stuecke::coloured_text("Vor dem Import das Projekt als OPLAN speichern.", 14, look::teal);
     }
     gap(22);
     return;
@@ -254,8 +254,8 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
     stuecke::heading(capture_project_label(media.front()->data), 16);
   } else {
     ImGui::SetNextItemWidth(std::min(430.0f, ImGui::GetContentRegionAvail().x));
-    if (studio::begin_combo("##Aufnahmestand",
-                            capture_project_label(media[dialog.selected_project]->data).c_str())) {
+    if (look::begin_combo("##Aufnahmestand",
+                          capture_project_label(media[dialog.selected_project]->data).c_str())) {
       capture_state_list(dialog, media);
       ImGui::EndCombo();
     }
@@ -291,7 +291,7 @@ void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
     float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "Sicherung öffnen …").x + pad;
     if (checks) width += ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize("Belege prüfen").x + pad;
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
-    if (studio::semi_choice_button(0, "Sicherung öffnen …", true).clicked) {
+    if (look::semi_choice_button(0, "Sicherung öffnen …", true).clicked) {
       // A plan without a file is saved first: the originals go into the depot beside the plan file.
       if (!app::saved_project_file(editor.document) &&
           !(host.save_plan && host.save_plan() && app::saved_project_file(editor.document))) {
@@ -305,7 +305,7 @@ void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor,
     }
     if (checks) {
       ImGui::SameLine();
-      if (studio::button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
+      if (look::button("Belege prüfen")) start_evidence_check(dialog, editor, host.jobs);
     }
   }
 }
@@ -359,7 +359,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
   stuecke::spaced_separator(6);
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {
-      stuecke::coloured_text(dialog.job->status, 16, studio::text_navy);
+      stuecke::coloured_text(dialog.job->status, 16, look::text_navy);
       const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
       if (total > 0) {
         const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
@@ -370,7 +370,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
       } else {
         stuecke::spinner(8);
       }
-      if (studio::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->cancel->cancel();
+      if (look::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->cancel->cancel();
       break;
     }
     case CapturePanel::password:
@@ -396,15 +396,15 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
     }
   }
   if (!dialog.message.empty())
-    stuecke::coloured_text(dialog.message, 13, dialog.message_is_error ? studio::warning_red : studio::teal);
+    stuecke::coloured_text(dialog.message, 13, dialog.message_is_error ? look::warning_red : look::teal);
   if (capture_panel(dialog) != CapturePanel::browser) return CaptureAnswer::none;
   stuecke::spaced_separator(6);
-  if (studio::semi_choice_button(0, "Zum Feldbuch", false).clicked) return CaptureAnswer::to_field_book;
+  if (look::semi_choice_button(0, "Zum Feldbuch", false).clicked) return CaptureAnswer::to_field_book;
   constexpr float close_width = 124;
   // At the right edge, yet never over "Zum Feldbuch" in a narrow window.
   const float after = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + ImGui::GetStyle().ItemSpacing.x;
   ImGui::SameLine(std::max(after, ImGui::GetContentRegionMax().x - close_width));
-  if (studio::semi_choice_button(close_width, "Schließen", false).clicked) return CaptureAnswer::close;
+  if (look::semi_choice_button(close_width, "Schließen", false).clicked) return CaptureAnswer::close;
   return CaptureAnswer::none;
 }
 

@@ -12,7 +12,7 @@ namespace {
 namespace pieces = stuecke;
 
 bool choice(float width, std::string_view label, bool highlighted = false) {
-  return studio::semi_choice_button(width, label, highlighted).clicked;
+  return look::semi_choice_button(width, label, highlighted).clicked;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void run_output_file_command(app::EditorState& state, const OutputOrder& order, 
 void output_file_command(app::EditorState& state, const OutputOrder& order, float width,
                          std::string_view label, int kind, const SaveFileDialog& save_dialog) {
   const bool ready = output_file_ready(order, state.document.model.meta);
-  const bool clicked = studio::output_command_button(ready, width, label);
+  const bool clicked = look::output_command_button(ready, width, label);
   if (!ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst den Planstand prüfen und übernehmen.");
   if (clicked) run_output_file_command(state, order, kind, save_dialog);
@@ -72,8 +72,7 @@ void list_export_row(app::EditorState& state, const OutputOrder& order, int view
   // 165 × 29 points: the text line plus its margins fills the height.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (29 - ImGui::GetFontSize()) / 2));
   ImGui::SetNextItemWidth(165);
-  if (studio::input_text_with_hint("##zeilen", "Zeilen filtern …", buffer, sizeof buffer))
-    row_filter = buffer;
+  if (look::input_text_with_hint("##zeilen", "Zeilen filtern …", buffer, sizeof buffer)) row_filter = buffer;
   ImGui::PopStyleVar();
 }
 

@@ -23,10 +23,10 @@ namespace {
 
 // The view's captions and messages: 12 points, grey or red.
 void caption(std::string_view text) {
-  stuecke::coloured_text(text, 12, studio::muted);
+  stuecke::coloured_text(text, 12, look::muted);
 }
 void red_note(std::string_view text) {
-  stuecke::coloured_text(text, 12, studio::warning_red);
+  stuecke::coloured_text(text, 12, look::warning_red);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned 
 }
 
 void reference_component_picker(ausgabe::ReferenceViewState& view, float height, const ComponentRow& row) {
-  studio::show_rich_text(studio::semibold_ink_text("Bauteil auswählen", 15));
+  look::show_rich_text(look::semibold_ink_text("Bauteil auswählen", 15));
   stuecke::add_hint_text("Im Modell anklicken oder aus der Liste wählen. Alle Maße in Metern.", 12);
   ImGui::Dummy(ImVec2(0, 4));
   if (!view.model) return;
@@ -137,16 +137,16 @@ namespace {
 
 // "3D-Referenz" or "ID-Vergleich", then the reference's name.
 void reference_mode_row(bool& show_3d, const std::string& name) {
-  if (studio::tool_button(122, 30, "", "3D-Referenz", show_3d, false).clicked) show_3d = true;
+  if (look::tool_button(122, 30, "", "3D-Referenz", show_3d, false).clicked) show_3d = true;
   ImGui::SameLine();
-  if (studio::tool_button(118, 30, "", "ID-Vergleich", !show_3d, false).clicked) show_3d = false;
+  if (look::tool_button(118, 30, "", "ID-Vergleich", !show_3d, false).clicked) show_3d = false;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
   caption(name);
 }
 
 void ifc_comparison_header(const std::function<void()>& commands) {
-  studio::show_rich_text(studio::semibold_ink_text("IFC-Abgleich", 19));
+  look::show_rich_text(look::semibold_ink_text("IFC-Abgleich", 19));
   if (!commands) return;
   ImGui::SameLine();
   commands();
@@ -200,7 +200,7 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
     return;
   }
   if (!reference.reference_name &&
-      studio::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
+      look::semi_choice_button(280, "Aktuelles Modell als IFC-Referenz laden", false).clicked)
     if (auto ok = take_model_snapshot(reference, state.document.items, state.document.model); !ok)
       app::show_status_notice(state, ok.error().text, 1);
   caption(
@@ -225,15 +225,15 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
                    {"Nur im Modell", std::to_string(counts.new_rest)},
                    {"Nur in Referenz", std::to_string(counts.old_rest)}});
     if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0) {
-      studio::RichText changed =
-          studio::semibold_ink_text(std::to_string(k) +
-                                        " Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden "
-                                        "Seiten als abweichend gezählt.",
-                                    13);
-      changed.colour = studio::warning_red;
-      studio::show_rich_text(changed);
+      look::RichText changed =
+          look::semibold_ink_text(std::to_string(k) +
+                                      " Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden "
+                                      "Seiten als abweichend gezählt.",
+                                  13);
+      changed.colour = look::warning_red;
+      look::show_rich_text(changed);
     }
-    studio::show_rich_text(studio::semibold_ink_text(
+    look::show_rich_text(look::semibold_ink_text(
         *reference.reference_name + "   ·   " + reference.inventory.schema + "   ·   " +
             std::to_string(reference.inventory.entity_count) + " STEP-Einträge",
         13));

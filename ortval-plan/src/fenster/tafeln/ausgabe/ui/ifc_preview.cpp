@@ -37,25 +37,25 @@ void ifc_preview_toolbar(ausgabe::ReferenceViewState& view) {
   ifc::ReferenceCamera& camera = view.camera;
   for (unsigned m = 0; m < 4; ++m) {
     if (m) ImGui::SameLine();
-    if (studio::selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
+    if (look::selectable(modes[m], camera.filter == m, 0, ImVec2(ImGui::CalcTextSize(modes[m]).x + 8, 0)))
       choose_ifc_view_mode(camera, m);
   }
   ImGui::SameLine(0, 6);
-  if (studio::button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
+  if (look::button("\xE2\x88\x92")) camera.zoom = ifc_zoom_out(static_cast<float>(camera.zoom));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Verkleinern");
   ImGui::SameLine();
-  if (studio::button("+")) camera.zoom = ifc_zoom_in(static_cast<float>(camera.zoom));
+  if (look::button("+")) camera.zoom = ifc_zoom_in(static_cast<float>(camera.zoom));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vergrößern");
   ImGui::SameLine();
-  if (studio::button("Einpassen")) reset_ifc_camera(camera);
+  if (look::button("Einpassen")) reset_ifc_camera(camera);
   if (view.model) {
     ImGui::SameLine();
     stuecke::coloured_text(std::to_string(view.model->bodies.size()) + " Körper   ·   " +
                                std::to_string(view.model->triangle_count) + " Dreiecke",
                            12,
-                           studio::muted);
+                           look::muted);
     ImGui::SameLine();
-    stuecke::coloured_text("IFC in " + view.model->unit_label, 12, studio::teal);
+    stuecke::coloured_text("IFC in " + view.model->unit_label, 12, look::teal);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Koordinaten und Abmessungen werden in Meter umgerechnet.");
   }
 }
@@ -67,7 +67,7 @@ void draw_ifc_preview(ausgabe::ReferenceViewState& view) {
     stuecke::coloured_text("Teilmodell · " + std::to_string(view.model->skipped_count) + " ausgelassen. " +
                                (reasons.empty() ? std::string() : reasons.front()),
                            12,
-                           studio::warning_red);
+                           look::warning_red);
     if (ImGui::IsItemHovered()) {
       std::string all;
       for (const std::string& r : reasons) all += (all.empty() ? "" : "\n") + r;
@@ -75,9 +75,9 @@ void draw_ifc_preview(ausgabe::ReferenceViewState& view) {
     }
   }
   if (view.model && view.model->scale_warning)
-    stuecke::coloured_text(*view.model->scale_warning, 12, studio::warning_red);
+    stuecke::coloured_text(*view.model->scale_warning, 12, look::warning_red);
   if (view.model && view.model->layout_note)
-    stuecke::coloured_text(*view.model->layout_note, 12, studio::warning_red);
+    stuecke::coloured_text(*view.model->layout_note, 12, look::warning_red);
 }
 
 std::size_t count_class_changes(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {

@@ -28,10 +28,10 @@ namespace {
 void caption(std::string_view text) {
   rahmen::text(text, 12, rahmen::kSlate);
 }
-void heading(std::string text, float size, studio::Rgb colour = studio::text_navy) {
-  studio::RichText t = studio::semibold_ink_text(std::move(text), size);
+void heading(std::string text, float size, look::Rgb colour = look::text_navy) {
+  look::RichText t = look::semibold_ink_text(std::move(text), size);
   t.colour = colour;
-  studio::show_rich_text(t);
+  look::show_rich_text(t);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void summary_tiles(const std::vector<mengen::SummaryLine>& tiles) {
     // The caption is shortened to the tile; its whole text shows on hover.
     rahmen::one_line_text(tiles[i].label, 12, rahmen::kSlate, w);
     ImGui::PushTextWrapPos(w);
-    heading(tiles[i].value, 19, i == 0 ? studio::teal : studio::text_navy);
+    heading(tiles[i].value, 19, i == 0 ? look::teal : look::text_navy);
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
     ImGui::PopID();
@@ -160,7 +160,7 @@ void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecks
   static constexpr const char* tips[] = {"Verkleinern", "Einpassen", "Vergrößern"};
   for (int b = 0; b < 3; ++b) {
     ImGui::PushID(b);
-    const auto r = studio::tool_button(30, 30, icons[b], "", false, false);
+    const auto r = look::tool_button(30, 30, icons[b], "", false, false);
     if (r.hovered) ImGui::SetTooltip("%s", tips[b]);
     if (r.clicked) checks.sheet_zoom = zoom_after(checks.sheet_zoom, b);
     ImGui::PopID();
@@ -168,7 +168,7 @@ void sheet_view_header(app::EditorState& state, OutputOrder& order, OutputChecks
   }
   caption(std::to_string(static_cast<int>(std::lround(checks.sheet_zoom * 100))) + " %");
   ImGui::SameLine();
-  if (studio::semi_choice_button(110, "Planbuch …", false).clicked) checks.plan_book_requested = true;
+  if (look::semi_choice_button(110, "Planbuch …", false).clicked) checks.plan_book_requested = true;
   ImGui::SameLine();
   sheet_pdf_commands(state, order, save_dialog);
 }
@@ -204,7 +204,7 @@ void sheet_fit_suggestion(const app::Document& state, OutputOrder& order, const 
   if (const auto scale = fitting_scale(state.items, state.model, shown)) {
     const std::string label = "Mit 1:" + std::to_string(*scale) + " einpassen";
     centred_next(190);
-    if (studio::semi_choice_button(190, label, true).clicked) {
+    if (look::semi_choice_button(190, label, true).clicked) {
       ausgabe::Meta draft = shown;
       draft.scale = *scale;
       order.draft = draft;
@@ -219,7 +219,7 @@ void list_view_header(app::EditorState& state, OutputOrder& order, OutputChecksS
   caption(std::to_string(table.rows.size()) + " Zeilen");
   if (view == 1) {
     ImGui::SameLine();
-    if (studio::semi_choice_button(108, "Raumbuch", false).clicked) checks.room_book_requested = true;
+    if (look::semi_choice_button(108, "Raumbuch", false).clicked) checks.room_book_requested = true;
   }
   ImGui::SameLine();
   list_export_row(state, order, view, checks.row_filter, save_dialog);
@@ -243,8 +243,8 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
     const float height = ImGui::GetFrameHeightWithSpacing() + 2 * ImGui::GetTextLineHeightWithSpacing() + 26;
     for (std::size_t i = 0; i < deviations.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      ImGui::PushStyleColor(ImGuiCol_ChildBg, studio::col32(studio::white));
-      ImGui::PushStyleColor(ImGuiCol_Border, studio::col32(studio::border_grey));
+      ImGui::PushStyleColor(ImGuiCol_ChildBg, look::col32(look::white));
+      ImGui::PushStyleColor(ImGuiCol_Border, look::col32(look::border_grey));
       ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6);
       ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));
@@ -279,7 +279,7 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
   if (view == 4) {
     check_list_header(state, order, deviations.size(), save_dialog);
     ImGui::Dummy(ImVec2(0, 5));
-    heading(target_line(shown), 14, studio::teal);
+    heading(target_line(shown), 14, look::teal);
     caption("Es gelten die Projektziele rechts. Die Prüfung deckt keine Bauvorschriften ab.");
     ImGui::Dummy(ImVec2(0, 9));
     if (deviations.empty()) {

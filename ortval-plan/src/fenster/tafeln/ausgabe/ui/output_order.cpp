@@ -11,7 +11,7 @@ void discard_output_proposal(OutputOrder& order) {
 }
 
 bool discard_output_button(OutputOrder& order, float width) {
-  if (!studio::semi_choice_button(width, "Vorschlag verwerfen", false).clicked) return false;
+  if (!look::semi_choice_button(width, "Vorschlag verwerfen", false).clicked) return false;
   discard_output_proposal(order);
   return true;
 }

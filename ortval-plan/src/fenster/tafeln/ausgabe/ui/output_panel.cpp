@@ -38,7 +38,7 @@ void teal_text(std::string_view text, float size) {
   rahmen::text(text, size, kTeal, true);
 }
 void heading(std::string text, float size) {
-  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+  look::show_rich_text(look::semibold_ink_text(std::move(text), size));
 }
 void separator() {
   stuecke::spaced_separator(6);
@@ -96,7 +96,7 @@ void adopted_change_entries(const std::vector<ausgabe::Change>& releases) {
 
 // Its identity stays the same while the count in the title changes, so it keeps its open state.
 void adopted_changes_section(const std::string& title, const std::vector<ausgabe::Change>& releases) {
-  if (studio::collapsing_header((title + "###uebernommen").c_str())) adopted_change_entries(releases);
+  if (look::collapsing_header((title + "###uebernommen").c_str())) adopted_change_entries(releases);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ void labelled_text_field(const char* label, std::string& text, float width, std:
   ImGui::PushID(label);
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::text_navy));
   // Margins of 7 and 5 around the 13-point face give the field its 27 points.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(7, std::max(5.0f, (27 - ImGui::GetFontSize()) / 2)));
   ImGui::SetNextItemWidth(width);
@@ -129,13 +129,13 @@ bool segment_button(float width, const char* label, bool selected) {
   if (semi) ImGui::PushFont(semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(selected ? studio::teal : studio::text_navy));
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(selected ? studio::pale_teal : studio::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(selected ? look::teal : look::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(selected ? look::pale_teal : look::pale_grey_blue));
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
-                        studio::vec4(selected ? studio::pale_teal : studio::row_hover_fill));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::vec4(studio::pale_teal));
-  ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(selected ? studio::teal : studio::border_grey));
-  const bool clicked = studio::button(label, ImVec2(width, 30));
+                        look::vec4(selected ? look::pale_teal : look::row_hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, look::vec4(look::pale_teal));
+  ImGui::PushStyleColor(ImGuiCol_Border, look::vec4(selected ? look::teal : look::border_grey));
+  const bool clicked = look::button(label, ImVec2(width, 30));
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   if (semi) ImGui::PopFont();
@@ -214,10 +214,10 @@ grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrd
 
 int draft_decision_row(float width, bool adopt_enabled) {
   int clicked = 0;
-  if (studio::semi_choice_button(0.42f * width, "Verwerfen", false).clicked) clicked = 1;
+  if (look::semi_choice_button(0.42f * width, "Verwerfen", false).clicked) clicked = 1;
   ImGui::SameLine();
   ImGui::BeginDisabled(!adopt_enabled);
-  if (studio::semi_choice_button(0.58f * width, "Übernehmen", true).clicked && adopt_enabled) clicked = 2;
+  if (look::semi_choice_button(0.58f * width, "Übernehmen", true).clicked && adopt_enabled) clicked = 2;
   ImGui::EndDisabled();
   return clicked;
 }
@@ -266,9 +266,9 @@ bool show_output_panel(app::Document& state, OutputOrder& order, int output_view
     separator();
     heading("Projektkennung", 14);
     caption(copy.uid);
-    if (studio::semi_choice_button(available - 6, "Objektkennungen · Format 1", false).clicked)
+    if (look::semi_choice_button(available - 6, "Objektkennungen · Format 1", false).clicked)
       identifier_window_open = true;
-    if (studio::semi_choice_button(available - 6, "Eigene IFC-Kennungen erzeugen", false).clicked)
+    if (look::semi_choice_button(available - 6, "Eigene IFC-Kennungen erzeugen", false).clicked)
       copy.uid = new_project_identity();
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Für ein unabhängiges Projekt. Dadurch ändern sich sämtliche IFC-Kennungen.");

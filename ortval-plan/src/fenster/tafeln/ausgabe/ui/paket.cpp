@@ -14,11 +14,11 @@
 namespace ortval::ausgabe::ui {
 namespace {
 
-constexpr studio::Rgb slate = studio::muted;
+constexpr look::Rgb slate = look::muted;
 
-void note(float size, const std::string& text, studio::Rgb colour) {
-  studio::RichText t{text, "", size, colour};
-  studio::show_rich_text(t);
+void note(float size, const std::string& text, look::Rgb colour) {
+  look::RichText t{text, "", size, colour};
+  look::show_rich_text(t);
 }
 
 }  // namespace
@@ -41,23 +41,23 @@ std::string package_deviation_line(std::size_t deviations) {
 }
 
 void output_package_dialog_buttons(bool& open, bool& choose_location_requested) {
-  if (studio::semi_choice_button(145, "Abbrechen", false).clicked) open = false;
+  if (look::semi_choice_button(145, "Abbrechen", false).clicked) open = false;
   ImGui::SameLine();
-  if (studio::semi_choice_button(266, "Speicherort wählen …", true).clicked) choose_location_requested = true;
+  if (look::semi_choice_button(266, "Speicherort wählen …", true).clicked) choose_location_requested = true;
 }
 
 void show_output_package_dialog(bool& open, const ausgabe::Meta& meta, std::size_t deviations,
                                 bool& choose_location_requested) {
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(427, 0));
-  studio::show_rich_text(studio::semibold_ink_text("Ausgabepaket speichern", 20));
+  look::show_rich_text(look::semibold_ink_text("Ausgabepaket speichern", 20));
   ImGui::Dummy(ImVec2(0, 6));
-  studio::RichText identity = studio::semibold_ink_text(package_identity_line(meta), 15);
-  identity.colour = studio::teal;
-  studio::show_rich_text(identity);
+  look::RichText identity = look::semibold_ink_text(package_identity_line(meta), 15);
+  identity.colour = look::teal;
+  look::show_rich_text(identity);
   note(12, package_settings_line(meta), slate);
   stuecke::spaced_separator(6);
-  studio::show_rich_text(studio::semibold_ink_text("7 Dateien in einem neuen Ordner", 14));
+  look::show_rich_text(look::semibold_ink_text("7 Dateien in einem neuen Ordner", 14));
   ImGui::TextUnformatted("PDF mit allen Geschossen und IFC4-Modell");
   ImGui::TextUnformatted("Raum-, Mengen- und Öffnungsliste als CSV");
   ImGui::TextUnformatted("Deutsches Prüfprotokoll und Manifest als JSON");
@@ -93,7 +93,7 @@ void show_output_package_button(float width, bool proposal_open,
   ImGui::SetCursorPosX(left + width - button);
   const bool enabled = output_package_command_enabled(proposal_open, meta_proposal, project);
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::semi_choice_button(button, "Paket speichern …", true).clicked;
+  const bool clicked = look::semi_choice_button(button, "Paket speichern …", true).clicked;
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst die Änderungen übernehmen oder verwerfen.");

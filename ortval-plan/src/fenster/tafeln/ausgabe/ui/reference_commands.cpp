@@ -91,17 +91,17 @@ void write_exported_ifc(app::EditorState& state, IfcReference& reference, const 
 void ifc_commands(app::EditorState& state, const OutputOrder& order, IfcReference& reference,
                   const SaveFileDialog&, const OpenFileDialog& open_dialog) {
   const bool ready = output_file_ready(order, state.document.model.meta) && !reference.export_job;
-  const bool clicked = studio::output_command_button(ready, 121, "IFC4 speichern");
+  const bool clicked = look::output_command_button(ready, 121, "IFC4 speichern");
   if (!reference.export_job && !ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst den Planstand prüfen und übernehmen.");
   if (clicked) start_ifc_save(state, order, reference);
   ImGui::SameLine();
-  if (studio::semi_choice_button(144, "Referenz öffnen …", true).clicked)
+  if (look::semi_choice_button(144, "Referenz öffnen …", true).clicked)
     if (auto ok = open_reference_model(reference, open_dialog); !ok)
       app::show_status_notice(state, ok.error().text, 1);
   if (reference.reference_name) {
     ImGui::SameLine();
-    if (studio::semi_choice_button(88, "Entfernen", false).clicked) remove_reference_model(reference);
+    if (look::semi_choice_button(88, "Entfernen", false).clicked) remove_reference_model(reference);
   }
 }
 

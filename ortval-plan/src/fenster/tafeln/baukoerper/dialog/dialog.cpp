@@ -36,19 +36,19 @@ namespace ortval::baukoerper {
 
 namespace {
 
-const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
+const ImU32 kInk = look::col32(look::dark_ink), kSlate = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kRed = look::col32(look::warning_red);
 
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind) {
   switch (kind) {
     case BodyKind::slab:
-      return studio::channels(studio::body_slab);
+      return look::channels(look::body_slab);
     case BodyKind::basement:
-      return studio::channels(studio::body_basement);
+      return look::channels(look::body_basement);
     case BodyKind::roof:
-      return studio::channels(studio::body_roof);
+      return look::channels(look::body_roof);
   }
-  return studio::channels(studio::body_slab);
+  return look::channels(look::body_slab);
 }
 
 ImU32 kind_colour(BodyKind kind) {
@@ -377,7 +377,7 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
                      bool fill) {
   if (b.ring.size() < 3) return;
   const auto rgb = kind_rgb(b.kind);
-  const ImU32 stroke = highlight ? kind_colour(b.kind) : studio::col32(studio::body_outline, 166);
+  const ImU32 stroke = highlight ? kind_colour(b.kind) : look::col32(look::body_outline, 166);
   const float width = highlight ? 1.8f : 1.0f;
   auto at = [&](Pt p) { return ImVec2(ox + scale * float(p.x), oy + scale * float(p.y)); };
   if (highlight && fill && check_building_body(b)) {
@@ -441,22 +441,22 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   ImGui::SameLine();
   const bool pending = building_body_draft_pending(d);
   ImGui::BeginDisabled(pending);
-  if (studio::button("L- / U-Treppe")) turn_flag = true;
+  if (look::button("L- / U-Treppe")) turn_flag = true;
   ImGui::EndDisabled();
   if (pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst offene Plattenänderungen abschließen.");
   for (BodyKind kind : {BodyKind::slab, BodyKind::basement, BodyKind::roof}) {
     ImGui::SameLine();
     const std::string label = "+ " + std::string(body_kind_name(kind));
-    if (studio::button(label.c_str())) add_body(d, kind, items, s.document);
+    if (look::button(label.c_str())) add_body(d, kind, items, s.document);
   }
   if (d.working.bodies.empty()) {
     ImGui::SameLine();
-    if (studio::button("L-Dach als Beispiel")) load_example_bodies(d, s.document.model);
+    if (look::button("L-Dach als Beispiel")) load_example_bodies(d, s.document.model);
   }
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
   bool close = false;
-  studio::card_close_button(close);
+  look::card_close_button(close);
   if (close) close_flag = true;
 }
 
@@ -465,7 +465,7 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   static constexpr const char* modes[] = {"Ecken", "Neue Kontur", "Aussparung", "Schnitt"};
   for (std::uint8_t m = 0; m < 4; ++m) {
     if (m) ImGui::SameLine();
-    if (studio::selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
+    if (look::selectable(modes[m], d.drawing == m, 0, ImGui::CalcTextSize(modes[m]))) {
       d.sketch.clear();
       d.message.clear();
       d.confirm_remove = false;
@@ -475,16 +475,16 @@ void show_body_sketch_tools(BodyDialog& d, bool enabled) {
   if (d.drawing == 1) {
     ImGui::SameLine();
     ImGui::BeginDisabled(d.sketch.size() <= 2);
-    if (studio::button("Schließen##kontur"))
+    if (look::button("Schließen##kontur"))
       if (auto refused = apply_body_sketch(d)) d.message = *refused;
     ImGui::EndDisabled();
   }
   if (d.drawing >= 1) {
     ImGui::SameLine();
-    if (studio::button("Abbrechen##skizze")) end_sketch(d);
+    if (look::button("Abbrechen##skizze")) end_sketch(d);
   }
   ImGui::SameLine();
-  if (studio::button("Einpassen")) {
+  if (look::button("Einpassen")) {
     d.plan_view = {};
     d.zoom = 1.0f;
   }
@@ -545,7 +545,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
   // The name field is 27 points high whatever the font: the padding makes up the rest.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       {ImGui::GetStyle().FramePadding.x, std::max((27 - ImGui::GetFontSize()) / 2, 0.0f)});
-  if (studio::input_text("##name", name.data(), name.size()))
+  if (look::input_text("##name", name.data(), name.size()))
     b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
   ImGui::PopStyleVar();
   ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));
@@ -556,7 +556,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
            std::to_string(b->ring.size()) + " Ecken  ·  " + std::to_string(b->cuts.size()) + " Öffnungen");
   if (b->kind != BodyKind::basement) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
-    if (studio::begin_combo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
+    if (look::begin_combo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
       reference_choices(*b, model);
       ImGui::EndCombo();
     }
@@ -581,26 +581,26 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     sized_line(13,
                "Ecke " + std::to_string(d.selected_corner + 1) + " von " + std::to_string(b->ring.size()));
     ImGui::SameLine();
-    if (studio::button("‹")) previous_corner(d);
+    if (look::button("‹")) previous_corner(d);
     ImGui::SameLine();
-    if (studio::button("›")) next_corner(d);
+    if (look::button("›")) next_corner(d);
     if (b->ring.size() > 3) {
       ImGui::SameLine();
-      if (studio::button("Entfernen##ecke")) remove_selected_corner(d);
+      if (look::button("Entfernen##ecke")) remove_selected_corner(d);
     }
     if (d.selected_corner < b->ring.size()) point_fields("ecke", b->ring[d.selected_corner]);
-    if (studio::button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
+    if (look::button("Ecke auf Folgekante einfügen")) insert_corner_on_next_edge(d);
   } else if (cut_shown) {
     Cut& c = b->cuts[*d.selected_cut];
     sized_line(13, "Aussparung " + std::to_string(*d.selected_cut + 1));
     ImGui::SameLine();
-    if (studio::button("Zur Kontur")) d.selected_cut.reset();
+    if (look::button("Zur Kontur")) d.selected_cut.reset();
     if (cut_owned_by_stair(d.working, c)) {
       coloured(kSlate, "Die Öffnung folgt der Podesttreppe. Änderungen sind unter L- / U-Treppe möglich.");
     } else {
       point_fields("lo", c.lo);
       point_fields("hi", c.hi);
-      if (studio::button("Aussparung entfernen")) {
+      if (look::button("Aussparung entfernen")) {
         b->cuts.erase(b->cuts.begin() + static_cast<std::ptrdiff_t>(*d.selected_cut));
         d.selected_cut.reset();
       }
@@ -611,7 +611,7 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     for (std::size_t i = 0; i < b->cuts.size(); ++i) {
       if (i % 6) ImGui::SameLine();
       const std::string label = two_digits(i + 1);
-      if (studio::semi_choice_button(36, label, d.selected_cut == i).clicked) d.selected_cut = i;
+      if (look::semi_choice_button(36, label, d.selected_cut == i).clicked) d.selected_cut = i;
     }
   }
   ImGui::Dummy({0, 6});
@@ -623,9 +623,9 @@ void show_building_body_dialog(BodyDialog& d, app::Document& s) {
     coloured(kTeal, areas.net, 15);
     if (!areas.walls.empty()) coloured(kSlate, areas.walls);
   }
-  if (studio::button("Kopieren")) return copy_selected_body(d);
+  if (look::button("Kopieren")) return copy_selected_body(d);
   ImGui::SameLine();
-  if (studio::button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
+  if (look::button(d.confirm_remove ? "Wirklich entfernen?" : "Entfernen##koerper")) press_remove_body(d);
 }
 
 bool reference_choices(Body& b, const projekt::Book& model) {
@@ -635,7 +635,7 @@ bool reference_choices(Body& b, const projekt::Book& model) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string id = entries[i].text + "##" + std::to_string(i);
     const bool marked = !entries[i].value ? !b.level || b.level->empty() : current == entries[i].value;
-    if (!studio::selectable(id.c_str(), marked)) continue;
+    if (!look::selectable(id.c_str(), marked)) continue;
     changed = gebaeude::choose_body_reference(b, model, entries[i].value) || changed;
   }
   return changed;

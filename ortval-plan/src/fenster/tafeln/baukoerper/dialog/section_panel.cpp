@@ -15,19 +15,19 @@
 namespace ortval::baukoerper {
 namespace {
 
-const ImU32 kLabel = studio::col32(studio::muted);
+const ImU32 kLabel = look::col32(look::muted);
 
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind, bool wall) {
-  if (wall) return studio::channels(studio::muted);
+  if (wall) return look::channels(look::muted);
   switch (kind) {
     case BodyKind::slab:
-      return studio::channels(studio::body_slab);
+      return look::channels(look::body_slab);
     case BodyKind::basement:
-      return studio::channels(studio::body_basement);
+      return look::channels(look::body_basement);
     case BodyKind::roof:
-      return studio::channels(studio::body_roof);
+      return look::channels(look::body_roof);
   }
-  return studio::channels(studio::body_slab);
+  return look::channels(look::body_slab);
 }
 
 }  // namespace
@@ -68,14 +68,14 @@ BodySectionPanel layout_body_section(const std::vector<Body>& bodies, const proj
 
 void paint_body_section_panel(ImDrawList* dl, const std::vector<Body>& bodies, const projekt::Book& model,
                               const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
-  dl->AddRectFilled({x0, y0}, {x1, y1}, studio::col32(studio::pale_grey_blue), 6);
+  dl->AddRectFilled({x0, y0}, {x1, y1}, look::col32(look::pale_grey_blue), 6);
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   dl->AddText(semi, 11, {x0 + 10, y0 + 7}, kLabel, "SCHNITT A–A");
   // The zero line stands also without bodies, under the hint.
   const BodySectionPanel panel = layout_body_section(bodies, model, line, x0, y0, x1, y1);
   dl->AddLine({panel.zero_from[0], panel.zero_from[1]},
               {panel.zero_to[0], panel.zero_to[1]},
-              studio::col32(studio::border_grey),
+              look::col32(look::border_grey),
               1);
   if (bodies.empty()) {
     const char* hint = "Bauteil hinzufügen, um den Schnitt zu prüfen.";

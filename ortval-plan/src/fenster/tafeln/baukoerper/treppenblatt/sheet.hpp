@@ -21,18 +21,18 @@ struct SheetRgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const SheetRgb&, const SheetRgb&) = default;
 };
-inline constexpr SheetRgb kSheetFill = studio::rgb_as<SheetRgb>(studio::pale_grey_blue),
-                          kSheetSlate = studio::rgb_as<SheetRgb>(studio::muted),
-                          kSheetTeal = studio::rgb_as<SheetRgb>(studio::teal),
-                          kSheetOpening = studio::rgb_as<SheetRgb>(studio::sheet_opening),
-                          kSheetRed = studio::rgb_as<SheetRgb>(studio::warning_red),
-                          kSheetNavy = studio::rgb_as<SheetRgb>(studio::text_navy),
-                          kSheetLanding = studio::rgb_as<SheetRgb>(studio::sheet_landing),
-                          kSheetClashPlan = studio::rgb_as<SheetRgb>(studio::sheet_clash_plan),
-                          kSheetSpace = studio::rgb_as<SheetRgb>(studio::sheet_space),
-                          kSheetClashSpace = studio::rgb_as<SheetRgb>(studio::sheet_clash_space),
-                          kSheetLandingBlock = studio::rgb_as<SheetRgb>(studio::sheet_landing_block),
-                          kSheetWhite = studio::rgb_as<SheetRgb>(studio::white);
+inline constexpr SheetRgb kSheetFill = look::rgb_as<SheetRgb>(look::pale_grey_blue),
+                          kSheetSlate = look::rgb_as<SheetRgb>(look::muted),
+                          kSheetTeal = look::rgb_as<SheetRgb>(look::teal),
+                          kSheetOpening = look::rgb_as<SheetRgb>(look::sheet_opening),
+                          kSheetRed = look::rgb_as<SheetRgb>(look::warning_red),
+                          kSheetNavy = look::rgb_as<SheetRgb>(look::text_navy),
+                          kSheetLanding = look::rgb_as<SheetRgb>(look::sheet_landing),
+                          kSheetClashPlan = look::rgb_as<SheetRgb>(look::sheet_clash_plan),
+                          kSheetSpace = look::rgb_as<SheetRgb>(look::sheet_space),
+                          kSheetClashSpace = look::rgb_as<SheetRgb>(look::sheet_clash_space),
+                          kSheetLandingBlock = look::rgb_as<SheetRgb>(look::sheet_landing_block),
+                          kSheetWhite = look::rgb_as<SheetRgb>(look::white);
 
 struct SheetPoint {
   float x{}, y{};

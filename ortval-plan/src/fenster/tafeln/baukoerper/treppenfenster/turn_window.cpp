@@ -31,8 +31,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const ImU32 kInk = studio::col32(studio::dark_ink), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
+const ImU32 kInk = look::col32(look::dark_ink), kSlate = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kRed = look::col32(look::warning_red);
 
 const char* form_letter(TurnForm f) {
   return f == TurnForm::L ? "L" : "U";
@@ -71,7 +71,7 @@ void show_variant_list(TurnWindow& w, const Volumes& base, const projekt::Book& 
     const Turn variant = w.variants[i];
     const std::optional<std::string> error = test_turn_variant(variant, base, model);
     ImGui::PushID(int(i));
-    if (studio::selectable(turn_variant_label(variant, error.has_value()).c_str(), variant == w.edited))
+    if (look::selectable(turn_variant_label(variant, error.has_value()).c_str(), variant == w.edited))
       w.edited = variant;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", error ? error->c_str() : "Als Vorschau wählen");
     ImGui::PopID();
@@ -239,7 +239,7 @@ void show_turn_options_column(TurnWindow& w, const Volumes& base, const projekt:
 
 void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody>& body,
                                  const lokal::SharedLocalModelService& service, bool busy) {
-  if (studio::button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
+  if (look::button("Varianten berechnen")) w.message = make_turn_variants(w, std::nullopt).value_or("");
   ImGui::SameLine();
   // The field grows with the order: a dictated or pasted text stays whole, the request takes its start.
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
@@ -248,14 +248,14 @@ void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody
                              "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U");
   ImGui::SameLine();
   if (w.job) {
-    if (studio::button("Abbrechen")) {
+    if (look::button("Abbrechen")) {
       w.job.reset();
       w.snapshot = {};
     }
     return;
   }
   ImGui::BeginDisabled(!variant_order_startable(w, body));
-  if (studio::button("Agent fragen")) start_variant_order(w, body, service, busy);
+  if (look::button("Agent fragen")) start_variant_order(w, body, service, busy);
   ImGui::EndDisabled();
 }
 
@@ -282,11 +282,11 @@ TurnWindowRequests show_turn_window_footer(TurnWindow& w, bool status_empty) {
   coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.", 12);
   const float right = ImGui::GetContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
-  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked)
+  if (look::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked)
     req.discard = true;
   ImGui::SameLine();
   ImGui::BeginDisabled(!turn_adopt_enabled(w, status_empty));
-  if (studio::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
+  if (look::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
   ImGui::EndDisabled();
   return req;
 }
@@ -305,25 +305,25 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const pr
   if (fonts.brand) ImGui::PopFont();
   ImGui::PopStyleColor();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
-  studio::card_close_button(req.close);
+  look::card_close_button(req.close);
   coloured(
       kSlate,
       w.example ? "Vorschau mit zwei neuen freien Platten" : "Zwei Läufe  ·  Öffnung an der gewählten Platte",
       12);
   if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
     ImGui::SetNextItemWidth(160);
-    if (studio::begin_combo("##treppenwahl", form_word(w.edited.form))) {
+    if (look::begin_combo("##treppenwahl", form_word(w.edited.form))) {
       for (std::size_t i = 0; i < base.turns.size(); ++i) {
         const Turn& t = base.turns[i];
         char number[40];
         std::snprintf(number, sizeof number, "T%02zu · ", i + 1);
         const std::string label = number + std::string(form_word(t.form)) + "##" + std::to_string(i);
-        if (studio::selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);
+        if (look::selectable(label.c_str(), t.id == w.edited.id)) open_stored_turn(w, t);
       }
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    if (studio::button("+ Neu"))
+    if (look::button("+ Neu"))
       for (const Body& b : base.bodies)
         if (b.id == w.edited.host) {
           reset_for(w, std::nullopt, new_turn(b));

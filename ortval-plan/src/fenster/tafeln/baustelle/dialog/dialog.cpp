@@ -25,11 +25,11 @@
 namespace ortval::baustelle {
 namespace {
 
-const ImVec4 hint_colour = studio::vec4(studio::muted);
-const ImVec4 warning_colour = studio::vec4(studio::warning_red);
+const ImVec4 hint_colour = look::vec4(look::muted);
+const ImVec4 warning_colour = look::vec4(look::warning_red);
 
 void heading(std::string text, float size) {
-  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+  look::show_rich_text(look::semibold_ink_text(std::move(text), size));
 }
 // Wrapped at the column's edge: the hints are sentences longer than the narrow column.
 void hint(std::string_view text) {
@@ -64,7 +64,7 @@ std::string first16(std::string_view digest) {
 
 void digest_row(std::string_view label, const std::string& digest) {
   const std::string text = std::string(label) + "    " + first16(digest);
-  if (studio::selectable(text.c_str())) ImGui::SetClipboardText(digest.c_str());
+  if (look::selectable(text.c_str())) ImGui::SetClipboardText(digest.c_str());
 }
 
 // The delivered package a reply answers.
@@ -121,7 +121,7 @@ std::string reply_status_text(const Reply& reply, const std::optional<std::strin
 }
 
 void show_site_status_line(std::string_view text, bool warning) {
-  const ImVec4 fill = warning ? studio::vec4(studio::warning_fill) : studio::vec4(studio::pale_grey_blue);
+  const ImVec4 fill = warning ? look::vec4(look::warning_fill) : look::vec4(look::pale_grey_blue);
   ImGui::PushStyleColor(ImGuiCol_ChildBg, fill);
   const float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
   ImGui::BeginChild(ImGui::GetID(text.data(), text.data() + text.size()),
@@ -143,7 +143,7 @@ void show_site_index_card(const Index& index, const std::optional<std::string>& 
       const ImVec2 at = ImGui::GetCursorScreenPos();
       ImGui::GetWindowDrawList()->AddRectFilled(at,
                                                 ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 20),
-                                                studio::col32(studio::row_selected_fill),
+                                                look::col32(look::row_selected_fill),
                                                 4);
     }
     ImGui::PushID(static_cast<int>(k));
@@ -188,7 +188,7 @@ void show_site_reply(const Reply& reply, const Index& index,
         hint(p.note);
         break;
       }
-  if (studio::collapsing_header("Prüfsummen und Rückmeldungskennung"))
+  if (look::collapsing_header("Prüfsummen und Rückmeldungskennung"))
     rahmen::site_checksum_lines({reply.id, {}, reply.manifest, reply.pdf, reply.package});
 }
 
@@ -200,7 +200,7 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
     if (replies.empty()) hint("Noch keine Einträge.");
     for (std::size_t k = replies.size(); k-- > 0;) {
       ImGui::PushID(static_cast<int>(k));
-      if (studio::selectable(journal_entry_text(replies[k]).c_str(), state.journal == k)) state.journal = k;
+      if (look::selectable(journal_entry_text(replies[k]).c_str(), state.journal == k)) state.journal = k;
       ImGui::PopID();
     }
     return;
@@ -262,13 +262,13 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
     if (!p.index.points.empty()) {
       heading("Offene Prüfpunkte", 15);
       state.point = std::min(state.point, p.index.points.size() - 1);
-      if (studio::begin_combo("##bau.punkt", p.index.points[state.point].title.c_str())) {
+      if (look::begin_combo("##bau.punkt", p.index.points[state.point].title.c_str())) {
         stuecke::site_feedback_entries(p.index.points, state.point);
         ImGui::EndCombo();
       }
       show_site_point_card(p.index.points[state.point], p.index.bcf.has_value());
     }
-    if (studio::collapsing_header("Dateien im Paket")) show_package_file_rows(p.files);
+    if (look::collapsing_header("Dateien im Paket")) show_package_file_rows(p.files);
     return;
   }
   const Reply* reply = nullptr;
@@ -282,7 +282,7 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
                          state.package->index.manifest == model.sheets.log.back().manifest;
     show_site_reply(*reply, *delivery, current ? state.package : std::nullopt, status);
     if (state.tab == tab_incoming && status &&
-        studio::semi_choice_button(260, "Nur der früheren Zeichnung zuordnen", false).clicked)
+        look::semi_choice_button(260, "Nur der früheren Zeichnung zuordnen", false).clicked)
       state.assign_earlier_requested = true;
     return;
   }
@@ -304,7 +304,7 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   for (int t = 0; t < 3; ++t) {
     if (t) ImGui::SameLine();
     const float width = ImGui::CalcTextSize(captions[t].c_str()).x + 28;
-    if (studio::semi_choice_button(width, captions[t], state.tab == t).clicked) state.tab = t;
+    if (look::semi_choice_button(width, captions[t], state.tab == t).clicked) state.tab = t;
   }
   // The note ends at the row's right edge.
   rahmen::right_aligned_group("bau.ort", [&] {
@@ -370,8 +370,8 @@ void show_element_identity_list(const gebaeude::Items& working, const projekt::B
   ImGui::PushItemWidth(width);
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
   // The model state line is a 12-point caption; the note below stays at the body size.
-  studio::show_rich_text(
-      {"Aktueller Modellstand  ·  " + model.meta.uid + "  ·  Format 1", "", 12, studio::muted});
+  look::show_rich_text(
+      {"Aktueller Modellstand  ·  " + model.meta.uid + "  ·  Format 1", "", 12, look::muted});
   hint(
       "Die lokale Nummer kann wieder vergeben werden. Die GlobalId bleibt bei Änderungen erhalten. Zum "
       "Kopieren "
@@ -421,22 +421,21 @@ bool show_background_job_window(int kind, bool second_record, std::uint64_t done
   heading(std::string(background_job_title(kind, second_record)), 20);
   ImGui::Dummy(ImVec2(0, 6));
   // The note and the byte count in the 12-point muted face.
-  studio::show_rich_text(
-      {"Die Originaldateien werden vor der Übernahme erneut geprüft.", "", 12, studio::muted});
+  look::show_rich_text({"Die Originaldateien werden vor der Übernahme erneut geprüft.", "", 12, look::muted});
   ImGui::Dummy(ImVec2(0, 8));
   if (total > 0) {
     const std::uint64_t shown = std::min(done, total);
     ImGui::ProgressBar(static_cast<float>(static_cast<double>(shown) / static_cast<double>(total)),
                        ImVec2(width, 0));
-    studio::show_rich_text(
-        {rahmen::format_byte_size(shown) + " von " + rahmen::format_byte_size(total), "", 12, studio::muted});
+    look::show_rich_text(
+        {rahmen::format_byte_size(shown) + " von " + rahmen::format_byte_size(total), "", 12, look::muted});
   } else {
     // Without a size the job shows that it runs, not how far.
     stuecke::spinner(8);
   }
   ImGui::PopItemWidth();
   ImGui::Dummy(ImVec2(0, 8));
-  return studio::semi_choice_button(148, "Abbrechen", false).clicked;
+  return look::semi_choice_button(148, "Abbrechen", false).clicked;
 }
 
 }  // namespace ortval::baustelle

@@ -31,7 +31,7 @@ void text(const std::string& t, Tone tone, float size, bool semibold = false) {
 // A button whose hover text shows even while it is disabled.
 bool button_with_hover(const std::string& label, bool enabled, const std::string& hover) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label.c_str());
+  const bool clicked = look::button(label.c_str());
   ImGui::EndDisabled();
   if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", hover.c_str());
@@ -86,15 +86,15 @@ void show_evidence_label(MeasureState& state) {
   const std::string_view shown = grundlage::text::prefix_code_points(state.form.evidence, kLabelLimit);
   std::copy_n(shown.data(), std::min(shown.size(), sizeof buffer - 1), buffer);
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 40.f));
-  if (studio::input_text_with_hint("##beleg", "Eindeutiger Beleg, z. B. Bandmaß EG 3", buffer, sizeof buffer))
+  if (look::input_text_with_hint("##beleg", "Eindeutiger Beleg, z. B. Bandmaß EG 3", buffer, sizeof buffer))
     state.form.evidence = std::string(grundlage::text::prefix_code_points(buffer, kLabelLimit));
 }
 
 void show_evidence_form_buttons(MeasureState& state, std::optional<ScalePanelRequest>& request) {
-  if (studio::semi_choice_button(156, state.correction ? "Korrektur prüfen" : "Strecke prüfen", true).clicked)
+  if (look::semi_choice_button(156, state.correction ? "Korrektur prüfen" : "Strecke prüfen", true).clicked)
     request = ScalePanelRequest{Kind::store};
   ImGui::SameLine();
-  if (studio::button("Zurücksetzen")) reset_reading_form(state);
+  if (look::button("Zurücksetzen")) reset_reading_form(state);
   text("A und B im Raumbild wählen. Eine unabhängige Kontrollstrecke darf nicht auch den Maßstab festlegen.",
        Tone::grey,
        13);
@@ -118,9 +118,9 @@ void show_evidence_header(const Reconstruction& r, MeasureState& state, const Ch
   if (position >= r.measures.size()) return;
   const Reading& m = r.measures[position];
   rahmen::scale_entry_row(static_cast<std::uint8_t>(m.purpose), m.ends[0], m.ends[1], [&] {
-    if (studio::small_button("Lösen")) removal = position;
+    if (look::small_button("Lösen")) removal = position;
     ImGui::SameLine();
-    if (studio::small_button("Ändern")) correct_reading(state, r.measures, position);
+    if (look::small_button("Ändern")) correct_reading(state, r.measures, position);
   });
 }
 
@@ -231,8 +231,8 @@ void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adju
   for (const ToolbarButton& b : adjustment_toolbar_buttons(has_adjustment, has_refined, example, readings)) {
     if (!first) ImGui::SameLine();
     first = false;
-    const bool clicked = b.width > 0 ? studio::semi_choice_button(b.width, b.label, b.selected).clicked
-                                     : studio::button(b.label.c_str());
+    const bool clicked = b.width > 0 ? look::semi_choice_button(b.width, b.label, b.selected).clicked
+                                     : look::button(b.label.c_str());
     if (!b.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover.c_str());
     if (clicked) request = b.request;
   }
@@ -271,9 +271,9 @@ void adjustment_columns(const Reconstruction& r, MeasureState& state, RelativePo
 
 void show_scale_pair_bar(PairBarRequest& request, MeasureState& state, const RelativePositionView& view,
                          float width) {
-  if (studio::button("Flächen")) request.page = 5;
+  if (look::button("Flächen")) request.page = 5;
   ImGui::SameLine();
-  if (studio::button("Ausgleich & Maße")) request.page = 4;
+  if (look::button("Ausgleich & Maße")) request.page = 4;
   for (int k = 0; k < 2; ++k) {
     ImGui::SameLine();
     const PairBarEnd end = pair_bar_end(view.visibility, view.selected_point, state.form.ends, k);

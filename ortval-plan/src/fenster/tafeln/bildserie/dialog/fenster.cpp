@@ -30,10 +30,10 @@
 namespace ortval::bildserie {
 namespace {
 
-ImVec4 colour(studio::Rgb c) {
+ImVec4 colour(look::Rgb c) {
   return ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
 }
-constexpr studio::Rgb kInk = studio::text_navy, kGrey = studio::muted, kFailure = studio::warning_red;
+constexpr look::Rgb kInk = look::text_navy, kGrey = look::muted, kFailure = look::warning_red;
 
 bool replaces_series(SeriesJob::Kind k) {
   return k == SeriesJob::Kind::example || k == SeriesJob::Kind::evaluate_images ||
@@ -418,11 +418,11 @@ void ask_for_series_media(app::EditorState& state) {
   std::string folder;
   if (const auto project_file = app::project_file_path(state.document))
     folder = std::filesystem::path(*project_file).parent_path().string();
-  studio::ask_for_files(state.session.file_chooser,
-                        std::string(kSeriesMediaTag),
-                        "Fotos oder Video",
-                        {{"Fotos und Videos", std::move(endings)}},
-                        std::move(folder));
+  dateiwahl::ask_for_files(state.session.file_chooser,
+                           std::string(kSeriesMediaTag),
+                           "Fotos oder Video",
+                           {{"Fotos und Videos", std::move(endings)}},
+                           std::move(folder));
 }
 
 void take_series_media(SeriesWindow& w, const std::vector<std::string>& paths) {
@@ -525,12 +525,12 @@ void remove_room_depth(SeriesWindow& w) {
 void photo_selection_discard_actions(SeriesWindow& w) {
   stuecke::coloured_text("Bildauswahl verwerfen?", 14, kInk);
   ImGui::SameLine();
-  if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
+  if (look::semi_choice_button(127, "Weiter prüfen", false).clicked) {
     w.confirm_discard = false;
     w.pending_job.reset();
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
+  if (look::semi_choice_button(112, "Verwerfen", true).clicked) {
     w.confirm_discard = false;
     auto job = std::move(w.pending_job);
     w.pending_job.reset();
@@ -555,42 +555,42 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
       ImGui::ProgressBar(std::min(1.f, static_cast<float>(done) / static_cast<float>(total)), ImVec2(140, 0));
     }
     ImGui::SameLine();
-    if (studio::button("Stoppen")) w.work->cancel->cancel();
+    if (look::button("Stoppen")) w.work->cancel->cancel();
   };
   rows.discard_actions = [&] { photo_selection_discard_actions(w); };
   rows.series_actions = [&] {
     const auto photo_adoption_row = [&] {
       if (!app::project_file_path(state.document)) {
-        if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked && w.save_project &&
+        if (look::semi_choice_button(196, "Projekt speichern …", true).clicked && w.save_project &&
             w.save_project(state))
           set_series_notice(w, false, "Projekt gesichert. Jetzt kann die Bildfolge übernommen werden.");
-      } else if (studio::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
+      } else if (look::semi_choice_button(196, "Bildfolge übernehmen", true).clicked && w.open_series) {
         request_series_job(w, adopt_evidence_job(state));
       }
     };
     const auto photo_matching_row = [&] {
       if (w.open_series && image_selection_changed(w)) {
-        if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
+        if (look::semi_choice_button(156, "Neu abgleichen", true).clicked)
           start_series_job(w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
-        if (studio::semi_choice_button(123, "Zurücksetzen", false).clicked) reset_image_selection(w);
+        if (look::semi_choice_button(123, "Zurücksetzen", false).clicked) reset_image_selection(w);
       } else if (w.open_series && !w.open_series->selection.links.empty()) {
         const auto checked = check_series_selection(w.open_series->selection);
         if (!checked) set_failure_notice(w, checked.error().text);
         ImGui::BeginDisabled(!checked || !w.draft_changed);
-        if (studio::semi_choice_button(159, "Auswahl prüfen", true).clicked) {
+        if (look::semi_choice_button(159, "Auswahl prüfen", true).clicked) {
           w.checking = true;
           set_series_notice(w, false, "Vor der Übernahme werden die Prüfsummen erneut verglichen.");
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
         ImGui::BeginDisabled(!checked);
-        if (studio::semi_choice_button(111, "Bericht …", false).clicked && !state.session.file_chooser.open) {
+        if (look::semi_choice_button(111, "Bericht …", false).clicked && !state.session.file_chooser.open) {
           const auto project_file = app::project_file_path(state.document);
-          studio::ask_for_folder(state.session.file_chooser,
-                                 series_report_tag,
-                                 "Zielordner für die Bildprüfung",
-                                 project_file ? plattform::parent_folder(*project_file) : std::string());
+          dateiwahl::ask_for_folder(state.session.file_chooser,
+                                    series_report_tag,
+                                    "Zielordner für die Bildprüfung",
+                                    project_file ? plattform::parent_folder(*project_file) : std::string());
         }
         ImGui::EndDisabled();
       }
@@ -622,7 +622,7 @@ void photo_series_pages(SeriesWindow& w) {
   ImGui::PopStyleColor();
   auto tab = [&](const char* label, SeriesPage page, bool selected) {
     ImGui::SameLine();
-    if (studio::selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+    if (look::selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
   };
   if (w.open_series) {
     tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
@@ -644,9 +644,9 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     const LensPage page = lens_page(w, state.document.model.cameras);
     for (std::size_t i = 0; i < page.lines.size(); ++i) {
       if (page.note_at == i) {
-        if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
+        if (page.offered && look::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
           assign_profile_lens(w, *page.offered);
-        if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked)
+        if (page.release && look::semi_choice_button(200, "Zuordnung lösen", false).clicked)
           release_series_lens(w);
       }
       draw_line(page.lines[i]);
@@ -666,23 +666,23 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
     // Originals of other kinds still open the page, which then says that none of them fits.
     const bool project_media =
         app::project_file_path(state.document) && holds_stored_originals(state.document.model.media);
-    if (studio::semi_choice_button(172, "Fotos oder Video …", true).clicked) ask_for_series_media(state);
+    if (look::semi_choice_button(172, "Fotos oder Video …", true).clicked) ask_for_series_media(state);
     ImGui::SameLine();
     ImGui::BeginDisabled(!project_media);
-    if (studio::button("Im Projekt wählen")) w.mode = SeriesPage::media;
+    if (look::button("Im Projekt wählen")) w.mode = SeriesPage::media;
     ImGui::EndDisabled();
     draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
     ImGui::TextUnformatted("Ab");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(100);
-    studio::drag_scalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+    look::drag_scalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
     w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
     const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
-    if (studio::begin_combo("Bildrate", shown.c_str())) {
+    if (look::begin_combo("Bildrate", shown.c_str())) {
       for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
-        if (studio::selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
+        if (look::selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
           w.video_fps = fps;
       ImGui::EndCombo();
     }
@@ -699,7 +699,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
                CheckLine::Tone::grey,
                12});
     ImGui::Dummy(ImVec2(0, 6));
-    if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
+    if (look::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
       request_series_job(w, series_job(SeriesJob::Kind::example));
     ImGui::EndChild();
   } else if (w.mode == SeriesPage::media) {
@@ -707,10 +707,10 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       w.mode = SeriesPage::fresh;
     } else {
       const auto media = project_series_media(state.document.model.media);
-      if (studio::button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      if (look::button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
       ImGui::SameLine();
       ImGui::BeginDisabled(w.chosen_media.empty());
-      if (studio::button("Auswahl einlesen"))
+      if (look::button("Auswahl einlesen"))
         request_series_job(w, project_media_job(state, w.video_start_s, w.video_fps, w.chosen_media));
       ImGui::EndDisabled();
       if (media.empty())
@@ -721,7 +721,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       for (const auto& [digest, capture] : media) {
         bool ticked = w.chosen_media.contains(digest);
         ImGui::PushID(digest.c_str());
-        if (studio::checkbox(capture->name.c_str(), &ticked)) {
+        if (look::checkbox(capture->name.c_str(), &ticked)) {
           if (ticked)
             w.chosen_media.insert(digest);
           else
@@ -738,7 +738,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       for (std::size_t i = w.saved_series.size(); i-- > 0;) {
         if (!w.saved_series[i]) continue;
         ImGui::PushID(static_cast<int>(i));
-        if (studio::button("Öffnen")) chosen = w.saved_series[i];
+        if (look::button("Öffnen")) chosen = w.saved_series[i];
         ImGui::PopID();
         ImGui::SameLine();
         draw_line(
@@ -773,10 +773,10 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       if (panel.lens) {
         ImGui::Dummy(ImVec2(0, 10));
         ImGui::BeginDisabled(!panel.enabled);
-        if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
+        if (look::semi_choice_button(198, "Geometrie berechnen", true).clicked)
           requested = series_job(SeriesJob::Kind::camera_path);
         ImGui::EndDisabled();
-      } else if (studio::button("Optik wählen")) {
+      } else if (look::button("Optik wählen")) {
         w.mode = SeriesPage::lens;
       }
       ImGui::EndChild();
@@ -822,9 +822,9 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   // The window steps aside while the editor's file chooser asks for its media or the report's folder, and
   // takes the answer once chosen.
   if (state.session.file_chooser.open) return;
-  if (auto paths = studio::take_picked_files(state.session.file_chooser, kSeriesMediaTag))
+  if (auto paths = dateiwahl::take_picked_files(state.session.file_chooser, kSeriesMediaTag))
     take_series_media(w, *paths);
-  if (const auto folder = studio::take_picked_file(state.session.file_chooser, series_report_tag))
+  if (const auto folder = dateiwahl::take_picked_file(state.session.file_chooser, series_report_tag))
     save_series_report(w, *folder);
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const messrahmen::ContentSize size = messrahmen::adjustment_content_size(screen.x, screen.y);

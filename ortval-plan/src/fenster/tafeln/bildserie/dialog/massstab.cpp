@@ -18,18 +18,18 @@ std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
 }
 
-studio::Rgb tone_colour(Tone t) {
+look::Rgb tone_colour(Tone t) {
   switch (t) {
     case Tone::ink:
-      return studio::text_navy;
+      return look::text_navy;
     case Tone::teal:
-      return studio::teal;
+      return look::teal;
     case Tone::red:
-      return studio::warning_red;
+      return look::warning_red;
     case Tone::grey:
       break;
   }
-  return studio::muted;
+  return look::muted;
 }
 
 void draw_rows(const std::vector<TableRow>& rows) {
@@ -46,7 +46,7 @@ void draw_rows(const std::vector<TableRow>& rows) {
 }  // namespace
 
 void draw_panel_text(const std::string& text, Tone tone, bool semibold, float size) {
-  studio::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
+  look::show_rich_text({text, semibold ? "Semi" : "", size, tone_colour(tone)});
 }
 
 std::string format_scale_status(const ScaleState& s) {
@@ -229,7 +229,7 @@ void show_check_line(const CheckLine& l) {
     if (!l.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", l.hover.c_str());
     return;
   }
-  const studio::Rgb c = tone_colour(l.tone);
+  const look::Rgb c = tone_colour(l.tone);
   ImGui::SetWindowFontScale(l.size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));
   ImGui::TextWrapped("%s", l.text.c_str());

@@ -51,7 +51,7 @@ void show_binding_item_list(const SlotRow& row, BindingsWindow& w, const Items& 
   const std::uint32_t chosen = slot_item(w, row.slot);
   for (const Item* item : binding_item_choices(working, row.openings_allowed)) {
     ImGui::PushID(static_cast<int>(item->id));
-    const bool picked = studio::selectable(binding_item_text(item).c_str(), item->id == chosen);
+    const bool picked = look::selectable(binding_item_text(item).c_str(), item->id == chosen);
     ImGui::PopID();
     if (picked) assign_binding_item(w, row.slot, *item, working, model);
   }
@@ -61,13 +61,13 @@ void show_binding_slot_row(const SlotRow& row, BindingsWindow& w, const Items& w
                            const projekt::Book& model) {
   ImGui::PushID(row.slot == NextPick::a ? "slot-a" : "slot-b");
   const ImVec2 size(ImGui::CalcTextSize(row.caption.c_str()).x + 6, 0);
-  if (studio::selectable(row.caption.c_str(), w.next == row.slot, 0, size)) w.next = row.slot;
+  if (look::selectable(row.caption.c_str(), w.next == row.slot, 0, size)) w.next = row.slot;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Anschließend ein Bauteil im Plan anklicken");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(142);
   const std::string box = std::string("##bezug") + (row.slot == NextPick::a ? "A" : "B");
   const std::string closed = binding_item_text(find_item(working, slot_item(w, row.slot)));
-  if (studio::begin_combo(box.c_str(), closed.c_str())) {
+  if (look::begin_combo(box.c_str(), closed.c_str())) {
     show_binding_item_list(row, w, working, model);
     ImGui::EndCombo();
   }

@@ -32,12 +32,12 @@ namespace {
 
 using gebaeude::Kind;
 
-const ImU32 colour_a = studio::col32(studio::binding_a);
-const ImU32 colour_b = studio::col32(studio::teal);
-const ImU32 colour_existing = studio::col32(studio::binding_existing);
-const ImVec4 secondary = studio::vec4(studio::muted);
-const ImVec4 error_red = studio::vec4(studio::warning_red);
-const ImVec4 accent_b = studio::vec4(studio::teal);
+const ImU32 colour_a = look::col32(look::binding_a);
+const ImU32 colour_b = look::col32(look::teal);
+const ImU32 colour_existing = look::col32(look::binding_existing);
+const ImVec4 secondary = look::vec4(look::muted);
+const ImVec4 error_red = look::vec4(look::warning_red);
+const ImVec4 accent_b = look::vec4(look::teal);
 
 bool pickable(Kind k) {
   return k == Kind::wall || k == Kind::line || k == Kind::door || k == Kind::window;
@@ -71,7 +71,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
   ImGui::InvisibleButton("plan", size);
   const bool clicked = ImGui::IsItemClicked();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), studio::col32(studio::white));
+  draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), look::col32(look::white));
   const Items& shown = preview ? preview->working : working;
 
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -150,7 +150,7 @@ void draw_binding_canvas(BindingsWindow& w, const Items& working, const projekt:
     const ImVec2 d(float(g->d.x), float(g->d.y));
     const ImU32 c = is_a ? colour_a : colour_b;
     draw->AddLine(ImVec2(s.x - 10 * d.x, s.y - 10 * d.y), ImVec2(s.x + 10 * d.x, s.y + 10 * d.y), c, 2.2f);
-    draw->AddCircleFilled(s, 3, studio::col32(studio::white));
+    draw->AddCircleFilled(s, 3, look::col32(look::white));
     draw->AddCircle(s, 3, c, 0, 1.6f);
     const float side = is_a ? -1.0f : 1.0f;
     draw->AddText(semibold,
@@ -190,7 +190,7 @@ void feature_selector(const char* id, std::uint32_t item, AnchorFeature& feature
                           AnchorFeature::end}) {
     if (!feature_offered(it->kind, f)) continue;
     const std::string label(feature_label(it->kind, f));
-    if (studio::selectable(label.c_str(), feature == f, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0))) {
+    if (look::selectable(label.c_str(), feature == f, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0))) {
       feature = f;
       remeasure(p, working, model);
     }
@@ -205,7 +205,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   PendingBinding& p = w.pending;
   for (BindingMode m : {BindingMode::read, BindingMode::fixed, BindingMode::parallel, BindingMode::square}) {
     const std::string label(mode_label(m));
-    if (studio::selectable(
+    if (look::selectable(
             label.c_str(), p.mode == m, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x + 6, 0)) &&
         p.mode != m) {
       p.mode = m;
@@ -229,7 +229,7 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
       ImGui::SameLine();
       const double lo = 1, hi = 100000000;
       ImGui::SetNextItemWidth(140);
-      studio::drag_scalar(
+      look::drag_scalar(
           "##soll", ImGuiDataType_Double, &p.target, 2.0f, &lo, &hi, "%.0f mm", ImGuiSliderFlags_AlwaysClamp);
     }
     teile::show_binding_dimension_line(p);
@@ -247,11 +247,11 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const projekt::
   }
   if (p.editing) {
     stuecke::spaced_separator(6);
-    if (distance_mode(p.mode) && studio::button("Maßkette ab B fortsetzen")) {
+    if (distance_mode(p.mode) && look::button("Maßkette ab B fortsetzen")) {
       p = continue_chain_from_b(p, working, model);
       w.next = NextPick::b;
     }
-    studio::checkbox("Bindung und Maß entfernen", &p.remove);
+    look::checkbox("Bindung und Maß entfernen", &p.remove);
   }
   ImGui::PopStyleVar();
 }
@@ -331,10 +331,10 @@ void take_sample_shortcut(BindingsWindow& w, const projekt::Book& model) {
 
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
                                   const projekt::Book& model) {
-  if (studio::button("Schließen")) close = true;
+  if (look::button("Schließen")) close = true;
   if (sample_shortcut_offered(working)) {
     ImGui::SameLine();
-    if (studio::button("Flur  1,50 → 1,60 m")) take_sample_shortcut(pending, next, model);
+    if (look::button("Flur  1,50 → 1,60 m")) take_sample_shortcut(pending, next, model);
   }
 }
 
@@ -456,7 +456,7 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
   w.status.clear();
   studio::switch_editor_tool(state, app::EditorTool::Select);
   state.project_view.plan_interaction = {};
-  studio::select_plan_element(state, pick);
+  auswahl::select_plan_element(state, pick);
   app::show_status_notice(state,
                           w.pending.remove ? "Bindung und zugehöriges Maß entfernt."
                                            : "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.",

@@ -141,7 +141,7 @@ void open_dimension_bindings(app::EditorState& s,
   if (edit_open(s)) return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
   if (slot && *slot) return;
 
-  const std::set<std::uint32_t> objects = studio::selected_objects(s);
+  const std::set<std::uint32_t> objects = auswahl::selected_objects(s);
   std::vector<std::uint32_t> selected;
   if (s.project_view.selection.item) selected.push_back(*s.project_view.selection.item);
   for (std::uint32_t id : objects)

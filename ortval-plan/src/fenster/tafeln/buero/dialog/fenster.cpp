@@ -159,7 +159,7 @@ void show_office_tab_row(OfficeDialogState& d) {
   for (const auto& [page, label] : pages) {
     if (page != OfficePage::profile) ImGui::SameLine();
     const std::string text(label);
-    if (studio::selectable(text.c_str(), d.page == page, 0, ImGui::CalcTextSize(text.c_str()))) d.page = page;
+    if (look::selectable(text.c_str(), d.page == page, 0, ImGui::CalcTextSize(text.c_str()))) d.page = page;
   }
 }
 
@@ -222,9 +222,9 @@ bool labelled_choice(const char* id, std::string_view label, std::size_t& index,
   ImGui::TableSetColumnIndex(1);
   ImGui::SetNextItemWidth(210);
   bool chosen = false;
-  if (studio::begin_combo(id, index < entries.size() ? entries[index] : "?")) {
+  if (look::begin_combo(id, index < entries.size() ? entries[index] : "?")) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if (studio::selectable(entries[i], i == index)) {
+      if (look::selectable(entries[i], i == index)) {
         chosen = i != index;
         index = i;
       }

@@ -93,7 +93,7 @@ float key_box_width(std::string_view keys) {
 }  // namespace
 
 void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
-  const ImU32 ink = studio::col32(studio::text_navy);
+  const ImU32 ink = look::col32(look::text_navy);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   for (const Shortcut& e : entries) {
     ImGui::TableNextRow();
@@ -101,7 +101,7 @@ void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
     const std::string keys = key_text(e.keys, italian);
     const float box = key_box_width(keys);
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), studio::col32(studio::pale_grey_blue), 3.0f);
+    dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), look::col32(look::pale_grey_blue), 3.0f);
     dl->AddText(semi_font(),
                 kKeySize,
                 ImVec2(p.x + kKeyInset, p.y + (kKeyBoxHeight - kKeySize) / 2),

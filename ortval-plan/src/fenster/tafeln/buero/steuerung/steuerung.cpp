@@ -371,7 +371,7 @@ void show_dictation_badge(bool running, bool italian) {
   stuecke::framed_group([&] {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float r = 4;
-    const ImU32 dot = running ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
+    const ImU32 dot = running ? look::col32(look::warning_red) : look::col32(look::teal);
     ImGui::GetWindowDrawList()->AddCircleFilled(
         ImVec2(at.x + r, at.y + ImGui::GetTextLineHeight() / 2), r, dot);
     ImGui::Dummy(ImVec2(2 * r + 4, ImGui::GetTextLineHeight()));
@@ -434,7 +434,7 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   if (state.order.empty() && !ImGui::IsItemActive()) {
     const ImVec2 at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(
-        ImVec2(at.x + 6, at.y + 4), studio::col32(studio::muted, 160), hint.c_str());
+        ImVec2(at.x + 6, at.y + 4), look::col32(look::muted, 160), hint.c_str());
   }
   ImGui::EndDisabled();
   if (edited && !running) {
@@ -452,13 +452,13 @@ void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& ed
   stuecke::spaced_separator(6);
   stuecke::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
   ImGui::BeginDisabled(running);
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::col32(studio::pale_grey_blue));
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::col32(look::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::muted));
   for (const std::string& example : voice_examples(editor.document.items, italian)) {
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     const ImVec2 text = ImGui::CalcTextSize(example.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
-    const bool clicked = studio::button(
+    const bool clicked = look::button(
         example.c_str(), ImVec2(std::max(80.0f, text.x + 2 * pad.x), std::max(25.0f, text.y + 2 * pad.y)));
     ImGui::SetWindowFontScale(1);
     if (clicked && !running) {

@@ -26,9 +26,9 @@
 namespace ortval::dateien::leiste {
 namespace {
 
-const ImU32 teal = studio::col32(studio::teal);
-const ImU32 ink = studio::col32(studio::text_navy);
-const ImU32 muted = studio::col32(studio::muted);
+const ImU32 teal = look::col32(look::teal);
+const ImU32 ink = look::col32(look::text_navy);
+const ImU32 muted = look::col32(look::muted);
 
 constexpr float narrow_below = 1000;
 constexpr float file_button_width = 64;
@@ -222,7 +222,7 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
       ImGui::Separator();
     }
     const std::string label(row.label);
-    if (studio::selectable(label.c_str())) chosen = row.entry;
+    if (look::selectable(label.c_str())) chosen = row.entry;
   }
   if (!chosen) return std::nullopt;
   ImGui::CloseCurrentPopup();
@@ -303,8 +303,8 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   }
   if (!narrow) ImGui::SameLine(0, 12);
   const std::string title = project_title_text(s.document) + "##projekttitel";
-  if (studio::button(title.c_str(),
-                     ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
+  if (look::button(title.c_str(),
+                   ImVec2(project_title_width(ImGui::GetContentRegionAvail().x, narrow), 34)) &&
       !order)
     out.action = BarAction::choose_project;
   tooltip("Projekt wählen");
@@ -338,11 +338,11 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
   BarChoice out;
   ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Button, teal);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::white));
   // At 13 points, as the "Datei" button beside it.
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
-  if (studio::button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
+  if (look::button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
   if (semi) ImGui::PopFont();
   ImGui::PopStyleColor(2);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

@@ -39,9 +39,9 @@ using plattform::bild::Image;
 struct Rgb {
   float r, g, b;
 };
-constexpr Rgb teal = ortval::studio::rgb_as<Rgb>(ortval::studio::teal),
-              ink = ortval::studio::rgb_as<Rgb>(ortval::studio::text_navy),
-              white = ortval::studio::rgb_as<Rgb>(ortval::studio::white);
+constexpr Rgb teal = ortval::look::rgb_as<Rgb>(ortval::look::teal),
+              ink = ortval::look::rgb_as<Rgb>(ortval::look::text_navy),
+              white = ortval::look::rgb_as<Rgb>(ortval::look::white);
 
 const BrandImage& image_named(std::string_view name) {
   for (const BrandImage& b : brand_images)
@@ -218,7 +218,7 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
   dl._FringeScale = 1e-3f;
   dl.PushClipRect(ImVec2(-1000, -1000), ImVec2(1000, 1000));
   dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
-  const ImU32 opaque = ortval::studio::col32(ortval::studio::white);
+  const ImU32 opaque = ortval::look::col32(ortval::look::white);
   if (drawing == "search") {
     ortval::dateien::leiste::paint_search_shape(&dl, 10, 10, opaque);
   } else {

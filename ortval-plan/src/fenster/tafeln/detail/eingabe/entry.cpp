@@ -42,14 +42,14 @@ void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
   }
   ImGui::SetNextItemWidth(100);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6, (28 - ImGui::GetFontSize()) / 2));
-  if (studio::input_text("##wert", buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) row.text = buf;
+  if (look::input_text("##wert", buf, sizeof buf, ImGuiInputTextFlags_AutoSelectAll)) row.text = buf;
   ImGui::PopStyleVar();
   ImGui::SameLine();
   ImGui::TextUnformatted(detail_unit(row.index).data());
   ImGui::SameLine();
   const auto value = read_detail_entry(row.text, row.lower, row.upper);
   ImGui::BeginDisabled(!value);
-  bool set = studio::button("Setzen");
+  bool set = look::button("Setzen");
   ImGui::EndDisabled();
   set = set || (value && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false));
   if (set && value) {

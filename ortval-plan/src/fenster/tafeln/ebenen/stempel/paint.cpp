@@ -83,8 +83,7 @@ void paint_storey_stamp(const std::vector<Pt>& outline, const Items& items, floa
   for (const platte::Triangle& t : platte::triangulate_polygon(outline))
     draw->AddTriangleFilled(screen(t.a), screen(t.b), screen(t.c), colour(outline_fill_colour));
   if (raster) {
-    draw->AddImage(
-        ImTextureID(raster->second), at, to, ImVec2(0, 0), ImVec2(1, 1), studio::col32(studio::white));
+    draw->AddImage(ImTextureID(raster->second), at, to, ImVec2(0, 0), ImVec2(1, 1), look::col32(look::white));
   } else {
     for (const auto& it : items)
       if (it.kind == gebaeude::Kind::wall)

@@ -34,10 +34,10 @@ namespace {
 
 using gebaeude::House;
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 text_colour = studio::vec4(studio::text_navy);
-const ImVec4 secondary = studio::vec4(studio::muted);
-const ImVec4 error_red = studio::vec4(studio::warning_red);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 text_colour = look::vec4(look::text_navy);
+const ImVec4 secondary = look::vec4(look::muted);
+const ImVec4 error_red = look::vec4(look::warning_red);
 // The storey thumbnail beside the slab column.
 const ImVec2 stamp_size(112, 85);
 
@@ -95,9 +95,9 @@ std::optional<std::size_t> show_storey_rows(const House& house) {
     if (ImGui::InvisibleButton("zeile", ImVec2(std::max(width, 1.0f), 36))) clicked = n;
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
-    const ImU32 bg = active    ? studio::col32(studio::pale_teal)
-                     : hovered ? studio::col32(studio::border_grey)
-                               : studio::col32(studio::pale_grey_blue);
+    const ImU32 bg = active    ? look::col32(look::pale_teal)
+                     : hovered ? look::col32(look::border_grey)
+                               : look::col32(look::pale_grey_blue);
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + 36), bg);
     const ImU32 ink = ImGui::GetColorU32(active ? accent : text_colour);
     for (int k = 0; k < 3; ++k) {
@@ -143,9 +143,9 @@ SlabColumn slab_column(const House& house, const StoreyInputs& working) {
 
 void slab_contour_figures(const House& house, const StoreyInputs& working) {
   const SlabColumn column = slab_column(house, working);
-  studio::show_rich_text(studio::semibold_ink_text(column.area, 16));
+  look::show_rich_text(look::semibold_ink_text(column.area, 16));
   for (const std::string* line : {&column.concrete, &column.finish})
-    studio::show_rich_text(studio::RichText{*line, "", 12, studio::muted});
+    look::show_rich_text(look::RichText{*line, "", 12, look::muted});
 }
 
 std::string stair_opening_line(const House& house) {
@@ -205,7 +205,7 @@ bool element_edit_changed(const gebaeude::Items& working, const gebaeude::Item& 
 
 bool show_element_edit_header(app::EditorState& state, bool changed) {
   ImGui::BeginDisabled(changed);
-  const bool back = studio::button("‹ Geschosse");
+  const bool back = look::button("‹ Geschosse");
   ImGui::EndDisabled();
   if (changed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Änderung zuerst anwenden oder zurücksetzen.");
@@ -227,7 +227,7 @@ ElementEditRequests show_element_edit_form(app::EditorState& state, const gebaeu
   ImGui::Separator();
   secondary_text("Die Maße gelten für Grundriss, Schnitt und 3D.");
   ImGui::BeginDisabled(changed);
-  out.edit_in_plan = studio::button("Im Grundriss bearbeiten") && !changed;
+  out.edit_in_plan = look::button("Im Grundriss bearbeiten") && !changed;
   ImGui::EndDisabled();
   return out;
 }
@@ -269,7 +269,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   show_heading_with_note("Geschosse", "OK Fertigfußboden");
   show_storey_picker(state, calls);
   if (!state.document.model.house || state.document.model.house->active != active) return out;
-  if (studio::button("Geschosse anordnen …")) {
+  if (look::button("Geschosse anordnen …")) {
     state.project_view.dialogs.storey_arrangement_open = true;
     return out;
   }
@@ -291,13 +291,13 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
     app::set_active_storey(state, *clicked);
     return out;
   }
-  if (house.levels.size() > 1 && studio::small_button("Oberstes Geschoss löschen …")) {
+  if (house.levels.size() > 1 && look::small_button("Oberstes Geschoss löschen …")) {
     open_storey_removal(state, calls);
     return out;
   }
   if (auto removed = last_removed_storey_label(state)) {
     if (house.levels.size() > 1) ImGui::SameLine();
-    if (studio::small_button((*removed + " wiederherstellen").c_str())) {
+    if (look::small_button((*removed + " wiederherstellen").c_str())) {
       restore_removed_storey(state, calls);
       return out;
     }
@@ -337,7 +337,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
         return out;
       }
     }
-    if (studio::button("Eingaben zurücksetzen")) {
+    if (look::button("Eingaben zurücksetzen")) {
       state.project_view.pending_storey_inputs.reset();
       return out;
     }
@@ -382,7 +382,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
     secondary_text("Zeichne eine Außenwand für die Detailansicht.");
   } else {
     secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
-    if (studio::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked)
+    if (look::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked)
       edit_slab_edge_by_hand(state);
   }
   return out;
@@ -435,16 +435,16 @@ StoreyPanelRequests show_storey_side_panel(app::EditorState& state, const app::W
 
 void show_storey_picker(app::EditorState& state, const app::WindowCalls& calls) {
   if (!state.document.model.house) {
-    if (studio::button("Gebäude anlegen")) storey_picker_create_building(state, calls);
+    if (look::button("Gebäude anlegen")) storey_picker_create_building(state, calls);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Platten aus geschlossenen Außenwandachsen ableiten");
     return;
   }
   std::optional<std::size_t> chosen;
   ImGui::SetNextItemWidth(82);
-  if (studio::begin_combo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
+  if (look::begin_combo("##geschosswahl", storey_picker_caption(state.document).c_str())) {
     for (const auto& entry : gebaeude::storey_pick_list(*state.document.model.house)) {
       const std::string label = entry.text + "##" + std::to_string(entry.value);
-      if (studio::selectable(label.c_str(), entry.value == state.document.model.house->active))
+      if (look::selectable(label.c_str(), entry.value == state.document.model.house->active))
         chosen = entry.value;
     }
     ImGui::EndCombo();

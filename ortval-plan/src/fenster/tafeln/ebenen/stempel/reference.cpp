@@ -21,8 +21,8 @@
 namespace ortval::ebenen::stempel {
 namespace {
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 secondary = look::vec4(look::muted);
 
 bool metre_field(const char* id, double& metres, double lo, double hi, float width) {
   const std::string shown = grundlage::text::decimal_comma(metres, 3) + " m";
@@ -38,7 +38,7 @@ bool limited_text_field(const char* id, std::string& text, std::size_t limit, co
   const std::string_view shown = grundlage::text::prefix_code_points(text, limit);
   shown.copy(buffer, std::min(shown.size(), room));
   ImGui::SetNextItemWidth(width);
-  if (!studio::input_text_with_hint(id, hint.c_str(), buffer, room + 1)) return false;
+  if (!look::input_text_with_hint(id, hint.c_str(), buffer, room + 1)) return false;
   text = std::string(grundlage::text::prefix_code_points(buffer, limit));
   return true;
 }
@@ -70,7 +70,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
   if (inputs.datum.ground == current) {
     ImGui::TextColored(accent, "%s", ground_storey_text(inputs, current).c_str());
   } else {
-    if (studio::button(ground_storey_text(inputs, current).c_str())) {
+    if (look::button(ground_storey_text(inputs, current).c_str())) {
       set_ground_storey(inputs, current);
       changed = true;
     }
@@ -92,10 +92,10 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
     const float width = std::max(ImGui::GetContentRegionAvail().x - 62, 60.0f);
     changed |= limited_text_field("##label", plane.label, 36, {}, width);
     ImGui::SameLine();
-    if (studio::small_button("Lösen")) release = k;
+    if (look::small_button("Lösen")) release = k;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bezugsebene im Entwurf entfernen");
     ImGui::SetNextItemWidth(110);
-    if (studio::begin_combo("##Hoehenanker", plane_anchor_caption(inputs, plane, storeys).c_str())) {
+    if (look::begin_combo("##Hoehenanker", plane_anchor_caption(inputs, plane, storeys).c_str())) {
       // The choices begin with project zero, which the entries draw themselves.
       const std::vector<std::string> choices = plane_anchor_choices(inputs, storeys);
       std::optional<std::size_t> anchor;
@@ -118,7 +118,7 @@ bool show_storey_reference_body(StoreyInputs& inputs, std::size_t current, const
     remove_reference_plane(inputs, *release);
     changed = true;
   }
-  if (studio::button("+ Bezugsebene")) {
+  if (look::button("+ Bezugsebene")) {
     add_reference_plane(inputs, current);
     changed = true;
   }
@@ -138,7 +138,7 @@ bool show_height_reference_section(StoreyInputs& inputs, const House& house) {
 void edit_slab_edge_by_hand(app::EditorState& state, std::optional<std::size_t> n) {
   if (!state.document.model.house) return;
   if (auto wall = app::find_slab_edge_wall(state, n.value_or(state.document.model.house->active)))
-    studio::focus_plan_element(state, *wall);
+    auswahl::focus_plan_element(state, *wall);
   else
     app::show_status_notice(state, "Für den Anschluss fehlt eine passende Wand.", 1);
 }

@@ -123,7 +123,7 @@ void summary_row(const std::string& label, const std::string& value) {
                   ImGui::GetItemRectMin().y - style.FramePadding.y);
   const ImVec2 hi(ImGui::GetItemRectMax().x + style.FramePadding.x,
                   ImGui::GetItemRectMax().y + style.FramePadding.y);
-  ImGui::GetWindowDrawList()->AddRect(lo, hi, studio::col32(studio::border_grey), style.FrameRounding);
+  ImGui::GetWindowDrawList()->AddRect(lo, hi, look::col32(look::border_grey), style.FrameRounding);
   ImGui::Dummy(ImVec2(0, style.FramePadding.y));
 }
 
@@ -133,10 +133,10 @@ void show_storey_removal_summary(const Items& items, const projekt::Book& curren
   for (const SummaryRow& r : s.rows) summary_row(r.label, r.value);
   if (s.object_lines.empty()) return;
   ImGui::PushID(("objekte" + std::to_string(n)).c_str());
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::teal));
   if (ImFont* semi = plattform::gui::fonts().semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
-  const bool open = studio::collapsing_header("Betroffene Objekte mit Kennung");
+  const bool open = look::collapsing_header("Betroffene Objekte mit Kennung");
   ImGui::SetWindowFontScale(1.0f);
   if (plattform::gui::fonts().semi) ImGui::PopFont();
   ImGui::PopStyleColor();
@@ -190,16 +190,16 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
               middle = (top + bottom) / 2;
   const Diagram d = storey_removal_diagram(before, after, left, right, bottom);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const ImU32 slate = studio::col32(studio::muted);
+  const ImU32 slate = look::col32(look::muted);
   const auto paint = [&](const DiagramColumn& c, const char* label, ImU32 level_colour) {
     float x0 = 0, x1 = 0;
     for (const DiagramStorey& s : c.storeys) {
       dl->AddRectFilled(ImVec2(s.x0, s.y0),
                         ImVec2(s.x1, s.y1),
-                        s.kept ? studio::col32(studio::pale_teal) : studio::col32(studio::removal_fill));
+                        s.kept ? look::col32(look::pale_teal) : look::col32(look::removal_fill));
       dl->AddRect(ImVec2(s.x0, s.y0),
                   ImVec2(s.x1, s.y1),
-                  s.kept ? studio::col32(studio::teal) : studio::col32(studio::warning_red),
+                  s.kept ? look::col32(look::teal) : look::col32(look::warning_red),
                   0,
                   0,
                   1.0f);
@@ -210,8 +210,8 @@ void paint_storey_removal_diagram(const gebaeude::House& before, const gebaeude:
     dl->AddText(semi, 12, ImVec2(c.text_x, c.label_y), slate, label);
     dl->AddText(semi, 16, ImVec2(c.text_x, c.level_y), level_colour, c.roof_level.c_str());
   };
-  paint(d.before, "Dach bisher", studio::col32(studio::text_navy));
-  paint(d.after, "Dach danach", studio::col32(studio::teal));
+  paint(d.before, "Dach bisher", look::col32(look::text_navy));
+  paint(d.after, "Dach danach", look::col32(look::teal));
   const float centre = (left + right) / 2, start = centre - 13, end = start + 24;
   dl->AddLine(ImVec2(start, middle), ImVec2(end, middle), slate, 1.4f);
   const float turn = 36.0f * 3.14159265f / 180;
@@ -258,16 +258,16 @@ RemovalButton show_storey_removal_dialog(const projekt::Book& current, const Ite
   }
   // A refusal wraps at the dialog's edge: one long line would run past it.
   if (message) {
-    ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::warning_red));
+    ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::warning_red));
     ImGui::TextWrapped("%s", message->c_str());
     ImGui::PopStyleColor();
   }
   RemovalButton clicked = RemovalButton::none;
-  if (studio::button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
+  if (look::button("Abbrechen", ImVec2(0.41f * width, 0))) clicked = RemovalButton::cancel;
   ImGui::SameLine();
   ImGui::BeginDisabled(message.has_value());
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::warning_red));
-  if (studio::button((name + " löschen").c_str(), ImVec2(-1, 0))) clicked = RemovalButton::remove;
+  ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(look::warning_red));
+  if (look::button((name + " löschen").c_str(), ImVec2(-1, 0))) clicked = RemovalButton::remove;
   ImGui::PopStyleColor();
   ImGui::EndDisabled();
   ImGui::PopItemWidth();

@@ -53,7 +53,7 @@ grundlage::Result<void> outline_from_walls(StoreyInputs& inputs, const Items& it
 
 namespace {
 
-constexpr ImU32 accent = studio::col32(studio::teal);
+constexpr ImU32 accent = look::col32(look::teal);
 
 // The typed or dragged millimetres are stored as round(mm) / 1000; `width` 0 takes the available width.
 bool millimetre_field(const char* id, double& metres, float width) {
@@ -94,10 +94,9 @@ bool show_clear_height_steps(StoreyInputs& inputs, std::size_t storey, std::size
   const auto& fonts = plattform::gui::fonts();
   if (fonts.small) ImGui::PushFont(fonts.small);
   ImGui::PushStyleColor(ImGuiCol_Text, accent);
-  if (studio::button("+ 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, true), changed = true;
+  if (look::button("+ 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, true), changed = true;
   ImGui::SameLine();
-  if (studio::button("\u2212 15 cm"))
-    inputs.clear = stepped_clear_height(inputs.clear, false), changed = true;
+  if (look::button("\u2212 15 cm")) inputs.clear = stepped_clear_height(inputs.clear, false), changed = true;
   ImGui::PopStyleColor();
   if (fonts.small) ImGui::PopFont();
   if (is_top_storey(storey, storeys)) {
@@ -112,9 +111,9 @@ bool show_clear_height_steps(StoreyInputs& inputs, std::size_t storey, std::size
 SlabRowRequests show_apply_buttons() {
   SlabRowRequests r;
   const float width = (ImGui::GetContentRegionAvail().x - 9) / 2;
-  r.apply_requested = studio::semi_choice_button(width, "Übernehmen", false).clicked;
+  r.apply_requested = look::semi_choice_button(width, "Übernehmen", false).clicked;
   ImGui::SameLine(0, 9);
-  auto variant = studio::semi_choice_button(width, "Mit KI-Variante", true);
+  auto variant = look::semi_choice_button(width, "Mit KI-Variante", true);
   r.apply_with_variant_requested = variant.clicked;
   if (variant.hovered)
     ImGui::SetTooltip(
@@ -132,12 +131,12 @@ bool show_outline_point_row(std::size_t number, Pt& point) {
 SlabRowRequests show_outline_body(StoreyInputs& inputs, std::size_t storey, std::size_t storeys) {
   SlabRowRequests r;
   const std::string header = "Kontur und Eckpunkte###Kontur" + std::to_string(storey);
-  if (!studio::collapsing_header(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return r;
+  if (!look::collapsing_header(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return r;
   ImGui::TextWrapped(
       "Die Kontur bleibt beim Verschieben einer Wand erhalten. Hier kannst du sie neu aus den Außenachsen "
       "ableiten.");
-  r.outline_from_walls_requested = studio::button("Kontur aus Wandachsen");
-  if (is_top_storey(storey, storeys) && studio::button("Diese Kontur für das Dach")) {
+  r.outline_from_walls_requested = look::button("Kontur aus Wandachsen");
+  if (is_top_storey(storey, storeys) && look::button("Diese Kontur für das Dach")) {
     copy_outline_to_roof(inputs);
     r.outline_changed = true;
   }

@@ -22,10 +22,10 @@ inline constexpr std::size_t raster_min_items = 2000;
 struct Rgb {
   std::uint8_t r, g, b;
 };
-inline constexpr Rgb background_colour = studio::rgb_as<Rgb>(studio::pale_grey_blue),
-                     outline_fill_colour = studio::rgb_as<Rgb>(studio::pale_teal),
-                     wall_colour = studio::rgb_as<Rgb>(studio::muted),
-                     accent_colour = studio::rgb_as<Rgb>(studio::teal);
+inline constexpr Rgb background_colour = look::rgb_as<Rgb>(look::pale_grey_blue),
+                     outline_fill_colour = look::rgb_as<Rgb>(look::pale_teal),
+                     wall_colour = look::rgb_as<Rgb>(look::muted),
+                     accent_colour = look::rgb_as<Rgb>(look::teal);
 
 struct StampBounds {
   Pt min, max;

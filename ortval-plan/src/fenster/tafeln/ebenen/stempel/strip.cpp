@@ -26,12 +26,12 @@ long moved(long mm) {
 
 // "Parallel ausarbeiten" and, where more than 97 points remain, "Manuell".
 void variant_buttons(DetailStripRequests& out) {
-  const auto parallel = studio::semi_choice_button(0, "Parallel ausarbeiten", true);
+  const auto parallel = look::semi_choice_button(0, "Parallel ausarbeiten", true);
   out.parallel_requested = parallel.clicked;
   if (parallel.hovered) ImGui::SetTooltip("Vorschlag für den übernommenen Modellstand anfordern");
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x <= 97) return;
-  const auto manual = studio::semi_choice_button(0, "Manuell", false);
+  const auto manual = look::semi_choice_button(0, "Manuell", false);
   out.manual_requested = manual.clicked;
   if (manual.hovered) ImGui::SetTooltip("Den gleichen Anschluss selbst bearbeiten");
 }
@@ -71,7 +71,7 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
   DetailStripRequests out;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(24, 30));
-  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 15, "ai", studio::col32(studio::teal));
+  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + 12, at.y + 15, "ai", look::col32(look::teal));
   ImGui::SameLine();
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
   ImGui::TextUnformatted("Detail-KI");
@@ -84,11 +84,11 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
       ImGui::TextUnformatted("Du kannst weiterzeichnen.");
     }
     ImGui::SameLine();
-    out.back_to_plan = studio::semi_choice_button(0, "Im Grundriss weiter", true).clicked;
+    out.back_to_plan = look::semi_choice_button(0, "Im Grundriss weiter", true).clicked;
   } else if (readings.waiting > 0) {
     ImGui::TextUnformatted((std::to_string(readings.waiting) + " Entwurf offen").c_str());
     ImGui::SameLine();
-    out.detail_review_requested = studio::semi_choice_button(0, "Änderungen prüfen", true).clicked;
+    out.detail_review_requested = look::semi_choice_button(0, "Änderungen prüfen", true).clicked;
   } else if (const std::string text = variant_text(house, ImGui::GetContentRegionAvail().x); !text.empty()) {
     ImGui::TextUnformatted(text.c_str());
     ImGui::SameLine();

@@ -22,11 +22,11 @@
 namespace ortval::einstieg {
 namespace {
 
-const ImU32 navy = studio::col32(studio::text_navy);
-const ImU32 grey = studio::col32(studio::muted);
-const ImU32 teal = studio::col32(studio::teal);
-const ImU32 pale_teal = studio::col32(studio::pale_teal);
-const ImU32 border = studio::col32(studio::border_grey);
+const ImU32 navy = look::col32(look::text_navy);
+const ImU32 grey = look::col32(look::muted);
+const ImU32 teal = look::col32(look::teal);
+const ImU32 pale_teal = look::col32(look::pale_teal);
+const ImU32 border = look::col32(look::border_grey);
 
 const CommandCatalogueEntry& entry_of(std::size_t row) {
   return command_catalogue()[row];
@@ -46,8 +46,8 @@ void draw_plan_sketch(ImDrawList* draw, ImVec2 origin) {
     if (it.kind == gebaeude::Kind::wall) {
       const double lift = it.height * lift_per_metre;
       const ImVec2 quad[4] = {at(it.a, 0), at(it.b, 0), at(it.b, lift), at(it.a, lift)};
-      draw->AddConvexPolyFilled(quad, 4, studio::col32(studio::entry_tile));
-      draw->AddPolyline(quad, 4, studio::col32(studio::text_navy, 160), ImDrawFlags_Closed, 1.0f);
+      draw->AddConvexPolyFilled(quad, 4, look::col32(look::entry_tile));
+      draw->AddPolyline(quad, 4, look::col32(look::text_navy, 160), ImDrawFlags_Closed, 1.0f);
     } else if (it.kind == gebaeude::Kind::window) {
       const double mid = (it.sill + it.height / 2) * lift_per_metre;
       draw->AddLine(at(it.a, mid), at(it.b, mid), teal, 2.0f);
@@ -63,7 +63,7 @@ bool draw_start_banner() {
   const float width = ImGui::GetContentRegionAvail().x;
   const float height = 150;
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), studio::col32(studio::pale_grey_blue), 8);
+  draw->AddRectFilled(top, ImVec2(top.x + width, top.y + height), look::col32(look::pale_grey_blue), 8);
   draw->AddRect(top, ImVec2(top.x + width, top.y + height), border, 8);
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
   // The brand word before ".plan", as the program's title names it.
@@ -76,7 +76,7 @@ bool draw_start_banner() {
   bool closed = false;
   ImGui::SetCursorScreenPos(ImVec2(top.x + width - 40, top.y + 8));
   ImGui::PushID("einstieg_schliessen");
-  const studio::ToolResponse close = studio::tool_button(32, 30, "close", "", false, false);
+  const look::ToolResponse close = look::tool_button(32, 30, "close", "", false, false);
   ImGui::PopID();
   if (close.hovered) ImGui::SetTooltip("Schließen   Esc");
   closed = close.clicked;
@@ -103,9 +103,9 @@ EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_vie
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImVec2 bottom(top.x + width, top.y + height);
   const bool lit = enabled && (highlighted || r.hovered);
-  draw->AddRectFilled(top, bottom, lit ? pale_teal : studio::col32(studio::white), 8);
+  draw->AddRectFilled(top, bottom, lit ? pale_teal : look::col32(look::white), 8);
   draw->AddRect(top, bottom, highlighted && enabled ? teal : border, 8, 0, highlighted ? 1.5f : 1.0f);
-  const ImU32 ink = enabled ? navy : studio::col32(studio::disabled_grey);
+  const ImU32 ink = enabled ? navy : look::col32(look::disabled_grey);
   symbole::paint_icon(draw, top.x + 24, top.y + height / 2, e.icon, enabled ? teal : ink);
   const auto& fonts = plattform::gui::fonts();
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
@@ -119,7 +119,7 @@ EntryResponse draw_command_entry(const CommandCatalogueEntry& e, std::string_vie
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(12, 1e9f, 0, key.c_str());
     const ImVec2 badge(bottom.x - 14 - size.x - 12, top.y + height / 2 - 11);
     draw->AddRectFilled(
-        badge, ImVec2(badge.x + size.x + 12, badge.y + 22), studio::col32(studio::entry_badge), 5);
+        badge, ImVec2(badge.x + size.x + 12, badge.y + 22), look::col32(look::entry_badge), 5);
     draw->AddText(ImGui::GetFont(), 12, ImVec2(badge.x + 6, badge.y + 4), grey, key.c_str());
   }
   ImGui::Dummy(ImVec2(0, 2));
@@ -224,7 +224,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
       }
       ImGui::Dummy(ImVec2(0, 4));
       ImGui::PushStyleColor(ImGuiCol_Text, teal);
-      if (studio::selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
+      if (look::selectable("Einstellungen   ·   KI und Konto", false, 0, ImVec2(0, 22)))
         if (const CommandCatalogueEntry* account = find_command("KI und Konto"))
           choose_row(static_cast<std::size_t>(account - command_catalogue().data()));
       ImGui::PopStyleColor();

@@ -65,7 +65,7 @@ void mark_only_group(const WindowGroup& g) {
 void show_window_group_header(const WindowGroup& g) {
   ImGui::PushID(static_cast<int>(g.number));
   pieces::heading(window_group_heading(g), 13, pieces::kAccent);
-  if (studio::button("Nur diese Gruppe markieren")) mark_only_group(g);
+  if (look::button("Nur diese Gruppe markieren")) mark_only_group(g);
   ImGui::PopID();
 }
 
@@ -99,7 +99,7 @@ void show_workshop_window_list(const std::vector<kontrolle::WorkshopListEntry>& 
     const ImVec2 bottom(std::max(inner.x, top.x + ImGui::GetContentRegionAvail().x - margin) + margin,
                         inner.y + margin);
     draw_list->ChannelsSetCurrent(0);
-    const studio::Rgb fill = r.marked ? studio::pale_teal : studio::pale_grey_blue;
+    const look::Rgb fill = r.marked ? look::pale_teal : look::pale_grey_blue;
     draw_list->AddRectFilled(top, bottom, IM_COL32(fill.r, fill.g, fill.b, 255), rounding);
     draw_list->ChannelsMerge();
     ImGui::SetCursorScreenPos(ImVec2(top.x, bottom.y));

@@ -149,7 +149,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
                                    0);
   auto ids = current_selection_ids(s);
   plan::toggle_selection(ids, item->id);
-  studio::select_plan_elements(s, as_list(ids));
+  auswahl::select_plan_elements(s, as_list(ids));
 }
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
@@ -166,12 +166,12 @@ void start_element_drag(app::EditorState& s, const FieldInput& in) {
         part = app::DragPart::EndB;
       if (part) {
         std::uint32_t id = sel->id;
-        studio::select_plan_element(s, id);  // resets the interaction and refreshes the copy
+        auswahl::select_plan_element(s, id);  // resets the interaction and refreshes the copy
         s.project_view.placement = app::Placement{s.document.items, press, id, *part};
         return;
       }
     }
-  studio::select_plan_element(s, hit);
+  auswahl::select_plan_element(s, hit);
   if (hit) s.project_view.placement = app::Placement{s.document.items, press, *hit, app::DragPart::Whole};
 }
 
@@ -281,7 +281,7 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
     pi.window->current = in.pointer;
     handled = true;
     if (in.primary_released || in.drag_stopped)
-      studio::select_plan_elements(s, as_list(window_selection_ids(s, *pi.window)));
+      auswahl::select_plan_elements(s, as_list(window_selection_ids(s, *pi.window)));
   }
   if (drive_offset(pi.offset, pi.press, in)) handled = true;
 
@@ -304,7 +304,7 @@ std::string selection_window_label(const app::EditorState& s) {
   const auto& w = s.project_view.plan_interaction.window;
   if (!w) return {};
   return std::string(w->current.x >= w->start.x ? "Vollständig" : "Kreuzend") + "   ·   " +
-         objects(studio::selected_objects(s).size());
+         objects(auswahl::selected_objects(s).size());
 }
 
 std::string offset_pointer_label(const app::ProjectView& s) {

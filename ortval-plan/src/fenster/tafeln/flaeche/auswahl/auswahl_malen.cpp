@@ -20,11 +20,11 @@ using gebaeude::Item;
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-constexpr ImU32 teal = studio::col32(studio::teal);
-constexpr ImU32 blue = studio::col32(studio::selection_blue);
-constexpr ImU32 red = studio::col32(studio::warning_red);
-constexpr ImU32 muted = studio::col32(studio::muted);
-constexpr ImU32 navy = studio::col32(studio::selection_navy);
+constexpr ImU32 teal = look::col32(look::teal);
+constexpr ImU32 blue = look::col32(look::selection_blue);
+constexpr ImU32 red = look::col32(look::warning_red);
+constexpr ImU32 muted = look::col32(look::muted);
+constexpr ImU32 navy = look::col32(look::selection_navy);
 
 ImVec2 at(const GestureFrame& f, Pt p) {
   return ImVec2(float(f.origin_x + p.x * f.zoom), float(f.origin_y + p.y * f.zoom));
@@ -99,7 +99,7 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
 
   if (o.pick_in_plan && f.pointer) {
     ImVec2 q = at(f, *f.pointer);
-    p->AddCircleFilled(q, 4.5f, studio::col32(studio::white));
+    p->AddCircleFilled(q, 4.5f, look::col32(look::white));
     p->AddCircle(q, 4.5f, teal, 0, 1.7f);
     plan::paint_label_box(p, f.field, q.x + 13, q.y + 12, offset_pointer_label(s.project_view), teal);
   }

@@ -28,8 +28,8 @@ using analyse::folgen::Opening;
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-const ImVec4 dark = studio::vec4(studio::text_navy), grey = studio::vec4(studio::muted),
-             teal = studio::vec4(studio::teal), red = studio::vec4(studio::warning_red);
+const ImVec4 dark = look::vec4(look::text_navy), grey = look::vec4(look::muted),
+             teal = look::vec4(look::teal), red = look::vec4(look::warning_red);
 
 // A semibold line; a size of 0 keeps the face's own size.
 void semi_text(const ImVec4& colour, const std::string& text, float size = 0) {
@@ -259,7 +259,7 @@ void planbezuege_tab(const WallConsequence& e, std::optional<planbuch::Drawing>&
     ImGui::PushID(int(d.page * 4096 + d.slot));
     const std::string line = d.nr + "   ·   " + d.index + "   ·   " + d.label;
     if (e.current) {
-      if (studio::selectable(line.c_str())) target = d;
+      if (look::selectable(line.c_str())) target = d;
     } else {
       ImGui::TextColored(dark, "%s", line.c_str());
     }
@@ -290,29 +290,29 @@ void show_consequence_row(ConsequencesView& view, std::size_t i, float width) {
   if (ImGui::InvisibleButton("##zeile", ImVec2(width, h))) select_consequence_row(view, i);
   const bool lit = ImGui::IsItemHovered() || view.selected == i;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (lit) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + h), studio::col32(studio::pale_teal));
-  if (view.selected == i) dl->AddRectFilled(p, ImVec2(p.x + 3, p.y + 27), studio::col32(studio::teal));
+  if (lit) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + h), look::col32(look::pale_teal));
+  if (view.selected == i) dl->AddRectFilled(p, ImVec2(p.x + 3, p.y + 27), look::col32(look::teal));
   ImFont* semi = plattform::gui::fonts().semi;
   ImFont* font = semi ? semi : ImGui::GetFont();
   const float y = p.y + (h - 12) / 2;
   dl->AddText(font,
               12,
               ImVec2(p.x + 9, y),
-              studio::col32(studio::text_navy),
+              look::col32(look::text_navy),
               ("#" + std::to_string(s.shape.wall.id)).c_str());
   dl->AddText(font,
               12,
               ImVec2(p.x + 9 + 0.18f * width, y),
-              studio::col32(studio::muted),
+              look::col32(look::muted),
               short_storey_name(s.at.name).c_str());
   dl->AddText(font,
               12,
               ImVec2(p.x + 9 + 0.38f * width, y),
-              consequence_differs(e) ? studio::col32(studio::teal) : studio::col32(studio::muted),
+              consequence_differs(e) ? look::col32(look::teal) : look::col32(look::muted),
               consequence_status(e).c_str());
   const std::string net = format_decimal_comma(s.net, 3) + " m²";
   const float tw = font->CalcTextSizeA(12, FLT_MAX, 0, net.c_str()).x;
-  dl->AddText(font, 12, ImVec2(p.x + width - 8 - tw, y), studio::col32(studio::text_navy), net.c_str());
+  dl->AddText(font, 12, ImVec2(p.x + width - 8 - tw, y), look::col32(look::text_navy), net.c_str());
   ImGui::PopID();
 }
 
@@ -368,7 +368,7 @@ void show_consequence_list(ConsequencesView& view, float w, float h) {
 
 // The editor's choice button in the semibold face, highlighted when selected.
 bool choice_button(const char* label, float width, bool selected) {
-  return studio::semi_choice_button(width, label, selected).clicked;
+  return look::semi_choice_button(width, label, selected).clicked;
 }
 
 }  // namespace
@@ -409,7 +409,7 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   if (!ImGui::IsItemVisible()) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 e(o.x + width, o.y + height);
-  dl->AddRectFilled(o, e, studio::col32(studio::dark_ink), 6.0f);
+  dl->AddRectFilled(o, e, look::col32(look::dark_ink), 6.0f);
   // Every text of the figure is semibold: 13 pt for the opening labels, 12 pt for the rest.
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   auto text_size = [&](float size, const std::string& t) {
@@ -430,14 +430,14 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   const double g = elevation_grid_step(scale);
   for (int k = 1; k <= int(width / g); ++k)
     dl->AddLine(
-        ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), studio::col32(studio::dark_grid));
+        ImVec2(o.x + float(k * g), o.y), ImVec2(o.x + float(k * g), e.y), look::col32(look::dark_grid));
   for (int k = 1; k <= int(height / g); ++k)
     dl->AddLine(
-        ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), studio::col32(studio::dark_grid));
+        ImVec2(o.x, o.y + float(k * g)), ImVec2(e.x, o.y + float(k * g)), look::col32(look::dark_grid));
   const float x0 = float((o.x + e.x) / 2 - lmax * scale / 2), x1 = float(x0 + len * scale), yb = e.y - 40;
   const float top = float(yb - d.shape.wall.height * scale);
-  dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, yb), studio::col32(studio::dark_block));
-  dl->AddRect(ImVec2(x0, top), ImVec2(x1, yb), studio::col32(studio::dark_outline), 0, 0, 1.3f);
+  dl->AddRectFilled(ImVec2(x0, top), ImVec2(x1, yb), look::col32(look::dark_block));
+  dl->AddRect(ImVec2(x0, top), ImVec2(x1, yb), look::col32(look::dark_outline), 0, 0, 1.3f);
   auto rect_of = [&](const Opening& h) {
     return std::pair(
         ImVec2(float(x0 + h.range[0] * scale), float(yb - (h.item.sill + h.item.height) * scale)),
@@ -463,10 +463,8 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     ImGui::PopID();
     const bool is_selected = selection.set && selection.id == h.item.id;
     if (is_selected) chosen = h.range;
-    const ImU32 outline =
-        is_selected || hovered ? studio::col32(studio::light_teal) : studio::col32(studio::white);
-    dl->AddRectFilled(
-        r0, r1, is_selected ? studio::col32(studio::dark_selected) : studio::col32(studio::dark_ink));
+    const ImU32 outline = is_selected || hovered ? look::col32(look::light_teal) : look::col32(look::white);
+    dl->AddRectFilled(r0, r1, is_selected ? look::col32(look::dark_selected) : look::col32(look::dark_ink));
     dl->AddRect(r0, r1, outline, 0, 0, 1.6f);
     if (h.item.kind == gebaeude::Kind::window && r1.x - r0.x > 14 && r1.y - r0.y > 14) {
       const ImU32 c = outline;
@@ -482,7 +480,7 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
     }
   }
   if (p) {
-    const ImU32 orange = studio::col32(studio::old_amber);
+    const ImU32 orange = look::col32(look::old_amber);
     const double plen = length_of(p->shape.wall);
     if (std::abs(plen - len) > 1e-6 || std::abs(p->shape.wall.height - d.shape.wall.height) > 1e-6)
       dl->AddRect(ImVec2(x0, float(yb - p->shape.wall.height * scale)),
@@ -504,20 +502,20 @@ void paint_wall_elevation(float width, float height, const WallConsequence& entr
   const float y = yb + 12;
   for (std::size_t i = 0; i + 1 < stations.size(); ++i) {
     const float xa = float(x0 + stations[i] * scale), xb = float(x0 + stations[i + 1] * scale);
-    dl->AddLine(ImVec2(xa, y), ImVec2(xb, y), studio::col32(studio::white), 1.0f);
+    dl->AddLine(ImVec2(xa, y), ImVec2(xb, y), look::col32(look::white), 1.0f);
     for (float x : {xa, xb})
-      dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), studio::col32(studio::white), 1.2f);
+      dl->AddLine(ImVec2(x - 2.5f, y + 4), ImVec2(x + 2.5f, y - 4), look::col32(look::white), 1.2f);
     const std::string t = format_millimetres(stations[i + 1] - stations[i]);
     if (xb - xa > 7.0f * float(t.size()) + 5) {
-      put(12, ImVec2((xa + xb - text_size(12, t).x) / 2, y + 4), studio::col32(studio::white), t);
+      put(12, ImVec2((xa + xb - text_size(12, t).x) / 2, y + 4), look::col32(look::white), t);
     }
   }
   const std::string head = "Wand #" + std::to_string(d.shape.wall.id) + "    ·    " +
                            format_millimetres(len) + " × " + format_millimetres(d.shape.wall.height) + " mm";
-  put(12, ImVec2(o.x + 10, o.y + 7), studio::col32(studio::white), head);
+  put(12, ImVec2(o.x + 10, o.y + 7), look::col32(look::white), head);
   auto centred = [&](float cx, const char* t) {
     const ImVec2 ts = text_size(12, t);
-    put(12, ImVec2(cx - ts.x / 2, yb - ts.y / 2), studio::col32(studio::dark_outline), t);
+    put(12, ImVec2(cx - ts.x / 2, yb - ts.y / 2), look::col32(look::dark_outline), t);
   };
   centred(x0 - 14, "A");
   centred(len == 0 ? x1 - 14 : x1 + 14, "B");
@@ -562,12 +560,12 @@ namespace {
 // was clicked.
 bool scope_choice_entry(const ConsequenceScope& current, const ConsequenceScope& candidate,
                         const std::string& label) {
-  return studio::selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
+  return look::selectable(label.c_str(), same_scope(candidate, current)) && !same_scope(candidate, current);
 }
 
 void show_scope_choices(const ConsequencesView& view, std::optional<ConsequenceScope>& chosen) {
   ImGui::SetNextItemWidth(134);
-  if (!studio::begin_combo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) return;
+  if (!look::begin_combo("##Wandumfang", std::string(scope_name(view.scope.kind)).c_str())) return;
   for (const ScopeChoice& c : scope_choices(view))
     if (scope_choice_entry(view.scope, c.scope, c.label)) chosen = c.scope;
   ImGui::EndCombo();
@@ -576,9 +574,9 @@ void show_scope_choices(const ConsequencesView& view, std::optional<ConsequenceS
 // Narrow: the page switch "Werte"/"Übersicht"; wide: the counts line.
 void show_consequence_counts(bool narrow, const ConsequencesView& view, std::uint8_t& narrow_page) {
   if (narrow) {
-    if (studio::selectable("Werte", narrow_page == 1, 0, ImVec2(60, 0))) narrow_page = 1;
+    if (look::selectable("Werte", narrow_page == 1, 0, ImVec2(60, 0))) narrow_page = 1;
     ImGui::SameLine();
-    if (studio::selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
+    if (look::selectable("Übersicht", narrow_page == 0, 0, ImVec2(80, 0))) narrow_page = 0;
   } else {
     rahmen::text(consequence_counts_line(view), 12, rahmen::kSlate);
   }
@@ -646,7 +644,7 @@ void show_report_actions(ConsequencesView& view, bool& close, const ChooseFolder
   if (choice_button("Zum Plan", 100, false)) close = true;
   if (choose_folder) {
     ImGui::SameLine();
-    if (studio::button("Bericht …")) export_consequence_report(view, choose_folder);
+    if (look::button("Bericht …")) export_consequence_report(view, choose_folder);
   }
   show_check_buttons(view, width);
 }

@@ -13,7 +13,7 @@
 namespace ortval::gebaeude {
 namespace {
 
-const ImVec4 warning = studio::vec4(studio::warning_red);
+const ImVec4 warning = look::vec4(look::warning_red);
 
 // As the header's "•" counts it: a restored work state is no saved project yet.
 bool unkept_model(const app::Document& state) {
@@ -48,13 +48,13 @@ bool offers_keep_work_state(const app::EditorState& state, bool detail_jobs) {
 }
 
 void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jobs) {
-  if (studio::button("Weiterarbeiten")) choice = UnsavedChoice::keep_working;
+  if (look::button("Weiterarbeiten")) choice = UnsavedChoice::keep_working;
   ImGui::SameLine();
   ImGui::PushStyleColor(ImGuiCol_Text, warning);
-  if (studio::button("Verwerfen")) choice = UnsavedChoice::discard;
+  if (look::button("Verwerfen")) choice = UnsavedChoice::discard;
   ImGui::PopStyleColor();
   ImGui::SameLine();
-  if (studio::button(detail_jobs ? "Nur Modell speichern" : "Modell speichern"))
+  if (look::button(detail_jobs ? "Nur Modell speichern" : "Modell speichern"))
     choice = UnsavedChoice::save_model;
 }
 
@@ -81,7 +81,7 @@ void show_unsaved_changes_dialog(const app::OpenSource& action, const app::Edito
     ImGui::SetWindowFontScale(1.0f);
   }
   if (offers_keep_work_state(state, context.detail_jobs) &&
-      studio::button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
+      look::button("Arbeitsstand lokal behalten und fortfahren", ImVec2(492, 34)))
     choice = UnsavedChoice::keep_work_state;
   unsaved_choice_buttons(choice, context.detail_jobs);
 }

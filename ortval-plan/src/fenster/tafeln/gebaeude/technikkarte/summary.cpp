@@ -12,7 +12,7 @@
 namespace ortval::gebaeude {
 namespace {
 
-const ImVec4 secondary = studio::vec4(studio::muted);
+const ImVec4 secondary = look::vec4(look::muted);
 
 void sized(float size, const std::string& text, const ImVec4& colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -42,7 +42,7 @@ void services_export_button(bool& export_clicked, bool draft_open, std::size_t f
   const bool enabled = !draft_open && fixtures > 0;
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  if (studio::button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
+  if (look::button("      CSV-Liste", ImVec2(112, 31))) export_clicked = true;
   symbole::paint_icon(
       ImGui::GetWindowDrawList(), at.x + 16, at.y + 15.5f, "export", ImGui::GetColorU32(ImGuiCol_Text));
   ImGui::EndDisabled();
@@ -56,9 +56,9 @@ void show_services_summary(const std::vector<technik::Node>& entries, const proj
                            const std::vector<Item>& working, bool draft_open, bool& export_clicked) {
   const ServicesTotals t = services_totals(entries, model, working);
   const float width = ImGui::GetContentRegionAvail().x;
-  sized(12, "Alle Ebenen", studio::vec4(studio::text_navy));
-  sized(13, "Elektro   " + format_power(t.electric), studio::vec4(studio::teal));
-  sized(13, "Luft   " + format_airflow(t.air), studio::vec4(studio::air_orange));
+  sized(12, "Alle Ebenen", look::vec4(look::text_navy));
+  sized(13, "Elektro   " + format_power(t.electric), look::vec4(look::teal));
+  sized(13, "Luft   " + format_airflow(t.air), look::vec4(look::air_orange));
   sized(13, std::to_string(t.entries) + " / " + std::to_string(t.fixtures) + " zugeordnet", secondary);
   services_export_button(export_clicked, draft_open, t.fixtures);
   if (width > 190) sized(12, "Entwurfswerte im Grundriss", secondary);

@@ -36,9 +36,9 @@ constexpr float half_pi = std::numbers::pi_v<float> / 2;
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-const ImU32 navy = studio::col32(studio::dark_ink), slate = studio::col32(studio::muted),
-            teal = studio::col32(studio::teal), red = studio::col32(studio::warning_red),
-            brown = studio::col32(studio::terrain_brown);
+const ImU32 navy = look::col32(look::dark_ink), slate = look::col32(look::muted),
+            teal = look::col32(look::teal), red = look::col32(look::warning_red),
+            brown = look::col32(look::terrain_brown);
 ImVec2 im(ScreenPoint p) {
   return ImVec2(p.x, p.y);
 }
@@ -199,7 +199,7 @@ void paint_preview_triangles(ImDrawList* dl, const PreviewView& view, std::vecto
     for (int k = 0; k < 3; ++k) p[k] = im(corners[k]);
     const ImU32 fill = rgb(t.rgb[0], t.rgb[1], t.rgb[2]);
     dl->AddTriangleFilled(p[0], p[1], p[2], fill);
-    dl->AddPolyline(p, 3, studio::col32(studio::muted, 102), ImDrawFlags_Closed, 0.6f);
+    dl->AddPolyline(p, 3, look::col32(look::muted, 102), ImDrawFlags_Closed, 0.6f);
   }
 }
 
@@ -211,7 +211,7 @@ void draw_preview_badge(ImDrawList* dl, ScreenPoint at, const std::string& text,
   ImFont* font = semi ? semi : ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(11.0f, FLT_MAX, 0, text.c_str());
   dl->AddText(
-      font, 11.0f, ImVec2(at.x - size.x / 2, at.y - size.y / 2), studio::col32(studio::white), text.c_str());
+      font, 11.0f, ImVec2(at.x - size.x / 2, at.y - size.y / 2), look::col32(look::white), text.c_str());
 }
 
 std::optional<std::size_t> pick_preview_point(const PreviewView& view, const Terrain& terrain,
@@ -298,7 +298,7 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
     apply_preview_drag(state, ImGui::GetIO().MouseDelta.x, ImGui::GetIO().MouseDelta.y);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + size.x, origin.y + size.y);
-  dl->AddRectFilled(origin, end, studio::col32(studio::pale_grey_blue), 6.0f);
+  dl->AddRectFilled(origin, end, look::col32(look::pale_grey_blue), 6.0f);
   dl->PushClipRect(origin, end, true);
   auto centred_hint = [&](const char* text) {
     ImFont* semi = plattform::gui::fonts().semi;
@@ -399,17 +399,17 @@ void draw_terrain_preview(TerrainDialogState& state, float height) {
           const auto side =
               project_preview_quad(view, {rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
           ImVec2 q[4] = {im(side[0]), im(side[1]), im(side[2]), im(side[3])};
-          dl->AddConvexPolyFilled(q,
-                                  4,
-                                  f % 2 == 0 ? studio::col32(studio::terrain_face_dark)
-                                             : studio::col32(studio::terrain_face_light));
+          dl->AddConvexPolyFilled(
+              q,
+              4,
+              f % 2 == 0 ? look::col32(look::terrain_face_dark) : look::col32(look::terrain_face_light));
           dl->AddPolyline(q, 4, navy, ImDrawFlags_Closed, 1.0f);
         }
       }
       const auto roof = project_preview_quad(view, rings.back());
       ImVec2 top[4];
       for (int i = 0; i < 4; ++i) top[i] = im(roof[i]);
-      dl->AddConvexPolyFilled(top, 4, studio::col32(studio::terrain_top));
+      dl->AddConvexPolyFilled(top, 4, look::col32(look::terrain_top));
       dl->AddPolyline(top, 4, teal, ImDrawFlags_Closed, 1.6f);
     }
     summary = "Grundstück " + format_two_decimals(shoelace_area(boundary)) + " m²   ·   Gelände " +
@@ -453,22 +453,22 @@ grundlage::Result<std::string> export_site_geometry(const TerrainDialogState& st
 void open_site_file(const TerrainDialogState& state, app::Session& editor, bool update) {
   const bool free = state.free_mode;
   if (update)
-    studio::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
+    dateiwahl::ask_for_file(editor.file_chooser, free_update_tag, "OBJ aktualisieren", {{"obj", {"obj"}}});
   else
-    studio::ask_for_file(editor.file_chooser,
-                         free ? free_tag : terrain_tag,
-                         free ? "OBJ öffnen" : "Gelände-CSV öffnen",
-                         {{free ? "obj" : "csv", {free ? "obj" : "csv"}}});
+    dateiwahl::ask_for_file(editor.file_chooser,
+                            free ? free_tag : terrain_tag,
+                            free ? "OBJ öffnen" : "Gelände-CSV öffnen",
+                            {{free ? "obj" : "csv", {free ? "obj" : "csv"}}});
 }
 
 namespace {
 
 void take_picked_site_files(TerrainDialogState& state, app::Session& editor) {
-  if (auto path = studio::take_picked_file(editor.file_chooser, terrain_tag))
+  if (auto path = dateiwahl::take_picked_file(editor.file_chooser, terrain_tag))
     read_site_file(state, false, *path);
-  if (auto path = studio::take_picked_file(editor.file_chooser, free_tag))
+  if (auto path = dateiwahl::take_picked_file(editor.file_chooser, free_tag))
     read_site_file(state, false, *path);
-  if (auto path = studio::take_picked_file(editor.file_chooser, free_update_tag))
+  if (auto path = dateiwahl::take_picked_file(editor.file_chooser, free_update_tag))
     read_site_file(state, true, *path);
 }
 
@@ -478,17 +478,17 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool&
                           const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   const bool free = state.free_mode;
   take_picked_site_files(state, editor);
-  if (studio::button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
+  if (look::button(free ? "OBJ öffnen" : "Gelände-CSV öffnen")) open_site_file(state, editor, false);
   if (free) {
     ImGui::SameLine();
     ImGui::BeginDisabled(!state.site.free);
-    if (studio::button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
+    if (look::button("OBJ aktualisieren") && state.site.free) open_site_file(state, editor, true);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
   const bool exportable = free ? bool(state.site.free) : bool(state.site.land);
   ImGui::BeginDisabled(!exportable);
-  if (studio::button(free ? "OBJ exportieren" : "CSV exportieren") && exportable) {
+  if (look::button(free ? "OBJ exportieren" : "CSV exportieren") && exportable) {
     if (auto r = export_site_geometry(state, save_dialog); r) {
       state.notice = *r;
       state.error.clear();
@@ -499,22 +499,22 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::Session& editor, bool&
   ImGui::EndDisabled();
   if (free ? !state.site.free : !state.site.land) {
     ImGui::SameLine();
-    if (studio::button("Beispiel laden")) load_terrain_example(state);
+    if (look::button("Beispiel laden")) load_terrain_example(state);
   }
   if (!free) {
     ImGui::SameLine();
     const bool blocked = has_unreviewed_terrain_change(state);
     ImGui::BeginDisabled(blocked);
     // The toolkit's keyboard activation reaches disabled items too.
-    if (studio::button("Abtrag und Auftrag") && !blocked) earthworks_requested = true;
+    if (look::button("Abtrag und Auftrag") && !blocked) earthworks_requested = true;
     ImGui::EndDisabled();
     if (blocked && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst die Geländeänderung prüfen oder verwerfen.");
   }
   ImGui::SameLine();
-  if (studio::button("Draufsicht")) state.yaw = 0.0f, state.pitch = half_pi;
+  if (look::button("Draufsicht")) state.yaw = 0.0f, state.pitch = half_pi;
   ImGui::SameLine();
-  if (studio::button("Perspektive")) state.yaw = -0.39f, state.pitch = 0.66f;
+  if (look::button("Perspektive")) state.yaw = -0.39f, state.pitch = 0.66f;
 }
 
 void draw_terrain_side_panel(TerrainDialogState& state) {
@@ -529,17 +529,17 @@ void draw_terrain_side_panel(TerrainDialogState& state) {
 // "Quelldaten" with the three units; the current one highlighted, another clicked becomes the unit.
 void draw_free_unit_row(std::string& unit) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(studio::vec4(studio::muted), "Quelldaten");
+  ImGui::TextColored(look::vec4(look::muted), "Quelldaten");
   ImGui::SetWindowFontScale(1);
   for (const char* u : {"m", "cm", "mm"}) {
     ImGui::SameLine();
-    if (studio::selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
+    if (look::selectable(u, unit == u, 0, ImVec2(28, 0))) unit = u;
   }
 }
 
 void draw_free_reference_panel(TerrainDialogState& state) {
-  const ImVec4 dark = studio::vec4(studio::text_navy), slate_v = studio::vec4(studio::muted),
-               teal_v = studio::vec4(studio::teal), red_v = studio::vec4(studio::warning_red);
+  const ImVec4 dark = look::vec4(look::text_navy), slate_v = look::vec4(look::muted),
+               teal_v = look::vec4(look::teal), red_v = look::vec4(look::warning_red);
   ImFont* semi = plattform::gui::fonts().semi;
   // Each style has its own point size; the scale goes back to 1 after every line.
   auto semi_line = [&](const ImVec4& colour, const std::string& text, float size) {
@@ -569,7 +569,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
   else
     semi_line(red_v, "Offenes oder uneinheitliches Netz · kein Volumen", 12);
   draw_free_unit_row(mesh.meta.unit);
-  studio::checkbox("Referenz im 3D-Modell", &state.site.show_free);
+  look::checkbox("Referenz im 3D-Modell", &state.site.show_free);
   ImGui::Dummy(ImVec2(0, 6));
   semi_line(dark, "Kontrollpunkte im Projekt", 13);
   for (std::size_t k = 0; k < std::min<std::size_t>(3, mesh.nodes.size()); ++k) {
@@ -605,7 +605,7 @@ void draw_free_reference_panel(TerrainDialogState& state) {
 
 void show_body_fit_box(TerrainDialogState& state, bool plan_has_bodies) {
   if (state.free_mode || !plan_has_bodies) return;
-  studio::checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
+  look::checkbox("Baukörper an das neue Gelände anpassen", &state.fit_bodies);
 }
 
 void show_terrain_dialog_column(TerrainDialogState& state, app::Session& editor,

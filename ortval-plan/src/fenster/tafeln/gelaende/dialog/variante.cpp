@@ -18,18 +18,18 @@
 namespace ortval::gelaende {
 namespace {
 
-const ImVec4 teal = studio::vec4(studio::teal), ink = studio::vec4(studio::text_navy),
-             red = studio::vec4(studio::warning_red), hint = studio::vec4(studio::muted);
+const ImVec4 teal = look::vec4(look::teal), ink = look::vec4(look::text_navy),
+             red = look::vec4(look::warning_red), hint = look::vec4(look::muted);
 
 // The panel's texts are 12 points, its headings 16 in the semibold face.
 void hint_text(const std::string& text) {
   stuecke::add_hint_text(text, 12);
 }
-void line_text(const std::string& text, studio::Rgb colour) {
+void line_text(const std::string& text, look::Rgb colour) {
   stuecke::coloured_text(text, 12, colour);
 }
 void heading(const char* text) {
-  stuecke::heading(text, 16, studio::dark_ink);
+  stuecke::heading(text, 16, look::dark_ink);
 }
 
 std::vector<Pt> corners(const Variant& v) {
@@ -88,7 +88,7 @@ void variant_header_row(TerrainDialogState& state) {
   ImGui::SameLine(std::max(ImGui::GetContentRegionAvail().x - 90, 100.0f));
   const bool room = state.site.variants.size() < 12;
   ImGui::BeginDisabled(!room);
-  if (studio::button("+ Variante") && room) add_variant(state);
+  if (look::button("+ Variante") && room) add_variant(state);
   ImGui::EndDisabled();
 }
 
@@ -123,7 +123,7 @@ void show_variant_panel(TerrainDialogState& state) {
         "Eine Zeile je Punkt, Linie oder Grundstück. Als Trennzeichen dient das Semikolon. Lokale Meter mit "
         "Punkt oder Komma.");
     stuecke::monospace_text(
-        "P;P1;0;0;0.35\nP;P2;8;0;0.20\nP;P3;8;5;0.10\nB;P1;P3\nG;P1;P2;P3", 12, studio::text_navy);
+        "P;P1;0;0;0.35\nP;P2;8;0;0.20\nP;P3;8;5;0.10\nB;P1;P3\nG;P1;P2;P3", 12, look::text_navy);
     return;
   }
   std::vector<Pt> boundary;
@@ -141,7 +141,7 @@ void show_variant_panel(TerrainDialogState& state) {
     const bool selected = site.selected == i;
     dl->AddRectFilled(p,
                       ImVec2(p.x + width, p.y + 34),
-                      selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue),
+                      selected ? look::col32(look::pale_teal) : look::col32(look::pale_grey_blue),
                       4);
     const ImVec4 colour = !variant_inside_plot(v, boundary) ? red : selected ? teal : ink;
     const ImU32 c = ImGui::GetColorU32(colour);
@@ -162,17 +162,17 @@ void show_variant_panel(TerrainDialogState& state) {
       if (auto z = terrain_height_at(*site.land, state.triangles, v.p.x + v.width / 2, v.p.y + v.depth / 2))
         line_text("Mitte " + format_two_decimals(*z) + " m   ·   FFB relativ " +
                       format_two_decimals(v.base - *z) + " m",
-                  studio::teal);
+                  look::teal);
     } else {
-      line_text("Außerhalb des Grundstücks", studio::warning_red);
+      line_text("Außerhalb des Grundstücks", look::warning_red);
     }
     hint_text("Achsenfläche " + format_two_decimals(v.width * v.depth) + " m² × " + std::to_string(v.count) +
               (v.count == 1 ? " Ebene" : " Ebenen") +
               ". Geschosshöhe inklusive 33 cm Deckenaufbau. Kein Flächennachweis.");
   }
   stuecke::spaced_separator(6);
-  studio::checkbox("Gelände im 3D-Modell", &site.show_land);
-  if (site.work) line_text(earthworks_summary_line(*site.work), studio::teal);
+  look::checkbox("Gelände im 3D-Modell", &site.show_land);
+  if (site.work) line_text(earthworks_summary_line(*site.work), look::teal);
   if (state.picked_point < site.land->points.size()) {
     const Node& n = site.land->points[state.picked_point];
     hint_text(site.land->source + "   ·   " + std::to_string(site.land->points.size()) + " Punkte   ·   " +

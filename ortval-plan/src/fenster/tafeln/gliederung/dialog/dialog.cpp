@@ -38,7 +38,7 @@ void title_field(const char* id, const char* hint, std::string& text, float widt
   const std::string_view shown = grundlage::text::prefix_code_points(text, max_title_field);
   std::copy(shown.begin(), shown.end(), buf.begin());
   ImGui::SetNextItemWidth(width);
-  studio::input_text_with_hint(id, hint, buf.data(), buf.size());
+  look::input_text_with_hint(id, hint, buf.data(), buf.size());
   text = std::string(grundlage::text::prefix_code_points(buf.data(), max_title_field));
 }
 
@@ -167,7 +167,7 @@ std::vector<std::pair<std::string, std::string>> filtered_object_choices(const S
 }
 
 void show_structure_tree(StructureDialog& d) {
-  if (studio::selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
+  if (look::selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
   for (const auto& [path, id] : sorted_structure_nodes(d.structure)) {
     const Node& node = d.structure.nodes.at(id);
     const bool chosen = d.selected == id;
@@ -182,24 +182,24 @@ void show_structure_tree(StructureDialog& d) {
 void show_rename_row(StructureDialog& d) {
   title_field("##umbenennen", "", d.rename_title, std::max(ImGui::GetContentRegionAvail().x - 122, 60.0f));
   ImGui::SameLine();
-  if (studio::button("Umbenennen")) rename_selected_node(d);
+  if (look::button("Umbenennen")) rename_selected_node(d);
 }
 
 void add_area_row(StructureDialog& d) {
   title_field("##ergaenzen", "Name", d.new_title, std::max(ImGui::GetContentRegionAvail().x - 116, 60.0f));
   ImGui::SameLine();
-  if (studio::button("Hinzufügen")) add_child_node(d);
+  if (look::button("Hinzufügen")) add_child_node(d);
 }
 
 void show_object_choices(StructureDialog& d) {
   char buf[256];
   std::snprintf(buf, sizeof buf, "%s", d.filter.c_str());
   ImGui::SetNextItemWidth(240);
-  studio::input_text_with_hint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
+  look::input_text_with_hint("##filter", "Geschoss, Raum, Bauteil", buf, sizeof buf);
   d.filter = buf;
   for (const auto& [reference, text] : filtered_object_choices(d)) {
     ImGui::PushID(reference.c_str());
-    if (studio::selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
+    if (look::selectable(text.c_str(), reference == d.picked_ref)) d.picked_ref = reference;
     ImGui::PopID();
   }
 }
@@ -230,14 +230,14 @@ void show_structure_details(StructureDialog& d) {
     sized(14, "Direkte Zuordnungen");
     auto label = d.labels.find(d.picked_ref);
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 12, 160.0f));
-    if (studio::begin_combo("##planbezug", label != d.labels.end() ? label->second.c_str() : "Auswahl")) {
+    if (look::begin_combo("##planbezug", label != d.labels.end() ? label->second.c_str() : "Auswahl")) {
       show_object_choices(d);
       ImGui::EndCombo();
     }
     if (const std::string* area = assigned_area(d.structure, d.picked_ref))
       sized(12, "Bisher  ·  " + structure_path_label(d.structure, *area));
     ImGui::BeginDisabled(!can_assign_here(d));
-    if (studio::button("Hier zuordnen")) assign_picked_here(d);
+    if (look::button("Hier zuordnen")) assign_picked_here(d);
     ImGui::EndDisabled();
     ImGui::Dummy(ImVec2(0, 6));
     std::optional<std::string> released;
@@ -249,7 +249,7 @@ void show_structure_details(StructureDialog& d) {
     if (released) release_assignment(d, *released);
   }
   ImGui::Dummy(ImVec2(0, 8));
-  if (studio::button("Bereich entfernen")) remove_selected_node(d);
+  if (look::button("Bereich entfernen")) remove_selected_node(d);
 }
 
 grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::EditorState& state) {

@@ -27,27 +27,25 @@
 namespace ortval::greifen {
 namespace {
 
-constexpr ImU32 ink = studio::col32(studio::text_navy), accent = studio::col32(studio::teal),
-                active_colour = studio::col32(studio::active_brown),
-                background = studio::col32(studio::pale_grey_blue),
-                wall_face = studio::col32(studio::wall_face),
-                other_opening = studio::col32(studio::other_opening),
-                dark_mark = studio::col32(studio::dark_mark), glass = studio::col32(studio::glass),
-                leaf = studio::col32(studio::leaf), timber = studio::col32(studio::timber),
-                warning = studio::col32(studio::warning_red),
-                veil = studio::col32(studio::pale_grey_blue, 124), hatch = studio::col32(studio::muted, 112);
+constexpr ImU32 ink = look::col32(look::text_navy), accent = look::col32(look::teal),
+                active_colour = look::col32(look::active_brown),
+                background = look::col32(look::pale_grey_blue), wall_face = look::col32(look::wall_face),
+                other_opening = look::col32(look::other_opening), dark_mark = look::col32(look::dark_mark),
+                glass = look::col32(look::glass), leaf = look::col32(look::leaf),
+                timber = look::col32(look::timber), warning = look::col32(look::warning_red),
+                veil = look::col32(look::pale_grey_blue, 124), hatch = look::col32(look::muted, 112);
 
 ImU32 layer_fill(std::uint8_t kind) {
   switch (kind) {
     case 1:
     case 7:
-      return studio::col32(studio::layer_warm);
+      return look::col32(look::layer_warm);
     case 2:
     case 4:
     case 5:
-      return studio::col32(studio::layer_cool);
+      return look::col32(look::layer_cool);
     case 3:
-      return studio::col32(studio::layer_plain);
+      return look::col32(look::layer_plain);
     default:
       return leaf;
   }
@@ -181,7 +179,7 @@ void draw_end_marks(ImDrawList* list, const GripProjection& p, double length) {
       mb{d > 0 ? b.x + 16 * ux : b.x - 16, d > 0 ? b.y + 16 * uy : b.y};
   for (auto [m, letter] : {std::pair{ma, "A"}, std::pair{mb, "B"}}) {
     list->AddCircleFilled(iv(m), 10, dark_mark);
-    text_centred(list, 12, m, studio::col32(studio::white), letter);
+    text_centred(list, 12, m, look::col32(look::white), letter);
   }
 }
 
@@ -280,17 +278,7 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
   for (const Shown& o : shown_openings(wall, size)) {
     const ImU32 k = o.edited ? accent : other_opening;
     const double j = fit_of(scene, o.id, t).joint;
-    face(list,
-         p,
-         o.start,
-         o.end,
-         0,
-         0,
-         o.sill,
-         o.head,
-         studio::col32(studio::white),
-         ink,
-         ViewMode::elevation);
+    face(list, p, o.start, o.end, 0, 0, o.sill, o.head, look::col32(look::white), ink, ViewMode::elevation);
     face(list, p, o.start + j, o.end - j, 0, 0, o.sill + j, o.head - j, k, k, ViewMode::elevation);
     const double f = std::min({0.19 * (o.head - o.sill - 2 * j), 0.2 * (o.end - o.start - 2 * j), 0.065});
     const double x0 = o.start + j + f, x1 = o.end - j - f, z0 = o.sill + j + (o.door ? 0 : f),
@@ -353,19 +341,19 @@ void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const G
     const auto [act, hov] = state_of(l);
     const ImU32 colour = act ? active_colour : accent;
     const bool filled = act || hov;
-    list->AddRectFilled(iv(l.box_min), iv(l.box_max), filled ? colour : studio::col32(studio::white), 4);
+    list->AddRectFilled(iv(l.box_min), iv(l.box_max), filled ? colour : look::col32(look::white), 4);
     list->AddRect(iv(l.box_min), iv(l.box_max), filled ? colour : ink, 4, 0, 1.1f);
     text_centred(list,
                  12.5f,
                  {(l.box_min.x + l.box_max.x) / 2, (l.box_min.y + l.box_max.y) / 2},
-                 filled ? studio::col32(studio::white) : ink,
+                 filled ? look::col32(look::white) : ink,
                  format_mm_text(l.value));
     const ViewPt axis = label_axis(p, l.kind);
     if (!handles || std::hypot(axis.x, axis.y) < 2) continue;
     const float outer = hov ? 9.8f : act ? 9.8f : 8.5f, inner = hov || act ? 7.8f : 6.5f;
-    list->AddCircleFilled(iv(l.handle), outer, studio::col32(studio::white));
+    list->AddCircleFilled(iv(l.handle), outer, look::col32(look::white));
     list->AddCircleFilled(iv(l.handle), inner, act ? active_colour : accent);
-    list->AddCircleFilled(iv(l.handle), 2.4f, studio::col32(studio::white));
+    list->AddCircleFilled(iv(l.handle), 2.4f, look::col32(look::white));
   }
 }
 
@@ -478,12 +466,12 @@ std::string raster_text(double raster) {
 
 void raster_choices(double& raster) {
   for (double r : {0.0, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1})
-    if (studio::selectable(raster_text(r).c_str(), raster == r)) raster = r;
+    if (look::selectable(raster_text(r).c_str(), raster == r)) raster = r;
 }
 
 void raster_combo(double& raster) {
   ImGui::SetNextItemWidth(79);
-  if (studio::begin_combo("##Griffraster", raster_text(raster).c_str())) {
+  if (look::begin_combo("##Griffraster", raster_text(raster).c_str())) {
     raster_choices(raster);
     ImGui::EndCombo();
   }
@@ -499,13 +487,13 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
                                                                {"Schnitt", ViewMode::section},
                                                                {"Grundriss", ViewMode::plan}};
   for (const auto& [name, mode] : modes) {
-    if (studio::selectable(name, s.mode == mode, 0, ImGui::CalcTextSize(name))) choose_grip_mode(s, mode);
+    if (look::selectable(name, s.mode == mode, 0, ImGui::CalcTextSize(name))) choose_grip_mode(s, mode);
     ImGui::SameLine();
   }
-  if (studio::button("Einpassen")) reset_grip_view(s);
+  if (look::button("Einpassen")) reset_grip_view(s);
   if (available_width > 593) {
     ImGui::SameLine();
-    studio::checkbox("Ausgangslage", &s.show_stored);
+    look::checkbox("Ausgangslage", &s.show_stored);
   }
   if (available_width > 732) {
     // The combo, the row's spacing and the 13-point caption end at the row's right end.
@@ -661,10 +649,8 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
     const ImVec2 ts = semi()->CalcTextSizeA(14, 1e9f, wrap, text);
     const ViewPt c{view.centre().x, view.min_y + 21};
     const ImVec2 at(float(c.x) - ts.x / 2, float(c.y) - ts.y / 2);
-    list->AddRectFilled(ImVec2(at.x - 8, at.y - 5),
-                        ImVec2(at.x + ts.x + 8, at.y + ts.y + 5),
-                        studio::col32(studio::white),
-                        4);
+    list->AddRectFilled(
+        ImVec2(at.x - 8, at.y - 5), ImVec2(at.x + ts.x + 8, at.y + ts.y + 5), look::col32(look::white), 4);
     list->AddText(semi(), 14, at, warning, text, nullptr, wrap);
   }
   if (hovered_view && s.hovered == no_label && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))

@@ -19,11 +19,11 @@
 namespace ortval::greifen {
 namespace {
 
-const ImVec4 ink = studio::vec4(studio::text_navy);
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 red = studio::vec4(studio::warning_red);
-const ImU32 separator_line = studio::col32(studio::border_grey);
+const ImVec4 ink = look::vec4(look::text_navy);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 muted = look::vec4(look::muted);
+const ImVec4 red = look::vec4(look::warning_red);
+const ImU32 separator_line = look::col32(look::border_grey);
 // The fixed rows around the main area; the layout's height leaves room for them.
 constexpr float kTopBarHeight = 31, kStatusLineHeight = 18, kBottomBarHeight = 34;
 
@@ -51,7 +51,7 @@ void keep(OpeningEdit& e, const grundlage::Result<void>& r) {
 
 bool button(const char* label, float width, bool enabled = true) {
   if (!enabled) ImGui::BeginDisabled();
-  const bool pressed = studio::button(label, ImVec2(width, 0));
+  const bool pressed = look::button(label, ImVec2(width, 0));
   if (!enabled) ImGui::EndDisabled();
   return pressed && enabled;
 }
@@ -89,10 +89,10 @@ bool running(const OpeningEdit& e) {
 }  // namespace
 
 void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
-  if (studio::radio_button("Vorschlag", !e.show_before) && e.show_before)
+  if (look::radio_button("Vorschlag", !e.show_before) && e.show_before)
     e.show_before = false, e.panel_shown = false;
   ImGui::SameLine();
-  if (studio::radio_button("Bisher", e.show_before) && !e.show_before)
+  if (look::radio_button("Bisher", e.show_before) && !e.show_before)
     e.show_before = true, e.panel_shown = false;
   if (hint.empty()) return;
   ImGui::SameLine();
@@ -143,7 +143,7 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   const std::string name = compact ? opening_short_name(e) : title;
   if (editable) {
     ImGui::SetNextItemWidth(compact ? 164 : 239);
-    if (studio::begin_combo("##Öffnungen im Geschoss", name.c_str())) {
+    if (look::begin_combo("##Öffnungen im Geschoss", name.c_str())) {
       e.chooser_open = true;
       std::vector<eingabezeilen::NumberEntry> entries;
       entries.reserve(e.storey_openings.size());
@@ -164,9 +164,9 @@ void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& ti
   if (compact) {
     const char* first = e.check ? "Prüfung" : e.order_mode ? "Auftrag" : "Maße";
     align_right(width, 160);
-    if (studio::selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
+    if (look::selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
     ImGui::SameLine();
-    if (studio::selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
+    if (look::selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
   } else if (editable) {
     const bool wide = width > 1090;
     align_right(width, wide ? 182 + 150 : 182);
@@ -249,7 +249,7 @@ void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
   buf[n] = 0;
   const std::string id =
       "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
-  const bool enter = studio::input_text(
+  const bool enter = look::input_text(
       id.c_str(),
       buf,
       sizeof buf,

@@ -244,7 +244,7 @@ grundlage::Result<void> recheck_and_commit_opening(const OpeningCheck& stored, a
   auto list = build_changed_item_list(editor, stored.basis, stored.change);
   if (!list) return std::unexpected(list.error());
   if (auto ok = app::apply_checked_change(editor, std::move(*list)); !ok) return ok;
-  studio::select_plan_element(editor, stored.change.item.id);
+  auswahl::select_plan_element(editor, stored.change.item.id);
   return {};
 }
 

@@ -23,9 +23,9 @@
 namespace ortval::greifen {
 namespace {
 
-const ImVec4 ink = studio::vec4(studio::text_navy);
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 muted = studio::vec4(studio::muted);
+const ImVec4 ink = look::vec4(look::text_navy);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 muted = look::vec4(look::muted);
 
 // The body of "Schichten im Einzelnen": per layer after the change its name and thickness, muted, then its
 // volume before and after.
@@ -39,7 +39,7 @@ void layer_volume_rows(const OpeningChange& change) {
 void heading(std::string_view text) {
   rahmen::text(text, 15, rahmen::kInk);
 }
-const ImVec4 red = studio::vec4(studio::warning_red);
+const ImVec4 red = look::vec4(look::warning_red);
 
 void rows(const std::vector<PanelRow>& list) {
   for (const PanelRow& r : list) {
@@ -77,9 +77,9 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   ImGui::TextColored(muted, "Beim Ändern der Breite festhalten");
   opening_anchor_choice(e);
   ImGui::TextColored(muted, door ? "Beim Ändern der Schwelle" : "Beim Ändern der Brüstung");
-  if (studio::radio_button("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
+  if (look::radio_button("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
   ImGui::SameLine();
-  if (studio::radio_button("Sturz fest", e.hold == Hold::head)) set_hold(e, Hold::head);
+  if (look::radio_button("Sturz fest", e.hold == Hold::head)) set_hold(e, Hold::head);
   if (!editable) ImGui::EndDisabled();
   ImGui::Dummy(ImVec2(0, 6));
   if (auto fit = check_opening_fits(e.context, e.values)) {
@@ -89,8 +89,8 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   } else {
     rows({{"Öffnungsfläche", format_decimal_comma(e.values.width * e.values.height) + " m²", false}});
     if (auto change = area_change_text(e.context.prior, e.values)) rows({{"Änderung", *change, true}});
-    if (studio::collapsing_header("Abstände und Hausbezug")) derived_measures_section(e, e.values);
-    if (e.taken && studio::collapsing_header("Quelle und Korrekturen")) {
+    if (look::collapsing_header("Abstände und Hausbezug")) derived_measures_section(e, e.values);
+    if (e.taken && look::collapsing_header("Quelle und Korrekturen")) {
       order_summary(*e.taken);
       if (!measures_unchanged(e.taken->size, e.values))
         rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
@@ -99,7 +99,7 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
       ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
-  if (studio::button("Ausgangsmaße")) reset_to_starting_measures(e);
+  if (look::button("Ausgangsmaße")) reset_to_starting_measures(e);
   if (!editable) ImGui::EndDisabled();
 }
 
@@ -110,14 +110,14 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     ImGui::Dummy(ImVec2(0, 6));
     heading("Vorgeschlagene Maße");
     rows(opening_compare_rows(e.values, e.proposal->size, e.proposal->station, door));
-    if (studio::collapsing_header("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
+    if (look::collapsing_header("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
     return;
   }
   heading("Auftrag für die Auswahl");
-  studio::show_rich_text({"Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.",
-                          "",
-                          ImGui::GetFontSize(),
-                          studio::muted});
+  look::show_rich_text({"Absolute Maße in mm, cm oder m. Nur diese Öffnung wird vorbereitet.",
+                        "",
+                        ImGui::GetFontSize(),
+                        look::muted});
   const bool locked = e.dictation || e.pending_local;
   if (locked) ImGui::BeginDisabled();
   // 7 px narrower than the panel, but never wider than the scroll area it stands in (panel − 9 and its
@@ -140,24 +140,24 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     return;
   }
   if (e.dictation) ImGui::BeginDisabled();
-  if (studio::button("Beispieltext")) fill_example_order(e);
+  if (look::button("Beispieltext")) fill_example_order(e);
   if (e.dictation) ImGui::EndDisabled();
   ImGui::SameLine();
   const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (studio::button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
+  if (look::button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);
   if (!dictation_free) ImGui::EndDisabled();
-  studio::show_rich_text(
-      {"Eindeutige Maßnamen kannst du direkt prüfen.", "", ImGui::GetFontSize(), studio::muted});
+  look::show_rich_text(
+      {"Eindeutige Maßnamen kannst du direkt prüfen.", "", ImGui::GetFontSize(), look::muted});
   ImGui::Dummy(ImVec2(0, 6));
   heading("Freier Auftrag");
-  studio::show_rich_text({"KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.",
-                          "",
-                          ImGui::GetFontSize(),
-                          studio::muted});
+  look::show_rich_text({"KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.",
+                        "",
+                        ImGui::GetFontSize(),
+                        look::muted});
   if (e.dictation) ImGui::BeginDisabled();
-  if (studio::button("Freies Beispiel")) {
+  if (look::button("Freies Beispiel")) {
     e.order_text =
         door ? "Setze bitte die waagrechte Öffnungsweite auf 105 cm und die Höhe auf 2,10 m. Halte die Mitte."
              : "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die "
@@ -166,13 +166,13 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     e.error.clear();
   }
   rahmen::beside_if_it_fits("Lokale KI beauftragen");
-  if (studio::button("Lokale KI beauftragen"))
+  if (look::button("Lokale KI beauftragen"))
     if (auto started = start_local_opening_order(e, editor); !started) e.error = started.error().text;
   rahmen::beside_if_it_fits("ChatGPT-Freigabe prüfen");
   // One release at a time: an open or running release is closed before the next is asked for.
   const bool can_release = account && !release_open(e);
   if (!can_release) ImGui::BeginDisabled();
-  if (studio::button("ChatGPT-Freigabe prüfen") && can_release)
+  if (look::button("ChatGPT-Freigabe prüfen") && can_release)
     if (auto begun = begin_opening_release(e, editor, *account); !begun) e.error = begun.error().text;
   if (!can_release) ImGui::EndDisabled();
   if (e.dictation) ImGui::EndDisabled();
@@ -214,7 +214,7 @@ void check_face(const OpeningEdit& e, bool door) {
         {"Wandvolumen",
          std::string(c.change.delta > 0 ? "+" : "") + format_decimal_comma(c.change.delta) + " m³",
          true}});
-  if (studio::collapsing_header("Schichten im Einzelnen")) layer_volume_rows(c.change);
+  if (look::collapsing_header("Schichten im Einzelnen")) layer_volume_rows(c.change);
   rows(opening_distance_rows(c.basis, c.change.size));
   if (c.label) ImGui::TextColored(muted, "%s", c.label->c_str());
   if (!c.order) {
@@ -227,7 +227,7 @@ void check_face(const OpeningEdit& e, bool door) {
     }
   }
   ImGui::TextColored(muted, "Sturz, Tragfähigkeit, Einbau und Absturzsicherung bleiben fachlich zu prüfen.");
-  if (studio::collapsing_header("Kennung des Bauteils")) show_identifier_note(c.basis.stable);
+  if (look::collapsing_header("Kennung des Bauteils")) show_identifier_note(c.basis.stable);
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double val
   ImGui::PushFont(plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont());
   ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-  const bool pressed = studio::button(format_mm_text(value).c_str(), ImVec2(150, 28));
+  const bool pressed = look::button(format_mm_text(value).c_str(), ImVec2(150, 28));
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
@@ -271,7 +271,7 @@ void opening_dimension_rows(OpeningEdit& e, bool door) {
     const double now = measure_value(e.values, e.anchor, kinds[k]);
     const bool marked = e.active == kinds[k] || std::abs(now - before) > 1e-8;
     ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-    if (studio::selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
+    if (look::selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
     ImGui::PopStyleColor();
     ImGui::SameLine(170);
     opening_dimension_value_button(e, kinds[k], now, marked);
@@ -285,7 +285,7 @@ void opening_anchor_choice(OpeningEdit& e) {
     if (k) ImGui::SameLine();
     // Choosing the anchor already set keeps the entry text and the active measure.
     const bool current = static_cast<int>(e.anchor) == k;
-    if (studio::selectable(anchors[k], current, 0, ImVec2(ImGui::CalcTextSize(anchors[k]).x, 0)) && !current)
+    if (look::selectable(anchors[k], current, 0, ImVec2(ImGui::CalcTextSize(anchors[k]).x, 0)) && !current)
       set_anchor(e, static_cast<Anchor>(k));
   }
 }
@@ -373,7 +373,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
 }
 
 void show_identifier_note(const std::string& identifier) {
-  studio::show_rich_text({identifier, "", 13.3f, studio::muted});
+  look::show_rich_text({identifier, "", 13.3f, look::muted});
 }
 
 }  // namespace ortval::greifen

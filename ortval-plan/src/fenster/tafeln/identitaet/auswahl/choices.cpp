@@ -12,7 +12,7 @@ void show_storey_choice(const projekt::Book& model, std::size_t& choice, std::st
   const std::size_t count = storey_choice_count(model);
   for (std::size_t n = 0; n < count; ++n) {
     ImGui::PushID(static_cast<int>(n));
-    if (studio::selectable(gebaeude::storey_label(model, n).c_str(), n == choice)) {
+    if (look::selectable(gebaeude::storey_label(model, n).c_str(), n == choice)) {
       choice = position = n;
       text = storey_choice_text(model, n);
     }
@@ -22,10 +22,10 @@ void show_storey_choice(const projekt::Book& model, std::size_t& choice, std::st
 
 void show_profile_sketch_choice(const projekt::Book& model, std::size_t active,
                                 std::optional<std::string>& chosen) {
-  if (studio::selectable("Neues Profil", !chosen)) chosen.reset();
+  if (look::selectable("Neues Profil", !chosen)) chosen.reset();
   for (const auto& [key, label] : profile_sketch_choices(model, active)) {
     ImGui::PushID(key.c_str());
-    if (studio::selectable(label.c_str(), chosen == key)) chosen = key;
+    if (look::selectable(label.c_str(), chosen == key)) chosen = key;
     ImGui::PopID();
   }
 }
@@ -35,7 +35,7 @@ void show_sheet_reference_list(const projekt::Book& model,
                                std::vector<planbuch::View>& views, SheetReferenceEditor& editor) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(targets[i].second.c_str())) {
+    if (look::selectable(targets[i].second.c_str())) {
       const std::size_t h = views.size();
       views.push_back(next_sheet_reference(targets[i].first, h, model));
       editor.selected_view = h;

@@ -18,10 +18,10 @@ namespace {
 
 namespace pieces = stuecke;
 
-constexpr ImU32 kTeal = studio::col32(studio::teal), kOrange = studio::col32(studio::camera_orange),
-                kRed = studio::col32(studio::warning_red), kNavy = studio::col32(studio::dark_ink),
-                kPanel = studio::col32(studio::pale_grey_blue), kWhite = studio::col32(studio::white),
-                kRowLine = studio::col32(studio::muted, 110), kCardLine = studio::col32(studio::border_grey);
+constexpr ImU32 kTeal = look::col32(look::teal), kOrange = look::col32(look::camera_orange),
+                kRed = look::col32(look::warning_red), kNavy = look::col32(look::dark_ink),
+                kPanel = look::col32(look::pale_grey_blue), kWhite = look::col32(look::white),
+                kRowLine = look::col32(look::muted, 110), kCardLine = look::col32(look::border_grey);
 
 std::string photo_state(const CalibrationPhoto& p) {
   if (!p.note.empty()) return "Prüfen";
@@ -34,7 +34,7 @@ void calibration_photo_list(const CalibrationDialog& dialog, std::size_t shown, 
     const std::string entry =
         std::to_string(i + 1) + " · " + dialog.photos[i].photo.name + " · " + photo_state(dialog.photos[i]);
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(entry.c_str(), i == shown)) next = i;
+    if (look::selectable(entry.c_str(), i == shown)) next = i;
     ImGui::PopID();
   }
 }
@@ -43,7 +43,7 @@ void show_photo_navigation(CalibrationDialog& dialog) {
   const std::size_t n = dialog.photos.size(), shown = dialog.shown_photo;
   std::size_t next = shown;
   ImGui::BeginDisabled(shown == 0);
-  if (studio::button("‹")) next = shown - 1;
+  if (look::button("‹")) next = shown - 1;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Vorheriges Foto");
   ImGui::EndDisabled();
   ImGui::SameLine();
@@ -51,19 +51,19 @@ void show_photo_navigation(CalibrationDialog& dialog) {
   const CalibrationPhoto& current = dialog.photos[shown];
   const std::string closed =
       std::to_string(shown + 1) + " / " + std::to_string(n) + " · " + current.photo.name;
-  if (studio::begin_combo("##Feldbild", closed.c_str())) {
+  if (look::begin_combo("##Feldbild", closed.c_str())) {
     calibration_photo_list(dialog, shown, next);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
   ImGui::BeginDisabled(shown + 1 >= n);
-  if (studio::button("›")) next = shown + 1;
+  if (look::button("›")) next = shown + 1;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Nächstes Foto");
   ImGui::EndDisabled();
   ImGui::SameLine();
   bool use = current.use;
   ImGui::BeginDisabled(!current.note.empty() || dialog.picks.has_value());
-  if (studio::checkbox("Verwenden", &use)) set_photo_use(dialog, use);
+  if (look::checkbox("Verwenden", &use)) set_photo_use(dialog, use);
   ImGui::EndDisabled();
   if (next != shown) show_calibration_photo(dialog, next);
 }
@@ -98,10 +98,10 @@ void show_photo_details(CalibrationDialog& dialog) {
   ImGui::SameLine();
   pieces::coloured_text("SHA-256 · " + p.photo.digest, 12, pieces::kSecondary);
   ImGui::BeginDisabled(p.candidates.size() < std::size_t{grid_marks});
-  if (studio::button("Ecken zuordnen")) start_corner_assignment(dialog);
+  if (look::button("Ecken zuordnen")) start_corner_assignment(dialog);
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (studio::button("Hash kopieren")) ImGui::SetClipboardText(p.photo.digest.c_str());
+  if (look::button("Hash kopieren")) ImGui::SetClipboardText(p.photo.digest.c_str());
 }
 
 // Three tilted cards of the test field and two arrows under them.
@@ -216,7 +216,7 @@ void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWin
                                 " von 4 · Zuerst über 8 Punkte, dann über 6, dann zurück.",
                             13,
                             pieces::kAccent);
-      if (studio::button("Zuordnung abbrechen")) {
+      if (look::button("Zuordnung abbrechen")) {
         end_corner_assignment(dialog);
       } else if (clicked) {
         const ImVec2 m = ImGui::GetIO().MousePos;

@@ -235,7 +235,7 @@ void show_calibration_values(CalibrationDialog& dialog) {
       if (current->spacing_mm)
         pieces::coloured_text(
             "Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
-      if (!current->samples.empty() && studio::collapsing_header("Bildnachweise")) {
+      if (!current->samples.empty() && look::collapsing_header("Bildnachweise")) {
         std::vector<zeilen::DigestEntry> sources;
         sources.reserve(current->samples.size());
         for (const auto& sample : current->samples)
@@ -276,7 +276,7 @@ void show_calibration_inputs(CalibrationDialog& dialog) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
       const std::string line = stored_profile_line(p, i == catalog.active);
-      if (studio::selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
+      if (look::selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
       pieces::coloured_text(profile_line(p), 12, pieces::kSecondary);
       ImGui::PopID();
     }

@@ -80,7 +80,7 @@ void show_photo_picker(CalibrationDialog& dialog, const app::Document& editor) {
       bool ticked = std::find(dialog.ticked.begin(), dialog.ticked.end(), key) != dialog.ticked.end();
       ImGui::PushID(static_cast<int>(photo.study * 100000 + photo.capture));
       ImGui::BeginDisabled(!ticked && dialog.ticked.size() >= max_calibration_photos);
-      if (studio::checkbox(photo.label.c_str(), &ticked))
+      if (look::checkbox(photo.label.c_str(), &ticked))
         toggle_picker_photo(dialog, photo.study, photo.capture);
       ImGui::EndDisabled();
       ImGui::PopID();

@@ -42,7 +42,7 @@ std::optional<std::size_t> choice_box(const char* id, float width, const std::ve
   std::optional<std::size_t> picked;
   ImGui::SetNextItemWidth(width);
   const std::string preview = chosen < labels.size() ? labels[chosen] : std::string();
-  if (studio::begin_combo(id, preview.c_str())) {
+  if (look::begin_combo(id, preview.c_str())) {
     std::size_t selected = chosen;
     if (entries(labels, selected)) picked = selected;
     ImGui::EndCombo();
@@ -180,12 +180,12 @@ void run_panel_action(AccountState& state, PanelAction action) {
 }
 
 void show_engine_choice(AccountState& state) {
-  if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked)
+  if (look::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked)
     state.chatgpt_chosen = false;
   ImGui::SameLine();
   const bool tested = verified_account_model(state).has_value();
   ImGui::BeginDisabled(!tested);
-  const bool clicked = studio::semi_choice_button(0, "ChatGPT", state.chatgpt_chosen).clicked;
+  const bool clicked = look::semi_choice_button(0, "ChatGPT", state.chatgpt_chosen).clicked;
   ImGui::EndDisabled();
   if (!tested && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", untested_hover.data());
@@ -220,10 +220,10 @@ void account_usage_notice() {
       12,
       kSecondary);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(kAccent.r, kAccent.g, kAccent.b, 255));
-  const bool clicked = studio::selectable("Nutzung und Limits in ChatGPT öffnen ↗",
-                                          false,
-                                          0,
-                                          ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
+  const bool clicked = look::selectable("Nutzung und Limits in ChatGPT öffnen ↗",
+                                        false,
+                                        0,
+                                        ImGui::CalcTextSize("Nutzung und Limits in ChatGPT öffnen ↗"));
   ImGui::PopStyleColor();
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   // The opener waits for xdg-open; that wait stays off the UI thread. A failure is ignored, and nobody waits
@@ -282,7 +282,7 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
       stuecke::coloured_text(r.text, 13, kSecondary);
       break;
     case RowKind::test_request:
-      if (studio::collapsing_header(r.text.c_str())) show_test_request();
+      if (look::collapsing_header(r.text.c_str())) show_test_request();
       break;
     case RowKind::active:
       stuecke::coloured_text(r.text, 13, kAccent);

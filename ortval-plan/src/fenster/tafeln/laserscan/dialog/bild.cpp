@@ -51,7 +51,7 @@ void picture_text(ImDrawList* draw, ImVec2 at, ImU32 colour, const char* text) {
   draw->AddText(font, 12, at, colour, text);
 }
 
-ImU32 channel_scaled(studio::Rgb rgb, double factor) {
+ImU32 channel_scaled(look::Rgb rgb, double factor) {
   auto c = [&](int v) { return static_cast<int>(std::clamp(factor * v + 0.5, 0.0, 255.0)); };
   return IM_COL32(c(rgb.r), c(rgb.g), c(rgb.b), c(255));
 }
@@ -209,8 +209,7 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PushClipRect(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), true);
-  draw->AddRectFilled(
-      ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), studio::col32(studio::scan_canvas), 5);
+  draw->AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), look::col32(look::scan_canvas), 5);
   const float half = std::clamp(0.019f * static_cast<float>(projection.scale), 1.4f, 3.0f) * 0.5f;
   const Rigid pose = pick_view_pose(d);
   auto inside = [&](const std::array<double, 2>& s) {
@@ -230,10 +229,10 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
     }
   };
   const bool both = draws_a(d) && draws_b(d);
-  if (draws_a(d)) draw_scan(*d.workspace.a, false, channel_scaled(studio::teal, 0.88));
-  if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(studio::scan_orange, both ? 0.47 : 0.88));
-  const ImU32 red = studio::col32(studio::warning_red), navy = studio::col32(studio::scan_navy),
-              orange = studio::col32(studio::scan_orange);
+  if (draws_a(d)) draw_scan(*d.workspace.a, false, channel_scaled(look::teal, 0.88));
+  if (draws_b(d)) draw_scan(*d.workspace.b, true, channel_scaled(look::scan_orange, both ? 0.47 : 0.88));
+  const ImU32 red = look::col32(look::warning_red), navy = look::col32(look::scan_navy),
+              orange = look::col32(look::scan_orange);
   for (std::size_t i = 0; i < d.workspace.marks.size(); ++i) {
     const auto& m = d.workspace.marks[i];
     const auto sa = project_pick_point(projection, m.target),
@@ -245,13 +244,13 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
     const ImVec2 c{float(at[0]), float(at[1])};
     const ImU32 role = m.role == duzurazoruz::passung::Role::check ? orange : navy;
     if (d.selected_mark == i) draw->AddCircle(c, 9, navy, 0, 2);
-    draw->AddCircleFilled(c, 5, studio::col32(studio::white));
+    draw->AddCircleFilled(c, 5, look::col32(look::white));
     draw->AddCircle(c, 4, role, 0, 2);
     const ImVec2 text_at(c.x + 8, c.y - 10);
     const ImVec2 t = picture_text_size(m.id.c_str());
     draw->AddRectFilled(ImVec2(text_at.x - 3, text_at.y - 1),
                         ImVec2(text_at.x + t.x + 3, text_at.y + t.y + 1),
-                        studio::col32(studio::white),
+                        look::col32(look::white),
                         3);
     picture_text(draw, text_at, role, m.id.c_str());
   }
@@ -266,11 +265,11 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
   const float bar_points = static_cast<float>(bar * projection.scale);
   draw->AddRectFilled(ImVec2(rect[0] + 8, rect[3] - 35),
                       ImVec2(rect[0] + 8 + std::max(bar_points, 64.0f) + 12, rect[3] - 5),
-                      studio::col32(studio::white),
+                      look::col32(look::white),
                       3);
   draw->AddLine(ImVec2(rect[0] + 14, rect[3] - 12),
                 ImVec2(rect[0] + 14 + bar_points, rect[3] - 12),
-                studio::col32(studio::text_navy),
+                look::col32(look::text_navy),
                 2);
   const float label_height = picture_text_size(label.c_str()).y;
   picture_text(draw, ImVec2(rect[0] + 14, rect[3] - 14 - label_height), navy, label.c_str());
@@ -292,7 +291,7 @@ void show_point_pick_view(ScanDialogState& d, float width, float height) {
                   grundlage::text::decimal_comma(v.last->point.y, 4).c_str(),
                   grundlage::text::decimal_comma(v.last->point.z, 4).c_str());
   if (plattform::gui::fonts().small) ImGui::PushFont(plattform::gui::fonts().small);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::muted));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::muted));
   ImGui::TextUnformatted(info);
   ImGui::PopStyleColor();
   if (plattform::gui::fonts().small) ImGui::PopFont();

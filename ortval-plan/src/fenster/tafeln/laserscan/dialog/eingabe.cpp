@@ -61,7 +61,7 @@ bool xyz_value_row(std::array<double, 3>& point) {
 }
 
 bool station_check_button(bool enabled) {
-  return add_enabled_if(enabled, [] { return studio::button("Stand prüfen", ImVec2(154, 0)); });
+  return add_enabled_if(enabled, [] { return look::button("Stand prüfen", ImVec2(154, 0)); });
 }
 
 }  // namespace ortval::laserscan

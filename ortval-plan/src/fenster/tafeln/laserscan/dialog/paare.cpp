@@ -35,7 +35,7 @@ using duzurazoruz::passung::Report;
 using duzurazoruz::passung::Rigid;
 using duzurazoruz::passung::Role;
 
-const ImVec4 muted_colour = studio::vec4(studio::muted);
+const ImVec4 muted_colour = look::vec4(look::muted);
 constexpr const char* kCsvTag = "laserscan-punktliste";
 constexpr const char* kReportFolderTag = "laserscan-bericht";
 
@@ -112,16 +112,16 @@ void load_point_pairs_file(ScanDialogState& d, const std::string& path) {
 }
 
 void pair_list_toolbar(ScanDialogState& d, app::Session& state) {
-  if (studio::button("CSV laden …"))
-    studio::ask_for_file(
+  if (look::button("CSV laden …"))
+    dateiwahl::ask_for_file(
         state.file_chooser, kCsvTag, "Punktliste laden", {app::ChooserFilter{"Punktliste", {"csv", "txt"}}});
-  if (auto path = studio::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
+  if (auto path = dateiwahl::take_picked_file(state.file_chooser, kCsvTag)) load_point_pairs_file(d, *path);
   ImGui::SameLine();
-  if (studio::button("Vorlage …")) ask_registration_report_folder(d, state, true);
+  if (look::button("Vorlage …")) ask_registration_report_folder(d, state, true);
   ImGui::SameLine();
   const bool room = d.workspace.marks.size() < kMaxMarks;
   if (!room) ImGui::BeginDisabled();
-  if (studio::button("+ Punktpaar")) add_point_pair(d);
+  if (look::button("+ Punktpaar")) add_point_pair(d);
   if (!room) ImGui::EndDisabled();
   ImGui::SameLine();
   muted("Alle Werte in Metern");
@@ -135,21 +135,20 @@ void pair_header_row(Mark& mark, PairEdit& edit) {
   ImGui::SetNextItemWidth(68);
   if (plattform::gui::text_field("##name", mark.id, "", 0, 0, 24)) edit.changed = true;
   ImGui::SameLine();
-  if (studio::radio_button("Passpunkt", mark.role == Role::anchor))
+  if (look::radio_button("Passpunkt", mark.role == Role::anchor))
     mark.role = Role::anchor, edit.changed = true;
   ImGui::SameLine();
-  if (studio::radio_button("Kontrolle", mark.role == Role::check))
-    mark.role = Role::check, edit.changed = true;
+  if (look::radio_button("Kontrolle", mark.role == Role::check)) mark.role = Role::check, edit.changed = true;
   ImGui::SameLine();
-  if (studio::button("Entfernen")) edit.remove = true;
+  if (look::button("Entfernen")) edit.remove = true;
 }
 
 // The scan's title and its pick button.
 void pair_point_row_title(Slot slot, PairEdit& edit) {
   const bool a = slot == Slot::a;
-  stuecke::heading(a ? "A · Bezug" : "B · Einpassen", 14, studio::text_navy);
+  stuecke::heading(a ? "A · Bezug" : "B · Einpassen", 14, look::text_navy);
   ImGui::SameLine();
-  if (studio::button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
+  if (look::button(a ? "In A wählen" : "In B wählen")) edit.pick = slot;
 }
 
 }  // namespace
@@ -169,7 +168,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
     const auto r = duzurazoruz::passung::mark_offset(mark, current_pose(fit));
     char text[160];
     std::snprintf(text, sizeof text, "Abstand %s mm", grundlage::text::decimal_comma(mm, 2).c_str());
-    stuecke::heading(text, 15, mm > 20.000001 ? studio::warning_red : studio::teal);
+    stuecke::heading(text, 15, mm > 20.000001 ? look::warning_red : look::teal);
     std::snprintf(text,
                   sizeof text,
                   "B nach A   ΔX %s   ΔY %s   ΔZ %s mm",
@@ -185,7 +184,7 @@ void pair_editor(Mark& mark, const std::optional<Report>& fit, PairEdit& edit) {
 void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit) {
   auto& marks = d.workspace.marks;
   if (marks.empty()) {
-    stuecke::heading("Gemeinsame Punkte festlegen", 17, studio::text_navy);
+    stuecke::heading("Gemeinsame Punkte festlegen", 17, look::text_navy);
     muted(
         "Wähle mindestens drei räumlich verteilte Stellen, die auf beiden Scans erkennbar sind. Für die "
         "Kontrolle "
@@ -265,7 +264,7 @@ void ask_registration_report_folder(ScanDialogState& d, app::Session& session, b
     if (auto report = write_station_report_files(*link); !report) return fail_status(d, report.error().text);
   }
   d.report_folder_for = template_choice;
-  studio::ask_for_folder(
+  dateiwahl::ask_for_folder(
       session.file_chooser,
       kReportFolderTag,
       "Zielordner",
@@ -274,7 +273,7 @@ void ask_registration_report_folder(ScanDialogState& d, app::Session& session, b
 
 void take_registration_report_folder(ScanDialogState& d, app::Session& session) {
   if (!d.report_folder_for) return;
-  if (auto folder = studio::take_picked_file(session.file_chooser, kReportFolderTag)) {
+  if (auto folder = dateiwahl::take_picked_file(session.file_chooser, kReportFolderTag)) {
     const bool template_choice = *d.report_folder_for;
     d.report_folder_for.reset();
     write_registration_report_or_template(d, template_choice, *folder);

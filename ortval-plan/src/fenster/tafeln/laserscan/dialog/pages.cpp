@@ -36,10 +36,10 @@ namespace {
 using duzurazoruz::passung::Report;
 using duzurazoruz::passung::Rigid;
 
-const ImVec4 muted_colour = studio::vec4(studio::muted);
-const ImVec4 ink_colour = studio::vec4(studio::text_navy);
-const ImVec4 warning_colour = studio::vec4(studio::warning_red);
-const ImVec4 teal_colour = studio::vec4(studio::teal);
+const ImVec4 muted_colour = look::vec4(look::muted);
+const ImVec4 ink_colour = look::vec4(look::text_navy);
+const ImVec4 warning_colour = look::vec4(look::warning_red);
+const ImVec4 teal_colour = look::vec4(look::teal);
 
 template <class... A>
 std::string format(const char* pattern, A... args) {
@@ -101,7 +101,7 @@ std::string file_tag(Slot slot) {
 
 // A file the chooser handed back for a slot becomes the job "Scan prüfen".
 void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
-  auto path = studio::take_picked_file(state.file_chooser, file_tag(slot));
+  auto path = dateiwahl::take_picked_file(state.file_chooser, file_tag(slot));
   if (!path) return;
   auto source = local_source_from_path(*path);
   auto format = source ? duzurazoruz::passung::format_from_extension(source->ext)
@@ -119,15 +119,15 @@ void take_chosen_file(ScanDialogState& d, app::Session& state, Slot slot) {
 // "Eigener Ursprung", "Lokal einsetzen", "Landeskoordinaten" in one row; the last needs the project's
 // coordinate system.
 void frame_choice_row(Frame& frame, const app::Document& state) {
-  if (studio::radio_button("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
+  if (look::radio_button("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
   ImGui::SameLine();
-  if (studio::radio_button("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
+  if (look::radio_button("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
       !std::holds_alternative<Local>(frame))
     frame = Local{{0, 0, 0}, 0};
   ImGui::SameLine();
   const auto& system = state.model.coordinates;
   if (add_enabled_if(system.has_value(), [&] {
-        return studio::radio_button("Landeskoordinaten", std::holds_alternative<Grid>(frame));
+        return look::radio_button("Landeskoordinaten", std::holds_alternative<Grid>(frame));
       }))
     frame = Grid{system->crs, system->height, system->placement};
   if (!system && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -139,7 +139,7 @@ void frame_choice_row(Frame& frame, const app::Document& state) {
 void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) {
   const Frame before = d.workspace.frame;
   Frame& frame = d.workspace.frame;
-  stuecke::heading("Wo liegt der Bezugsscan A?", 17, studio::text_navy);
+  stuecke::heading("Wo liegt der Bezugsscan A?", 17, look::text_navy);
   muted("Die Einpassung legt B auf A. Hier legst du fest, wo beide gemeinsam im Projekt liegen.");
   ImGui::Dummy(ImVec2(0, 12));
   frame_choice_row(frame, state.document);
@@ -182,25 +182,25 @@ void unit_choice_list(Unit& unit) {
 void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
   const char* letter = slot == Slot::a ? "A" : "B";
   Unit& unit = slot == Slot::a ? d.unit_a : d.unit_b;
-  stuecke::heading(letter, 15, slot == Slot::a ? studio::teal : studio::slot_b_orange);
+  stuecke::heading(letter, 15, slot == Slot::a ? look::teal : look::slot_b_orange);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(56);
-  if (studio::begin_combo("Einheit", unit_text(unit))) {
+  if (look::begin_combo("Einheit", unit_text(unit))) {
     unit_choice_list(unit);
     ImGui::EndCombo();
   }
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
   ImGui::SameLine();
-  if (studio::button((std::string(letter) + " öffnen …").c_str()))
-    studio::ask_for_file(state.session.file_chooser,
-                         file_tag(slot),
-                         "Punktwolke öffnen",
-                         {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
+  if (look::button((std::string(letter) + " öffnen …").c_str()))
+    dateiwahl::ask_for_file(state.session.file_chooser,
+                            file_tag(slot),
+                            "Punktwolke öffnen",
+                            {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
   ImGui::SameLine();
   const bool captures = project_has_captures(state.document);
   if (!captures) ImGui::BeginDisabled();
-  if (studio::button("Depot") && captures) d.depot_list = slot;
+  if (look::button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
@@ -235,7 +235,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   if (!ws.b) return;
   ImGui::Dummy(ImVec2(0, 6));
   bool refine = ws.refine;
-  const bool switched = studio::checkbox("Lage verfeinern", &refine);
+  const bool switched = look::checkbox("Lage verfeinern", &refine);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Nach der Einpassung anhand gemeinsamer Messpunkte in kleinen Schritten nachführen.");
   if (switched) {
@@ -275,7 +275,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   } else {
     muted(format("%zu Punktpaare", ws.marks.size()));
   }
-  if (studio::button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
+  if (look::button("Punktpaare bearbeiten")) d.page = ScanPage::pairs;
 }
 
 void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width) {
@@ -289,11 +289,11 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
       d.status = "Die Originale werden vor dem Speichern erneut geprüft.";
     }
     ImGui::SameLine();
-    if (studio::button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0)))
+    if (look::button("Bericht …", ImVec2(panel_width > 650 ? 122 : 96, 0)))
       ask_registration_report_folder(d, state.session, false);
     return;
   }
-  if (studio::button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
+  if (look::button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
 }
 
 std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
@@ -390,7 +390,7 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
   const char* text = unsaved     ? "Projekt speichern …"
                      : unchecked ? "Ungeprüft ablegen"
                                  : "Scanstand übernehmen";
-  if (!studio::button(text, ImVec2(196, 0))) return;
+  if (!look::button(text, ImVec2(196, 0))) return;
   if (unsaved) {
     if (d.save_project && d.save_project(state) && app::project_file_path(state.document)) {
       d.status = "Projekt gesichert. Die Übernahme fügt die Scanbelege hinzu.";
@@ -414,14 +414,14 @@ void show_example_buttons(ScanDialogState& d) {
                                   {"Wohnung mit Nische", 177, ScanJobKind::apartment}};
   for (std::size_t i = 0; i < std::size(examples); ++i) {
     if (i > 0) ImGui::SameLine();
-    if (studio::semi_choice_button(examples[i].width, examples[i].text, i == 0).clicked)
+    if (look::semi_choice_button(examples[i].width, examples[i].text, i == 0).clicked)
       request_scan_job(d, ScanJob{examples[i].kind, {}});
   }
 }
 
 void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Dummy(ImVec2(0, 8));
-  stuecke::heading("Mit einem Bezugsscan beginnen", 19, studio::text_navy);
+  stuecke::heading("Mit einem Bezugsscan beginnen", 19, look::text_navy);
   muted(
       "Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
       "Punkten einpassen.");
@@ -431,7 +431,7 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Dummy(ImVec2(0, 20));
   stuecke::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 10));
-  stuecke::heading("Drei Scans zum Ausprobieren", 16, studio::text_navy);
+  stuecke::heading("Drei Scans zum Ausprobieren", 16, look::text_navy);
   muted(
       "Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen "
       "und "
@@ -448,12 +448,12 @@ std::optional<std::string> scan_tile_folder(const app::Document& state) {
 
 void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
   CloudWindowState& w = *d.cloud;
-  stuecke::heading("Punktwolke", 20, studio::text_navy);
+  stuecke::heading("Punktwolke", 20, look::text_navy);
   if (d.workspace.b) {
     for (std::uint8_t slot : {std::uint8_t{0}, std::uint8_t{1}}) {
       ImGui::SameLine();
       const char* text = slot == 0 ? "Scan A" : "Scan B";
-      if (studio::selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
+      if (look::selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
         d.cloud = open_scan_cloud_window(
             slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state.document), false);
         return;
@@ -467,25 +467,25 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
   for (const Preset& p :
        {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
     ImGui::SameLine();
-    if (studio::button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
+    if (look::button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
   }
   if (w.measuring.a) {
     ImGui::SameLine();
-    if (studio::button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
+    if (look::button("Maß löschen")) w.measuring.a.reset(), w.measuring.b.reset();
   }
 }
 
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
-  stuecke::heading("Laserscans", 20, studio::text_navy);
+  stuecke::heading("Laserscans", 20, look::text_navy);
   const ScanWorkspace& ws = d.workspace;
   auto tab = [&](const char* text, ScanPage page) {
     ImGui::SameLine();
-    if (studio::selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
+    if (look::selectable(text, d.page == page, 0, ImGui::CalcTextSize(text))) d.page = page;
   };
   if (ws.a) {
     tab("Ansicht", ScanPage::view);
     ImGui::SameLine();
-    if (studio::button("Punktwolke"))
+    if (look::button("Punktwolke"))
       d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state.document), false);
   }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
@@ -493,13 +493,13 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   if (!d.saved_stations.empty()) tab("Gespeichert", ScanPage::saved);
   if (ws.a && width > 720) {
     ImGui::SameLine();
-    if (studio::button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
+    if (look::button("Beispiel laden")) request_scan_job(d, ScanJob{ScanJobKind::example, {}});
   }
 }
 
 void open_saved_station_button(const Record& station, const std::string& label,
                                std::optional<Record>& open_request) {
-  if (studio::button("Öffnen")) open_request = station;
+  if (look::button("Öffnen")) open_request = station;
   ImGui::SameLine();
   stuecke::heading(label, 14);
 }
@@ -536,7 +536,7 @@ void scan_comparison_button(const std::string& label, std::size_t position,
                             std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                             const app::EditorState& state) {
   if (changed) ImGui::BeginDisabled();
-  const bool clicked = studio::button("Scanvergleich");
+  const bool clicked = look::button("Scanvergleich");
   if (changed) {
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -589,7 +589,7 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
   host.repaint = repaint_after;
   host.originals = open_scan_originals(d);
   const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
-  if (action.kind == 2 || action.kind == 3) studio::focus_plan_element(state, action.element);
+  if (action.kind == 2 || action.kind == 3) auswahl::focus_plan_element(state, action.element);
   if (action.kind == 1 || action.kind == 3) d.comparison.reset();
 }
 
@@ -623,10 +623,10 @@ void station_values_scroll(ScanDialogState& d, app::EditorState& state, ImVec2 s
 
 // "Zurück" and the list's title; true when "Zurück" was pressed.
 bool show_scan_list_header() {
-  const bool back = studio::button("Zurück");
+  const bool back = look::button("Zurück");
   if (back) return true;
   ImGui::SameLine();
-  stuecke::heading("Scans im Projekt", 16, studio::text_navy);
+  stuecke::heading("Scans im Projekt", 16, look::text_navy);
   return false;
 }
 
@@ -637,7 +637,7 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     muted(files[i].label);
-    const bool clicked = studio::button(files[i].source.name.c_str());
+    const bool clicked = look::button(files[i].source.name.c_str());
     ImGui::PopID();
     if (!clicked) continue;
     const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
@@ -688,7 +688,7 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             [&](float view_width, float view_height) { scan_station_view(d, view_width, view_height); },
             [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
-        if (studio::button("Zur Ansicht")) d.values_open = false;
+        if (look::button("Zur Ansicht")) d.values_open = false;
         station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
       } else {
         second_station_button(d.workspace.b, d.workspace.fit, d.values_open);
@@ -713,12 +713,12 @@ void ask_replace_preview(ScanDialogState& d) {
   if (!d.pending) return;
   semibold("Vorschau ersetzen?");
   ImGui::TextWrapped("%s", replace_preview_note(d, *d.pending).c_str());
-  if (studio::button("Behalten", ImVec2(120, 0))) {
+  if (look::button("Behalten", ImVec2(120, 0))) {
     d.pending.reset();
     return;
   }
   ImGui::SameLine();
-  if (studio::button("Neu einlesen", ImVec2(142, 0))) {
+  if (look::button("Neu einlesen", ImVec2(142, 0))) {
     ScanJob job = std::move(*d.pending);
     d.pending.reset();
     start_scan_job(d, std::move(job));
@@ -727,16 +727,16 @@ void ask_replace_preview(ScanDialogState& d) {
 
 void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser) {
   for (const FolderUse use : {FolderUse::finding, FolderUse::measuring_points})
-    if (auto folder = studio::take_picked_file(chooser, cloud_folder_tag(use)))
+    if (auto folder = dateiwahl::take_picked_file(chooser, cloud_folder_tag(use)))
       use_chosen_folder(w, use, *folder);
   if (!w.folder_wanted) return;
   const FolderUse use = *w.folder_wanted;
   w.folder_wanted.reset();
   if (chooser.open) return;  // another dialog's question is on show
-  studio::ask_for_folder(chooser,
-                         std::string(cloud_folder_tag(use)),
-                         use == FolderUse::finding ? "Befund speichern" : "Messpunkte speichern",
-                         w.save_folder.value_or(std::string()));
+  dateiwahl::ask_for_folder(chooser,
+                            std::string(cloud_folder_tag(use)),
+                            use == FolderUse::finding ? "Befund speichern" : "Messpunkte speichern",
+                            w.save_folder.value_or(std::string()));
 }
 
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {

@@ -25,13 +25,13 @@ using duzurazoruz::passung::final_pose;
 MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
                           const std::optional<duzurazoruz::passung::Report>& report) {
   const std::array<int, 3> role_colour = mark.role == Role::check
-                                             ? studio::rgb_as<std::array<int, 3>>(studio::teal)
-                                             : studio::rgb_as<std::array<int, 3>>(studio::text_navy);
+                                             ? look::rgb_as<std::array<int, 3>>(look::teal)
+                                             : look::rgb_as<std::array<int, 3>>(look::text_navy);
   if (!report) return {mark.role == Role::check ? "Kontrolle" : "Pass", role_colour};
   const double mm = duzurazoruz::passung::mark_residual_mm(mark, final_pose(*report));
   char text[64];
   std::snprintf(text, sizeof text, "%s mm", grundlage::text::decimal_comma(mm, 1).c_str());
-  return {text, mm > 20.000001 ? studio::rgb_as<std::array<int, 3>>(studio::warning_red) : role_colour};
+  return {text, mm > 20.000001 ? look::rgb_as<std::array<int, 3>>(look::warning_red) : role_colour};
 }
 
 void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
@@ -42,7 +42,7 @@ void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks,
     ImGui::PushID(static_cast<int>(i));
     ImGui::PushStyleColor(ImGuiCol_Text, colour_of(look.colour));
     const std::string label = marks[i].id + "  " + look.text;
-    if (studio::selectable(label.c_str(), selection == i)) selection = i;
+    if (look::selectable(label.c_str(), selection == i)) selection = i;
     ImGui::PopStyleColor();
     ImGui::PopID();
   }
@@ -65,8 +65,8 @@ std::string station_summary_line(const duzurazoruz::passung::Report& report) {
 
 void second_station_button(const std::optional<LoadedScan>& b,
                            const std::optional<duzurazoruz::passung::Report>& report, bool& requested) {
-  if (studio::button(second_station_label(b).c_str())) requested = true;
-  if (report) ImGui::TextColored(studio::vec4(studio::muted), "%s", station_summary_line(*report).c_str());
+  if (look::button(second_station_label(b).c_str())) requested = true;
+  if (report) ImGui::TextColored(look::vec4(look::muted), "%s", station_summary_line(*report).c_str());
 }
 
 }  // namespace ortval::laserscan

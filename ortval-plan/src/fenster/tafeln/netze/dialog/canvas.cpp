@@ -252,14 +252,14 @@ bool show_network_canvas(NetworkEditor& editor, float height, const gebaeude::It
     const ImU32 c = netz::im_colour(p.colour);
     if (editor.selection == p.id) {
       draw->AddCircle(v(p.at), 11.0f, netz::im_colour(netz::selection_colour), 0, 2.0f);
-      draw->AddCircleFilled(v(p.at), 8.0f, studio::col32(studio::white));
+      draw->AddCircleFilled(v(p.at), 8.0f, look::col32(look::white));
     }
     if (p.source)
       draw->AddRectFilled(
           ImVec2(p.at.x - 6.5f, p.at.y - 6.5f), ImVec2(p.at.x + 6.5f, p.at.y + 6.5f), c, 2.0f);
     else
       draw->AddCircleFilled(v(p.at), 6.0f, c);
-    draw->AddCircleFilled(v(p.at), 2.0f, studio::col32(studio::white));
+    draw->AddCircleFilled(v(p.at), 2.0f, look::col32(look::white));
     const std::string number = std::to_string(p.id);
     draw->AddText(ImGui::GetFont(),
                   12.0f,

@@ -27,14 +27,14 @@
 namespace ortval::netze {
 namespace {
 
-constexpr std::uint32_t weak_rgb = studio::rgb_hex(studio::muted),
-                        conflict_rgb = studio::rgb_hex(studio::warning_red),
-                        reserve_rgb = studio::rgb_hex(studio::pending_brown),
-                        teal_rgb = studio::rgb_hex(studio::teal),
-                        variant_b_rgb = studio::rgb_hex(studio::variant_b_blue),
-                        marker_rgb = studio::rgb_hex(studio::dark_ink),
-                        wall_rgb = studio::rgb_hex(studio::coordination_wall),
-                        band_rgb = studio::rgb_hex(studio::teal);
+constexpr std::uint32_t weak_rgb = look::rgb_hex(look::muted),
+                        conflict_rgb = look::rgb_hex(look::warning_red),
+                        reserve_rgb = look::rgb_hex(look::pending_brown),
+                        teal_rgb = look::rgb_hex(look::teal),
+                        variant_b_rgb = look::rgb_hex(look::variant_b_blue),
+                        marker_rgb = look::rgb_hex(look::dark_ink),
+                        wall_rgb = look::rgb_hex(look::coordination_wall),
+                        band_rgb = look::rgb_hex(look::teal);
 constexpr std::size_t max_finding_buttons = 40;
 
 ImU32 rgba(std::uint32_t rgb, int alpha) {
@@ -59,11 +59,8 @@ void semi_text(const std::string& text, float size, std::uint32_t rgb) {
 void disc_text(ImDrawList* draw, ImVec2 at, float size, const std::string& text) {
   ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
   const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-  draw->AddText(font,
-                size,
-                ImVec2(at.x - extent.x / 2, at.y - extent.y / 2),
-                studio::col32(studio::white),
-                text.c_str());
+  draw->AddText(
+      font, size, ImVec2(at.x - extent.x / 2, at.y - extent.y / 2), look::col32(look::white), text.c_str());
 }
 
 void dashed(ImDrawList* draw, ImVec2 a, ImVec2 b, ImU32 colour, float width, float dash, float gap) {
@@ -107,7 +104,7 @@ bool route_point_list(std::uint32_t& chosen, const Network& network, const Node*
   for (const auto& [id, node] : network.points) {
     if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
     const std::string entry = std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
-    if (studio::selectable(entry.c_str(), id == chosen) && id != chosen) {
+    if (look::selectable(entry.c_str(), id == chosen) && id != chosen) {
       chosen = id;
       changed = true;
     }
@@ -207,8 +204,8 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), netz::im_colour(netz::canvas_colour), 6.0f);
   // The lighter panel spans the fitted extent: the release zone and both route ends.
-  draw->AddRectFilled(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::white), 3.0f);
-  draw->AddRect(s(f.x_min, f.y_min), s(f.x_max, f.y_max), studio::col32(studio::border_grey), 3.0f, 0, 1.0f);
+  draw->AddRectFilled(s(f.x_min, f.y_min), s(f.x_max, f.y_max), look::col32(look::white), 3.0f);
+  draw->AddRect(s(f.x_min, f.y_min), s(f.x_max, f.y_max), look::col32(look::border_grey), 3.0f, 0, 1.0f);
 
   // 1. The start point's storey: walls, then the openings over their hosts.
   const auto start = network.points.find(state.spec.start);
@@ -223,8 +220,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
         return w.kind == gebaeude::Kind::wall && w.id == it.host;
       });
       if (host == items->end()) continue;
-      draw->AddLine(
-          sp(it.a), sp(it.b), studio::col32(studio::white), coordination_wall_width(host->thick, f.k));
+      draw->AddLine(sp(it.a), sp(it.b), look::col32(look::white), coordination_wall_width(host->thick, f.k));
       draw->AddLine(sp(it.a), sp(it.b), netz::im_colour(weak_rgb), 1.0f);
     }
   }
@@ -270,7 +266,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
              evaluate_route_conflicts(v.points, ends, state.spec, network, working, model).clashes)
           draw->AddCircle(s(hit.x, hit.y), 8, netz::im_colour(finding_rgb(hit)), 0, 2);
         for (const gebaeude::Pt& p : v.points) {
-          draw->AddCircleFilled(sp(p), 6, studio::col32(studio::white));
+          draw->AddCircleFilled(sp(p), 6, look::col32(look::white));
           draw->AddCircle(sp(p), 6, netz::im_colour(c), 0, 2.5f);
         }
       } else {
@@ -325,7 +321,7 @@ void route_variant_list(RouteSearchState& state, const Network& network, const g
     ImGui::EndGroup();
     const ImVec2 size = ImGui::GetItemRectSize();
     ImGui::SetCursorScreenPos(ImGui::GetItemRectMin());
-    if (studio::selectable("##variant", i == state.selected, ImGuiSelectableFlags_AllowItemOverlap, size)) {
+    if (look::selectable("##variant", i == state.selected, ImGuiSelectableFlags_AllowItemOverlap, size)) {
       state.selected = i;
       state.dragging = false;
       state.set_points = false;
@@ -353,7 +349,7 @@ void route_variant_card(RouteSearchState& state, const Network& network, const g
     ImGui::SameLine();
     if (choice_button("Punkt zurück", 0, false, !v.points.empty())) v.points.pop_back();
     ImGui::SameLine();
-    studio::checkbox("Punkte setzen", &state.set_points);
+    look::checkbox("Punkte setzen", &state.set_points);
     show_route_mode_caption(state.set_points, network, state.spec.start, model);
   }
 }
@@ -397,7 +393,7 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
   felder::show_coordinate_pair("Von", spec.zone.x_min, spec.zone.y_min);
   felder::show_coordinate_pair("Bis ", spec.zone.x_max, spec.zone.y_max);
   teile::show_route_preference(spec.priority);
-  if (studio::button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
+  if (look::button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
 
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
@@ -413,8 +409,7 @@ void show_inquiry_row(const Inquiry& inquiry, const Network& network, const geba
   ImGui::SameLine(0, 0);
   netz::sized_text(current ? "Entscheidung offen" : "Bezug geändert", 12, current ? teal_rgb : conflict_rgb);
   netz::sized_text(format_point_xyz(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
-  if (studio::button("Anfrage entfernen"))
-    request = {.kind = CoordinationRequest::Kind::remove, .index = row};
+  if (look::button("Anfrage entfernen")) request = {.kind = CoordinationRequest::Kind::remove, .index = row};
   ImGui::PopID();
 }
 
@@ -430,7 +425,7 @@ void show_network_start_hint(NetworkEditor& editor) {
   stuecke::add_hint_text(
       "Im Grundriss Start und Ziel anlegen oder ein Beispiel öffnen. Für eine offene Verbindung die "
       "automatische Verbindung ausschalten.");
-  if (studio::button("Zum Grundriss")) editor.view = 0;
+  if (look::button("Zum Grundriss")) editor.view = 0;
 }
 
 void show_coordination_view(RouteSearchState& state, CoordinationRequest& request, const Network& network,
@@ -468,13 +463,13 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   const float field =
       std::max((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2, 40.0f);
   ImGui::SetNextItemWidth(field);
-  if (studio::drag_scalar("##netz", ImGuiDataType_Double, &spec.clearance_mm, 1, &lo, &hi, "Netz %.0f"))
+  if (look::drag_scalar("##netz", ImGuiDataType_Double, &spec.clearance_mm, 1, &lo, &hi, "Netz %.0f"))
     spec.clearance_mm = std::clamp(spec.clearance_mm, lo, hi);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(field);
-  if (studio::drag_scalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
+  if (look::drag_scalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
     spec.reserve_mm = std::clamp(spec.reserve_mm, lo, hi);
-  if (studio::collapsing_header("Freigabezone und Priorität"))
+  if (look::collapsing_header("Freigabezone und Priorität"))
     show_release_zone_editor(spec, network, working, model);
   // The view holds its variants, not a mode: a mode chosen in this frame starts the search in that mode.
   RouteChoice mode = RouteResultTexts{};
@@ -495,7 +490,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
     if (findings.size() > max_finding_buttons) {
       int index = static_cast<int>(state.finding);
       ImGui::SetNextItemWidth(120);
-      if (studio::drag_int("##index", &index, 0.25f, 0, static_cast<int>(findings.size() - 1), "Index %d"))
+      if (look::drag_int("##index", &index, 0.25f, 0, static_cast<int>(findings.size() - 1), "Index %d"))
         state.finding = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(findings.size() - 1)));
     }
     const Clash& chosen = findings[state.finding];
@@ -505,7 +500,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       const bool noted =
           std::find(network.inquiries.begin(), network.inquiries.end(), *inquiry) != network.inquiries.end();
       ImGui::BeginDisabled(noted);
-      if (studio::button("Anfrage vormerken") && !noted)
+      if (look::button("Anfrage vormerken") && !noted)
         request = {.kind = CoordinationRequest::Kind::inquiry, .inquiry = *inquiry};
       ImGui::EndDisabled();
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -525,7 +520,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
       for (std::size_t i = 0; i < std::min(ev.clashes.size(), max_finding_buttons); ++i)
         finding_lines(ev.clashes[i], ImGui::GetFontSize());
     }
-    if (studio::collapsing_header("Verlauf und Höhen"))
+    if (look::collapsing_header("Verlauf und Höhen"))
       show_route_points_list(end_point(ends->a, ends->z_a), end_point(ends->b, ends->z_b), ev.waypoints);
   }
 

@@ -53,9 +53,9 @@ void take_point_fields(NetworkEditor& editor, const Node& p) {
 bool medium_combo(const char* id, Medium& medium, float width) {
   bool changed = false;
   ImGui::SetNextItemWidth(width);
-  if (studio::begin_combo(id, std::string(medium_label(medium)).c_str())) {
+  if (look::begin_combo(id, std::string(medium_label(medium)).c_str())) {
     for (Medium m : all_media) {
-      if (studio::selectable(std::string(medium_label(m)).c_str(), m == medium) && m != medium) {
+      if (look::selectable(std::string(medium_label(m)).c_str(), m == medium) && m != medium) {
         medium = m;
         changed = true;
       }
@@ -68,7 +68,7 @@ bool medium_combo(const char* id, Medium& medium, float width) {
 bool strand_drag(const char* id, std::uint16_t& strand) {
   int v = strand;
   ImGui::SetNextItemWidth(70);
-  if (!studio::drag_int(id, &v, 0.25f, 1, 999)) return false;
+  if (!look::drag_int(id, &v, 0.25f, 1, 999)) return false;
   v = std::clamp(v, 1, 999);
   if (v == strand) return false;
   strand = static_cast<std::uint16_t>(v);
@@ -84,7 +84,7 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   char name[260]{};
   std::snprintf(name, sizeof name, "%s", p.name.c_str());
   ImGui::SetNextItemWidth(258);
-  if (studio::input_text("##network.name", name, sizeof name)) {
+  if (look::input_text("##network.name", name, sizeof name)) {
     std::string text = name;
     // At most 64 characters, cut at a code point boundary.
     std::size_t count = 0, cut = 0;
@@ -102,14 +102,14 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
   if (!p.anchor) {
     show_point_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
-    if (studio::begin_combo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
+    if (look::begin_combo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
       wahl::choose_node_storey(model, p.ix, p.level, editor.current_storey);
       ImGui::EndCombo();
     }
   } else {
     netz::sized_text(
         "Position aus Grundriss · Nr. " + std::to_string(p.anchor->first), 12, netz::secondary_colour);
-    if (studio::button("Positionsbindung lösen")) p.anchor.reset();
+    if (look::button("Positionsbindung lösen")) p.anchor.reset();
   }
   Node& q = editor.network.points.at(id);
   ImGui::SetNextItemWidth(200);
@@ -130,12 +130,12 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const projekt::B
 
   bool loosen = false;
   if (has_links(editor.network, id)) {
-    loosen = studio::button("Verbindungen lösen");
+    loosen = look::button("Verbindungen lösen");
   } else {
     show_point_system_row(q.s, q.group);
     if (q.role == PointRole::terminal) show_outlet_assignment_row(q.s);
   }
-  const bool remove = studio::button("Punkt und Strecken entfernen");
+  const bool remove = look::button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
   if (remove) remove_point_and_links(editor, id);
 }
@@ -152,9 +152,9 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   netz::sized_text(segment_length_text(f), 12, netz::secondary_colour);
   if (f.gradient) netz::sized_text(segment_gradient_text(*f.gradient), 12, netz::secondary_colour);
   show_segment_size_row(s.size);
-  if (studio::button("Richtung umkehren")) reverse_segment(editor.network, id);
-  if (studio::button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
-  if (studio::button("Strecke entfernen")) remove_segment(editor, id);
+  if (look::button("Richtung umkehren")) reverse_segment(editor.network, id);
+  if (look::button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
+  if (look::button("Strecke entfernen")) remove_segment(editor, id);
 }
 
 }  // namespace
@@ -188,9 +188,9 @@ void show_system_strand_row(NetworkEditor& editor) {
 
 void show_role_height_row(Medium new_medium, PointRole& new_role, double& new_height) {
   ImGui::SetNextItemWidth(122);
-  if (studio::begin_combo("##network.role", std::string(role_label(new_role)).c_str())) {
+  if (look::begin_combo("##network.role", std::string(role_label(new_role)).c_str())) {
     for (PointRole r : choose_network_role(new_medium))
-      if (studio::selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
+      if (look::selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
     ImGui::EndCombo();
   }
   ImGui::SameLine();
@@ -223,7 +223,7 @@ void show_point_system_row(const Medium& s, std::uint16_t& group) {
   const std::string format = std::string(medium_label(s)) + " %d";
   int v = group;
   ImGui::SetNextItemWidth(150);
-  if (studio::drag_int("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
+  if (look::drag_int("##network.point_strand", &v, 0.25f, 1, 999, format.c_str()))
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 
@@ -231,7 +231,7 @@ void show_outlet_assignment_row(Medium& s) {
   for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
                           std::pair{Medium::extract, "Abluft"},
                           std::pair{Medium::transfer, "Überströmung"}}) {
-    if (studio::selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
+    if (look::selectable(label, s == m, 0, ImVec2(90, 0))) s = m;
     ImGui::SameLine();
   }
   ImGui::NewLine();
@@ -343,7 +343,7 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
   ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::finding_colour));
   for (const auto& [id, texts] : check.findings) {
     ImGui::PushID(static_cast<int>(id));
-    if (studio::selectable(finding_row_text(id, texts).c_str())) picked = id;
+    if (look::selectable(finding_row_text(id, texts).c_str())) picked = id;
     ImGui::PopID();
   }
   ImGui::PopStyleColor();
@@ -355,8 +355,8 @@ void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, c
   show_system_strand_row(editor);
   if (editor.drawing) {
     show_role_height_row(editor.current_medium, editor.current_role, editor.current_height);
-    studio::checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
-    if (studio::button("Neue Linie beginnen")) editor.selection.reset();
+    look::checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
+    if (look::button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);
     netz::sized_text("Von der Zentrale zu den Anschlüssen zeichnen. Die Pfeile zeigen die Flussrichtung.",
                      12,

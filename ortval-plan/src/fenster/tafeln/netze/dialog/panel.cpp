@@ -89,9 +89,9 @@ void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& wo
 
 void show_network_import_buttons(NetworkDialogState& panel, const gebaeude::Items& working,
                                  const projekt::Book& model) {
-  if (studio::button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
+  if (look::button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
   ImGui::SameLine();
-  if (studio::button("Beispiel")) load_dialog_example_network(panel.editor, model);
+  if (look::button("Beispiel")) load_dialog_example_network(panel.editor, model);
 }
 
 void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& working, float height,
@@ -194,8 +194,7 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
       netz::im_colour(check.findings.contains(p.id) ? netz::finding_colour : medium_colour(p.s)));
   // One row: the label as wide as its text, then the flow, the projected power and the room beside it.
   const std::string label = schema_point_label(p);
-  if (studio::selectable(
-          label.c_str(), selection == p.id, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0)))
+  if (look::selectable(label.c_str(), selection == p.id, 0, ImVec2(ImGui::CalcTextSize(label.c_str()).x, 0)))
     clicked = p.id;
   ImGui::PopStyleColor();
   const auto beside = [](const std::string& text, float size, std::uint32_t rgb) {
@@ -232,7 +231,7 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
   ImGui::PushStyleColor(ImGuiCol_Text, netz::im_colour(netz::secondary_colour));
   for (const auto& [id, link] : network.links) {
     ImGui::PushID(static_cast<int>(id) + 0x40000000);
-    if (studio::selectable(schema_link_row(link, network, check).c_str(), selection == id)) clicked = id;
+    if (look::selectable(schema_link_row(link, network, check).c_str(), selection == id)) clicked = id;
     ImGui::PopID();
   }
   ImGui::PopStyleColor();
@@ -246,11 +245,11 @@ void show_network_tool_bar(NetworkDialogState& panel, const projekt::Book& model
   stuecke::spaced_separator(6);
   const char* views[] = {"Grundriss", "3D", "Schema", "Trassen"};
   for (int v = 0; v < 4; ++v) {
-    if (studio::selectable(views[v], e.view == v, 0, ImGui::CalcTextSize(views[v]))) e.view = v;
+    if (look::selectable(views[v], e.view == v, 0, ImGui::CalcTextSize(views[v]))) e.view = v;
     ImGui::SameLine();
   }
   ImGui::SetNextItemWidth(66);
-  if (studio::begin_combo("##network.floor", gebaeude::storey_label(model, e.current_storey).c_str())) {
+  if (look::begin_combo("##network.floor", gebaeude::storey_label(model, e.current_storey).c_str())) {
     std::vector<std::string> names;
     for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
       names.push_back(gebaeude::storey_label(model, n));

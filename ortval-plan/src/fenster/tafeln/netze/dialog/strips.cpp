@@ -39,23 +39,22 @@ void show_plan_view_tool_strip(PlanViewStrip& view) {
   ImGui::Dummy(ImVec2(8, 0));
   if (view.hidden) return;
   ImGui::SameLine();
-  if (studio::tool_button(34, 32, "fit", "", false, false).clicked) view.fit_requested = true;
+  if (look::tool_button(34, 32, "fit", "", false, false).clicked) view.fit_requested = true;
   hover_text("Alles einpassen   Pos1");
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 147) {
-    if (studio::tool_button(32, 32, "plus", "", false, false).clicked)
-      view.zoom = zoom_in_plan_view(view.zoom);
+    if (look::tool_button(32, 32, "plus", "", false, false).clicked) view.zoom = zoom_in_plan_view(view.zoom);
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     caption(std::to_string(static_cast<long long>(std::lround(view.zoom))) + " px/m");
     ImGui::SameLine();
-    if (studio::tool_button(32, 32, "minus", "", false, false).clicked)
+    if (look::tool_button(32, 32, "minus", "", false, false).clicked)
       view.zoom = zoom_out_plan_view(view.zoom);
     ImGui::SameLine();
   }
   if (view.section_line_present && view.active_tool == section_tool &&
       ImGui::GetContentRegionAvail().x > 75) {
-    if (studio::tool_button(56, 32, "", "A–A", view.section_line_shown, false).clicked)
+    if (look::tool_button(56, 32, "", "A–A", view.section_line_shown, false).clicked)
       view.section_line_shown = !view.section_line_shown;
     hover_text("Schnittlinie einblenden");
   }
@@ -64,12 +63,12 @@ void show_plan_view_tool_strip(PlanViewStrip& view) {
 bool show_plan_profile_tool_strip(PlanViewStrip& view) {
   bool start = false;
   if (ImGui::GetContentRegionAvail().x > 176 && view.profile_tool_available) {
-    start = studio::button("Profile", ImVec2(0, 32));
+    start = look::button("Profile", ImVec2(0, 32));
     hover_text("Linien, Kreisbögen, Splines und Aussparungen zeichnen");
     ImGui::SameLine();
   }
   if (ImGui::GetContentRegionAvail().x > 102) {
-    if (studio::tool_button(100, 32, "", "Raumflächen", view.room_areas_shown, false).clicked)
+    if (look::tool_button(100, 32, "", "Raumflächen", view.room_areas_shown, false).clicked)
       view.room_areas_shown = !view.room_areas_shown;
     ImGui::SameLine();
   }

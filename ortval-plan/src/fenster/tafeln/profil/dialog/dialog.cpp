@@ -37,11 +37,11 @@ using bearbeitung::NewProfile;
 using bearbeitung::OpenProfile;
 using skizze::SketchTool;
 
-constexpr std::uint32_t kRed = studio::col32(studio::warning_red);
-constexpr std::uint32_t kTeal = studio::col32(studio::teal);
-constexpr std::uint32_t kGrey = studio::col32(studio::muted);
-constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
-constexpr std::uint32_t kSeparator = studio::col32(studio::border_grey);
+constexpr std::uint32_t kRed = look::col32(look::warning_red);
+constexpr std::uint32_t kTeal = look::col32(look::teal);
+constexpr std::uint32_t kGrey = look::col32(look::muted);
+constexpr std::uint32_t kInk = look::col32(look::text_navy);
+constexpr std::uint32_t kSeparator = look::col32(look::border_grey);
 
 const char* const kToolNames[] = {"Auswahl", "Linie", "Bogen", "Spline", "Kreis"};
 
@@ -55,7 +55,7 @@ void hint(const char* text) {
 
 bool button(const std::string& label, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label.c_str());
+  const bool clicked = look::button(label.c_str());
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -167,10 +167,10 @@ void show_status_line(const ProfileEditor& e, float w) {
 }  // namespace
 
 void show_offer_bar(ProfileEditor& e) {
-  if (studio::button("Als Entwurf"))
+  if (look::button("Als Entwurf"))
     if (auto adopted = bearbeitung::adopt_offer(e); !adopted) e.status_text = adopted.error().text;
   ImGui::SameLine();
-  if (studio::button("Verwerfen##angebot")) bearbeitung::discard_offer(e);
+  if (look::button("Verwerfen##angebot")) bearbeitung::discard_offer(e);
 }
 
 bool show_profile_action_row(ProfileEditor& e) {
@@ -187,18 +187,18 @@ bool show_profile_action_row(ProfileEditor& e) {
     const bool ready = !e.model_changed && !bearbeitung::any_coordinate_row_edited(e) &&
                        bearbeitung::prepare_shaping_operation(e).has_value();
     ImGui::BeginDisabled(!ready);
-    if (studio::button(label, {action_width(label, 182), 0}) && ready)
+    if (look::button(label, {action_width(label, 182), 0}) && ready)
       (void)bearbeitung::accept_shaping_preview(e);
     ImGui::EndDisabled();
   } else {
     const char* label = "Änderung prüfen";
     ImGui::BeginDisabled(e.model_changed);
-    review = studio::button(label, {action_width(label, 151), 0}) && !e.model_changed;
+    review = look::button(label, {action_width(label, 151), 0}) && !e.model_changed;
     ImGui::EndDisabled();
   }
   if (close_offered(e)) {
     ImGui::SameLine();
-    if (studio::button("Schließen##unten")) bearbeitung::close_contour_action(e);
+    if (look::button("Schließen##unten")) bearbeitung::close_contour_action(e);
     hint("Zurück zum Startpunkt");
   }
   return review;
@@ -447,7 +447,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   const auto versions = [&] {
     for (const StoredChoice& c : stored_profile_choices(e, state.document)) {
       ImGui::PushID(c.key ? c.key->c_str() : "neu");
-      if (studio::selectable(c.label.c_str(), c.key == e.profile_key))
+      if (look::selectable(c.label.c_str(), c.key == e.profile_key))
         leave = c.key ? LeaveTarget{OpenProfile{*c.key}} : LeaveTarget{NewProfile{}};
       ImGui::PopID();
     }
@@ -455,19 +455,19 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   const auto actions = [&] {
     if (l.narrow && !e.measure_row) {
       const char* first = e.pending_change ? "Prüfung" : e.order_mode ? "Details" : "Maße";
-      if (studio::radio_button(first, e.side_panel_shown)) e.side_panel_shown = true;
+      if (look::radio_button(first, e.side_panel_shown)) e.side_panel_shown = true;
       ImGui::SameLine();
-      if (studio::radio_button("Zeichnung", !e.side_panel_shown)) e.side_panel_shown = false;
+      if (look::radio_button("Zeichnung", !e.side_panel_shown)) e.side_panel_shown = false;
     } else {
       sized_text("Stand " + std::to_string(e.model_revision) + "   ·   Maße in mm", 13, kGrey);
     }
     if (!header_locked(e)) {
       ImGui::SameLine();
-      if (studio::button(l.w < 765 ? "Nische" : "Beispielnische")) leave = ExampleProfile{};
+      if (look::button(l.w < 765 ? "Nische" : "Beispielnische")) leave = ExampleProfile{};
       hint("Nische mit Kreisbogen, Spline und runder Aussparung laden");
       if (l.w > 860) {
         ImGui::SameLine();
-        if (studio::button("Neu")) leave = NewProfile{};
+        if (look::button("Neu")) leave = NewProfile{};
       }
     }
   };
@@ -489,17 +489,17 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       const auto t = SketchTool(tool - std::begin(kToolNames));
       const bool chosen = e.draft.tool == t && !e.order_mode;
       if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-      const bool clicked = studio::button(label.c_str());
+      const bool clicked = look::button(label.c_str());
       if (chosen) ImGui::PopStyleColor();
       if (clicked) {
         e.order_mode = false;
         if (bearbeitung::set_tool_action(e, t)) e.side_panel_shown = false;
       }
     } else if (label == "+ Öffnung") {
-      if (studio::button(label.c_str()) && bearbeitung::begin_hole_action(e)) e.side_panel_shown = false;
+      if (look::button(label.c_str()) && bearbeitung::begin_hole_action(e)) e.side_panel_shown = false;
       hint("Eine Innenkontur als Abzug zeichnen");
     } else if (label == "Schließen") {
-      if (studio::button(label.c_str())) bearbeitung::close_contour_action(e);
+      if (look::button(label.c_str())) bearbeitung::close_contour_action(e);
       hint("Letzte Kante zum Startpunkt");
     } else if (label == "Zurück") {
       if (button(label, !e.undo_steps.empty())) bearbeitung::step_history(e, false);
@@ -568,9 +568,9 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
       if (label == "Weiterzeichnen") {
         sized_text("Entwurf verwerfen?", 14, kInk);
         ImGui::SameLine();
-        if (studio::button(label.c_str())) e.leave_target.reset();
+        if (look::button(label.c_str())) e.leave_target.reset();
       } else if (label == "Verwerfen" && e.leave_target) {
-        if (studio::button("Verwerfen")) {
+        if (look::button("Verwerfen")) {
           const LeaveTarget target = *e.leave_target;
           e.leave_target.reset();
           leave_draft(e, state, target);
@@ -578,18 +578,18 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
           return;
         }
       } else if (label == "Abbrechen") {
-        if (studio::button(label.c_str())) leave = CloseEditor{};
+        if (look::button(label.c_str())) leave = CloseEditor{};
       } else if (label == "Als Entwurf") {
         show_offer_bar(e);
       } else if (label == "Entfernen …") {
-        if (studio::button(label.c_str())) req.removal = true;
+        if (look::button(label.c_str())) req.removal = true;
       } else if (label == "SVG / DXF …") {
-        if (studio::button(label.c_str())) export_draft_curves(e, hooks.export_curves);
+        if (look::button(label.c_str())) export_draft_curves(e, hooks.export_curves);
         hint("Den aktuellen Entwurf als exakte Kurven ausgeben");
       } else if (label == "Zur Zeichnung" || label == "Im Entwurf anwenden" || label == "Änderung prüfen") {
         if (show_profile_action_row(e)) req.review = true;
       } else if (label == "Korrigieren") {
-        if (studio::button(label.c_str())) {
+        if (look::button(label.c_str())) {
           e.pending_change.reset();
           e.status_text.clear();
           e.side_panel_shown = false;
@@ -597,7 +597,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
         }
       } else {  // the apply button
         ImGui::BeginDisabled(e.model_changed);
-        if (studio::button(label.c_str(), {action_width(label.c_str(), 174), 0}) && !e.model_changed)
+        if (look::button(label.c_str(), {action_width(label.c_str(), 174), 0}) && !e.model_changed)
           req.apply = true;
         ImGui::EndDisabled();
       }

@@ -36,10 +36,10 @@ using geometriekern::Point;
 using skizze::EdgeSelection;
 using skizze::SketchTool;
 
-constexpr std::uint32_t kRed = studio::col32(studio::warning_red);
-constexpr std::uint32_t kTeal = studio::col32(studio::teal);
-constexpr std::uint32_t kGrey = studio::col32(studio::muted);
-constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
+constexpr std::uint32_t kRed = look::col32(look::warning_red);
+constexpr std::uint32_t kTeal = look::col32(look::teal);
+constexpr std::uint32_t kGrey = look::col32(look::muted);
+constexpr std::uint32_t kInk = look::col32(look::text_navy);
 constexpr double kDegPerRad = 57.29577951308232;
 constexpr std::size_t kOrderLimit = 1500;
 
@@ -73,7 +73,7 @@ void separator() {
 
 bool button(const std::string& label, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label.c_str());
+  const bool clicked = look::button(label.c_str());
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -282,7 +282,7 @@ std::optional<EdgeSelection> show_edge_list(const ProfileEditor& e) {
   std::optional<EdgeSelection> chosen;
   for (const auto& entry : bearbeitung::edge_list_entries(e.draft)) {
     ImGui::PushID(int(entry.edge.contour * 4096 + entry.edge.edge));
-    if (studio::selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
+    if (look::selectable(entry.text.c_str(), e.draft.selection == entry.edge)) chosen = entry.edge;
     ImGui::PopID();
   }
   return chosen;
@@ -401,7 +401,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
     const std::size_t count = std::max<std::size_t>(gebaeude::storey_count(state.document.model), 1);
     for (std::size_t i = 0; i < count; ++i) {
       ImGui::PushID(int(i));
-      if (studio::selectable(gebaeude::storey_label(state.document.model, i).c_str(), i == storey) &&
+      if (look::selectable(gebaeude::storey_label(state.document.model, i).c_str(), i == storey) &&
           i != storey) {
         const std::string token = bearbeitung::storey_token(state.document.model, i);
         bearbeitung::guarded_change(e, [&](skizze::ProfileDraft& d) -> grundlage::Result<void> {
@@ -415,7 +415,7 @@ void show_sketch_values(ProfileEditor& e, app::EditorState& state, const DialogH
   show_height_row(e);
 
   if (e.narrow_layout) {
-    studio::checkbox("Grundriss unterlegen", &e.show_floor_plan);
+    look::checkbox("Grundriss unterlegen", &e.show_floor_plan);
     if (hooks.export_curves && button("SVG / DXF …")) export_draft_curves(e, hooks.export_curves);
   }
   if (hooks.open_body_page && body_button_offered(e)) {
@@ -451,10 +451,10 @@ void show_edge_values_panel(ProfileEditor& e, bool confirmed) {
 void show_shaping_choice(ProfileEditor& e) {
   ImGui::SetNextItemWidth(-1);
   const std::string current(bearbeitung::shaping_kind_text(e.edge_edit.kind));
-  if (studio::begin_combo("##Kurvenbearbeitung", current.c_str())) {
+  if (look::begin_combo("##Kurvenbearbeitung", current.c_str())) {
     for (int k = 0; k <= int(ShapingKind::ExtendEnd); ++k) {
       const std::string text(bearbeitung::shaping_kind_text(ShapingKind(k)));
-      if (studio::selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) &&
+      if (look::selectable(text.c_str(), e.edge_edit.kind == ShapingKind(k)) &&
           e.edge_edit.kind != ShapingKind(k))
         choose_shaping_kind(e, ShapingKind(k));
     }
@@ -678,7 +678,7 @@ void show_value_row(const std::string& label, const std::string& value, std::uin
   ImGui::GetWindowDrawList()->AddRect(
       at,
       {std::max(end.x + 4, at.x + ImGui::GetContentRegionAvail().x), end.y + 2},
-      studio::col32(studio::border_grey));
+      look::col32(look::border_grey));
   ImGui::Dummy({0, 2});
 }
 

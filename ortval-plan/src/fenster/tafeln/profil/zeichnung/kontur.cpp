@@ -59,9 +59,9 @@ void show_measure_row_form(ProfileEditor& e, float width, bool& confirm, bool& c
     static constexpr const char* forms[] = {"X und Y", "Versatz", "Länge / Winkel"};
     const auto current = std::size_t(row.form);
     ImGui::SetNextItemWidth(112);
-    if (studio::begin_combo("##Maßform", forms[current])) {
+    if (look::begin_combo("##Maßform", forms[current])) {
       for (std::size_t f = 0; f < std::size(forms); ++f)
-        if (studio::selectable(forms[f], f == current)) choose_measure_form(row, bearbeitung::MeasureForm(f));
+        if (look::selectable(forms[f], f == current)) choose_measure_form(row, bearbeitung::MeasureForm(f));
       ImGui::EndCombo();
     }
     static constexpr std::array<std::array<const char*, 2>, 3> captions{
@@ -182,7 +182,7 @@ void show_align_row(ProfileEditor& e) {
   plattform::gui::text_field("##winkel", e.angle_text, "Grad", 0, 0, 48);
   const bool entered = ImGui::IsItemDeactivated() && enter_pressed();
   ImGui::SameLine();
-  if (studio::button("Ausrichten") || entered) {
+  if (look::button("Ausrichten") || entered) {
     praezision::align_reference_axes(e);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
@@ -191,22 +191,22 @@ void show_align_row(ProfileEditor& e) {
 void show_reference_panel(ProfileEditor& e) {
   // The canvas header above shows the pick's prompt, so it needs the next frame at once.
   auto repaint = [] { plattform::fenster::request_repaint_after(std::chrono::seconds(0)); };
-  if (studio::button("Bezugspunkt setzen    F")) {
+  if (look::button("Bezugspunkt setzen    F")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Point);
     repaint();
   }
-  if (studio::button("Achsen an Kante legen    R")) {
+  if (look::button("Achsen an Kante legen    R")) {
     praezision::arm_reference_pick(e, bearbeitung::PickKind::Edge);
     repaint();
   }
-  if (studio::button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
+  if (look::button("Letzten Punkt festhalten")) praezision::hold_last_point(e);
   if (e.reference_axes.active) {
     ImGui::Dummy({0, 6});
     small_text(praezision::reference_axes_text(e), kSlate, 12);
     show_align_row(e);
   }
   if (e.reference_axes.active || e.reference_pick.armed)
-    if (studio::button("Bezug lösen")) {
+    if (look::button("Bezug lösen")) {
       praezision::release_reference(e);
       repaint();
     }
@@ -292,16 +292,16 @@ void show_sketch_measure_line(ProfileEditor& e, float width) {
   if (open) praezision::open_measure_row(e, e.draft.tool == skizze::SketchTool::Select);
   ImGui::SameLine(std::max(0.f, width - 200));
   if (e.pending_change || e.order_mode) {
-    studio::checkbox("Grundriss", &e.show_floor_plan);
+    look::checkbox("Grundriss", &e.show_floor_plan);
   } else {
     ImGui::SetNextItemWidth(97);
-    if (studio::begin_combo("##Profilraster", grid_choice_text(e.grid_step).c_str())) {
+    if (look::begin_combo("##Profilraster", grid_choice_text(e.grid_step).c_str())) {
       for (double step : kGridChoices)
-        if (studio::selectable(grid_choice_text(step).c_str(), step == e.grid_step)) e.grid_step = step;
+        if (look::selectable(grid_choice_text(step).c_str(), step == e.grid_step)) e.grid_step = step;
       ImGui::EndCombo();
     }
     ImGui::SameLine();
-    studio::checkbox("Fang", &e.snap_enabled);
+    look::checkbox("Fang", &e.snap_enabled);
   }
   if (e.pending_change || e.order_mode) return;
   // The menu gives way once a pick is armed, so that the next click lands on the canvas.

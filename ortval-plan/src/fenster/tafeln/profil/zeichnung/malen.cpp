@@ -88,7 +88,7 @@ void paint_point_marker(ImDrawList* painter, ScreenPoint p, std::uint32_t colour
 
 void paint_dimension(ImDrawList* painter, const CanvasRect& rect, const DimensionLine& d) {
   const std::uint32_t colour =
-      d.rectangle ? studio::col32(studio::profile_rectangle) : studio::col32(studio::profile_shape);
+      d.rectangle ? look::col32(look::profile_rectangle) : look::col32(look::profile_shape);
   const float ext_w = d.rectangle ? 1.05f : 0.9f, line_w = d.rectangle ? 1.05f : 1.0f;
   const float tick = d.rectangle ? 3.3f : 3.2f, tick_w = d.rectangle ? 1.5f : 1.3f;
   auto along = [&](ScreenPoint p, float f) {
@@ -164,8 +164,8 @@ void paint_storey_context(ImDrawList* painter, const ViewMap& view, const Profil
       if (std::max(a.x, b.x) + 32 < r.min_x - 10 || std::min(a.x, b.x) - 32 > r.max_x + 10 ||
           std::max(a.y, b.y) + 32 < r.min_y - 10 || std::min(a.y, b.y) - 32 > r.max_y + 10)
         continue;
-      const std::uint32_t light = studio::col32(studio::profile_light),
-                          opening = studio::col32(studio::profile_opening);
+      const std::uint32_t light = look::col32(look::profile_light),
+                          opening = look::col32(look::profile_opening);
       switch (item.kind) {
         case gebaeude::Kind::wall:
           painter->AddLine(iv(a), iv(b), light, float(std::clamp(item.thick * view.scale, 1.4, 240.0)));
@@ -188,7 +188,7 @@ void paint_storey_context(ImDrawList* painter, const ViewMap& view, const Profil
       paint_profile(painter,
                     view,
                     drawing.shape,
-                    studio::col32(studio::profile_outline),
+                    look::col32(look::profile_outline),
                     std::nullopt,
                     std::nullopt,
                     false);
@@ -509,9 +509,9 @@ void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_st
   if (!(g > 0) || !std::isfinite(g)) return;
   const Point top_left = view.to_world(r.min_x, r.min_y), bottom_right = view.to_world(r.max_x, r.max_y);
   auto colour = [](long long k) {
-    return k == 0       ? studio::col32(studio::profile_grid_axis)
-           : k % 5 == 0 ? studio::col32(studio::profile_grid_major)
-                        : studio::col32(studio::profile_grid_minor);
+    return k == 0       ? look::col32(look::profile_grid_axis)
+           : k % 5 == 0 ? look::col32(look::profile_grid_major)
+                        : look::col32(look::profile_grid_minor);
   };
   const long long y0 = (long long)std::ceil(top_left.y / g), y1 = (long long)std::floor(bottom_right.y / g);
   for (long long k = y0, n = 0; k <= y1 && n < 450; ++k, ++n) {
@@ -526,7 +526,7 @@ void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_st
   const ScaleBar bar = profile_scale_bar(view.scale);
   const float len = float(bar.metres * view.scale);
   const ImVec2 a{r.min_x + 16, r.max_y - 15}, b{a.x + len, a.y};
-  painter->AddRectFilled({a.x - 7, a.y - 24}, {b.x + 8, a.y + 7}, studio::col32(studio::white, 245), 3);
+  painter->AddRectFilled({a.x - 7, a.y - 24}, {b.x + 8, a.y + 7}, look::col32(look::white, 245), 3);
   painter->AddLine(a, b, kSlate, 1.6f);
   painter->AddLine({a.x, a.y - 3}, {a.x, a.y + 3}, kSlate, 1.2f);
   painter->AddLine({b.x, b.y - 3}, {b.x, b.y + 3}, kSlate, 1.2f);
@@ -578,7 +578,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
                     view,
                     *draft,
                     kInk,
-                    closed ? std::optional(studio::col32(studio::profile_closed_tint, 24)) : std::nullopt,
+                    closed ? std::optional(look::col32(look::profile_closed_tint, 24)) : std::nullopt,
                     d.selection,
                     true);
     if (draft && d.tool == skizze::SketchTool::Select && !e.drag_origin) {
@@ -612,13 +612,8 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
     if (d.outside)
       paint_profile(painter, view, Profile{*d.outside, d.holes}, kSlate, std::nullopt, std::nullopt, false);
     if (auto built = build_profile_from_recipe(e.proposal->recipe)) {
-      paint_profile(painter,
-                    view,
-                    *built,
-                    kTeal,
-                    studio::col32(studio::profile_proposal_tint, 36),
-                    std::nullopt,
-                    false);
+      paint_profile(
+          painter, view, *built, kTeal, look::col32(look::profile_proposal_tint, 36), std::nullopt, false);
       if (auto props = geometriekern::profil::compute_profile_properties(*built))
         paint_overall_dimensions(painter, view, props->bounds, built->outside);
     }
@@ -629,7 +624,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
                     view,
                     c.before->shape,
                     c.after ? kSlate : kError,
-                    studio::col32(studio::profile_before_tint, 10),
+                    look::col32(look::profile_before_tint, 10),
                     std::nullopt,
                     false);
     if (c.after)
@@ -637,7 +632,7 @@ void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& e, const app
                     view,
                     c.after->shape,
                     kTeal,
-                    studio::col32(studio::profile_after_tint, 28),
+                    look::col32(look::profile_after_tint, 28),
                     std::nullopt,
                     false);
     if (c.check && *c.check) {

@@ -18,16 +18,16 @@ struct ImDrawList;
 
 namespace ortval::profil::zeichnung {
 
-inline constexpr std::uint32_t kInk = studio::col32(studio::text_navy);
-inline constexpr std::uint32_t kTeal = studio::col32(studio::teal);
-inline constexpr std::uint32_t kSlate = studio::col32(studio::muted);
-inline constexpr std::uint32_t kSlateLight = studio::col32(studio::profile_slate_light);
-inline constexpr std::uint32_t kError = studio::col32(studio::warning_red);
-inline constexpr std::uint32_t kShaping = studio::col32(studio::shaping_brown);
-inline constexpr std::uint32_t kGuide = studio::col32(studio::guide_orange);
-inline constexpr std::uint32_t kPaper = studio::col32(studio::pale_grey_blue);
-inline constexpr std::uint32_t kFrame = studio::col32(studio::border_grey);
-inline constexpr std::uint32_t kWhite = studio::col32(studio::white);
+inline constexpr std::uint32_t kInk = look::col32(look::text_navy);
+inline constexpr std::uint32_t kTeal = look::col32(look::teal);
+inline constexpr std::uint32_t kSlate = look::col32(look::muted);
+inline constexpr std::uint32_t kSlateLight = look::col32(look::profile_slate_light);
+inline constexpr std::uint32_t kError = look::col32(look::warning_red);
+inline constexpr std::uint32_t kShaping = look::col32(look::shaping_brown);
+inline constexpr std::uint32_t kGuide = look::col32(look::guide_orange);
+inline constexpr std::uint32_t kPaper = look::col32(look::pale_grey_blue);
+inline constexpr std::uint32_t kFrame = look::col32(look::border_grey);
+inline constexpr std::uint32_t kWhite = look::col32(look::white);
 
 // Grid line spacing in metres: the base step (0.1 m without a grid) grown by powers of ten until the
 // lines are at least 12 px apart.

@@ -14,11 +14,10 @@
 namespace ortval::profilbau::plan {
 namespace {
 
-constexpr std::uint32_t kInk = studio::col32(studio::text_navy), kMuted = studio::col32(studio::muted),
-                        kTeal = studio::col32(studio::teal), kBrown = studio::col32(studio::active_brown),
-                        kDimension = studio::col32(studio::dimension_brown),
-                        kPeach = studio::col32(studio::peach), kCyan = studio::col32(studio::pale_cyan),
-                        kWhite = studio::col32(studio::white);
+constexpr std::uint32_t kInk = look::col32(look::text_navy), kMuted = look::col32(look::muted),
+                        kTeal = look::col32(look::teal), kBrown = look::col32(look::active_brown),
+                        kDimension = look::col32(look::dimension_brown), kPeach = look::col32(look::peach),
+                        kCyan = look::col32(look::pale_cyan), kWhite = look::col32(look::white);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -112,7 +111,7 @@ void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anch
   const float w = t.x + 10, h = t.y + 4;
   const float x = horizontal == Anchor::Start ? at.x : horizontal == Anchor::Centre ? at.x - w / 2 : at.x - w;
   const float y = vertical == Anchor::Start ? at.y : vertical == Anchor::Centre ? at.y - h / 2 : at.y - h;
-  painter->AddRectFilled({x, y}, {x + w, y + h}, studio::col32(studio::warm_white), 3);
+  painter->AddRectFilled({x, y}, {x + w, y + h}, look::col32(look::warm_white), 3);
   painter->AddText(font, 12.5f, {x + 5, y + 2}, colour, text.c_str());
 }
 

@@ -165,7 +165,7 @@ void show_room_list(RoomListView& view, RoomDataState& state, const projekt::Boo
   rahmen::show_room_search_row(view.search, view.filter, storeys, [&] {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (studio::selectable(labels[i].c_str(), i == chosen))
+      if (look::selectable(labels[i].c_str(), i == chosen))
         view.filter = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
       ImGui::PopID();
     }

@@ -169,16 +169,13 @@ void show_open_preview(ProjectOpening& s, bool view_check_running, float x, floa
   ImDrawList* draw = ImGui::GetWindowDrawList();
   ortval::gpu::new_scene_paint_callback(draw, std::move(cb));
   const ImVec2 a(x + 16, y + 14), b(x + 196, y + 44);
-  draw->AddRectFilled(a, b, studio::col32(studio::dark_ink), 5.0f);
+  draw->AddRectFilled(a, b, look::col32(look::dark_ink), 5.0f);
   const char* badge = "Vorschau · nur Ansicht";
   ImFont* semi = plattform::gui::fonts().semi;
   if (!semi) semi = ImGui::GetFont();
   const ImVec2 size = semi->CalcTextSizeA(13, FLT_MAX, 0, badge);
-  draw->AddText(semi,
-                13,
-                ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2),
-                studio::col32(studio::white),
-                badge);
+  draw->AddText(
+      semi, 13, ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), look::col32(look::white), badge);
 }
 
 std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
@@ -212,10 +209,10 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
 }
 
 void show_opening_bar(bool& cancel, PreviewCamera* camera) {
-  if (studio::semi_choice_button(111, "Abbrechen", false).clicked) cancel = true;
+  if (look::semi_choice_button(111, "Abbrechen", false).clicked) cancel = true;
   if (!camera) return;
   ImGui::SameLine();
-  if (studio::semi_choice_button(107, "Übersicht", false).clicked) {
+  if (look::semi_choice_button(107, "Übersicht", false).clicked) {
     const View overview = default_saved_view();
     *camera = {overview.yaw, overview.pitch, overview.zoom, overview.pan};
   }
@@ -230,7 +227,7 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   // The window's padding is the two white panels' margins: 16 points left and right, none above or below.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::pale_grey_blue));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, look::col32(look::pale_grey_blue));
   ImGui::Begin("Projekt wird geprüft",
                nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -240,10 +237,10 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   // The panels and the preview reach the window's edges; the padding only places the rows.
   ImGui::PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), false);
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), studio::col32(studio::white));
+  draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), look::col32(look::white));
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom),
                       ImVec2(origin.x + size.x, origin.y + size.y),
-                      studio::col32(studio::white));
+                      look::col32(look::white));
   // The title row and the progress strip stay inside the top panel, even with a long project name.
   ImGui::PushClipRect(
       ImVec2(origin.x + margin, origin.y), ImVec2(origin.x + size.x - margin, origin.y + top), true);

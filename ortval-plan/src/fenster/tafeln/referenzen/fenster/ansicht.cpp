@@ -47,14 +47,12 @@ bool both_loaded(const ReferenceDialogState& w) {
 }
 
 Rgb mesh_colour(const ReferenceDialogState& w, std::size_t side, ChangeFlags f) {
-  if (f & change::New) return studio::rgb_as<Rgb>(studio::reference_new_light);
-  if (f & change::Removed) return studio::rgb_as<Rgb>(studio::reference_removed_light);
+  if (f & change::New) return look::rgb_as<Rgb>(look::reference_new_light);
+  if (f & change::Removed) return look::rgb_as<Rgb>(look::reference_removed_light);
   if (f & (change::Moved | change::Reshaped | change::Retyped | change::Revalued))
-    return side == 0 ? studio::rgb_as<Rgb>(studio::reference_side_a)
-                     : studio::rgb_as<Rgb>(studio::reference_side_b);
-  if (side == 1 || (both_loaded(w) && w.source_filter == 0))
-    return studio::rgb_as<Rgb>(studio::reference_faded);
-  return studio::rgb_as<Rgb>(studio::reference_plain);
+    return side == 0 ? look::rgb_as<Rgb>(look::reference_side_a) : look::rgb_as<Rgb>(look::reference_side_b);
+  if (side == 1 || (both_loaded(w) && w.source_filter == 0)) return look::rgb_as<Rgb>(look::reference_faded);
+  return look::rgb_as<Rgb>(look::reference_plain);
 }
 
 struct ViewCamera {
@@ -212,7 +210,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   const ImVec2 end(origin.x + width, origin.y + height);
   if (w.view_cache->texture.id)
     list->AddImage(reinterpret_cast<ImTextureID>(w.view_cache->texture.id), origin, end);
-  const ImU32 grey = studio::col32(studio::muted);
+  const ImU32 grey = look::col32(look::muted);
   if (w.view_cache->keys.empty()) {
     const std::string line = w.reference_job                ? "IFC wird geprüft …"
                              : !w.models[0] && !w.models[1] ? "Lokale IFC-Datei auswählen"
@@ -256,8 +254,7 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
     text_at(list,
             12,
             ImVec2(origin.x + 12, end.y - 14 - text_size(12, line).y),
-            d > w.references.tolerance_mm ? studio::col32(studio::reference_changed)
-                                          : studio::col32(studio::teal),
+            d > w.references.tolerance_mm ? look::col32(look::reference_changed) : look::col32(look::teal),
             line);
   }
 
@@ -265,10 +262,10 @@ void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
 }
 
 void comparison_legend() {
-  const std::pair<const char*, studio::Rgb> legend[] = {{"Bestand A", studio::reference_existing},
-                                                        {"Geändert", studio::reference_changed},
-                                                        {"Neu", studio::reference_new},
-                                                        {"Entfallen", studio::reference_removed}};
+  const std::pair<const char*, look::Rgb> legend[] = {{"Bestand A", look::reference_existing},
+                                                      {"Geändert", look::reference_changed},
+                                                      {"Neu", look::reference_new},
+                                                      {"Entfallen", look::reference_removed}};
   for (std::size_t i = 0; i < 4; ++i) {
     if (i) ImGui::SameLine();
     stuecke::heading(std::string("● ") + legend[i].first, 12, legend[i].second);

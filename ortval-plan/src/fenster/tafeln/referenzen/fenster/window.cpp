@@ -43,10 +43,10 @@
 namespace ortval::referenzen {
 namespace {
 
-const ImVec4 grey = studio::vec4(studio::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
+const ImVec4 grey = look::vec4(look::muted), dark{17 / 255.f, 32 / 255.f, 51 / 255.f, 1},
              teal{0, 120 / 255.f, 140 / 255.f, 1}, orange{182 / 255.f, 90 / 255.f, 20 / 255.f, 1},
              red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
-constexpr studio::Rgb grey_rgb = studio::muted, teal_rgb = studio::teal, red_rgb = studio::warning_red;
+constexpr look::Rgb grey_rgb = look::muted, teal_rgb = look::teal, red_rgb = look::warning_red;
 
 struct Snapshot {
   std::array<std::optional<Source>, 2> sources;
@@ -110,7 +110,7 @@ void text_field(const char* id, const char* hint, std::string& text, std::size_t
                                                static_cast<int>(buf.size()),
                                                ImVec2(-1, ImGui::GetTextLineHeight() * rows + 8),
                                                ImGuiInputTextFlags_Multiline)
-                          : studio::input_text_with_hint(id, hint, buf.data(), buf.size());
+                          : look::input_text_with_hint(id, hint, buf.data(), buf.size());
   if (changed) text = std::string(grundlage::text::prefix_code_points(buf.data(), limit));
 }
 
@@ -139,7 +139,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", source->fingerprint.c_str());
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
-    if (studio::button("Gespeicherte Datei laden"))
+    if (look::button("Gespeicherte Datei laden"))
       start_reference_load(w.reference_job, w.texts, w.side, source->path);
     return;
   }
@@ -167,7 +167,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
 void show_comparison_page(ReferenceDialogState& w) {
   if (w.rows.empty()) {
     ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
-    if (studio::button("Quellen wählen")) w.step = 0;
+    if (look::button("Quellen wählen")) w.step = 0;
     return;
   }
   std::vector<ChangeFlags> changes;
@@ -195,16 +195,16 @@ void show_comparison_page(ReferenceDialogState& w) {
       std::string label = row.label + "##zeile" + row.key;
       ImFont* small = plattform::gui::fonts().small;
       if (small) ImGui::PushFont(small);
-      if (studio::selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
+      if (look::selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23)))
         w.selected_key = row.key;
       if (small) ImGui::PopFont();
       ImGui::SameLine();
-      const studio::Rgb colour = row.changes & change::New       ? studio::reference_new
-                                 : row.changes & change::Removed ? studio::reference_removed
-                                 : row.changes & 0x3C            ? studio::reference_changed
-                                                                 : studio::muted;
+      const look::Rgb colour = row.changes & change::New       ? look::reference_new
+                               : row.changes & change::Removed ? look::reference_removed
+                               : row.changes & 0x3C            ? look::reference_changed
+                                                               : look::muted;
       std::string summary = difference_label(row.changes);
-      studio::show_rich_text(studio::RichText{summary, "Semi", 11.5f, colour});
+      look::show_rich_text(look::RichText{summary, "Semi", 11.5f, colour});
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", summary.c_str());
     }
   ImGui::EndChild();
@@ -217,10 +217,10 @@ void show_comparison_page(ReferenceDialogState& w) {
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::NewLine();
-    studio::show_rich_text({"Versatz   " + comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])),
-                            "",
-                            16,
-                            studio::reference_changed});
+    look::show_rich_text({"Versatz   " + comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])),
+                          "",
+                          16,
+                          look::reference_changed});
   }
   for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
   if (selected->changes == 0)
@@ -243,7 +243,7 @@ void show_scope_page(ReferenceDialogState& w) {
     bool on = std::find(names.begin(), names.end(), name) != names.end();
     bool was = on;
     std::string label = name + "##eigenschaft";
-    if (studio::checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
+    if (look::checkbox(label.c_str(), &on) && on != was) toggle_property(names, name, on);
   }
   stuecke::spaced_separator(6);
   for (std::size_t side = 0; side < 2; ++side) {
@@ -251,7 +251,7 @@ void show_scope_page(ReferenceDialogState& w) {
     stuecke::coloured_text(std::string("Quelle ") + (side == 0 ? "A" : "B") + " · " +
                                std::to_string(w.models[side]->notes.size()) + " Hinweise",
                            12,
-                           studio::text_navy);
+                           look::text_navy);
     for (const auto& note : w.models[side]->notes) ImGui::TextColored(orange, "%s", note.c_str());
   }
 }
@@ -266,12 +266,12 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
   force_wall_selection(w);
   auto selected = model->elements.find(w.selected_key);
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 5);
-  if (studio::begin_combo(
-          "##wand", selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
+  if (look::begin_combo("##wand",
+                        selected != model->elements.end() ? selected->second.name.c_str() : "Wand wählen")) {
     for (const auto& [key, e] : model->elements) {
       if (!is_wall_class(&e)) continue;
       std::string label = e.name + "##wand" + key;
-      if (studio::selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
+      if (look::selectable(label.c_str(), key == w.selected_key) && key != w.selected_key) {
         w.selected_key = key;
         w.pending_adoption.reset();
       }
@@ -286,7 +286,7 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
     std::uint32_t local = link->members.empty() ? 0 : link->members.front().initial.id;
     stuecke::coloured_text(
         "Lokale Wand #" + std::to_string(local) + (link->keep ? " · Ausnahme" : ""), 12.5f, teal_rgb);
-    if (!w.example_mode && studio::button("Zuordnung lösen, Bauteile behalten")) {
+    if (!w.example_mode && look::button("Zuordnung lösen, Bauteile behalten")) {
       drop_links_of_wall(w.references.links, w.selected_key);
       w.pending_adoption.reset();
       return;
@@ -314,12 +314,12 @@ void show_wall_page(ReferenceDialogState& w, const projekt::Book& own, const geb
           "Beispiel bleibt im Vergleich. Für Änderungen am Projekt eine lokale Datei wählen.", 14, grey_rgb);
       return;
     }
-    if (studio::button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
+    if (look::button(replacement ? "Durch Quelle ersetzen …" : "Wand mit Öffnungen vormerken"))
       w.pending_adoption = AdoptionMark{w.selected_key, w.side, false};
-    if (replacement && studio::button("Lokale Variante behalten …"))
+    if (replacement && look::button("Lokale Variante behalten …"))
       w.pending_adoption = AdoptionMark{w.selected_key, w.side, true};
   }
-  if (w.pending_adoption && studio::button("Vormerkung entfernen")) w.pending_adoption.reset();
+  if (w.pending_adoption && look::button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
 void show_ids_page(ReferenceDialogState& w) {
@@ -344,7 +344,7 @@ void show_ids_page(ReferenceDialogState& w) {
   stuecke::heading("Fremdimport · manuelle Gegenprobe", 13);
   const char* names[] = {"Revit", "Allplan"};
   for (std::size_t i = 0; i < 2; ++i)
-    if (studio::collapsing_header(names[i])) {
+    if (look::collapsing_header(names[i])) {
       ImGui::PushID(names[i]);
       show_selected_trial(w.references.requirements.trials, i, w.references.tolerance_mm);
       ImGui::PopID();
@@ -379,7 +379,7 @@ void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref,
       if (small) ImGui::PushFont(small);
       ImGui::PushStyleColor(ImGuiCol_Text, grey);
       bool clicked =
-          studio::selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
+          look::selectable(row.c_str(), false, 0, ImVec2(ImGui::GetContentRegionAvail().x - 5, 38));
       ImGui::PopStyleColor();
       if (small) ImGui::PopFont();
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s   %s", f.element.c_str(), f.text.c_str());
@@ -399,15 +399,15 @@ void comparison_side_picker(ReferenceDialogState& w, float width) {
     bool active = w.side == side && w.step == 0;
     ImGui::PushStyleColor(ImGuiCol_Text, active ? teal : dark);
     ImGui::PushStyleColor(ImGuiCol_Button,
-                          active ? studio::vec4(studio::pale_teal) : studio::vec4(studio::pale_grey_blue));
-    ImGui::PushStyleColor(ImGuiCol_Border, studio::vec4(studio::border_grey));
+                          active ? look::vec4(look::pale_teal) : look::vec4(look::pale_grey_blue));
+    ImGui::PushStyleColor(ImGuiCol_Border, look::vec4(look::border_grey));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
     std::string label = comparison_side_caption(w, side) + "##quelle" + std::to_string(side);
     // The caption in the semibold face at 12 points; the button keeps its 30 points.
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-    const bool clicked = studio::button(label.c_str(), ImVec2(half, 30));
+    const bool clicked = look::button(label.c_str(), ImVec2(half, 30));
     ImGui::SetWindowFontScale(1);
     if (semi) ImGui::PopFont();
     if (clicked) {
@@ -430,30 +430,30 @@ void show_status_line(ReferenceDialogState& w, float width) {
       w.reference_job.reset();
     });
   } else if (w.discard_pending) {
-    stuecke::heading(reference_status_line(w), 13, studio::warning_red);
+    stuecke::heading(reference_status_line(w), 13, look::warning_red);
   } else if (!w.texts.notice.empty()) {
     // One line in the bar; the whole text on hover.
     const std::string& notice = w.texts.notice;
-    stuecke::heading(std::string_view(notice).substr(0, notice.find('\n')), 12, studio::warning_red);
+    stuecke::heading(std::string_view(notice).substr(0, notice.find('\n')), 12, look::warning_red);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.c_str());
   } else if (w.pending_adoption) {
     stuecke::heading(
         w.pending_adoption->keep_local ? "Lokale Ausnahme vorgemerkt" : "Wand mit Öffnungen vorgemerkt",
         13,
-        studio::teal);
+        look::teal);
     ImGui::SameLine();
     stuecke::coloured_text(
-        "Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.", 12, studio::muted);
+        "Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.", 12, look::muted);
   } else {
     // The references' amber of changes serves the bar's notices and findings.
-    constexpr studio::Rgb amber = studio::reference_changed;
+    constexpr look::Rgb amber = look::reference_changed;
     const std::string line = reference_status_line(w);
     if (!w.texts.info.empty())
       stuecke::coloured_text(line, 12, amber);
     else if (line.starts_with("Zwei Ursprünge"))
-      stuecke::heading(line, 12.5f, studio::teal);
+      stuecke::heading(line, 12.5f, look::teal);
     else if (line.starts_with("Dateien bleiben lokal"))
-      stuecke::coloured_text(line, 12, studio::muted);
+      stuecke::coloured_text(line, 12, look::muted);
     else
       stuecke::heading(line, 13, amber);
   }
@@ -489,13 +489,13 @@ void show_reference_panel(ReferenceDialogState& w, const projekt::Book& model, c
 void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items) {
   auto& source = w.references.sources[w.side];
   ImGui::BeginDisabled(w.reference_job.has_value());
-  if (studio::button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
+  if (look::button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
   ImGui::SameLine();
-  if (w.side == 0 && studio::button("Eigenes Modell"))
+  if (w.side == 0 && look::button("Eigenes Modell"))
     start_own_model_reference(w.reference_job, w.texts, model, items);
   if (source) {
     if (w.side == 0) ImGui::SameLine();
-    if (studio::button("Lösen")) {
+    if (look::button("Lösen")) {
       source.reset();
       w.models[w.side].reset();
       refresh(w);
@@ -524,7 +524,7 @@ void show_placement_residuals(const Alignment& alignment, double tolerance_mm) {
   for (const ResidualLine& line : placement_residual_lines(alignment, tolerance_mm)) {
     // An open point match is a hint: the 12-point grey face.
     if (!alignment.registered)
-      stuecke::coloured_text(line.text, 12, studio::muted);
+      stuecke::coloured_text(line.text, 12, look::muted);
     else
       ImGui::TextColored(line.beyond_tolerance ? orange : teal, "%s", line.text.c_str());
   }
@@ -567,7 +567,7 @@ void show_counter_check(Trial& trial, double tolerance_mm) {
   stuecke::coloured_text(
       "Prüfkörper 01-Raum-m.ifc aus Test/IFC-02. Werte aus der Gegenanwendung hier erfassen.",
       12,
-      studio::muted);
+      look::muted);
   text_field("##version", "Programmversion", trial.version, 64);
   show_reading_unit_choice(trial);
   TrialState counts;
@@ -590,17 +590,17 @@ CounterCheckStatus counter_check_status(const Trial& trial, const TrialState& co
 }
 
 void show_ids_presets(std::vector<Rule>& rules) {
-  if (studio::button("Wandübergabe")) rules = preset_exchange_rules(true);
+  if (look::button("Wandübergabe")) rules = preset_exchange_rules(true);
   ImGui::SameLine();
-  if (studio::button("Fensterliste")) rules = preset_exchange_rules(false);
+  if (look::button("Fensterliste")) rules = preset_exchange_rules(false);
 }
 
 void show_ids_file_buttons(ReferenceDialogState& w) {
   // The editor's file chooser answers in a later frame with the path for load_ids_rules or save_ids_rules_to.
-  if (studio::button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
+  if (look::button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.requirements.rules.empty());
-  if (studio::button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
+  if (look::button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
   ImGui::EndDisabled();
 }
 
@@ -777,30 +777,30 @@ void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
 namespace {
 
 // The panel's small text: 12 points, grey unless told.
-void small_text(std::string_view text, studio::Rgb colour = studio::muted) {
+void small_text(std::string_view text, look::Rgb colour = look::muted) {
   stuecke::coloured_text(text, 12, colour);
 }
 
 }  // namespace
 
 void show_review_topics_panel(ReferenceDialogState& w) {
-  stuecke::heading("Prüfpunkte · BCF 2.1", 14, studio::text_navy);
+  stuecke::heading("Prüfpunkte · BCF 2.1", 14, look::text_navy);
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
-  if (studio::button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
+  if (look::button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.issues.empty());
-  if (studio::button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
+  if (look::button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) zeilen::show_isolate_row(w.selected_key, w.isolate);
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);
-  if (studio::button("Mit aktueller Ansicht anlegen")) {
+  if (look::button("Mit aktueller Ansicht anlegen")) {
     if (auto made = create_topic_from_view(w, w.title_input, w.description_input, default_topic_author(w));
         !made)
       w.texts.notice = made.error().text;
   }
   if (!blank(w.title_input) || !blank(w.description_input) || !blank(w.comment_input)) {
-    if (studio::button("Texteingabe verwerfen"))
+    if (look::button("Texteingabe verwerfen"))
       w.title_input.clear(), w.description_input.clear(), w.comment_input.clear();
   }
   auto& topics = w.references.issues;
@@ -812,7 +812,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   w.topic_index = std::min(w.topic_index, topics.size() - 1);
   Issue& topic = topics[w.topic_index];
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4);
-  if (studio::begin_combo("##thema", topic.title.c_str())) {
+  if (look::begin_combo("##thema", topic.title.c_str())) {
     stuecke::bcf_topic_entries(topics, w.topic_index);
     ImGui::EndCombo();
   }
@@ -825,18 +825,18 @@ void show_review_topics_panel(ReferenceDialogState& w) {
     if (i) ImGui::SameLine();
     bool on = topic.status == states[i].first;
     known = known || on;
-    if (studio::selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
+    if (look::selectable(states[i].second, on, 0, ImVec2(80, 0)) && !on) topic.status = states[i].first;
   }
   if (!known) small_text("Status  " + topic.status);
-  if (topic.ids.empty()) small_text("Kein Objektbezug angegeben.", studio::warning_red);
+  if (topic.ids.empty()) small_text("Kein Objektbezug angegeben.", look::warning_red);
   for (const std::string& id : topic.ids) {
     bool present = std::any_of(
         w.models.begin(), w.models.end(), [&](const auto& m) { return m && m->elements.contains(id); });
     if (present) {
       std::string label = "Im Modell zeigen   " + id;
-      if (studio::button(label.c_str())) show_topic_object(w, topic, id);
+      if (look::button(label.c_str())) show_topic_object(w, topic, id);
     } else {
-      small_text("Objekt fehlt   " + id, studio::warning_red);
+      small_text("Objekt fehlt   " + id, look::warning_red);
     }
   }
   show_topic_picture(w, topic);
@@ -846,7 +846,7 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   }
   text_field("##rueckmeldung", "Rückmeldung", w.comment_input, 4096);
   ImGui::BeginDisabled(blank(w.comment_input));
-  if (studio::button("Kommentar hinzufügen")) {
+  if (look::button("Kommentar hinzufügen")) {
     topic.notes.push_back(
         Note{new_bcf_guid(), utc_timestamp_text(), default_topic_author(w), w.comment_input});
     w.comment_input.clear();
@@ -995,16 +995,16 @@ std::string reference_status_line(const ReferenceDialogState& w) {
 
 void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projekt::Book& model,
                               const gebaeude::Items& items) {
-  if (studio::button("Schließen")) close = true;
+  if (look::button("Schließen")) close = true;
   ImGui::SameLine();
   if (w.example_mode) {
-    if (studio::button("Zum Projekt")) reset_reference_dialog(w, model, items);
+    if (look::button("Zum Projekt")) reset_reference_dialog(w, model, items);
   } else {
     // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
     // through a disabled button, so the press is checked again.
     const bool changed = reference_placement_changed(w);
     ImGui::BeginDisabled(changed);
-    if (studio::button("Beispiel") && !changed) load_reference_example(w);
+    if (look::button("Beispiel") && !changed) load_reference_example(w);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
@@ -1013,7 +1013,7 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const projek
   plattform::gui::comma_drag_field(
       "##toleranz", w.references.tolerance_mm, lowest, highest, 0.05, 2, {}, " mm");
   ImGui::SameLine();
-  studio::show_rich_text({"Toleranz", "", 12, studio::muted});
+  look::show_rich_text({"Toleranz", "", 12, look::muted});
 }
 
 void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, const gebaeude::Items& items,
@@ -1022,7 +1022,7 @@ void show_reference_window(ReferenceDialogState& w, const projekt::Book& model, 
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
   ImGui::TextUnformatted("IFC-Referenzen");
   stuecke::coloured_text(
-      w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme", 12, studio::muted);
+      w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme", 12, look::muted);
   ImGui::SameLine(std::max(0.f, width - 330));
   show_reference_check_bar(w.close_requested, w, model, items);
   stuecke::spaced_separator(6);

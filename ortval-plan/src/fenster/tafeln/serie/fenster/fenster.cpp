@@ -24,9 +24,9 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Kind;
-using studio::Rgb;
+using look::Rgb;
 
-constexpr Rgb red = studio::warning_red, pale_red = studio::pale_red, grey = studio::quiet_grey;
+constexpr Rgb red = look::warning_red, pale_red = look::pale_red, grey = look::quiet_grey;
 constexpr float row_height = 58;
 
 ImU32 col(Rgb c, int alpha = 255) {
@@ -156,7 +156,7 @@ void series_mode_choice(SeriesState& state) {
     if (i > 0) ImGui::SameLine(0, 18);
     const bool shown = state.mode == modes[i].first && state.overrides.empty();
     const char* label = modes[i].second;
-    if (studio::selectable(label, shown, 0, ImGui::CalcTextSize(label))) {
+    if (look::selectable(label, shown, 0, ImGui::CalcTextSize(label))) {
       state.mode = modes[i].first;
       state.overrides.clear();
     }
@@ -180,12 +180,10 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", series_row_hover(row).c_str());
     ImGui::PopID();
-    const Rgb ink = row.conflict ? red : row.selected ? studio::teal : studio::text_navy;
+    const Rgb ink = row.conflict ? red : row.selected ? look::teal : look::text_navy;
     if (row.conflict || row.selected)
-      dl->AddRectFilled(at,
-                        ImVec2(at.x + width, at.y + row_height - 2),
-                        col(row.conflict ? pale_red : studio::pale_teal),
-                        4);
+      dl->AddRectFilled(
+          at, ImVec2(at.x + width, at.y + row_height - 2), col(row.conflict ? pale_red : look::pale_teal), 4);
     const ImVec2 box{at.x + c.left, at.y + 8};
     dl->AddRect(box, ImVec2(box.x + 14, box.y + 14), col(ink), 2, 0, 1.5f);
     if (row.selected) {
@@ -195,7 +193,7 @@ bool paint_series_rows(const std::vector<SeriesRow>& rows, std::size_t first, st
               ImVec2(box.x + 3, box.y + 7), ImVec2(box.x + 6, box.y + 10), ImVec2(box.x + 11, box.y + 4)}
               .data(),
           3,
-          col(studio::white),
+          col(look::white),
           0,
           2);
     }
@@ -252,10 +250,10 @@ void series_summary(const SeriesChange& change) {
     stuecke::coloured_text(lines[0], 13, red);
     stuecke::coloured_text(lines[1], 12, red);
   } else if (change.changed > 0) {
-    stuecke::coloured_text(lines[0], 14, studio::teal);
+    stuecke::coloured_text(lines[0], 14, look::teal);
     stuecke::coloured_text(lines[1], 12, grey);
   } else {
-    stuecke::coloured_text(lines[0], change.model ? 14 : 13, change.model ? studio::teal : grey);
+    stuecke::coloured_text(lines[0], change.model ? 14 : 13, change.model ? look::teal : grey);
   }
 }
 

@@ -98,10 +98,10 @@ std::string folded(std::string_view text) {
   return grundlage::text::full_lower(grundlage::text::trim_white_space(text));
 }
 
-ImU32 colour(studio::Rgb c) {
+ImU32 colour(look::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
-constexpr studio::Rgb kSlate = studio::muted, kWallOld = studio::border_grey, kWallTarget = studio::pale_teal;
+constexpr look::Rgb kSlate = look::muted, kWallOld = look::border_grey, kWallTarget = look::pale_teal;
 
 void centred_text(ImDrawList* dl, float size, float x, float y, ImU32 c, const std::string& text) {
   ImFont* font = ImGui::GetFont();
@@ -110,11 +110,11 @@ void centred_text(ImDrawList* dl, float size, float x, float y, ImU32 c, const s
   dl->AddText(font, size, {x - s.x / 2, y - s.y / 2}, c, text.c_str());
 }
 
-void draw_sketch(ImDrawList* dl, const PreviewSketch& s, studio::Rgb ink, studio::Rgb wall) {
+void draw_sketch(ImDrawList* dl, const PreviewSketch& s, look::Rgb ink, look::Rgb wall) {
   const ImU32 c = colour(ink);
   dl->AddRectFilled({s.wall.left, s.wall.top}, {s.wall.right, s.wall.bottom}, colour(wall), 2);
   const ImVec2 lo(s.opening.left, s.opening.top), hi(s.opening.right, s.opening.bottom);
-  dl->AddRectFilled(lo, hi, studio::col32(studio::white));
+  dl->AddRectFilled(lo, hi, look::col32(look::white));
   dl->AddRect({lo.x + 0.75f, lo.y + 0.75f}, {hi.x - 0.75f, hi.y - 0.75f}, c, 0, 0, 1.5f);  // inside the edge
   dl->AddLine({s.wall.left, s.floor}, {s.wall.right, s.floor}, c, 1.0f);
   if (s.door)
@@ -131,7 +131,7 @@ void size_column(const char* label, double& value, double lowest, bool computed,
   ImGui::PushID(label);
   stuecke::coloured_text(label, 12, kSlate);
   if (computed) {
-    stuecke::coloured_text(format_mm(shown / 1000), 14, studio::teal);
+    stuecke::coloured_text(format_mm(shown / 1000), 14, look::teal);
   } else {
     // Up to three decimals, trailing zeros left out: a template or an opening of 885,5 mm shows as such.
     const float width = std::max(60.0f, ImGui::GetContentRegionAvail().x / 3 - 8);
@@ -203,11 +203,11 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
   const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(lo, hi, true);
-  dl->AddRectFilled(lo, hi, studio::col32(studio::pale_grey_blue), 6);
+  dl->AddRectFilled(lo, hi, look::col32(look::pale_grey_blue), 6);
   const auto [old_sketch, target_sketch] =
       series_preview(old_opening, target, state.anchor, {lo.x, lo.y, hi.x, hi.y});
   draw_sketch(dl, old_sketch, kSlate, kWallOld);
-  draw_sketch(dl, target_sketch, studio::teal, kWallTarget);
+  draw_sketch(dl, target_sketch, look::teal, kWallTarget);
   dl->PopClipRect();
 
   series_target_fields(state, target);
@@ -218,7 +218,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
   auto anchor = std::uint8_t(state.anchor);
   if (knoepfe::choice_row(anchor, anchors, "Fixpunkt", knoepfe::fixed_point_hover))
     state.anchor = SeriesAnchor(anchor);
-  studio::checkbox("Sturz je Öffnung halten", &state.keep_head);
+  look::checkbox("Sturz je Öffnung halten", &state.keep_head);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Die Höhe ergibt sich aus der bisherigen Oberkante und der neuen Unterkante.");
 
@@ -227,7 +227,7 @@ void show_series_target_form(SeriesState& state, const projekt::Book& model, con
   show_template_label_row(own, state);
   // One ID whichever label the box carries, so a click survives the label flipping.
   const std::string save = series_save_label(own, state.template_name) + "###vorlagespeichern";
-  studio::checkbox(save.c_str(), &state.save_template);
+  look::checkbox(save.c_str(), &state.save_template);
   if (state.save_template)
     eingabezeilen::limited_text_field(
         "##vorlagenname", "Name im Projekt", state.template_name, 40, ImGui::GetContentRegionAvail().x);

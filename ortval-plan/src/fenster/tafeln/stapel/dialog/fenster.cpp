@@ -28,9 +28,9 @@ namespace {
 
 namespace pieces = stuecke;
 
-constexpr ImU32 kLabel = studio::col32(studio::muted), kDark = studio::col32(studio::text_navy),
-                kTeal = studio::col32(studio::teal), kAlarm = studio::col32(studio::warning_red),
-                kHighlight = studio::col32(studio::pale_teal);
+constexpr ImU32 kLabel = look::col32(look::muted), kDark = look::col32(look::text_navy),
+                kTeal = look::col32(look::teal), kAlarm = look::col32(look::warning_red),
+                kHighlight = look::col32(look::pale_teal);
 
 void label(const char* text, float size = 12) {
   pieces::heading(text, size, pieces::kSecondary);
@@ -107,10 +107,10 @@ void show_storey_order_editor(StoreyOrder& order, const House& house, wahl::Stor
   ImGui::Spacing();
   label(order.kind == StoreyOrderKind::insert ? "Plattenkontur und Aufbau aus" : "Geschoss", 13);
   ImGui::SetNextItemWidth(-1);
-  if (studio::begin_combo("##Ausgangsgeschoss", storey_caption(house, order.source).c_str())) {
+  if (look::begin_combo("##Ausgangsgeschoss", storey_caption(house, order.source).c_str())) {
     for (std::size_t n = house.levels.size(); n-- > 0;) {
       ImGui::PushID(static_cast<int>(n));
-      if (studio::selectable(storey_caption(house, n).c_str(), n == order.source))
+      if (look::selectable(storey_caption(house, n).c_str(), n == order.source))
         set_order_source(order, house, n);
       ImGui::PopID();
     }
@@ -121,7 +121,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house, wahl::Stor
     const std::vector<std::string> positions = target_position_texts(order, house);
     if (!positions.empty()) order.target = std::min(order.target, positions.size() - 1);
     ImGui::SetNextItemWidth(-1);
-    if (studio::begin_combo("##Zielgeschoss", target_position_text(order, house).c_str())) {
+    if (look::begin_combo("##Zielgeschoss", target_position_text(order, house).c_str())) {
       slots.position = order.target;
       if (wahl::insert_position_choices(target_position_storeys(order, house), house, slots.position))
         order.target = *slots.position;
@@ -134,7 +134,7 @@ void show_storey_order_editor(StoreyOrder& order, const House& house, wahl::Stor
       char buffer[4 * 24 + 1] = {};
       std::strncpy(buffer, order.name.c_str(), sizeof buffer - 1);
       ImGui::SetNextItemWidth(-1);
-      if (studio::input_text_with_hint("##Name", "Automatisch aus Lage", buffer, sizeof buffer)) {
+      if (look::input_text_with_hint("##Name", "Automatisch aus Lage", buffer, sizeof buffer)) {
         order.name = buffer;
         limit_code_points(order.name, 24);
       }
@@ -223,11 +223,11 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
         return;
       }
       ImGui::PushStyleColor(ImGuiCol_Button, kAlarm);
-      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::col32(studio::danger_hover));
-      ImGui::PushStyleColor(ImGuiCol_ButtonActive, studio::col32(studio::danger_active));
-      ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::white));
+      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look::col32(look::danger_hover));
+      ImGui::PushStyleColor(ImGuiCol_ButtonActive, look::col32(look::danger_active));
+      ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::white));
       ImGui::SetWindowFontScale(14 / ImGui::GetFont()->FontSize);
-      accept = studio::button(d.proposal->action.c_str(), ImVec2(208, 34));
+      accept = look::button(d.proposal->action.c_str(), ImVec2(208, 34));
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor(4);
     });

@@ -17,7 +17,7 @@ namespace ortval::technik {
 
 namespace {
 
-constexpr ImU32 grey = studio::col32(studio::muted), dark = studio::col32(studio::text_navy);
+constexpr ImU32 grey = look::col32(look::muted), dark = look::col32(look::text_navy);
 
 void sized(const std::string& text, float size, ImU32 colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -49,7 +49,7 @@ void assign_selected(ServicesViewState& view, ServicesWorkState& work, std::uint
 }  // namespace
 
 std::uint32_t service_kind_colour(bool air) {
-  return air ? studio::col32(studio::air_orange) : studio::col32(studio::teal);
+  return air ? look::col32(look::air_orange) : look::col32(look::teal);
 }
 
 bool services_work_changed(const ServicesWorkState& work) {
@@ -174,14 +174,14 @@ bool compact_button(float width, const std::string& text, bool enabled, bool sel
 void show_group_choices(ServicesViewState& view, ServicesWorkState& work) {
   const Node* own = view.selected_item ? service_node(work.nodes, *view.selected_item, view.air) : nullptr;
   for (const GroupChoice& c : service_group_choices(work, view.air)) {
-    if (studio::selectable(c.text.c_str(), own && own->group == c.group)) {
+    if (look::selectable(c.text.c_str(), own && own->group == c.group)) {
       view.current_group = c.group;
       assign_selected(view, work, c.group);
     }
   }
   if (own) {
     stuecke::spaced_separator(6);
-    if (studio::button("Zuordnung lösen")) assign_selected(view, work, 0);
+    if (look::button("Zuordnung lösen")) assign_selected(view, work, 0);
   }
 }
 
@@ -220,7 +220,7 @@ void show_services_group_table(ServicesViewState& view, ServicesWorkState& work)
 
 void show_route_heading(bool air, std::uint8_t group) {
   sized("Trassenverlauf", 15, dark);
-  network_system_badge(air, group, air ? studio::air_orange : studio::teal);
+  network_system_badge(air, group, air ? look::air_orange : look::teal);
 }
 
 void show_route_points(ServicesViewState& view, const ServicesWorkState& work, const ServiceGroup& g) {
@@ -239,18 +239,17 @@ void show_route_points(ServicesViewState& view, const ServicesWorkState& work, c
       const bool hovered = ImGui::IsItemHovered();
       ImGui::PopID();
       if (selected || hovered)
-        draw->AddRectFilled(
-            at,
-            ImVec2(at.x + w, at.y + 34),
-            selected ? studio::col32(studio::pale_teal) : studio::col32(studio::pale_grey_blue),
-            5);
+        draw->AddRectFilled(at,
+                            ImVec2(at.x + w, at.y + 34),
+                            selected ? look::col32(look::pale_teal) : look::col32(look::pale_grey_blue),
+                            5);
       const ImVec2 disc(at.x + 16, at.y + 17);
-      draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : studio::col32(studio::disc_idle));
+      draw->AddCircleFilled(disc, 10, selected ? service_kind_colour(air) : look::col32(look::disc_idle));
       const std::string n = std::to_string(k + 1);
       draw->AddText(ImGui::GetFont(),
                     11,
                     ImVec2(disc.x - 3 * n.size(), disc.y - 6),
-                    selected ? studio::col32(studio::white) : grey,
+                    selected ? look::col32(look::white) : grey,
                     n.c_str());
       draw->AddText(ImGui::GetFont(), 13, ImVec2(at.x + 37, at.y + 10), dark, point_label(air, id).c_str());
       const std::string length = k == 0 ? "Start" : format_length_m(route_length(g.routes[k]));
@@ -290,7 +289,7 @@ void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,
   for (std::uint32_t id : points) {
     ImGui::PushID(static_cast<int>(id));
     const std::string label = point_label(view.air, id);
-    if (studio::selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
+    if (look::selectable(label.c_str(), view.selected_item == id, 0, ImGui::CalcTextSize(label.c_str())))
       select_service_point(view, work, id);
     ImGui::SameLine();
     ImGui::PopID();
@@ -309,7 +308,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   const Node* node = item ? service_node(work.nodes, item->id, air) : nullptr;
   if (item && !node) {
     const std::string label = group_label(air, view.current_group) + " zuordnen";
-    if (studio::semi_choice_button(ImGui::GetContentRegionAvail().x, label, true).clicked)
+    if (look::semi_choice_button(ImGui::GetContentRegionAvail().x, label, true).clicked)
       assign_service_point(work.nodes, item->id, air, view.current_group);
   }
   if (auto line = services_comparison_line(view, work)) sized(*line, 12, dark);
@@ -335,7 +334,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
       } else if (Node* m = first_node(work.nodes, *at, air)) {
         sized(section_caption(k), 12, dark);
         show_bend_choice(m->bend);
-        if (m->via && studio::button("Zwischenpunkt entfernen")) m->via.reset();
+        if (m->via && look::button("Zwischenpunkt entfernen")) m->via.reset();
         sized("Die Raute im Plan verschiebt den Zwischenpunkt im 5-cm-Raster.", 12, grey);
       }
     }
@@ -351,7 +350,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
   for (const auto& [number, group] : collect_service_groups(work.nodes, work.items, air)) {
     ImGui::PushID(number);
-    if (studio::selectable(service_group_line(air, number, group).c_str(), number == view.current_group) &&
+    if (look::selectable(service_group_line(air, number, group).c_str(), number == view.current_group) &&
         !group.member_ids.empty())
       select_service_point(view, work, group.member_ids.front());
     ImGui::PopID();
@@ -361,7 +360,7 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work) {
   if (!open.empty()) {
     sized("Noch offen   ·   " + std::to_string(open.size()), 12, dark);
     show_point_labels(view, work, open);
-    if (studio::button(("Alle offenen zu " + group_label(air, view.current_group)).c_str()))
+    if (look::button(("Alle offenen zu " + group_label(air, view.current_group)).c_str()))
       assign_open_service_points(view, work);
   }
   gap(6);

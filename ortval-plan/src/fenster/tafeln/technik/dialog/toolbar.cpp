@@ -19,7 +19,7 @@
 namespace ortval::technik {
 namespace {
 
-ImU32 colour(studio::Rgb c) {
+ImU32 colour(look::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
@@ -63,7 +63,7 @@ std::string network_system_badge_text(bool air, std::uint8_t number) {
   return buf;
 }
 
-void network_system_badge(bool air, std::uint8_t number, studio::Rgb rgb) {
+void network_system_badge(bool air, std::uint8_t number, look::Rgb rgb) {
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(13.0f / ImGui::GetFont()->FontSize);
@@ -80,12 +80,12 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   const float right = top.x + ImGui::GetContentRegionAvail().x;
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + (network_tool_bar_height - 34) / 2));
 
-  if (studio::tool_button(98, 34, "light", "Elektro", !view.air, false).clicked && view.air) {
+  if (look::tool_button(98, 34, "light", "Elektro", !view.air, false).clicked && view.air) {
     view.air = false;
     select_fixture_of_kind(view, work.items, work.nodes, false);
   }
   ImGui::SameLine();
-  if (studio::tool_button(78, 34, "air", "Luft", view.air, false).clicked && !view.air) {
+  if (look::tool_button(78, 34, "air", "Luft", view.air, false).clicked && !view.air) {
     view.air = true;
     select_fixture_of_kind(view, work.items, work.nodes, true);
   }
@@ -104,10 +104,10 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   }
 
   const char* place = !flags.wide ? "Setzen" : view.air ? "Auslass setzen" : "Leuchte setzen";
-  if (studio::tool_button(flags.wide ? 155 : 101, 34, "plus", place, view.placing, false).clicked)
+  if (look::tool_button(flags.wide ? 155 : 101, 34, "plus", place, view.placing, false).clicked)
     view.placing = !view.placing;
   ImGui::SameLine();
-  if (studio::tool_button(34, 32, "fit", "", false, false).clicked) {
+  if (look::tool_button(34, 32, "fit", "", false, false).clicked) {
     view.zoom = 1.0f;
     view.pan = {0, 0};
   }
@@ -116,17 +116,17 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   ImGui::SameLine();
   if (ImGui::GetContentRegionAvail().x > 383) {
     ImGui::BeginDisabled(flags.preview_open);
-    if (studio::button("3D-Netz", ImVec2(0, 32)) && !flags.preview_open) requests.open_networks = true;
+    if (look::button("3D-Netz", ImVec2(0, 32)) && !flags.preview_open) requests.open_networks = true;
     ImGui::EndDisabled();
     hover_text("Geschossübergreifende Leitungsnetze", ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::SameLine();
   }
   if (ImGui::GetContentRegionAvail().x > 418) {
-    if (studio::enabled_icon_button(flags.can_undo && !flags.preview_open, "undo"))
+    if (look::enabled_icon_button(flags.can_undo && !flags.preview_open, "undo"))
       requests.history = NetworkToolBarRequests::History::undo;
     hover_text("Rückgängig", ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::SameLine();
-    if (studio::enabled_icon_button(flags.can_redo && !flags.preview_open, "redo"))
+    if (look::enabled_icon_button(flags.can_redo && !flags.preview_open, "redo"))
       requests.history = NetworkToolBarRequests::History::redo;
     hover_text("Wiederholen", ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::SameLine();

@@ -39,7 +39,7 @@ void select_fixture_of_kind(ServicesViewState& view, const std::vector<gebaeude:
 
 // "L-04" for an air system, "E-12" for a circuit.
 std::string network_system_badge_text(bool air, std::uint8_t number);
-void network_system_badge(bool air, std::uint8_t number, studio::Rgb colour);
+void network_system_badge(bool air, std::uint8_t number, look::Rgb colour);
 
 void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& work, const projekt::Book& model,
                            const NetworkToolBarFlags& flags, NetworkToolBarRequests& requests);

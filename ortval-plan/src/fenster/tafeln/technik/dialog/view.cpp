@@ -26,8 +26,8 @@ namespace {
 using gebaeude::Kind;
 using gebaeude::Pt;
 
-constexpr ImU32 grey = studio::col32(studio::muted), dark = studio::col32(studio::text_navy),
-                rule = studio::col32(studio::border_grey), white = studio::col32(studio::white);
+constexpr ImU32 grey = look::col32(look::muted), dark = look::col32(look::text_navy),
+                rule = look::col32(look::border_grey), white = look::col32(look::white);
 constexpr float hit_half = 17, diamond_reach = 13;
 constexpr std::size_t label_box_limit = 450;
 
@@ -257,8 +257,7 @@ std::optional<std::string> show_services_view(ServicesViewState& view, ServicesW
       if (st.lower.value == storey || st.lower.value + 1 == storey)
         knoepfe::paint_stair_run_plan(dl, t.ox, t.oy, t.scale, st, st.lower.value + 1 == storey, false);
   }
-  dl->AddRectFilled(
-      ImVec2(a0.x + 1, a0.y + 1), ImVec2(a1.x - 1, a1.y - 1), studio::col32(studio::white, 66), 6);
+  dl->AddRectFilled(ImVec2(a0.x + 1, a0.y + 1), ImVec2(a1.x - 1, a1.y - 1), look::col32(look::white, 66), 6);
 
   // Routes: the other kind first, then the kind in focus.
   std::vector<bool> kinds;

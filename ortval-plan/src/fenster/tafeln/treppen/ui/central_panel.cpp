@@ -39,7 +39,7 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
   if (p.caption) {
     const char* caption = d.upper_view ? "Deckenöffnung" : "Laufrichtung";
     ImGui::GetWindowDrawList()->AddText(
-        ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, studio::col32(studio::muted), caption);
+        ImGui::GetFont(), 12, {p.plan.min.x + 13, p.plan.min.y + 46}, look::col32(look::muted), caption);
   }
   treppen::stair_dimension_rows(p.strip, *s.document.model.house, d);
   if (p.toggle) {
@@ -47,7 +47,7 @@ void show_stair_central_panel(app::EditorState& s, PaneRect panel) {
     ImGui::SetCursorScreenPos(p.toggle->min);
     ImFont* semi = plattform::gui::fonts().semi;
     if (semi) ImGui::PushFont(semi);
-    if (studio::button(enlarged ? "Verkleinern###vergroessern" : "Vergrößern###vergroessern", {97, 28}))
+    if (look::button(enlarged ? "Verkleinern###vergroessern" : "Vergrößern###vergroessern", {97, 28}))
       enlarged = !enlarged;
     if (semi) ImGui::PopFont();
     ImGui::SetCursorScreenPos(keep);

@@ -54,7 +54,7 @@ bool show_stair_panel_header(app::EditorState& state) {
       ImVec2(x, y), ImVec2(x, y + ImGui::GetFrameHeight()), ImGui::GetColorU32(ImGuiCol_Separator));
   ImGui::Dummy(ImVec2(1, ImGui::GetFrameHeight()));
   ImGui::SameLine(0, 6);
-  const ImVec4 accent = studio::vec4(studio::teal);
+  const ImVec4 accent = look::vec4(look::teal);
   sized(fonts.semi, 13, &accent, stair_state_label(d));
   ImGui::SameLine();
   bool model_3d = false;

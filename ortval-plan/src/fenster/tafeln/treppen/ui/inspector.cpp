@@ -26,8 +26,8 @@
 namespace ortval::treppen {
 namespace {
 
-const ImU32 kGrey = studio::col32(studio::muted), kTeal = studio::col32(studio::teal),
-            kAlarm = studio::col32(studio::warning_red);
+const ImU32 kGrey = look::col32(look::muted), kTeal = look::col32(look::teal),
+            kAlarm = look::col32(look::warning_red);
 
 // `size` in points; 0 keeps the font's own size.
 void line(ImU32 colour, const std::string& s, ImFont* font = nullptr, bool wrap = false, float size = 0) {
@@ -67,7 +67,7 @@ bool count_field(const char* label, std::uint64_t& value, std::uint64_t lo, std:
   int v = int(std::min<std::uint64_t>(value, 1000));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
   const bool changed =
-      studio::drag_int("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
+      look::drag_int("##zahl", &v, 0.1f, int(lo), int(hi), "%d", ImGuiSliderFlags_AlwaysClamp);
   if (changed) value = std::uint64_t(std::clamp(v, int(lo), int(hi)));
   ImGui::PopID();
   return changed;
@@ -95,12 +95,12 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
     feld::inspector_number_field("Zugabe je Seite", s.margin, 0, 0.4);
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    if (studio::button(d.redraw ? "Abbrechen" : "Neu zeichnen", {-1, 0})) {
+    if (look::button(d.redraw ? "Abbrechen" : "Neu zeichnen", {-1, 0})) {
       d.redraw = !d.redraw;
       d.redraw_step.reset();
     }
     ImGui::TableSetColumnIndex(1);
-    if (studio::button("Umkehren", {-1, 0})) treppe::reverse_run(s);
+    if (look::button("Umkehren", {-1, 0})) treppe::reverse_run(s);
     ImGui::EndTable();
   }
   line(kGrey, "Position und Richtung");
@@ -135,7 +135,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
                                      ImGui::GetContentRegionAvail().x - 96,
                                      29);
   ImGui::SameLine();
-  if (studio::button("Einpassen", {90, 29})) {
+  if (look::button("Einpassen", {90, 29})) {
     stufen::Stair fitted = s;
     if (storey + 1 < house.levels.size() && treppe::fit_covered_steps(fitted, house, d.clear_target))
       s = fitted;
@@ -149,7 +149,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
 void show_stair_log_card(const stufen::Log& entry) {
   const auto lines = treppe::stair_log_card_lines(entry);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    line(i == 0 ? studio::col32(studio::text_navy) : kGrey,
+    line(i == 0 ? look::col32(look::text_navy) : kGrey,
          lines[i],
          i == 0 ? plattform::gui::fonts().semi : nullptr,
          true);
@@ -175,15 +175,15 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) 
       line(kGrey, d.question, nullptr, true, 12);
     }
   }
-  if (d.reference.stair) studio::checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
+  if (d.reference.stair) look::checkbox("Treppe entfernen und Öffnung schließen", &d.remove);
   if (const stufen::Log* entry = treppe::last_stair_log_entry(house, lower))
-    if (studio::collapsing_header("Letzte Übernahme")) show_stair_log_card(*entry);
+    if (look::collapsing_header("Letzte Übernahme")) show_stair_log_card(*entry);
   ImGui::PopID();
 }
 
 bool section_on_run_button(const treppe::StairDesign& d) {
   ImGui::BeginDisabled(!treppe::stair_design_unchanged(d));
-  const auto response = studio::semi_choice_button(144, "Schnitt am Lauf", false);
+  const auto response = look::semi_choice_button(144, "Schnitt am Lauf", false);
   ImGui::EndDisabled();
   if (response.hovered) ImGui::SetTooltip("Schnittlinie A–A auf die Laufachse setzen");
   return response.clicked && treppe::stair_design_unchanged(d);

@@ -20,7 +20,7 @@
 namespace ortval::treppen {
 namespace {
 
-const ImU32 kTeal = studio::col32(studio::teal), kGrey = studio::col32(studio::muted);
+const ImU32 kTeal = look::col32(look::teal), kGrey = look::col32(look::muted);
 
 // Frame padding that gives a one-line field of the current font `height` points in all.
 ImVec2 padding_for_height(float height) {
@@ -72,7 +72,7 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
   ImFont* semi = plattform::gui::fonts().semi;
   if (semi) ImGui::PushFont(semi);
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::text_navy));
   ImGui::TextUnformatted("Treppen-KI");
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
@@ -88,14 +88,14 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SameLine();
     grey_text(stair_order_running_text(now - bar.started));
     ImGui::SameLine();
-    if (studio::button("Abbrechen")) bar.cancel_requested = true;
+    if (look::button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
-    if (studio::button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
+    if (look::button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
   } else if (!bar.result_open && s.session.dictation_channel) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     // A refused dictation (another order runs) keeps the order text.
-    if (studio::button("Diktat") && app::start_dictation(s, false)) {
+    if (look::button("Diktat") && app::start_dictation(s, false)) {
       s.project_view.assistant_fields.to_stair = true;
       s.project_view.assistant_fields.stair_order.clear();
     }
@@ -112,9 +112,9 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::PopStyleVar();
     if (enter) bar.variant_requested = true;
     ImGui::SameLine();
-    if (studio::button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
+    if (look::button("Beispiel")) s.project_view.assistant_fields.stair_order = default_stair_order;
     ImGui::SameLine();
-    if (studio::semi_choice_button(171, "Variante ausarbeiten", true).clicked) bar.variant_requested = true;
+    if (look::semi_choice_button(171, "Variante ausarbeiten", true).clicked) bar.variant_requested = true;
   } else {
     const auto& fonts = plattform::gui::fonts();
     const float width = std::max(ImGui::GetContentRegionAvail().x - 230, 80.0f);
@@ -129,13 +129,13 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding_for_height(32));
     ImGui::PushStyleColor(ImGuiCol_Text, kGrey);
-    studio::input_text("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
+    look::input_text("##ergebnis", shown.data(), shown.size(), ImGuiInputTextFlags_ReadOnly);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     if (fonts.small) ImGui::PopFont();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", bar.result.c_str());
     ImGui::SameLine();
-    if (studio::collapsing_header("Korrektur")) {
+    if (look::collapsing_header("Korrektur")) {
       if (fonts.semi) ImGui::PushFont(fonts.semi);
       ImGui::PushStyleColor(ImGuiCol_Text, kTeal);
       ImGui::TextUnformatted("Maße rechts direkt korrigieren");

@@ -98,27 +98,27 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansi
     const std::size_t storey = d.reference.storey;
     const std::string shown = gebaeude::datum_storey_name(house.datum, storey) + " → " +
                               gebaeude::datum_storey_name(house.datum, storey + 1);
-    if (studio::begin_combo("##geschoss", shown.c_str())) {
+    if (look::begin_combo("##geschoss", shown.c_str())) {
       for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
         const std::string name = gebaeude::datum_storey_name(house.datum, n) + " → " +
                                  gebaeude::datum_storey_name(house.datum, n + 1);
-        if (studio::selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
+        if (look::selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
       }
       ImGui::EndCombo();
     }
     ImGui::SameLine();
     section = section_on_run_button(d);
     ImGui::SameLine();
-    reset = studio::button("Zurücksetzen");
+    reset = look::button("Zurücksetzen");
     ImGui::SameLine();
     const bool unchanged = treppe::stair_design_unchanged(d);
     ImGui::BeginDisabled(unchanged);
-    adopt = studio::button("Übernehmen");
+    adopt = look::button("Übernehmen");
     ImGui::EndDisabled();
     if (unchanged && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", "Keine Änderung gegenüber der Treppe im Modell.");
     ImGui::SameLine();
-    close = studio::button("Schließen");
+    close = look::button("Schließen");
   }
   ImGui::EndChild();
 

@@ -21,11 +21,11 @@
 namespace ortval::treppen {
 namespace {
 
-const ImU32 kInk = studio::col32(studio::text_navy), kGrey = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kAlarm = studio::col32(studio::warning_red),
-            kLight = studio::col32(studio::stair_light), kBorder = studio::col32(studio::border_grey),
-            kWood = studio::col32(studio::stair_wood), kSlate = studio::col32(studio::stair_slate),
-            kPale = studio::col32(studio::pale_grey_blue), kWhite = studio::col32(studio::white);
+const ImU32 kInk = look::col32(look::text_navy), kGrey = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kAlarm = look::col32(look::warning_red),
+            kLight = look::col32(look::stair_light), kBorder = look::col32(look::border_grey),
+            kWood = look::col32(look::stair_wood), kSlate = look::col32(look::stair_slate),
+            kPale = look::col32(look::pale_grey_blue), kWhite = look::col32(look::white);
 
 ImFont* semi() {
   ImFont* f = plattform::gui::fonts().semi;
@@ -197,7 +197,7 @@ void show_stair_plan_handles(PaneRect r, const projekt::Book& model, const gebae
   ImGui::SetCursorScreenPos({r.max.x - 11 - 72, r.min.y + 9});
   ImGui::PushFont(semi());
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  if (studio::button(d.upper_view ? "Antritt##sicht" : "Austritt##sicht", {72, 28}))
+  if (look::button(d.upper_view ? "Antritt##sicht" : "Austritt##sicht", {72, 28}))
     d.upper_view = !d.upper_view;
   ImGui::SetWindowFontScale(1);
   ImGui::PopFont();
@@ -286,8 +286,7 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
     for (std::uint64_t k = 0; k + 2 <= n && k <= 48; ++k) {
       const float xk = x0 + float(k) * gp, yk = yL - float(k) * rp;
       dl->AddRectFilled({xk, yk - rp}, {xk + 0.6f * b, yk}, kWood);
-      dl->AddRectFilled(
-          {xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, studio::col32(studio::stair_nosing));
+      dl->AddRectFilled({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, look::col32(look::stair_nosing));
       dl->AddRect({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, kWood, 0, 0, 0.9f);
     }
     const double free_height = bezug::stair_free_height(st, house);

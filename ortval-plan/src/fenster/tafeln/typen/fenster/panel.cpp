@@ -45,12 +45,12 @@ using entwurf::DraftRow;
 using entwurf::TypeDraft;
 using gebaeude::Kind;
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 grey = studio::vec4(studio::muted);
-const ImVec4 warning = studio::vec4(studio::warning_red);
-const ImU32 separator_colour = studio::col32(studio::border_grey);
-const ImU32 marked_row = studio::col32(studio::pale_teal);
-const ImU32 plain_row = studio::col32(studio::pale_grey_blue);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 grey = look::vec4(look::muted);
+const ImVec4 warning = look::vec4(look::warning_red);
+const ImU32 separator_colour = look::col32(look::border_grey);
+const ImU32 marked_row = look::col32(look::pale_teal);
+const ImU32 plain_row = look::col32(look::pale_grey_blue);
 
 constexpr float row_height = 52;  // the assignment list's row
 constexpr float local_box = 18;   // the check box of a value held locally
@@ -133,7 +133,7 @@ void kind_buttons(TypeDraft& d, const projekt::Book& model, std::optional<KindSw
   ImGui::SameLine(0, 7);
   for (const Choice& c : choices) {
     const ImVec2 size = ImGui::CalcTextSize(c.label);
-    if (studio::selectable(c.label, d.definition.kind == c.kind, 0, ImVec2(size.x + 4, 0)) &&
+    if (look::selectable(c.label, d.definition.kind == c.kind, 0, ImVec2(size.x + 4, 0)) &&
         d.definition.kind != c.kind) {
       auto first = entwurf::first_type_of_kind(model.types, c.kind);
       request = KindSwitch{c.kind, first.has_value(), first.value_or(0)};
@@ -160,7 +160,7 @@ bool name_field(std::string& name, float width) {
   const std::string_view shown = grundlage::text::prefix_code_points(name, 40);
   std::copy_n(shown.data(), std::min(shown.size(), sizeof buf - 1), buf);
   ImGui::SetNextItemWidth(width);
-  if (!studio::input_text("##typname", buf, sizeof buf)) return false;
+  if (!look::input_text("##typname", buf, sizeof buf)) return false;
   name = std::string(grundlage::text::prefix_code_points(buf, 40));
   return true;
 }
@@ -175,7 +175,7 @@ void build_up_section(TypeDraft& d, const projekt::Book& model, app::FileChooser
   dialog.library_error = d.library_error;
   // Under the section's own identity, where the panel looks the loaded library up.
   if (chooser)
-    if (const auto path = studio::take_picked_file(*chooser, library_chooser_tag)) {
+    if (const auto path = dateiwahl::take_picked_file(*chooser, library_chooser_tag)) {
       ImGui::PushID("gemeinsamer-wandaufbau");
       bibliothek::load_library_file(dialog, *path);
       ImGui::PopID();
@@ -193,7 +193,7 @@ void build_up_section(TypeDraft& d, const projekt::Book& model, app::FileChooser
   dialog.specs = model.walls;
   dialog.focused = d.focus;
   if (bibliothek::library_panel(dialog) && chooser)
-    studio::ask_for_file(
+    dateiwahl::ask_for_file(
         *chooser,
         library_chooser_tag,
         "Bibliothek öffnen",
@@ -219,7 +219,7 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at, float cell_width) {
     ImGui::PushStyleVar(
         ImGuiStyleVar_FramePadding,
         ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (local_box - ImGui::GetFontSize()) / 2)));
-    const bool released = studio::checkbox("##lokal", &on) && !on;
+    const bool released = look::checkbox("##lokal", &on) && !on;
     ImGui::PopStyleVar();
     if (released) r.local &= std::uint8_t(~(1u << i));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ausnahme lösen und Typwert verwenden");
@@ -240,7 +240,7 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at, float cell_width) {
     }
   } else {
     ImGui::PushStyleColor(ImGuiCol_Text, accent);
-    if (studio::selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
+    if (look::selectable(entwurf::list_number(type_value).c_str(), false, 0, ImVec2(cell_width - 9, 0)))
       entwurf::hold_present_value(r, i);
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bisheriges Maß als lokale Ausnahme setzen");
@@ -294,14 +294,14 @@ std::optional<std::size_t> storey_entries(const TypeDraft& d, const projekt::Boo
   sized_text(13, "Geschoss", grey);
   ImGui::SameLine(0, 8);
   const auto label_size = [](const char* text) { return ImVec2(ImGui::CalcTextSize(text).x + 4, 0); };
-  if (studio::selectable("Alle Geschosse", !d.storey_view, 0, label_size("Alle Geschosse")))
+  if (look::selectable("Alle Geschosse", !d.storey_view, 0, label_size("Alle Geschosse")))
     chosen = entries.size();  // past the entries: every storey
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (entries[k].type) continue;
     const std::string label = gebaeude::storey_label(model, entries[k].storey);
     ImGui::SameLine(0, 10);
     ImGui::PushID(int(k));
-    if (studio::selectable(label.c_str(), d.storey_view == entries[k].storey, 0, label_size(label.c_str())))
+    if (look::selectable(label.c_str(), d.storey_view == entries[k].storey, 0, label_size(label.c_str())))
       chosen = k;
     ImGui::PopID();
   }
@@ -351,13 +351,13 @@ void order_header(const TypeDraft& d) {
   sized_text(13,
              detail::describe_spec(order.base) + " → " + detail::describe_spec(after ? *after : order.base),
              grey);
-  if (!order.request.empty()) sized_wrapped(12, order.request, studio::vec4(studio::text_navy));
+  if (!order.request.empty()) sized_wrapped(12, order.request, look::vec4(look::text_navy));
 }
 
 // "Auftrag und Änderungen" of an open wall-build-up order. The proposal is the build-up as it arrived from
 // the model (else as the detail editor left it); the corrections are against the draft's build-up.
 void order_changes_section(const TypeDraft& d) {
-  if (!studio::collapsing_header("Auftrag und Änderungen")) return;
+  if (!look::collapsing_header("Auftrag und Änderungen")) return;
   const detail::DetailDraft& order = *d.order;
   const detail::Spec& proposed = order.suggested ? *order.suggested : order.current;
   const std::optional<detail::Spec> corrected = draft_build_up(d);
@@ -390,7 +390,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
     order_changes_section(d);
     stuecke::spaced_separator(6);
   }
-  sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", studio::vec4(studio::text_navy));
+  sized_text(15, exists ? "Typ bearbeiten" : "Typ anlegen", look::vec4(look::text_navy));
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::BeginDisabled(d.dissolve);
   show_type_dimensions(d, model, chooser);
@@ -398,7 +398,7 @@ void show_type_form(TypeDraft& d, const projekt::Book& model, app::FileChooser* 
   // An order changes its wall's type; it never dissolves it.
   if (exists && !d.order) {
     stuecke::spaced_separator(6);
-    studio::checkbox("Typ auflösen", &d.dissolve);
+    look::checkbox("Typ auflösen", &d.dissolve);
     if (d.dissolve)
       sized_wrapped(12, "Entfernt die Zuordnungen. Alle Bauteile behalten ihre aktuellen Maße.", warning);
   }
@@ -423,7 +423,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
   name_field(d.name, ImGui::GetContentRegionAvail().x - 12);
   if (const auto templates = type_templates(d, model); !templates.empty()) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 12);
-    if (studio::begin_combo("##typ-vorlage", "Maße aus Vorlage …")) {
+    if (look::begin_combo("##typ-vorlage", "Maße aus Vorlage …")) {
       std::vector<std::string> names;
       for (const serie::Profile* t : templates) names.push_back(t->name);
       std::optional<std::size_t> chosen;
@@ -453,7 +453,7 @@ void show_type_dimensions(TypeDraft& d, const projekt::Book& model, app::FileCho
       "Klicke in der Liste auf ein Maß, um es lokal festzulegen. Mit dem Häkchen löst du die Ausnahme "
       "und folgst wieder dem Typ.",
       grey);
-  if (studio::button("Alle markierten Maße an Typ binden")) entwurf::bind_marked_rows(d);
+  if (look::button("Alle markierten Maße an Typ binden")) entwurf::bind_marked_rows(d);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Entfernt die lokalen Ausnahmen der markierten Bauteile in dieser Vorschau.");
 }
@@ -469,7 +469,7 @@ void show_type_rows(const std::vector<std::size_t>& shown, std::size_t first, st
     ImGui::GetWindowDrawList()->AddRectFilled(
         at, ImVec2(at.x + width, at.y + row_height - 2), r.marked ? marked_row : plain_row);
     ImGui::SetCursorScreenPos(ImVec2(at.x + 7, at.y + 3));
-    studio::checkbox(row_label(r, model).c_str(), &r.marked);
+    look::checkbox(row_label(r, model).c_str(), &r.marked);
     ImGui::SetCursorScreenPos(ImVec2(at.x + 8, at.y + 26));
     const std::string link = row_link_text(d, r, model);
     sized_text(12, link, grey);
@@ -506,7 +506,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   const projekt::Book& model = s.document.model;
   const ImVec2 header = ImGui::GetCursorScreenPos();
   const float left = header.x;
-  sized_text(21, "Bauteiltypen", studio::vec4(studio::text_navy));
+  sized_text(21, "Bauteiltypen", look::vec4(look::text_navy));
   ImGui::SameLine();
   // An open order stays with its wall's type: no other kind or type to switch to.
   if (d.order) {
@@ -529,9 +529,9 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   const bool narrow = width < 860;
   std::optional<std::size_t> entry;
   if (narrow) {
-    if (studio::selectable("Typ & Maße", d.tab == 0, 0, ImVec2(120, 0))) d.tab = 0;
+    if (look::selectable("Typ & Maße", d.tab == 0, 0, ImVec2(120, 0))) d.tab = 0;
     ImGui::SameLine();
-    if (studio::selectable("Bauteile zuordnen", d.tab == 1, 0, ImVec2(150, 0))) d.tab = 1;
+    if (look::selectable("Bauteile zuordnen", d.tab == 1, 0, ImVec2(150, 0))) d.tab = 1;
   }
   const float body = std::max(
       ImGui::GetContentRegionAvail().y - (narrow ? 203.0f : 155.0f) - (d.message ? 32.0f : 0), 125.0f);
@@ -576,7 +576,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     ImGui::SameLine();
     // The update rebuilds the type book under the draft: pending edits would be dropped with it.
     ImGui::BeginDisabled(d.summary && d.summary->changes_model);
-    if (studio::button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
+    if (look::button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
     ImGui::EndDisabled();
   });
   if (first) action = PanelAction::close;
@@ -633,7 +633,7 @@ void close_type_draft(app::EditorState& s) {
   if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
     wall = (*s.project_view.type_draft)->order->basis.wall;
   s.project_view.type_draft.reset();
-  if (wall) studio::focus_plan_element(s, *wall);
+  if (wall) auswahl::focus_plan_element(s, *wall);
 }
 
 namespace {
@@ -710,7 +710,7 @@ void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
   } else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
     std::set<std::uint32_t> chosen = s.project_view.plan_interaction.selected;
     gebaeude::select_type_elements(chosen, s.document.items, s.document.model, *type);
-    studio::select_plan_elements(s, {chosen.begin(), chosen.end()});
+    auswahl::select_plan_elements(s, {chosen.begin(), chosen.end()});
   }
   if (!open) close_type_draft(s);
 }

@@ -14,22 +14,22 @@ AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidat
   ImGui::TextUnformatted("Zuordnung");
   ImGui::SetWindowFontScale(1.0f);
   AssignmentChoice choice = AssignmentChoice::none;
-  if (studio::button("+ Gleiche Maße")) {
+  if (look::button("+ Gleiche Maße")) {
     gebaeude::choose_same_measures(candidates, definition);
     choice = AssignmentChoice::same_measures;
   }
   ImGui::SameLine();
-  if (studio::button("+ Aktives Geschoss")) {
+  if (look::button("+ Aktives Geschoss")) {
     gebaeude::choose_active_storey(candidates, model);
     choice = AssignmentChoice::active_storey;
   }
   ImGui::SameLine();
-  if (studio::button("Alle")) {
+  if (look::button("Alle")) {
     gebaeude::choose_all(candidates);
     choice = AssignmentChoice::all;
   }
   ImGui::SameLine();
-  if (studio::button("Zurücksetzen")) {
+  if (look::button("Zurücksetzen")) {
     gebaeude::reset_candidates(candidates, model, type_id);
     choice = AssignmentChoice::reset;
   }
@@ -39,7 +39,7 @@ AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidat
 bool type_apply_button(bool enabled, bool dissolve) {
   const std::string label(gebaeude::type_apply_label(dissolve));
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label.c_str());
+  const bool clicked = look::button(label.c_str());
   ImGui::EndDisabled();
   // Keyboard activation reaches an inactive button too.
   return clicked && enabled;

@@ -62,7 +62,7 @@ TransitionResult read_row(const TransitionJob& job, const ReadRowRequest& reques
 
 bool button_enabled(const char* label, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label);
+  const bool clicked = look::button(label);
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -87,9 +87,9 @@ void draw_introduction(TransitionDialog& d) {
     pieces::add_hint_text(hint, 12);
   }
   // The two buttons of the introduction keep the form.
-  if (studio::button("Projektpunkte eingeben")) d.step = 2;
+  if (look::button("Projektpunkte eingeben")) d.step = 2;
   pieces::same_line();
-  if (studio::button("Bereich hinzufügen")) d.step = 3;
+  if (look::button("Bereich hinzufügen")) d.step = 3;
 }
 
 // The counts of step 0 and the view switch, which writes `view`.
@@ -332,17 +332,17 @@ void draw_transition_header(TransitionDialog& d, const TransitionHost& host, flo
   static const char* const tabs[] = {"Bezug", "Bereiche", "Marken"};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) pieces::same_line();
-    if (studio::selectable(tabs[i], d.step == i, 0, ImGui::CalcTextSize(tabs[i])) && d.step != i)
+    if (look::selectable(tabs[i], d.step == i, 0, ImGui::CalcTextSize(tabs[i])) && d.step != i)
       set_transition_form(d, {}, i);
   }
   pieces::same_line();
   const float right = ImGui::CalcTextSize("Rundgang laden").x + ImGui::CalcTextSize("CSV öffnen …").x +
                       4 * ImGui::GetStyle().FramePadding.x + ImGui::GetStyle().ItemSpacing.x;
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - right));
-  if (studio::button("Rundgang laden")) load_transition_draft(d, example_transition_atlas());
+  if (look::button("Rundgang laden")) load_transition_draft(d, example_transition_atlas());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Synthetisches Wohnhaus mit drei Übergängen");
   pieces::same_line();
-  if (studio::button("CSV öffnen …") && host.choose_point_list) {
+  if (look::button("CSV öffnen …") && host.choose_point_list) {
     if (auto path = host.choose_point_list()) {
       auto read = read_transition_point_list_file(*path);
       if (read)
@@ -382,19 +382,19 @@ namespace {
 
 // "Zurück" keeps the current draft, "Entwurf ersetzen" takes the waiting one.
 void transition_replace_actions(TransitionDialog& d) {
-  if (studio::button("Zurück")) answer_replacement(d, false);
+  if (look::button("Zurück")) answer_replacement(d, false);
   pieces::same_line();
-  if (studio::button("Entwurf ersetzen")) answer_replacement(d, true);
+  if (look::button("Entwurf ersetzen")) answer_replacement(d, true);
 }
 
 // The buttons of the current step; true when "Zum Aufmaß" may close the window at once.
 bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
   if (d.step == 3 || d.step == 4) {
-    if (studio::button("Eingabe abbrechen")) set_transition_form(d, {}, d.step == 3 ? 1 : 2);
+    if (look::button("Eingabe abbrechen")) set_transition_form(d, {}, d.step == 3 ? 1 : 2);
     return false;
   }
   if (d.step == 5) {
-    if (studio::button("Zur Übersicht")) {
+    if (look::button("Zur Übersicht")) {
       set_transition_form(d, {}, 0);
       return false;
     }
@@ -404,7 +404,7 @@ bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const
     return false;
   }
   bool close = false;
-  if (studio::button("Zum Aufmaß")) {
+  if (look::button("Zum Aufmaß")) {
     if (transition_dialog_has_changes(d))
       d.discard_question = true;
     else

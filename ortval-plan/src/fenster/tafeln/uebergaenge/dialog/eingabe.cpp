@@ -58,7 +58,7 @@ bool text_field(const char* id, const char* hint, std::string& text, std::size_t
   std::string buffer = text;
   buffer.resize(limit * 4 + 1, '\0');
   ImGui::SetNextItemWidth(width);
-  if (!studio::input_text_with_hint(id, hint, buffer.data(), buffer.size())) return false;
+  if (!look::input_text_with_hint(id, hint, buffer.data(), buffer.size())) return false;
   std::string typed(buffer.c_str());
   // The limit counts characters, not bytes.
   std::size_t chars = 0, end = 0;
@@ -78,7 +78,7 @@ bool primary_button(const char* label, bool enabled, float min_width) {
 
 bool button_enabled(const char* label, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label);
+  const bool clicked = look::button(label);
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -207,10 +207,10 @@ InputAction draw_area_list(TransitionDialog& d) {
     right_align(i == 0 ? buttons_width({"Marken bearbeiten"})
                        : buttons_width({"Entfernen", "Marken bearbeiten"}));
     if (i != 0) {
-      if (studio::button("Entfernen")) action = {Kind::ask_remove, i};
+      if (look::button("Entfernen")) action = {Kind::ask_remove, i};
       pieces::same_line();
     }
-    if (studio::button("Marken bearbeiten")) action = {Kind::edit_marks, i};
+    if (look::button("Marken bearbeiten")) action = {Kind::edit_marks, i};
     pieces::heading(area.label, 15);
     pieces::add_hint_text(describe_binding(d.draft.bindings[i]), 12);
     if (!area_verified(d, i))
@@ -218,9 +218,9 @@ InputAction draw_area_list(TransitionDialog& d) {
           "Die alte Zuordnung bleibt lesbar. Den Bereich mit den aktuellen Belegen neu anlegen.", 12);
     if (d.confirm && *d.confirm == i) {
       pieces::coloured_text("Diesen Bereich mit allen Zuordnungen entfernen?", 12, pieces::kWarning);
-      if (studio::button("Ja, entfernen")) action = {Kind::remove, i};
+      if (look::button("Ja, entfernen")) action = {Kind::remove, i};
       pieces::same_line();
-      if (studio::button("Behalten")) action = {Kind::keep, i};
+      if (look::button("Behalten")) action = {Kind::keep, i};
     }
     ImGui::Separator();
     ImGui::PopID();
@@ -242,7 +242,7 @@ InputAction draw_mark_list(TransitionDialog& d) {
   const Station& area = d.draft.nodes[d.selected];
   const bool verified = area_verified(d, d.selected);
   ImGui::SetNextItemWidth(std::min(0.52f * ImGui::GetContentRegionAvail().x, 388.0f));
-  if (studio::begin_combo("##bereich", area.label.c_str())) {
+  if (look::begin_combo("##bereich", area.label.c_str())) {
     std::size_t chosen = d.selected;
     if (transition_area_entries(d, chosen)) action = {Kind::choose_area, chosen};
     ImGui::EndCombo();
@@ -271,7 +271,7 @@ InputAction draw_mark_list(TransitionDialog& d) {
     }
     pieces::same_line();
     right_align(buttons_width({"Entfernen", "Bearbeiten"}));
-    if (studio::button("Entfernen")) action = {Kind::ask_remove, j};
+    if (look::button("Entfernen")) action = {Kind::ask_remove, j};
     pieces::same_line();
     if (button_enabled("Bearbeiten", verified)) action = {Kind::edit_mark, j};
     pieces::coloured_text(mark_coordinate_line(t, area.relative), 12, pieces::kSecondary);
@@ -290,9 +290,9 @@ InputAction draw_mark_list(TransitionDialog& d) {
     }
     if (d.confirm && *d.confirm == j) {
       pieces::coloured_text("Diese Marke lösen?", 12, pieces::kWarning);
-      if (studio::button("Ja, lösen")) action = {Kind::remove, j};
+      if (look::button("Ja, lösen")) action = {Kind::remove, j};
       pieces::same_line();
-      if (studio::button("Behalten")) action = {Kind::keep, j};
+      if (look::button("Behalten")) action = {Kind::keep, j};
     }
     ImGui::Separator();
     ImGui::PopID();
@@ -311,12 +311,12 @@ InputAction draw_area_input(TransitionDialog& d) {
   const bool chosen = f.source_kind == 1 && f.source_index < d.sources.size();
   const std::string shown = chosen ? d.sources[f.source_index].label : "Manuell gemessene Punkte";
   ImGui::SetNextItemWidth(std::min(406.0f, ImGui::GetContentRegionAvail().x));
-  if (studio::begin_combo("##quelle", shown.c_str())) {
-    if (studio::selectable("Manuell gemessene Punkte", !chosen)) f.source_kind = 0;
+  if (look::begin_combo("##quelle", shown.c_str())) {
+    if (look::selectable("Manuell gemessene Punkte", !chosen)) f.source_kind = 0;
     for (std::size_t i = 0; i < d.sources.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(source_in_use(d, i));
-      if (studio::selectable(d.sources[i].label.c_str(), chosen && f.source_index == i) &&
+      if (look::selectable(d.sources[i].label.c_str(), chosen && f.source_index == i) &&
           !source_in_use(d, i)) {
         f.source_kind = 1;
         f.source_index = i;
@@ -337,9 +337,9 @@ InputAction draw_area_input(TransitionDialog& d) {
   } else {
     pieces::heading("Beleg", 14);
     text_field("##beleg", "Messprotokoll oder Kennung der Aufnahme", f.note, 64, 406);
-    if (studio::radio_button("Meter", !f.relative)) f.relative = false;
+    if (look::radio_button("Meter", !f.relative)) f.relative = false;
     pieces::same_line();
-    if (studio::radio_button("Relative Kameraeinheiten", f.relative)) f.relative = true;
+    if (look::radio_button("Relative Kameraeinheiten", f.relative)) f.relative = true;
     if (d.sources.empty())
       pieces::add_hint_text(
           "Für automatisch gelesene Koordinaten zuerst eine Bildfolge mit Raumtiefe oder einen "
@@ -363,10 +363,10 @@ InputAction draw_mark_input(TransitionDialog& d) {
   if (!candidates.empty()) {
     pieces::same_line();
     ImGui::SetNextItemWidth(176);
-    if (studio::begin_combo("##andere", "Andere Bereiche")) {
+    if (look::begin_combo("##andere", "Andere Bereiche")) {
       for (const auto& [code, where] : candidates) {
         const std::string entry = code + " · " + d.draft.nodes[where.second].label;
-        if (studio::selectable(entry.c_str(), code == f.code)) {
+        if (look::selectable(entry.c_str(), code == f.code)) {
           f.code = code;
           f.role = where.first == TieRole::anchor ? 0 : 1;
         }
@@ -374,9 +374,9 @@ InputAction draw_mark_input(TransitionDialog& d) {
       ImGui::EndCombo();
     }
   }
-  if (studio::radio_button("Passpunkt", f.role == 0)) f.role = 0;
+  if (look::radio_button("Passpunkt", f.role == 0)) f.role = 0;
   pieces::same_line();
-  if (studio::radio_button("Kontrolle", f.role == 1)) f.role = 1;
+  if (look::radio_button("Kontrolle", f.role == 1)) f.role = 1;
   if (f.role == 1)
     pieces::add_hint_text("Unabhängige Kontrolle. Hat keinen Einfluss auf Drehung, Versatz oder Maßstab.",
                           12);
@@ -385,7 +385,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
     const bool photo = source->kind == SourceKind::photo;
     pieces::heading(photo ? "Raumpunkt" : "Originalzeile", 14);
     int number = static_cast<int>(f.number);
-    if (studio::drag_int("##nummer", &number, 0.25f, 1, static_cast<int>(kMaxNumber))) {
+    if (look::drag_int("##nummer", &number, 0.25f, 1, static_cast<int>(kMaxNumber))) {
       const auto typed = static_cast<std::uint32_t>(std::clamp<long long>(number, 1, kMaxNumber));
       if (typed != f.number) {
         f.at.reset();
@@ -397,7 +397,7 @@ InputAction draw_mark_input(TransitionDialog& d) {
       follow_photo_number(f, *source);
       if (const auto next = next_available_track(f, *source)) {
         pieces::same_line();
-        if (studio::button("Nächster verfügbarer")) {
+        if (look::button("Nächster verfügbarer")) {
           f.number = *next;
           f.at.reset();
         }

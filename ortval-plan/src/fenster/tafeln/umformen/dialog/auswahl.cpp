@@ -45,7 +45,7 @@ void picker_item_rows(int first, int count, const Items& items, std::set<std::ui
     ImGui::PushID(static_cast<int>(item.id));
     bool checked = selection.contains(item.id);
     const float top = ImGui::GetCursorPosY();
-    if (studio::checkbox(picker_row_label(item).c_str(), &checked)) {
+    if (look::checkbox(picker_row_label(item).c_str(), &checked)) {
       if (checked)
         selection.insert(item.id);
       else
@@ -61,9 +61,8 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
   if (holds_annex_sample(items)) {
     const bool chosen =
         std::includes(selection.begin(), selection.end(), annex_walls.begin(), annex_walls.end());
-    ImGui::PushStyleColor(ImGuiCol_Button,
-                          chosen ? studio::vec4(studio::pale_teal) : studio::vec4(studio::white));
-    if (studio::button("Wände im Anbau", ImVec2(163, 28))) {
+    ImGui::PushStyleColor(ImGuiCol_Button, chosen ? look::vec4(look::pale_teal) : look::vec4(look::white));
+    if (look::button("Wände im Anbau", ImVec2(163, 28))) {
       selection = annex_walls;
       message.clear();
     }
@@ -73,7 +72,7 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
   // Decided once: the click empties the selection between the two calls.
   const bool nothing_chosen = selection.empty();
   ImGui::BeginDisabled(nothing_chosen);
-  if (studio::button("Auswahl leeren", ImVec2(0, 28))) selection.clear();
+  if (look::button("Auswahl leeren", ImVec2(0, 28))) selection.clear();
   ImGui::EndDisabled();
   ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + 30));
 }

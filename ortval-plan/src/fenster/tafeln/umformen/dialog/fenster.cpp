@@ -29,9 +29,9 @@ namespace {
 
 using grundlage::fail;
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 muted = studio::vec4(studio::muted);
-const ImVec4 error_colour = studio::vec4(studio::warning_red);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 muted = look::vec4(look::muted);
+const ImVec4 error_colour = look::vec4(look::warning_red);
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -57,7 +57,7 @@ void transform_value_field(TransformWindowState& w, std::size_t index, const cha
   ImGui::BeginGroup();
   rahmen::text(caption, 12.5f, rahmen::kSlate);
   const bool bad = !read_form_value(w.form.texts, index);
-  ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : studio::vec4(studio::text_navy));
+  ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : look::vec4(look::text_navy));
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.f, (31 - ImGui::GetFontSize()) / 2)));
@@ -86,7 +86,7 @@ void refit(TransformWindowState& w) {
   w.view.view_drag.reset();
 }
 
-constexpr rahmen::Ink kErrorInk = studio::rgb_as<rahmen::Ink>(studio::warning_red);
+constexpr rahmen::Ink kErrorInk = look::rgb_as<rahmen::Ink>(look::warning_red);
 
 // The panel's small lines: 13 px, wrapped.
 void small_line(const std::string& text, rahmen::Ink colour) {
@@ -153,7 +153,7 @@ void pivot_choice_row(TransformWindowState& w, const Item& item) {
   static constexpr const char* pivots[] = {"Punkt A", "Mitte", "Punkt B"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
+    if (look::button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
   }
 }
 
@@ -162,7 +162,7 @@ void angle_choice_row(TransformWindowState& w) {
   for (const AngleChoice& c : angle_choices(w.form.operation)) {
     if (!first) ImGui::SameLine();
     first = false;
-    if (studio::button(c.label)) write_form_value(w.form.texts, 0, c.degrees), refit(w);
+    if (look::button(c.label)) write_form_value(w.form.texts, 0, c.degrees), refit(w);
   }
 }
 
@@ -171,14 +171,14 @@ void split_choice_row(TransformWindowState& w, const Item& item) {
       {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::button(parts[k].first)) choose_split_fraction(w.form, item, parts[k].second), refit(w);
+    if (look::button(parts[k].first)) choose_split_fraction(w.form, item, parts[k].second), refit(w);
   }
 }
 
 void end_choice_row(TransformWindowState& w) {
-  if (studio::radio_button("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
+  if (look::radio_button("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
   ImGui::SameLine();
-  if (studio::radio_button("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
+  if (look::radio_button("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
 }
 
 void item_line(const TransformSnapshot& s, const Item& item) {
@@ -202,7 +202,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
           w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
       if (const Item* item = first_selected_item(w.selection)) pivot_choice_row(w, *item);
       angle_choice_row(w);
-      studio::checkbox("Als Kopie anlegen", &w.form.as_copy);
+      look::checkbox("Als Kopie anlegen", &w.form.as_copy);
       if (w.form.as_copy)
         hint_label(
             "Die Kopie erhält neue Kennungen, Typen und Schichten. Messbelege und Bindungen verbleiben am "
@@ -243,11 +243,11 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
     return e.second.kind == Kind::wall;
   });
   if (!w.form.as_copy && w.form.operation != OperationKind::split && any_wall)
-    studio::checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
+    look::checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
   if (w.taken_order) {
     ImGui::Separator();
     hint_label("Auftrag · " + describe_transform(w.taken_order->operation));
-    if (studio::button("Werte des Auftrags einsetzen")) {
+    if (look::button("Werte des Auftrags einsetzen")) {
       fill_form_from_operation(w.form, w.taken_order->operation);
       refit(w);
     }
@@ -260,7 +260,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
 // "Beispieltext" and "Diktieren".
 void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   if (w.listening) ImGui::BeginDisabled();
-  if (studio::button("Beispieltext")) {
+  if (look::button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
     w.message.clear();
   }
@@ -268,7 +268,7 @@ void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   ImGui::SameLine();
   const bool dictation_free = !editor.session.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (studio::button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
+  if (look::button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_transform_dictation(w, editor);
   if (!dictation_free) ImGui::EndDisabled();
 }
@@ -311,7 +311,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
   ImGui::Separator();
   rahmen::text("Freier Auftrag", 15, rahmen::kInk);
   if (w.listening) ImGui::BeginDisabled();
-  if (studio::button("Freies Beispiel")) {
+  if (look::button("Freies Beispiel")) {
     w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
         "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
@@ -322,13 +322,13 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
       "Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet "
       "der CAD-Kern.");
   if (w.listening) ImGui::BeginDisabled();
-  if (studio::button("Lokale KI beauftragen"))
+  if (look::button("Lokale KI beauftragen"))
     if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
   if (w.listening) ImGui::EndDisabled();
 }
 
 void order_assignment_section(const TransformOrder& order) {
-  if (studio::collapsing_header("Auftrag und Maßzuordnung")) show_order_assignment(order);
+  if (look::collapsing_header("Auftrag und Maßzuordnung")) show_order_assignment(order);
 }
 
 void draw_review(const TransformWindowState& w, const app::Document& editor) {
@@ -370,16 +370,16 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
   if (l.narrow) {
     const char* form_page = w.proposal ? "Freigabe" : w.order_tab ? "Auftrag" : "Maße";
     align_right(right, 150);
-    if (studio::selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
+    if (look::selectable(form_page, w.show_form_page, 0, ImVec2(65, 0))) w.show_form_page = true;
     ImGui::SameLine();
-    if (studio::selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
+    if (look::selectable("Zeichnung", !w.show_form_page, 0, ImVec2(75, 0))) w.show_form_page = false;
     right -= 150 + 8;
   }
   if (values_face(w)) {
     const char* label = l.narrow ? "Auftrag" : "Auftrag eingeben";
     const float width = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
     align_right(right, width);
-    if (studio::button(label)) {
+    if (look::button(label)) {
       w.order_tab = true;
       w.show_form_page = true;
       w.message.clear();
@@ -403,9 +403,9 @@ void show_transform_title_row(TransformWindowState& w, const app::Document& edit
 void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l) {
   stuecke::row_at_least(28);
   if (w.order_proposal || w.proposal) {
-    if (studio::radio_button("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
+    if (look::radio_button("Bisher", w.show_before)) w.show_before = true, w.show_form_page = false;
     ImGui::SameLine();
-    if (studio::radio_button("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
+    if (look::radio_button("Vorschlag", !w.show_before)) w.show_before = false, w.show_form_page = false;
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
     rahmen::text(w.order_proposal ? "Maße zugeordnet" : "Änderung prüfen", 14, rahmen::kTeal);
@@ -422,10 +422,10 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
       if (disabled) ImGui::BeginDisabled();
       const bool current = w.form.operation == kind;
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 6);
-      ImGui::PushStyleColor(ImGuiCol_Text, current ? accent : studio::vec4(studio::text_navy));
-      ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(current ? studio::pale_teal : studio::white));
+      ImGui::PushStyleColor(ImGuiCol_Text, current ? accent : look::vec4(look::text_navy));
+      ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(current ? look::pale_teal : look::white));
       ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-      const bool chosen = studio::button(names[k]);
+      const bool chosen = look::button(names[k]);
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor(2);
       ImGui::PopStyleVar();
@@ -439,7 +439,7 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
   }
   const float fit = ImGui::CalcTextSize("Einpassen").x + 2 * ImGui::GetStyle().FramePadding.x;
   align_right(l.width, fit);
-  if (studio::button("Einpassen")) fit_view(w);
+  if (look::button("Einpassen")) fit_view(w);
 }
 
 void show_transform_header(TransformWindowState& w, const app::EditorState& editor,
@@ -491,7 +491,7 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
       enabled && (w.proposal || w.order_proposal || w.order_tab || static_cast<bool>(w.preview));
   align_right(right, width);
   if (!ready) ImGui::BeginDisabled();
-  if (studio::button(label, ImVec2(width, 0))) {
+  if (look::button(label, ImVec2(width, 0))) {
     if (w.proposal)
       done = adopt_change(w, editor);
     else if (w.order_proposal)
@@ -507,21 +507,21 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
 
 // "Entwurf verwerfen", always enabled; a click sets the caller's discard request.
 void discard_draft_button(bool& discard_requested) {
-  if (studio::semi_choice_button(190, "Entwurf verwerfen", false).clicked) discard_requested = true;
+  if (look::semi_choice_button(190, "Entwurf verwerfen", false).clicked) discard_requested = true;
 }
 
 void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
   stuecke::row_at_least(35);
   if (w.confirm_discard) {
-    if (studio::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
+    if (look::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
     align_right(right, 190);
     discard_draft_button(w.close_requested);
     return;
   }
-  if (studio::semi_choice_button(130, transform_back_label(w), false).clicked) step_back_transform_window(w);
+  if (look::semi_choice_button(130, transform_back_label(w), false).clicked) step_back_transform_window(w);
   if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
     ImGui::SameLine();
-    if (studio::button("Zurücksetzen")) clear_transform_inputs(w);
+    if (look::button("Zurücksetzen")) clear_transform_inputs(w);
   }
   primary_button(w, editor, right);
 }
@@ -607,9 +607,9 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
   auto created = apply_transform_result(*w.proposal, editor, w.selection, *op);
   if (!created) return std::unexpected(created.error());
   if (created->size() == 1)
-    studio::select_plan_element(editor, created->front());
+    auswahl::select_plan_element(editor, created->front());
   else if (!created->empty())
-    studio::select_plan_elements(editor, *created);
+    auswahl::select_plan_elements(editor, *created);
   if (w.taken_order &&
       trimmed(w.taken_order->text) == trimmed(editor.project_view.assistant_fields.floor_plan_order))
     editor.project_view.assistant_fields.floor_plan_order.clear();

@@ -18,11 +18,11 @@
 namespace ortval::umformen {
 namespace {
 
-const ImU32 background = studio::col32(studio::preview_background),
-            border = studio::col32(studio::border_grey), grid_dot = studio::col32(studio::preview_grid_dot),
-            scale_bar = studio::col32(studio::muted), accent = studio::col32(studio::shaping_brown),
-            after_colour = studio::col32(studio::teal), ink = studio::col32(studio::dark_ink),
-            end_letter = studio::col32(studio::text_navy), veil = studio::col32(studio::white, 112);
+const ImU32 background = look::col32(look::preview_background), border = look::col32(look::border_grey),
+            grid_dot = look::col32(look::preview_grid_dot), scale_bar = look::col32(look::muted),
+            accent = look::col32(look::shaping_brown), after_colour = look::col32(look::teal),
+            ink = look::col32(look::dark_ink), end_letter = look::col32(look::text_navy),
+            veil = look::col32(look::white, 112);
 
 ImVec2 iv(Pt p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y)};
@@ -50,11 +50,8 @@ void draw_preview_badge(const Painter& p, double x, double y, const std::string&
   }
   const ImVec2 a(float(x - bw / 2), float(y - bh / 2)), b(float(x + bw / 2), float(y + bh / 2));
   p.list->AddRectFilled(a, b, colour, 6);
-  p.list->AddText(font,
-                  12,
-                  ImVec2(float(x - size.x / 2), float(y - size.y / 2)),
-                  studio::col32(studio::white),
-                  text.c_str());
+  p.list->AddText(
+      font, 12, ImVec2(float(x - size.x / 2), float(y - size.y / 2)), look::col32(look::white), text.c_str());
 }
 
 // Dashes only near the field, so a line reaching far beyond it stays cheap.
@@ -71,7 +68,7 @@ void draw_dashed_line(const Painter& p, Pt s0, Pt s1) {
 }
 
 void draw_handle(const Painter& p, Pt s, ImU32 colour = accent) {
-  p.list->AddCircleFilled(iv(s), 5.3f, studio::col32(studio::white), 20);
+  p.list->AddCircleFilled(iv(s), 5.3f, look::col32(look::white), 20);
   p.list->AddCircle(iv(s), 5.3f, colour, 20, 2);
   p.list->AddCircleFilled(iv(s), 1.65f, colour, 10);
 }

@@ -26,10 +26,10 @@ namespace {
 
 using plan::ScreenPt;
 
-constexpr std::uint32_t teal = studio::col32(studio::teal), blue = studio::col32(studio::link_blue),
-                        brick = studio::col32(studio::link_brick), cyan = studio::col32(studio::light_teal),
-                        navy = studio::col32(studio::text_navy), slate = studio::col32(studio::muted),
-                        alarm = studio::col32(studio::warning_red), white = studio::col32(studio::white);
+constexpr std::uint32_t teal = look::col32(look::teal), blue = look::col32(look::link_blue),
+                        brick = look::col32(look::link_brick), cyan = look::col32(look::light_teal),
+                        navy = look::col32(look::text_navy), slate = look::col32(look::muted),
+                        alarm = look::col32(look::warning_red), white = look::col32(look::white);
 
 ImVec4 colour(std::uint32_t c) {
   return ImGui::ColorConvertU32ToFloat4(c);
@@ -90,7 +90,7 @@ std::string component_text(const app::Items& items, std::uint32_t id) {
 
 bool choice(const char* label, bool selected, float width, bool enabled = true) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::semi_choice_button(width, label, selected).clicked;
+  const bool clicked = look::semi_choice_button(width, label, selected).clicked;
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -125,16 +125,16 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     std::uint32_t& id = slot == 0 ? c.first : c.second;
     KeptEnd& kept = slot == 0 ? c.keep_first : c.keep_second;
     const std::string caption = std::to_string(slot + 1) + ". Bauteil";
-    if (studio::selectable(caption.c_str(), tool.pick_slot == slot, 0, ImVec2(80, 0))) tool.pick_slot = slot;
+    if (look::selectable(caption.c_str(), tool.pick_slot == slot, 0, ImVec2(80, 0))) tool.pick_slot = slot;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Anschließend im Plan anklicken");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(-1);
     const std::string combo = "##bauteil" + std::to_string(slot);
-    if (studio::begin_combo(combo.c_str(), component_text(items, id).c_str())) {
+    if (look::begin_combo(combo.c_str(), component_text(items, id).c_str())) {
       for (const Item& it : items) {
         if (!joinable(it)) continue;
         const std::string entry = component_text(items, it.id) + "##" + std::to_string(it.id);
-        if (studio::selectable(entry.c_str(), it.id == id)) {
+        if (look::selectable(entry.c_str(), it.id == id)) {
           id = it.id;
           c = choose_kept_ends(c, items);
           if (slot == 1 && it.kind == Kind::line) c.face = JoinFace::axis;
@@ -152,14 +152,14 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     ImGui::SameLine();
     if (choice(lb.c_str(), kept == KeptEnd::b, 60)) kept = KeptEnd::b;
   }
-  if (studio::button("Tauschen", ImVec2((full - 5) / 2, 0))) {
+  if (look::button("Tauschen", ImVec2((full - 5) / 2, 0))) {
     std::swap(c.first, c.second);
     std::swap(c.keep_first, c.keep_second);
     c.face = JoinFace::axis;
   }
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Reihenfolge tauschen");
   ImGui::SameLine();
-  if (studio::button("Seiten automatisch", ImVec2((full - 5) / 2, 0))) c = choose_kept_ends(c, items);
+  if (look::button("Seiten automatisch", ImVec2((full - 5) / 2, 0))) c = choose_kept_ends(c, items);
   ImGui::Dummy(ImVec2(0, 6));
   switch (c.shape) {
     case JoinShape::tee: {
@@ -180,7 +180,7 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
       small_text(12, "Mindestüberstand ab gegenüberliegender Fläche", slate);
       int run = int(c.run_mm);
       ImGui::SetNextItemWidth(-1);
-      if (studio::drag_int("##ueberstand", &run, 5, 1, 100000, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+      if (look::drag_int("##ueberstand", &run, 5, 1, 100000, "%d mm", ImGuiSliderFlags_AlwaysClamp))
         c.run_mm = std::uint32_t(std::clamp(run, 1, 100000));
       break;
     }
@@ -212,10 +212,10 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     small_text(12,
                c == *tool.proposed_command ? "Lokaler Vorschlag" : "Von Hand angepasst",
                c == *tool.proposed_command ? teal : slate);
-    if (studio::collapsing_header("Ursprünglicher Befehl")) {
+    if (look::collapsing_header("Ursprünglicher Befehl")) {
       std::string json;
       agent::write_command_indented(tool.proposed_command, json);
-      stuecke::monospace_text(json, stuecke::kMonospaceSize, studio::text_navy);
+      stuecke::monospace_text(json, stuecke::kMonospaceSize, look::text_navy);
     }
   }
   ImGui::PopStyleVar();
@@ -342,7 +342,7 @@ void show_wall_join_tool(const app::Items& items, WallJoinState& tool,
              active = ImGui::IsItemActive();
   ImDrawList* p = ImGui::GetWindowDrawList();
   ImFont* semi = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), studio::col32(studio::pale_grey_blue), 7);
+  p->AddRectFilled(at, ImVec2(at.x + width, at.y + height), look::col32(look::pale_grey_blue), 7);
   std::optional<JoinResult> preview;
   if (join) preview = *join;
   const JoinFieldFit fit = fit_join_field(items, preview, at.x, at.y, width, height);
@@ -480,8 +480,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
     plattform::gui::text_field("##auftrag", tool.request_text, "Anschluss für dieses Paar beschreiben …");
     ImGui::SameLine();
     if (tool.pending_order) {
-      if (studio::button("Abbrechen")) cancel_join_order(tool);
-    } else if (studio::button("Vorschlagen")) {
+      if (look::button("Abbrechen")) cancel_join_order(tool);
+    } else if (look::button("Vorschlagen")) {
       if (auto ok = start_join_order(tool, s, items); !ok) tool.notice = ok.error().text;
     }
   }

@@ -46,7 +46,7 @@ void after_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState
                 bool applied) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
-  if (find_item(s.document.items, first)) studio::select_plan_element(s, first);
+  if (find_item(s.document.items, first)) auswahl::select_plan_element(s, first);
   s.view.fit_pending = true;
   tool.reset();
   if (applied) app::show_status_notice(s, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.", 0);

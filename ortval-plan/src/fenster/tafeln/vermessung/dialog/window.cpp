@@ -30,9 +30,9 @@ namespace ortval::vermessung {
 namespace {
 
 namespace pieces = stuecke;
-constexpr ImU32 kHairline = studio::col32(studio::border_grey),
-                kPanel = studio::col32(studio::pale_grey_blue), kNote = studio::col32(studio::muted),
-                kInkCol = studio::col32(studio::text_navy), kTealCol = studio::col32(studio::teal);
+constexpr ImU32 kHairline = look::col32(look::border_grey), kPanel = look::col32(look::pale_grey_blue),
+                kNote = look::col32(look::muted), kInkCol = look::col32(look::text_navy),
+                kTealCol = look::col32(look::teal);
 constexpr const char* kTabs[4] = {"Bezug", "Punktliste", "Abweichungen", "Umrechnen"};
 
 void tooltip(const char* text) {
@@ -101,7 +101,7 @@ void edit_survey_system(SurveyDialogState& s) {
   ImGui::SameLine();
   transform |= decimal_drag_value("##faktor", sys.placement.scale, 9, 0.000001, "");
   bool north = sys.convergence.has_value();
-  if (studio::checkbox("Geografische Nordrichtung bekannt", &north)) {
+  if (look::checkbox("Geografische Nordrichtung bekannt", &north)) {
     if (north)
       sys.convergence = 0.0;
     else
@@ -397,10 +397,10 @@ void show_residual_page(SurveyDialogState& s) {
 
 void show_converter_page(SurveyDialogState& s) {
   pieces::heading("Punkt in das andere System übertragen", 16);
-  if (studio::selectable("Lokal → Gitter", !s.grid_to_local, 0, ImGui::CalcTextSize("Lokal → Gitter")))
+  if (look::selectable("Lokal → Gitter", !s.grid_to_local, 0, ImGui::CalcTextSize("Lokal → Gitter")))
     set_converter_direction(s, false);
   ImGui::SameLine();
-  if (studio::selectable("Gitter → Lokal", s.grid_to_local, 0, ImGui::CalcTextSize("Gitter → Lokal")))
+  if (look::selectable("Gitter → Lokal", s.grid_to_local, 0, ImGui::CalcTextSize("Gitter → Lokal")))
     set_converter_direction(s, true);
   const char* local[3] = {"X rechts", "Y unten", "Z oben"};
   const char* grid[3] = {"Ost", "Nord", "Höhe"};
@@ -445,8 +445,7 @@ void survey_tab_row(SurveyDialogState& s) {
   std::optional<SurveyTab> chosen;
   for (int t = 0; t < 4; ++t) {
     if (t) ImGui::SameLine();
-    if (studio::selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
-      chosen = SurveyTab(t);
+    if (look::selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t]))) chosen = SurveyTab(t);
   }
   ImGui::SetWindowFontScale(1);
   if (chosen) choose_survey_tab(s, *chosen);
@@ -500,7 +499,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
                                       ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, studio::col32(studio::black, 100));
+  ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, look::col32(look::black, 100));
   constexpr const char* kName = "Georeferenzierung";
   rahmen::open_modal_in_turn(kName);
   bool close = false, adopt = false, dismissed = false;

@@ -69,8 +69,8 @@ TEST(CaptureWindowGpu, BrowserWithABlockedFile) {
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           if (frame == 6) {
             shot = plattform::fenster::capture_framebuffer();

@@ -102,8 +102,8 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   ASSERT_EQ(capture_panel(dialog), CapturePanel::preview) << dialog.message;
   EXPECT_EQ(dialog.message, "Vorschau · im Modell ist noch nichts geändert.");
   // The preview's places in ink and slate, then its file list beside the chosen file's detail.
-  const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy),
-              slate = ortval::studio::col32(ortval::studio::muted);
+  const ImU32 ink = ortval::look::col32(ortval::look::text_navy),
+              slate = ortval::look::col32(ortval::look::muted);
   w.frame(dialog, editor);
   EXPECT_GT(w.ink_in("##aufnahme-orte", ink), 0);
   EXPECT_GT(w.ink_in("##aufnahme-orte", slate), 0);

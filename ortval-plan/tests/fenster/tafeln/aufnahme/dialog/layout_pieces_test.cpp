@@ -76,7 +76,7 @@ TEST(LayoutPieces, PanelTitleIsSemibold13PointInk) {
   // The first ink glyph is the semibold face's "A" at 13 points.
   const ImGuiWindow* head = w.holding("Kopf");
   ASSERT_NE(head, nullptr);
-  const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy);
+  const ImU32 ink = ortval::look::col32(ortval::look::text_navy);
   const ImVector<ImDrawVert>& drawn = head->DrawList->VtxBuffer;
   int first = -1;
   for (int i = 0; i + 3 < drawn.Size && first < 0; i += 4)

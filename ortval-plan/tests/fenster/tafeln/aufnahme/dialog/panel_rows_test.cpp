@@ -118,7 +118,7 @@ TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
   // The column headings are 13-point semibold: the topmost ink glyph is the semibold face's "O" of "Objekt".
   const ImGuiWindow* table = w.holding("Identität");
   ASSERT_NE(table, nullptr);
-  const ImU32 ink = ortval::studio::col32(ortval::studio::text_navy);
+  const ImU32 ink = ortval::look::col32(ortval::look::text_navy);
   const ImVector<ImDrawVert>& drawn = table->DrawList->VtxBuffer;
   int top = -1;
   for (int i = 0; i + 3 < drawn.Size; i += 4)

@@ -13,7 +13,7 @@
 namespace {
 using namespace ortval::aufnahme;
 
-bool same(const ortval::studio::Rgb& a, const ortval::studio::Rgb& b) {
+bool same(const ortval::look::Rgb& a, const ortval::look::Rgb& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 

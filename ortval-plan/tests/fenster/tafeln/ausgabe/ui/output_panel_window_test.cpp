@@ -174,7 +174,7 @@ TEST(OutputPanelField, SegmentsThirtyPointsHighTheChosenOnPaleTeal) {
     segmented_choice_row("Blattformat   ·   Querformat", {"A3", "A2", "A1"}, selected);
     width = ImGui::GetItemRectMax().x - left;
     height = ImGui::GetItemRectSize().y;
-    const ImU32 fill = studio::col32(studio::pale_teal);
+    const ImU32 fill = look::col32(look::pale_teal);
     for (int i = first; i < list->VtxBuffer.Size; ++i) pale_teal += list->VtxBuffer[i].col == fill;
   });
   EXPECT_FLOAT_EQ(height, 30);

@@ -356,7 +356,7 @@ TEST(TurnWindowBody, FooterNoteInTwelvePointSlate) {
   const ImGuiWindow* host = gui.named("Podesttreppe");
   ASSERT_NE(host, nullptr);
   const std::vector<ImVec2> slate = plattform::testing::HeadlessWindow::vertices(
-      *host->DrawList, IM_COL32(studio::muted.r, studio::muted.g, studio::muted.b, 255));
+      *host->DrawList, IM_COL32(look::muted.r, look::muted.g, look::muted.b, 255));
   ASSERT_GE(slate.size(), 4u);
   EXPECT_NEAR(
       slate[2].x - slate[0].x, plattform::testing::glyph_width(plattform::gui::fonts().body, 'E', 12), 0.01f);

@@ -212,20 +212,20 @@ TEST(SiteStatusLine, CaptionColourByWarning) {
   struct Case {
     const char* text;
     bool warning;
-    studio::Rgb ink, other;
+    look::Rgb ink, other;
   };
   for (const Case& c : {Case{"Planbuch und Manifest geprüft. Das PDF wird unverändert ausgegeben.",
                              false,
-                             studio::teal,
-                             studio::discard_brown},
-                        Case{"Planung seit Ausgabe geändert", true, studio::discard_brown, studio::teal}}) {
+                             look::teal,
+                             look::discard_brown},
+                        Case{"Planung seit Ausgabe geändert", true, look::discard_brown, look::teal}}) {
     gui.frame([&] { show_site_status_line(c.text, c.warning); });
     const ImGuiWindow* line = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
       if (w->Active && w->ParentWindow && w->ParentWindow->ID == gui.window) line = w;
     ASSERT_NE(line, nullptr) << c.text;
-    EXPECT_GT(gui.count(*line->DrawList, studio::col32(c.ink)), 0) << c.text;
-    EXPECT_EQ(gui.count(*line->DrawList, studio::col32(c.other)), 0) << c.text;
+    EXPECT_GT(gui.count(*line->DrawList, look::col32(c.ink)), 0) << c.text;
+    EXPECT_EQ(gui.count(*line->DrawList, look::col32(c.other)), 0) << c.text;
   }
 }
 
@@ -234,7 +234,7 @@ TEST(SiteStatusLine, CaptionColourByWarning) {
 TEST(SiteJobWindow, WithoutATotalASpinnerRuns) {
   plattform::testing::HeadlessWindow gui({800, 400});
   const auto host = [&]() -> const ImDrawList& { return *ImGui::FindWindowByID(gui.window)->DrawList; };
-  const ImU32 accent = studio::col32(studio::teal);
+  const ImU32 accent = look::col32(look::teal);
   gui.frame([&] { show_background_job_window(3, false, 0, 0, 600); });
   EXPECT_GT(gui.count(host(), accent), 0);
   gui.frame([&] { show_background_job_window(3, false, 512, 1024, 600); });

@@ -167,14 +167,14 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
   auto open_chooser = [&] {
     ASSERT_TRUE(click_button(frame, "Bilder auf der Baustelle", "Fotos oder Video …"));
     ASSERT_TRUE(chooser.open);
-    EXPECT_EQ(ortval::studio::chooser_mode(chooser), ortval::studio::ChooserMode::open_files);
+    EXPECT_EQ(ortval::dateiwahl::chooser_mode(chooser), ortval::dateiwahl::ChooserMode::open_files);
     ASSERT_EQ(chooser.filters.size(), 1u);
     EXPECT_EQ(chooser.filters[0].label, "Fotos und Videos");
     EXPECT_EQ(chooser.filters[0].endings,
               (std::vector<std::string>{"jpg", "jpeg", "png", "heic", "heif", "mp4", "mov"}));
     // The folder typed into the path field is entered; the list then holds the photos, not the note.
     chooser.name = folder;
-    ortval::studio::confirm_chooser(chooser);
+    ortval::dateiwahl::confirm_chooser(chooser);
     EXPECT_EQ(chooser.folder, folder);
     EXPECT_EQ(chooser.entries.size(), 3u);
   };
@@ -189,7 +189,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
 
   open_chooser();
   const std::string second = photos[2].substr(folder.size() + 1), first = photos[0].substr(folder.size() + 1);
-  for (const std::string& name : {second, first}) ortval::studio::toggle_marked_name(chooser, name);
+  for (const std::string& name : {second, first}) ortval::dateiwahl::toggle_marked_name(chooser, name);
   ASSERT_TRUE(click_button(frame, "##dateiwahl", "Öffnen"));
   for (int i = 0; i < 3 && !w.work; ++i) frame(ImVec2(-100, -100), false);
   ASSERT_TRUE(w.work) << w.series_notice;
@@ -444,7 +444,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   ImGui::ActivateItem(series_window->GetID("Bericht …"));
   for (int i = 0; i < 2; ++i) gui.bare([&] { show_series_window(reopened, *state); });
   ASSERT_TRUE(chooser.open);
-  EXPECT_EQ(ortval::studio::chooser_mode(chooser), ortval::studio::ChooserMode::folder);
+  EXPECT_EQ(ortval::dateiwahl::chooser_mode(chooser), ortval::dateiwahl::ChooserMode::folder);
   EXPECT_EQ(chooser.title, "Zielordner für die Bildprüfung");
   const std::filesystem::path chosen = std::filesystem::path(folder) / "Gewählt";
   std::filesystem::create_directories(chosen);

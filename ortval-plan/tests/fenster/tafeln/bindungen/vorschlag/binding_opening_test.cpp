@@ -84,7 +84,7 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
   for (std::optional<std::uint32_t> selected :
        {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{18}}) {
     window.reset();
-    studio::select_plan_element(s, selected);
+    auswahl::select_plan_element(s, selected);
     bindungen::open_dimension_bindings(s, window);
     ASSERT_TRUE(window && *window);
     const PendingBinding& p = (*window)->pending;
@@ -101,7 +101,7 @@ TEST(BindingOpening, SampleHouseExampleAndMeasuredTarget) {
 
   // Another selected element: derived from the selection.
   window.reset();
-  studio::select_plan_element(s, 19);
+  auswahl::select_plan_element(s, 19);
   bindungen::open_dimension_bindings(s, window);
   ASSERT_TRUE(window && *window);
   const PendingBinding& derived = (*window)->pending;
@@ -133,7 +133,7 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
   ASSERT_EQ(s.document.model.constraints.size(), 1u);
   const bindungen::Link link = s.document.model.constraints[0];
 
-  studio::select_plan_element(s, link.dim);
+  auswahl::select_plan_element(s, link.dim);
   bindungen::open_dimension_bindings(s, window);
   ASSERT_TRUE(window && *window);
   const PendingBinding& p = (*window)->pending;

@@ -89,7 +89,7 @@ TEST(SelectionWindow, DirectionAndShiftDecideWhatIsSelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Field f;
-    if (!c.before.empty()) studio::select_plan_elements(f.s, {c.before.begin(), c.before.end()});
+    if (!c.before.empty()) auswahl::select_plan_elements(f.s, {c.before.begin(), c.before.end()});
     f.drag(c.from, c.to, c.shift);
     EXPECT_EQ(f.s.project_view.plan_interaction.selected, c.after);
     EXPECT_FALSE(f.s.project_view.plan_interaction.window);
@@ -128,7 +128,7 @@ TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
   f.click({3, 2}, true);
   EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{2}));
 
-  studio::select_plan_elements(f.s, {1, 4});
+  auswahl::select_plan_elements(f.s, {1, 4});
   f.click({4.5, 0}, true);
   EXPECT_EQ(f.s.project_view.status_notice->text, "Fenster 9 folgt der gewählten Wand 1.");
   EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{1, 4}));
@@ -136,7 +136,7 @@ TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
 
 TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   Field f;
-  studio::select_plan_elements(f.s, {20});
+  auswahl::select_plan_elements(f.s, {20});
   f.drag({3, 2}, {4, 5}, false, true);
   const app::OffsetInput& o = f.s.project_view.plan_interaction.offset;
   EXPECT_EQ(o.state, app::OffsetInput::State::open);
@@ -153,7 +153,7 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   // offset stays straight, a whole number of grid steps.
   Field g;
   g.s.document.items.back().a.y = g.s.document.items.back().b.y = 2.013;
-  studio::select_plan_elements(g.s, {20});
+  auswahl::select_plan_elements(g.s, {20});
   auto frame = [&](Pt raw, Pt snapped, auto&& set) {
     FieldInput in = g.at(raw);
     in.snapped = snapped;
@@ -173,8 +173,8 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
 
   // Opened by a key with no offset: a click sets the base point, the offset follows, the next click fixes.
   Field k;
-  studio::select_plan_elements(k.s, {20});
-  studio::start_offset_input(k.s.project_view, false);
+  auswahl::select_plan_elements(k.s, {20});
+  auswahl::start_offset_input(k.s.project_view, false);
   EXPECT_EQ(offset_pointer_label(k.s.project_view), "Bezugspunkt setzen");
   k.click({2, 2}, false);
   FieldInput move = k.at({2.5, 4});
@@ -197,7 +197,7 @@ TEST(ElementDrag, CommitsOnReleaseAsOneStep) {
 
   // End a of the selected wall 1, dragged by about 1 m under the axis lock: only along the dominant axis.
   // (With Shift held the same drag opens a selection window instead.)
-  studio::select_plan_element(f.s, 1);
+  auswahl::select_plan_element(f.s, 1);
   f.drag({0, 0}, {-1, 0.3}, false, false, true);
   EXPECT_EQ(by_id(f.s.document.items, 1).a.x, -1);
   EXPECT_EQ(by_id(f.s.document.items, 1).a.y, 0);
@@ -214,7 +214,7 @@ TEST(ElementDrag, CommitsOnReleaseAsOneStep) {
 
 TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   Field f;
-  studio::select_plan_element(f.s, 20);
+  auswahl::select_plan_element(f.s, 20);
   const app::Items before = f.s.document.items;
   auto frame = [&](FieldInput in) {
     in.press_origin = Pt{4, 2};

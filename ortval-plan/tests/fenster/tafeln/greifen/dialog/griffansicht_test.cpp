@@ -272,7 +272,7 @@ TEST(GripScene, WarningTextWrapsInANarrowView) {
       const int from = list->VtxBuffer.Size;
       draw_edit_view(s, ed, e, size, 0, 100, 300);
       for (int i = from; i < list->VtxBuffer.Size; ++i)
-        if (const ImDrawVert& v = list->VtxBuffer[i]; v.col == studio::col32(studio::warning_red)) {
+        if (const ImDrawVert& v = list->VtxBuffer[i]; v.col == look::col32(look::warning_red)) {
           low = ImVec2(std::min(low.x, v.pos.x), std::min(low.y, v.pos.y));
           high = ImVec2(std::max(high.x, v.pos.x), std::max(high.y, v.pos.y));
         }

@@ -49,8 +49,8 @@ TEST(CalibrationWindowGpu, ExamplePhotoWithItsMarks) {
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           if (frame == 8) {
             shot = plattform::fenster::capture_framebuffer();

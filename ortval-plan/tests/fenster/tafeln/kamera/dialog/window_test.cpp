@@ -363,7 +363,7 @@ TEST(CalibrationWindow, ProjectPhotoPicker) {
   // Each capture project's line "<name> · R<revision>" is a 14-point semibold heading: its first glyph is
   // the semibold face's "A" at that size.
   {
-    const ImU32 ink = IM_COL32(studio::text_navy.r, studio::text_navy.g, studio::text_navy.b, 255);
+    const ImU32 ink = IM_COL32(look::text_navy.r, look::text_navy.g, look::text_navy.b, 255);
     float width = 0;
     const ImDrawList& drawn = *list->DrawList;
     for (int i = 0; i + 3 < drawn.VtxBuffer.Size; ++i)

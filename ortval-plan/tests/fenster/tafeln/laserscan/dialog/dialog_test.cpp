@@ -376,7 +376,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   ask_registration_report_folder(d, session, true);
   ASSERT_TRUE(session.file_chooser.open);
   EXPECT_EQ(session.file_chooser.title, "Zielordner");
-  EXPECT_EQ(studio::chooser_mode(session.file_chooser), studio::ChooserMode::folder);
+  EXPECT_EQ(dateiwahl::chooser_mode(session.file_chooser), dateiwahl::ChooserMode::folder);
   session.file_chooser.open = false;
   take_registration_report_folder(d, session);
   EXPECT_FALSE(d.report_folder_for);

@@ -51,8 +51,8 @@ TEST(ProfileWindow, DrawnRectangleWithItsDimensions) {
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({1280, 860});

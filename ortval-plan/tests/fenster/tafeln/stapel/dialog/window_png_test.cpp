@@ -65,8 +65,8 @@ TEST(StoreyStackWindowPng, RemovalProposal) {
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({20, 20});
           stapel::show_storey_stack_window(s, d, 1400, 900, app::WindowCalls{});

@@ -64,8 +64,8 @@ TEST(TransitionsWindowPng, ExampleInPlanAndSection) {
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({0, 0});
           closed = uebergaenge::show_transitions_window(editor, slot, host) || closed;

@@ -129,7 +129,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
   ASSERT_GE(walls.size(), 4u);
   int adopted = 0;
   for (JoinShape shape : {JoinShape::corner, JoinShape::tee, JoinShape::cross}) {
-    studio::select_plan_element(e.s, walls[0]);
+    auswahl::select_plan_element(e.s, walls[0]);
     open_wall_join_tool(e.s, e.join());
     WallJoinState* tool = wall_join_tool(e.join());
     ASSERT_TRUE(tool);
@@ -282,7 +282,7 @@ TEST(JoinField, ChangedEndsBandInTheirColourAtAlpha59) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const int first = list->VtxBuffer.Size;
     show_wall_join_tool(items, tool, join, 400);
-    for (const studio::Rgb c : {studio::teal, studio::link_brick}) {
+    for (const look::Rgb c : {look::teal, look::link_brick}) {
       const ImU32 tint = IM_COL32(c.r, c.g, c.b, 59);
       for (int i = first; i < list->VtxBuffer.Size; ++i) band += list->VtxBuffer[i].col == tint;
     }
@@ -347,7 +347,7 @@ TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
       if (v.col == c && v.pos.y > footer_top) at.push_back(v.pos);
     return at;
   };
-  const std::vector<ImVec2> teal = footer_glyphs(studio::col32(studio::teal));
+  const std::vector<ImVec2> teal = footer_glyphs(look::col32(look::teal));
   ASSERT_GE(teal.size(), 4u);
   EXPECT_NEAR(
       teal[2].x - teal[0].x, plattform::testing::glyph_width(plattform::gui::fonts().body, 'A', 13), 0.01f);
@@ -356,7 +356,7 @@ TEST(JoinTool, FooterStatusIsRegularAndKeepsClearOfTheButtons) {
   tool->notice.clear();
   for (int i = 0; i < 40; ++i) tool->notice += std::string(15, 'W') + " ";
   e.step(2);
-  const std::vector<ImVec2> navy = footer_glyphs(studio::col32(studio::text_navy));
+  const std::vector<ImVec2> navy = footer_glyphs(look::col32(look::text_navy));
   ASSERT_FALSE(navy.empty());
   float top = 1e9f, right = 0;
   for (const ImVec2& p : navy) top = std::min(top, p.y);

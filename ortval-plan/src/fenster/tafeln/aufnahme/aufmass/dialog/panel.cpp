@@ -117,18 +117,18 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     ImGui::TableNextColumn();
     pieces::coloured_text("Quelle", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (studio::begin_combo("##quelle", std::string(aufmass::source_label(f.source)).c_str())) {
+    if (look::begin_combo("##quelle", std::string(aufmass::source_label(f.source)).c_str())) {
       for (aufmass::Source s : kSources)
-        if (studio::selectable(std::string(aufmass::source_label(s)).c_str(), s == f.source)) f.source = s;
+        if (look::selectable(std::string(aufmass::source_label(s)).c_str(), s == f.source)) f.source = s;
       ImGui::EndCombo();
     }
     ImGui::TableNextColumn();
     pieces::coloured_text("Aufgabe", 12, pieces::kSecondary);
     ImGui::SetNextItemWidth(-1);
-    if (studio::begin_combo("##aufgabe", std::string(aufmass::role_label(f.role)).c_str())) {
+    if (look::begin_combo("##aufgabe", std::string(aufmass::role_label(f.role)).c_str())) {
       for (aufmass::ObservationRole r : kRoles) {
         if (r == aufmass::ObservationRole::scale && f.reference) continue;
-        if (studio::selectable(std::string(aufmass::role_label(r)).c_str(), r == f.role)) choose_role(f, r);
+        if (look::selectable(std::string(aufmass::role_label(r)).c_str(), r == f.role)) choose_role(f, r);
       }
       ImGui::EndCombo();
     }
@@ -144,7 +144,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
   } else {
     pieces::coloured_text("Strecke   ·   Start und Ende jeweils X, Y, Z", 12, pieces::kSecondary);
     ImGui::BeginDisabled(f.role == aufmass::ObservationRole::scale);
-    studio::checkbox("Punkte bereits metrisch", &f.metric);
+    look::checkbox("Punkte bereits metrisch", &f.metric);
     ImGui::EndDisabled();
     ImGui::SameLine();
     pieces::coloured_text(f.metric ? "Meter" : "Rekonstruktionseinheiten", 12, pieces::kSecondary);

@@ -21,9 +21,9 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-const ImU32 grey = studio::col32(studio::muted);
-const ImU32 teal = studio::col32(studio::teal);
-const ImVec4 warning_red = studio::vec4(studio::warning_red);
+const ImU32 grey = look::col32(look::muted);
+const ImU32 teal = look::col32(look::teal);
+const ImVec4 warning_red = look::vec4(look::warning_red);
 
 const Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });

@@ -40,7 +40,7 @@ void show_target_in_plan(app::EditorState& state, const TargetRow& row) {
   if (state.document.model.house && state.document.model.house->active != row.storey_index)
     (void)app::set_active_storey(state, row.storey_index);
   state.project_view.plan_interaction.selected.clear();
-  studio::select_plan_element(state, row.id);
+  auswahl::select_plan_element(state, row.id);
   state.view.fit_pending = true;
 }
 

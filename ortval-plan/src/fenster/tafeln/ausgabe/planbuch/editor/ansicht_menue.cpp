@@ -59,13 +59,13 @@ void show_place_view_menu(PlanBookWorkspace& ws, const ausgabe::Meta& meta, cons
   if (ws.sheet >= ws.sheets.pages.size() || ws.sheets.pages[ws.sheet].views.size() >= max_views) return;
   static constexpr std::array<const char*, 4> caption = {
       "+ Ansicht platzieren", "+ Inserisci vista", "+ Place view", "+ Placer une vue"};
-  if (studio::semi_choice_button(196, caption[std::min<std::size_t>(ws.sheets.ui, 3)], false).clicked)
+  if (look::semi_choice_button(196, caption[std::min<std::size_t>(ws.sheets.ui, 3)], false).clicked)
     ImGui::OpenPopup("ansicht.platzieren");
   if (!ImGui::BeginPopup("ansicht.platzieren")) return;
   const std::vector<planbuch::Source> sources = placeable_view_sources(model, working);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable(plansprache::localized_view_label(sources[i], meta, model).c_str()))
+    if (look::selectable(plansprache::localized_view_label(sources[i], meta, model).c_str()))
       place_view(ws, sources[i], model);
     ImGui::PopID();
   }

@@ -142,7 +142,7 @@ bool two_point_click(PlanBookWorkspace& ws, std::size_t v, const planbuch::Place
 void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const projekt::Book& model,
                        const gebaeude::Items& working, float x0, float y0, float x1, float y1) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), studio::col32(studio::sheet_board), 6);
+  draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), look::col32(look::sheet_board), 6);
   auto layout = planbuch::layout_plan_book_sheets(working, model, ws.sheets, ws.sheet);
   if (!layout) {
     ws.status = layout.error().text;
@@ -152,7 +152,7 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
   const float pw = layout->width_mm * f, ph = layout->height_mm * f;
   const float px = (x0 + x1) / 2 - pw / 2, py = (y0 + y1) / 2 - ph / 2;
   draw->AddRectFilled(
-      ImVec2(px + 1.7f, py + 2.1f), ImVec2(px + pw + 1.7f, py + ph + 2.1f), studio::col32(studio::black, 28));
+      ImVec2(px + 1.7f, py + 2.1f), ImVec2(px + pw + 1.7f, py + ph + 2.1f), look::col32(look::black, 28));
   paint_sheet_page(layout->shapes, layout->width_mm, layout->height_mm, px, py, px + pw, py + ph);
 
   const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -181,7 +181,7 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
     }
     if (hovered || j == ws.view)
       draw->AddRect(
-          ImVec2(bx0, by0), ImVec2(bx1, by1), studio::col32(studio::teal), 3, 0, j == ws.view ? 1.4f : 0.7f);
+          ImVec2(bx0, by0), ImVec2(bx1, by1), look::col32(look::teal), 3, 0, j == ws.view ? 1.4f : 0.7f);
     if (!ws.line_mode && ImGui::IsItemActivated()) {
       ws.view = j;
       ws.dragging = true;
@@ -221,15 +221,15 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
     }
     if (j == ws.view && ws.line_mode && ws.first_point_set) {
       const ImVec2 first(px + ws.first_x * f, py + ws.first_y * f);
-      draw->AddCircleFilled(first, 3, studio::col32(studio::teal));
-      if (hovered) draw->AddLine(first, mouse, studio::col32(studio::teal), 1.5f);
+      draw->AddCircleFilled(first, 3, look::col32(look::teal));
+      if (hovered) draw->AddLine(first, mouse, look::col32(look::teal), 1.5f);
     }
     if (j == ws.view && !views[j].marks.empty() &&
         std::any_of(views[j].marks.begin(), views[j].marks.end(), [&](const planbuch::Addition& a) {
           return a.basis != placed.content_hash;
         })) {
       ImGui::SetCursorScreenPos(ImVec2(x0 + 10, y1 - 38));
-      if (studio::button("Geänderte Ergänzungen bestätigen", ImVec2(255, 28)))
+      if (look::button("Geänderte Ergänzungen bestätigen", ImVec2(255, 28)))
         for (planbuch::Addition& a : views[j].marks) a.basis = placed.content_hash;
     }
   }
@@ -238,12 +238,12 @@ void show_sheet_canvas(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const p
     ws.view = jump->second;
   }
   if (!layout->messages.empty()) {
-    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + 27), studio::col32(studio::warning_banner_fill), 3);
+    draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y0 + 27), look::col32(look::warning_banner_fill), 3);
     const float size = 12;
     draw->AddText(ImGui::GetFont(),
                   size,
                   ImVec2(x0 + 9, y0 + 13.5f - size / 2),
-                  studio::col32(studio::warning_red),
+                  look::col32(look::warning_red),
                   layout->messages.front().c_str());
   }
 }

@@ -32,10 +32,10 @@ const char* pick(const Words& w, std::size_t lang) {
   return w[std::min<std::size_t>(lang, 3)];
 }
 
-const ImVec4 slate = studio::vec4(studio::muted);
+const ImVec4 slate = look::vec4(look::muted);
 
 void heading(std::string text, float size) {
-  studio::show_rich_text(studio::semibold_ink_text(std::move(text), size));
+  look::show_rich_text(look::semibold_ink_text(std::move(text), size));
 }
 // A slate line; a size of 0 keeps the current font's size.
 void slate_text(std::string_view text, float size = 0) {
@@ -134,7 +134,7 @@ void show_issue_checks(PlanBookWorkspace& ws, std::uint64_t plan_language,
     std::string sheets;
     for (const std::string& s : entry.sheets) sheets += (sheets.empty() ? "" : ", ") + s;
     slate_text(sheets, 12);
-    if (studio::semi_choice_button(
+    if (look::semi_choice_button(
             150,
             pick({"Paket prüfen …", "Verifica pacchetto …", "Verify package …", "Vérifier le dossier …"},
                  plan_language),
@@ -151,19 +151,19 @@ void show_issue_checks(PlanBookWorkspace& ws, std::uint64_t plan_language,
 
 void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
                          const ChooseFolder& choose_folder) {
-  if (studio::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false)
+  if (look::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false)
           .clicked) {
     leave_issue_page(ws);
     return;
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(248,
-                                 pick({"Freigeben und Ordner wählen …",
-                                       "Conferma e scegli cartella …",
-                                       "Approve and choose folder …",
-                                       "Valider et choisir un dossier …"},
-                                      meta.lang),
-                                 true)
+  if (look::semi_choice_button(248,
+                               pick({"Freigeben und Ordner wählen …",
+                                     "Conferma e scegli cartella …",
+                                     "Approve and choose folder …",
+                                     "Valider et choisir un dossier …"},
+                                    meta.lang),
+                               true)
           .clicked &&
       choose_folder)
     requests.release_folder = choose_folder();
@@ -189,15 +189,15 @@ void show_plan_book_header(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
 void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, float width,
                             WorkspaceRequests& requests) {
   const std::size_t lang = meta.lang;
-  if (studio::semi_choice_button(90, pick({"Schließen", "Chiudi", "Close", "Fermer"}, lang), false).clicked)
+  if (look::semi_choice_button(90, pick({"Schließen", "Chiudi", "Close", "Fermer"}, lang), false).clicked)
     requests.close = true;
   ImGui::SameLine();
   if (ws.close_question) {
-    if (studio::semi_choice_button(90, pick({"Verwerfen", "Scarta", "Discard", "Annuler"}, lang), false)
+    if (look::semi_choice_button(90, pick({"Verwerfen", "Scarta", "Discard", "Annuler"}, lang), false)
             .clicked)
       requests.keep_open = false;
     ImGui::SameLine();
-    if (studio::semi_choice_button(
+    if (look::semi_choice_button(
             120, pick({"Weiterarbeiten", "Continua", "Continue", "Continuer"}, lang), false)
             .clicked)
       ws.close_question = false;
@@ -225,9 +225,9 @@ void show_sheet_number_row(planbuch::Sheet& sheet) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(59);
   const std::string format = "A" + std::to_string(3 - std::min<std::uint64_t>(sheet.format, 2));
-  if (studio::begin_combo("##paper-format", format.c_str())) {
+  if (look::begin_combo("##paper-format", format.c_str())) {
     for (std::uint64_t f = 0; f < 3; ++f)
-      if (studio::selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
+      if (look::selectable(("A" + std::to_string(3 - f)).c_str(), f == sheet.format)) sheet.format = f;
     ImGui::EndCombo();
   }
 }
@@ -259,9 +259,9 @@ void show_view_scale_fields(planbuch::View& view, const ausgabe::Meta& meta) {
   const std::vector<std::uint32_t> scales =
       detail ? std::vector<std::uint32_t>{5, 10} : std::vector<std::uint32_t>{20, 50, 100, 200};
   ImGui::SetNextItemWidth(72);
-  if (studio::begin_combo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
+  if (look::begin_combo("##paper-scale", ("1:" + std::to_string(view.scale)).c_str())) {
     for (const std::uint32_t s : scales)
-      if (studio::selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
+      if (look::selectable(("1:" + std::to_string(s)).c_str(), s == view.scale)) view.scale = s;
     ImGui::EndCombo();
   }
   ImGui::SameLine();
@@ -279,30 +279,28 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (ws.sheet >= pages.size()) select_sheet(ws, pages.size() - 1);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
 
-  if (studio::collapsing_header(pick(
+  if (look::collapsing_header(pick(
           {"Sprachen und Druck", "Lingue e stampa", "Languages and print", "Langues et impression"}, ui))) {
     LanguageSettings settings = language_settings_of(ws.sheets, meta);
     rahmen::plan_language_hint_block(static_cast<std::uint8_t>(std::min<std::uint64_t>(meta.lang, 3)),
                                      [&] { show_language_settings(settings); });
   }
   if (!ws.sheets.log.empty() &&
-      studio::collapsing_header(
-          pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
+      look::collapsing_header(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log", "Historique"}, ui))) {
     show_issue_checks(ws, meta.lang, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    if (studio::selectable((pages[i].nr + "   " + pages[i].name).c_str(), i == ws.sheet)) select_sheet(ws, i);
+    if (look::selectable((pages[i].nr + "   " + pages[i].name).c_str(), i == ws.sheet)) select_sheet(ws, i);
     ImGui::PopID();
   }
   if (pages.size() <= 47 &&
-      studio::semi_choice_button(96, pick({"+ Blatt", "+ Tavola", "+ Sheet", "+ Feuille"}, ui), false)
-          .clicked)
+      look::semi_choice_button(96, pick({"+ Blatt", "+ Tavola", "+ Sheet", "+ Feuille"}, ui), false).clicked)
     add_sheet(ws, meta);
   if (pages.size() >= 2) {
     if (pages.size() <= 47) ImGui::SameLine();
-    if (studio::semi_choice_button(
+    if (look::semi_choice_button(
             110, pick({"Blatt entfernen", "Rimuovi tavola", "Remove sheet", "Retirer la feuille"}, ui), false)
             .clicked)
       remove_sheet(ws);
@@ -326,7 +324,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
     char number[24];
     std::snprintf(number, sizeof number, "%02zu   ", v + 1);
     ImGui::PushID(static_cast<int>(v));
-    if (studio::selectable(
+    if (look::selectable(
             (number + plansprache::localized_view_label(sheet.views[v].source, meta, model)).c_str(),
             v == ws.view)) {
       ws.view = v;
@@ -337,13 +335,13 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   show_place_view_menu(ws, meta, model, working);
   if (ws.view < sheet.views.size()) {
     planbuch::View& view = sheet.views[ws.view];
-    studio::RichText label =
-        studio::semibold_text(plansprache::localized_view_label(view.source, meta, model), 13);
-    label.colour = studio::teal;
-    studio::show_rich_text(label);
+    look::RichText label =
+        look::semibold_text(plansprache::localized_view_label(view.source, meta, model), 13);
+    label.colour = look::teal;
+    look::show_rich_text(label);
     show_view_position_fields(view);
     show_view_scale_fields(view, meta);
-    if (studio::semi_choice_button(
+    if (look::semi_choice_button(
             130, pick({"Ansicht entfernen", "Rimuovi vista", "Remove view", "Retirer la vue"}, ui), false)
             .clicked) {
       remove_selected_view(ws);
@@ -358,7 +356,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
         195,
         80,
         pick({"Beschriftung, optional", "Testo facoltativo", "Optional caption", "Texte facultatif"}, ui));
-    if (studio::semi_choice_button(
+    if (look::semi_choice_button(
             180,
             pick({"Linie über zwei Punkte", "Linea da due punti", "Two-point line", "Ligne par deux points"},
                  ui),
@@ -374,13 +372,13 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", a.basis.c_str());
       ImGui::PopID();
     }
-    if (!view.marks.empty() && studio::semi_choice_button(180,
-                                                          pick({"Letzte Ergänzung entfernen",
-                                                                "Rimuovi ultima nota",
-                                                                "Remove last annotation",
-                                                                "Supprimer la dernière note"},
-                                                               ui),
-                                                          false)
+    if (!view.marks.empty() && look::semi_choice_button(180,
+                                                        pick({"Letzte Ergänzung entfernen",
+                                                              "Rimuovi ultima nota",
+                                                              "Remove last annotation",
+                                                              "Supprimer la dernière note"},
+                                                             ui),
+                                                        false)
                                    .clicked)
       view.marks.pop_back();
   }

@@ -88,7 +88,7 @@ void show_language_settings(LanguageSettings& s) {
     ImGui::TableNextColumn();
     const std::string label = language_row_label(row, ui);
     ImGui::AlignTextToFramePadding();
-    studio::show_rich_text(studio::RichText{label, "", 12, studio::muted});
+    look::show_rich_text(look::RichText{label, "", 12, look::muted});
     ImGui::TableNextColumn();
     // Rows 1–4 are known to the window tests as "language" 0 … 3.
     if (row == 0)
@@ -99,7 +99,7 @@ void show_language_settings(LanguageSettings& s) {
     }
     ImGui::SetNextItemWidth(97);
     const std::string shown = language_row_code(s, row);
-    if (studio::begin_combo("##choice", shown.c_str())) {
+    if (look::begin_combo("##choice", shown.c_str())) {
       if (row == 0) {
         teile::show_interface_language_choices(s.ui);
       } else {
@@ -107,7 +107,7 @@ void show_language_settings(LanguageSettings& s) {
         const std::optional<std::uint64_t>& value = optional_row(s, row);
         for (std::size_t c = 0; c < choices.size(); ++c) {
           const bool selected = c == 0 ? !value.has_value() : value == std::optional<std::uint64_t>(c - 1);
-          if (studio::selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
+          if (look::selectable(choices[c].c_str(), selected)) choose_language(s, row, c);
         }
       }
       ImGui::EndCombo();

@@ -18,8 +18,8 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr ImU32 kGround = studio::col32(studio::dark_ink), kTurquoise = studio::col32(studio::map_turquoise),
-                kAmber = studio::col32(studio::map_amber), kWhite = studio::col32(studio::white);
+constexpr ImU32 kGround = look::col32(look::dark_ink), kTurquoise = look::col32(look::map_turquoise),
+                kAmber = look::col32(look::map_amber), kWhite = look::col32(look::white);
 
 const raumlage::Solution* path_of(const LoadedSeries& series) {
   return series.selection.depth ? &series.selection.depth->model : nullptr;
@@ -157,17 +157,17 @@ std::array<std::uint8_t, 3> gap_colour(GapReason reason) {
     case GapReason::border:
     case GapReason::contrast:
     case GapReason::match:
-      return studio::channels(studio::gap_blue);
+      return look::channels(look::gap_blue);
     case GapReason::parallax:
     case GapReason::views:
     case GapReason::isolated:
-      return studio::channels(studio::gap_violet);
+      return look::channels(look::gap_violet);
     case GapReason::ambiguous:
     case GapReason::hidden:
     case GapReason::edge:
-      return studio::channels(studio::gap_orange);
+      return look::channels(look::gap_orange);
   }
-  return studio::channels(studio::gap_blue);
+  return look::channels(look::gap_blue);
 }
 
 std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer layer) {
@@ -197,11 +197,11 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
         break;
       case DepthLayer::interior:
         if (hit && i < work.interior.size() && work.interior[i])
-          set(studio::channels(studio::depth_interior), 255);
+          set(look::channels(look::depth_interior), 255);
         break;
       case DepthLayer::gaps:
         if (hit)
-          set(studio::channels(studio::depth_hit), 212);
+          set(look::channels(look::depth_hit), 212);
         else
           set(gap_colour(std::get<GapReason>(map.cells[i])), 158);
         break;
@@ -276,11 +276,11 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
   const float size = compact ? 12.f : 14.f;
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   if (s.counter) {
-    if (studio::button("Zum Ausgangsbild")) reset_depth_canvas(s);
+    if (look::button("Zum Ausgangsbild")) reset_depth_canvas(s);
     ImGui::SameLine();
     const std::uint32_t n =
         s.reference < solution.poses.size() ? solution.poses[s.reference].frame.number : 0;
-    ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::teal));
+    ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::teal));
     ImGui::Text("Bild %u", n);
     ImGui::PopStyleColor();
   } else {
@@ -290,7 +290,7 @@ void show_depth_layer_choice(DepthViewState& s, const DepthWork& map, bool compa
       first = false;
       const std::string label(depth_layer_label(layer, compact));
       const ImVec2 text = ImGui::CalcTextSize(label.c_str());
-      if (studio::selectable(label.c_str(), s.layer == layer, 0, text)) s.layer = layer;
+      if (look::selectable(label.c_str(), s.layer == layer, 0, text)) s.layer = layer;
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(depth_layer_hint(layer)).c_str());
     }
   }
@@ -341,7 +341,7 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
                    b,
                    ImVec2(0, 0),
                    ImVec2(1, 1),
-                   overlay ? studio::col32(studio::map_overlay_grey) : kWhite);
+                   overlay ? look::col32(look::map_overlay_grey) : kWhite);
   const float sx = iw > 0 ? (shown_rect.right - shown_rect.left) / iw : 0,
               sy = ih > 0 ? (shown_rect.bottom - shown_rect.top) / ih : 0;
   if (overlay) {
@@ -387,7 +387,7 @@ void show_depth_canvas(DepthViewState& s, const LoadedSeries& series, float widt
     const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, caption.c_str());
     const ImVec2 box(canvas.left + 8, canvas.top + 8);
     dl->AddRectFilled(
-        box, ImVec2(box.x + size.x + 16, box.y + size.y + 8), studio::col32(studio::map_label_box, 240), 4);
+        box, ImVec2(box.x + size.x + 16, box.y + size.y + 8), look::col32(look::map_label_box, 240), 4);
     dl->AddText(font, 12, ImVec2(box.x + 8, box.y + 4), kWhite, caption.c_str());
   }
   dl->PopClipRect();
@@ -413,7 +413,7 @@ float depth_legend_bar_width(float available) {
 }
 
 void depth_legend(const DepthViewState& s, const DepthWork* map, std::optional<double> metres) {
-  const ImVec4 slate = studio::vec4(studio::muted);
+  const ImVec4 slate = look::vec4(look::muted);
   if (const auto text = depth_legend_text(s, map)) {
     ImGui::TextColored(slate, "%s", text->c_str());
     return;

@@ -13,7 +13,7 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr studio::Rgb kSlate = studio::muted;
+constexpr look::Rgb kSlate = look::muted;
 
 std::string image_name(const raumlage::Solution* path, std::uint64_t position) {
   const std::uint32_t n = path && position < path->poses.size() ? path->poses[position].frame.number : 0;
@@ -23,12 +23,12 @@ std::string image_name(const raumlage::Solution* path, std::uint64_t position) {
 // The images of the solved path, "Bild <frame>"; a click makes that image the reference.
 void depth_image_list(const raumlage::Solution* path, std::uint64_t& reference) {
   for (std::uint64_t p = 0; path && p < path->poses.size(); ++p)
-    if (studio::selectable(image_name(path, p).c_str(), p == reference)) reference = p;
+    if (look::selectable(image_name(path, p).c_str(), p == reference)) reference = p;
 }
 
 void grey_text(const std::string& text, float size) {
   ImGui::PushTextWrapPos(0);
-  studio::show_rich_text({text, "", size, kSlate});
+  look::show_rich_text({text, "", size, kSlate});
   ImGui::PopTextWrapPos();
 }
 
@@ -85,12 +85,12 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
                          const DepthWork* computed, DepthPageRequests& requests) {
   const raumlage::Solution* path = series.selection.depth ? &series.selection.depth->model : nullptr;
   const DepthChoice before{state.reference, state.spacing};
-  if (studio::button("Zur Raumtiefe")) requests.to_relative_view = true;
+  if (look::button("Zur Raumtiefe")) requests.to_relative_view = true;
   ImGui::SameLine();
   ImGui::TextUnformatted("Bildort");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(78);
-  if (studio::begin_combo("##bildort", image_name(path, state.reference).c_str())) {
+  if (look::begin_combo("##bildort", image_name(path, state.reference).c_str())) {
     depth_image_list(path, state.reference);
     ImGui::EndCombo();
   }
@@ -98,7 +98,7 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   ImGui::TextUnformatted("Bildraster");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(63);
-  if (studio::begin_combo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
+  if (look::begin_combo("##bildraster", (std::to_string(state.spacing) + " px").c_str())) {
     auto step = static_cast<std::uint32_t>(state.spacing);
     rahmen::depth_grid_choice(step);
     state.spacing = step;
@@ -108,7 +108,7 @@ void show_depth_controls(const LoadedSeries& series, DepthViewState& state, bool
   if (choice != before) reset_depth_canvas(state);
   if (!compact) {
     ImGui::SameLine();
-    studio::show_rich_text({"Flächen", "", 12, studio::teal});
+    look::show_rich_text({"Flächen", "", 12, look::teal});
   }
   ImGui::SameLine();
   show_depth_actions(
@@ -140,7 +140,7 @@ void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, co
   const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - needed));
   if (detach) {
-    if (studio::button("Lösen")) requests.detach = true;
+    if (look::button("Lösen")) requests.detach = true;
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Karte aus dem Entwurf lösen. Die Kamerabahn bleibt erhalten.");
     ImGui::SameLine();
@@ -148,16 +148,16 @@ void show_depth_actions(const DepthWork* computed, const DepthChoice& choice, co
   bool clicked = false;
   switch (action) {
     case DepthAction::cross_checked:
-      if (!compact) studio::show_rich_text({"Gegenprobe vorhanden", "", 13, studio::teal});
+      if (!compact) look::show_rich_text({"Gegenprobe vorhanden", "", 13, look::teal});
       break;
     case DepthAction::cross_check:
-      clicked = studio::semi_choice_button(121, "Gegenprobe", true).clicked;
+      clicked = look::semi_choice_button(121, "Gegenprobe", true).clicked;
       break;
     case DepthAction::recompute:
-      clicked = studio::semi_choice_button(wide, "Nachrechnen", true).clicked;
+      clicked = look::semi_choice_button(wide, "Nachrechnen", true).clicked;
       break;
     case DepthAction::compute:
-      clicked = studio::semi_choice_button(wide, "Tiefen berechnen", true).clicked;
+      clicked = look::semi_choice_button(wide, "Tiefen berechnen", true).clicked;
       break;
   }
   if (clicked) requests.job = depth_action_job(action, computed, stored, choice);
@@ -167,7 +167,7 @@ void show_depth_panel(DepthViewState& state, const DepthWork* computed, const Lo
                       const ScaleCheck* scale) {
   const DepthChoice choice{state.reference, state.spacing};
   if (map_matches(computed, choice)) return show_depth_inspection(state, *computed, series, scale);
-  studio::show_rich_text(studio::semibold_ink_text("Tiefe aus mehreren Bildern", 16));
+  look::show_rich_text(look::semibold_ink_text("Tiefe aus mehreren Bildern", 16));
   const raumlage::Solution* path = series.selection.depth ? &series.selection.depth->model : nullptr;
   std::uint64_t width = 0, height = 0;
   if (path && state.reference < path->poses.size()) {
@@ -175,7 +175,7 @@ void show_depth_panel(DepthViewState& state, const DepthWork* computed, const Lo
     if (frame > 0 && frame <= series.images.size() && series.images[frame - 1].rgb)
       width = series.images[frame - 1].rgb->width, height = series.images[frame - 1].rgb->height;
   }
-  studio::show_rich_text({raster_line(width, height, state.spacing), "", 13, studio::text_navy});
+  look::show_rich_text({raster_line(width, height, state.spacing), "", 13, look::text_navy});
   const std::optional<Recipe> stored =
       series.selection.depth ? series.selection.depth->surface : std::nullopt;
   if (!stored) {
@@ -186,8 +186,8 @@ void show_depth_panel(DepthViewState& state, const DepthWork* computed, const Lo
     ImGui::Dummy(ImVec2(0, 5));
     grey_text("Die Gegenprobe berechnet zwei weitere Karten. Widersprüche und Lücken bleiben sichtbar.", 12);
   } else {
-    studio::show_rich_text(studio::semibold_ink_text("Letzter Rechenstand", 14));
-    studio::show_rich_text({format_depth_map_caption(*stored, series.selection), "", 13, studio::text_navy});
+    look::show_rich_text(look::semibold_ink_text("Letzter Rechenstand", 14));
+    look::show_rich_text({format_depth_map_caption(*stored, series.selection), "", 13, look::text_navy});
     if (recipe_matches(stored, choice)) {
       grey_text(
           "Die Karte wird aus den lokalen Bildern nachgerechnet und mit dem gespeicherten Ergebnis "
@@ -195,7 +195,7 @@ void show_depth_panel(DepthViewState& state, const DepthWork* computed, const Lo
           12);
     } else {
       grey_text("Eine neue Karte ersetzt die bisherige beim Übernehmen.", 12);
-      if (studio::button("Zu diesen Werten")) {
+      if (look::button("Zu diesen Werten")) {
         state.reference = stored->pivot;
         state.spacing = stored->step;
         reset_depth_canvas(state);

@@ -26,23 +26,23 @@ std::uint32_t image_number(const LoadedSeries& s, std::uint64_t position) {
   return s.selection.depth->model.poses[position].frame.number;
 }
 
-studio::Rgb rgb(Tone t) {
+look::Rgb rgb(Tone t) {
   switch (t) {
     case Tone::ink:
-      return studio::text_navy;
+      return look::text_navy;
     case Tone::grey:
-      return studio::muted;
+      return look::muted;
     case Tone::teal:
-      return studio::teal;
+      return look::teal;
     case Tone::red:
-      return studio::warning_red;
+      return look::warning_red;
   }
-  return studio::text_navy;
+  return look::text_navy;
 }
 
 void draw(const InspectionLine& l) {
   ImGui::PushTextWrapPos(0);
-  studio::show_rich_text({l.text, l.semibold ? "Semi" : "", l.size, rgb(l.tone)});
+  look::show_rich_text({l.text, l.semibold ? "Semi" : "", l.size, rgb(l.tone)});
   ImGui::PopTextWrapPos();
   if (!l.hint.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", l.hint.c_str());
 }
@@ -56,7 +56,7 @@ void open_counter(DepthViewState& s, std::uint64_t position) {
 // A row that opens an image as counter image: 13-point text like the inspection's other lines.
 bool image_row(const std::string& label, bool selected) {
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-  const bool clicked = studio::selectable(label.c_str(), selected);
+  const bool clicked = look::selectable(label.c_str(), selected);
   ImGui::SetWindowFontScale(1);
   return clicked;
 }
@@ -216,7 +216,7 @@ void show_depth_inspection(DepthViewState& s, const DepthWork& map, const Loaded
   ImGui::Separator();
   ImGui::PopStyleVar();
   for (const InspectionLine& l : in.whole) draw(l);
-  if (studio::button("Maßstab und Kontrolle")) s.scale_request = true;
+  if (look::button("Maßstab und Kontrolle")) s.scale_request = true;
   ImGui::Dummy(ImVec2(0, 4));
   draw({"Fehlende Stellen", Tone::ink, 13, true});
   for (const auto& [reason, count] : in.gaps) point_state_legend_row(gap_colour(reason), reason, count);

@@ -18,10 +18,10 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr Rgba kCyan = studio::rgb_as<Rgba>(studio::light_teal),
-               kAmber = studio::rgb_as<Rgba>(studio::position_amber),
-               kPale = studio::rgb_as<Rgba>(studio::position_pale),
-               kWhite = studio::rgb_as<Rgba>(studio::position_white);
+constexpr Rgba kCyan = look::rgb_as<Rgba>(look::light_teal),
+               kAmber = look::rgb_as<Rgba>(look::position_amber),
+               kPale = look::rgb_as<Rgba>(look::position_pale),
+               kWhite = look::rgb_as<Rgba>(look::position_white);
 constexpr std::uint64_t kMostPoints = 12'500;
 constexpr float kLabelHalfW = 9, kLabelHalfH = 8;
 
@@ -273,17 +273,17 @@ void relative_view_header(const raumlage::Solution& s, float width, std::uint64_
                           RelativePositionView& v) {
   const auto texts = relative_view_header_texts(s, width, clean);
   const float x0 = ImGui::GetCursorPosX();
-  studio::show_rich_text(studio::semibold_ink_text(texts[0], 15));
-  const std::array<studio::Rgb, 2> tones{studio::muted, studio::teal};
+  look::show_rich_text(look::semibold_ink_text(texts[0], 15));
+  const std::array<look::Rgb, 2> tones{look::muted, look::teal};
   for (std::size_t i = 1; i < texts.size(); ++i) {
     ImGui::SameLine(0, 0);
-    studio::show_rich_text({texts[i], "", 13, tones[i - 1]});
+    look::show_rich_text({texts[i], "", 13, tones[i - 1]});
   }
   const float presets = 170;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), x0 + width - presets));
-  if (studio::semi_choice_button(82, "Von oben", false).clicked) apply_view_preset(v, true);
+  if (look::semi_choice_button(82, "Von oben", false).clicked) apply_view_preset(v, true);
   ImGui::SameLine();
-  if (studio::semi_choice_button(82, "Schräg", false).clicked) apply_view_preset(v, false);
+  if (look::semi_choice_button(82, "Schräg", false).clicked) apply_view_preset(v, false);
 }
 
 void paint_relative_view(RelativePositionView& v, float width, float height, const raumlage::Solution& s) {
@@ -310,7 +310,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), true);
-  dl->AddRectFilled(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), studio::col32(studio::dark_ink), 5);
+  dl->AddRectFilled(ImVec2(c.left, c.top), ImVec2(c.right, c.bottom), look::col32(look::dark_ink), 5);
   for (const ScenePoint& p : scene.points)
     dl->AddCircleFilled(ImVec2(p.at.x, p.at.y), p.radius, im(p.colour), 8);
   if (scene.hovered)
@@ -343,7 +343,7 @@ void paint_relative_view(RelativePositionView& v, float width, float height, con
     }
     dl->AddRectFilled(ImVec2(l.x - kLabelHalfW + 1, l.y - kLabelHalfH + 1),
                       ImVec2(l.x + kLabelHalfW - 1, l.y + kLabelHalfH - 1),
-                      studio::col32(studio::dark_veil, 217),
+                      look::col32(look::dark_veil, 217),
                       3);
     const std::string text = std::to_string(l.frame);
     const ImVec2 size = font->CalcTextSizeA(11, 1e9f, 0, text.c_str());

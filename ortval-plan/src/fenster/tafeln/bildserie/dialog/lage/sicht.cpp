@@ -14,7 +14,7 @@ namespace raumlage = duzurazoruz::raumlage;
 
 namespace {
 
-constexpr studio::Rgb kSlate = studio::muted, kRed = studio::warning_red;
+constexpr look::Rgb kSlate = look::muted, kRed = look::warning_red;
 
 std::string comma(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -67,17 +67,17 @@ void point_card(RelativePositionView& v, const raumlage::Track& track, float wid
   const PointWarning w = v.selected_point < v.visibility.size()
                              ? point_warning_class(v.visibility[v.selected_point])
                              : PointWarning{};
-  studio::show_rich_text(studio::semibold_ink_text(
+  look::show_rich_text(look::semibold_ink_text(
       "Punkt " + std::to_string(v.selected_point + 1) + "  ·  " + std::string(w.text), 13));
-  studio::show_rich_text(
+  look::show_rich_text(
       {comma(track.angle, 1) + "°   ·   max. " + comma(track.peak, 2) + " px", "", 13, kSlate});
   if (width > 738) {
-    studio::checkbox("Sichtlinien", &v.sight_lines);
+    look::checkbox("Sichtlinien", &v.sight_lines);
     ImGui::SameLine();
   }
   ImGui::BeginDisabled(clean == 0);
   const std::string label = "Ohne Warnung (" + std::to_string(clean) + ")";
-  if (studio::checkbox(label.c_str(), &v.only_clean) && v.only_clean) keep_clean_selection(v);
+  if (look::checkbox(label.c_str(), &v.only_clean) && v.only_clean) keep_clean_selection(v);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
@@ -87,16 +87,16 @@ void point_card(RelativePositionView& v, const raumlage::Track& track, float wid
 
 void sight_navigation(std::uint64_t& s, std::uint64_t n, const raumlage::Solution& solution,
                       const raumlage::Track& track) {
-  if (studio::button("‹")) s = previous_sight(s, n);
+  if (look::button("‹")) s = previous_sight(s, n);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorherige Sicht");
   ImGui::SameLine();
-  if (studio::button("›")) s = next_sight(s, n);
+  if (look::button("›")) s = next_sight(s, n);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächste Sicht");
   ImGui::SameLine();
   std::uint32_t frame = 0;
   if (s < track.views.size() && track.views[s].camera < solution.poses.size())
     frame = solution.poses[track.views[s].camera].frame.number;
-  studio::show_rich_text(studio::semibold_ink_text(
+  look::show_rich_text(look::semibold_ink_text(
       "Bild " + std::to_string(frame) + " · " + std::to_string(std::min(s + 1, n)) + "/" + std::to_string(n),
       13));
 }
@@ -130,24 +130,24 @@ std::optional<PairRequest> sight_panel(float width, float height, const raumlage
   if (texture)
     dl->AddImage(reinterpret_cast<ImTextureID>(texture->id), at, end);
   else
-    dl->AddRectFilled(at, end, studio::col32(studio::dark_ink));
+    dl->AddRectFilled(at, end, look::col32(look::dark_ink));
   if (img_w > 0 && img_h > 0) {
     const ImVec2 mark(at.x + static_cast<float>(sight.image.pixel[0]) * size[0] / img_w,
                       at.y + static_cast<float>(sight.image.pixel[1]) * size[1] / img_h);
-    dl->AddCircle(mark, 6, studio::col32(studio::dark_ink), 20, 3.2f);
-    dl->AddCircle(mark, 6, studio::col32(studio::position_amber), 20, 1.65f);
-    dl->AddCircle(mark, 1, studio::col32(studio::position_white), 8, 1);
+    dl->AddCircle(mark, 6, look::col32(look::dark_ink), 20, 3.2f);
+    dl->AddCircle(mark, 6, look::col32(look::position_amber), 20, 1.65f);
+    dl->AddCircle(mark, 1, look::col32(look::position_white), 8, 1);
   }
   const std::optional<PairRequest> pair = sight_pair(track, s, series.selection);
   std::optional<PairRequest> request;
   if (pair && image_clicked) request = pair;
   ImGui::BeginDisabled(!pair);
-  if (studio::button("Zum Bildpaar") && pair) request = pair;
+  if (look::button("Zum Bildpaar") && pair) request = pair;
   ImGui::EndDisabled();
   if (height - size[1] > 100) {
-    studio::show_rich_text({"Abweichung " + comma(sight.error, 2) + " px", "", 13, kSlate});
+    look::show_rich_text({"Abweichung " + comma(sight.error, 2) + " px", "", 13, kSlate});
     const PointWarning w = point_warning_class(visibility);
-    studio::show_rich_text({std::string(w.text), "", 12, w.warns ? kRed : studio::teal});
+    look::show_rich_text({std::string(w.text), "", 12, w.warns ? kRed : look::teal});
   }
   return request;
 }

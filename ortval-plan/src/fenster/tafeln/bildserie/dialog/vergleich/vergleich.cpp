@@ -16,7 +16,7 @@ namespace ortval::bildserie {
 
 namespace {
 
-constexpr studio::Rgb kSlate = studio::muted;
+constexpr look::Rgb kSlate = look::muted;
 
 // Windows write every fraction with a decimal comma.
 std::string decimal(double v, int places) {
@@ -28,7 +28,7 @@ std::string percent(double share) {
 }
 
 void slate(const std::string& text, float size) {
-  studio::show_rich_text({text, "", size, kSlate});
+  look::show_rich_text({text, "", size, kSlate});
 }
 
 const video::Picture* picture(const LoadedSeries& s, std::uint64_t image) {
@@ -227,14 +227,14 @@ void pair_navigation(std::uint64_t& selected_link, std::optional<std::uint64_t>&
   const float row_start = ImGui::GetCursorPosX();
   const std::uint64_t n = s.links.size();
   ImGui::BeginDisabled(selected_link == 0);
-  if (studio::button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
+  if (look::button("Vorheriges") && selected_link > 0) --selected_link, selected_match.reset();
   ImGui::EndDisabled();
   ImGui::SameLine();
-  studio::show_rich_text(studio::semibold_ink_text(
-      "Paar " + std::to_string(selected_link + 1) + " von " + std::to_string(n), 14));
+  look::show_rich_text(
+      look::semibold_ink_text("Paar " + std::to_string(selected_link + 1) + " von " + std::to_string(n), 14));
   ImGui::SameLine();
   ImGui::BeginDisabled(selected_link + 1 >= n);
-  if (studio::button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
+  if (look::button("Nächstes") && selected_link + 1 < n) ++selected_link, selected_match.reset();
   ImGui::EndDisabled();
   if (width > 720 && selected_link < n) {
     // Measured in the face it is drawn in and ending at the row's end; it never wraps at the window's
@@ -275,27 +275,27 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& s, const Lin
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), true);
   dl->AddRectFilled(
-      ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), studio::col32(studio::image_well), 4);
+      ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), look::col32(look::image_well), 4);
   const auto [left_texture, right_texture] = load_pair_textures(cache, s, l);
   paint_texture(left_texture, layout.left);
   paint_texture(right_texture, layout.right);
   for (const std::uint64_t i : thinned_matches(layout, l, width, selected, candidate))
     for (const bool right : {false, true}) {
       const auto p = layout.to_screen(right, right ? l.pair.inliers[i].b : l.pair.inliers[i].a);
-      dl->AddCircleFilled(ImVec2(p[0], p[1]), 2.4f, studio::col32(studio::black, 170), 8);
-      dl->AddCircleFilled(ImVec2(p[0], p[1]), 1.45f, studio::col32(studio::match_cyan), 8);
+      dl->AddCircleFilled(ImVec2(p[0], p[1]), 2.4f, look::col32(look::black, 170), 8);
+      dl->AddCircleFilled(ImVec2(p[0], p[1]), 1.45f, look::col32(look::match_cyan), 8);
     }
   for (const std::optional<std::uint64_t> m : {candidate, selected}) {
     if (!m || *m >= l.pair.inliers.size()) continue;
-    const ImU32 colour = l.removed.positions.contains(*m) ? studio::col32(studio::match_removed)
-                         : m == selected                  ? studio::col32(studio::match_selected)
-                                                          : studio::col32(studio::white);
+    const ImU32 colour = l.removed.positions.contains(*m) ? look::col32(look::match_removed)
+                         : m == selected                  ? look::col32(look::match_selected)
+                                                          : look::col32(look::white);
     const auto a = layout.to_screen(false, l.pair.inliers[*m].a),
                b = layout.to_screen(true, l.pair.inliers[*m].b);
-    dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), studio::col32(studio::black, 110), 2.6f);
+    dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), look::col32(look::black, 110), 2.6f);
     dl->AddLine(ImVec2(a[0], a[1]), ImVec2(b[0], b[1]), colour, 1.25f);
     for (const auto& p : {a, b}) {
-      dl->AddCircle(ImVec2(p[0], p[1]), 7, studio::col32(studio::black, 180), 20, 4);
+      dl->AddCircle(ImVec2(p[0], p[1]), 7, look::col32(look::black, 180), 20, 4);
       dl->AddCircle(ImVec2(p[0], p[1]), 7, colour, 20, 2);
       dl->AddCircleFilled(ImVec2(p[0], p[1]), 2, colour, 8);
     }
@@ -308,13 +308,13 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
   const Link& l = s.selection.links[link];
   const std::uint64_t n = std::max<std::uint64_t>(l.pair.inliers.size(), 1);
   const std::uint64_t at = std::min<std::uint64_t>(selected.value_or(0), n - 1);
-  studio::show_rich_text(
-      studio::semibold_ink_text("Punkt " + std::to_string(at + 1) + " von " + std::to_string(n), 13));
+  look::show_rich_text(
+      look::semibold_ink_text("Punkt " + std::to_string(at + 1) + " von " + std::to_string(n), 13));
   ImGui::SameLine();
-  if (studio::button("−")) selected = (at + n - 1) % n;
+  if (look::button("−")) selected = (at + n - 1) % n;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Vorheriger Punkt");
   ImGui::SameLine();
-  if (studio::button("+")) selected = (at + 1) % n;
+  if (look::button("+")) selected = (at + 1) % n;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Nächster Punkt");
   ImGui::SameLine();
   const double error = at < l.pair.inliers.size() ? l.pair.inliers[at].error : 0;
@@ -327,7 +327,7 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
 bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t match,
                           std::optional<std::uint64_t>& selected) {
   const bool removed = s.selection.links[link].removed.positions.contains(match);
-  if (!studio::button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
+  if (!look::button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
   toggle_match(s, link, match);
   selected = match;
   return true;
@@ -352,7 +352,7 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   bool changed = false;
   ImGui::PushID(static_cast<int>(n));
   bool ticked = !excluded.contains(n);
-  if (studio::checkbox("##pruefen", &ticked)) {
+  if (look::checkbox("##pruefen", &ticked)) {
     if (ticked)
       excluded.erase(n);
     else
@@ -365,9 +365,9 @@ bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selec
   const std::string status = image_list_status(s, n, excluded);
   const std::string label = image_list_title(s, n) + "   " + status;
   ImGui::PushStyleColor(ImGuiCol_Text,
-                        status == "Verwendet" ? studio::vec4(studio::teal) : studio::vec4(studio::text_navy));
+                        status == "Verwendet" ? look::vec4(look::teal) : look::vec4(look::text_navy));
   ImGui::SetWindowFontScale(13.f / ImGui::GetFont()->FontSize);
-  if (studio::selectable(label.c_str(), selected == n)) selected = n;
+  if (look::selectable(label.c_str(), selected == n)) selected = n;
   ImGui::SetWindowFontScale(1.f);
   ImGui::PopStyleColor();
   ImGui::PopID();
@@ -378,12 +378,12 @@ void image_card(SeriesTextureCache& cache, const LoadedSeries& s, std::uint64_t 
   if (s.selection.frames.empty()) return;
   const std::uint64_t n = std::min<std::uint64_t>(selected, s.selection.frames.size() - 1);
   const Observation& o = s.selection.frames[n];
-  studio::show_rich_text(studio::semibold_ink_text(image_title(s, n), 14));
+  look::show_rich_text(look::semibold_ink_text(image_title(s, n), 14));
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.f), area_h = std::max(height - 120, 85.f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, area_h));
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), studio::col32(studio::image_well), 5);
+  dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), look::col32(look::image_well), 5);
   const auto size = working_size(s, n);
   paint_texture(series_image_texture(cache, s, n),
                 fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));

@@ -44,9 +44,9 @@ void panel_heading_with_tag(const char* text, const char* tag) {
   ImGui::SetWindowFontScale(11.0f / ImGui::GetFont()->FontSize);
   const ImVec2 size = ImGui::CalcTextSize(tag);
   ImGui::GetWindowDrawList()->AddRect(
-      at, ImVec2(at.x + size.x + 10, at.y + size.y + 4), studio::col32(studio::border_grey), 4);
+      at, ImVec2(at.x + size.x + 10, at.y + size.y + 4), look::col32(look::border_grey), 4);
   ImGui::SetCursorScreenPos(ImVec2(at.x + 5, at.y + 2));
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::col32(studio::muted));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::col32(look::muted));
   ImGui::TextUnformatted(tag);
   ImGui::PopStyleColor();
   ImGui::SetWindowFontScale(1);
@@ -150,7 +150,7 @@ std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q
 
 void detail_order_toggle_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now) {
   ImGui::PushID("ki-detailauftraege");
-  if (studio::tool_button(
+  if (look::tool_button(
           130, 34, "ai", detail_toggle_caption(q, now), detail_toggle_selected(q, list_shown), false)
           .clicked)
     list_shown = !list_shown;
@@ -162,7 +162,7 @@ void detail_order_row(const DetailOrderListEntry& e, DetailPanelRequests& reques
   const float width = std::max(ImGui::GetContentRegionAvail().x - 45, 40.0f);
   if (pieces::plain_choice_button(e.label + "   ·   " + e.status, width)) requests.focus = e.item;
   ImGui::SameLine();
-  const studio::ToolResponse discard = studio::tool_button(32, 32, "close", "", false, false);
+  const look::ToolResponse discard = look::tool_button(32, 32, "close", "", false, false);
   if (discard.clicked) requests.discard = e.item;
   if (discard.hovered) ImGui::SetTooltip("Auftrag oder Entwurf verwerfen");
   ImGui::PopID();
@@ -187,9 +187,9 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
   DetailPanelRequests requests;
   panel_heading_with_tag("Detailaufträge", "lokal");
   requests.plan_series =
-      studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true)
+      look::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true)
           .clicked;
-  if (studio::checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)
+  if (look::checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)
     prune_queue_after_collaboration(q);
   pieces::add_hint_text(
       "Die KI bereitet Änderungen an neu gezeichneten oder verschobenen Fenstern und massiven Wänden vor. Du "
@@ -198,7 +198,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
     ImGui::Dummy(ImVec2(0, 6));
     pieces::heading(running_order_heading(*q.running, now), 14, pieces::kAccent);
     pieces::add_hint_text(q.running->status);
-    if (studio::button("Auftrag abbrechen")) requests.cancel_running = true;
+    if (look::button("Auftrag abbrechen")) requests.cancel_running = true;
   }
   if (!q.queue.empty()) {
     pieces::heading(queue_count_line(q), 13, pieces::kAccent);
@@ -211,7 +211,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const projekt::
   if (ImGui::BeginChild("detailauftraege-liste", ImVec2(0, list_height)))
     detail_order_list_rows(entries, requests);
   ImGui::EndChild();
-  if (studio::button("Zurück zu den Eigenschaften")) requests.close_panel = true;
+  if (look::button("Zurück zu den Eigenschaften")) requests.close_panel = true;
   return requests;
 }
 

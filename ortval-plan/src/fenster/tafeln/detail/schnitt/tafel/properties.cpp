@@ -56,7 +56,7 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   const float width = std::max(ImGui::GetContentRegionAvail().x, 60.0f);
   const bool clicked = ImGui::InvisibleButton("##teil", ImVec2(width, 34));
   if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  const ImU32 ink = selected ? studio::col32(studio::teal) : studio::col32(studio::text_navy);
+  const ImU32 ink = selected ? look::col32(look::teal) : look::col32(look::text_navy);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const char* icon = item.kind == Kind::window ? "window" : item.kind == Kind::door ? "door" : "wall";
   symbole::paint_icon(dl, at.x + 18, at.y + 17, icon, ink);
@@ -65,7 +65,7 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   const std::string label = cut_part_label(item);
   const float line = ImGui::GetFontSize();
   dl->AddText(semi, line, ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
-  const ImU32 status_ink = status.accent ? studio::col32(studio::teal) : studio::col32(studio::muted);
+  const ImU32 status_ink = status.accent ? look::col32(look::teal) : look::col32(look::muted);
   const float status_width = semi->CalcTextSizeA(line, FLT_MAX, 0, status.text.c_str()).x;
   dl->AddText(semi,
               line,

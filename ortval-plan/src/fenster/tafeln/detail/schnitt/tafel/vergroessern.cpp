@@ -13,7 +13,7 @@ void toggle_enlarged_line_editor(schnitt_ui::SectionViewState& view) {
 
 bool enlarge_toggle_button(schnitt_ui::SectionViewState& view) {
   const bool clicked =
-      studio::tool_button(98, 30, "fit", view.enlarged ? "Zurück" : "Größer", view.enlarged, false).clicked;
+      look::tool_button(98, 30, "fit", view.enlarged ? "Zurück" : "Größer", view.enlarged, false).clicked;
   if (clicked) toggle_enlarged_line_editor(view);
   return clicked;
 }

@@ -20,8 +20,8 @@
 namespace ortval::detail {
 namespace {
 
-const ImVec4 petrol = studio::vec4(studio::teal);
-const ImVec4 grey_blue = studio::vec4(studio::muted);
+const ImVec4 petrol = look::vec4(look::teal);
+const ImVec4 grey_blue = look::vec4(look::muted);
 
 querschnitt::OrderScope scope_of(const schnitt_ui::SectionViewState& view) {
   return view.orders_for_selection ? querschnitt::OrderScope::selection : querschnitt::OrderScope::section;
@@ -72,16 +72,16 @@ std::string order_counts_line(const app::ProjectView& state) {
 }
 
 void show_detail_order_buttons(app::EditorState& state) {
-  if (studio::button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
+  if (look::button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
   ImGui::SameLine();
-  if (studio::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
+  if (look::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
 
 void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label,
                            bool enter) {
   ImGui::BeginDisabled(busy(state.project_view));
-  const bool clicked = studio::button(label.c_str(), {188, 0});
+  const bool clicked = look::button(label.c_str(), {188, 0});
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
@@ -124,7 +124,7 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
   view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   // A refused dictation (another order runs) keeps the order text.
-  if (studio::button("Diktat", {57, 32}) && app::start_dictation(state, false)) {
+  if (look::button("Diktat", {57, 32}) && app::start_dictation(state, false)) {
     state.project_view.assistant_fields.to_section_detail = true;
     app::set_section_order_text(state.project_view.assistant_fields, {});
   }
@@ -140,21 +140,21 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
   ImGui::PushStyleVar(
       ImGuiStyleVar_FramePadding,
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (36 - ImGui::GetFontSize()) / 2)));
-  const bool enter = studio::input_text_with_hint("##detailauftrag",
-                                                  "Auftrag eingeben oder Variante ausarbeiten lassen …",
-                                                  buffer.data(),
-                                                  buffer.size(),
-                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+  const bool enter = look::input_text_with_hint("##detailauftrag",
+                                                "Auftrag eingeben oder Variante ausarbeiten lassen …",
+                                                buffer.data(),
+                                                buffer.size(),
+                                                ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::PopStyleVar();
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
-  if (studio::button("Beispiel", {72, 32}))
+  if (look::button("Beispiel", {72, 32}))
     app::set_section_order_text(state.project_view.assistant_fields, detail_order_example);
   ImGui::SameLine();
   if (text.start) {
     show_elaborate_button(state, view, components, *text.start, enter);
   } else if (text.review_button) {
-    if (studio::button("Vorschläge prüfen", {188, 0})) state.view.views.detail_orders_view = true;
+    if (look::button("Vorschläge prüfen", {188, 0})) state.view.views.detail_orders_view = true;
   } else {
     ImGui::TextColored(grey_blue, "%s", text.fallback.c_str());
   }

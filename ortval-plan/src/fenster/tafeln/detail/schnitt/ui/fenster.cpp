@@ -37,9 +37,9 @@
 namespace ortval::detail {
 namespace {
 
-constexpr ImU32 teal = studio::col32(studio::teal);
-constexpr ImU32 red = studio::col32(studio::warning_red);
-const ImVec4 grey_blue = studio::vec4(studio::muted);
+constexpr ImU32 teal = look::col32(look::teal);
+constexpr ImU32 red = look::col32(look::warning_red);
+const ImVec4 grey_blue = look::vec4(look::muted);
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
@@ -129,13 +129,12 @@ void detail_strip(app::EditorState& state, const detail::Basis& basis, ImVec2 or
                                    {at.x + 6, at.y + 2 + code_h},
                                    11,
                                    false,
-                                   studio::col32(studio::section_kind_ink),
+                                   look::col32(look::section_kind_ink),
                                    kind_names[kind])
                              .y;
     detail::paint_detail_picture(drawing, dl, {at.x + 4, at.y + 4 + code_h + name_h, tile_w - 8}, true);
     dl->PopClipRect();
-    dl->AddRect(
-        at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : studio::col32(studio::border_grey), 0, 0, 1);
+    dl->AddRect(at, {at.x + tile_w, at.y + tile_h}, hovered ? teal : look::col32(look::border_grey), 0, 0, 1);
     if (clicked) open_junction(state.project_view, state.document.items, basis.id, kinds[k]);
   }
 }
@@ -262,7 +261,7 @@ void show_section_view(app::EditorState& state, schnitt_ui::SectionViewState& vi
     const float bx = std::clamp(mx, origin.x + 85, origin.x + width - 85), by = my - 32;
     dl->AddRectFilled({bx - 84.5f, by - 14.5f}, {bx + 84.5f, by + 14.5f}, label_failed ? red : teal, 5);
     const ImVec2 size = face_text_size(12, true, label.c_str());
-    face_text(dl, {bx - size.x / 2, by - size.y / 2}, 12, true, studio::col32(studio::white), label.c_str());
+    face_text(dl, {bx - size.x / 2, by - size.y / 2}, 12, true, look::col32(look::white), label.c_str());
   }
   dl->PopClipRect();
   if (view.notice) {

@@ -22,7 +22,7 @@ namespace {
 using gebaeude::Axis;
 using gebaeude::Pt;
 
-constexpr ImU32 teal = studio::col32(studio::teal);
+constexpr ImU32 teal = look::col32(look::teal);
 
 ImVec2 to_screen(const schnitt_ui::LineFit& f, Pt p) {
   return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
@@ -113,7 +113,7 @@ void show_line_editing_pane(app::EditorState& state, schnitt_ui::SectionViewStat
                                         : "Startpunkt im Grundriss setzen";
   rahmen::text(hint, 17, rahmen::kInk);
   ImGui::SameLine();
-  if (studio::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
+  if (look::semi_choice_button(127, view.new_line ? "Abbrechen" : "Zum Schnitt", false).clicked) {
     schnitt_ui::end_line_editing(view);
     return;
   }

@@ -23,8 +23,8 @@
 namespace ortval::detail {
 namespace {
 
-const ImU32 kSlate = studio::col32(studio::muted), kWarning = studio::col32(studio::warning_red),
-            kTeal = studio::col32(studio::teal);
+const ImU32 kSlate = look::col32(look::muted), kWarning = look::col32(look::warning_red),
+            kTeal = look::col32(look::teal);
 
 void coloured(ImU32 colour, std::string_view text, bool wrap = true) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
@@ -74,10 +74,10 @@ void material_selectors(detail::Spec& working) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::uint8_t current = detail_ui::core_material_code(working);
     const std::string closed(detail_ui::core_material_name(current));
-    if (studio::begin_combo("##Kern", closed.c_str())) {
+    if (look::begin_combo("##Kern", closed.c_str())) {
       for (std::uint8_t code = 0; code < 5; ++code) {
         const std::string name(detail_ui::core_material_name(code));
-        if (studio::selectable(name.c_str(), code == current)) detail_ui::choose_core_material(working, code);
+        if (look::selectable(name.c_str(), code == current)) detail_ui::choose_core_material(working, code);
       }
       ImGui::EndCombo();
     }
@@ -85,10 +85,10 @@ void material_selectors(detail::Spec& working) {
   if (ImGui::TableSetColumnIndex(1)) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 6);
     const std::string closed(detail::insulation_material_name(working));
-    if (studio::begin_combo("##Daemmung", closed.c_str())) {
+    if (look::begin_combo("##Daemmung", closed.c_str())) {
       for (const bool wood : {false, true}) {
         const std::string name(typen::aufbau::insulation_label(wood));
-        if (studio::selectable(name.c_str(), working.wood == wood)) working.wood = wood;
+        if (look::selectable(name.c_str(), working.wood == wood)) working.wood = wood;
       }
       ImGui::EndCombo();
     }
@@ -128,7 +128,7 @@ void show_buildup_tab(bool editable, const projekt::Book& model, std::uint8_t ki
 
   const detail_ui::BuildupFit fit = detail_ui::buildup_fit(working, reference, target.thickness);
   if (fit.warning) coloured(kWarning, *fit.warning);
-  if (fit.insulation && studio::button("Dämmung an Modellstärke anpassen"))
+  if (fit.insulation && look::button("Dämmung an Modellstärke anpassen"))
     working.insulation = *fit.insulation;
   key_value_row(detail_ui::wall_buildup_key(target.wall),
                 detail_ui::shortest_mm(detail_ui::buildup_total_mm(working)));

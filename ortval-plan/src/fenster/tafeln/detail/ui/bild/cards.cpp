@@ -30,7 +30,7 @@ void junction_preview_cards(int columns, const detail::Spec& spec, const detail:
     if (ImGui::IsItemVisible()) {
       const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
       ImDrawList* dl = ImGui::GetWindowDrawList();
-      dl->AddRectFilled(lo, hi, studio::col32(studio::white), 4);
+      dl->AddRectFilled(lo, hi, look::col32(look::white), 4);
       detail_ui::DetailPicture picture;
       if (kind <= 2)
         detail_ui::draw_wall_detail(picture, kind, spec, basis);

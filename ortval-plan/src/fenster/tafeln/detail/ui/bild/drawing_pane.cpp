@@ -22,10 +22,10 @@
 namespace ortval::detail {
 namespace {
 
-const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red),
-            kBorder = studio::col32(studio::border_grey), kActive = studio::col32(studio::drawing_active),
-            kChanged = studio::col32(studio::pale_teal), kWhite = studio::col32(studio::white);
+const ImU32 kInk = look::col32(look::text_navy), kSlate = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kRed = look::col32(look::warning_red),
+            kBorder = look::col32(look::border_grey), kActive = look::col32(look::drawing_active),
+            kChanged = look::col32(look::pale_teal), kWhite = look::col32(look::white);
 
 float field_value(const detail::Spec& spec, std::uint8_t field) {
   return detail::detail_value_by_field(spec, field);

@@ -32,12 +32,12 @@ void clear_detail_queue(app::DetailOrderState& d) {
 
 QueueClick detail_queue_controls(app::DetailOrderState& d) {
   QueueClick click = QueueClick::none;
-  if (studio::semi_choice_button(0, pause_button_label(d), false).clicked) {
+  if (look::semi_choice_button(0, pause_button_label(d), false).clicked) {
     toggle_detail_queue_pause(d);
     click = QueueClick::pause;
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(0, "Liste leeren", false).clicked) {
+  if (look::semi_choice_button(0, "Liste leeren", false).clicked) {
     clear_detail_queue(d);
     click = QueueClick::clear;
   }

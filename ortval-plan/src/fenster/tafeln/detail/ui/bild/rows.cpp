@@ -14,7 +14,7 @@
 namespace ortval::detail {
 namespace {
 
-const ImU32 kSlate = studio::col32(studio::muted);
+const ImU32 kSlate = look::col32(look::muted);
 
 std::string shortest(float v) {
   return grundlage::text::shortest_comma(v);
@@ -55,8 +55,8 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
     const float m = model.*row.member;
     float& w = working.*row.member;
     const bool changed = buildup_value_changed(m, w);
-    studio::show_rich_text(
-        {std::string(row.label), changed ? "Semi" : "", 12, changed ? studio::teal : studio::muted});
+    look::show_rich_text(
+        {std::string(row.label), changed ? "Semi" : "", 12, changed ? look::teal : look::muted});
     const bool slope = index == detail::slope_field;
     double value = w;
     const std::string shown =
@@ -73,7 +73,7 @@ void buildup_value_rows(std::span<const std::size_t> indices, const detail::Spec
 
 void key_value_row(std::string_view key, std::string_view value) {
   ImGui::Dummy({0, 3});
-  studio::show_rich_text({std::string(key), "Semi", 14, studio::text_navy});
+  look::show_rich_text({std::string(key), "Semi", 14, look::text_navy});
   const float width = ImGui::CalcTextSize(value.data(), value.data() + value.size()).x;
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - width, 0.0f));
   ImGui::PushStyleColor(ImGuiCol_Text, kSlate);

@@ -101,12 +101,12 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     if (current)
       dl->AddRectFilled(min, max, colour(stuecke::kTabSelected), 7);
     else if (hovered)
-      dl->AddRectFilled(min, max, studio::col32(studio::pale_grey_blue), 7);
+      dl->AddRectFilled(min, max, look::col32(look::pale_grey_blue), 7);
     float text_x = min.x + 13;
     if (with_card) {
       const float cx = min.x + 34, w = 61, h = 40.26f;
       dl->AddRectFilled(
-          ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), studio::col32(studio::white), 3);
+          ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), look::col32(look::white), 3);
       if (card) card(k, cx - w / 2, mid - h / 2, cx + w / 2, mid + h / 2);
       text_x = min.x + 69;
     }

@@ -28,8 +28,8 @@
 namespace ortval::detail {
 namespace {
 
-const ImU32 kInk = studio::col32(studio::text_navy), kSlate = studio::col32(studio::muted),
-            kTeal = studio::col32(studio::teal), kRed = studio::col32(studio::warning_red);
+const ImU32 kInk = look::col32(look::text_navy), kSlate = look::col32(look::muted),
+            kTeal = look::col32(look::teal), kRed = look::col32(look::warning_red);
 
 enum class Font { normal, semi };
 
@@ -86,7 +86,7 @@ void buildup_tab(detail_ui::DetailWork& work, const app::Document& editor, const
 void wall_type_button(detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                       const detail_ui::DetailOrder& order) {
   if (is_window(target) || work.read_only || !detail_ui::order_changes_only_wall_layers(order)) return;
-  const bool clicked = studio::button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
+  const bool clicked = look::button("Als Wandtyp prüfen", {ImGui::GetContentRegionAvail().x, 0});
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Schichten mit anderen Wänden teilen. Vor der Übernahme die Auswahl und lokale Ausnahmen prüfen.");
@@ -98,8 +98,8 @@ void wall_type_button(detail_ui::DetailWork& work, app::EditorState& editor, con
 void restart_button(detail_ui::DetailWork& work, app::EditorState& editor, const detail::Basis& target,
                     const detail_ui::DetailOrder& order) {
   const bool own = !order.ai || order.edited;
-  if (!studio::button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
-                      {ImGui::GetContentRegionAvail().x, 0}))
+  if (!look::button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten",
+                    {ImGui::GetContentRegionAvail().x, 0}))
     return;
   if (auto failed = renew_detail_order(work, editor, target.id)) {
     set_status(work, std::move(*failed));
@@ -170,7 +170,7 @@ void review_tab(detail_ui::DetailWork& work, app::EditorState& editor, const det
   key_value_row("Offen für die Fachplanung", order.ai && question == order.check ? "KI" : "Vorlage");
   line(question, kInk, Font::normal, 13);
   ImGui::Dummy({0, 6});
-  if (studio::button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
+  if (look::button("Maße korrigieren", {ImGui::GetContentRegionAvail().x, 0})) {
     work.read_only = false;
     work.tab = 0;
   }
@@ -193,7 +193,7 @@ void history_tab(const projekt::Book& book, const detail::Basis& target) {
       lines(detail_ui::describe_spec_changes(*n.suggested, n.after), kSlate, Font::normal);
     }
     line(detail_ui::derived_detail_summary(n.after, n.id != n.wall), kSlate);
-    if (!n.origin.empty() && studio::tree_node("herkunft", "Herkunft der Maße")) {
+    if (!n.origin.empty() && look::tree_node("herkunft", "Herkunft der Maße")) {
       lines(n.origin, kSlate, Font::normal);
       ImGui::TreePop();
     }
@@ -235,11 +235,11 @@ void detail_action_row(bool has_proposal, detail_ui::DetailWork& work, app::Edit
   const float width = ImGui::GetContentRegionAvail().x;
   if (!has_proposal) {
     // The series is written by the frame, through the same save path as the output workspace's.
-    if (studio::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked)
+    if (look::semi_choice_button(width, "Detailserie als SVG ausgeben", false).clicked)
       work.series_request = true;
     return;
   }
-  if (studio::semi_choice_button(101, "Verwerfen", false).clicked) {
+  if (look::semi_choice_button(101, "Verwerfen", false).clicked) {
     // As the order panel discards: a draft handed to the wall-type review goes with the order.
     forget_detail_orders(work, s.project_view, target.id);
     work.read_only = work.review = false;
@@ -252,11 +252,11 @@ void detail_action_row(bool has_proposal, detail_ui::DetailWork& work, app::Edit
     // The frame's padding (8 points a side) comes out of the button, so the row keeps the column's width.
     stuecke::framed_group([&] {
       ImGui::BeginDisabled(!ready);
-      adopt = studio::semi_choice_button(width - 110 - 16, "Übernehmen", true).clicked;
+      adopt = look::semi_choice_button(width - 110 - 16, "Übernehmen", true).clicked;
       ImGui::EndDisabled();
     });
     if (adopt) adopt_construction_state(work, s, target.id);
-  } else if (studio::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
+  } else if (look::semi_choice_button(width - 110, "Änderung prüfen", true).clicked) {
     work.review = true;
     work.read_only = false;
   }

@@ -35,9 +35,9 @@ constexpr const char* output_tag = "Erdarbeiten · Ausgabe";
 ImU32 rgb(int r, int g, int b, int a = 255) {
   return IM_COL32(r, g, b, a);
 }
-using studio::Rgb;
-constexpr Rgb ink = studio::text_navy, quiet = studio::muted, teal = studio::teal, warn = studio::warning_red,
-              navy = studio::dark_ink, cut_colour = studio::terrain_cut_ink;
+using look::Rgb;
+constexpr Rgb ink = look::text_navy, quiet = look::muted, teal = look::teal, warn = look::warning_red,
+              navy = look::dark_ink, cut_colour = look::terrain_cut_ink;
 
 ImFont* face(bool semibold) {
   const plattform::gui::Fonts& f = plattform::gui::fonts();
@@ -56,7 +56,7 @@ void draw_text(ImDrawList* dl, ImVec2 at, ImU32 colour, const std::string& text,
 // One line at a size in points in the body face, not wrapped.
 void line_text(const std::string& text, float size, Rgb colour) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(studio::vec4(colour), "%s", text.c_str());
+  ImGui::TextColored(look::vec4(colour), "%s", text.c_str());
   ImGui::SetWindowFontScale(1);
 }
 
@@ -124,7 +124,7 @@ const char* display_name(WorkDisplay d) {
 // A button that acts only while enabled: the toolkit's keyboard activation reaches disabled items too.
 bool button(const char* label, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  const bool pressed = studio::button(label);
+  const bool pressed = look::button(label);
   ImGui::EndDisabled();
   return pressed && enabled;
 }
@@ -134,10 +134,10 @@ void report(EarthworksWindow& w, const grundlage::Result<void>& r) {
 }
 
 void choose_terrain_file(app::Session& state, bool target) {
-  studio::ask_for_file(state.file_chooser,
-                       target ? target_tag : existing_tag,
-                       target ? "Zielgelände wählen" : "Bestand wählen",
-                       {{"Lokale Höhenpunkte", {"csv"}}});
+  dateiwahl::ask_for_file(state.file_chooser,
+                          target ? target_tag : existing_tag,
+                          target ? "Zielgelände wählen" : "Bestand wählen",
+                          {{"Lokale Höhenpunkte", {"csv"}}});
 }
 
 // "Ausgabe …": one filter for the three kinds, the chosen name's extension picks CSV, SVG or JSON. The
@@ -148,20 +148,20 @@ std::optional<std::string> ask_earthworks_output_file(app::EditorState& state) {
   std::string folder;
   if (state.document.current_file && !state.document.current_file->path.empty())
     folder = std::filesystem::path(state.document.current_file->path).parent_path().string();
-  studio::ask_for_new_file(state.session.file_chooser,
-                           output_tag,
-                           "Massen und Flächen ausgeben",
-                           {{"Erdarbeiten", {"csv", "svg", "json"}}},
-                           folder,
-                           "Erdarbeiten.csv");
+  dateiwahl::ask_for_new_file(state.session.file_chooser,
+                              output_tag,
+                              "Massen und Flächen ausgeben",
+                              {{"Erdarbeiten", {"csv", "svg", "json"}}},
+                              folder,
+                              "Erdarbeiten.csv");
   return std::nullopt;
 }
 
 void take_chosen_files(EarthworksWindow& w, app::Session& state) {
   for (bool target : {false, true})
-    if (auto path = studio::take_picked_file(state.file_chooser, target ? target_tag : existing_tag))
+    if (auto path = dateiwahl::take_picked_file(state.file_chooser, target ? target_tag : existing_tag))
       report(w, read_terrain_file(w, target, *path));
-  if (auto path = studio::take_picked_file(state.file_chooser, output_tag))
+  if (auto path = dateiwahl::take_picked_file(state.file_chooser, output_tag))
     run_earthworks_output(w, [&] { return path; });
 }
 
@@ -173,7 +173,7 @@ void show_terrain_summary(const Terrain& t) {
             std::to_string(t.breaks.size()) + " Bruchlinien, " + std::to_string(t.limits.size()) +
             " Grenzpunkte");
   ImGui::PushID(&t);
-  if (studio::tree_node("Punkte und Grenzen", "Punkte und Grenzen")) {
+  if (look::tree_node("Punkte und Grenzen", "Punkte und Grenzen")) {
     std::string ring;
     for (std::size_t i = 0; i < t.limits.size(); ++i) ring += (i ? " → " : "") + name(t.limits[i]);
     hint_text("Grenze · " + ring);
@@ -220,7 +220,7 @@ void start_order_entry(EarthworksWindow& w) {
 }
 
 void start_row(EarthworksWindow& w, app::Session& state) {
-  if (studio::button("Bestand öffnen …")) choose_terrain_file(state, false);
+  if (look::button("Bestand öffnen …")) choose_terrain_file(state, false);
   ImGui::SameLine();
   if (button("Auftrag eingeben", w.form.existing && !w.form.target)) start_order_entry(w);
 }
@@ -249,10 +249,10 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   heading("Planung");
   if (w.form.target) {
     ImGui::SameLine();
-    if (studio::small_button("Zum Planum")) drop_target_terrain(w);
+    if (look::small_button("Zum Planum")) drop_target_terrain(w);
   }
   ImGui::SameLine();
-  if (studio::small_button("Zweites Gelände …")) choose_terrain_file(state, true);
+  if (look::small_button("Zweites Gelände …")) choose_terrain_file(state, true);
   if (!w.form.target) {
     static constexpr const char* labels[5] = {
         "Bezug X", "Bezug Y", "Höhe am Punkt", "Neigung X", "Neigung Y"};
@@ -267,14 +267,14 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
     show_terrain_summary(*w.form.target);
   }
   if (w.form.existing && w.form.existing->source == wedge_sample_source &&
-      studio::small_button("Teilfläche ausprobieren"))
+      look::small_button("Teilfläche ausprobieren"))
     report(w, try_sample_subarea(w));
   ImGui::Dummy(ImVec2(0, 6));
   heading("Bezug und Anzeige");
   unit_text_field("Projekt ±0,00", w.form.datum_text, "m");
-  if (narrow) studio::checkbox("Höhenlinien", &w.form.lines);
+  if (narrow) look::checkbox("Höhenlinien", &w.form.lines);
   if (w.form.lines) unit_text_field("Linienabstand", w.form.interval_text, "m");
-  studio::checkbox("In 3D", &w.form.show_land);
+  look::checkbox("In 3D", &w.form.show_land);
   static constexpr knoepfe::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
   std::uint8_t view = w.form.design_3d ? 1 : 0;
   if (knoepfe::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land)
@@ -297,9 +297,9 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
     hint_text("Zuerst den Bestand festlegen. Danach lässt sich die Zielhöhe aus den Erdmengen berechnen.");
-    if (studio::button("CSV öffnen …")) choose_terrain_file(state.session, false);
+    if (look::button("CSV öffnen …")) choose_terrain_file(state.session, false);
     ImGui::SameLine();
-    if (studio::button("Keil verwenden")) report(w, load_wedge_sample(w));
+    if (look::button("Keil verwenden")) report(w, load_wedge_sample(w));
     return;
   }
   if (!w.proposal) {
@@ -308,7 +308,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
         "eingestellten Bezugskoordinaten.");
     ImGui::BeginDisabled(w.listening);
     order_text_field(w.order_text, 480, sample);
-    if (studio::button("Beispieltext") && !w.listening) w.order_text = sample;
+    if (look::button("Beispieltext") && !w.listening) w.order_text = sample;
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
@@ -436,12 +436,12 @@ const EarthworksResult* map_result(const EarthworksWindow& w, const Contours** l
 // The surface's triangles in the earth colour or tinted by height, each stroked in its own fill colour.
 void paint_surface_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurface& s, bool earth) {
   for (const auto& t : s.triangles) {
-    ImU32 fill = studio::col32(studio::terrain_ground);
+    ImU32 fill = look::col32(look::terrain_ground);
     if (!earth) {
       const double mean = (t.heights[0] + t.heights[1] + t.heights[2]) / 3.0;
       const int b = int(std::floor(
           std::min(std::max(36.0 * (mean - s.min_z) / std::max(s.max_z - s.min_z, 0.001), 0.0), 255.0)));
-      const studio::Rgb& tint = studio::terrain_height_tint;
+      const look::Rgb& tint = look::terrain_height_tint;
       fill = rgb(tint.r + b, tint.g + b / 2, tint.b + b / 3);
     }
     const ImVec2 a = v.at(t.corners[0].x, t.corners[0].y), b = v.at(t.corners[1].x, t.corners[1].y),
@@ -459,7 +459,7 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
   for (const Pt& p : boundary_points(shown)) boundary.push_back(v.at(p.x, p.y));
   if (boundary.size() >= 2)
     dl->AddPolyline(
-        boundary.data(), int(boundary.size()), studio::col32(studio::dark_ink), ImDrawFlags_Closed, 1.7f);
+        boundary.data(), int(boundary.size()), look::col32(look::dark_ink), ImDrawFlags_Closed, 1.7f);
   if (!design) return;
   const std::vector<Pt> ring = boundary_points(*design);
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -474,7 +474,7 @@ void paint_terrain_boundary(ImDrawList* dl, const MapView& v, const Terrain& sho
       const float t0 = float(k) / n, t1 = (k + 0.6f) / n;
       dl->AddLine(ImVec2(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0),
                   ImVec2(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1),
-                  studio::col32(studio::teal),
+                  look::col32(look::teal),
                   1.7f);
     }
   }
@@ -485,14 +485,14 @@ void outline_triangles(ImDrawList* dl, const MapView& v, const TriangulatedSurfa
     dl->AddTriangle(v.at(t.corners[0].x, t.corners[0].y),
                     v.at(t.corners[1].x, t.corners[1].y),
                     v.at(t.corners[2].x, t.corners[2].y),
-                    studio::col32(studio::terrain_shadow, 140),
+                    look::col32(look::terrain_shadow, 140),
                     0.8f);
 }
 
 void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + size.x, origin.y + size.y);
-  dl->AddRectFilled(origin, end, studio::col32(studio::pale_grey_blue), 5.0f);
+  dl->AddRectFilled(origin, end, look::col32(look::pale_grey_blue), 5.0f);
   w.hover_point = {};
   ImGui::SetCursorScreenPos(origin);
   ImGui::InvisibleButton(
@@ -508,13 +508,13 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     const ImVec2 top_size = drawn_text_size(top, 18, true), below_size = drawn_text_size(below, 14, false);
     draw_text(dl,
               ImVec2(mid.x - top_size.x / 2, mid.y - 18 - top_size.y / 2),
-              studio::col32(studio::dark_ink),
+              look::col32(look::dark_ink),
               top,
               18,
               true);
     draw_text(dl,
               ImVec2(mid.x - below_size.x / 2, mid.y + 16 - below_size.y / 2),
-              studio::col32(studio::muted),
+              look::col32(look::muted),
               below,
               14,
               false);
@@ -561,10 +561,10 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
   const double top = v.my + (origin.y - v.centre.y) / v.scale, bottom = v.my + (end.y - v.centre.y) / v.scale;
   int count = 0;
   for (double x = std::ceil(left / step) * step; x <= right && count < 90; x += step, ++count)
-    dl->AddLine(v.at(x, top), v.at(x, bottom), studio::col32(studio::terrain_grid, 166), 0.6f);
+    dl->AddLine(v.at(x, top), v.at(x, bottom), look::col32(look::terrain_grid, 166), 0.6f);
   count = 0;
   for (double y = std::ceil(top / step) * step; y <= bottom && count < 90; y += step, ++count)
-    dl->AddLine(v.at(left, y), v.at(right, y), studio::col32(studio::terrain_grid, 166), 0.6f);
+    dl->AddLine(v.at(left, y), v.at(right, y), look::col32(look::terrain_grid, 166), 0.6f);
 
   const WorkDisplay display = w.form.display;
   const bool earth = display == WorkDisplay::earth;
@@ -575,9 +575,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     paint_surface_triangles(dl, v, r->after, true);
     for (const auto& piece : r->earthwork.pieces) {
       using geometriekern::erdarbeit::Kind;
-      const ImU32 c = piece.kind == Kind::cut    ? studio::col32(studio::terrain_cut)
-                      : piece.kind == Kind::fill ? studio::col32(studio::terrain_fill)
-                                                 : studio::col32(studio::terrain_same);
+      const ImU32 c = piece.kind == Kind::cut    ? look::col32(look::terrain_cut)
+                      : piece.kind == Kind::fill ? look::col32(look::terrain_fill)
+                                                 : look::col32(look::terrain_same);
       std::vector<ImVec2> ring;
       for (const auto& p : piece.rim) ring.push_back(v.at(p.x, p.y));
       if (ring.size() >= 3) {
@@ -610,7 +610,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
           std::min(a.y, b.y) > end.y)
         continue;
       const long level = std::lround(seg.level / d);
-      dl->AddLine(a, b, studio::col32(studio::terrain_contour, 125), level % 5 == 0 ? 1.35f : 0.95f);
+      dl->AddLine(a, b, look::col32(look::terrain_contour, 125), level % 5 == 0 ? 1.35f : 0.95f);
       const ImVec2 at(a.x + 0.28f * (b.x - a.x), a.y + 0.28f * (b.y - a.y));
       if (candidates.size() >= 38 || std::hypot(b.x - a.x, b.y - a.y) <= 86 ||
           std::find(labelled.begin(), labelled.end(), level) != labelled.end() ||
@@ -633,15 +633,15 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
       if (b[0] < terrain.points.size() && b[1] < terrain.points.size())
         dl->AddLine(v.at(terrain.points[b[0]].p.x, terrain.points[b[0]].p.y),
                     v.at(terrain.points[b[1]].p.x, terrain.points[b[1]].p.y),
-                    studio::col32(studio::dark_ink),
+                    look::col32(look::dark_ink),
                     2.0f);
   std::vector<ImVec2> labels;
   for (const Node& p : terrain.points) {
     const ImVec2 s = v.at(p.p.x, p.p.y);
     if (s.x < origin.x - 5 || s.x > end.x + 5 || s.y < origin.y - 5 || s.y > end.y + 5) continue;
-    dl->AddCircleFilled(s, 5.0f, studio::col32(studio::white));
-    dl->AddCircle(s, 4.2f, studio::col32(studio::dark_ink), 0, 1.7f);
-    dl->AddCircleFilled(s, 1.8f, studio::col32(studio::dark_ink));
+    dl->AddCircleFilled(s, 5.0f, look::col32(look::white));
+    dl->AddCircle(s, 4.2f, look::col32(look::dark_ink), 0, 1.7f);
+    dl->AddCircleFilled(s, 1.8f, look::col32(look::dark_ink));
     const bool free = labels.size() < 28 && std::none_of(labels.begin(), labels.end(), [&](const ImVec2& l) {
                         return std::abs(l.x - s.x) < 105 && std::abs(l.y - s.y) < 44;
                       });
@@ -650,9 +650,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
     reserved.push_back({s.x - 51, s.y - 29, s.x + 51, s.y - 1});
     const std::string text = p.code + " · " + format_value_text(p.z);
     const ImVec2 ts = drawn_text_size(text, 12, true);
-    draw_text(dl, ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), studio::col32(studio::text_navy), text, 12, true);
+    draw_text(dl, ImVec2(s.x - ts.x / 2, s.y - 13 - ts.y), look::col32(look::text_navy), text, 12, true);
   }
-  const ImU32 label_box = studio::col32(studio::tag_white, 242);
+  const ImU32 label_box = look::col32(look::tag_white, 242);
   if (earth) {
     using geometriekern::erdarbeit::Kind;
     struct KindLabel {
@@ -660,9 +660,9 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
       const char* text;
       ImU32 colour;
     };
-    for (const KindLabel& k : {KindLabel{Kind::cut, "−  Abtrag", studio::col32(studio::terrain_cut_ink)},
-                               KindLabel{Kind::fill, "+  Auftrag", studio::col32(studio::teal)},
-                               KindLabel{Kind::same, "±  Gleich", studio::col32(studio::text_navy)}}) {
+    for (const KindLabel& k : {KindLabel{Kind::cut, "−  Abtrag", look::col32(look::terrain_cut_ink)},
+                               KindLabel{Kind::fill, "+  Auftrag", look::col32(look::teal)},
+                               KindLabel{Kind::same, "±  Gleich", look::col32(look::text_navy)}}) {
       const geometriekern::erdarbeit::Piece* largest = nullptr;
       for (const auto& piece : r->earthwork.pieces)
         if (piece.kind == k.kind && (!largest || piece.area >= largest->area)) largest = &piece;
@@ -686,26 +686,26 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
         ImVec2(c.at.x - 25, c.at.y - 11.75f), ImVec2(c.at.x + 25, c.at.y + 11.75f), label_box, 5.0f);
     const ImVec2 ts = drawn_text_size(c.text, 10.5f, true);
     draw_text(
-        dl, ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2), studio::col32(studio::muted), c.text, 10.5f, true);
+        dl, ImVec2(c.at.x - ts.x / 2, c.at.y - ts.y / 2), look::col32(look::muted), c.text, 10.5f, true);
   }
   if (w.held_point.set) {
     const ImVec2 s = v.at(w.held_point.x, w.held_point.y);
-    dl->AddCircleFilled(s, 5.0f, studio::col32(studio::white));
-    dl->AddCircle(s, 7.0f, studio::col32(studio::teal), 0, 2.0f);
-    dl->AddLine(ImVec2(s.x - 11, s.y), ImVec2(s.x + 11, s.y), studio::col32(studio::teal), 1.3f);
-    dl->AddLine(ImVec2(s.x, s.y - 11), ImVec2(s.x, s.y + 11), studio::col32(studio::teal), 1.3f);
+    dl->AddCircleFilled(s, 5.0f, look::col32(look::white));
+    dl->AddCircle(s, 7.0f, look::col32(look::teal), 0, 2.0f);
+    dl->AddLine(ImVec2(s.x - 11, s.y), ImVec2(s.x + 11, s.y), look::col32(look::teal), 1.3f);
+    dl->AddLine(ImVec2(s.x, s.y - 11), ImVec2(s.x, s.y + 11), look::col32(look::teal), 1.3f);
   }
   const double bar = nice_map_step(120.0 / v.scale);
   const ImVec2 b0(origin.x + 21, end.y - 18), b1(origin.x + 21 + float(bar * v.scale), end.y - 18);
-  dl->AddLine(b0, b1, studio::col32(studio::dark_ink), 1.4f);
-  dl->AddLine(ImVec2(b0.x, b0.y - 6), ImVec2(b0.x, b0.y + 1), studio::col32(studio::dark_ink), 1.4f);
-  dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), studio::col32(studio::dark_ink), 1.4f);
+  dl->AddLine(b0, b1, look::col32(look::dark_ink), 1.4f);
+  dl->AddLine(ImVec2(b0.x, b0.y - 6), ImVec2(b0.x, b0.y + 1), look::col32(look::dark_ink), 1.4f);
+  dl->AddLine(ImVec2(b1.x, b1.y - 6), ImVec2(b1.x, b1.y + 1), look::col32(look::dark_ink), 1.4f);
   const std::string bar_text =
       bar >= 1 ? format_value_text(bar) + " m" : format_value_text(1000 * bar) + " mm";
   const ImVec2 bs = drawn_text_size(bar_text, 11.5f, true);
   draw_text(dl,
             ImVec2((b0.x + b1.x - bs.x) / 2, b0.y - 7 - bs.y),
-            studio::col32(studio::dark_ink),
+            look::col32(look::dark_ink),
             bar_text,
             11.5f,
             true);
@@ -713,8 +713,7 @@ void paint_earthworks_map(EarthworksWindow& w, ImVec2 origin, ImVec2 size) {
                        : earth && w.form.lines                           ? "Höhenlinien im Bestand"
                                                : "X nach rechts   ·   Y nach unten";
   const ImVec2 fs = drawn_text_size(footer, 11.5f, true);
-  draw_text(
-      dl, ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), studio::col32(studio::muted), footer, 11.5f, true);
+  draw_text(dl, ImVec2(end.x - 14 - fs.x, end.y - 12 - fs.y), look::col32(look::muted), footer, 11.5f, true);
   dl->PopClipRect();
 }
 
@@ -743,10 +742,10 @@ void show_earthworks_legend_row(const EarthworksWindow& w, float width) {
       ImGui::Dummy(ImVec2(14, 14));
       ImGui::SameLine();
     };
-    swatch(studio::col32(studio::terrain_cut));
+    swatch(look::col32(look::terrain_cut));
     stuecke::coloured_text("Abtrag  " + format_cubic_metres(r->earthwork.totals.cut), 13, ink);
     ImGui::SameLine(0, 16);
-    swatch(studio::col32(studio::terrain_fill));
+    swatch(look::col32(look::terrain_fill));
     stuecke::coloured_text("Auftrag  " + format_cubic_metres(r->earthwork.totals.fill), 13, ink);
     if (width > 610) {
       show_balance_label(r->earthwork.totals, width);
@@ -788,9 +787,9 @@ void paint_status_text(const std::string& text, Rgb colour) {
 void earthworks_header_controls(EarthworksWindow& w, app::Session& state, const AreaLayout& layout) {
   if (layout.narrow) {
     const char* tab = w.order_open ? "Auftrag" : !w.checked_site ? "Eingabe" : "Freigabe";
-    if (studio::selectable(tab, w.check_shown, 0, ImVec2(70, 0))) w.check_shown = true;
+    if (look::selectable(tab, w.check_shown, 0, ImVec2(70, 0))) w.check_shown = true;
     ImGui::SameLine();
-    if (studio::selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
+    if (look::selectable("Karte", !w.check_shown, 0, ImVec2(60, 0))) w.check_shown = false;
   } else if (w.checked_site) {
     ImGui::NewLine();
   } else if (w.order_open) {
@@ -834,23 +833,23 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
       w.check_shown = false;
     }
   } else {
-    if (studio::radio_button("Bisher", w.show_previous)) w.show_previous = true;
+    if (look::radio_button("Bisher", w.show_previous)) w.show_previous = true;
     ImGui::SameLine();
-    if (studio::radio_button("Vorschlag", !w.show_previous)) w.show_previous = false;
+    if (look::radio_button("Vorschlag", !w.show_previous)) w.show_previous = false;
     ImGui::SameLine();
     line_text(display_name(w.form.display), 12, quiet);
     ImGui::SameLine();
   }
   ImGui::SameLine(std::max(layout.width - 330.0f, ImGui::GetCursorPosX()));
-  if (studio::button("Einpassen")) fit_earthworks_map(w);
+  if (look::button("Einpassen")) fit_earthworks_map(w);
   ImGui::SameLine();
   if (w.form.existing || w.order_open) {
-    studio::checkbox("Netz", &w.show_mesh);
+    look::checkbox("Netz", &w.show_mesh);
     if (!layout.narrow) {
       ImGui::SameLine();
       line_text("Dreiecke und Bruchlinien", 12, quiet);
     }
-  } else if (studio::semi_choice_button(0, "Keil laden", false).clicked) {
+  } else if (look::semi_choice_button(0, "Keil laden", false).clicked) {
     report(w, load_wedge_sample(w));
     w.check_shown = false;
   }
@@ -862,15 +861,15 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
   const float right = std::max(layout.width - 300.0f, 0.0f);
   stuecke::row_at_least(38);
   if (w.leave_notice) {
-    if (studio::button("Weiterarbeiten")) w.leave_notice = false;
+    if (look::button("Weiterarbeiten")) w.leave_notice = false;
     ImGui::SameLine(right);
-    if (studio::semi_choice_button(181, "Entwurf verwerfen", true).clicked) w.close_requested = true;
+    if (look::semi_choice_button(181, "Entwurf verwerfen", true).clicked) w.close_requested = true;
   } else if (w.checked_site) {
-    if (studio::button("Korrigieren")) step_back_earthworks_view(w);
+    if (look::button("Korrigieren")) step_back_earthworks_view(w);
     const bool needs = check_needs_edge_confirmation(w);
     if (needs) {
       ImGui::SameLine();
-      studio::checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
+      look::checkbox(layout.width < 800 ? "Rand geprüft" : "Fehlende Flächen geprüft", &w.edges_confirmed);
     }
     ImGui::SameLine(right);
     const bool can_adopt = !w.stale && (!needs || w.edges_confirmed);
@@ -883,9 +882,9 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
     ImGui::SameLine(right);
     if (w.proposal) {
-      if (studio::button("Als Planum")) report(w, accept_order_proposal(w));
+      if (look::button("Als Planum")) report(w, accept_order_proposal(w));
       ImGui::SameLine();
-      if (studio::button("Verwerfen")) discard_order_proposal(w);
+      if (look::button("Verwerfen")) discard_order_proposal(w);
     } else {
       if (knoepfe::enabled_choice_button(!w.listening, knoepfe::ClosureButton::earthworks_order).clicked &&
           !w.listening) {
@@ -894,10 +893,10 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       }
     }
   } else {
-    if (studio::button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) step_back_earthworks_view(w);
+    if (look::button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) step_back_earthworks_view(w);
     if (w.site_at_open.work) {
       ImGui::SameLine();
-      removal_check = studio::button("Bilanz löschen …");
+      removal_check = look::button("Bilanz löschen …");
     }
     ImGui::SameLine(right);
     const bool can_check = w.result && w.result_error.empty() && !w.stale;
@@ -955,8 +954,7 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
     show_earthworks_map_pane(w, layout.width - layout.side - 25, layout.height);
     ImGui::SameLine();
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddLine(
-        p, ImVec2(p.x, p.y + layout.height), studio::col32(studio::border_grey));
+    ImGui::GetWindowDrawList()->AddLine(p, ImVec2(p.x, p.y + layout.height), look::col32(look::border_grey));
     ImGui::Dummy(ImVec2(1, layout.height));
     ImGui::SameLine();
     show_values_scroll_area(w, state, layout.side, layout.height, false);

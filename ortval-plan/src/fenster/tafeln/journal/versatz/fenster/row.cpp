@@ -14,8 +14,8 @@
 namespace ortval::journal {
 namespace {
 
-const ImU32 accent = studio::col32(studio::teal);
-const ImU32 hint = studio::col32(studio::muted);
+const ImU32 accent = look::col32(look::teal);
+const ImU32 hint = look::col32(look::muted);
 
 void touch(const OffsetRowContext& c) {
   if (c.current_row) *c.current_row = c.index;
@@ -98,8 +98,8 @@ void show_opening_pick_list(MoveRow& row, const OffsetRowContext& c) {
   const std::optional<std::uint32_t> chosen = parse_opening_number(row);
   for (std::uint32_t number : list.numbers) {
     ImGui::PushID(static_cast<int>(number));
-    const bool picked = studio::selectable(
-        opening_pick_text(number, c.openings->at(number), *c.model).c_str(), chosen == number);
+    const bool picked = look::selectable(opening_pick_text(number, c.openings->at(number), *c.model).c_str(),
+                                         chosen == number);
     ImGui::PopID();
     if (picked) {
       row.number = std::to_string(number);
@@ -116,13 +116,13 @@ void show_opening_offset_row(MoveRow& row, const OffsetRowContext& c) {
   ImGui::PushID(static_cast<int>(c.index));
   const float top = ImGui::GetCursorPosY();
   ImGui::BeginGroup();
-  if (studio::checkbox("##dabei", &row.marked)) touch(c);
+  if (look::checkbox("##dabei", &row.marked)) touch(c);
   ImGui::SameLine();
   if (row_field("##nummer", "#", row.number, ImVec2(79, 29))) touch(c);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(c.opening_width);
   const std::string box = "##Öffnung" + std::to_string(c.index);
-  if (studio::begin_combo(box.c_str(), opening_closed_text(row, *c.openings, *c.model).c_str())) {
+  if (look::begin_combo(box.c_str(), opening_closed_text(row, *c.openings, *c.model).c_str())) {
     show_opening_pick_list(row, c);
     ImGui::EndCombo();
   }
@@ -135,7 +135,7 @@ void show_opening_offset_row(MoveRow& row, const OffsetRowContext& c) {
   ImGui::GetWindowDrawList()->AddText(
       ImGui::GetFont(), 13, ImVec2(at.x, at.y + 6), row.marked ? accent : hint, preview.c_str());
   ImGui::SameLine();
-  if (studio::button("×") && c.remove_request) *c.remove_request = c.index;
+  if (look::button("×") && c.remove_request) *c.remove_request = c.index;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zeile entfernen");
   ImGui::EndGroup();
   if (ImGui::GetCursorPosY() - top < 38) ImGui::Dummy(ImVec2(0, 38 - (ImGui::GetCursorPosY() - top)));

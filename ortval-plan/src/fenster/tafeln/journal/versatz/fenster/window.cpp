@@ -31,9 +31,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const ImU32 grey = studio::col32(studio::muted);
-const ImU32 navy = studio::col32(studio::text_navy);
-const ImU32 red = studio::col32(studio::warning_red);
+const ImU32 grey = look::col32(look::muted);
+const ImU32 navy = look::col32(look::text_navy);
+const ImU32 red = look::col32(look::warning_red);
 
 MoveRow empty_row() {
   return MoveRow{"", "", true};
@@ -67,18 +67,18 @@ void spinner() {
   const float t = static_cast<float>(ImGui::GetTime()) * 6.0f;
   ImDrawList* draw = ImGui::GetWindowDrawList();
   draw->PathArcTo(ImVec2(at.x + r + 2, at.y + r + 2), r, t, t + 4.2f, 20);
-  draw->PathStroke(studio::col32(studio::teal), 0, 2.5f);
+  draw->PathStroke(look::col32(look::teal), 0, 2.5f);
 }
 
 void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {
   bool panel = w.order_panel_open;
-  if (studio::checkbox("Auftrag eingeben", &panel)) {
+  if (look::checkbox("Auftrag eingeben", &panel)) {
     w.order_panel_open = panel;
     w.pending.reset();
   }
   ImGui::SameLine();
   ImGui::BeginDisabled(w.rows.size() >= max_move_rows);
-  if (studio::button("Weitere Öffnung")) add_move_row(w);
+  if (look::button("Weitere Öffnung")) add_move_row(w);
   ImGui::EndDisabled();
   ImGui::SameLine();
   const auto marked = std::count_if(w.rows.begin(), w.rows.end(), [](const MoveRow& r) { return r.marked; });
@@ -379,12 +379,12 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(state.session.dictation_channel.has_value());
-  if (studio::button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
+  if (look::button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
     start_move_dictation(w, state);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(w.listening);
-  if (studio::button("Zeilen einsetzen")) insert_order_rows(w);
+  if (look::button("Zeilen einsetzen")) insert_order_rows(w);
   ImGui::EndDisabled();
   if (w.pending)
     show_replace_prompt(w);
@@ -394,7 +394,7 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
 
 void show_order_example(MoveWindow& w) {
   ImGui::BeginDisabled(w.listening);
-  if (studio::button("Beispieltext")) {
+  if (look::button("Beispieltext")) {
     w.order_text = move_example_order;
     w.pending.reset();
   }
@@ -406,9 +406,9 @@ void show_order_example(MoveWindow& w) {
 void show_replace_prompt(MoveWindow& w) {
   ImGui::AlignTextToFramePadding();
   coloured_text("Bisherige Zeilen ersetzen?", grey, 12);
-  if (studio::button("Ersetzen")) replace_rows_with_pending(w);
+  if (look::button("Ersetzen")) replace_rows_with_pending(w);
   ImGui::SameLine();
-  if (studio::button("Behalten")) keep_rows(w);
+  if (look::button("Behalten")) keep_rows(w);
 }
 
 bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPanelState& view) {
@@ -455,15 +455,15 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
 
     if (w.discard_asked) {
       stuecke::confirm_discard(w.discard_asked, close);
-    } else if (studio::semi_choice_button(110, "Abbrechen", false).clicked) {
+    } else if (look::semi_choice_button(110, "Abbrechen", false).clicked) {
       close = true;
     }
     if (!w.discard_asked) ImGui::SameLine();
     if (w.discard_asked) {
     } else if (w.preview) {
-      if (studio::semi_choice_button(110, "Korrigieren", false).clicked) correct_move_preview(w, view);
+      if (look::semi_choice_button(110, "Korrigieren", false).clicked) correct_move_preview(w, view);
       ImGui::SameLine();
-      if (studio::semi_choice_button(188, "Gemeinsam übernehmen", true).clicked &&
+      if (look::semi_choice_button(188, "Gemeinsam übernehmen", true).clicked &&
           adopt_move_preview(w, state, view))
         close = true;
     } else if (!w.check) {

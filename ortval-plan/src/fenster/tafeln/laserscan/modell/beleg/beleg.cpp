@@ -21,7 +21,7 @@ namespace pieces = stuecke;
 using aufmass::kontrollstand::format_optional_mm;
 using gebaeude::Item;
 using gebaeude::Kind;
-using studio::Rgb;
+using look::Rgb;
 
 constexpr Rgb red = pieces::kWarning, teal = pieces::kAccent, slate = pieces::kSecondary, ink = pieces::kInk;
 
@@ -314,9 +314,9 @@ void show_pane_toggle(bool& dimensions) {
   const float x =
       ImGui::GetWindowContentRegionMax().x - w_measures - w_image - ImGui::GetStyle().ItemSpacing.x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), x));
-  if (studio::selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
+  if (look::selectable("Bild", !dimensions, 0, ImVec2(w_image, 0))) dimensions = false;
   ImGui::SameLine();
-  if (studio::selectable("Maße", dimensions, 0, ImVec2(w_measures, 0))) dimensions = true;
+  if (look::selectable("Maße", dimensions, 0, ImVec2(w_measures, 0))) dimensions = true;
 }
 
 void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane, bool narrow) {
@@ -325,7 +325,7 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
   ImGui::SameLine();
   ImGui::SetNextItemWidth(151);
   const std::string closed = selected < items.size() ? element_name(items[selected].item) : std::string();
-  if (studio::begin_combo("##Eingebaute Teile", closed.c_str())) {
+  if (look::begin_combo("##Eingebaute Teile", closed.c_str())) {
     std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
     for (const auto& recorded : items)
       elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);

@@ -19,7 +19,7 @@ struct EvidenceLine {
   std::string text;
   float size{12};
   bool semi{};  // the "Semi" face
-  studio::Rgb colour = studio::muted;
+  look::Rgb colour = look::muted;
   bool separator{};                          // a 6-point separator stands before the line
   std::optional<std::size_t> photo_check{};  // the gap whose original-photo check follows the line
 };

@@ -36,10 +36,10 @@ void paint_schematic(const Target& draft, ImVec2 origin, ImVec2 avail) {
   const float sill = float(std::max<std::int64_t>(draft.mm[2], 0) * scale);
   const float h = float(std::max<std::int64_t>(draft.mm[3], 0) * scale);
   const float floor_y = origin.y + avail.y - 40, left = origin.x + (avail.x - w) / 2;
-  const ImU32 ink = studio::col32(studio::text_navy);
+  const ImU32 ink = look::col32(look::text_navy);
   dl->AddLine(ImVec2(left - 28, floor_y), ImVec2(left + w + 28, floor_y), ink, 2);
   const ImVec2 lo(left, floor_y - sill - h), hi(left + w, floor_y - sill);
-  dl->AddRectFilled(lo, hi, studio::col32(studio::white));
+  dl->AddRectFilled(lo, hi, look::col32(look::white));
   dl->AddRect(lo, hi, ink, 0, 0, 2);
   const std::string width = std::to_string(draft.mm[1]) + " mm";
   const ImVec2 ws = text_size(14, width);
@@ -87,7 +87,7 @@ bool show_class_choice(GapLabel& chosen) {
   bool changed = false;
   for (std::size_t i = 0; i < std::size(choices); ++i) {
     if (i) ImGui::SameLine();
-    if (studio::radio_button(choices[i].second, chosen == choices[i].first) && chosen != choices[i].first) {
+    if (look::radio_button(choices[i].second, chosen == choices[i].first) && chosen != choices[i].first) {
       chosen = choices[i].first;
       changed = true;
     }
@@ -103,12 +103,12 @@ void show_review_wait(const GapReview& review) {
 
 void show_review_actions(GapReview& review, bool& back_to_wall, bool request_running, ReviewTexture& texture,
                          const RgbUpload& upload) {
-  if (studio::button("Zur Wand")) press_back_to_wall(review, back_to_wall);
+  if (look::button("Zur Wand")) press_back_to_wall(review, back_to_wall);
   ImGui::SameLine();
   if (request_running) {
-    if (studio::button("Abbrechen")) stop_gap_review(review);
+    if (look::button("Abbrechen")) stop_gap_review(review);
   } else if (auto label = review_step_button(review.step)) {
-    if (studio::button(label->c_str())) press_review_step_button(review);
+    if (look::button(label->c_str())) press_review_step_button(review);
   } else {
     ImGui::NewLine();
   }
@@ -123,7 +123,7 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
   ImGui::InvisibleButton("##bildpruefung", avail);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(
-      origin, ImVec2(origin.x + avail.x, origin.y + avail.y), studio::col32(studio::check_canvas), 5);
+      origin, ImVec2(origin.x + avail.x, origin.y + avail.y), look::col32(look::check_canvas), 5);
   if (!review.photo) {
     paint_schematic(review.draft, origin, avail);
     return;
@@ -154,26 +154,26 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail_in, Revie
       const float sx = w / float(review.photo->image.width), sy = h / float(review.photo->image.height);
       const ImVec2 a(lo.x + float(r[0]) * sx, lo.y + float(r[1]) * sy);
       const ImVec2 b(a.x + float(r[2]) * sx, a.y + float(r[3]) * sy);
-      const ImU32 dim = studio::col32(studio::text_navy, 154);
+      const ImU32 dim = look::col32(look::text_navy, 154);
       dl->AddRectFilled(lo, ImVec2(hi.x, a.y), dim);
       dl->AddRectFilled(ImVec2(lo.x, b.y), hi, dim);
       dl->AddRectFilled(ImVec2(lo.x, a.y), ImVec2(a.x, b.y), dim);
       dl->AddRectFilled(ImVec2(b.x, a.y), ImVec2(hi.x, b.y), dim);
-      dl->AddRect(a, b, studio::col32(studio::text_navy), 0, 0, 3);
-      dl->AddRect(a, b, studio::col32(studio::white), 0, 0, 2);
+      dl->AddRect(a, b, look::col32(look::text_navy), 0, 0, 3);
+      dl->AddRect(a, b, look::col32(look::white), 0, 0, 2);
       for (ImVec2 c : {a, b, ImVec2(a.x, b.y), ImVec2(b.x, a.y)})
         dl->AddRectFilled(
-            ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), studio::col32(studio::white));
+            ImVec2(c.x - 3.5f, c.y - 3.5f), ImVec2(c.x + 3.5f, c.y + 3.5f), look::col32(look::white));
     }
   }
   if (review.photo->sample) {
     const ImVec2 a(origin.x + 12, origin.y + 12), b(a.x + 123, a.y + 23);
-    dl->AddRectFilled(a, b, studio::col32(studio::text_navy, 220), 5);
+    dl->AddRectFilled(a, b, look::col32(look::text_navy, 220), 5);
     const ImVec2 ts = text_size(12.5f, "Beispiel · lokal");
     text_at(dl,
             12.5f,
             ImVec2(a.x + (123 - ts.x) / 2, a.y + (23 - ts.y) / 2),
-            studio::col32(studio::white),
+            look::col32(look::white),
             "Beispiel · lokal");
   }
 }
@@ -184,23 +184,23 @@ void show_original_check_progress(OriginalCheckPanel& panel) {
   ImGui::SameLine();
   ImGui::TextUnformatted("Original prüfen …");
   ImGui::SameLine();
-  if (studio::button("Stoppen")) stop_original_check(panel);
+  if (look::button("Stoppen")) stop_original_check(panel);
 }
 
 namespace {
-studio::ButtonResponse ready_button(bool ready, float width, std::string_view text) {
+look::ButtonResponse ready_button(bool ready, float width, std::string_view text) {
   ImGui::BeginDisabled(!ready);
-  studio::ButtonResponse r = studio::semi_choice_button(width, text, true);
+  look::ButtonResponse r = look::semi_choice_button(width, text, true);
   ImGui::EndDisabled();
   if (!ready) r.clicked = false;
   return r;
 }
 }  // namespace
 
-studio::ButtonResponse crop_check_button(bool ready) {
+look::ButtonResponse crop_check_button(bool ready) {
   return ready_button(ready, 163, "Ausschnitt prüfen");
 }
-studio::ButtonResponse send_button(bool ready) {
+look::ButtonResponse send_button(bool ready) {
   return ready_button(ready, 154, "Jetzt senden");
 }
 

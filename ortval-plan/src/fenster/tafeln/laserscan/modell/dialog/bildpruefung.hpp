@@ -45,7 +45,7 @@ void paint_review_canvas(GapReview& review, std::array<float, 2> avail, ReviewTe
 void show_original_check_progress(OriginalCheckPanel& panel);
 
 // The evidence form's two buttons, drawn disabled until the host is ready; the host tests the click.
-studio::ButtonResponse crop_check_button(bool ready);  // "Ausschnitt prüfen"
-studio::ButtonResponse send_button(bool ready);        // "Jetzt senden"
+look::ButtonResponse crop_check_button(bool ready);  // "Ausschnitt prüfen"
+look::ButtonResponse send_button(bool ready);        // "Jetzt senden"
 
 }  // namespace ortval::laserscan::modell

@@ -79,13 +79,13 @@ void show_original_check(OriginalCheckState& s, const Decision& d, const OpenPho
     stuecke::coloured_text("Original und Ausschnitt stimmen überein.", 13, stuecke::kAccent);
     stuecke::coloured_text(
         "Die Bildprüfung bestätigt die Quelle. Lage und Klasse separat prüfen.", 12.5f, stuecke::kSecondary);
-    if (studio::button("Ausschnitt schließen")) close_verified_crop(s);
+    if (look::button("Ausschnitt schließen")) close_verified_crop(s);
     return;
   }
   if (s.last_failure && s.last_failure->first == proof)
     stuecke::coloured_text(s.last_failure->second, 12.5f, stuecke::kWarning);
   ImGui::BeginDisabled(s.panel.pending.has_value());
-  const bool clicked = studio::button(proof.sample ? "Beispielbild prüfen" : "Originalfoto prüfen …");
+  const bool clicked = look::button(proof.sample ? "Beispielbild prüfen" : "Originalfoto prüfen …");
   ImGui::EndDisabled();
   if (clicked && !s.panel.pending) start_original_check_for(s, proof, dialog, repaint);
 }

@@ -12,21 +12,21 @@ namespace ortval::laserscan::modell {
 
 void show_marked_element_button(const std::optional<std::uint32_t>& marked, AsBuiltAction& action) {
   if (!marked) return;
-  if (studio::semi_choice_button(145, "Zeigen #" + std::to_string(*marked), false).clicked)
+  if (look::semi_choice_button(145, "Zeigen #" + std::to_string(*marked), false).clicked)
     action = {2, *marked};
 }
 
 void show_scan_comparison_controls(ComparisonPage& page, const ChooseFolder& choose) {
-  if (studio::semi_choice_button(121, "Zurück", false).clicked)
+  if (look::semi_choice_button(121, "Zurück", false).clicked)
     page.action = {std::uint8_t(2 * page.opened_for_element + 1), page.element};
   ImGui::SameLine();
-  if (studio::button("Erneut prüfen")) {
+  if (look::button("Erneut prüfen")) {
     page.recheck = true;
     page.status_text.clear();
   }
   if (page.comparison) {
     ImGui::SameLine();
-    if (studio::button("Bericht …")) export_scan_comparison_report(page, choose);
+    if (look::button("Bericht …")) export_scan_comparison_report(page, choose);
   }
   if (page.marked) {
     ImGui::SameLine();

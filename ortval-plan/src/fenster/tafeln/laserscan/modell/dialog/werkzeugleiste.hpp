@@ -9,8 +9,8 @@ namespace ortval::laserscan::modell {
 
 // One 13-point line in a colour, the same text as its tooltip: taking the text, copying a lent one, and a
 // fixed text in slate.
-void show_notice_owned(std::string text, studio::Rgb colour);
-void show_notice_copy(const std::string& text, studio::Rgb colour);
+void show_notice_owned(std::string text, look::Rgb colour);
+void show_notice_copy(const std::string& text, look::Rgb colour);
 void show_hint(const std::string& text);
 
 // Area drop-down, wall drop-down with "‹" and "›" (not on the "Lage" page), "Aufnehmen", and outside the

@@ -66,13 +66,13 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
        12,
        stuecke::kSecondary);
   bool drawn = shape.create;
-  if (studio::checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
+  if (look::checkbox("Wand zeichnen", &drawn)) set_wall_drawn(choice, t.wall, drawn);
   mm_row("Wandstärke", shape.thick, 30, 1800);
-  if (studio::button("Für alle Wände im Bereich")) apply_thickness_to_area(choice, t.wall);
+  if (look::button("Für alle Wände im Bereich")) apply_thickness_to_area(choice, t.wall);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("Diese Wandstärke auf alle Wände im aktuellen Bereich übertragen");
   hint_line("Stärke und Material bleiben Annahmen.", 13);
-  if (studio::button("Öffnungen bearbeiten")) open_openings_page(t);
+  if (look::button("Öffnungen bearbeiten")) open_openings_page(t);
   stuecke::spaced_separator(6);
   stuecke::heading("Innenkante korrigieren", 14);
   mm_row("Anfang ΔX", shape.offset.x, -2000, 2000);
@@ -81,7 +81,7 @@ void wall_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     mm_row("Ende ΔX", choice.end.x, -2000, 2000);
     mm_row("Ende ΔY", choice.end.y, -2000, 2000);
   }
-  if (studio::button("Ecke wie im Scan")) shape.offset = {0, 0};
+  if (look::button("Ecke wie im Scan")) shape.offset = {0, 0};
   line("Eine gemeinsame Ecke ändert beide angrenzenden Wände. X nach rechts, Y nach unten.",
        12.5f,
        stuecke::kSecondary);
@@ -110,7 +110,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   Shape& shape = choice.walls[t.wall];
   const std::size_t n = shape.cuts.size();
   rahmen::show_wall_gap_header(t.wall, n, t.cut, shape.cuts);
-  if (studio::button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
+  if (look::button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
     line(
         "Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, stuecke::kSecondary);
@@ -127,7 +127,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
          13,
          stuecke::kSecondary);
   rahmen::show_gap_kind_choice(c, g);
-  if (studio::button("Mit Bild prüfen")) {
+  if (look::button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();
     t.drawing = false;
@@ -145,8 +145,8 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   // A removal waits until the rest of the page was drawn with the cut still there.
   bool remove = false;
   if (!g) {
-    remove = studio::button("Eigene Lücke entfernen");
-  } else if (studio::button("Messwerte wiederherstellen")) {
+    remove = look::button("Eigene Lücke entfernen");
+  } else if (look::button("Messwerte wiederherstellen")) {
     restore_measured_cut(c, *g, in.recipe.transform.scale);
   }
   if (g) {
@@ -174,7 +174,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
            stuecke::kSecondary);
     }
   }
-  if (narrow && studio::button("Im Bild prüfen")) t.pane = 0;
+  if (narrow && look::button("Im Bild prüfen")) t.pane = 0;
   if (remove) remove_cut(shape, t);
 }
 
@@ -192,15 +192,15 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
     line("Die Lage folgt dem geprüften Scanbezug. Bei einem Wechsel den Abgleich erneut prüfen.",
          13,
          stuecke::kSecondary);
-    if (studio::button("Eigene Lage angeben")) tr.aligned = false;
+    if (look::button("Eigene Lage angeben")) tr.aligned = false;
   } else {
     line("Punkt am weißen Ring setzen. Der Raum bleibt im aktiven Geschoss.", 13, stuecke::kSecondary);
     stuecke::show_measure_row("Projekt X", tr.at.x, -100'000, 100'000, 1, " m");
     stuecke::show_measure_row("Projekt Y", tr.at.y, -100'000, 100'000, 1, " m");
     stuecke::show_measure_row("Drehung", tr.angle, -360, 360, 1, " °");
     stuecke::show_measure_row("Z-Versatz", tr.z, -1e9, 1e9, 1, " m");
-    if (studio::button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
-    if (!std::holds_alternative<Station>(in.bundle.frame) && studio::button("Scanbezug wiederherstellen"))
+    if (look::button("Boden auf Geschosshöhe")) floor_to_storey(tr, room, elevation);
+    if (!std::holds_alternative<Station>(in.bundle.frame) && look::button("Scanbezug wiederherstellen"))
       restore_scan_placement(in.recipe, in.bundle, in.state.document);
   }
   const double offset = height_offset_mm(room, tr, elevation);
@@ -212,15 +212,15 @@ void position_page(ToolState& t, const AsBuiltToolInput& in, double elevation) {
   char name[kNameLimit * 4 + 1] = {};
   std::snprintf(name, sizeof name, "%s", choice.name.c_str());
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  if (studio::input_text("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit)
+  if (look::input_text("##Bereichsname", name, sizeof name) && utf8_length(name) <= kNameLimit)
     choice.name = name;
   mm_row("Lichte Höhe", choice.height, 300, 100'000);
   const bool all_drawn =
       std::all_of(choice.walls.begin(), choice.walls.end(), [](const Shape& s) { return s.create; });
   if (room.closed && all_drawn) {
-    studio::checkbox("Bodenplatte", &choice.slab);
+    look::checkbox("Bodenplatte", &choice.slab);
     if (choice.slab) mm_row("Stärke Boden", choice.lower, 20, 3000);
-    studio::checkbox("Deckenplatte", &choice.ceiling);
+    look::checkbox("Deckenplatte", &choice.ceiling);
     if (choice.ceiling) mm_row("Stärke Decke", choice.upper, 20, 3000);
     if (!room.base || !room.ceiling)
       line("Flächenbeleg für Boden oder Decke fehlt. Höhe manuell prüfen.",

@@ -37,7 +37,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
       "Anschluss.",
       stuecke::kSecondary);
   if (stuecke::plain_choice_button("Foto wählen …", 172)) start_photo_pick(r, host.open_photo, host.repaint);
-  if (studio::button("Fensterbeispiel")) open_example_in_review(r);
+  if (look::button("Fensterbeispiel")) open_example_in_review(r);
   if (r.stored) {
     stuecke::spaced_separator(6);
     stuecke::heading("Bisherige Entscheidung", 14);
@@ -52,7 +52,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
     const auto& f = r.frame.rect;
     text("Auswahl    " + px(f[2], f[3]) + " ab " + std::to_string(f[0]) + ", " + std::to_string(f[1]),
          stuecke::kAccent);
-    if (studio::button("Rahmen entfernen")) {
+    if (look::button("Rahmen entfernen")) {
       r.frame.valid = false;
       r.error.clear();
       r.status.clear();
@@ -70,15 +70,15 @@ void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const I
   if (c.proof.sample) text("Synthetisches Fensterbeispiel", stuecke::kAccent);
   text(edge_summary_text(c.edges), stuecke::kInk);
   stuecke::spaced_separator(6);
-  if (studio::button("Kanten auswerten")) judge_gap_by_edges(r);
+  if (look::button("Kanten auswerten")) judge_gap_by_edges(r);
   text("Form und Brüstung direkt auf diesem PC prüfen.", stuecke::kSecondary);
   ImGui::BeginDisabled(!lokal::read_local_model_port());
-  if (studio::button("Lokale KI beauftragen"))
+  if (look::button("Lokale KI beauftragen"))
     start_local_classification(r, s.session.local_model, host.repaint);
   ImGui::EndDisabled();
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", stuecke::kSecondary);
   stuecke::spaced_separator(6);
-  if (studio::button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
+  if (look::button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
   text(
       "Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
       "verbrauchen.",
@@ -138,17 +138,17 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
     case 0:
       if (!r.photo) return false;
       if (narrow && r.form_pane) {
-        if (studio::semi_choice_button(171, "Im Foto wählen", true).clicked) r.form_pane = false;
+        if (look::semi_choice_button(171, "Im Foto wählen", true).clicked) r.form_pane = false;
       } else if (crop_check_button(r.frame.valid).clicked) {
         start_crop_job(r, host.repaint);
       }
       return false;
     case 1:
-      if (photo_pane && studio::semi_choice_button(175, "Prüfart wählen", true).clicked) r.form_pane = true;
+      if (photo_pane && look::semi_choice_button(175, "Prüfart wählen", true).clicked) r.form_pane = true;
       return false;
     case 2:
       if (photo_pane) {
-        if (studio::button("Auftrag prüfen")) r.form_pane = true;
+        if (look::button("Auftrag prüfen")) r.form_pane = true;
       } else if (send_button(r.released).clicked) {
         if (auto refused = send_released_request(r, s, d, host.account, host.repaint, host.send_account)) {
           r.prepared_request.reset();
@@ -160,10 +160,10 @@ bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::Edito
       return false;
     case 3:
       if (photo_pane) {
-        if (studio::button("Vorschlag prüfen")) r.form_pane = true;
+        if (look::button("Vorschlag prüfen")) r.form_pane = true;
         return false;
       }
-      if (studio::semi_choice_button(166, "In den Entwurf", true).clicked) {
+      if (look::semi_choice_button(166, "In den Entwurf", true).clicked) {
         if (auto refused = adopt_image_proposal(r, d, s)) {
           r.error = *refused;
           return false;
@@ -191,7 +191,7 @@ void message_line(GapReview& r) {
            stuecke::kSecondary);
       break;
     case 2:
-      studio::checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
+      look::checkbox("Dieses Bild, die gezeigten Maße und die Anweisung einmalig freigeben.", &r.released);
       break;
     default:
       if (r.proposal) text(review_outcome_text(r), stuecke::kAccent);
@@ -237,10 +237,10 @@ std::optional<std::string> adopt_image_proposal(GapReview& r, Derivation& d, con
 }
 
 void show_pane_tabs(bool& form_pane) {
-  if (studio::selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
+  if (look::selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0)))
     form_pane = true;
   ImGui::SameLine();
-  if (studio::selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
+  if (look::selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0)))
     form_pane = false;
 }
 
@@ -291,16 +291,16 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, ap
   message_line(r);
   if (narrow && !show_photo) {
     // The photo pane's back buttons, for the form shown alone.
-    if (studio::button("Zur Wand")) {
+    if (look::button("Zur Wand")) {
       press_back_to_wall(r, back_to_wall);
       return true;
     }
     if (busy(r)) {
       ImGui::SameLine();
-      if (studio::button("Abbrechen")) stop_gap_review(r);
+      if (look::button("Abbrechen")) stop_gap_review(r);
     } else if (auto label = review_step_button(r.step)) {
       ImGui::SameLine();
-      if (studio::button(label->c_str())) press_review_step_button(r);
+      if (look::button(label->c_str())) press_review_step_button(r);
     }
     ImGui::SameLine();
   }

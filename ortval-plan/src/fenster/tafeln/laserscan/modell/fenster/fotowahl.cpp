@@ -42,11 +42,11 @@ void PhotoChooser::drive(app::FileChooser& chooser) {
   if (!shared_->shown) {
     if (chooser.open) return;  // another dialog's question is on show
     const PhotoDialogRequest& r = *shared_->request;
-    studio::ask_for_file(chooser, kPhotoChooserTag, r.title, {app::ChooserFilter{r.filter, r.extensions}});
+    dateiwahl::ask_for_file(chooser, kPhotoChooserTag, r.title, {app::ChooserFilter{r.filter, r.extensions}});
     shared_->shown = true;
     return;
   }
-  if (auto path = studio::take_picked_file(chooser, kPhotoChooserTag))
+  if (auto path = dateiwahl::take_picked_file(chooser, kPhotoChooserTag))
     shared_->answer = std::move(path);
   else if (!chooser.open || chooser.tag != kPhotoChooserTag)
     shared_->answer = std::optional<std::string>();  // cancelled, or another dialog took the chooser

@@ -50,7 +50,7 @@ void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHo
 }
 
 void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
-  if (studio::semi_choice_button(127, "Korrigieren", false).clicked) {
+  if (look::semi_choice_button(127, "Korrigieren", false).clicked) {
     correct_preview(w);
     return;
   }
@@ -63,7 +63,7 @@ void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState
   pieces::coloured_text(asbuilt_item_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
   show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);
-  studio::checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
+  look::checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
   pieces::spaced_separator(6);
   if (!w.notice.empty())
     show_notice_copy(w.notice, pieces::kWarning);
@@ -175,7 +175,7 @@ AsBuiltAction empty_page(AsBuiltWindow& w) {
       "Aufrechte, benachbarte Wände wählen. Einzelne Flächen und verdeckte Bereiche bleiben als Befund "
       "erhalten.",
       12);
-  if (studio::semi_choice_button(163, "Zu den Flächen", false).clicked) return {1, 0};
+  if (look::semi_choice_button(163, "Zu den Flächen", false).clicked) return {1, 0};
   return {};
 }
 

@@ -223,7 +223,7 @@ Result<std::uint32_t> adopt_asbuilt_preview(const Derivation& d, app::EditorStat
   if (auto ok = store_evidence_original(recording, nullptr); !ok) return std::unexpected(ok.error());
   if (auto ok = commit_scan_adoption(derivation_workspace(d), state, std::move(preview)); !ok)
     return std::unexpected(ok.error());
-  studio::select_plan_element(state, selected);
+  auswahl::select_plan_element(state, selected);
   return selected;
 }
 

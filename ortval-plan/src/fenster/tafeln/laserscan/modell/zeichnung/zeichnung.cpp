@@ -22,13 +22,13 @@ namespace {
 namespace bestand = duzurazoruz::bestand;
 using V2 = std::array<double, 2>;
 
-constexpr ImU32 background = studio::col32(studio::dark_ink), grid = studio::col32(studio::model_grid),
-                floor_points = studio::col32(studio::model_floor_points),
-                band_idle = studio::col32(studio::model_band_idle), band = studio::col32(studio::model_band),
-                band_selected = studio::col32(studio::model_band_selected),
-                amber = studio::col32(studio::model_amber), cyan = studio::col32(studio::light_teal),
-                grey_blue = studio::col32(studio::model_grey_blue),
-                salmon = studio::col32(studio::model_salmon), white = studio::col32(studio::white);
+constexpr ImU32 background = look::col32(look::dark_ink), grid = look::col32(look::model_grid),
+                floor_points = look::col32(look::model_floor_points),
+                band_idle = look::col32(look::model_band_idle), band = look::col32(look::model_band),
+                band_selected = look::col32(look::model_band_selected),
+                amber = look::col32(look::model_amber), cyan = look::col32(look::light_teal),
+                grey_blue = look::col32(look::model_grey_blue), salmon = look::col32(look::model_salmon),
+                white = look::col32(look::white);
 
 ImVec2 im(const std::array<float, 2>& p) {
   return ImVec2(p[0], p[1]);

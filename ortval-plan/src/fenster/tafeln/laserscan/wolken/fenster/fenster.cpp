@@ -29,8 +29,8 @@
 namespace ortval::laserscan {
 namespace {
 
-const ImVec4 grey_blue = studio::vec4(studio::muted);
-constexpr ImU32 teal = studio::col32(studio::teal), ink = studio::col32(studio::text_navy);
+const ImVec4 grey_blue = look::vec4(look::muted);
+constexpr ImU32 teal = look::col32(look::teal), ink = look::col32(look::text_navy);
 
 CloudUi window_ui() {
   CloudUi ui;
@@ -45,7 +45,7 @@ ImU32 point_colour(const ScanPoint& p, const CloudBounds& b) {
   // Height tint from teal (low) to orange (high).
   const double span = std::max(b.max[2] - b.min[2], 0.01);
   const double t = std::clamp((p.z - b.min[2]) / span, 0.0, 1.0);
-  const studio::Rgb low = studio::teal, high = studio::scan_orange;
+  const look::Rgb low = look::teal, high = look::scan_orange;
   return IM_COL32(int(low.r + t * (high.r - low.r)),
                   int(low.g + t * (high.g - low.g)),
                   int(low.b + t * (high.b - low.b)),
@@ -59,15 +59,15 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
   ImGui::BeginChild("keine_wolke", ImVec2(b.x - a.x, b.y - a.y), true);
   ImGui::Dummy(ImVec2(0, std::max(std::round(((max.y - min.y) * 0.32f - 18) * 32) / 32, 0.0f)));
   if (!w.job) {
-    stuecke::coloured_text("Keine Punktwolke verfügbar", 16, studio::text_navy);
-    if (w.message) stuecke::coloured_text(*w.message, 12, studio::warning_red);
+    stuecke::coloured_text("Keine Punktwolke verfügbar", 16, look::text_navy);
+    if (w.message) stuecke::coloured_text(*w.message, 12, look::warning_red);
   } else {
     stuecke::spinner(7);
     ImGui::SameLine();
-    stuecke::coloured_text("Punkte einlesen und Kacheln prüfen", 16, studio::text_navy);
+    stuecke::coloured_text("Punkte einlesen und Kacheln prüfen", 16, look::text_navy);
     const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
-    if (studio::button("Stoppen")) w.job->cancel->cancel();
+    if (look::button("Stoppen")) w.job->cancel->cancel();
   }
   ImGui::EndChild();
 }
@@ -82,7 +82,7 @@ ImVec2 label_size(const std::string& text, float size) {
 }
 
 void add_label(ImDrawList* draw, const ImVec2& at, float size, const std::string& text) {
-  draw->AddText(ImGui::GetFont(), size, at, studio::col32(studio::white), text.c_str());
+  draw->AddText(ImGui::GetFont(), size, at, look::col32(look::white), text.c_str());
 }
 
 ImVec2 at_screen(const CloudProjection& p, const std::array<double, 3>& q) {
@@ -98,7 +98,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
       const ScanPoint& m = panel.marked[k];
       const ImVec2 c = at_screen(projection, {m.x, m.y, m.z});
       draw->AddCircleFilled(c, 8, teal);
-      draw->AddCircle(c, 8, studio::col32(studio::white), 0, 1.5f);
+      draw->AddCircle(c, 8, look::col32(look::white), 0, 1.5f);
       const std::string number = std::to_string(k + 1);
       const ImVec2 t = label_size(number, 12);
       add_label(draw, ImVec2(c.x - t.x / 2, c.y - t.y / 2), 12, number);
@@ -109,8 +109,8 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
   const ScanFinding& f = *panel.finding;
   const auto& field = f.planes[*panel.field];
   const bool stale = plane_overlay_stale(panel);
-  const ImU32 border = stale ? studio::col32(studio::muted) : teal;
-  const ImU32 fill = stale ? studio::col32(studio::cloud_stale, 63) : studio::col32(studio::cloud_fresh, 122);
+  const ImU32 border = stale ? look::col32(look::muted) : teal;
+  const ImU32 fill = stale ? look::col32(look::cloud_stale, 63) : look::col32(look::cloud_fresh, 122);
   const FieldOverlay overlay = measuring_field_overlay(field, projection, rect);
   for (const auto& q : overlay.quads)
     draw->AddQuadFilled(ImVec2(q[0][0], q[0][1]),
@@ -121,7 +121,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
   for (const auto& s : overlay.segments)
     draw->AddLine(ImVec2(s[0][0], s[0][1]), ImVec2(s[1][0], s[1][1]), border, 1.6f);
   if (stale) return;
-  constexpr ImU32 orange = studio::col32(studio::cloud_orange);
+  constexpr ImU32 orange = look::col32(look::cloud_orange);
   const std::uint64_t field_number = *panel.field + 1;
   for (const auto& corner : f.corners) {
     bool excluded = false, on_field = false;
@@ -134,7 +134,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     const double gap = corner.vertical_gap[face];
     const ImVec2 p = at_screen(projection, corner.point);
     auto marker = [&] {
-      draw->AddCircleFilled(p, 4.4f, studio::col32(studio::white));
+      draw->AddCircleFilled(p, 4.4f, look::col32(look::white));
       draw->AddCircleFilled(p, 2.7f, orange);
     };
     if (gap <= field.tolerance) {
@@ -152,10 +152,8 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
                 hi_y = rect.max_y - 10 - t.y;
     if (hi_x >= lo_x && hi_y >= lo_y) {  // no room for the label in a tiny view: it is left out
       const float x = std::clamp(p.x + 12, lo_x, hi_x), y = std::clamp(p.y + 8, lo_y, hi_y);
-      draw->AddRectFilled(ImVec2(x - 6, y - 3),
-                          ImVec2(x + t.x + 6, y + t.y + 3),
-                          studio::col32(studio::cloud_label_brown),
-                          3);
+      draw->AddRectFilled(
+          ImVec2(x - 6, y - 3), ImVec2(x + t.x + 6, y + t.y + 3), look::col32(look::cloud_label_brown), 3);
       add_label(draw, ImVec2(x, y), 12, label);
     }
     marker();
@@ -165,7 +163,7 @@ void paint_measuring_planes(const PlanePanelState& panel, ImDrawList* draw, cons
     auto edge = duzurazoruz::flaechen::cut_edge_of_planes(field, f.planes[k]);
     if (!edge) continue;
     const ImVec2 a = at_screen(projection, edge->start), b = at_screen(projection, edge->end);
-    draw->AddLine(a, b, studio::col32(studio::white), 3.8f);
+    draw->AddLine(a, b, look::col32(look::white), 3.8f);
     draw->AddLine(a, b, orange, 2.2f);
     if (duzurazoruz::flaechen::tilt_from_vertical_deg(field) > 60 &&
         duzurazoruz::flaechen::tilt_from_vertical_deg(f.planes[k]) > 60) {
@@ -297,10 +295,10 @@ void tolerance_field(PlanePanelState& panel) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s", panel.tolerance_text->c_str());
     const bool enter =
-        studio::input_text("##toleranz_text",
-                           buffer,
-                           sizeof buffer,
-                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        look::input_text("##toleranz_text",
+                         buffer,
+                         sizeof buffer,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
     *panel.tolerance_text = buffer;
     if (enter || ImGui::IsItemDeactivated()) {
       if (auto v = grundlage::text::parse_decimal_text(*panel.tolerance_text))
@@ -310,14 +308,14 @@ void tolerance_field(PlanePanelState& panel) {
   } else {
     // A format without a conversion shows as it stands: the figure with its comma.
     const std::string figure = grundlage::text::decimal_comma(panel.tolerance_mm, 2) + " mm";
-    studio::drag_scalar("##toleranz",
-                        ImGuiDataType_Double,
-                        &panel.tolerance_mm,
-                        0.25f,
-                        &lo,
-                        &hi,
-                        figure.c_str(),
-                        ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
+    look::drag_scalar("##toleranz",
+                      ImGuiDataType_Double,
+                      &panel.tolerance_mm,
+                      0.25f,
+                      &lo,
+                      &hi,
+                      figure.c_str(),
+                      ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     if (ImGui::IsItemHovered() &&
         (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ||
          (ImGui::GetIO().KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
@@ -345,9 +343,9 @@ std::string format_metre_text(double metres) {
 void show_plane_search_running(PlanePanelState& panel) {
   stuecke::spinner(7);
   ImGui::SameLine();
-  studio::show_rich_text(studio::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
+  look::show_rich_text(look::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
   ImGui::SameLine();
-  if (studio::button("Stoppen") && panel.job) panel.job->cancel->cancel();
+  if (look::button("Stoppen") && panel.job) panel.job->cancel->cancel();
 }
 
 void show_plane_panel_head(CloudWindowState& w) {
@@ -362,7 +360,7 @@ void show_plane_controls(CloudWindowState& w) {
   for (const bool three : {false, true}) {
     const char* text = three ? "Drei Punkte" : "Automatisch";
     if (three) ImGui::SameLine();
-    if (studio::selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) &&
+    if (look::selectable(text, panel.three_points == three, 0, ImGui::CalcTextSize(text)) &&
         panel.three_points != three) {
       panel.three_points = three;
       panel.marked.clear();
@@ -372,7 +370,7 @@ void show_plane_controls(CloudWindowState& w) {
   ImGui::SameLine();
   tolerance_field(panel);
   ImGui::SameLine();
-  studio::checkbox("Ausschnitt", &panel.cutout);
+  look::checkbox("Ausschnitt", &panel.cutout);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Messpunkte im Bildausschnitt einschließlich der dahinterliegenden Flächen. Ohne Haken die Übersicht "
@@ -382,13 +380,13 @@ void show_plane_controls(CloudWindowState& w) {
   const bool ready = !panel.three_points || panel.marked.size() == 3;
   if (!ready) ImGui::BeginDisabled();
   const bool start =
-      studio::semi_choice_button(
+      look::semi_choice_button(
           panel.three_points ? 148 : 135, panel.three_points ? "Ebene bestimmen" : "Flächen suchen", true)
           .clicked;
   if (!ready) ImGui::EndDisabled();
   if (panel.three_points && !panel.marked.empty()) {
     ImGui::SameLine();
-    if (studio::button("Letzten lösen")) panel.marked.pop_back();
+    if (look::button("Letzten lösen")) panel.marked.pop_back();
   }
   if (start && ready && w.last_rect) start_cloud_plane_search(w);
 }
@@ -420,7 +418,7 @@ void measuring_plane_list(PlanePanelState& panel) {
                         std::to_string(f.planes[k].rows.size()) + " Punkte";
     if (panel.excluded.count(k)) entry += " · verworfen";
     ImGui::PushID(static_cast<int>(k));
-    if (studio::selectable(entry.c_str(), panel.field == k)) panel.field = k;
+    if (look::selectable(entry.c_str(), panel.field == k)) panel.field = k;
     ImGui::PopID();
   }
 }
@@ -431,43 +429,43 @@ void show_measuring_field_row(PlanePanelState& panel, float width) {
   const auto& plane = panel.finding->planes[field];
   ImGui::SetNextItemWidth(146);
   const std::string shown = std::to_string(field + 1) + " · " + plane_orientation_label(plane);
-  if (studio::begin_combo("##Messflächen", shown.c_str())) {
+  if (look::begin_combo("##Messflächen", shown.c_str())) {
     measuring_plane_list(panel);
     ImGui::EndCombo();
   }
   ImGui::SameLine();
   const bool excluded = panel.excluded.count(field) != 0;
-  if (studio::button(excluded ? "Einbeziehen" : "Verwerfen")) {
+  if (look::button(excluded ? "Einbeziehen" : "Verwerfen")) {
     if (excluded)
       panel.excluded.erase(field);
     else
       panel.excluded.insert(field);
   }
   ImGui::SameLine();
-  studio::RichText heading =
-      studio::semibold_ink_text("Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " +
-                                    format_metre_text(plane.max[1] - plane.min[1]) + " m",
-                                14);
-  heading.colour = panel.excluded.count(field) ? studio::muted : studio::teal;
-  studio::show_rich_text(heading);
+  look::RichText heading =
+      look::semibold_ink_text("Messfeld " + format_metre_text(plane.max[0] - plane.min[0]) + " × " +
+                                  format_metre_text(plane.max[1] - plane.min[1]) + " m",
+                              14);
+  heading.colour = panel.excluded.count(field) ? look::muted : look::teal;
+  look::show_rich_text(heading);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip(
         "Ausdehnung entlang der Ebenenachsen. Lücken sind möglich. Eine gemessene Raumhöhe braucht eigene "
         "Bezugspunkte oben und unten.");
   ImGui::SameLine();
   stuecke::coloured_text(
-      format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)), 14, studio::muted);
+      format_degree_text(duzurazoruz::flaechen::tilt_from_vertical_deg(plane)), 14, look::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Neigung der Ebene gegenüber der Horizontalen");
   if (width > 850) {
     ImGui::SameLine();
-    stuecke::coloured_text(std::to_string(plane.rows.size()) + " Messpunkte", 13, studio::muted);
+    stuecke::coloured_text(std::to_string(plane.rows.size()) + " Messpunkte", 13, look::muted);
   }
 }
 
 namespace {
 
 void plane_hint(std::string_view text) {
-  stuecke::coloured_text(text, 13, studio::muted);
+  stuecke::coloured_text(text, 13, look::muted);
 }
 
 }  // namespace
@@ -475,17 +473,17 @@ void plane_hint(std::string_view text) {
 void show_plane_list(CloudWindowState& w, float width) {
   PlanePanelState& panel = w.planes;
   if (panel.three_points) {
-    studio::show_rich_text(studio::semibold_ink_text(
-        std::to_string(panel.marked.size()) +
-            " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen",
-        14));
+    look::show_rich_text(
+        look::semibold_ink_text(std::to_string(panel.marked.size()) +
+                                    " von 3 Punkten · dieselbe Oberfläche an drei getrennten Stellen wählen",
+                                14));
     plane_hint(
         "Eine Markierung erneut anklicken, um sie zu lösen. Aus den Nachbarpunkten wird die Ebene "
         "verfeinert.");
     return;
   }
   if (!panel.finding) {
-    studio::show_rich_text(studio::semibold_ink_text("Flächen im Bestand erkennen", 15));
+    look::show_rich_text(look::semibold_ink_text("Flächen im Bestand erkennen", 15));
     plane_hint(
         "Suche zusammenhängende Ebenen oder wähle drei Punkte auf einer Fläche. Ausschnitt "
         "berücksichtigt auch verdeckte Messpunkte.");
@@ -557,7 +555,7 @@ std::string plane_mode_status(const CloudWindowState& w, bool& error) {
 void show_plane_mode_status(CloudWindowState& w) {
   bool error = false;
   const std::string status = plane_mode_status(w, error);
-  stuecke::coloured_text(status, 13, error ? studio::warning_red : studio::muted);
+  stuecke::coloured_text(status, 13, error ? look::warning_red : look::muted);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.c_str());
   finding_actions_row(w);
 }
@@ -603,7 +601,7 @@ namespace {
 // A disabled choice button still reports a keyboard activation; the enabled flag decides.
 bool gated_choice_button(float width, const char* text, bool selected, bool enabled) {
   if (!enabled) ImGui::BeginDisabled();
-  const bool clicked = studio::semi_choice_button(width, text, selected).clicked;
+  const bool clicked = look::semi_choice_button(width, text, selected).clicked;
   if (!enabled) ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -619,14 +617,14 @@ bool scan_finding_room_button(bool enabled) {
 
 void finding_actions_row(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
-  if (studio::semi_choice_button(114, "Zur Messung", false).clicked) {
+  if (look::semi_choice_button(114, "Zur Messung", false).clicked) {
     if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
     panel.plane_mode = false;
     return;
   }
   if (panel.finding || panel.pending) {
     ImGui::SameLine();
-    if (studio::button("Zurücksetzen")) {
+    if (look::button("Zurücksetzen")) {
       if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
       panel.finding.reset();
       panel.field.reset();
@@ -678,7 +676,7 @@ void export_measuring_points(CloudWindowState& w, const std::string& parent) {
 }
 
 void export_measuring_points_button(CloudWindowState& w) {
-  if (studio::button("CSV …")) w.folder_wanted = FolderUse::measuring_points;
+  if (look::button("CSV …")) w.folder_wanted = FolderUse::measuring_points;
 }
 
 void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& folder) {
@@ -694,10 +692,10 @@ void show_cloud_distance(CloudWindowState& w) {
 }
 
 bool cloud_window_actions(CloudWindowState& w) {
-  const bool close = studio::semi_choice_button(157, "Zum Scanvergleich", false).clicked;
+  const bool close = look::semi_choice_button(157, "Zum Scanvergleich", false).clicked;
   if (w.view && !w.view->stream->error) {
     ImGui::SameLine();
-    if (studio::semi_choice_button(106, "Flächen", true).clicked) {
+    if (look::semi_choice_button(106, "Flächen", true).clicked) {
       w.planes.plane_mode = true;
       if (w.planes.tolerance_mm <= 0) w.planes.tolerance_mm = 8;
       w.measuring.a.reset();
@@ -708,7 +706,7 @@ bool cloud_window_actions(CloudWindowState& w) {
   }
   if (w.message && w.message_is_error && !w.job) {
     ImGui::SameLine();
-    if (studio::semi_choice_button(137, "Neu aufbauen", true).clicked) {
+    if (look::semi_choice_button(137, "Neu aufbauen", true).clicked) {
       if (w.planes.job) w.planes.job->cancel->cancel();
       w.view.reset();  // the old tile file closes before the rebuild replaces it
       std::unique_ptr<CloudWindowState> fresh = open_scan_cloud_window(w.origin, w.scan, w.work_folder, true);
@@ -729,7 +727,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   const bool clicked = ImGui::IsItemDeactivated() && ImGui::GetIO().MouseDragMaxDistanceSqr[0] < 9 &&
                        !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(min, max, studio::col32(studio::cloud_canvas), 4);
+  draw->AddRectFilled(min, max, look::col32(look::cloud_canvas), 4);
   const ImVec2 after = ImGui::GetCursorScreenPos();
   w.last_rect = ScreenRect{min.x, min.y, max.x, max.y};
   if (!w.view) {
@@ -833,7 +831,7 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
   draw->AddRectFilled(
       ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
-  draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), studio::col32(studio::white), info.c_str());
+  draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), look::col32(look::white), info.c_str());
 
   if (s.error) {
     w.message = *s.error;
@@ -862,19 +860,19 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     return ImVec2(x, y);
   };
   if (w.measuring.a && w.measuring.b && !w.planes.plane_mode) {
-    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), studio::col32(studio::white), 4.5f);
+    draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), look::col32(look::white), 4.5f);
     draw->AddLine(screen(*w.measuring.a), screen(*w.measuring.b), teal, 2);
   }
   for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
     if (!*point || w.planes.plane_mode) continue;
     const ImVec2 c = screen(**point);
     if (c.x < min.x - 12 || c.x > max.x + 12 || c.y < min.y - 12 || c.y > max.y + 12) continue;
-    draw->AddCircleFilled(c, 6, studio::col32(studio::white));
+    draw->AddCircleFilled(c, 6, look::col32(look::white));
     draw->AddCircleFilled(c, 3.8f, teal);
     const ImVec2 tag(c.x + (letter[0] == 'A' ? -14.0f : 14.0f), c.y - 14);
     draw->AddCircleFilled(tag, 10, ink);
     const ImVec2 t = font->CalcTextSizeA(13, FLT_MAX, 0, letter);
-    draw->AddText(font, 13, ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), studio::col32(studio::white), letter);
+    draw->AddText(font, 13, ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), look::col32(look::white), letter);
   }
   draw->PopClipRect();
   ImGui::SetCursorScreenPos(after);
@@ -978,17 +976,17 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     show_cloud_points(w, width);
   else if (w.view)
     stuecke::coloured_text(
-        "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen", 13, studio::muted);
+        "Ziehen zum Drehen · Umschalt und Ziehen zum Verschieben · Mausrad zum Zoomen", 13, look::muted);
   stuecke::spaced_separator(6);
   if (w.message) {
-    stuecke::coloured_text(*w.message, 13, w.message_is_error ? studio::warning_red : studio::muted);
+    stuecke::coloured_text(*w.message, 13, w.message_is_error ? look::warning_red : look::muted);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", w.message->c_str());
   } else if (w.view) {
     const bool gpu = gpu::load_shared_gpu_state(ImGui::GetCurrentContext()).has_value();
     stuecke::coloured_text(std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " +
                                format_thousands(w.view->points) + " Messpunkte · lokale Scankoordinaten",
                            13,
-                           studio::muted);
+                           look::muted);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip(
           "%s · %zu Kacheln · %s MiB\nSHA-256 · %s",

@@ -273,10 +273,10 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   }
   show_section_heading("Bauteil");
   eingabezeilen::limited_text_field("##koerpername", "Name", body.name, 80, width - 6);
-  if (studio::radio_button("Freier Körper", body.purpose == profil::Purpose::custom))
+  if (look::radio_button("Freier Körper", body.purpose == profil::Purpose::custom))
     body.purpose = profil::Purpose::custom;
   ImGui::SameLine();
-  if (studio::radio_button("Geschossdecke", body.purpose == profil::Purpose::floor))
+  if (look::radio_button("Geschossdecke", body.purpose == profil::Purpose::floor))
     body.purpose = profil::Purpose::floor;
   if (e.body_key && body_used_by_link(s.document.model.cuts, *e.body_key))
     show_muted_note(
@@ -299,7 +299,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   static constexpr const char* kinds[] = {"Extrusion", "Drehung", "Führung"};
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::radio_button(kinds[k], kind == k)) set_profile_body_kind(e, k);
+    if (look::radio_button(kinds[k], kind == k)) set_profile_body_kind(e, k);
   }
   for (const MeasureRow& row : measure_rows(body_kind(body.form))) show_measure_row(e.inputs, row, width);
   if (!(e.inputs == before)) {
@@ -326,7 +326,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   static constexpr const char* chords[] = {"10 mm", "2 mm", "0,2 mm"};
   for (std::size_t q = 0; q < 3; ++q) {
     if (q) ImGui::SameLine();
-    if (studio::radio_button(chords[q], e.quality == q)) e.quality = q;
+    if (look::radio_button(chords[q], e.quality == q)) e.quality = q;
   }
   show_muted_note(
       "Sehnenabweichung der Vorschau und der OBJ-Datei. Mengen und Schnitte folgen der Profilzeichnung.");
@@ -461,7 +461,7 @@ void show_body_window_header(ProfileBodyEditor& e, const app::EditorState& s, bo
       if (const auto it = s.document.model.solids.find(*e.body_key); it != s.document.model.solids.end())
         current = it->second.name;
     ImGui::SetNextItemWidth(e.narrow ? std::clamp(width - 346, 112.0f, 225.0f) : 223.0f);
-    if (studio::begin_combo("##Profilkörper · Bestand", current.c_str())) {
+    if (look::begin_combo("##Profilkörper · Bestand", current.c_str())) {
       // A body whose sketch no longer resolves cannot be opened, so the list leaves it out.
       std::vector<rahmen::KeyedName> bodies;
       for (const auto& [key, body] : s.document.model.solids)
@@ -498,9 +498,9 @@ void show_body_step_switch(ProfileBodyEditor& e, const app::EditorState& s, bool
 void show_profile_body_view(ProfileBodyEditor& e, const app::EditorState& s, float width) {
   const bool compare = e.proposal || (e.change && e.change->before && e.change->after);
   if (compare) {
-    if (studio::radio_button("Bisher", e.show_before)) e.show_before = true, e.page_shown = false;
+    if (look::radio_button("Bisher", e.show_before)) e.show_before = true, e.page_shown = false;
     ImGui::SameLine();
-    if (studio::radio_button("Vorschlag", !e.show_before)) e.show_before = false, e.page_shown = false;
+    if (look::radio_button("Vorschlag", !e.show_before)) e.show_before = false, e.page_shown = false;
     ImGui::SameLine();
     sized_text("Ansicht automatisch eingepasst", 12.5f, kGreyU);
     tooltip("Die Kamera passt die Darstellung an die jeweilige Größe an.");

@@ -17,7 +17,7 @@ bool stored_profile_rows(const std::map<std::string, profil::Drawing>& sketches,
   for (const auto& [key, d] : sketches) {
     if (drawing_is_closed(d) != (wanted == DrawingKind::Closed)) continue;
     ImGui::PushID(key.c_str());
-    if (studio::selectable(d.title.c_str(), current == key) && current != key) {
+    if (look::selectable(d.title.c_str(), current == key) && current != key) {
       current = key;
       changed = true;
     }

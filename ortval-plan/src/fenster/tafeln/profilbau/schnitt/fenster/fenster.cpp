@@ -286,7 +286,7 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   const char* modes[] = {"3D", "Grundriss", "Schnitt"};
   for (std::uint8_t k = 0; k <= 2; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::selectable(modes[k], p.mode == k, 0, ImGui::CalcTextSize(modes[k])) && p.mode != k) {
+    if (look::selectable(modes[k], p.mode == k, 0, ImGui::CalcTextSize(modes[k])) && p.mode != k) {
       p.mode = k;
       reset_cut_camera(p);
       p.dragging = false;
@@ -299,12 +299,12 @@ void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   }
   if (width > 508 && p.mode == 0) {
     ImGui::SameLine();
-    studio::checkbox("Werkzeugspur", &p.tool_trace);
+    look::checkbox("Werkzeugspur", &p.tool_trace);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Kontur in der eingestellten Schnitthöhe einblenden");
   }
   if (width > 492 && p.mode == 1 && may_move_tool) {
     ImGui::SameLine();
-    if (studio::selectable("Werkzeug ziehen", p.dragging, 0, ImGui::CalcTextSize("Werkzeug ziehen"))) {
+    if (look::selectable("Werkzeug ziehen", p.dragging, 0, ImGui::CalcTextSize("Werkzeug ziehen"))) {
       p.dragging = !p.dragging;
       p.display = 1;
     }
@@ -318,7 +318,7 @@ bool show_link_cut_content_bar(LinkPreview& p, const LinkResult* result, float w
   const char* contents[] = {"Ausgangsform", "Ergebnis", "Werkzeug"};
   for (std::uint8_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (studio::selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) &&
+    if (look::selectable(contents[k], p.display == k, 0, ImGui::CalcTextSize(contents[k])) &&
         p.display != k) {
       p.display = k;
       p.dragging = false;
@@ -367,7 +367,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const TargetResult& target = result->targets[p.selected_target];
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
-  if (studio::begin_combo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
+  if (look::begin_combo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
     if (stuecke::section_position_entries(section_position_list(*result), p.selected_target)) {
       p.cut_fraction = 0.5;
       p.shown_edge.reset();
@@ -388,11 +388,11 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   }
   float mm = static_cast<float>((zmin + p.cut_fraction * (zmax - zmin)) * 1000);
   ImGui::SetNextItemWidth(std::clamp(width - combo - (width > 601 ? 272.0f : 219.0f), 56.0f, 395.0f));
-  if (studio::slider_float("##Schnitthoehe",
-                           &mm,
-                           static_cast<float>(zmin * 1000),
-                           static_cast<float>(zmax * 1000),
-                           "%.0f mm") &&
+  if (look::slider_float("##Schnitthoehe",
+                         &mm,
+                         static_cast<float>(zmin * 1000),
+                         static_cast<float>(zmax * 1000),
+                         "%.0f mm") &&
       zmax > zmin)
     p.cut_fraction = std::clamp((mm / 1000 - zmin) / (zmax - zmin), 0.0, 1.0);
   if (width > 428) {
@@ -405,14 +405,14 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
 
 // The tool's marks over a plan section (its offset and reference point) or a vertical section (its axis
 // and the targets' heights).
-constexpr std::uint32_t kTargetFillU = studio::col32(studio::target_fill),
-                        kToolFillU = studio::col32(studio::tool_fill),
-                        kToolInkU = studio::col32(studio::dimension_brown),
-                        kToolOverU = studio::col32(studio::tool_fill, 69);
+constexpr std::uint32_t kTargetFillU = look::col32(look::target_fill),
+                        kToolFillU = look::col32(look::tool_fill),
+                        kToolInkU = look::col32(look::dimension_brown),
+                        kToolOverU = look::col32(look::tool_fill, 69);
 
 void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view,
                       std::uint8_t mode, bool dragging, ImVec2 max, float width) {
-  const std::uint32_t tool_ink = studio::col32(studio::dimension_brown);
+  const std::uint32_t tool_ink = look::col32(look::dimension_brown);
   const auto ends = plan::points_to_screen(*cut.marks, view);
   const ImVec2 a{ends[0].x, ends[0].y}, z{ends[1].x, ends[1].y};
   if (mode == 1) {
@@ -423,7 +423,7 @@ void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::P
     painter->AddLine({z.x - 7, z.y}, {z.x + 7, z.y}, tool_ink, 1.4f);
     painter->AddLine({z.x, z.y - 7}, {z.x, z.y + 7}, tool_ink, 1.4f);
     if (dragging) {
-      painter->AddCircleFilled(z, 11, studio::col32(studio::white));
+      painter->AddCircleFilled(z, 11, look::col32(look::white));
       painter->AddCircle(z, 11, tool_ink, 0, 1.6f);
     }
   } else {
@@ -570,8 +570,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   } else {
     p.drag.reset();
   }
-  painter->AddRectFilled(
-      origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), studio::col32(studio::white));
+  painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), look::col32(look::white));
   const ImVec2 corner{origin.x + width - 2, origin.y + canvas_h};
   greifen::draw_background_grid(painter, origin, corner);
   if (p.mode == 0) {
@@ -645,7 +644,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   if (width > 414) {
     const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";
     const ImVec2 size = ImGui::CalcTextSize(label);
-    painter->AddText(ImVec2(max.x - size.x, max.y - size.y), studio::col32(studio::dimension_brown), label);
+    painter->AddText(ImVec2(max.x - size.x, max.y - size.y), look::col32(look::dimension_brown), label);
   }
   if (max.y - min.y > 124 && p.scale > 0) greifen::draw_scale_bar(painter, origin, corner, p.scale);
 }
@@ -688,13 +687,13 @@ void show_link_examples(LinkEditorState& e, app::EditorState& s, const LinkWindo
     }
     if (!l.narrow) show_link_net_volume(e.preview.evaluation);
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
-    if (studio::selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
+    if (look::selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {
       e.show_previous = true;
       e.narrow_page = false;
       e.preview.display = 1;
     }
     ImGui::SameLine();
-    if (studio::selectable("Vorschlag", !e.show_previous, 0, ImGui::CalcTextSize("Vorschlag"))) {
+    if (look::selectable("Vorschlag", !e.show_previous, 0, ImGui::CalcTextSize("Vorschlag"))) {
       e.show_previous = false;
       e.narrow_page = false;
       e.preview.display = 1;
@@ -718,7 +717,7 @@ void show_header(LinkEditorState& e, app::EditorState& s, const LinkWindowLayout
                                : !e.added.bodies.empty()    ? "Beispiel · Decken"
                                                             : "Neue Verknüpfung";
     ImGui::SetNextItemWidth(std::clamp(l.width - 393, 115.0f, 276.0f));
-    if (studio::begin_combo("##Aufbau · Verknüpfungen", closed.c_str())) {
+    if (look::begin_combo("##Aufbau · Verknüpfungen", closed.c_str())) {
       show_link_chooser_list(e, s);
       ImGui::EndCombo();
     }
@@ -763,7 +762,7 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
         if (button(e.outside.job ? "Abbrechen" : "Nicht senden", true, 180)) step_back_body_link_window(e, s);
         if (e.narrow && !e.narrow_page) {
           ImGui::SameLine();
-          if (studio::small_button("Zur Freigabe")) e.narrow_page = true;
+          if (look::small_button("Zur Freigabe")) e.narrow_page = true;
         }
         break;
       }
@@ -797,9 +796,9 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
 
 void show_discard_draft_button(LinkEditorState& e, app::EditorState& s) {
   // Warning style: this button throws the unsaved work away.
-  ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(studio::warning_red));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, studio::vec4(studio::warning_red, 0.85f));
-  ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::white));
+  ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(look::warning_red));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look::vec4(look::warning_red, 0.85f));
+  ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::white));
   const bool discard = button("Entwurf verwerfen", true, 183);
   ImGui::PopStyleColor(3);
   if (discard && e.pending_action) {
@@ -827,7 +826,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
   bool step_back = false;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(screen);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, studio::col32(studio::dark_ink, 90));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, look::col32(look::dark_ink, 90));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   const bool backdrop_shown = ImGui::Begin("##verschneiden-hintergrund",

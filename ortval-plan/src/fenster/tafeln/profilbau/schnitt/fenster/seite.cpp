@@ -66,7 +66,7 @@ void show_operation_choice(profil::Link& link) {
   for (std::size_t i = 0; i < 3; ++i) {
     if (i) ImGui::SameLine();
     const std::string name = operation_name(ops[i]);
-    if (studio::selectable(name.c_str(), link.operation == ops[i], 0, ImGui::CalcTextSize(name.c_str())))
+    if (look::selectable(name.c_str(), link.operation == ops[i], 0, ImGui::CalcTextSize(name.c_str())))
       link.operation = ops[i];
   }
   ImGui::PopStyleVar();
@@ -82,7 +82,7 @@ void show_target_choice_list(const std::vector<BodyCandidate>& candidates, profi
       continue;
     bool ticked = std::find(link.targets.begin(), link.targets.end(), c.key) != link.targets.end();
     ImGui::PushID(c.key.c_str());
-    if (studio::checkbox(c.label.c_str(), &ticked)) {
+    if (look::checkbox(c.label.c_str(), &ticked)) {
       if (ticked)
         link.targets.push_back(c.key);
       else
@@ -119,10 +119,10 @@ std::optional<geometriekern::Segment> show_cut_edge_list(LinkPreview& p, const T
   show_section_heading("Kantenbezug");
   show_muted_note(target.storey + " · " + target.name);
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
-  if (studio::begin_combo("##Schnittkante", format_edge_key(current->key).c_str())) {
+  if (look::begin_combo("##Schnittkante", format_edge_key(current->key).c_str())) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
-      if (studio::selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
+      if (look::selectable(format_edge_key(edges[i].key).c_str(), edges[i].key == current->key)) {
         p.chosen_edge = edges[i].key;
         p.shown_edge = edges[i];
         p.display = 1;
@@ -199,8 +199,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     auto tool = std::find_if(
         candidates.begin(), candidates.end(), [&](const BodyCandidate& c) { return c.key == e.link.tool; });
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 2);
-    if (studio::begin_combo("##Schnittwerkzeug",
-                            tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
+    if (look::begin_combo("##Schnittwerkzeug",
+                          tool == candidates.end() ? "Werkzeug wählen" : tool->label.c_str())) {
       std::vector<zeilen::ToolBody> bodies;
       for (const BodyCandidate& c : candidates) bodies.push_back({c.key, c.label, c.caption});
       zeilen::show_tool_body_choices(bodies, e.link.tool, e.link.targets);
@@ -249,9 +249,8 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
     for (std::size_t i = 0; i < r.targets.size(); ++i) {
       const TargetResult& t = r.targets[i];
       ImGui::PushID(static_cast<int>(i));
-      if (studio::selectable(
-              (t.storey + " · " + t.name + " · " + format_cubic_metres(t.volume_after)).c_str(),
-              i == e.preview.selected_target)) {
+      if (look::selectable((t.storey + " · " + t.name + " · " + format_cubic_metres(t.volume_after)).c_str(),
+                           i == e.preview.selected_target)) {
         e.preview.selected_target = i;
         e.preview.shown_edge.reset();
         e.preview.chosen_edge.reset();

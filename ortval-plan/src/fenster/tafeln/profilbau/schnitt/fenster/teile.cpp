@@ -47,7 +47,7 @@ void tooltip(const std::string& text) {
 
 bool button(const std::string& label, bool enabled, float width) {
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = studio::button(label.c_str(), ImVec2(width, 0));
+  const bool clicked = look::button(label.c_str(), ImVec2(width, 0));
   ImGui::EndDisabled();
   return clicked && enabled;
 }

@@ -12,13 +12,12 @@
 
 namespace ortval::profilbau {
 
-inline constexpr std::uint32_t kRedU = studio::col32(studio::warning_red),
-                               kPetrolU = studio::col32(studio::teal), kGreyU = studio::col32(studio::muted),
-                               kNavyU = studio::col32(studio::text_navy),
-                               kHeadingU = studio::col32(studio::dark_ink),
-                               kAmberU = studio::col32(studio::profile_amber),
-                               kBrownU = studio::col32(studio::profile_brown),
-                               kDividerU = studio::col32(studio::border_grey);
+inline constexpr std::uint32_t kRedU = look::col32(look::warning_red), kPetrolU = look::col32(look::teal),
+                               kGreyU = look::col32(look::muted), kNavyU = look::col32(look::text_navy),
+                               kHeadingU = look::col32(look::dark_ink),
+                               kAmberU = look::col32(look::profile_amber),
+                               kBrownU = look::col32(look::profile_brown),
+                               kDividerU = look::col32(look::border_grey);
 
 void sized_text(const std::string& text, float points, std::uint32_t colour, bool wrap = false);
 void show_section_heading(const std::string& text);

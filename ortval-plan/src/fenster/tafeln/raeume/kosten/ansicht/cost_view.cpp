@@ -26,9 +26,9 @@
 namespace ortval::raeume::kosten {
 namespace {
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 grey = studio::vec4(studio::muted);
-const ImVec4 warning = studio::vec4(studio::warning_red);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 grey = look::vec4(look::muted);
+const ImVec4 warning = look::vec4(look::warning_red);
 
 std::string fixed(double v, int places) {
   return grundlage::text::decimal_comma(v, places);
@@ -70,11 +70,11 @@ void show_cost_table(const std::vector<Quantity>& quantities, const Costs& costs
     const Rate rate = rate_for_position(q, costs);
     ImGui::PushStyleColor(ImGuiCol_Text, grey);
     ImGui::TableNextColumn();
-    if (studio::selectable((gebaeude::storey_label(model, q.storey) + " · " + std::to_string(q.nr)).c_str(),
-                           row == r))
+    if (look::selectable((gebaeude::storey_label(model, q.storey) + " · " + std::to_string(q.nr)).c_str(),
+                         row == r))
       row = r;
     ImGui::TableNextColumn();
-    if (studio::selectable(q.label.c_str(), row == r)) row = r;
+    if (look::selectable(q.label.c_str(), row == r)) row = r;
     ImGui::TableNextColumn();
     ImGui::Text("%s %s", fixed(q.quantity, 3).c_str(), q.unit.c_str());
     ImGui::TableNextColumn();
@@ -117,9 +117,9 @@ void show_cost_view(CostView& v, const projekt::Book& model, float width) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextColored(warning, "Kostenansätze verwerfen?");
     ImGui::SameLine();
-    if (studio::button("Weiter bearbeiten")) v.confirm_close = false;
+    if (look::button("Weiter bearbeiten")) v.confirm_close = false;
     ImGui::SameLine();
-    close = studio::button("Verwerfen");
+    close = look::button("Verwerfen");
   } else {
     v.confirm_close = false;
     stuecke::cost_actions_row(true, changed, csv, adopt, close);

@@ -17,19 +17,19 @@
 namespace ortval::raeume::kosten {
 namespace {
 
-constexpr studio::Rgb grey = studio::muted, red = studio::warning_red;
+constexpr look::Rgb grey = look::muted, red = look::warning_red;
 
 std::string fixed3(double v) {
   return grundlage::text::decimal_comma(v, 3);
 }
 
-void semibold(const std::string& text, float size, studio::Rgb colour = studio::text_navy) {
-  studio::RichText t = studio::semibold_ink_text(text, size);
+void semibold(const std::string& text, float size, look::Rgb colour = look::text_navy) {
+  look::RichText t = look::semibold_ink_text(text, size);
   t.colour = colour;
-  studio::show_rich_text(t);
+  look::show_rich_text(t);
 }
 
-void note(const std::string& text, studio::Rgb colour = grey) {
+void note(const std::string& text, look::Rgb colour = grey) {
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, 255));
   ImGui::PushTextWrapPos(0);
@@ -81,7 +81,7 @@ std::string copied_price_message(std::size_t count) {
 }
 
 void show_cost_summary_row(std::size_t open_prices, const std::string& subtotals) {
-  semibold(open_prices_text(open_prices), 15, open_prices < 1 ? studio::teal : red);
+  semibold(open_prices_text(open_prices), 15, open_prices < 1 ? look::teal : red);
   if (!subtotals.empty()) {
     ImGui::SameLine();
     semibold("    Teilsummen    " + subtotals, 15);
@@ -131,7 +131,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   auto stored = v.working.rates.find(q.key);
   Rate rate = stored != v.working.rates.end() ? stored->second : default_rate();
   bool priced = rate.unit.has_value();
-  if (studio::checkbox("Preis ansetzen", &priced)) rate.unit = priced ? std::optional(0.0) : std::nullopt;
+  if (look::checkbox("Preis ansetzen", &priced)) rate.unit = priced ? std::optional(0.0) : std::nullopt;
   if (rate.unit) {
     eingabezeilen::price_row(*rate.unit, q.unit, rate.currency);
     note("Quelle und Preisstand");
@@ -146,7 +146,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
     plattform::gui::comma_drag_field("##grenze", rate.threshold, lo, hi, 0.01, 2, {}, " m²");
     for (const OpeningArea& o : q.openings) note(cost_opening_line(o, rate.threshold));
   }
-  semibold(cost_billed_text(q, rate), 15, studio::teal);
+  semibold(cost_billed_text(q, rate), 15, look::teal);
   if (auto ok = check_cost_rate(rate); !ok) note(ok.error().text, red);
   // Stored even when the check fails: the red line stays until the input is valid, and the view's totals
   // and export leave such a rate unpriced.
@@ -154,7 +154,7 @@ void show_cost_position_panel(CostView& v, const projekt::Book& model) {
   // nothing and the draft stays equal to the project.
   if (!(rate == (stored != v.working.rates.end() ? stored->second : default_rate())))
     v.working.rates.insert_or_assign(q.key, rate);
-  if (studio::button("Preis für gleiches Material übernehmen"))
+  if (look::button("Preis für gleiches Material übernehmen"))
     v.note = copied_price_message(copy_price_to_same_material(v.quantities, selected, rate, v.working));
 }
 

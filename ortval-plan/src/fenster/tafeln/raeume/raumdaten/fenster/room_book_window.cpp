@@ -23,9 +23,9 @@
 namespace ortval::raeume {
 namespace {
 
-const ImVec4 accent = studio::vec4(studio::teal);
-const ImVec4 warning = studio::vec4(studio::warning_red);
-const ImVec4 grey = studio::vec4(studio::muted);
+const ImVec4 accent = look::vec4(look::teal);
+const ImVec4 warning = look::vec4(look::warning_red);
+const ImVec4 grey = look::vec4(look::muted);
 
 // Two labelled fields side by side, each in a column of `width`: the labels in one line, the fields below.
 template <class Left, class Right>
@@ -91,7 +91,7 @@ void show_room_preview(const app::Document& s, const RoomEntry& entry, float wid
   ImGui::Dummy(ImVec2(width, height));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 bottom(top.x + width, top.y + height);
-  dl->AddRectFilled(top, bottom, studio::col32(studio::pale_grey_blue), 6);
+  dl->AddRectFilled(top, bottom, look::col32(look::pale_grey_blue), 6);
   const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, entry.storey);
   if (!items) return;
   bool any = false;
@@ -125,23 +125,23 @@ void show_room_preview(const app::Document& s, const RoomEntry& entry, float wid
         if (auto cut = clipped_to_box(entry.room.outline, *opening); cut.size() >= 3)
           rings.push_back(screen(cut));
     plan::paint_filled_rings(
-        dl, rings, app::Rect{top.x, top.y, bottom.x, bottom.y}, studio::col32(studio::teal, 46));
+        dl, rings, app::Rect{top.x, top.y, bottom.x, bottom.y}, look::col32(look::teal, 46));
     std::vector<ImVec2> line;
     for (const plan::ScreenPt& p : rings.front()) line.push_back(ImVec2(p.x, p.y));
     if (line.size() >= 2)
-      dl->AddPolyline(line.data(), int(line.size()), studio::col32(studio::teal), ImDrawFlags_Closed, 1.7f);
+      dl->AddPolyline(line.data(), int(line.size()), look::col32(look::teal), ImDrawFlags_Closed, 1.7f);
     dl->PopClipRect();
   }
   centred_text(dl,
                ImVec2(middle.x, middle.y - 24),
                12,
-               studio::col32(studio::muted),
+               look::col32(look::muted),
                gebaeude::storey_label(s.model, entry.storey));
-  centred_text(dl, middle, 18, studio::col32(studio::dark_ink), format_area(entry.room.area));
+  centred_text(dl, middle, 18, look::col32(look::dark_ink), format_area(entry.room.area));
   centred_text(dl,
                ImVec2(middle.x, middle.y + 22),
                12,
-               studio::col32(studio::muted),
+               look::col32(look::muted),
                entry.room.inner ? "Innenkante, netto" : "Achsfläche");
 }
 
@@ -178,17 +178,17 @@ void show_room_data_body(app::EditorState& s, RoomDataState& d, float width) {
              format_area(e.room.area);
     };
     if (d.chosen_room && *d.chosen_room < d.entries.size()) preview = choice_text(d.entries[*d.chosen_room]);
-    if (studio::begin_combo("##raumziel", preview.c_str())) {
-      if (studio::selectable("Noch nicht zuordnen", !d.chosen_room)) d.chosen_room.reset();
+    if (look::begin_combo("##raumziel", preview.c_str())) {
+      if (look::selectable("Noch nicht zuordnen", !d.chosen_room)) d.chosen_room.reset();
       for (std::size_t i : d.free_rooms)
-        if (studio::selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(),
-                               d.chosen_room == i))
+        if (look::selectable((choice_text(d.entries[i]) + "##frei" + std::to_string(i)).c_str(),
+                             d.chosen_room == i))
           d.chosen_room = i;
       ImGui::EndCombo();
     }
     if (r.state == RecordState::review) {
       ImGui::BeginDisabled(has_unsaved_input(d));
-      if (studio::button("Stempel ablegen")) commit_room_data(s, true);
+      if (look::button("Stempel ablegen")) commit_room_data(s, true);
       ImGui::EndDisabled();
       if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("Die Daten im Raumbuch behalten, ohne einen Raum zu belegen.");
@@ -328,17 +328,17 @@ void show_room_book_window(app::EditorState& s, RoomListView& list) {
     body.room_actions = [&] {
       const bool unsaved = has_unsaved_input(d);
       ImGui::BeginDisabled(!unsaved);
-      const bool apply = studio::button("Übernehmen");
+      const bool apply = look::button("Übernehmen");
       ImGui::EndDisabled();
       ImGui::SameLine();
       ImGui::BeginDisabled(!unsaved);
-      if (studio::button("Eingaben zurücksetzen")) {
+      if (look::button("Eingaben zurücksetzen")) {
         d.edited = d.loaded;
         d.chosen_room.reset();
       }
       ImGui::EndDisabled();
       ImGui::SameLine();
-      if (studio::button("Schließen")) close = true;
+      if (look::button("Schließen")) close = true;
       if (apply) commit_room_data(s, false);
     };
     zeilen::room_book_panel_body(body);

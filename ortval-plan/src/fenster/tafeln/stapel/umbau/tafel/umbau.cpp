@@ -50,8 +50,8 @@ std::string kind_word(std::uint8_t kind) {
 }
 
 // A text in the given look whose full form the hover shows.
-void text_with_hover(const studio::RichText& text, const std::string& hover) {
-  studio::show_rich_text(text);
+void text_with_hover(const look::RichText& text, const std::string& hover) {
+  look::show_rich_text(text);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hover.c_str());
 }
 
@@ -93,7 +93,7 @@ std::string_view renovation_hint(bool no_captured_state) {
 }
 
 void conversion_header_actions(bool& close) {
-  close = studio::semi_choice_button(104, "Schließen", false).clicked;
+  close = look::semi_choice_button(104, "Schließen", false).clicked;
 }
 
 std::string renovation_wall_heading(double volume, std::size_t count) {
@@ -104,8 +104,8 @@ std::string renovation_wall_heading(double volume, std::size_t count) {
 void show_renovation_wall_column(const CollectedPositions& collected, float column_height, std::uint8_t phase,
                                  std::size_t storey_filter,
                                  const std::function<void(const CollectedPositions&)>& position_list) {
-  studio::show_rich_text(
-      studio::semibold_ink_text(renovation_wall_heading(collected.volume, collected.positions.size()), 16));
+  look::show_rich_text(
+      look::semibold_ink_text(renovation_wall_heading(collected.volume, collected.positions.size()), 16));
   pieces::secondary_label("Wandachse abzüglich Öffnungen");
   stuecke::spaced_separator(6);
   const std::string id =
@@ -143,8 +143,8 @@ void show_renovation_window(float width, float column_height, const RenovationSt
   if (!state.selected) {
     pieces::add_hint_text(renovation_hint(no_captured_state));
   } else {
-    studio::RichText course = studio::semibold_ink_text(renovation_course(positions, *state.selected), 13);
-    course.colour = studio::teal;
+    look::RichText course = look::semibold_ink_text(renovation_course(positions, *state.selected), 13);
+    course.colour = look::teal;
     ImGui::PushTextWrapPos(0);
     text_with_hover(course, *state.selected);
     ImGui::PopTextWrapPos();

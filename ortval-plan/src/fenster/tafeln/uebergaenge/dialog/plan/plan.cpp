@@ -449,7 +449,7 @@ void transition_plan_list(const Atlas& draft, const TransitionNetwork& network, 
     ImGui::PushID(static_cast<int>(*line.area));
     ImGui::SetWindowFontScale(line.size / ImGui::GetFont()->FontSize);
     ImGui::PushStyleColor(ImGuiCol_Text, colour(line.colour));
-    if (studio::selectable(line.text.c_str(), selected_area == *line.area)) {
+    if (look::selectable(line.text.c_str(), selected_area == *line.area)) {
       selected_area = *line.area;
       step = 2;
     }

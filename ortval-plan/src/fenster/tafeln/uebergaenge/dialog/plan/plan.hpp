@@ -24,15 +24,14 @@ struct Rgb {
   std::uint8_t r{}, g{}, b{};
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
-inline constexpr Rgb kPlanBackground = studio::rgb_as<Rgb>(studio::dark_ink),
-                     kPlanWhite = studio::rgb_as<Rgb>(studio::white),
-                     kPlanAxis = studio::rgb_as<Rgb>(studio::transition_axis),
-                     kPlanGrid = studio::rgb_as<Rgb>(studio::transition_grid),
-                     kAnchorInk = studio::rgb_as<Rgb>(studio::transition_anchor),
-                     kCheckInk = studio::rgb_as<Rgb>(studio::transition_check),
-                     kHintInk = studio::rgb_as<Rgb>(studio::muted),
-                     kInk = studio::rgb_as<Rgb>(studio::text_navy), kTeal = studio::rgb_as<Rgb>(studio::teal),
-                     kWarning = studio::rgb_as<Rgb>(studio::warning_red);
+inline constexpr Rgb kPlanBackground = look::rgb_as<Rgb>(look::dark_ink),
+                     kPlanWhite = look::rgb_as<Rgb>(look::white),
+                     kPlanAxis = look::rgb_as<Rgb>(look::transition_axis),
+                     kPlanGrid = look::rgb_as<Rgb>(look::transition_grid),
+                     kAnchorInk = look::rgb_as<Rgb>(look::transition_anchor),
+                     kCheckInk = look::rgb_as<Rgb>(look::transition_check),
+                     kHintInk = look::rgb_as<Rgb>(look::muted), kInk = look::rgb_as<Rgb>(look::text_navy),
+                     kTeal = look::rgb_as<Rgb>(look::teal), kWarning = look::rgb_as<Rgb>(look::warning_red);
 
 // "P" for the project axes, else the index with two digits.
 std::string area_number(std::size_t area);

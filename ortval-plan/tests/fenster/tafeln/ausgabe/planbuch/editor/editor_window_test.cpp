@@ -172,7 +172,7 @@ TEST(PlanBookIssueLog, ChangedSheetsAre12PointText) {
   const auto [shown, reference] = gui.frame([&] {
     const int start = ImGui::GetWindowDrawList()->VtxBuffer.Size;
     show_issue_checks(ws, 0, {});
-    const float sheets = extent(ImGui::GetColorU32(studio::vec4(studio::muted)), start);
+    const float sheets = extent(ImGui::GetColorU32(look::vec4(look::muted)), start);
     const int mark = ImGui::GetWindowDrawList()->VtxBuffer.Size;
     ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
     ImGui::TextColored(ImVec4(0.01f, 0.02f, 0.03f, 1), "A101, A102");

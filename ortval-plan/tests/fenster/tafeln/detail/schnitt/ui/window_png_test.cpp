@@ -79,8 +79,8 @@ std::optional<plattform::bild::Image> window_shot(int width, const std::function
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({float(width), 860});
@@ -124,8 +124,8 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({0, 0});
           ImGui::SetNextWindowSize({1300, 860});

@@ -161,8 +161,8 @@ TEST(EarthworksWindowFrames, OutputThroughTheSaveDialog) {
   EXPECT_EQ(s.session.file_chooser.name, "Erdarbeiten.csv");
   // The output never replaces a file: the chooser refuses the existing name at once and asks nothing.
   s.session.file_chooser.folder = dir.string();
-  EXPECT_EQ(studio::confirm_chooser(s.session.file_chooser), std::nullopt);
-  EXPECT_EQ(studio::replace_question(s.session.file_chooser), std::nullopt);
+  EXPECT_EQ(dateiwahl::confirm_chooser(s.session.file_chooser), std::nullopt);
+  EXPECT_EQ(dateiwahl::replace_question(s.session.file_chooser), std::nullopt);
   EXPECT_EQ(s.session.file_chooser.problem, "Datei ist bereits vorhanden. Einen neuen Namen wählen.");
   s.session.file_chooser.open = false;
   s.session.file_chooser.picked = (dir / "Erdarbeiten.json").string();

@@ -21,8 +21,8 @@ using namespace ortval::laserscan::modell;
 using gebaeude::Item;
 using gebaeude::Kind;
 
-constexpr studio::Rgb red{174, 54, 34}, slate{80, 101, 123};
-bool same(studio::Rgb a, studio::Rgb b) {
+constexpr look::Rgb red{174, 54, 34}, slate{80, 101, 123};
+bool same(look::Rgb a, look::Rgb b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 

@@ -87,7 +87,7 @@ TEST(BodyWindowFrames, HeadingsInTheHeadingInk) {
       for (ImGuiWindow* child : w->DC.ChildWindows)
         if (std::string_view(child->Name).find("seite") != std::string_view::npos)
           heading_vertices +=
-              plattform::testing::HeadlessWindow::count(*child->DrawList, studio::col32(studio::dark_ink));
+              plattform::testing::HeadlessWindow::count(*child->DrawList, look::col32(look::dark_ink));
     return true;
   });
   EXPECT_GT(heading_vertices, 0);  // "Vom Profil zum Bauteil", "Mit Beispielen starten"

@@ -53,8 +53,8 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
         return std::make_unique<Frames>([&](int frame) {
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
             profilbau::load_example_body(*e, s.document, 0);
           }
           const char* names[] = {"Terrasse", "Sitzring", "Gartenkante", "Sitzring-Schnitt"};

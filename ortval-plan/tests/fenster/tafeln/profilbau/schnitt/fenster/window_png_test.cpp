@@ -59,8 +59,8 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
             return plattform::fenster::request_close();
           }
           if (frame == 1) {
-            studio::apply_theme(ImGui::GetCurrentContext());
-            studio::apply_look(ImGui::GetCurrentContext());
+            look::apply_theme(ImGui::GetCurrentContext());
+            look::apply_look(ImGui::GetCurrentContext());
           }
           ImGui::SetNextWindowPos({0, 0});
           profilbau::poll_link_dialog(*e, s);

@@ -75,8 +75,8 @@ TEST(RoomDataColumn, TheSelectedRoomShowsItsStoreyPreview) {
     show_room_data_scope(state, d, 380);
   });
   const ImDrawList& list = *gui.named("Raumdaten")->DrawList;
-  const auto outline = plattform::testing::HeadlessWindow::vertices(list, studio::col32(studio::teal));
-  const auto fill = plattform::testing::HeadlessWindow::vertices(list, studio::col32(studio::teal, 46));
+  const auto outline = plattform::testing::HeadlessWindow::vertices(list, look::col32(look::teal));
+  const auto fill = plattform::testing::HeadlessWindow::vertices(list, look::col32(look::teal, 46));
   ASSERT_FALSE(outline.empty());
   ASSERT_FALSE(fill.empty());
   const float width = 380 - 16, height = 196;  // the tallest preview fits into this column

@@ -28,12 +28,12 @@
 namespace ortval::aufnahme {
 namespace {
 
-constexpr SketchColour warning = studio::rgb_as<SketchColour>(studio::warning_red),
-                       teal = studio::rgb_as<SketchColour>(studio::teal),
-                       muted = studio::rgb_as<SketchColour>(studio::muted),
-                       dark = studio::rgb_as<SketchColour>(studio::text_navy),
-                       amber = studio::rgb_as<SketchColour>(studio::amber),
-                       violet = studio::rgb_as<SketchColour>(studio::violet);
+constexpr SketchColour warning = look::rgb_as<SketchColour>(look::warning_red),
+                       teal = look::rgb_as<SketchColour>(look::teal),
+                       muted = look::rgb_as<SketchColour>(look::muted),
+                       dark = look::rgb_as<SketchColour>(look::text_navy),
+                       amber = look::rgb_as<SketchColour>(look::amber),
+                       violet = look::rgb_as<SketchColour>(look::violet);
 
 ImVec4 rgb(const SketchColour& c) {
   return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1.f);
@@ -105,7 +105,7 @@ void draw_value_history(const SourcesWindow& w, const app::Document& editor) {
            12,
            muted);
     const std::string header = "Prüfsumme Beleg " + std::to_string(e->seq);
-    if (studio::collapsing_header(header.c_str())) text(e->digest, 12, muted);
+    if (look::collapsing_header(header.c_str())) text(e->digest, 12, muted);
     ImGui::Dummy({0, 6});
   }
   if (chain.empty()) text("Keine manuell oder im Detailauftrag ergänzten Belege zu diesem Wert.", 12, muted);
@@ -127,18 +127,18 @@ void draw_action_form(aufmass::belege::ActionForm& form) {
   const auto actions = offered_actions(form.basis, form.prior);
   ImGui::SetNextItemWidth(std::min(300.f, ImGui::GetContentRegionAvail().x));
   const std::string id = "##Aktion" + std::to_string(form.basis.subject.id);
-  if (studio::begin_combo(id.c_str(), std::string(aufmass::belege::form_action_label(form.action)).c_str())) {
+  if (look::begin_combo(id.c_str(), std::string(aufmass::belege::form_action_label(form.action)).c_str())) {
     for (aufmass::belege::FormAction a : actions)
-      if (studio::selectable(std::string(aufmass::belege::form_action_label(a)).c_str(), a == form.action))
+      if (look::selectable(std::string(aufmass::belege::form_action_label(a)).c_str(), a == form.action))
         set_form_action(form, a);
     ImGui::EndCombo();
   }
   if (form.action == aufmass::belege::FormAction::measure ||
       form.action == aufmass::belege::FormAction::adapt) {
-    if (studio::radio_button("Laserdistanz", form.how == aufmass::belege::Instrument::laser))
+    if (look::radio_button("Laserdistanz", form.how == aufmass::belege::Instrument::laser))
       form.how = aufmass::belege::Instrument::laser;
     ImGui::SameLine();
-    if (studio::radio_button("Bandmaß", form.how == aufmass::belege::Instrument::tape))
+    if (look::radio_button("Bandmaß", form.how == aufmass::belege::Instrument::tape))
       form.how = aufmass::belege::Instrument::tape;
     const float column = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     ImGui::BeginGroup();
@@ -217,11 +217,11 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
     const ImVec2 hi(lo.x + width, lo.y + 30);
     dl->AddRectFilled(lo,
                       hi,
-                      selected  ? studio::col32(studio::pale_teal)
-                      : hovered ? studio::col32(studio::card_hover_fill)
-                                : studio::col32(studio::white),
+                      selected  ? look::col32(look::pale_teal)
+                      : hovered ? look::col32(look::card_hover_fill)
+                                : look::col32(look::white),
                       3);
-    if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal), 2);
+    if (selected || hovered) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), look::col32(look::teal), 2);
     const std::string cells[] = {std::string(aufmass::belege::property_label(row.field, row.subject.kind)),
                                  aufmass::belege::format_basis_value(row.value),
                                  status.origin,
@@ -289,7 +289,7 @@ std::string storey_text(const SourcesWindow& w, const app::Document& editor) {
 }
 
 bool primary(std::string_view label, float width) {
-  return studio::semi_choice_button(width, label, true).clicked;
+  return look::semi_choice_button(width, label, true).clicked;
 }
 
 // Title, the part choice and the storey that holds the part.
@@ -312,7 +312,7 @@ void draw_sources_header(SourcesWindow& w, const app::EditorState& editor, bool 
 // "Verlauf", and in the narrow layout "Alle Werte" back to the table.
 void draw_view_toggles(SourcesWindow& w, bool narrow) {
   ImGui::BeginDisabled(w.form.has_value());
-  if (studio::selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
+  if (look::selectable("Verlauf", w.history, 0, ImVec2(ImGui::CalcTextSize("Verlauf").x, 0))) {
     w.history = !w.history;
     w.detail_focus = true;
     w.status.clear();

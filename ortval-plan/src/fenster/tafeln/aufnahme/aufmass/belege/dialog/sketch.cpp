@@ -16,12 +16,12 @@ namespace {
 using gebaeude::Item;
 using gebaeude::Kind;
 
-constexpr SketchColour grid_colour = studio::rgb_as<SketchColour>(studio::sketch_grid);
-constexpr SketchColour other_colour = studio::rgb_as<SketchColour>(studio::sketch_other);
-constexpr SketchColour opening_colour = studio::rgb_as<SketchColour>(studio::sketch_opening);
-constexpr SketchColour old_colour = studio::rgb_as<SketchColour>(studio::old_amber);
-constexpr SketchColour selected_colour = studio::rgb_as<SketchColour>(studio::light_teal);
-constexpr SketchColour hosted_colour = studio::rgb_as<SketchColour>(studio::sketch_hosted);
+constexpr SketchColour grid_colour = look::rgb_as<SketchColour>(look::sketch_grid);
+constexpr SketchColour other_colour = look::rgb_as<SketchColour>(look::sketch_other);
+constexpr SketchColour opening_colour = look::rgb_as<SketchColour>(look::sketch_opening);
+constexpr SketchColour old_colour = look::rgb_as<SketchColour>(look::old_amber);
+constexpr SketchColour selected_colour = look::rgb_as<SketchColour>(look::light_teal);
+constexpr SketchColour hosted_colour = look::rgb_as<SketchColour>(look::sketch_hosted);
 
 const aufmass::belege::ItemChange* change_of(const std::vector<aufmass::belege::ItemChange>* preview,
                                              std::uint32_t number) {
@@ -134,7 +134,7 @@ void paint_part_sketch(const gebaeude::Items& context, std::uint32_t selected, f
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 lo(sketch->lo.x, sketch->lo.y), hi(sketch->hi.x, sketch->hi.y);
   dl->PushClipRect(lo, hi, true);
-  dl->AddRectFilled(lo, hi, studio::col32(studio::sketch_ground), 5);
+  dl->AddRectFilled(lo, hi, look::col32(look::sketch_ground), 5);
   for (float x : sketch->grid_x) dl->AddLine(ImVec2(x, lo.y), ImVec2(x, hi.y), colour(grid_colour), 1);
   for (float y : sketch->grid_y) dl->AddLine(ImVec2(lo.x, y), ImVec2(hi.x, y), colour(grid_colour), 1);
   for (const SketchLine& l : sketch->lines)

@@ -64,7 +64,7 @@ void draw_sketch(const aufmass::kontrollstand::ControlEntry& row, const app::Doc
   const float height = std::clamp(0.34f * pane_height, 120.f, 210.f);
   const ImVec2 lo = ImGui::GetCursorScreenPos(), hi(lo.x + width, lo.y + height);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(lo, hi, studio::col32(studio::dark_ink), 5);
+  dl->AddRectFilled(lo, hi, look::col32(look::dark_ink), 5);
   ImGui::InvisibleButton("##skizze", ImVec2(width, height));
 
   const double dx = B[0] - A[0], dy = B[1] - A[1], dz = B[2] - A[2], h = std::hypot(dx, dy);
@@ -102,14 +102,14 @@ void draw_sketch(const aufmass::kontrollstand::ControlEntry& row, const app::Doc
         if (std::max(p.x, q.x) < lo.x || std::min(p.x, q.x) > hi.x || std::max(p.y, q.y) < lo.y ||
             std::min(p.y, q.y) > hi.y)
           continue;
-        dl->AddLine(p, q, studio::col32(studio::check_wall), std::clamp(float(wall.thick * s), 2.f, 11.f));
+        dl->AddLine(p, q, look::col32(look::check_wall), std::clamp(float(wall.thick * s), 2.f, 11.f));
       }
-  const ImU32 line = is_open_row(row) ? studio::col32(studio::check_open) : studio::col32(studio::light_teal);
+  const ImU32 line = is_open_row(row) ? look::col32(look::check_open) : look::col32(look::light_teal);
   const ImVec2 a = at(A[u], A[v]), b = at(B[u], B[v]);
   dl->AddLine(a, b, line, 2.4f);
   for (const ImVec2& p : {a, b}) {
     dl->AddCircleFilled(p, 4, line);
-    dl->AddCircle(p, 5, studio::col32(studio::white), 0, 1);
+    dl->AddCircle(p, 5, look::col32(look::white), 0, 1);
   }
   const float len = std::hypot(b.x - a.x, b.y - a.y);
   const ImVec2 dir = len > 0 ? ImVec2((b.x - a.x) / len, (b.y - a.y) / len) : ImVec2(1, 0);
@@ -120,10 +120,10 @@ void draw_sketch(const aufmass::kontrollstand::ControlEntry& row, const app::Doc
     dl->AddText(font,
                 12,
                 ImVec2(p.x + sign * 16 * dir.x - size.x / 2, p.y + sign * 16 * dir.y - size.y / 2),
-                studio::col32(studio::white),
+                look::col32(look::white),
                 letter);
   }
-  dl->AddText(font, 12, ImVec2(lo.x + 9, lo.y + 6), studio::col32(studio::white), caption.c_str());
+  dl->AddText(font, 12, ImVec2(lo.x + 9, lo.y + 6), look::col32(look::white), caption.c_str());
   const std::string model = aufmass::kontrollstand::format_mm_or_dash(row.predicted);
   const ImVec2 ms = font->CalcTextSizeA(12, FLT_MAX, 0, model.c_str());
   dl->AddText(font, 12, ImVec2(hi.x - 9 - ms.x, hi.y - 6 - ms.y), line, model.c_str());

@@ -89,31 +89,25 @@ void control_row_painter(ControlDialog& d, const aufmass::kontrollstand::Control
   ImGui::PopID();
   const bool chosen = std::size_t(i) == d.selected;
   const ImVec2 hi(lo.x + w, lo.y + 46);
-  if (hovered || chosen) dl->AddRectFilled(lo, hi, studio::col32(studio::pale_teal));
-  if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), studio::col32(studio::teal));
+  if (hovered || chosen) dl->AddRectFilled(lo, hi, look::col32(look::pale_teal));
+  if (chosen) dl->AddRectFilled(lo, ImVec2(lo.x + 3, hi.y), look::col32(look::teal));
   const ImFont* semi = row_font(true);
   const ImFont* body = row_font(false);
   dl->PushClipRect(lo, ImVec2(hi.x - 125, hi.y), true);
-  dl->AddText(semi,
-              13,
-              ImVec2(lo.x + 10, lo.y + 6),
-              studio::col32(studio::text_navy),
-              row.observation.location.c_str());
-  dl->AddText(body,
-              12,
-              ImVec2(lo.x + 10, hi.y - 5 - 12),
-              studio::col32(studio::muted),
-              row.observation.evidence.c_str());
+  dl->AddText(
+      semi, 13, ImVec2(lo.x + 10, lo.y + 6), look::col32(look::text_navy), row.observation.location.c_str());
+  dl->AddText(
+      body, 12, ImVec2(lo.x + 10, hi.y - 5 - 12), look::col32(look::muted), row.observation.evidence.c_str());
   dl->PopClipRect();
   const std::string deviation = aufmass::kontrollstand::format_mm_or_dash(row.error),
                     word = row_status_short(row);
-  const ImU32 colour = is_open_row(row) ? studio::col32(studio::warning_red) : studio::col32(studio::teal);
+  const ImU32 colour = is_open_row(row) ? look::col32(look::warning_red) : look::col32(look::teal);
   dl->AddText(
       semi, 13, ImVec2(hi.x - 7 - row_text_width(semi, 13, deviation), lo.y + 6), colour, deviation.c_str());
   dl->AddText(body,
               12,
               ImVec2(hi.x - 7 - row_text_width(body, 12, word), hi.y - 5 - 12),
-              studio::col32(studio::muted),
+              look::col32(look::muted),
               word.c_str());
   if (hovered)
     ImGui::SetTooltip("%s", (row.observation.location + "    ·    " + row_status_word(row)).c_str());
@@ -127,7 +121,7 @@ void control_list_pane(ControlDialog& d, float width, float height) {
   const aufmass::kontrollstand::ControlState& s = chosen_control_state(d);
   stuecke::heading(control_role_label(d.role), 15);
   ImGui::SameLine(std::max(0.f, width - 150));
-  if (studio::checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
+  if (look::checkbox("Nur offene Maße", &d.only_open)) d.selected = 0;
   if (d.role == aufmass::ObservationRole::fabrication)
     stuecke::coloured_text(std::to_string(s.count.not_ready + s.count.retired) + " ohne gültigen Nachweis",
                            12,
@@ -379,15 +373,15 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   const std::optional<std::string> group = chosen_control_group(d);
   ImGui::SetNextItemWidth(narrow ? 171 : 239);
   std::optional<std::optional<std::string>> chosen;
-  if (studio::begin_combo("##Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
+  if (look::begin_combo("##Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
     chosen = measure_group_choices(d.view.groups, group);
     ImGui::EndCombo();
   }
   ImGui::SameLine(std::max(0.f, width - (narrow ? 150 : 130)));
   if (narrow) {
-    if (studio::selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
+    if (look::selectable("Messort", d.view_mode, 0, ImGui::CalcTextSize("Messort"))) d.view_mode = true;
     ImGui::SameLine();
-    if (studio::selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
+    if (look::selectable("Liste", !d.view_mode, 0, ImGui::CalcTextSize("Liste"))) d.view_mode = false;
   } else if (stuecke::plain_choice_button("Erneut prüfen")) {
     reload_control_view(d, editor, group, host.media_check);
   }
@@ -398,10 +392,10 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
       ImGui::TableNextColumn();
       const aufmass::kontrollstand::ControlState& s = d.view.states[role_index(role)];
       ImGui::PushStyleColor(ImGuiCol_Text,
-                            role == d.role ? studio::col32(studio::teal) : studio::col32(studio::text_navy));
+                            role == d.role ? look::col32(look::teal) : look::col32(look::text_navy));
       const std::string label = control_role_label(role);
       ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
-      const bool picked = studio::selectable(label.c_str(), role == d.role);
+      const bool picked = look::selectable(label.c_str(), role == d.role);
       ImGui::SetWindowFontScale(1);
       ImGui::PopStyleColor();
       if (picked) choose_control_role(d, role);
@@ -485,9 +479,9 @@ std::optional<std::optional<std::string>> measure_group_choices(
     const std::vector<aufmass::kontrollstand::ControlGroup>& groups,
     const std::optional<std::string>& filter) {
   std::optional<std::optional<std::string>> chosen;
-  if (studio::selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
+  if (look::selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
   for (const aufmass::kontrollstand::ControlGroup& g : groups)
-    if (studio::selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
+    if (look::selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
   return chosen;
 }
 

@@ -167,8 +167,8 @@ void show_reference_model_view(ReferenceViewState& s, float width, float height)
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 end(origin.x + width, origin.y + height);
   if (s.cache->texture.id) list->AddImage(reinterpret_cast<ImTextureID>(s.cache->texture.id), origin, end);
-  list->AddRect(origin, end, studio::col32(studio::border_grey), 5.0f, 0, 1.0f);
-  const ImU32 grey = studio::col32(studio::muted), teal = studio::col32(studio::teal);
+  list->AddRect(origin, end, look::col32(look::border_grey), 5.0f, 0, 1.0f);
+  const ImU32 grey = look::col32(look::muted), teal = look::col32(look::teal);
   if (s.drawn_count > 0) {
     const ifc::Corner& lo = s.cache->min;
     const ifc::Corner& hi = s.cache->max;

@@ -24,30 +24,30 @@
 namespace ortval::ausgabe {
 namespace {
 
-constexpr studio::Rgb secondary = studio::muted, header_colour = studio::teal, ink = studio::text_navy,
-                      new_wall_colour = studio::new_wall_teal, error_colour = studio::warning_red,
-                      hover_fill = studio::pale_teal;
+constexpr look::Rgb secondary = look::muted, header_colour = look::teal, ink = look::text_navy,
+                    new_wall_colour = look::new_wall_teal, error_colour = look::warning_red,
+                    hover_fill = look::pale_teal;
 
-ImU32 u32(studio::Rgb c) {
+ImU32 u32(look::Rgb c) {
   return IM_COL32(c.r, c.g, c.b, 255);
 }
 
 // Ids, counts and sentences: 12-point text, wrapped at the panel's edge.
-void secondary_text(const std::string& text, studio::Rgb colour = secondary) {
+void secondary_text(const std::string& text, look::Rgb colour = secondary) {
   stuecke::coloured_text(text, 12, colour);
 }
 
 // A 12-point grid cell, never wrapped: its column takes the width of its text.
 void secondary_cell(const std::string& text) {
   ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(studio::vec4(secondary), "%s", text.c_str());
+  ImGui::TextColored(look::vec4(secondary), "%s", text.c_str());
   ImGui::SetWindowFontScale(1);
 }
 
-void semibold(std::string text, float size, studio::Rgb colour = ink) {
-  studio::RichText rich = studio::semibold_ink_text(std::move(text), size);
+void semibold(std::string text, float size, look::Rgb colour = ink) {
+  look::RichText rich = look::semibold_ink_text(std::move(text), size);
   rich.colour = colour;
-  studio::show_rich_text(rich);
+  look::show_rich_text(rich);
 }
 
 std::string fixed3(double v) {
@@ -200,7 +200,7 @@ bool adopt_planned_wall(app::EditorState& state, const WallAdoption& adoption) {
   const std::uint32_t id = adoption.items.back().id;
   if (!apply_adopted_items(state, adoption.items)) return false;
   // Committing refreshes the plan field and its cached picture.
-  studio::select_plan_element(state, id);
+  auswahl::select_plan_element(state, id);
   app::show_status_notice(state, "Wand in " + adoption.storey + " übernommen. Rückgängig mit Strg+Z.", 0);
   return true;
 }
@@ -237,7 +237,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
   }
   ImGui::PopStyleVar();
   stuecke::spaced_separator(6);
-  if (studio::button("Zur Bauteilliste")) {
+  if (look::button("Zur Bauteilliste")) {
     view.camera.selected.reset();
     view.adoption_confirm = false;
     ImGui::PopItemWidth();
@@ -266,7 +266,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
         break;
       }
       if (adoption.stage == Stage::offer) {
-        if (studio::button("Übernahme prüfen …")) view.adoption_confirm = true;
+        if (look::button("Übernahme prüfen …")) view.adoption_confirm = true;
         break;
       }
       if (adoption.stage == Stage::refused) {
@@ -274,12 +274,12 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
       } else {
         semibold(adoption.storey + "  ·  Eine neue Wand", 12, new_wall_colour);
         secondary_text(adoption.axis);
-        ImGui::PushStyleColor(ImGuiCol_Button, studio::vec4(new_wall_colour));
-        ImGui::PushStyleColor(ImGuiCol_Text, studio::vec4(studio::white));
+        ImGui::PushStyleColor(ImGuiCol_Button, look::vec4(new_wall_colour));
+        ImGui::PushStyleColor(ImGuiCol_Text, look::vec4(look::white));
         ImFont* semi = plattform::gui::fonts().semi;
         if (semi) ImGui::PushFont(semi);
         ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
-        const bool adopt = studio::button("Wand übernehmen");
+        const bool adopt = look::button("Wand übernehmen");
         ImGui::SetWindowFontScale(1);
         if (semi) ImGui::PopFont();
         ImGui::PopStyleColor(2);
@@ -288,7 +288,7 @@ void show_ifc_element_detail(app::EditorState& state, ReferenceViewState& view, 
           view.adoption_confirm = false;
         }
       }
-      if (studio::button("Abbrechen")) view.adoption_confirm = false;
+      if (look::button("Abbrechen")) view.adoption_confirm = false;
     }
   }
   ImGui::PopItemWidth();

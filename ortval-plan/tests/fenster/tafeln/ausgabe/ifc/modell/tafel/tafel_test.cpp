@@ -291,11 +291,11 @@ TEST(ElementPanel, SecondaryAndErrorLinesAre12PointText) {
     });
     return out;
   };
-  const auto [grey, grey_reference] = measured(studio::vec4(studio::muted), "2");  // the GlobalId's first
+  const auto [grey, grey_reference] = measured(look::vec4(look::muted), "2");  // the GlobalId's first
   ASSERT_GT(grey_reference, 0);
   EXPECT_NEAR(grey, grey_reference, 0.01f);
   view.model->scale_warning = "Längeneinheit unklar";
-  const auto [red, red_reference] = measured(studio::vec4(studio::warning_red), "B");  // "Bitte …"
+  const auto [red, red_reference] = measured(look::vec4(look::warning_red), "B");  // "Bitte …"
   ASSERT_GT(red_reference, 0);
   EXPECT_NEAR(red, red_reference, 0.01f);
 }
