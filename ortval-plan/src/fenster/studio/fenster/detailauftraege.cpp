@@ -124,10 +124,9 @@ detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSt
   return q;
 }
 
-void show_detail_orders_header_button(app::EditorState& s) {
-  detail::auftrag::detail_order_toggle_button(current_detail_order_queue(s, held_windows()),
-                                              s.view.views.detail_orders_view,
-                                              detail::auftrag::Clock::now());
+void show_detail_orders_header_button(app::EditorState& s, const HeldWindows& held) {
+  detail::auftrag::detail_order_toggle_button(
+      current_detail_order_queue(s, held), s.view.views.detail_orders_view, detail::auftrag::Clock::now());
 }
 
 void show_detail_orders_or_body(app::EditorState& s, HeldWindows& held, studio::ShellParts shell,

@@ -41,7 +41,7 @@ detail::auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSt
 
 // The "ai" button that shows or hides the detail orders panel of the side panel; the section and detail
 // workspaces draw it in their heading row.
-void show_detail_orders_header_button(app::EditorState& state);
+void show_detail_orders_header_button(app::EditorState& state, const HeldWindows& held);
 
 // The "ai" button (unless the workspace's heading row holds it), then the detail orders panel while it is
 // switched on, else `body` in the scroll area `scroll_id` (none when empty).

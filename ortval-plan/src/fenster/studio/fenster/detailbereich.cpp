@@ -141,7 +141,10 @@ void detail_top_bar_content(app::EditorState& s, Shell& shell, detail_ui::Detail
   ImGui::SameLine();
   const float after_chips = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
   const float group_left = studio::show_detail_header_tools(
-      s, ShellWindowCalls(shell), [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
+      s,
+      ShellWindowCalls(shell),
+      [&] { show_detail_orders_header_button(s, shell.project->held); },
+      zoom_bar_w);
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
   zeilen::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
@@ -244,7 +247,7 @@ bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailW
     show_detail_orders_or_body(
         s,
         shell.project->held,
-        studio::shell_parts(),
+        shell.parts(),
         "",
         [&] { detail_side_panel_content(s, work, *target, reference); },
         false);
@@ -304,9 +307,8 @@ bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   return false;
 }
 
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWindows& w,
                                                     typen::entwurf::TypeApplication applied) {
-  HeldWindows& w = held_windows();
   if (!w.detail) w.detail.emplace();
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;

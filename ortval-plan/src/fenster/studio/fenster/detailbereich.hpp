@@ -18,6 +18,7 @@
 
 namespace ortval::studio_fenster {
 
+struct HeldWindows;
 struct Shell;
 
 // The assistant bar's own state beside the detail editor's.
@@ -72,7 +73,7 @@ bool open_detail_review(app::EditorState& state, detail_ui::DetailWork& work);
 
 // The type panel's save of a draft that reviews a wall-build-up order: checked against the detail editor's
 // reviewed drafts; on success the wall's orders are forgotten and the wall is focused in the plan.
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state,
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state, HeldWindows& held,
                                                     typen::entwurf::TypeApplication applied);
 
 }  // namespace ortval::studio_fenster

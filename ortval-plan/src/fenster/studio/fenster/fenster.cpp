@@ -1784,7 +1784,9 @@ bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view win
 }
 std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
 ShellWindowHooks::wall_type_order_save() const {
-  return save_detail_wall_type_order;
+  return [&shell = shell_](app::EditorState& s, typen::entwurf::TypeApplication applied) {
+    return save_detail_wall_type_order(s, shell.project->held, std::move(applied));
+  };
 }
 ebenen::stempel::DetailStripReadings ShellWindowHooks::detail_strip(const app::EditorState& s) const {
   return held_detail_strip_readings(s, shell_.project->held);
@@ -1802,7 +1804,7 @@ bool ShellWindowHooks::detail_orders_busy(const app::EditorState& s) const {
   return r.running.has_value() || r.waiting > 0;
 }
 bool ShellWindowHooks::detail_orders_button(app::EditorState& s) const {
-  show_detail_orders_header_button(s);
+  show_detail_orders_header_button(s, shell_.project->held);
   return true;
 }
 bool ShellWindowHooks::run_closing() const {

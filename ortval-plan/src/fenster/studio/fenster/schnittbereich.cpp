@@ -59,7 +59,8 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
         [&shell](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(shell)); },
         studio::header_tools_width(true));
     ImGui::SameLine();
-    studio::show_header_tools(s, ShellWindowCalls(shell), [&s] { show_detail_orders_header_button(s); });
+    studio::show_header_tools(
+        s, ShellWindowCalls(shell), [&] { show_detail_orders_header_button(s, shell.project->held); });
     if (w.view.line_editing) {
       detail::show_line_editing_pane(s, w.view);
     } else if (w.view.enlarged) {
@@ -78,7 +79,7 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
     show_detail_orders_or_body(
         s,
         held,
-        studio::shell_parts(),
+        shell.parts(),
         detail::auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = detail::show_section_properties(

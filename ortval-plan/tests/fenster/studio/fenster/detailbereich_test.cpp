@@ -324,7 +324,7 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   // The wall moved on since the review: the save is refused and the order kept.
   for (app::Item& it : s.document.items)
     if (it.id == 1) it.thick += 0.01;
-  EXPECT_FALSE(typen::fenster::save_type_draft(s, save_detail_wall_type_order));
+  EXPECT_FALSE(typen::fenster::save_type_draft(s, e.shell.hooks.wall_type_order_save()));
   EXPECT_TRUE(work.prepared_drafts.contains(1));
   ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
   EXPECT_EQ((*s.project_view.type_draft)->message,
@@ -333,7 +333,7 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
     if (it.id == 1) it.thick -= 0.01;
 
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_TRUE(typen::fenster::save_type_draft(s, save_detail_wall_type_order))
+  ASSERT_TRUE(typen::fenster::save_type_draft(s, e.shell.hooks.wall_type_order_save()))
       << (*s.project_view.type_draft)->message.value_or("");
   EXPECT_EQ(s.document.history.undo.size(), steps + 1) << "one undoable step";
   EXPECT_FALSE(s.project_view.type_draft && *s.project_view.type_draft)
