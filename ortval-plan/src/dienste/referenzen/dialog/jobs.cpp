@@ -19,14 +19,15 @@ bool network_path(const std::string& path) {
 }
 
 template <class Work>
-void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJob next, Work work) {
+void install(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job, ReferenceTexts& texts,
+             ReferenceJob next, Work work) {
   texts.notice.clear();
   texts.info.clear();
   if (job) {
     job->cancel->cancel();
     job.reset();
   }
-  auto started = grundlage::job_runner().start("IFC-Geometrie", next.cancel, std::move(work));
+  auto started = runner.start("IFC-Geometrie", next.cancel, std::move(work));
   if (!started) {
     texts.notice = started.error().text;
     return;
@@ -37,9 +38,10 @@ void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJ
 
 }  // namespace
 
-void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
-                          const std::string& path) {
-  install(job,
+void start_reference_load(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job,
+                          ReferenceTexts& texts, std::size_t side, const std::string& path) {
+  install(runner,
+          job,
           texts,
           ReferenceJob{grundlage::new_cancel_flag(), {}, path, side},
           [path](const grundlage::CancelFlag& cancel) { return load_reference_file(path, cancel); });
@@ -52,10 +54,12 @@ ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const pr
   return read_reference_ifc(*text, cancel);
 }
 
-void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
-                               const projekt::Book& model, const gebaeude::Items& items) {
+void start_own_model_reference(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job,
+                               ReferenceTexts& texts, const projekt::Book& model,
+                               const gebaeude::Items& items) {
   if (!model.house) return;
-  install(job,
+  install(runner,
+          job,
           texts,
           ReferenceJob{grundlage::new_cancel_flag(), {}, std::nullopt, 0},
           [items = items, model = gebaeude::clone_model(model)](const grundlage::CancelFlag& cancel) {

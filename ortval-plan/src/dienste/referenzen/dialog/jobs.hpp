@@ -32,11 +32,12 @@ struct ReferenceTexts {
 
 // An older job is given up (flag set, result never taken) before the new one is started on the runner's
 // thread "IFC-Geometrie". When no thread can be started the job is not stored and the notice says so.
-void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
-                          const std::string& path);
+void start_reference_load(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job,
+                          ReferenceTexts& texts, std::size_t side, const std::string& path);
 // Does nothing for a project without a building.
-void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts,
-                               const projekt::Book& model, const gebaeude::Items& items);
+void start_own_model_reference(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job,
+                               ReferenceTexts& texts, const projekt::Book& model,
+                               const gebaeude::Items& items);
 // The work of the own project's job: exported in memory, then read as a reference file.
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
                                           const grundlage::CancelFlag& cancel);

@@ -1387,7 +1387,7 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogStat
 
 void take_reference_files(app::Session& s, referenzen::ReferenceDialogState& r) {
   if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_ifc_tag))
-    referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
+    referenzen::start_reference_load(grundlage::job_runner(), r.reference_job, r.texts, r.side, *path);
   if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_bcf_tag))
     referenzen::import_bcf_file(r, *path);
   if (auto path = dateiwahl::take_picked_file(s.file_chooser, reference_ids_tag))

@@ -52,7 +52,7 @@ TEST(ReferenceJobs, OwnProjectAndReplacedJobs) {
   house.model.meta = ausgabe::Meta{};
   std::optional<ReferenceJob> job;
   ReferenceTexts texts{"alt", "info"};
-  start_own_model_reference(job, texts, house.model, house.working);
+  start_own_model_reference(grundlage::job_runner(), job, texts, house.model, house.working);
   ASSERT_TRUE(job);
   EXPECT_EQ(job->side, 0u);
   EXPECT_FALSE(job->path);
@@ -66,7 +66,7 @@ TEST(ReferenceJobs, OwnProjectAndReplacedJobs) {
 
   // A newer job sets the older one's flag and takes its place.
   auto first = job->cancel;
-  start_reference_load(job, texts, 1, "/nirgends/fehlt.ifc");
+  start_reference_load(grundlage::job_runner(), job, texts, 1, "/nirgends/fehlt.ifc");
   EXPECT_TRUE(first->cancelled.load());
   ASSERT_TRUE(job);
   EXPECT_EQ(job->side, 1u);
@@ -76,7 +76,7 @@ TEST(ReferenceJobs, OwnProjectAndReplacedJobs) {
   // Without a building nothing starts and the texts stay.
   std::optional<ReferenceJob> none;
   ReferenceTexts kept{"Hinweis", ""};
-  start_own_model_reference(none, kept, projekt::Book{}, {});
+  start_own_model_reference(grundlage::job_runner(), none, kept, projekt::Book{}, {});
   EXPECT_FALSE(none);
   EXPECT_EQ(kept.notice, "Hinweis");
 }

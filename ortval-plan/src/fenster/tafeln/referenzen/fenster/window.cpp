@@ -140,7 +140,7 @@ void show_placement_page(ReferenceDialogState& w, const projekt::Book& model, co
   if (!w.models[w.side]) {
     ImGui::TextColored(orange, "Verweis gespeichert. Für den Vergleich die lokale Datei erneut auswählen.");
     if (look::button("Gespeicherte Datei laden"))
-      start_reference_load(w.reference_job, w.texts, w.side, source->path);
+      start_reference_load(grundlage::job_runner(), w.reference_job, w.texts, w.side, source->path);
     return;
   }
   Alignment& al = source->alignment;
@@ -492,14 +492,15 @@ void show_source_row(ReferenceDialogState& w, const projekt::Book& model, const 
   if (look::button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
   ImGui::SameLine();
   if (w.side == 0 && look::button("Eigenes Modell"))
-    start_own_model_reference(w.reference_job, w.texts, model, items);
+    start_own_model_reference(grundlage::job_runner(), w.reference_job, w.texts, model, items);
   if (source) {
     if (w.side == 0) ImGui::SameLine();
     if (look::button("Lösen")) {
       source.reset();
       w.models[w.side].reset();
       refresh(w);
-      if (w.side == 0) start_own_model_reference(w.reference_job, w.texts, model, items);
+      if (w.side == 0)
+        start_own_model_reference(grundlage::job_runner(), w.reference_job, w.texts, model, items);
     }
   }
   ImGui::EndDisabled();
@@ -869,7 +870,7 @@ ReferenceDialogState open_reference_window(const projekt::Book& model, const geb
   refresh(w);
   // An empty active storey gives nothing to evaluate yet.
   if (!w.references.sources[0] && !items.empty())
-    start_own_model_reference(w.reference_job, w.texts, model, items);
+    start_own_model_reference(grundlage::job_runner(), w.reference_job, w.texts, model, items);
   return w;
 }
 
@@ -944,7 +945,8 @@ void reset_reference_dialog(ReferenceDialogState& w, const projekt::Book& model,
   w.texts = {};
   w.step = 0;
   refresh(w);
-  if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
+  if (!w.references.sources[0])
+    start_own_model_reference(grundlage::job_runner(), w.reference_job, w.texts, model, items);
 }
 
 ReferenceDialogState::~ReferenceDialogState() {

@@ -101,7 +101,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_FALSE(w.references.sources[0]);
   EXPECT_FALSE(reference_placement_changed(w));
 
-  start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
+  start_reference_load(grundlage::job_runner(), w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[1]) << w.texts.notice;
   ASSERT_TRUE(w.references.sources[1]);
@@ -347,7 +347,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
   ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
   auto load = [&](const fs::path& path) {
-    start_reference_load(w.reference_job, w.texts, 1, path.string());
+    start_reference_load(grundlage::job_runner(), w.reference_job, w.texts, 1, path.string());
     frame.until_loaded(w, s);
     EXPECT_TRUE(w.models[1]) << w.texts.notice;
   };
@@ -390,7 +390,7 @@ TEST(ReferenceWindow, PlacementPageShowsTheNorthField) {
   app::EditorState s = house_state();
   ReferenceDialogState w = open_reference_window(s.document.model, s.document.items);
   frame.until_loaded(w, s);
-  start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
+  start_reference_load(grundlage::job_runner(), w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[1]) << w.texts.notice;
   w.step = 0;
