@@ -77,7 +77,7 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 }
 
 void start_reference_load(IfcReference& reference, std::string ifc_text) {
-  ausgabe::start_ifc_preview_load(reference.view, std::move(ifc_text));
+  ausgabe::start_ifc_preview_load(grundlage::job_runner(), reference.view, std::move(ifc_text));
 }
 
 void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInventory inventory,

@@ -54,11 +54,11 @@ void remove_reference_model(ReferenceViewState& s) {
   reset_reference_view(s);
 }
 
-void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
+void start_ifc_preview_load(grundlage::JobRunner& runner, ReferenceViewState& s, std::string bytes) {
   auto spare = plattform::ifc::hold_spare_child();  // taken first: the child waiting now stays
   remove_reference_model(s);
   s.spare_child = std::move(spare);
-  auto started = ifc::start_ifc_reading(grundlage::job_runner(), std::move(bytes), s.cancel);
+  auto started = ifc::start_ifc_reading(runner, std::move(bytes), s.cancel);
   if (!started) {
     s.error = "3D-Ladevorgang konnte nicht gestartet werden.";
     return;

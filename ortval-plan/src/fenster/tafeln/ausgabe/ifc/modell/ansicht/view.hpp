@@ -41,8 +41,8 @@ struct ReferenceViewState {
 void reset_reference_view(ReferenceViewState& state);
 
 // A new file: a load still running is told to stop and left to run out, the view goes back to its first
-// values without model or error, and the reading of the bytes starts under a new cancel flag.
-void start_ifc_preview_load(ReferenceViewState& state, std::string bytes);
+// values without model or error, and the reading of the bytes starts on `runner` under a new cancel flag.
+void start_ifc_preview_load(grundlage::JobRunner& runner, ReferenceViewState& state, std::string bytes);
 // Every frame while a load runs; returns at once while the job reads. A load that the frame's runner has
 // finished leaves its model (the filter on spaces when every body is a space) or its message as the error;
 // a job that ended without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.

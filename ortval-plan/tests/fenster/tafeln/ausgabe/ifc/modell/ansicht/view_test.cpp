@@ -162,12 +162,13 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   s.camera.selected = 3;
   s.camera.filter = 2;
   s.error = "alt";
-  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());
+  start_ifc_preview_load(grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());
   EXPECT_EQ(s.camera, ReferenceCamera{});
   EXPECT_EQ(s.error, "");
   const auto first = s.cancel;
   ASSERT_TRUE(first);
-  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
+  start_ifc_preview_load(
+      grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
   EXPECT_TRUE(first->cancelled);
   EXPECT_FALSE(s.cancel->cancelled);
   finish(s);
@@ -184,13 +185,13 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
                          std::stoi(line.substr(1)) >= 18 && std::stoi(line.substr(1)) <= 88;
     if (!dropped) spaces += line + "\n";
   }
-  start_ifc_preview_load(s, spaces);
+  start_ifc_preview_load(grundlage::job_runner(), s, spaces);
   EXPECT_FALSE(s.model);
   finish(s);
   ASSERT_TRUE(s.model) << s.error;
   EXPECT_EQ(s.camera.filter, 3u);
 
-  start_ifc_preview_load(s, "kein IFC");
+  start_ifc_preview_load(grundlage::job_runner(), s, "kein IFC");
   finish(s);
   EXPECT_FALSE(s.model);
   EXPECT_NE(s.error, "");
@@ -204,7 +205,7 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   EXPECT_EQ(s.error, "3D-Ladevorgang abgebrochen.");
   EXPECT_FALSE(s.load);
 
-  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());
+  start_ifc_preview_load(grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());
   finish(s);
   ASSERT_TRUE(s.model);
   s.camera.zoom = 4;
