@@ -120,7 +120,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts s
   }
   auto r = dateien::open_project_file(s, request, keep);
   // Only a background open reads a saved view; every other open restores without one.
-  if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
+  if (r && request.kind != Kind::close) app::restore_project_view(s, shell.window_calls(), std::nullopt);
   if (r) shell.hooks().project_left(s);
   if (r && request.kind == Kind::close) {
     s.session.closing = true;

@@ -31,14 +31,14 @@ raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const She
 // A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
 // the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
 // editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
-void start_cad_view_watch(app::EditorState& s, ShellState& sh, bool save_now) {
+void start_cad_view_watch(app::EditorState& s, ShellState& sh, const app::WindowCalls& calls, bool save_now) {
   raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
   watch.error.reset();
   watch.observed_since.reset();
   watch.saved.reset();
   if (save_now && s.document.current_file && !sh.work_state_folder.empty()) {
     raum::einstieg::save_cad_view(watch, s, sh.scene_window, cad_view_place(s, sh));
-    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, sh.scene_window, watch.saved);
+    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, calls, sh.scene_window, watch.saved);
   }
   if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s, sh.scene_window);
 }
@@ -147,8 +147,8 @@ void poll_background_open(app::EditorState& s, ShellParts shell) {
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
   s.session.opened_from_start_window = false;
-  raum::einstieg::restore_saved_view(s, sh.scene_window, done.screen.saved_view);
-  start_cad_view_watch(s, sh, !done.screen.saved_view);
+  raum::einstieg::restore_saved_view(s, shell.window_calls(), sh.scene_window, done.screen.saved_view);
+  start_cad_view_watch(s, sh, shell.window_calls(), !done.screen.saved_view);
   shell.hooks().project_left(s);
 }
 

@@ -12,7 +12,6 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/scene_start.hpp"
 #include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -168,15 +167,8 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   return true;
 }
 
-namespace {
-SceneBuildStarter scene_build_starter = nullptr;
-}  // namespace
-
-void install_scene_build_starter(SceneBuildStarter start) {
-  scene_build_starter = start;
-}
-
-void restore_project_view(EditorState& s, const std::optional<SavedProjectView>& saved) {
+void restore_project_view(EditorState& s, const WindowCalls& calls,
+                          const std::optional<SavedProjectView>& saved) {
   if (!saved) {
     if (s.document.model.house) invalidate_3d_scene(s.view.view3d);
     return;
@@ -204,7 +196,7 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
   if (camera_fits) s.view.view3d.camera = c;
   invalidate_3d_scene(s.view.view3d);
   s.view.plan_picture_cached = false;
-  if (scene_build_starter) scene_build_starter(s);
+  calls.start_scene_build(s);
 }
 
 bool same_drawing(const projekt::Book& a, const Items& items_a, const projekt::Book& b,

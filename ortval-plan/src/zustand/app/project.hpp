@@ -7,6 +7,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/view3d.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::gebaeude {
 struct House;
@@ -46,7 +47,8 @@ struct SavedProjectView {
 // active one) with its clear height for new walls, the view settings are taken over (values that are not
 // finite, a negative gap and a zoom outside 0.1 … 1024 keep the installed ones) and the 3D pane starts
 // afresh.
-void restore_project_view(EditorState& state, const std::optional<SavedProjectView>& saved);
+void restore_project_view(EditorState& state, const WindowCalls& calls,
+                          const std::optional<SavedProjectView>& saved);
 
 // Both states show the same drawing, on whichever storey each is active.
 bool same_drawing(const projekt::Book& a, const Items& items_a, const projekt::Book& b, const Items& items_b);

@@ -27,6 +27,9 @@ class WindowCalls {
   virtual void take_up_drawing_tool(EditorState&) const {}
   // After an undo or redo: the stair design starts again on the storey it was open for.
   virtual void restart_stair_design(EditorState&, std::size_t /*storey*/) const {}
+  // The last step of restoring a saved project view: the 3D pane's background scene build, which builds only
+  // where the shared GPU state is available.
+  virtual void start_scene_build(EditorState&) const {}
 };
 
 }  // namespace ortval::app

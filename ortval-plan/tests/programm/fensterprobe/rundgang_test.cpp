@@ -3,7 +3,7 @@
 // stations of other windows, the start station, the time limit, and the end of the process
 // without the exit handlers.
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

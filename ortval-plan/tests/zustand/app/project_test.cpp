@@ -1,7 +1,6 @@
 // Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/scene_start.hpp"
 #include "ortval-plan/src/zustand/app/section_reopen.hpp"
 
 #include <gtest/gtest.h>
@@ -188,7 +187,7 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   EditorState s = installed(3);
   s.document.model.house->levels[2].clear = 2.75;
   const std::uint64_t revision = s.view.view3d.scene_revision;
-  restore_project_view(s, std::nullopt);
+  restore_project_view(s, WindowCalls{}, std::nullopt);
   EXPECT_EQ(s.view.view3d.scene_revision, revision + 1);
   EXPECT_EQ(s.document.model.house->active, 0u);
 
@@ -199,7 +198,7 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   saved.camera.yaw = 0.3f;
   saved.camera.zoom = 4;
   const Items top = s.document.model.house->levels[2].plan->items;
-  restore_project_view(s, saved);
+  restore_project_view(s, WindowCalls{}, saved);
   EXPECT_EQ(s.document.model.house->active, 2u);
   EXPECT_EQ(s.document.items, top);
   EXPECT_EQ(s.view.default_wall_height, 2.75);
@@ -222,39 +221,42 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
     odd.storey_gap_m = c.gap;
     odd.camera.yaw = c.yaw;
     odd.camera.zoom = c.zoom;
-    restore_project_view(s, odd);
+    restore_project_view(s, WindowCalls{}, odd);
     EXPECT_EQ(s.document.model.house->active, 2u);
     EXPECT_EQ(s.view.view3d.storey_spacing_m, 1.5f);
     EXPECT_EQ(s.view.view3d.camera.yaw, c.yaw_after);
   }
 
   EditorState plan;
-  restore_project_view(plan, saved);
+  restore_project_view(plan, WindowCalls{}, saved);
   EXPECT_FALSE(plan.view.view3d.single_storey) << "no storey to show alone without a house";
   EXPECT_EQ(plan.view.view3d.camera.zoom, 4.0f);
 }
 
 // The background scene build is started once per restored view, after the view settings are taken over,
 // and never for an open without a saved view.
-int scene_starts = 0;
-float gap_at_start = -1;
 TEST(RestoreProjectView, StartsTheSceneBuildOnlyWithASavedView) {
-  install_scene_build_starter([](EditorState& s) {
-    ++scene_starts;
-    gap_at_start = s.view.view3d.storey_spacing_m;
-  });
+  struct SceneStarts : WindowCalls {
+    mutable int starts = 0;
+    mutable float gap_at_start = -1;
+    void start_scene_build(EditorState& s) const override {
+      ++starts;
+      gap_at_start = s.view.view3d.storey_spacing_m;
+    }
+  };
+  const SceneStarts calls;
   EditorState s = installed(2);
-  restore_project_view(s, std::nullopt);
-  EXPECT_EQ(scene_starts, 0);
+  restore_project_view(s, calls, std::nullopt);
+  EXPECT_EQ(calls.starts, 0);
   SavedProjectView saved;
   saved.storey = 1;
   saved.storey_gap_m = 2.5f;
-  restore_project_view(s, saved);
-  EXPECT_EQ(scene_starts, 1);
-  EXPECT_EQ(gap_at_start, 2.5f);
-  install_scene_build_starter(nullptr);
-  restore_project_view(s, saved);
-  EXPECT_EQ(scene_starts, 1);
+  restore_project_view(s, calls, saved);
+  EXPECT_EQ(calls.starts, 1);
+  EXPECT_EQ(calls.gap_at_start, 2.5f);
+  // Without windows nothing is started.
+  restore_project_view(s, WindowCalls{}, saved);
+  EXPECT_EQ(calls.starts, 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"

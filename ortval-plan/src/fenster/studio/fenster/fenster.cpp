@@ -77,7 +77,6 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/scene_start.hpp"
 #include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
@@ -1719,12 +1718,6 @@ void install() {
        [](app::EditorState& s, detail::auftraege::Snapshot tasks) {
          restore_detail_orders(s, bound_shell(), std::move(tasks));
        }});
-  // A restored view starts on a fresh pane: the scene of the view before is dropped.
-  app::install_scene_build_starter([](app::EditorState& s) {
-    auto& pane = studio::shell_state().scene_window;
-    pane.reset();
-    raumansicht::start_background_scene_build(s, pane);
-  });
 }
 
 ShellWindowHooks::ShellWindowHooks(Shell& shell)

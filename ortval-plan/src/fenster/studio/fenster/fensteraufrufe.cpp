@@ -1,7 +1,9 @@
 #include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 
+#include "ortval-plan/src/fenster/bausatz/raumansicht/background_build.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
@@ -37,6 +39,13 @@ void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
 
 void ShellWindowCalls::restart_stair_design(app::EditorState& s, std::size_t storey) const {
   treppen::start_stair_design(s, storey);
+}
+
+// A restored view starts on a fresh pane: the scene of the view before is dropped.
+void ShellWindowCalls::start_scene_build(app::EditorState& s) const {
+  auto& pane = shell_.window->shell.scene_window;
+  pane.reset();
+  raumansicht::start_background_scene_build(s, pane);
 }
 
 }  // namespace ortval::studio_fenster

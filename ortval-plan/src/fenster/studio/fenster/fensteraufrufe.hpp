@@ -1,10 +1,11 @@
 #pragma once
 // The calls the editor's operations make to the windows the shell holds: handed down by the shell with each
 // operation, on the record it draws.
-#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio_fenster {
+
+struct Shell;
 
 class ShellWindowCalls final : public app::WindowCalls {
  public:
@@ -14,6 +15,7 @@ class ShellWindowCalls final : public app::WindowCalls {
   void prune_open_details(app::EditorState& state) const override;
   void take_up_drawing_tool(app::EditorState& state) const override;
   void restart_stair_design(app::EditorState& state, std::size_t storey) const override;
+  void start_scene_build(app::EditorState& state) const override;
 
  private:
   Shell& shell_;

@@ -1,5 +1,5 @@
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 
 #include <imgui.h>
 

@@ -41,7 +41,7 @@ Shell::Shell() = default;
 Shell::~Shell() = default;
 
 studio::ShellParts Shell::parts() {
-  return {&window->shell, &project->shell, &hooks};
+  return {&window->shell, &project->shell, &hooks, &calls};
 }
 
 ShellBinding::ShellBinding(Shell& shell) : earlier_(bound) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
@@ -29,8 +30,10 @@ struct Shell {
   std::function<bool()> run_closing;
   // The windows held here as the shell floor's hooks, on this record.
   ShellWindowHooks hooks{*this};
+  // What the editor's operations ask of the windows held here, on this record.
+  ShellWindowCalls calls{*this};
 
-  // The floor's parts of this record, with its hooks.
+  // The floor's parts of this record, with its hooks and window calls.
   studio::ShellParts parts();
 
   Shell();

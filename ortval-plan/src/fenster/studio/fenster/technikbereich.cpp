@@ -15,7 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/rahmen/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fensteraufrufe.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/gebaeude/technikkarte/summary.hpp"
 #include "ortval-plan/src/fenster/tafeln/technik/dialog/toolbar.hpp"

@@ -71,9 +71,10 @@ std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& 
   return saved;
 }
 
-void restore_saved_view(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
+void restore_saved_view(app::EditorState& s, const app::WindowCalls& calls,
+                        std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                         const std::optional<View>& view) {
-  app::restore_project_view(s, project_view_of(view));
+  app::restore_project_view(s, calls, project_view_of(view));
   // The project view restores a fresh pane, which starts with the switch off.
   if (view) raumansicht::set_cap_switch(pane, view->cap);
 }

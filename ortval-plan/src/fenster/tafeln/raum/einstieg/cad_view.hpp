@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/raum/view.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::raum::einstieg {
 
@@ -54,7 +55,7 @@ View current_saved_view(const app::EditorState& state,
 std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
 // Restores that project view and the view's cap switch; without a view only the scene is marked for
 // rebuilding.
-void restore_saved_view(app::EditorState& state,
+void restore_saved_view(app::EditorState& state, const app::WindowCalls& calls,
                         std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                         const std::optional<View>& view);
 

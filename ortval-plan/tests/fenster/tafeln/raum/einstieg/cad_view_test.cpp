@@ -310,17 +310,20 @@ TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
 
   // The next opening restores the switch with the camera; a scene reset keeps it.
   Watched opened;
-  restore_saved_view(opened.state, opened.pane, read);
+  restore_saved_view(opened.state, app::WindowCalls{}, opened.pane, read);
   EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
   EXPECT_EQ(current_saved_view(opened.state, opened.pane), *read);
   raumansicht::reset_3d_scene(**opened.pane);
   EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
   raum::View off = *read;
   off.cap = false;
-  restore_saved_view(opened.state, opened.pane, off);
+  restore_saved_view(opened.state, app::WindowCalls{}, opened.pane, off);
   EXPECT_FALSE(current_saved_view(opened.state, opened.pane).cap);
   raumansicht::set_cap_switch(opened.pane, true);
-  restore_saved_view(opened.state, opened.pane, std::nullopt);  // no saved view: the switch stays as it is
+  restore_saved_view(opened.state,
+                     app::WindowCalls{},
+                     opened.pane,
+                     std::nullopt);  // no saved view: the switch stays as it is
   EXPECT_TRUE(raumansicht::cap_switch(opened.pane));
 }
 
