@@ -118,7 +118,7 @@ grundlage::Result<void> carry_out_open_request(app::EditorState& s, ShellParts s
     shell.window->background_open = std::move(*started);
     return {};
   }
-  auto r = dateien::open_project_file(s, request, keep);
+  auto r = dateien::open_project_file(s, shell.window_calls(), request, keep);
   // Only a background open reads a saved view; every other open restores without one.
   if (r && request.kind != Kind::close) app::restore_project_view(s, shell.window_calls(), std::nullopt);
   if (r) shell.hooks().project_left(s);
@@ -193,7 +193,7 @@ bool save_project_to_path(app::EditorState& s, ShellParts shell, const std::stri
     return true;
   }
   const bool drafts = dateien::detail_orders_open(s.project_view) || has_open_drafts(s, shell);
-  auto saved = dateien::save_project_copy(s, path, format);
+  auto saved = dateien::save_project_copy(s, shell.window_calls(), path, format);
   if (!saved) {
     app::show_status_notice(s, saved.error().text, 1);
     return false;

@@ -144,7 +144,9 @@ void poll_background_open(app::EditorState& s, ShellParts shell) {
   if (!settled) return failed(settled.error().text);
   // Whatever was drawn on the left project while the file was read is not thrown away unasked.
   const bool edited = !(s.document.stamp == done.stamp);
-  if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
+  if (auto r = dateien::open_project_file(
+          s, shell.window_calls(), done.request, done.keep || edited, std::move(*settled));
+      !r)
     return failed(r.error().text);
   s.session.opened_from_start_window = false;
   raum::einstieg::restore_saved_view(s, shell.window_calls(), sh.scene_window, done.screen.saved_view);

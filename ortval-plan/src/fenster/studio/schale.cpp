@@ -159,7 +159,7 @@ bool work_state_tick(app::EditorState& s, ShellParts shell, std::chrono::steady_
   sh.last_work_state_tick = now;
   // The failure stays in sight (the side panel's backup warning) until a backup succeeds again; the notice
   // comes once per new failure, not every five seconds.
-  if (auto w = dateien::write_work_state_backup(s); !w) {
+  if (auto w = dateien::write_work_state_backup(s, shell.window_calls()); !w) {
     if (s.session.work_state_problem != w.error().text) app::show_status_notice(s, w.error().text, 1);
     s.session.work_state_problem = w.error().text;
   } else {

@@ -134,7 +134,8 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
       break;
     case 1: {
       s.view.three_d_mode = false;
-      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
+      if (auto ok = dateien::open_project_file(
+              s, shell.window_calls(), app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
           !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
       studio::switch_editor_tool(s, app::EditorTool::WallRectangle);

@@ -30,6 +30,10 @@ class WindowCalls {
   // The last step of restoring a saved project view: the 3D pane's background scene build, which builds only
   // where the shared GPU state is available.
   virtual void start_scene_build(EditorState&) const {}
+  // The open detail work the work-state backup keeps beside the project (none without windows), and its
+  // restore into the windows when a work state is opened again.
+  virtual detail::auftraege::Snapshot collect_detail_work(const EditorState&) const { return {}; }
+  virtual void restore_detail_work(EditorState&, detail::auftraege::Snapshot) const {}
 };
 
 }  // namespace ortval::app

@@ -54,7 +54,8 @@ TEST(ShellWindows, AProjectOpenedMarksTheWindowsOfTheOneBeforeToEndAndKeepsThe3d
     ASSERT_TRUE(c.is_open(project)) << (s.project_view.status_notice ? s.project_view.status_notice->text
                                                                      : "");
 
-    ASSERT_TRUE(dateien::open_project_file(s, {app::OpenSource::Kind::blank, {}}, false));
+    ASSERT_TRUE(
+        dateien::open_project_file(s, ortval::app::WindowCalls{}, {app::OpenSource::Kind::blank, {}}, false));
     EXPECT_TRUE(s.project_view.windows_start_over);
     EXPECT_EQ(window.scene_window.value().get(), pane);
   }

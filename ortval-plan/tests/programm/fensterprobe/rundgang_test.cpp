@@ -310,7 +310,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   std::span<const laserscan::modell::Recorded> rest(before);
   const laserscan::modell::Recorded* wide = laserscan::modell::next_wide_window(rest);
   ASSERT_NE(wide, nullptr);
-  auto probe = laserscan::modell::run_contour_probe(*w, *s, base);
+  auto probe = laserscan::modell::run_contour_probe(*w, *s, app::WindowCalls{}, base);
   ASSERT_TRUE(probe) << probe.error().text;
   ASSERT_TRUE(w->check && !w->derivation && !w->preview);
   ASSERT_TRUE(w->check->page.comparison && w->check->original_state);
@@ -331,7 +331,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
               std::hypot(wide->item.b.x - wide->item.a.x, wide->item.b.y - wide->item.a.y) + 0.16,
               1e-9);
   EXPECT_EQ(widened->a, wide->item.a);
-  auto again = laserscan::modell::run_contour_probe(*w, *s, base);
+  auto again = laserscan::modell::run_contour_probe(*w, *s, app::WindowCalls{}, base);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().text, "Veränderung fehlt.");
   auto shown = prepare_tour_station(*s, shell, 62);

@@ -1713,11 +1713,6 @@ void install() {
   studio::install_section_picking_end([] {
     if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
   });
-  dateien::install_detail_work_hooks(
-      {[](const app::EditorState& s) { return collect_detail_work(s, held_windows()); },
-       [](app::EditorState& s, detail::auftraege::Snapshot tasks) {
-         restore_detail_orders(s, bound_shell(), std::move(tasks));
-       }});
 }
 
 ShellWindowHooks::ShellWindowHooks(Shell& shell)

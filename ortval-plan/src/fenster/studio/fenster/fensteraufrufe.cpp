@@ -2,6 +2,7 @@
 
 #include "ortval-plan/src/fenster/bausatz/raumansicht/background_build.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
@@ -46,6 +47,14 @@ void ShellWindowCalls::start_scene_build(app::EditorState& s) const {
   auto& pane = shell_.window->shell.scene_window;
   pane.reset();
   raumansicht::start_background_scene_build(s, pane);
+}
+
+detail::auftraege::Snapshot ShellWindowCalls::collect_detail_work(const app::EditorState& s) const {
+  return studio_fenster::collect_detail_work(s, shell_.project->held);
+}
+
+void ShellWindowCalls::restore_detail_work(app::EditorState& s, detail::auftraege::Snapshot tasks) const {
+  restore_detail_orders(s, shell_, std::move(tasks));
 }
 
 }  // namespace ortval::studio_fenster

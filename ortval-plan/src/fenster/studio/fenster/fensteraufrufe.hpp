@@ -16,6 +16,8 @@ class ShellWindowCalls final : public app::WindowCalls {
   void take_up_drawing_tool(app::EditorState& state) const override;
   void restart_stair_design(app::EditorState& state, std::size_t storey) const override;
   void start_scene_build(app::EditorState& state) const override;
+  detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state) const override;
+  void restore_detail_work(app::EditorState& state, detail::auftraege::Snapshot tasks) const override;
 
  private:
   Shell& shell_;

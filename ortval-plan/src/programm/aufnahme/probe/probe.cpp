@@ -58,7 +58,9 @@ grundlage::Result<void> import_references(app::EditorState& editor, CaptureDialo
   for (const gebaeude::Item& item : editor.document.items)
     if (item.id == probe_item) editor.project_view.selection.item = probe_item;
   if (auto ok = preview_reference(dialog, base); !ok) return ok;
-  if (auto saved = dateien::save_project_copy(editor, (folder / "Fenster.oplan").string(), "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(
+          editor, app::WindowCalls{}, (folder / "Fenster.oplan").string(), "oplan");
+      !saved)
     return std::unexpected(saved.error());
   for (const char* name : {"Chromium-Probe.oaufnahme", "Raum.oaufnahme"})
     if (auto imported = import_probe_capture(editor, reference_capture_path(base, name).string()); !imported)

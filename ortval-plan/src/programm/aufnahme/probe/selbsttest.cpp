@@ -98,7 +98,7 @@ struct Run {
 };
 
 Result<void> save(app::EditorState& editor, const fs::path& path) {
-  auto saved = dateien::save_project_copy(editor, path.string(), "oplan");
+  auto saved = dateien::save_project_copy(editor, app::WindowCalls{}, path.string(), "oplan");
   if (!saved) return std::unexpected(saved.error());
   return {};
 }

@@ -156,7 +156,7 @@ grundlage::Result<Reopened> adopt_save_reopen(SeriesTestFrame& frame, const Load
   journal::undo_redo_command(editor, app::WindowCalls{}, true);
   if (!gebaeude::models_equal(editor.document.model, after.model)) return fail("Wiederholung unvollständig.");
 
-  auto saved = dateien::save_project_copy(editor, frame.project, "oplan");
+  auto saved = dateien::save_project_copy(editor, app::WindowCalls{}, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
   auto reopened = modellkern::speicher::load_project_file(frame.project);
   if (!reopened) return std::unexpected(reopened.error());
@@ -757,7 +757,7 @@ grundlage::Result<SeriesTestFrame> open_series_test_frame(const fs::path& root,
   auto house = wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   laserscan::modell::open_sample_house_for_test(*frame.editor, std::move(*house));
-  auto saved = dateien::save_project_copy(*frame.editor, frame.project, "oplan");
+  auto saved = dateien::save_project_copy(*frame.editor, app::WindowCalls{}, frame.project, "oplan");
   if (!saved) return std::unexpected(saved.error());
   return frame;
 }

@@ -197,7 +197,7 @@ Result<void> write_step_report(const fs::path& run, const std::string& name, con
 }
 
 Result<void> save_and_reopen_check(app::EditorState& state, const std::string& path, std::uint64_t revision) {
-  auto same = dateien::copy_reopens_as_saved(state, path, revision);
+  auto same = dateien::copy_reopens_as_saved(state, app::WindowCalls{}, path, revision);
   if (!same) return std::unexpected(same.error());
   return check(*same, "Stand " + std::to_string(revision) + " weicht nach dem Öffnen ab.");
 }

@@ -65,7 +65,7 @@ Result<void> check_condition(bool condition, const std::string& message) {
 }
 
 Result<void> save_and_reload_check(app::EditorState& state, const std::string& path, std::uint64_t revision) {
-  auto same = dateien::copy_reopens_as_saved(state, path, revision);
+  auto same = dateien::copy_reopens_as_saved(state, app::WindowCalls{}, path, revision);
   if (!same) return std::unexpected(same.error());
   return check_condition(*same, "Projektstand ging beim Speichern verloren.");
 }
@@ -200,7 +200,9 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   refresh_earthworks(h);
   TRY(check_and_adopt(h, *s));
   TRY(write_stage(run, "Hofwiese", s->document));
-  if (auto saved = dateien::save_project_copy(*s, (run / "Hofwiese.oplan").string(), "oplan"); !saved)
+  if (auto saved =
+          dateien::save_project_copy(*s, app::WindowCalls{}, (run / "Hofwiese.oplan").string(), "oplan");
+      !saved)
     return std::unexpected(saved.error());
 
   grundlage::json::Object record;

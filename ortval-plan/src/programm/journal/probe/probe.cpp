@@ -106,7 +106,7 @@ grundlage::Result<void> require_condition(bool condition, std::string message) {
 
 grundlage::Result<void> save_and_verify_plan(app::EditorState& s, const std::string& path,
                                              std::uint64_t revision) {
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, path, "oplan"); !saved)
     return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

@@ -89,7 +89,7 @@ Result<void> run_camera_test(const fs::path& base) {
   if (!gebaeude::same_items(editor.document.items, before_items))
     return fail("Die Kalibrierung hat die Zeichnung verändert.");
   const std::string plan = (*folder / "Kalibrierung.oplan").string();
-  TRY(dateien::save_project_copy(editor, plan, "oplan"));
+  TRY(dateien::save_project_copy(editor, app::WindowCalls{}, plan, "oplan"));
   auto reloaded = modellkern::speicher::load_project_file(plan);
   if (!reloaded) return std::unexpected(reloaded.error());
   if (!gebaeude::models_equal(reloaded->model, editor.document.model) ||

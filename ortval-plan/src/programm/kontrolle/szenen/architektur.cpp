@@ -78,7 +78,9 @@ std::string run_path(const CheckRunBlock& run, const char* name) {
 }
 
 void save_json_copy(app::EditorState& s, const CheckRunBlock& run, const char* name) {
-  if (auto ok = dateien::save_project_copy(s, run_path(run, name), "json"); !ok)
+  if (auto ok =
+          dateien::save_project_copy(s, studio_fenster::bound_shell().calls, run_path(run, name), "json");
+      !ok)
     fail(run, std::string(name) + " nicht gespeichert: " + ok.error().text);
 }
 

@@ -254,7 +254,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   const fs::path copy = folder / ("Bueropark-" + report.name + ".json");
   const auto t0 = Clock::now();
-  auto saved = dateien::save_project_copy(*state, copy.string(), "json");
+  auto saved = dateien::save_project_copy(*state, app::WindowCalls{}, copy.string(), "json");
   report.speichern_ms =
       std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
   if (!saved) report.speicherfehler = saved.error().text;

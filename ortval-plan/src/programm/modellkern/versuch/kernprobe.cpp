@@ -322,7 +322,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
       "Die Rücknahme hat das ursprüngliche Modell nicht wiederhergestellt."));
 
   start = Clock::now();
-  auto conflict = dateien::save_project_copy(e, target, "oplan");
+  auto conflict = dateien::save_project_copy(e, app::WindowCalls{}, target, "oplan");
   const double conflict_ms = elapsed_ms(start);
   TRY(check_or_fail(!conflict.has_value(), "Veraltete Dateirevision angenommen."));
   TRY(check_or_fail(conflict.error().text.find("Revisionskonflikt") != std::string::npos &&

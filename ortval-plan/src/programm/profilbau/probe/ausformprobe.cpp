@@ -92,7 +92,7 @@ grundlage::Result<ProfileEditor> split_edge_by_order(const app::EditorState& s, 
 grundlage::Result<void> save_and_reload_terrace(app::EditorState& s, const std::filesystem::path& folder,
                                                 std::uint64_t revision) {
   const std::string path = (folder / "Terrasse.oplan").string();
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, path, "oplan"); !saved)
     return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());

@@ -203,7 +203,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   const std::string key = change.key;
   TRY(bearbeitung::apply_profile_change(change, s));
   TRY(require(!bearbeitung::apply_profile_change(change, s), "Änderung nicht entwertet."));
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, file, "oplan"); !saved)
     return std::unexpected(saved.error());
 
   auto proposed = start_body_order_from_profile(s, shell.project->held, key);
@@ -220,13 +220,13 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   TRY(bearbeitung::prepare_profile_change(*height, s, false));
   TRY(require(height->pending_change.has_value(), "Bezugshöhe nicht übernommen."));
   TRY(bearbeitung::apply_profile_change(*height->pending_change, s));
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, file, "oplan"); !saved)
     return std::unexpected(saved.error());
   const auto raised = s.document.model.sketches.find(key);
   TRY(require(raised != s.document.model.sketches.end() && raised->second.z == 1.237,
               "Bezugshöhe nicht übernommen."));
   journal::undo_redo_command(s, app::WindowCalls{}, false);
-  if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, file, "oplan"); !saved)
     return std::unexpected(saved.error());
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);

@@ -48,7 +48,7 @@ bool equals(const app::Document& s, const Snapshot& c) {
 
 grundlage::Result<void> save_and_reopen_check(app::EditorState& s, const std::string& path,
                                               std::uint64_t revision) {
-  auto same = dateien::copy_reopens_as_saved(s, path, revision);
+  auto same = dateien::copy_reopens_as_saved(s, app::WindowCalls{}, path, revision);
   if (!same) return std::unexpected(same.error());
   return require(*same, "Erneut geöffnetes Projekt weicht ab.");
 }

@@ -86,7 +86,7 @@ grundlage::Result<ProfileChange> review(ProfileEditor& e, const app::EditorState
 
 grundlage::Result<modellkern::speicher::LoadedProject> save_and_load(app::EditorState& s,
                                                                      const std::string& path) {
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, app::WindowCalls{}, path, "oplan"); !saved)
     return std::unexpected(saved.error());
   return modellkern::speicher::load_project_file(path);
 }
@@ -190,7 +190,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   TRY(require(arc->key == key && new_values->area > value->area, "Kreisbogen nicht geändert."));
   const Drawing changed_drawing = *arc->after;
   TRY(bearbeitung::apply_profile_change(*arc, s));
-  if (auto saved2 = dateien::save_project_copy(s, niche_file, "oplan"); !saved2)
+  if (auto saved2 = dateien::save_project_copy(s, app::WindowCalls{}, niche_file, "oplan"); !saved2)
     return std::unexpected(saved2.error());
   journal::undo_redo_command(s, app::WindowCalls{}, false);
   auto third = save_and_load(s, niche_file);

@@ -87,7 +87,7 @@ Counts counts_of(const std::vector<entwurf::DraftRow>& rows, const entwurf::Type
 // Saves the open project as a copy and reads it back: the same items and the same model, or why not.
 grundlage::Result<void> check_save_and_reopen(app::EditorState& s, const fs::path& plan) {
   const std::string path = plan.string();
-  TRY(dateien::save_project_copy(s, path, "oplan"));
+  TRY(dateien::save_project_copy(s, app::WindowCalls{}, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
   return require(umformen::same_list(loaded->items, s.document.items) &&

@@ -231,7 +231,7 @@ Result<void> run_transition_test(const fs::path& test_folder, const BoundPlans& 
   laserscan::modell::open_sample_house_for_test(editor, std::move(*house));
   const std::string store = (*folder / "Rundgang.oplan").string();
   auto save = [&]() -> Result<void> {
-    if (auto saved = dateien::save_project_copy(editor, store, "oplan"); !saved)
+    if (auto saved = dateien::save_project_copy(editor, app::WindowCalls{}, store, "oplan"); !saved)
       return std::unexpected(saved.error());
     return {};
   };

@@ -101,7 +101,7 @@ grundlage::Result<void> require(bool condition, const std::string& message) {
 
 grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,
                                                  std::uint64_t expected) {
-  TRY(dateien::save_project_copy(editor, path, "oplan"));
+  TRY(dateien::save_project_copy(editor, app::WindowCalls{}, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
   return require(same_list(loaded->items, editor.document.items) &&

@@ -74,7 +74,7 @@ Result<void> run_reference_test(const fs::path& base) {
   TRY(adopt_survey_system(editor, std::nullopt, system));  // refused when the project already has one
 
   const std::string plan = (*folder / "Vermessung.oplan").string();
-  TRY(dateien::save_project_copy(editor, plan, "oplan"));
+  TRY(dateien::save_project_copy(editor, app::WindowCalls{}, plan, "oplan"));
   auto reloaded = modellkern::speicher::load_project_file(plan);
   if (!reloaded) return std::unexpected(reloaded.error());
   if (!gebaeude::models_equal(reloaded->model, editor.document.model) ||

@@ -70,7 +70,7 @@ Result<bool> reads_back_as(std::string_view bytes, const projekt::Book& model, c
 }
 
 // The saved state becomes the new comparison base; the path is remembered and the work state renewed.
-std::string after_save(app::EditorState& s, const std::string& path) {
+std::string after_save(app::EditorState& s, const app::WindowCalls& calls, const std::string& path) {
   s.document.baseline_model = gebaeude::clone_model(s.document.model);
   s.document.saved_items = s.document.items;
   s.document.restored_work_state = false;
@@ -81,11 +81,9 @@ std::string after_save(app::EditorState& s, const std::string& path) {
     note = "Pfad nicht vorgemerkt. " + r.error().text;
   // Without a work-state folder there is nothing to write; that is no failure of the save.
   if (s.session.work_state_store)
-    if (auto w = write_work_state_backup(s); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
+    if (auto w = write_work_state_backup(s, calls); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
   return note;
 }
-
-DetailWorkHooks detail_work_hooks;
 
 struct Loaded {
   app::Items items;
@@ -187,14 +185,9 @@ bool has_unsaved_work(const app::EditorState& s) {
          detail_orders_open(s.project_view);
 }
 
-void install_detail_work_hooks(DetailWorkHooks hooks) {
-  detail_work_hooks = hooks;
-}
-
-Result<void> write_work_state_backup(app::EditorState& s) {
+Result<void> write_work_state_backup(app::EditorState& s, const app::WindowCalls& calls) {
   if (!s.session.work_state_store) return fail("Kein lokaler Sicherungsordner.");
-  detail::auftraege::Snapshot tasks;
-  if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
+  detail::auftraege::Snapshot tasks = calls.collect_detail_work(s);
   tasks.project = s.document.model.meta.uid;
   if (!s.document.restored_work_state && !app::has_unsaved_changes(s.document) &&
       !detail_orders_open(s.project_view) && tasks.jobs.empty()) {
@@ -232,14 +225,15 @@ void discard_work_state_backup(app::EditorState& s) {
   s.session.latest_local_save = find_restorable_work_state(*s.session.work_state_store);
 }
 
-Result<void> open_project_file(app::EditorState& s, const app::OpenSource& request, bool keep,
+Result<void> open_project_file(app::EditorState& s, const app::WindowCalls& calls,
+                               const app::OpenSource& request, bool keep,
                                std::optional<modellkern::speicher::LoadedProject> preloaded) {
   auto loaded = load_source(request, std::move(preloaded));
   if (!loaded) return std::unexpected(loaded.error());
   drop_bidi_controls_in_names(loaded->model);
 
   if (keep) {
-    if (auto w = write_work_state_backup(s); !w) return w;
+    if (auto w = write_work_state_backup(s, calls); !w) return w;
     if (auto r = app::renew_work_state_lease(s); !r) return r;
   } else {
     discard_work_state_backup(s);
@@ -317,7 +311,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     }
     case Kind::work_state_file:
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
-      if (detail_work_hooks.restore && loaded->tasks) detail_work_hooks.restore(s, std::move(*loaded->tasks));
+      if (loaded->tasks) calls.restore_detail_work(s, std::move(*loaded->tasks));
       s.document.restored_work_state = true;
       s.document.restored_from = request.path;
       s.session.latest_local_save.reset();
@@ -362,8 +356,8 @@ Result<void> write_verified_project_copy(const std::string& path, std::string_vi
       path, bytes, [&s](std::string_view back) { return verify_json_copy(s.document, back); });
 }
 
-Result<std::string> save_project_copy(app::EditorState& s, const std::string& target,
-                                      std::string_view format) {
+Result<std::string> save_project_copy(app::EditorState& s, const app::WindowCalls& calls,
+                                      const std::string& target, std::string_view format) {
   if (format == "oplan") {
     std::optional<identitaet::Revision> base;
     // The originals lie in the media depot beside the plan: a copy under another name takes them along.
@@ -401,7 +395,7 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
     }
     s.document.current_file = app::CurrentFile{target, project_title_from_path(target), saved->revision};
     s.document.import_copy.reset();
-    return after_save(s, target);
+    return after_save(s, calls, target);
   }
 
   if ((s.document.current_file && same_path(s.document.current_file->path, target)) ||
@@ -445,9 +439,10 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
   return after_save(s, target);
 }
 
-grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std::string& path,
-                                              std::uint64_t revision) {
-  if (auto saved = save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
+grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const app::WindowCalls& calls,
+                                              const std::string& path, std::uint64_t revision) {
+  if (auto saved = save_project_copy(state, calls, path, "oplan"); !saved)
+    return std::unexpected(saved.error());
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
   return loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.document.items) &&

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/zustand/editor/open_source.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::dateien {
 
@@ -25,14 +26,6 @@ grundlage::Result<std::string> encode_project_file(const app::Items& items, cons
 std::string project_title_from_path(const std::string& path);
 app::ImportSource make_import_source(const std::string& path, std::string bytes);
 
-// The open detail work of the work state: the module that holds the detail orders collects them for the
-// backup and puts a restored list back. Without it the backup keeps the project alone.
-struct DetailWorkHooks {
-  detail::auftraege::Snapshot (*collect)(const app::EditorState&) = nullptr;
-  void (*restore)(app::EditorState&, detail::auftraege::Snapshot) = nullptr;
-};
-void install_detail_work_hooks(DetailWorkHooks hooks);
-
 // Detail orders are queued, waiting for review or running.
 bool detail_orders_open(const app::ProjectView& state);
 
@@ -41,15 +34,16 @@ bool detail_orders_open(const app::ProjectView& state);
 bool has_unsaved_work(const app::EditorState& state);
 
 // Writes this instance's work state, or removes it when there is nothing to keep ("Kein lokaler
-// Sicherungsordner." without a lease).
-grundlage::Result<void> write_work_state_backup(app::EditorState& state);
+// Sicherungsordner." without a lease). The open detail work comes from the windows that hold it, through
+// `calls`; without windows the backup keeps the project alone.
+grundlage::Result<void> write_work_state_backup(app::EditorState& state, const app::WindowCalls& calls);
 // Removes this instance's own work-state file and the one the project was restored from; errors ignored.
 void discard_work_state_backup(app::EditorState& state);
 
 // Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
 // `preloaded`: an `.oplan` file already loaded by the background open, installed instead of read again.
 grundlage::Result<void> open_project_file(
-    app::EditorState& state, const app::OpenSource& request, bool keep,
+    app::EditorState& state, const app::WindowCalls& calls, const app::OpenSource& request, bool keep,
     std::optional<modellkern::speicher::LoadedProject> preloaded = std::nullopt);
 
 // The read-back checks of a written project copy: the editor's JSON copy against its drawing and model, and
@@ -64,12 +58,12 @@ grundlage::Result<void> write_verified_project_copy(const std::string& path, std
 
 // Writes the project in the format word's form ("oplan" or "json") to `target`. The result is a note to
 // show beside the success ("Pfad nicht vorgemerkt. …"), empty when there is none.
-grundlage::Result<std::string> save_project_copy(app::EditorState& state, const std::string& target,
-                                                 std::string_view format);
+grundlage::Result<std::string> save_project_copy(app::EditorState& state, const app::WindowCalls& calls,
+                                                 const std::string& target, std::string_view format);
 
 // Saves an `.oplan` copy to `path` and opens it again: whether it holds revision `revision` with the
 // editor's drawing and model. A failed save or open is the error.
-grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std::string& path,
-                                              std::uint64_t revision);
+grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const app::WindowCalls& calls,
+                                              const std::string& path, std::uint64_t revision);
 
 }  // namespace ortval::dateien

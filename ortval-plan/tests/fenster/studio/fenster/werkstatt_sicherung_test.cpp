@@ -101,7 +101,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
     EXPECT_EQ(before.label(10), "Läuft");
     EXPECT_EQ(before.label(12), "Wartet");
     EXPECT_EQ(before.label(11), "Manuell");
-    const auto saved = dateien::write_work_state_backup(before.s);
+    const auto saved = dateien::write_work_state_backup(before.s, before.shell.calls);
     ASSERT_TRUE(saved) << saved.error().text;
   }  // the program ends with the order running: its lease goes, the backup stays
 

@@ -77,16 +77,19 @@ TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample);
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
-  ASSERT_TRUE(dateien::save_project_copy(editor, (dir / "Haus.oplan").string(), "oplan"));
+  ASSERT_TRUE(
+      dateien::save_project_copy(editor, ortval::app::WindowCalls{}, (dir / "Haus.oplan").string(), "oplan"));
   auto imported = import_probe_capture(editor, file);
   ASSERT_TRUE(imported) << imported.error().text;
   const std::string digest = editor.document.model.media.front()->hashes.begin()->second;
 
-  auto copied = dateien::save_project_copy(editor, (dir / "Kopie.oplan").string(), "oplan");
+  auto copied =
+      dateien::save_project_copy(editor, ortval::app::WindowCalls{}, (dir / "Kopie.oplan").string(), "oplan");
   ASSERT_TRUE(copied) << copied.error().text;
   EXPECT_TRUE(fs::is_regular_file(*original_path_for_digest((dir / "Kopie.oplan").string(), digest)));
   fs::remove(*original_path_for_digest((dir / "Kopie.oplan").string(), digest));
-  EXPECT_FALSE(dateien::save_project_copy(editor, (dir / "Kopie2.oplan").string(), "oplan"));
+  EXPECT_FALSE(dateien::save_project_copy(
+      editor, ortval::app::WindowCalls{}, (dir / "Kopie2.oplan").string(), "oplan"));
   EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan"));
   EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan.Daten"));
   EXPECT_EQ(fs::path(editor.document.current_file->path).filename(), "Kopie.oplan");

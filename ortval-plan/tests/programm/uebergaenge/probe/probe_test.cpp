@@ -107,7 +107,7 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   const std::string plan = (folder / "Aufmass.oplan").string();
   fs::create_directories(plan + ".Daten");
   fs::copy_file(las, plan + ".Daten/" + opened->hash + ".bin");
-  auto saved = ortval::dateien::save_project_copy(editor, plan, "oplan");
+  auto saved = ortval::dateien::save_project_copy(editor, ortval::app::WindowCalls{}, plan, "oplan");
   ASSERT_TRUE(saved) << saved.error().text;
 
   auto probe = run_bound_source_probe(plan, folder / "Scan", true, flag);

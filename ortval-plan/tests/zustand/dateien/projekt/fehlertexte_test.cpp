@@ -101,7 +101,7 @@ std::string binding(const app::EditorState& s) {
 }
 
 grundlage::Result<void> open(app::EditorState& s, Kind kind, const std::string& path) {
-  return open_project_file(s, {kind, path}, false);
+  return open_project_file(s, ortval::app::WindowCalls{}, {kind, path}, false);
 }
 
 TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
@@ -175,7 +175,7 @@ TEST(FailureTexts, EachLibraryAndSystemErrorGivesItsGermanText) {
        [](const Folder&) {},
        [](app::EditorState& s, const Folder& f) -> grundlage::Result<void> {
          plattform::inject_write_fault(0, ENOSPC);
-         auto r = save_project_copy(s, f.at("Kopie.json"), "json");
+         auto r = save_project_copy(s, ortval::app::WindowCalls{}, f.at("Kopie.json"), "json");
          plattform::inject_write_fault(-1, 0);
          if (!r) return std::unexpected(r.error());
          return {};

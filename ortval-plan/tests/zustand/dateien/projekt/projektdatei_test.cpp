@@ -58,7 +58,7 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
   Folder f;
   auto h = store_testing::project();
   auto s = editor_with(h);
-  auto saved = save_project_copy(*s, f.at("Haus.oplan"), "oplan");
+  auto saved = save_project_copy(*s, ortval::app::WindowCalls{}, f.at("Haus.oplan"), "oplan");
   ASSERT_TRUE(saved) << saved.error().text;
   EXPECT_EQ(*saved, "");
   ASSERT_TRUE(s->document.current_file);
@@ -68,7 +68,8 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
   EXPECT_EQ(s->session.last_project_path, f.at("Haus.oplan"));
 
   auto t = std::make_unique<app::EditorState>();
-  ASSERT_TRUE(open_project_file(*t, {Kind::project_file, f.at("Haus.oplan")}, false));
+  ASSERT_TRUE(
+      open_project_file(*t, ortval::app::WindowCalls{}, {Kind::project_file, f.at("Haus.oplan")}, false));
   expect_same_project(*s, *t);
   EXPECT_EQ(t->document.project_title, "Haus");
   EXPECT_EQ(t->project_view.status_notice->text, "Projekt geöffnet · Dateirevision 1");
@@ -77,11 +78,11 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
 
   // The next save of the reopened project goes into the same file as revision 2.
   t->document.items.front().thick = 0.42;
-  ASSERT_TRUE(save_project_copy(*t, f.at("Haus.oplan"), "oplan"));
+  ASSERT_TRUE(save_project_copy(*t, ortval::app::WindowCalls{}, f.at("Haus.oplan"), "oplan"));
   EXPECT_EQ(t->document.current_file->revision.number, 2u);
 
   // Saving under another name writes a new file and binds the editor to it; the first file stays.
-  ASSERT_TRUE(save_project_copy(*t, f.at("Kopie.oplan"), "oplan"));
+  ASSERT_TRUE(save_project_copy(*t, ortval::app::WindowCalls{}, f.at("Kopie.oplan"), "oplan"));
   EXPECT_EQ(t->document.current_file->path, f.at("Kopie.oplan"));
   EXPECT_EQ(t->document.current_file->revision.number, 1u);
   auto first = modellkern::speicher::load_project_file(f.at("Haus.oplan"));
@@ -92,16 +93,17 @@ TEST(ProjectFile, SavedOplanReopensAsTheSameModelAndSavesOnAsNextRevision) {
   // A file named in capitals is still a store file.
   fs::copy_file(f.at("Kopie.oplan"), f.at("GROSS.OPLAN"));
   auto u = std::make_unique<app::EditorState>();
-  ASSERT_TRUE(open_project_file(*u, {Kind::project_file, f.at("GROSS.OPLAN")}, false));
+  ASSERT_TRUE(
+      open_project_file(*u, ortval::app::WindowCalls{}, {Kind::project_file, f.at("GROSS.OPLAN")}, false));
   EXPECT_TRUE(u->document.current_file);
 }
 
 TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
   Folder f;
   auto s = editor_with(store_testing::project());
-  ASSERT_TRUE(save_project_copy(*s, f.at("Haus.oplan"), "oplan"));
+  ASSERT_TRUE(save_project_copy(*s, ortval::app::WindowCalls{}, f.at("Haus.oplan"), "oplan"));
   auto json = f.at("Austausch.json");
-  ASSERT_TRUE(save_project_copy(*s, json, "json"));
+  ASSERT_TRUE(save_project_copy(*s, ortval::app::WindowCalls{}, json, "json"));
   EXPECT_FALSE(s->document.current_file);  // the next store save asks for a new file
   ASSERT_TRUE(s->document.import_copy);
   EXPECT_EQ(s->document.import_copy->bytes, contents(json));
@@ -111,7 +113,7 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
   EXPECT_TRUE(gebaeude::models_equal(read->model, s->document.model));
 
   auto t = std::make_unique<app::EditorState>();
-  ASSERT_TRUE(open_project_file(*t, {Kind::project_file, json}, false));
+  ASSERT_TRUE(open_project_file(*t, ortval::app::WindowCalls{}, {Kind::project_file, json}, false));
   expect_same_project(*s, *t);
   EXPECT_EQ(t->project_view.status_notice->text,
             "JSON-Projekt importiert. Speichern legt eine neue .oplan-Datei an. Die Quelle bleibt erhalten.");
@@ -124,16 +126,16 @@ TEST(ProjectFile, JsonCopyReadsBackAndItsSourceIsGuardedAgainstOutsideChanges) {
       "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit Strg+Umschalt+S eine "
       "Kopie sichern.";
   const std::string source = contents(json);
-  auto drawing = save_project_copy(*t, json, "svg");
+  auto drawing = save_project_copy(*t, ortval::app::WindowCalls{}, json, "svg");
   ASSERT_FALSE(drawing);
   EXPECT_EQ(drawing.error().text, changed_outside);
   EXPECT_EQ(contents(json), source);
   t->document.items.front().thick = 0.3;
-  ASSERT_TRUE(save_project_copy(*t, json, "json"));
+  ASSERT_TRUE(save_project_copy(*t, ortval::app::WindowCalls{}, json, "json"));
   std::ofstream(json, std::ios::app) << " ";
   std::string outside = contents(json);
   t->document.items.front().thick = 0.31;
-  auto refused = save_project_copy(*t, json, "json");
+  auto refused = save_project_copy(*t, ortval::app::WindowCalls{}, json, "json");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, changed_outside);
   EXPECT_EQ(contents(json), outside);
@@ -154,11 +156,11 @@ grundlage::Result<void> void_of(grundlage::Result<std::string> r) {
 TEST(ProjectFile, DrawingCopiesLeaveTheProjectFileBound) {
   Folder f;
   auto s = editor_with(store_testing::project());
-  ASSERT_TRUE(save_project_copy(*s, f.at("Haus.oplan"), "oplan"));
+  ASSERT_TRUE(save_project_copy(*s, ortval::app::WindowCalls{}, f.at("Haus.oplan"), "oplan"));
   const auto bound = s->document.current_file->path;
   for (const char* format : {"dxf", "svg"}) {
     const std::string target = f.at(std::string("Grundriss.") + format);
-    auto saved = save_project_copy(*s, target, format);
+    auto saved = save_project_copy(*s, ortval::app::WindowCalls{}, target, format);
     ASSERT_TRUE(saved) << saved.error().text;
     EXPECT_EQ(*saved, "");
     const std::string text = contents(target);
@@ -174,25 +176,26 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
   const Refusal rows[] = {
       {"export onto a store file",
        [](app::EditorState& s, const Folder& f) {
-         return void_of(save_project_copy(s, f.at("x.OPLAN"), "json"));
+         return void_of(save_project_copy(s, ortval::app::WindowCalls{}, f.at("x.OPLAN"), "json"));
        },
        "Die Projektdatei bleibt erhalten. Bitte einen eigenen Exportnamen wählen.",
        {}},
       {"format word in capitals",
        [](app::EditorState& s, const Folder& f) {
-         return void_of(save_project_copy(s, f.at("x.json"), "JSON"));
+         return void_of(save_project_copy(s, ortval::app::WindowCalls{}, f.at("x.json"), "JSON"));
        },
        "Dateiformat unbekannt.",
        {}},
       {"new store file onto an existing name",
        [](app::EditorState& s, const Folder& f) {
-         return void_of(save_project_copy(s, f.at("alt.oplan"), "oplan"));
+         return void_of(save_project_copy(s, ortval::app::WindowCalls{}, f.at("alt.oplan"), "oplan"));
        },
        "Dieses Ziel existiert bereits. Bitte einen neuen Dateinamen wählen.",
        {}},
       {"foreign file as store",
        [](app::EditorState& s, const Folder& f) {
-         return open_project_file(s, {Kind::project_file, f.at("fremd.oplan")}, false);
+         return open_project_file(
+             s, ortval::app::WindowCalls{}, {Kind::project_file, f.at("fremd.oplan")}, false);
        },
        "",
        [](const Folder& f) {
@@ -200,13 +203,15 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
        }},
       {"foreign JSON file",
        [](app::EditorState& s, const Folder& f) {
-         return open_project_file(s, {Kind::project_file, f.at("fremd.json")}, false);
+         return open_project_file(
+             s, ortval::app::WindowCalls{}, {Kind::project_file, f.at("fremd.json")}, false);
        },
        "",
        [](const Folder&) { return modellkern::abbild::load_project_model(R"({"a": 1})").error().text; }},
       {"missing JSON file",
        [](app::EditorState& s, const Folder& f) {
-         return open_project_file(s, {Kind::project_file, f.at("fehlt.json")}, false);
+         return open_project_file(
+             s, ortval::app::WindowCalls{}, {Kind::project_file, f.at("fehlt.json")}, false);
        },
        "",
        [](const Folder& f) {
@@ -214,13 +219,15 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
        }},
       {"JSON file over 256 MiB",
        [](app::EditorState& s, const Folder& f) {
-         return open_project_file(s, {Kind::project_file, f.at("gross.json")}, false);
+         return open_project_file(
+             s, ortval::app::WindowCalls{}, {Kind::project_file, f.at("gross.json")}, false);
        },
        "Datei größer als 256 MiB.",
        {}},
       {"foreign work state",
        [](app::EditorState& s, const Folder& f) {
-         return open_project_file(s, {Kind::work_state_file, f.at("fremd.json")}, false);
+         return open_project_file(
+             s, ortval::app::WindowCalls{}, {Kind::work_state_file, f.at("fremd.json")}, false);
        },
        "",
        [](const Folder&) { return parse_work_state(R"({"a": 1})").error().text; }},
@@ -255,13 +262,15 @@ TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   study.hashes[study.data.captures[0].id] = std::string(64, 'f');
   s->document.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
   std::ofstream(f.at("belegt.oplan")) << "alt";
-  auto r = save_project_copy(*s, f.at("belegt.oplan"), "oplan");
+  auto r = save_project_copy(*s, ortval::app::WindowCalls{}, f.at("belegt.oplan"), "oplan");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
   EXPECT_EQ(contents(f.at("belegt.oplan")), "alt");
-  ASSERT_TRUE(save_project_copy(*s, f.at("neu.oplan"), "oplan"));  // no source whose depot would be lost
+  ASSERT_TRUE(save_project_copy(
+      *s, ortval::app::WindowCalls{}, f.at("neu.oplan"), "oplan"));  // no source whose depot would be lost
   auto t = std::make_unique<app::EditorState>();
-  ASSERT_TRUE(open_project_file(*t, {Kind::project_file, f.at("neu.oplan")}, false));
+  ASSERT_TRUE(
+      open_project_file(*t, ortval::app::WindowCalls{}, {Kind::project_file, f.at("neu.oplan")}, false));
   EXPECT_EQ(
       t->project_view.status_notice->text,
       "Projekt geöffnet · 1 Aufnahmestände. Belege vor der Verwendung unter Aufmaß → Aufnahmen prüfen.");
@@ -270,7 +279,7 @@ TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   // fails with the depot's message and writes no project file.
   s->document.current_file.reset();
   s->document.import_source = f.at("quelle.json");
-  auto from_json = save_project_copy(*s, f.at("aus-json.oplan"), "oplan");
+  auto from_json = save_project_copy(*s, ortval::app::WindowCalls{}, f.at("aus-json.oplan"), "oplan");
   ASSERT_FALSE(from_json);
   EXPECT_EQ(from_json.error().text,
             "Lokales Mediendepot · Die Datei wurde nicht gefunden. (No such file or directory)");
@@ -286,10 +295,10 @@ TEST(ProjectFile, ReadOnlyFolderRefusesStoreAndJsonCopiesAndLeavesNothing) {
   // As an unprivileged user, since root writes into any folder.
   int rc = store_testing::in_child([&] {
     if (getuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 3;
-    auto store = save_project_copy(*s, f.at("p.oplan"), "oplan");
+    auto store = save_project_copy(*s, ortval::app::WindowCalls{}, f.at("p.oplan"), "oplan");
     if (store || !store.error().text.starts_with("Das neue Projekt konnte nicht vorbereitet werden. "))
       return 1;
-    auto json = save_project_copy(*s, f.at("p.json"), "json");
+    auto json = save_project_copy(*s, ortval::app::WindowCalls{}, f.at("p.json"), "json");
     if (json || json.error().text !=
                     "Zwischendatei konnte nicht angelegt werden. Keine Berechtigung für diesen "
                     "Ordner. (Permission denied)")
@@ -313,14 +322,14 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
   left->document.items = s->document.items;
   left->document.model = gebaeude::clone_model(s->document.model);
 
-  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, true));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::blank, {}}, true));
   EXPECT_EQ(s->document.project_title, "Unbenannt");
   EXPECT_TRUE(s->document.items.empty());
   EXPECT_TRUE(fs::exists(own));
   EXPECT_NE(s->session.work_state_store->work_state_path(), own);
   ASSERT_EQ(s->session.latest_local_save, own);
 
-  ASSERT_TRUE(open_project_file(*s, {Kind::work_state_file, own}, false));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::work_state_file, own}, false));
   expect_same_project(*s, *left);
   EXPECT_EQ(s->document.project_title, "Hof");
   EXPECT_TRUE(s->document.restored_work_state);
@@ -330,21 +339,22 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
             "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen.");
 
   // A warning from restoring the detail orders is not covered by the restore notice.
-  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, true));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::blank, {}}, true));
   ASSERT_TRUE(s->session.latest_local_save);
   own = *s->session.latest_local_save;
-  install_detail_work_hooks({nullptr, [](app::EditorState& e, detail::auftraege::Snapshot) {
-                               app::show_status_notice(e, "Detailaufträge passen nicht.", 1);
-                             }});
-  const auto restored = open_project_file(*s, {Kind::work_state_file, own}, false);
-  install_detail_work_hooks({});
+  struct RefusedRestore : app::WindowCalls {
+    void restore_detail_work(app::EditorState& e, detail::auftraege::Snapshot) const override {
+      app::show_status_notice(e, "Detailaufträge passen nicht.", 1);
+    }
+  };
+  const auto restored = open_project_file(*s, RefusedRestore{}, {Kind::work_state_file, own}, false);
   ASSERT_TRUE(restored);
   ASSERT_TRUE(s->project_view.status_notice);
   EXPECT_EQ(s->project_view.status_notice->text, "Detailaufträge passen nicht.");
   EXPECT_EQ(s->project_view.status_notice->kind, 1);
 
   // Leaving the restored project without keeping it removes its work-state file.
-  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, false));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::blank, {}}, false));
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(s->document.restored_work_state);
   EXPECT_FALSE(s->session.latest_local_save);
@@ -355,7 +365,7 @@ TEST(ProjectFile, KeptWorkStateIsOfferedAndRestoresTheLeftProject) {
 TEST(ProjectFile, ExampleOpensWithItsStairAndNothingUnsaved) {
   auto s = editor_with(store_testing::project());
   s->view.tool = app::EditorTool::Pan;
-  ASSERT_TRUE(open_project_file(*s, {Kind::example, {}}, false));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::example, {}}, false));
   EXPECT_EQ(s->view.tool, app::EditorTool::Select);
   EXPECT_FALSE(s->view.three_d_mode);
   EXPECT_EQ(s->document.project_title, "Haus am Hof");
@@ -479,7 +489,7 @@ TEST(ProjectFile, NothingOfTheLeftProjectsViewReachesTheNextOne) {
   s->project_view.detail_orders.enabled = true;
   s->document.changed_mark = true;
 
-  ASSERT_TRUE(open_project_file(*s, {Kind::blank, {}}, false));
+  ASSERT_TRUE(open_project_file(*s, ortval::app::WindowCalls{}, {Kind::blank, {}}, false));
   for (const Member& m : members) EXPECT_TRUE(m.fresh(s->project_view)) << m.name;
   EXPECT_TRUE(s->project_view.detail_orders.enabled);
   EXPECT_EQ(s->document.project_title, "Unbenannt");

@@ -46,7 +46,9 @@ fixtures::HouseFixture house_with_topic(const std::string& name) {
 std::string opened(const std::string& path, const std::string& name) {
   const std::string before = store_testing::file_bytes(path);
   auto s = std::make_unique<app::EditorState>();
-  if (auto r = open_project_file(*s, {app::OpenSource::Kind::project_file, path}, false); !r)
+  if (auto r = open_project_file(
+          *s, ortval::app::WindowCalls{}, {app::OpenSource::Kind::project_file, path}, false);
+      !r)
     return r.error().text;
   EXPECT_EQ(store_testing::file_bytes(path), before) << name;
   return s->document.model.references.issues.at(0).title;

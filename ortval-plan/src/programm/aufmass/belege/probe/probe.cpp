@@ -39,7 +39,7 @@ constexpr const char* inconsistent =
     "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
 
 Result<void> save_and_compare_state(const fs::path& plan, app::EditorState& editor, std::uint64_t n) {
-  auto same = dateien::copy_reopens_as_saved(editor, plan.string(), n);
+  auto same = dateien::copy_reopens_as_saved(editor, app::WindowCalls{}, plan.string(), n);
   if (!same) return std::unexpected(same.error());
   if (!*same) return fail("Projektstand " + std::to_string(n) + " abweichend.");
   return {};
@@ -109,7 +109,9 @@ Result<void> model_answer_check(const fs::path& run) {
         return s && s->user_changed;
       });
   if (!corrected_entry) return fail("Eigene Korrektur des Musters fehlt.");
-  if (auto saved = dateien::save_project_copy(editor, (run / "Testantwort.oplan").string(), "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(
+          editor, app::WindowCalls{}, (run / "Testantwort.oplan").string(), "oplan");
+      !saved)
     return std::unexpected(saved.error());
   return test_write_report(editor, wall_number, run, "Testantwort");
 }

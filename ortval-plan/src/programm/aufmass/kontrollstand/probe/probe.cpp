@@ -152,7 +152,7 @@ Result<void> scenario(const fs::path& run) {
 }  // namespace
 
 Result<void> save_and_verify_step(app::EditorState& editor, const fs::path& plan, std::uint64_t step) {
-  auto same = dateien::copy_reopens_as_saved(editor, plan.string(), step);
+  auto same = dateien::copy_reopens_as_saved(editor, app::WindowCalls{}, plan.string(), step);
   if (!same) return std::unexpected(same.error());
   if (!*same) return fail("Prüfstand " + std::to_string(step) + " verändert.");
   return {};

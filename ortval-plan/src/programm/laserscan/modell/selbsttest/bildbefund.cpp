@@ -175,7 +175,7 @@ grundlage::Result<void> image_check_test_run(const fs::path& run, bool local) {
   const Snap adopted = snap(state.document);
 
   // 26-28: saved, reopened, the decision kept in the receipt.
-  auto reopened = dateien::copy_reopens_as_saved(state, path, 2);
+  auto reopened = dateien::copy_reopens_as_saved(state, app::WindowCalls{}, path, 2);
   if (!reopened) return std::unexpected(reopened.error());
   if (!*reopened) return fail("Bildbeleg nach Wiederöffnung verändert.");
   auto loaded = modellkern::speicher::load_project_file(path);

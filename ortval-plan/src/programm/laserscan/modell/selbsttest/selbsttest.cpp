@@ -111,7 +111,7 @@ void open_sample_house_for_test(app::EditorState& state, wohnhaus::SampleHouse h
 
 grundlage::Result<void> check_save_and_reopen(app::EditorState& state, const std::string& path,
                                               std::uint64_t n) {
-  auto same_state = dateien::copy_reopens_as_saved(state, path, n);
+  auto same_state = dateien::copy_reopens_as_saved(state, app::WindowCalls{}, path, n);
   if (!same_state) return std::unexpected(same_state.error());
   if (!*same_state) return fail("Abweichung nach erneutem Öffnen von Stand " + std::to_string(n) + ".");
   return {};

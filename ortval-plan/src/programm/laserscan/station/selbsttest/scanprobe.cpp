@@ -156,7 +156,8 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   const gebaeude::Items before_items = editor.document.items;
   const projekt::Book before_model = gebaeude::clone_model(editor.document.model);
   const std::string plan = (*folder / "Aufmass.oplan").string();
-  if (auto s = dateien::save_project_copy(editor, plan, "oplan"); !s) return std::unexpected(s.error());
+  if (auto s = dateien::save_project_copy(editor, app::WindowCalls{}, plan, "oplan"); !s)
+    return std::unexpected(s.error());
 
   std::vector<AdoptedOriginal> originals;
   for (const fs::path& original : {*folder / "Originale" / "Erdgeschoss.laz", path_b}) {
@@ -187,7 +188,8 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!gebaeude::same_items(editor.document.items, after_items) ||
       !gebaeude::models_equal(editor.document.model, after_model))
     return fail("Wiederholung unvollständig.");
-  if (auto s = dateien::save_project_copy(editor, plan, "oplan"); !s) return std::unexpected(s.error());
+  if (auto s = dateien::save_project_copy(editor, app::WindowCalls{}, plan, "oplan"); !s)
+    return std::unexpected(s.error());
   auto loaded = modellkern::speicher::load_project_file(plan);
   if (!loaded) return std::unexpected(loaded.error());
   if (!gebaeude::same_items(loaded->items, after_items) ||

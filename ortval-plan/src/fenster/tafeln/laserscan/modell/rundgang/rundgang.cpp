@@ -51,7 +51,8 @@ grundlage::Result<GapCursor> find_studio_window(const Recipe& recipe) {
   return grundlage::fail("Atelierfenster nicht gefunden.");
 }
 
-grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorState& s, int station,
+grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorState& s,
+                                                 const app::WindowCalls& calls, int station,
                                                  std::vector<VerifiedOriginal> originals) {
   switch (station) {
     case 57:
@@ -71,7 +72,7 @@ grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& w, app::EditorSt
       w.confirmed = true;
       return {};
     case 61:
-      return run_contour_probe(w, s, ORTVAL_BASE_DIR, std::move(originals));
+      return run_contour_probe(w, s, calls, ORTVAL_BASE_DIR, std::move(originals));
     case 62:
       if (!w.check) return grundlage::fail("Bestandsprüfung fehlt.");
       w.check->pane = true;
@@ -117,7 +118,7 @@ const Recorded* next_wide_window(std::span<const Recorded>& rest) {
 }
 
 grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
-                                          const std::filesystem::path& base,
+                                          const app::WindowCalls& calls, const std::filesystem::path& base,
                                           std::vector<VerifiedOriginal> originals) {
   namespace fs = std::filesystem;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
@@ -139,7 +140,7 @@ grundlage::Result<void> run_contour_probe(AsBuiltWindow& w, app::EditorState& s,
   w.confirmed = false;
   if (!derivation) return grundlage::fail("Veränderung fehlt.");
   if (!preview) return grundlage::fail("Vorschau fehlt.");
-  if (auto saved = dateien::save_project_copy(s, path, "oplan"); !saved)
+  if (auto saved = dateien::save_project_copy(s, calls, path, "oplan"); !saved)
     return std::unexpected(saved.error());
   derivation->baseline.title = s.document.project_title;
   std::span<const Recorded> rest(preview->receipt.snapshot.items);

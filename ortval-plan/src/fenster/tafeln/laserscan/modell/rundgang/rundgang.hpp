@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -17,7 +18,8 @@ namespace ortval::laserscan::modell {
 // folder, reading the scan again from `originals` (the scans open in the point-cloud window) or the
 // window's own source; 65 opens the image check of the studio window on the wall view and runs its step
 // 'A', 66-68 run its steps 'B'-'D'.
-grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& window, app::EditorState& state, int station,
+grundlage::Result<void> run_asbuilt_tour_station(AsBuiltWindow& window, app::EditorState& state,
+                                                 const app::WindowCalls& calls, int station,
                                                  std::vector<VerifiedOriginal> originals = {});
 
 // The first entry of `rest` whose item is a window with its end points more than 2 m apart; `rest` then
@@ -28,7 +30,7 @@ const Recorded* next_wide_window(std::span<const Recorded>& rest);
 // `base`, the preview adopted on the scan read again (from `originals`, else the window's own scan source),
 // its first window over 2 m widened by 0.16 m and the adopted as-built compared with the verified original.
 grundlage::Result<void> run_contour_probe(AsBuiltWindow& window, app::EditorState& state,
-                                          const std::filesystem::path& base,
+                                          const app::WindowCalls& calls, const std::filesystem::path& base,
                                           std::vector<VerifiedOriginal> originals = {});
 
 struct GapCursor {

@@ -27,12 +27,12 @@ TEST(AsBuiltTourStations, PagesAndRefusals) {
     std::uint8_t pane;
   } pages[] = {{57, ToolPage::wall, 0}, {58, ToolPage::wall, 1}, {59, ToolPage::position, 0}};
   for (const auto& c : pages) {
-    ASSERT_TRUE(run_asbuilt_tour_station(w, s, c.station)) << c.station;
+    ASSERT_TRUE(run_asbuilt_tour_station(w, s, app::WindowCalls{}, c.station)) << c.station;
     EXPECT_EQ(w.tool.page, c.page) << c.station;
     EXPECT_EQ(w.tool.pane, c.pane) << c.station;
   }
   for (int unchanged : {56, 55, 63, 69}) {
-    ASSERT_TRUE(run_asbuilt_tour_station(w, s, unchanged)) << unchanged;
+    ASSERT_TRUE(run_asbuilt_tour_station(w, s, app::WindowCalls{}, unchanged)) << unchanged;
     EXPECT_EQ(w.tool.page, ToolPage::position) << unchanged;
   }
   const struct {
@@ -44,14 +44,14 @@ TEST(AsBuiltTourStations, PagesAndRefusals) {
                  {66, "Bildprüfung fehlt."},
                  {68, "Bildprüfung fehlt."}};
   for (const auto& c : refused) {
-    auto ran = run_asbuilt_tour_station(w, s, c.station);
+    auto ran = run_asbuilt_tour_station(w, s, app::WindowCalls{}, c.station);
     ASSERT_FALSE(ran) << c.station;
     EXPECT_EQ(ran.error().text, c.text) << c.station;
   }
   EXPECT_FALSE(w.confirmed || w.preview);
   // An older preview still standing does not turn a refused one into success.
   w.preview = std::make_unique<Preview>();
-  auto stale = run_asbuilt_tour_station(w, s, 60);
+  auto stale = run_asbuilt_tour_station(w, s, app::WindowCalls{}, 60);
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().text, "Raum fehlt.");
   EXPECT_FALSE(w.confirmed);
@@ -109,7 +109,7 @@ TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
   book.meta.uid = "0b6c2f4e-8a1d-4c3b-9e5f-7d2a1c0b9e8f";
   app::install_project(s, {}, std::move(book), "Bestand");
   AsBuiltWindow w;
-  auto probe = run_contour_probe(w, s, base);
+  auto probe = run_contour_probe(w, s, app::WindowCalls{}, base);
   ASSERT_FALSE(probe);
   EXPECT_EQ(probe.error().text, "Veränderung fehlt.");
   EXPECT_TRUE(std::filesystem::is_empty(base / "target" / "Konturprobe"));
@@ -126,7 +126,7 @@ TEST(AsBuiltTourStations, ContourProbeFolderRefused) {
   { std::ofstream(base / "target") << "keine Mappe"; }
   app::EditorState s;
   AsBuiltWindow w;
-  auto probe = run_contour_probe(w, s, base);
+  auto probe = run_contour_probe(w, s, app::WindowCalls{}, base);
   ASSERT_FALSE(probe);
   std::error_code ec;
   std::filesystem::create_directories(base / "target" / "Konturprobe", ec);
