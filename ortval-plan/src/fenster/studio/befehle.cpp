@@ -104,7 +104,7 @@ void open_type_editor(app::EditorState& s) {
 
 void open_output_panel(app::EditorState& s, ProjectWindows& w, std::size_t tab) {
   // The workspace takes the page in its next frame.
-  if (bedienung::open_plan_output_window(s)) w.output_tab = std::min<std::size_t>(tab, 5);
+  if (studio::open_plan_output_window(s)) w.output_tab = std::min<std::size_t>(tab, 5);
 }
 
 std::string missing_window_text(std::string_view title) {

@@ -83,7 +83,7 @@ constexpr float model_tools_height = 58;
 // Where the working area starts below the bars in this frame; the side panels begin there too.
 float working_top = header_height;
 
-inspektor::InspectorWindows inspector_windows(ShellParts shell) {
+studio::InspectorWindows inspector_windows(ShellParts shell) {
   ProjectWindows& w = *shell.project;
   return {w.opening_edit,
           w.transform_window,
@@ -290,18 +290,18 @@ bool construction_details_button() {
   return clicked;
 }
 
-void carry_out_palette_action(app::EditorState& s, ShellParts shell, flaeche::PaletteAction action) {
+void carry_out_palette_action(app::EditorState& s, ShellParts shell, studio::PaletteAction action) {
   switch (action) {
-    case flaeche::PaletteAction::discard_proposal:
+    case studio::PaletteAction::discard_proposal:
       finish_proposal_review(s, false);
       break;
-    case flaeche::PaletteAction::accept_proposal:
+    case studio::PaletteAction::accept_proposal:
       finish_proposal_review(s, true);
       break;
-    case flaeche::PaletteAction::open_join_tool:
+    case studio::PaletteAction::open_join_tool:
       verbinden::open_wall_join_tool(s, shell.project->wall_join);
       break;
-    case flaeche::PaletteAction::none:
+    case studio::PaletteAction::none:
       break;
   }
 }
@@ -343,21 +343,21 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s, *shell.window)), working_top));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s, *shell.window), side_panel_height()));
-  flaeche::PaletteAction action = flaeche::PaletteAction::none;
-  bedienung::RowCommand row = bedienung::RowCommand::none;
+  studio::PaletteAction action = studio::PaletteAction::none;
+  studio::RowCommand row = studio::RowCommand::none;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
   const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
   ImGui::PopStyleVar();
   if (panel) {
     show_backup_warning(s.session);
-    if (flaeche::selection_panel_shown(s)) {
-      flaeche::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick());
+    if (studio::selection_panel_shown(s)) {
+      studio::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick());
     } else {
       const auto palette = [&] {
-        if (!s.project_view.open_proposal && !s.view.three_d_mode) row = bedienung::show_command_row(s);
+        if (!s.project_view.open_proposal && !s.view.three_d_mode) row = studio::show_command_row(s);
         // A project without a building: its storey picker follows the command row.
         if (!s.project_view.open_proposal && !s.document.model.house) {
-          flaeche::show_building_block(s, calls);
+          studio::show_building_block(s, calls);
           ImGui::Separator();
         }
         if (!s.project_view.open_proposal && s.project_view.selection.item &&
@@ -367,10 +367,10 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
         // One scroll area per proposal state, tool and selected item, so each keeps its own position.
         const std::string area =
             std::string("palette/") + (s.project_view.open_proposal ? "1/" : "0/") +
-            std::string(flaeche::tool_name(static_cast<std::uint8_t>(s.view.tool))) + "/" +
+            std::string(studio::tool_name(static_cast<std::uint8_t>(s.view.tool))) + "/" +
             (s.project_view.selection.item ? std::to_string(*s.project_view.selection.item) : "-");
         if (ImGui::BeginChild(area.c_str(), ImVec2(0, 0)))
-          action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell));
+          action = studio::show_drawing_tool_palette(s, inspector_windows(shell));
         ImGui::EndChild();
       };
       shell.hooks().detail_orders_panel(s, true, palette);
@@ -380,14 +380,14 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
   carry_out_palette_action(s, shell, action);
   // The row's windows are held above the shell; a build without them names the missing window.
   struct RowWindow {
-    bedienung::RowCommand command;
+    studio::RowCommand command;
     const char* window;
     const char* title;
   };
   static constexpr RowWindow row_windows[] = {
-      {bedienung::RowCommand::opening_series, "opening_series", "Öffnungsserie"},
-      {bedienung::RowCommand::offset, "offset", "Parallelversatz"},
-      {bedienung::RowCommand::window_overview, "window_details", "Fensterdetails"},
+      {studio::RowCommand::opening_series, "opening_series", "Öffnungsserie"},
+      {studio::RowCommand::offset, "offset", "Parallelversatz"},
+      {studio::RowCommand::window_overview, "window_details", "Fensterdetails"},
   };
   for (const RowWindow& w : row_windows)
     if (w.command == row && !shell.open_window(s, w.window))
@@ -428,14 +428,14 @@ void show_hint_bar(app::EditorState& s, const app::WindowCalls& calls, ShellPart
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     // The row stands clear of the bar's top edge line, and its tallest switch still fits above the bottom.
     ImGui::SetCursorPosY(1);
-    flaeche::show_plan_status_bar(
+    studio::show_plan_status_bar(
         s,
         calls,
         [shell](app::EditorState& st) { show_model_menu(st, shell); },
         model_menu_label(s, shell) != "Modell");
     // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
     ImGui::SameLine();
-    dialog_pieces::show_hint_line(s, [&] {
+    studio::show_hint_line(s, [&] {
       netz::show_grid_snap_row(
           s.view.grid_step, s.view.ortho_enabled, s.view.snap_enabled, [shell](double& raster) {
             shell.hooks().raster_choice(raster);
@@ -455,8 +455,8 @@ void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowC
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s, *shell.window), side_panel_height()));
   const ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  flaeche::PaletteAction action = flaeche::PaletteAction::none;
-  flaeche::Plan3dPanel side_view;
+  studio::PaletteAction action = studio::PaletteAction::none;
+  studio::Plan3dPanel side_view;
   ebenen::stempel::StoreyPanelRequests asked;
   if (ImGui::Begin("##geschosse", nullptr, flags)) {
     // The storey panel scrolls per storey inside its own tab.
@@ -464,9 +464,9 @@ void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowC
       asked = ebenen::stempel::show_storey_side_panel(
           s,
           calls,
-          [&] { action = flaeche::show_drawing_tool_palette(s, inspector_windows(shell)); },
+          [&] { action = studio::show_drawing_tool_palette(s, inspector_windows(shell)); },
           [&](const app::Rect& r) {
-            flaeche::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
+            studio::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
           });
     };
     shell.hooks().detail_orders_panel(s, false, body);
@@ -522,15 +522,15 @@ void draw_structure_window(app::EditorState& s, ShellParts shell) {
 // input used this frame's keys, so that they do not also act as commands.
 bool typed_input_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || s.view.three_d_mode || !flaeche::takes_typed_lengths(s.view.tool)) return false;
+  if (io.WantTextInput || s.view.three_d_mode || !studio::takes_typed_lengths(s.view.tool)) return false;
   std::string text;
   for (ImWchar c : io.InputQueueCharacters) grundlage::text::append_utf8(text, char32_t(c));
-  bool used = !text.empty() && flaeche::take_typed_text(s, text, false, io.KeyCtrl);
+  bool used = !text.empty() && studio::take_typed_text(s, text, false, io.KeyCtrl);
   if (io.KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V)))
     if (const char* pasted = ImGui::GetClipboardText())
-      used |= flaeche::take_typed_text(s, pasted, true, false);
+      used |= studio::take_typed_text(s, pasted, true, false);
   if (!s.project_view.typed_length.empty() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
-    flaeche::typed_backspace(s.project_view);
+    studio::typed_backspace(s.project_view);
     used = true;
   }
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
@@ -538,7 +538,7 @@ bool typed_input_keys(app::EditorState& s) {
     if (s.project_view.typed_length.empty())
       return_to_default_tool(s);
     else
-      flaeche::commit_typed_input(s);
+      studio::commit_typed_input(s);
     used = true;
   }
   return used;
@@ -763,7 +763,7 @@ void draw_rail(app::EditorState& s, ShellParts shell, float width) {
 void show_drawing_tool_bar(app::EditorState& s, ShellParts shell) {
   const bool editing = !s.project_view.open_proposal;
   ImGui::SetCursorPos(ImVec2(8, 6));
-  dialog_pieces::show_tool_bar(
+  studio::show_tool_bar(
       s,
       editing,
       [&] { undo_redo_buttons(s, shell.window_calls(), editing); },
@@ -860,7 +860,7 @@ float draw_view_bars(app::EditorState& s, ShellParts shell, float left, const ap
     ImGui::SetNextWindowSize(ImVec2(width, model_tools_height));
     if (ImGui::Begin("##geschossleiste", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
       ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 5);
-      remove = flaeche::show_storey_strip(s, calls, shell.window->scene_window);
+      remove = studio::show_storey_strip(s, calls, shell.window->scene_window);
     }
     ImGui::End();
     top += model_tools_height;
@@ -897,9 +897,9 @@ void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, flo
     if (!stair) {
       s.view.views.stair_design_view = false;
       if (!s.view.three_d_mode) show_drawing_tool_bar(s, shell);
-      flaeche::Plan3dPanel view;
+      studio::Plan3dPanel view;
       view.room_areas_shown = shell.window->room_areas_shown;
-      flaeche::show_floor_plan_canvas(s, shell.window->scene_window, view, shell.project->plan_networks);
+      studio::show_floor_plan_canvas(s, shell.window->scene_window, view, shell.project->plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
       if (view.right_panel_visible) s.project_view.detail_focus.hold = true;
     }
@@ -964,7 +964,7 @@ bool account_window_has_keys(app::EditorState& s, ShellParts shell) {
 // user's one-time release; a held group makes it a move or copy order.
 void submit_plan_order(app::EditorState& s, ShellParts shell) {
   const konto::AccountState* account = shared_account(s, shell);
-  kontrolle::OrderEntryOptions options;
+  studio::OrderEntryOptions options;
   options.transform_pick = shell.hooks().transform_pick();
   options.open_window = shell.hooks().order_window_opener();
   if (account && account->chatgpt_chosen)
@@ -981,7 +981,7 @@ void submit_plan_order(app::EditorState& s, ShellParts shell) {
         return prepared.error().text;
       return std::nullopt;
     };
-  kontrolle::submit_selection_order(s, shell.project->opening_edit, shell.project->transform_window, options);
+  studio::submit_selection_order(s, shell.project->opening_edit, shell.project->transform_window, options);
 }
 
 // The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn

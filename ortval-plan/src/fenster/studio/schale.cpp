@@ -109,7 +109,7 @@ bool WindowHooks::raster_choice(double&) const {
 const umformen::TransformPickCalls* WindowHooks::transform_pick() const {
   return nullptr;
 }
-const inspektor::InspectorStarters* WindowHooks::inspector_starters() const {
+const studio::InspectorStarters* WindowHooks::inspector_starters() const {
   return nullptr;
 }
 bool WindowHooks::open_with_order(app::EditorState&, std::string_view, std::string_view) const {

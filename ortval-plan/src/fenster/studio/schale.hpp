@@ -34,7 +34,7 @@ namespace ortval::umformen {
 struct TransformWindowState;
 struct TransformPickCalls;
 }  // namespace ortval::umformen
-namespace ortval::inspektor {
+namespace ortval::studio {
 struct InspectorStarters;
 }
 namespace ortval::typen::entwurf {
@@ -214,11 +214,11 @@ class WindowHooks {
   // The transform pick window the module holds, handed to every start of the transform window; none here.
   virtual const umformen::TransformPickCalls* transform_pick() const;
   // The openers of the evidence sources and of the change consequences for the inspector; none here.
-  virtual const inspektor::InspectorStarters* inspector_starters() const;
+  virtual const studio::InspectorStarters* inspector_starters() const;
   // The windows the order field hands its order to; false for a window it does not know.
   virtual bool open_with_order(app::EditorState& state, std::string_view window,
                                std::string_view order) const;
-  // `open_with_order` as the order field's opener (`kontrolle::OrderEntryOptions::open_window`); it calls
+  // `open_with_order` as the order field's opener (`studio::OrderEntryOptions::open_window`); it calls
   // these hooks, which must outlive it.
   std::function<bool(app::EditorState&, std::string_view, std::string_view)> order_window_opener() const;
   // The save of a type draft that reviews a wall-build-up order (`typen::fenster::WallTypeOrderSave`); none

@@ -161,11 +161,11 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
       auswahl::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
-      submit_selection_order(s,
-                             shell.project->opening_edit,
-                             shell.project->transform_window,
-                             {.transform_pick = shell.hooks().transform_pick(),
-                              .open_window = shell.hooks().order_window_opener()});
+      studio::submit_selection_order(s,
+                                     shell.project->opening_edit,
+                                     shell.project->transform_window,
+                                     {.transform_pick = shell.hooks().transform_pick(),
+                                      .open_window = shell.hooks().order_window_opener()});
       break;
     case 3: {
       if (!hooks.finish_proposal_review || !run.sample_items)

@@ -64,7 +64,7 @@ struct Editor {
   // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {
     frame();
-    plan::ScreenPt p = flaeche::model_to_screen(state->view, state->view.last_field_rect.rect, m);
+    plan::ScreenPt p = studio::model_to_screen(state->view, state->view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
   }
@@ -103,7 +103,7 @@ app::Rect preview_box(const app::EditorState& s) {
   for (int i = 0; data && i < data->CmdListsCount; ++i)
     for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer)
       if (v.col == IM_COL32(6, 142, 161, 255)) {
-        const Pt m = flaeche::screen_to_model(s.view, s.view.last_field_rect.rect, {v.pos.x, v.pos.y});
+        const Pt m = studio::screen_to_model(s.view, s.view.last_field_rect.rect, {v.pos.x, v.pos.y});
         r.min_x = std::min(r.min_x, float(m.x)), r.min_y = std::min(r.min_y, float(m.y));
         r.max_x = std::max(r.max_x, float(m.x)), r.max_y = std::max(r.max_y, float(m.y));
       }

@@ -104,7 +104,7 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   auswahl::select_plan_elements(s, {1, 2});
   s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
   ProjectWindows windows;
-  kontrolle::submit_selection_order(s, windows.opening_edit, windows.transform_window);
+  studio::submit_selection_order(s, windows.opening_edit, windows.transform_window);
   ASSERT_TRUE(s.project_view.assistant_order)
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));

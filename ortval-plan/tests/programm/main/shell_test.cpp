@@ -426,11 +426,11 @@ TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
   Home home;
   using ortval::plan::ScreenPt;
   ScreenPt pointer{};
-  std::vector<std::pair<float, ortval::flaeche::Pt>>
+  std::vector<std::pair<float, ortval::gebaeude::Pt>>
       seen;  // the field's right edge, the point under the pointer
   const auto look = [&](EditorState& s) {
     seen.emplace_back(s.view.last_field_rect.rect.max_x,
-                      ortval::flaeche::screen_to_model(s.view, s.view.last_field_rect.rect, pointer));
+                      ortval::studio::screen_to_model(s.view, s.view.last_field_rect.rect, pointer));
   };
   Script run;
   run.steps = new_sheet() + std::vector<Step>{

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::bedienung {
+namespace ortval::studio {
 
 using gebaeude::Kind;
 
@@ -90,4 +90,4 @@ RowCommand show_command_row(app::EditorState& s) {
   return command;
 }
 
-}  // namespace ortval::bedienung
+}  // namespace ortval::studio

@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::bedienung {
+namespace ortval::studio {
 
 // An open proposal or a running floor-plan order.
 bool command_busy(const app::ProjectView& state);
@@ -37,4 +37,4 @@ RowCommand series_button_command(app::EditorState& state);
 // Draws the row in the current layout; the command of a clicked button.
 RowCommand show_command_row(app::EditorState& state);
 
-}  // namespace ortval::bedienung
+}  // namespace ortval::studio

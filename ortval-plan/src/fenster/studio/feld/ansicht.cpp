@@ -7,7 +7,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 plan::ScreenPt centre_of(const app::Rect& r) {
@@ -121,4 +121,4 @@ void pan_view(app::EditorView& s, float dx, float dy) {
   s.view_centre.y -= dy / s.zoom;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

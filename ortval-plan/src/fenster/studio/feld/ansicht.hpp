@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/editor/rect.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 using gebaeude::Pt;
 
@@ -48,4 +48,4 @@ void wheel_zoom(app::EditorView& state, const app::Rect& field, float scroll,
 // The drawing follows a drag of (dx, dy) points.
 void pan_view(app::EditorView& state, float dx, float dy);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using detail_ui::parse_length_input;
@@ -182,4 +182,4 @@ PointerFeedback pointer_feedback(const app::EditorState& s) {
   return f;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

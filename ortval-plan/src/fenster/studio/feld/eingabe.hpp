@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/app/klick/click.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 using gebaeude::Pt;
 
@@ -48,4 +48,4 @@ struct PointerFeedback {
 };
 PointerFeedback pointer_feedback(const app::EditorState& state);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

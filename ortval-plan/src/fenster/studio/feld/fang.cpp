@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 // Horizontal when the pointer lies farther along x than along y from the start, else vertical (a tie
@@ -52,4 +52,4 @@ SnappedPointer snap_pointer(const app::EditorState& s, const SnapInput& in) {
   return out;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

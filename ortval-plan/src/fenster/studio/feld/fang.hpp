@@ -8,7 +8,7 @@
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 struct SnapInput {
   gebaeude::Pt raw;      // the unsnapped model point under the pointer
@@ -27,4 +27,4 @@ struct SnappedPointer {
 // state's item index, which the caller refreshes for them.
 SnappedPointer snap_pointer(const app::EditorState& state, const SnapInput& in);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

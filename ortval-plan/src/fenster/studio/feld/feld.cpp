@@ -24,7 +24,7 @@
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -46,11 +46,11 @@ ImU32 teal(int alpha = 255) {
 
 // The mark of the pointer's feedback point and the step's first point.
 void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app::Rect& field, Pt feedback) {
-  plan::ScreenPt p = flaeche::model_to_screen(s.view, field, feedback);
+  plan::ScreenPt p = studio::model_to_screen(s.view, field, feedback);
   draw->AddCircleFilled(ImVec2(p.x, p.y), 5, look::col32(look::white));
   draw->AddCircle(ImVec2(p.x, p.y), 5, teal(), 0, 1.8f);
   if (s.project_view.step_start) {
-    plan::ScreenPt q = flaeche::model_to_screen(s.view, field, *s.project_view.step_start);
+    plan::ScreenPt q = studio::model_to_screen(s.view, field, *s.project_view.step_start);
     draw->AddCircleFilled(ImVec2(q.x, q.y), 4, teal());
   }
 }
@@ -59,7 +59,7 @@ void paint_pointer_marks(ImDrawList* draw, const app::EditorState& s, const app:
 // and air outlets.
 void paint_preview_items(ImDrawList* draw, const app::EditorView& s, const app::Rect& field,
                          const app::Items& items) {
-  const plan::ScreenPt origin = flaeche::model_to_screen(s, field, Pt{0, 0});
+  const plan::ScreenPt origin = studio::model_to_screen(s, field, Pt{0, 0});
   for (const app::Item& it : items) {
     bool point_item = it.kind == Kind::light || it.kind == Kind::air;
     if (!point_item && !(distance(it.a, it.b) > 1e-5)) continue;
@@ -76,10 +76,10 @@ std::optional<Pt> move_drag(const app::ProjectView& v) {
 }
 
 // One frame of the toolkit's input as the selection steps take it.
-FieldInput field_input(const app::EditorView& s, const app::Rect& field, const ImGuiIO& io, bool hovered,
-                       bool dragged, bool deactivated, Pt raw, const SnappedPointer& snapped,
-                       std::optional<std::uint32_t> hover_hit) {
-  FieldInput in;
+flaeche::FieldInput field_input(const app::EditorView& s, const app::Rect& field, const ImGuiIO& io,
+                                bool hovered, bool dragged, bool deactivated, Pt raw,
+                                const SnappedPointer& snapped, std::optional<std::uint32_t> hover_hit) {
+  flaeche::FieldInput in;
   in.pointer = raw;
   in.snapped = snapped.point;
   in.snap_label = snapped.label;
@@ -186,11 +186,12 @@ void show_floor_plan_canvas(app::EditorState& s,
     s.view.snap_label = snapped.label;
   }
 
-  FieldInput in = field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
-  bool handled = run_selection_steps(s, in);
+  flaeche::FieldInput in =
+      field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
+  bool handled = flaeche::run_selection_steps(s, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
-    if (!selection_secondary_click(s.project_view)) studio::return_to_default_tool(s);
-  run_element_drag(s, in, handled);
+    if (!flaeche::selection_secondary_click(s.project_view)) studio::return_to_default_tool(s);
+  flaeche::run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 
   // Painting and labels; the double click is decided against the painted stairs.
@@ -235,9 +236,10 @@ void show_floor_plan_canvas(app::EditorState& s,
   paint.networks = networks;
   paint.room_areas_shown = panel.room_areas_shown;
   std::optional<std::size_t> stair = plan::paint_plan_field(draw, s, paint);
-  GestureFrame gestures{field, origin.x, origin.y, s.view.zoom, std::nullopt, offset_refused, snapped.label};
+  flaeche::GestureFrame gestures{
+      field, origin.x, origin.y, s.view.zoom, std::nullopt, offset_refused, snapped.label};
   if (sensing) gestures.pointer = raw;
-  paint_selection_gestures(draw, s, gestures);
+  flaeche::paint_selection_gestures(draw, s, gestures);
 
   // A double click with the selection tool over a stair starts its design; elsewhere it brings a wall or
   // window into the detail panel.
@@ -250,7 +252,7 @@ void show_floor_plan_canvas(app::EditorState& s,
     return;
   }
   if (double_click)
-    if (auto target = double_click_target(hover_hit, app::shown_items(s))) {
+    if (auto target = flaeche::double_click_target(hover_hit, app::shown_items(s))) {
       auswahl::focus_plan_element(s, *target);
       draw->PopClipRect();
       return;
@@ -263,7 +265,7 @@ void show_floor_plan_canvas(app::EditorState& s,
       if (auto items = preview_drawn_items(s, f.point)) paint_preview_items(draw, s.view, field, *items);
     if (sensing) {
       paint_pointer_marks(draw, s, field, f.point);
-      plan::ScreenPt at = flaeche::model_to_screen(s.view, field, f.point);
+      plan::ScreenPt at = studio::model_to_screen(s.view, field, f.point);
       plan::paint_label_box(
           draw, field, at.x + 14, at.y + 16, f.text, f.error ? plan::error_red : plan::accent_teal);
     }
@@ -289,4 +291,4 @@ void show_floor_plan_canvas(app::EditorState& s,
   draw->PopClipRect();
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

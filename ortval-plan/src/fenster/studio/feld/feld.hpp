@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/app/klick/click.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 using kontrolle::is_draw_tool;       // 0 … 7
 using kontrolle::is_drawing_tool;    // every tool but the selection and panning
@@ -37,4 +37,4 @@ inline grundlage::Result<app::Items> preview_drawn_items(const app::EditorState&
 // A primary click in the field with the hover hit of this frame.
 void primary_click(app::EditorState& state, const std::optional<std::uint32_t>& hover_hit);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

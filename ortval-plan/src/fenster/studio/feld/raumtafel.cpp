@@ -23,7 +23,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 namespace fenster = raumansicht;
 using gebaeude::Kind;
@@ -495,4 +495,4 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
   d->PopClipRect();
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -14,7 +14,7 @@
 
 struct ImGuiContext;
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 // The panel's request of "Zur Auswahl", which the frame answers with its focus on the selection; the
 // single-storey scope is the editor's (`View3d::single_storey`).
@@ -109,4 +109,4 @@ void show_plan_3d_panel(app::EditorState& state,
                         std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, Plan3dPanel& panel,
                         const app::Rect& rect, bool interactive);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

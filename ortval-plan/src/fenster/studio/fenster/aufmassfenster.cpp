@@ -69,8 +69,8 @@ aufnahme::DialogHost job_host() {
 }
 
 // Where an output may depend on and hand back to, as the windows stand in this frame.
-aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held) {
-  aufnahme::ReleaseContext context;
+studio::ReleaseContext release_context(app::EditorState& s, HeldWindows& held) {
+  studio::ReleaseContext context;
   SurveyWindows& w = held.survey;
   context.workspace = w.workspace.get();
   context.control_open = w.control != nullptr;
@@ -92,9 +92,9 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held, studio::Sh
   SurveyWindows& w = held.survey;
   const aufnahme::DialogHost host = job_host();
   if (w.parked_output) {
-    const bool cancel = aufnahme::show_release_window(w.parked_output->order, w.capture);
-    aufnahme::drive_output_release(s, w.capture, w.parked_output, release_context(s, held), host, cancel);
-    if (!w.parked_output) aufnahme::close_release_window();
+    const bool cancel = studio::show_release_window(w.parked_output->order, w.capture);
+    studio::drive_output_release(s, w.capture, w.parked_output, release_context(s, held), host, cancel);
+    if (!w.parked_output) studio::close_release_window();
     return;
   }
   if (!w.capture.open) return;
@@ -212,8 +212,8 @@ std::unique_ptr<aufnahme::MeasureDialog> fresh_field_book(const app::EditorState
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
   if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, kFieldBookReportTag))
-    aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
-  aufnahme::field_book_report_buttons(
+    studio::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
+  studio::field_book_report_buttons(
       *w.workspace,
       s,
       w.capture,
@@ -311,12 +311,12 @@ void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
       // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
-      auto reply = aufnahme::request_output(s,
-                                            w.capture,
-                                            w.parked_output,
-                                            aufnahme::Control{*result.request},
-                                            job_host(),
-                                            release_context(s, held));
+      auto reply = studio::request_output(s,
+                                          w.capture,
+                                          w.parked_output,
+                                          studio::Control{*result.request},
+                                          job_host(),
+                                          release_context(s, held));
       if (!reply) {
         ks::finish_control_action(*w.control, s, reply.error().text, true, check);
       } else if (*reply) {
@@ -459,16 +459,15 @@ void open_capture_window(app::EditorState& s, SurveyWindows& w) {
   aufnahme::open_capture_dialog(w.capture, s, job_host());
 }
 
-void request_release_output(app::EditorState& s, HeldWindows& held, aufnahme::OutputOrder order) {
+void request_release_output(app::EditorState& s, HeldWindows& held, studio::OutputOrder order) {
   SurveyWindows& w = held.survey;
-  const aufnahme::ReleaseContext context = release_context(s, held);
-  const aufnahme::OutputOrder asked = order;
-  auto result =
-      aufnahme::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
+  const studio::ReleaseContext context = release_context(s, held);
+  const studio::OutputOrder asked = order;
+  auto result = studio::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
   if (!result)
-    aufnahme::deliver_output_result(asked, s, context, result.error().text, true);
+    studio::deliver_output_result(asked, s, context, result.error().text, true);
   else if (*result)
-    aufnahme::deliver_output_result(asked, s, context, **result, false);
+    studio::deliver_output_result(asked, s, context, **result, false);
 }
 
 bool survey_windows_hold_work(const SurveyWindows& w) {

@@ -29,7 +29,7 @@ struct SurveyWindows {
   std::optional<aufnahme::SourcesWindow> sources;  // "Quellen am Bauteil"
   std::optional<gebaeude::Item> sources_last_part;
   aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
-  std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
+  std::optional<studio::PendingOutput> parked_output;    // an output waiting for that check
   // The capture viewer's picture on the GPU, with the digest of the original it shows.
   std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
   std::optional<kamera::CalibrationDialog> calibration;    // "Kameraprofil"
@@ -42,7 +42,7 @@ aufnahme::MediaDecoder capture_media_decoder();
 void open_capture_window(app::EditorState& state, SurveyWindows& windows);
 // An output through the release of evidence: at once without capture originals, else after a fresh check
 // of the originals in the release window. The result reaches the place that asked for it.
-void request_release_output(app::EditorState& state, HeldWindows& held, aufnahme::OutputOrder order);
+void request_release_output(app::EditorState& state, HeldWindows& held, studio::OutputOrder order);
 
 // "Aufmaß" on a fresh working copy of the field book, at the selected element's first observation and, for an
 // empty field book, with the new-measurement form; an open one stays as it is. While a drawing proposal or an

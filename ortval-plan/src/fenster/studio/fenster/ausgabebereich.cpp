@@ -61,7 +61,7 @@ void finish_package_dialog(app::EditorState& s, HeldWindows& held, OutputWorkspa
       w.order.running_order || s.session.jobs.plan_output_running,
       folder,
       s.document.model.meta,
-      [&s, &held](const std::string& chosen) { request_release_output(s, held, aufnahme::Package{chosen}); });
+      [&s, &held](const std::string& chosen) { request_release_output(s, held, studio::Package{chosen}); });
   if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
 }
 
@@ -333,7 +333,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
             shown,
             deviations,
             choose_output_file(s, w),
-            [&shell](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(shell)); });
+            [&shell](app::EditorState& st) { studio::storey_picker_ui(st, ShellWindowCalls(shell)); });
     };
     stuecke::output_tabs(
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });
@@ -363,7 +363,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
   // "Übernehmen" waits for the check of the capture originals like every output.
-  if (adopt) request_release_output(s, shell.project->held, aufnahme::AdoptPlan{});
+  if (adopt) request_release_output(s, shell.project->held, studio::AdoptPlan{});
 
   baustelle::show_object_identifiers_window(
       s.document.model, s.document.items, w.identifier_window_open, size.x, size.y);

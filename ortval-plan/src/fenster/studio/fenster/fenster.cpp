@@ -648,7 +648,7 @@ void handle_plan_book_requests(app::EditorState& s, HeldWindows& w,
   // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
   // Released through the check of the capture originals; the outcome lands in the plan book's status.
   if (ws.held && requests.release_folder)
-    request_release_output(s, w, aufnahme::IssuePrepared{*requests.release_folder});
+    request_release_output(s, w, studio::IssuePrepared{*requests.release_folder});
   if (requests.apply) {
     // Adopting over a plan book changed elsewhere (an undo, another window) would silently drop that change.
     // A release re-bases the working copy on the project's book, so that book is no change of its own.
@@ -1763,7 +1763,7 @@ bool ShellWindowHooks::raster_choice(double& raster) const {
 const umformen::TransformPickCalls* ShellWindowHooks::transform_pick() const {
   return &transform_pick_;
 }
-const inspektor::InspectorStarters* ShellWindowHooks::inspector_starters() const {
+const studio::InspectorStarters* ShellWindowHooks::inspector_starters() const {
   return &inspector_starters_;
 }
 bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view window,

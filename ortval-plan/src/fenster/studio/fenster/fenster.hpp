@@ -253,7 +253,7 @@ class ShellWindowHooks final : public studio::WindowHooks {
   void project_left(app::EditorState& state) const override;
   bool raster_choice(double& raster) const override;
   const umformen::TransformPickCalls* transform_pick() const override;
-  const inspektor::InspectorStarters* inspector_starters() const override;
+  const studio::InspectorStarters* inspector_starters() const override;
   bool open_with_order(app::EditorState& state, std::string_view window,
                        std::string_view order) const override;
   std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
@@ -269,7 +269,7 @@ class ShellWindowHooks final : public studio::WindowHooks {
  private:
   Shell& shell_;
   umformen::TransformPickCalls transform_pick_;
-  inspektor::InspectorStarters inspector_starters_;
+  studio::InspectorStarters inspector_starters_;
 };
 
 // Installs the windows into the editor's slots; the program calls it before its first frame.

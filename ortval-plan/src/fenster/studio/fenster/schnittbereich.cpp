@@ -56,7 +56,7 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
         w.view,
         ImGui::GetContentRegionAvail().x,
         choose_section_sheet_file(s),
-        [&shell](app::EditorState& st) { flaeche::storey_picker_ui(st, ShellWindowCalls(shell)); },
+        [&shell](app::EditorState& st) { studio::storey_picker_ui(st, ShellWindowCalls(shell)); },
         studio::header_tools_width(true));
     ImGui::SameLine();
     studio::show_header_tools(

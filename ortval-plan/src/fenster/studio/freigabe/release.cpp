@@ -20,7 +20,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/draft_record.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::studio {
 namespace {
 
 using grundlage::fail;
@@ -53,23 +53,23 @@ grundlage::Result<std::string> write_package(const Package& order, app::Document
 
 }  // namespace
 
-bool evidence_report_clean(const DepotReport& report, const std::string& plan_path) {
+bool evidence_report_clean(const aufnahme::DepotReport& report, const std::string& plan_path) {
   for (const auto& [digest, failure] : report.results)
     if (failure) return false;
   for (const auto& [digest, failure] : report.results) {
     auto verified = report.verified.find(digest);
     if (verified == report.verified.end()) return false;
     // Looked at again: a touched, replaced or vanished original blocks the output.
-    auto now = original_stamp(plan_path, digest);
+    auto now = aufnahme::original_stamp(plan_path, digest);
     if (!now || !(*now == verified->second)) return false;
   }
   return true;
 }
 
-grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog,
+grundlage::Result<void> check_evidence_release(const aufnahme::CaptureDialogState& dialog,
                                                const app::EditorState& editor) {
   if (!has_originals(editor.document)) return {};
-  const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
+  const aufnahme::EvidenceCheckReport* stored = aufnahme::stored_report_if_current(dialog, editor);
   if (!stored) return fail("Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
   if (!evidence_report_clean(stored->report, stored->plan_path))
     return fail(
@@ -131,7 +131,7 @@ grundlage::Result<std::string> release_prepared_output(
 }
 
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
-                                                    const CaptureDialogState& dialog,
+                                                    const aufnahme::CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
   const auto evidence = [&] { return check_evidence_release(dialog, editor); };
   if (const auto* issue = std::get_if<IssuePrepared>(&order))
@@ -145,7 +145,8 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
     return "Gesichert in " + *folder;
   }
   if (const auto* control = std::get_if<Control>(&order))
-    return aufnahme::apply_control_request(control->request, editor, current_media_check(dialog, editor));
+    return aufnahme::apply_control_request(
+        control->request, editor, aufnahme::current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
     if (auto ok = ausgabe::ui::adopt_output_proposal(editor, *context.output_panel, evidence); !ok)
@@ -186,18 +187,16 @@ void deliver_output_result(const OutputOrder& order, app::EditorState& editor, c
   }
 }
 
-grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor,
-                                                             CaptureDialogState& dialog,
-                                                             std::optional<PendingOutput>& parked,
-                                                             OutputOrder order, const DialogHost& host,
-                                                             const ReleaseContext& context) {
+grundlage::Result<std::optional<std::string>> request_output(
+    app::EditorState& editor, aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+    OutputOrder order, const aufnahme::DialogHost& host, const ReleaseContext& context) {
   if (!has_originals(editor.document)) {
     auto done = perform_output_order(order, dialog, editor, context);
     if (!done) return std::unexpected(done.error());
     return std::optional<std::string>(std::move(*done));
   }
   if (dialog.open || dialog.job) return fail("Es läuft bereits eine Prüfung der Aufnahmen.");
-  start_evidence_check(dialog, editor, host);
+  aufnahme::start_evidence_check(dialog, editor, host);
   if (!dialog.job) return fail(dialog.message);
   parked = snapshot_output_request(editor.document, std::move(order), context);
   // Open while the release window stands in for the capture dialog.
@@ -206,11 +205,11 @@ grundlage::Result<std::optional<std::string>> request_output(app::EditorState& e
   return std::optional<std::string>();
 }
 
-void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
+void drive_output_release(app::EditorState& editor, aufnahme::CaptureDialogState& dialog,
                           std::optional<PendingOutput>& parked, const ReleaseContext& context,
-                          const DialogHost& host, bool cancel) {
+                          const aufnahme::DialogHost& host, bool cancel) {
   if (!parked) return;
-  auto polled = poll_capture_job(dialog, editor, host);
+  auto polled = aufnahme::poll_capture_job(dialog, editor, host);
   if (dialog.job) {
     if (cancel) dialog.job->cancel->cancel();
     return;
@@ -234,8 +233,8 @@ bool field_book_report_enabled(const aufnahme::MeasureDialog& w) {
 }
 
 void request_field_book_report(aufnahme::MeasureDialog& w, app::EditorState& editor,
-                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                               const std::string& folder, const DialogHost& host) {
+                               aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const std::string& folder, const aufnahme::DialogHost& host) {
   if (w.observations != editor.document.model.survey.observations) {
     w.message = "Das Feldbuch hat sich geändert. Bitte erneut öffnen.";
     return;
@@ -248,8 +247,8 @@ void request_field_book_report(aufnahme::MeasureDialog& w, app::EditorState& edi
 }
 
 void field_book_report_buttons(aufnahme::MeasureDialog& w, app::EditorState& editor,
-                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                               const DialogHost& host,
+                               aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const aufnahme::DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder) {
   ImGui::BeginDisabled(w.open);
   if (look::button("+ Messung")) aufnahme::open_new_measurement(w, editor);
@@ -271,7 +270,7 @@ bool control_report(const OutputOrder& order) {
   return order.index() == 1 && std::get<Control>(order).request.report_path.has_value();
 }
 
-bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog) {
+bool show_release_window(const OutputOrder& order, const aufnahme::CaptureDialogState& dialog) {
   bool cancel = false;
   if (!ImGui::IsPopupOpen("Belege vor der Ausgabe")) ImGui::OpenPopup("Belege vor der Ausgabe");
   const float screen = ImGui::GetMainViewport()->Size.x;
@@ -302,4 +301,4 @@ void close_release_window() {
   }
 }
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::studio

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::aufnahme {
+namespace ortval::studio {
 
 // The field-book report into a folder ("CSV sichern …"), a confirmation or report of the measurement
 // control, adopting the output panel's reviewed plan state, the output package into a folder, and the
@@ -58,9 +58,9 @@ struct ReleaseContext {
 };
 
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
-bool evidence_report_clean(const DepotReport& report, const std::string& plan_path);
+bool evidence_report_clean(const aufnahme::DepotReport& report, const std::string& plan_path);
 // The gate of every output: passes without capture originals, else only with a current, clean check.
-grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog,
+grundlage::Result<void> check_evidence_release(const aufnahme::CaptureDialogState& dialog,
                                                const app::EditorState& editor);
 
 PendingOutput snapshot_output_request(const app::Document& editor, OutputOrder order,
@@ -78,7 +78,7 @@ grundlage::Result<std::string> release_prepared_output(
     const std::function<grundlage::Result<void>()>& evidence);
 // Through the gate, then the order; the text to show.
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order,
-                                                    const CaptureDialogState& dialog,
+                                                    const aufnahme::CaptureDialogState& dialog,
                                                     app::EditorState& editor,
                                                     const ReleaseContext& context = {});
 // The text to the place that asked: the workspace's message, the control window's reply, the plan book's
@@ -94,35 +94,33 @@ void deliver_output_result(const OutputOrder& order, app::EditorState& editor, c
 
 // Without capture originals the order runs at once; otherwise the check starts and the order is parked in
 // `parked` (none as the result's text). Refused while the capture dialog is open or a job runs.
-grundlage::Result<std::optional<std::string>> request_output(app::EditorState& editor,
-                                                             CaptureDialogState& dialog,
-                                                             std::optional<PendingOutput>& parked,
-                                                             OutputOrder order, const DialogHost& host,
-                                                             const ReleaseContext& context = {});
+grundlage::Result<std::optional<std::string>> request_output(
+    app::EditorState& editor, aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+    OutputOrder order, const aufnahme::DialogHost& host, const ReleaseContext& context = {});
 
 // Once per frame while an order is parked: polls the check and, once it ended, performs or refuses the
 // order and delivers the result. `cancel` stops the check ("Abbrechen", background click, Escape).
-void drive_output_release(app::EditorState& editor, CaptureDialogState& dialog,
+void drive_output_release(app::EditorState& editor, aufnahme::CaptureDialogState& dialog,
                           std::optional<PendingOutput>& parked, const ReleaseContext& context,
-                          const DialogHost& host, bool cancel);
+                          const aufnahme::DialogHost& host, bool cancel);
 
 // "CSV sichern …" is possible: observations present and, in a working copy, nothing pending.
 bool field_book_report_enabled(const aufnahme::MeasureDialog& workspace);
 // The click on "CSV sichern …" once `folder` was chosen: refused when the field book changed meanwhile,
 // else the report order; the workspace's message tells the outcome.
 void request_field_book_report(aufnahme::MeasureDialog& workspace, app::EditorState& editor,
-                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                               const std::string& folder, const DialogHost& host);
+                               aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const std::string& folder, const aufnahme::DialogHost& host);
 // "+ Messung" and "CSV sichern …" at the right of the workspace header; `choose_folder` asks for
 // "Ordner für den lokalen Messbericht".
 void field_book_report_buttons(aufnahme::MeasureDialog& workspace, app::EditorState& editor,
-                               CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
-                               const DialogHost& host,
+                               aufnahme::CaptureDialogState& dialog, std::optional<PendingOutput>& parked,
+                               const aufnahme::DialogHost& host,
                                const std::function<std::optional<std::string>()>& choose_folder);
 
 // The modal window "Belege vor der Ausgabe"; true when the check is to be cancelled.
-bool show_release_window(const OutputOrder& order, const CaptureDialogState& dialog);
+bool show_release_window(const OutputOrder& order, const aufnahme::CaptureDialogState& dialog);
 // Closes the release window once no order waits any more (a modal left open would block the editor).
 void close_release_window();
 
-}  // namespace ortval::aufnahme
+}  // namespace ortval::studio

@@ -24,7 +24,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
-namespace ortval::inspektor {
+namespace ortval::studio {
 namespace {
 
 using app::EditorState;
@@ -159,7 +159,7 @@ InspectorContent inspector_content(const EditorState& s, const InspectorWindows*
   const Item& copy =
       found->kind == s.project_view.inspected.item->kind ? *s.project_view.inspected.item : *found;
   c.shown = true;
-  c.title = std::string(kind_title(copy.kind)) + "  ·  Nr. " + std::to_string(copy.id);
+  c.title = std::string(inspektor::kind_title(copy.kind)) + "  ·  Nr. " + std::to_string(copy.id);
   if (!proposal_mode) c.structure = structure_label(s.document.model, s.document.items, copy.id);
   c.type_line = umformen::component_type_line(s.document.model, copy.id);
   c.changed = !(copy == *found);
@@ -213,7 +213,7 @@ void carry_out_inspector_action(EditorState& s, const InspectorWindows* windows,
       break;
     case InspectorAction::duplicate: {
       if (proposal_mode) break;
-      auto twin = duplicate_item(s.document.items, copy);
+      auto twin = inspektor::duplicate_item(s.document.items, copy);
       if (!twin) return app::show_status_notice(s, twin.error().text, warning);
       if (apply_plan_ops(s, {kern::AddOp{*twin}}))
         auswahl::select_plan_element(
@@ -265,14 +265,14 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   }
   if (c.type_line) ImGui::TextColored(muted, "%s", c.type_line->c_str());
   Item copy = *s.project_view.inspected.item;
-  edit_item_parameters(copy, list);
+  inspektor::edit_item_parameters(copy, list);
   const bool changed = !(copy == *found);
   ImGui::Dummy(ImVec2(0, 2));
   if (ImGui::BeginTable("bearbeiten", 2)) {
     ImGui::TableNextColumn();
-    if (inspector_button("Zurücksetzen", false, changed)) action = InspectorAction::reset;
+    if (inspektor::inspector_button("Zurücksetzen", false, changed)) action = InspectorAction::reset;
     ImGui::TableNextColumn();
-    if (inspector_button("Anwenden", true, changed)) action = InspectorAction::apply;
+    if (inspektor::inspector_button("Anwenden", true, changed)) action = InspectorAction::apply;
     ImGui::EndTable();
   }
   // The copy as edited this frame is what a click works on.
@@ -283,15 +283,15 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
     ImGui::SetWindowFontScale(1);
   }
   if (action == InspectorAction::none && !proposal_mode) {
-    if (!changed && c.opening_order && inspector_button("Am Bauteil ändern", false))
+    if (!changed && c.opening_order && inspektor::inspector_button("Am Bauteil ändern", false))
       action = InspectorAction::opening_order;
     if (!changed && action == InspectorAction::none && c.evidence_sources &&
-        inspector_button("Quellen am Bauteil", false))
+        inspektor::inspector_button("Quellen am Bauteil", false))
       action = InspectorAction::evidence_sources;
     if (!changed && action == InspectorAction::none && c.consequences &&
-        inspector_button(c.consequences->c_str(), false))
+        inspektor::inspector_button(c.consequences->c_str(), false))
       action = InspectorAction::change_consequences;
-    if (!changed && action == InspectorAction::none && inspector_button("Umformen", false))
+    if (!changed && action == InspectorAction::none && inspektor::inspector_button("Umformen", false))
       action = InspectorAction::transform_order;
     if (action == InspectorAction::none && c.carry_box) {
       look::checkbox("Wandanschlüsse mitziehen", &s.view.keep_wall_joints);
@@ -307,9 +307,9 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
       ImGui::PopStyleVar();
       if (ImGui::BeginTable("bauteil", 2)) {
         ImGui::TableNextColumn();
-        if (inspector_button("Duplizieren", false)) action = InspectorAction::duplicate;
+        if (inspektor::inspector_button("Duplizieren", false)) action = InspectorAction::duplicate;
         ImGui::TableNextColumn();
-        if (inspector_button("Löschen", false)) action = InspectorAction::remove;
+        if (inspektor::inspector_button("Löschen", false)) action = InspectorAction::remove;
         ImGui::EndTable();
       }
       if (c.openings) {
@@ -326,4 +326,4 @@ void show_object_inspector(EditorState& s, const InspectorWindows* windows, bool
   carry_out_inspector_action(s, windows, action, proposal_mode);
 }
 
-}  // namespace ortval::inspektor
+}  // namespace ortval::studio

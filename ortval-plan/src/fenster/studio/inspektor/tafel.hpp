@@ -10,22 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::greifen {
-struct OpeningEdit;
-}
-namespace ortval::umformen {
-struct TransformWindowState;
-struct TransformPickCalls;
-}  // namespace ortval::umformen
-namespace ortval::gliederung {
-struct StructureDialog;
-}
-
-namespace ortval::inspektor {
+namespace ortval::studio {
 
 // The element's area in the project structure, by its reference or, for an opening, its host wall's.
 std::optional<std::string> structure_label(const projekt::Book& model, const app::Items& items,
@@ -103,4 +95,4 @@ void carry_out_inspector_action(app::EditorState& state, const InspectorWindows*
 // Draws the inspector into the current window, edits the copy and carries out the button clicked.
 void show_object_inspector(app::EditorState& state, const InspectorWindows* windows, bool proposal_mode);
 
-}  // namespace ortval::inspektor
+}  // namespace ortval::studio

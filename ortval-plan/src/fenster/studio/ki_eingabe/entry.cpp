@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::kontrolle {
+namespace ortval::studio {
 namespace {
 
 bool open_order_window(const OrderEntryOptions& options, app::EditorState& s, std::string_view window,
@@ -55,7 +55,7 @@ bool selected_opening(const app::EditorState& s) {
          (it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window);
 }
 
-app::ContextSnapshot snapshot_of(const PlanOrder& order) {
+app::ContextSnapshot snapshot_of(const kontrolle::PlanOrder& order) {
   app::ContextSnapshot c;
   c.project_uid = order.project_uid;
   c.items = order.context_items;
@@ -86,7 +86,7 @@ void submit_selection_order(app::EditorState& s,
   const bool single = s.project_view.selection.item.has_value();
   const std::uint32_t id = s.project_view.selection.item.value_or(0);
 
-  if (is_opening_measure_order(text) && selected_opening(s) && !scope) {
+  if (kontrolle::is_opening_measure_order(text) && selected_opening(s) && !scope) {
     greifen::start_opening_order(s, opening_edit, id);
     if (opening_edit && *opening_edit) {
       (*opening_edit)->order_text = text;
@@ -98,17 +98,20 @@ void submit_selection_order(app::EditorState& s,
   if (names_link_body(text) && profilbau::parse_body_link_order(text) &&
       open_order_window(options, s, "body_link", text))
     return;
-  if (is_transform_order(text) && (scope || single))
+  if (kontrolle::is_transform_order(text) && (scope || single))
     return umformen::start_transform_order(s, transform_window, text, options.transform_pick);
 
-  std::optional<PlanOrder> plan_order;
+  std::optional<kontrolle::PlanOrder> plan_order;
   if (!scope) {
-    if (is_grading_order(text) && open_order_window(options, s, "earthworks", text)) return;
-    if (is_profile_body_order(text) && open_order_window(options, s, "profile_body", text)) return;
-    if (is_profile_sketch_order(text) && open_order_window(options, s, "profile_sketch", text)) return;
-    if (is_opening_move_order_checked(text) && open_order_window(options, s, "opening_shift", text)) return;
+    if (kontrolle::is_grading_order(text) && open_order_window(options, s, "earthworks", text)) return;
+    if (kontrolle::is_profile_body_order(text) && open_order_window(options, s, "profile_body", text)) return;
+    if (kontrolle::is_profile_sketch_order(text) && open_order_window(options, s, "profile_sketch", text))
+      return;
+    if (kontrolle::is_opening_move_order_checked(text) &&
+        open_order_window(options, s, "opening_shift", text))
+      return;
     if (direkt::run_direct_command(s, text)) return;
-    auto built = build_plan_order(s.document, single, id, options.surroundings, text);
+    auto built = kontrolle::build_plan_order(s.document, single, id, options.surroundings, text);
     if (!built) return app::show_status_notice(s, built.error().text, 1);
     plan_order = std::move(*built);
   }
@@ -133,4 +136,4 @@ void submit_selection_order(app::EditorState& s,
   s.project_view.plan_interaction.selected = std::move(group);
 }
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::studio

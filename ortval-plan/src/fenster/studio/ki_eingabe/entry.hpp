@@ -9,17 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::greifen {
-struct OpeningEdit;
-}
-namespace ortval::umformen {
-struct TransformWindowState;
-struct TransformPickCalls;
-}  // namespace ortval::umformen
-
-namespace ortval::kontrolle {
+namespace ortval::studio {
 
 // The feature windows that read an order text themselves stand above this module; the shell hands in their
 // opener. It is asked for "body_link", "earthworks", "profile_body", "profile_sketch" and "opening_shift"
@@ -45,4 +39,4 @@ void submit_selection_order(app::EditorState& state,
                             std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
                             const OrderEntryOptions& options = {});
 
-}  // namespace ortval::kontrolle
+}  // namespace ortval::studio

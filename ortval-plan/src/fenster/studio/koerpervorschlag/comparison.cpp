@@ -13,7 +13,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::baukoerper {
+namespace ortval::studio {
 
 namespace {
 
@@ -61,7 +61,7 @@ std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s)
 
 bool prepare_proposal_accept(app::EditorState& s) {
   if (!s.project_view.open_proposal || s.project_view.show_before) return true;  // nothing pending
-  return inspektor::apply_hand_correction(s);
+  return studio::apply_hand_correction(s);
 }
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
@@ -131,7 +131,7 @@ void show_proposal_comparison(app::EditorState& s) {
     }
     if (line.change.before) show_item_change_row("Vorher", *line.change.before, look::rgb_hex(look::muted));
     if (line.change.after) show_item_change_row("Nachher", *line.change.after, look::rgb_hex(look::teal));
-    if (line.selected) inspektor::show_object_inspector(s, nullptr, true);
+    if (line.selected) studio::show_object_inspector(s, nullptr, true);
     ImGui::PopID();
     if (!s.project_view.open_proposal) return;  // the inspector may have closed the proposal
   }
@@ -152,4 +152,4 @@ void show_proposal_comparison(app::EditorState& s) {
   }
 }
 
-}  // namespace ortval::baukoerper
+}  // namespace ortval::studio

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/treppe/proposal_diff.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::baukoerper {
+namespace ortval::studio {
 
 struct ComparisonLine {
   treppe::ItemChange change;
@@ -49,4 +49,4 @@ void show_item_change_row(std::string_view label, const gebaeude::Item& item, st
 // The panel for one frame; nothing while no proposal is open.
 void show_proposal_comparison(app::EditorState& editor);
 
-}  // namespace ortval::baukoerper
+}  // namespace ortval::studio

@@ -24,7 +24,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -234,4 +234,4 @@ void show_selection_item_list(const app::Document& s, const SelectionSummary& su
           "%s  %s", gebaeude::component_label(it).c_str(), std::string(gebaeude::kind_word(it.kind)).c_str());
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

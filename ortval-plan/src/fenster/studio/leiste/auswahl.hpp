@@ -16,7 +16,7 @@ struct TransformWindowState;
 struct TransformPickCalls;
 }  // namespace ortval::umformen
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 struct SelectionSummary {
   std::set<std::uint32_t> ids;  // the multiple selection with the openings of its walls
@@ -56,4 +56,4 @@ void show_plan_selection_panel(
 void show_selection_item_list(const app::Document& state, const SelectionSummary& summary);
 bool selection_panel_shown(const app::EditorState& state);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -17,7 +17,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 StoreyStripContent storey_strip_content(const app::EditorState& s, float available) {
   StoreyStripContent c;
@@ -140,4 +140,4 @@ bool show_storey_strip(app::EditorState& s, const app::WindowCalls& calls,
   return remove;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

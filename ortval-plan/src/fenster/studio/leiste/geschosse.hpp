@@ -8,7 +8,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 inline constexpr float exploded_spacing = 1.15f;
 
@@ -44,4 +44,4 @@ void storey_picker_ui(app::EditorState& state, const app::WindowCalls& calls);
 bool show_storey_strip(app::EditorState& state, const app::WindowCalls& calls,
                        std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

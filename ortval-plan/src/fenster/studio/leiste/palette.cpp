@@ -15,7 +15,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -155,7 +155,7 @@ PaletteContent palette_content(const app::EditorState& s) {
   return c;
 }
 
-PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::InspectorWindows& windows) {
+PaletteAction show_drawing_tool_palette(app::EditorState& s, const studio::InspectorWindows& windows) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
   const PaletteContent c = palette_content(s);
   PaletteAction action = PaletteAction::none;
@@ -164,10 +164,10 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
     action = show_review_strip(s.project_view);
     // An inspector edit not yet taken would be lost with the accepted proposal; a refusal keeps it open.
     const bool clicked = action != PaletteAction::none;
-    if (action == PaletteAction::accept_proposal && !baukoerper::prepare_proposal_accept(s))
+    if (action == PaletteAction::accept_proposal && !studio::prepare_proposal_accept(s))
       action = PaletteAction::none;
     // The comparison draws the inspector under its selected line itself.
-    if (!clicked) baukoerper::show_proposal_comparison(s);
+    if (!clicked) studio::show_proposal_comparison(s);
     ImGui::PopStyleVar();
     return action;
   }
@@ -178,7 +178,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
     if (r.clicked) action = PaletteAction::open_join_tool;
   }
   if (c.inspector) {
-    inspektor::show_object_inspector(s, &windows, false);
+    studio::show_object_inspector(s, &windows, false);
     ImGui::PopStyleVar();
     return action;
   }
@@ -227,4 +227,4 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const inspektor::In
   return action;
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

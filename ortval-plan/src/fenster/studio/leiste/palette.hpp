@@ -10,7 +10,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 
 // "Auswahl", "Wand", …, "Wandzug", "Verschieben"; empty for a code that names no tool.
 std::string_view tool_name(std::uint8_t tool);
@@ -38,7 +38,7 @@ enum class PaletteAction : std::uint8_t { none, discard_proposal, accept_proposa
 
 // Draws the palette into the current window and returns the choice of this frame; the inspector in its
 // place opens its windows in `windows`.
-PaletteAction show_drawing_tool_palette(app::EditorState& state, const inspektor::InspectorWindows& windows);
+PaletteAction show_drawing_tool_palette(app::EditorState& state, const studio::InspectorWindows& windows);
 
 // ---- Status line ----
 
@@ -61,4 +61,4 @@ void show_plan_status_bar(app::EditorState& state, const app::WindowCalls& calls
 // The side-panel block of a project without a building: the storey picker and "aus Wandachsen".
 void show_building_block(app::EditorState& state, const app::WindowCalls& calls);
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 const ImVec4 muted = look::vec4(look::muted);
@@ -103,4 +103,4 @@ void show_building_block(app::EditorState& s, const app::WindowCalls& calls) {
   scaled_text(12, "aus Wandachsen", muted, nullptr);
 }
 
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

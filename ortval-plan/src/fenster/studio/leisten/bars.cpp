@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::studio {
 
 namespace {
 
@@ -93,7 +93,7 @@ std::optional<std::string> hint_cell_text(const app::EditorState& s, float w) {
   if (w <= 380) return std::nullopt;
   if (s.project_view.open_proposal) return "Vorschau";
   if (s.view.three_d_mode) return "3D";
-  return std::string(flaeche::tool_name(s.view.tool));
+  return std::string(studio::tool_name(s.view.tool));
 }
 
 std::string pointer_text(const gebaeude::Pt& p) {
@@ -172,4 +172,4 @@ void show_hint_line(const app::EditorState& s, const std::function<void()>& shel
   }
 }
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::studio

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::dialog_pieces {
+namespace ortval::studio {
 
 struct BarTool {
   std::string_view icon, label;
@@ -50,4 +50,4 @@ void show_tool_bar(app::EditorState& state, bool editing_enabled, const std::fun
 // `shell_controls` draws the grid, "Orthogonal" and "Fang" at the end of the row.
 void show_hint_line(const app::EditorState& state, const std::function<void()>& shell_controls);
 
-}  // namespace ortval::dialog_pieces
+}  // namespace ortval::studio

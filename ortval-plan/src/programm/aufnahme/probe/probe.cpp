@@ -115,7 +115,7 @@ grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDial
   auto report = verify_depot_originals(*plan, projects, grundlage::new_cancel_flag());
   if (!report) return std::unexpected(report.error());
   dialog.check_report = EvidenceCheckReport{std::move(*report), *plan, std::move(projects)};
-  return check_evidence_release(dialog, editor);
+  return studio::check_evidence_release(dialog, editor);
 }
 
 grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,

@@ -126,7 +126,8 @@ Result<void> steps(Run& r) {
                        "Ein Import hat Modell oder Feldbuch ohne Bestätigung verändert.");
       !ok)
     return ok;
-  if (auto ok = ensure(!check_evidence_release(r.dialog, editor), "Belege ohne Prüfung freigegeben."); !ok)
+  if (auto ok = ensure(!studio::check_evidence_release(r.dialog, editor), "Belege ohne Prüfung freigegeben.");
+      !ok)
     return ok;
   journal::undo_redo_command(editor, app::WindowCalls{}, false);
   if (auto ok = ensure(editor.document.model.media.empty(), "Rücknahme des Imports fehlgeschlagen."); !ok)
@@ -220,7 +221,7 @@ Result<void> steps(Run& r) {
   // 18-19
   const fs::path copy = r.folder / "Kopie.oplan";
   if (auto ok = save(editor, copy); !ok) return ok;
-  if (auto ok = ensure(!check_evidence_release(r.dialog, editor),
+  if (auto ok = ensure(!studio::check_evidence_release(r.dialog, editor),
                        "Die Prüffreigabe wurde in einen anderen Ordner mitgenommen.");
       !ok)
     return ok;

@@ -159,8 +159,7 @@ Result<void> propose_window_move(app::EditorState& state, bool accept) {
 Result<void> move_window_by_tool(app::EditorState& state) {
   // The inspector's edit path, as a direct edit in the editor takes it.
   const gebaeude::Items before = state.document.items;
-  if (!inspektor::apply_plan_ops(state, {kern::MoveOp{window_id, 0, 0.125}}) ||
-      state.document.items == before)
+  if (!app::apply_plan_ops(state, {kern::MoveOp{window_id, 0, 0.125}}) || state.document.items == before)
     return fail("Das Fenster konnte nicht verschoben werden.");
   return {};
 }
@@ -172,7 +171,7 @@ Result<void> change_item(app::EditorState& state, std::uint32_t id, void (*chang
   if (it == before.end()) return fail("Wand oder Fenster fehlt.");
   gebaeude::Item changed = *it;
   change(changed);
-  if (!inspektor::apply_plan_ops(state, {kern::SetOp{changed}}) || state.document.items == before)
+  if (!app::apply_plan_ops(state, {kern::SetOp{changed}}) || state.document.items == before)
     return fail("Maßänderung gescheitert.");
   return {};
 }

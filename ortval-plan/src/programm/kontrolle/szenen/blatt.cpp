@@ -102,7 +102,7 @@ void after_sheet_picture(app::EditorState& s, studio_fenster::Shell& shell, Chec
       proposal.revision = "B1";
       w.order.draft = proposal;
       const auto evidence = [&] {
-        return aufnahme::check_evidence_release(shell.project->held.survey.capture, s);
+        return studio::check_evidence_release(shell.project->held.survey.capture, s);
       };
       if (auto ok = ausgabe::ui::adopt_output_proposal(s, w.order, evidence); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);

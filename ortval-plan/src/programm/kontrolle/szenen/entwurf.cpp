@@ -101,11 +101,11 @@ void start_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRu
     fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
   if (m.assistant) {
     s.project_view.assistant_fields.floor_plan_order = design_order;
-    submit_selection_order(s,
-                           shell.project->shell.opening_edit,
-                           shell.project->shell.transform_window,
-                           {.transform_pick = shell.parts().hooks().transform_pick(),
-                            .open_window = shell.parts().hooks().order_window_opener()});
+    studio::submit_selection_order(s,
+                                   shell.project->shell.opening_edit,
+                                   shell.project->shell.transform_window,
+                                   {.transform_pick = shell.parts().hooks().transform_pick(),
+                                    .open_window = shell.parts().hooks().order_window_opener()});
   } else {
     auswahl::start_offset_input(s.project_view, true);
     app::OffsetInput& in = s.project_view.plan_interaction.offset;

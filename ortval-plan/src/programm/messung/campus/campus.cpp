@@ -193,7 +193,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   TimedStep move{"Fenster verschieben und zurücknehmen", {}, {}};
   run_step(move, 20, [&](int) {
-    const bool ok = inspektor::apply_plan_ops(*state, {kern::MoveOp{reference, 0.125, 0}});
+    const bool ok = app::apply_plan_ops(*state, {kern::MoveOp{reference, 0.125, 0}});
     if (!ok || state->document.items == items) {
       move.error = "Verschieben fehlgeschlagen " + notice_debug_form(state->project_view);
       return false;
@@ -215,11 +215,11 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     state->project_view.assistant_fields.floor_plan_order =
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
-    submit_selection_order(*state,
-                           shell_project.opening_edit,
-                           shell_project.transform_window,
-                           {.transform_pick = shell.hooks().transform_pick(),
-                            .open_window = shell.hooks().order_window_opener()});
+    studio::submit_selection_order(*state,
+                                   shell_project.opening_edit,
+                                   shell_project.transform_window,
+                                   {.transform_pick = shell.hooks().transform_pick(),
+                                    .open_window = shell.hooks().order_window_opener()});
     if (state->project_view.assistant_order || !state->project_view.open_proposal ||
         !(state->project_view.open_proposal->items == expected_moved)) {
       direct.error = "Fehler im Maßbefehl " + notice_debug_form(state->project_view);

@@ -210,7 +210,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   // 4: one line moved through the checked commit path and taken back.
   TimedStep edit{"Linie verschieben und zurücknehmen", {}, {}};
   auto move_and_undo = [&]() {
-    if (!inspektor::apply_plan_ops(*state, {kern::MoveOp{6, 0.1, 0}})) {
+    if (!app::apply_plan_ops(*state, {kern::MoveOp{6, 0.1, 0}})) {
       edit.error = "Änderung abgewiesen " + notice_debug_form(state->project_view);
       return false;
     }

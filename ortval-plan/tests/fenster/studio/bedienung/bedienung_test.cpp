@@ -9,7 +9,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
-namespace ortval::bedienung {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -120,4 +120,4 @@ TEST(CommandRow, ClicksHeadless) {
 }
 
 }  // namespace
-}  // namespace ortval::bedienung
+}  // namespace ortval::studio

@@ -12,7 +12,7 @@
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using fixtures::message;
@@ -184,4 +184,4 @@ TEST(PointerFeedback, LabelTable) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 TEST(SnapPointer, LocksAndLabels) {
@@ -132,9 +132,9 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   app::Rect a{0, 0, 1000, 800}, b{200, 0, 1000, 800};
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
   Pt p{7, 3};
-  plan::ScreenPt on_a = flaeche::model_to_screen(s.view, a, p);
+  plan::ScreenPt on_a = studio::model_to_screen(s.view, a, p);
   follow_field_move(s, b, 1200, 900, std::nullopt, false);
-  plan::ScreenPt on_b = flaeche::model_to_screen(s.view, b, p);
+  plan::ScreenPt on_b = studio::model_to_screen(s.view, b, p);
   EXPECT_FLOAT_EQ(on_a.x, on_b.x);
   EXPECT_FLOAT_EQ(on_a.y, on_b.y);
   // Also with a drawing tool, whose side panel narrows the field from the right; not when the region itself
@@ -142,7 +142,7 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   s.view.tool = app::EditorTool(0);
   const app::Rect narrowed{200, 0, 660, 800};
   follow_field_move(s, narrowed, 1200, 900, std::nullopt, false);
-  plan::ScreenPt on_narrowed = flaeche::model_to_screen(s.view, narrowed, p);
+  plan::ScreenPt on_narrowed = studio::model_to_screen(s.view, narrowed, p);
   EXPECT_FLOAT_EQ(on_narrowed.x, on_b.x);
   EXPECT_FLOAT_EQ(on_narrowed.y, on_b.y);
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
@@ -167,4 +167,4 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

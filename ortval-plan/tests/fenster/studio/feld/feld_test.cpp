@@ -13,7 +13,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -43,7 +43,7 @@ struct Field {
     });
   }
   ImVec2 at(Pt m) {
-    plan::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
+    plan::ScreenPt p = studio::model_to_screen(s.view, s.view.last_field_rect.rect, m);
     return {p.x, p.y};
   }
   void move(Pt m) {
@@ -368,4 +368,4 @@ TEST(PlanFieldSelection, GesturesPaintTheirFeedback) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

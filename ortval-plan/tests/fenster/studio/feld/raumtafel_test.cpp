@@ -18,7 +18,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -432,11 +432,11 @@ TEST(Plan3dPanelFrames, FieldInThreeDModeShowsThePanel) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio
 
 #include "ortval-plan/src/fenster/bausatz/plan/bezug/bezug.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 // The reference button opened with a click; a choice in its menu sets the reference, and the label follows
@@ -473,4 +473,4 @@ TEST(ReferenceMenuButton, LabelFollowsTheReference) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -4193,7 +4193,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
       {"Bauteilserie",
        21,
        [](auto& s, auto shell) {
-         if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
+         if (studio::series_button_command(s) == studio::RowCommand::opening_series)
            shell.open_window(s, "opening_series");
        },
        "Zuerst den Zeichenvorschlag abschließen.",
@@ -4248,7 +4248,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
   s.project_view.open_proposal = app::PlanProposal{};
   ASSERT_TRUE(s.document.model.house);
   const auto stairs = s.document.model.house->stairs;
-  bedienung::start_output_order_scenario(s);
+  studio::start_output_order_scenario(s);
   // The open proposal keeps the plan as it is: the example stair, refused by this house, is not left in it.
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->stairs, stairs);
@@ -4258,7 +4258,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
 
   s.project_view.open_proposal.reset();
   s.view.views.detail_orders_view = true;
-  bedienung::start_output_order_scenario(s);
+  studio::start_output_order_scenario(s);
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->stairs.size(), 1u);

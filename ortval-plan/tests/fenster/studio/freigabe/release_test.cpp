@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ortval;
 using namespace ortval::aufnahme;
+using namespace ortval::studio;
 
 app::EditorState sample_editor() {
   app::EditorState editor;
@@ -39,13 +40,13 @@ app::EditorState sample_editor() {
 
 app::EditorState with_originals() {
   app::EditorState editor = sample_editor();
-  editor.document.model.media.push_back(std::make_shared<const Study>());
+  editor.document.model.media.push_back(std::make_shared<const aufnahme::Study>());
   return editor;
 }
 
 TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
   app::EditorState editor = sample_editor();
-  CaptureDialogState dialog;
+  aufnahme::CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
   const fs::path dir = ortval::test_files::make_temp_folder("ortval-freigabe");
   auto done = request_output(editor, dialog, parked, MeasureReport{dir.string()}, {});
@@ -60,7 +61,7 @@ TEST(EvidenceRelease, WithoutOriginalsTheOrderRunsAtOnce) {
 
 TEST(EvidenceRelease, RefusalsParkNothing) {
   app::EditorState editor = with_originals();
-  CaptureDialogState dialog;
+  aufnahme::CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
   const OutputOrder order = MeasureReport{"/nirgends"};
 
@@ -81,7 +82,7 @@ TEST(EvidenceRelease, RefusalsParkNothing) {
 }
 
 TEST(EvidenceRelease, CleanReportsLookAtTheOriginalsAgain) {
-  DepotReport report;
+  aufnahme::DepotReport report;
   EXPECT_TRUE(evidence_report_clean(report, "/tmp/x.oplan"));
   report.results["ab"] = "Original fehlt.";
   EXPECT_FALSE(evidence_report_clean(report, "/tmp/x.oplan"));
@@ -126,7 +127,7 @@ std::size_t files_below(const fs::path& folder) {
 // The output panel's and the plan book's orders on a project without capture originals.
 struct OutputOrders : ::testing::Test {
   app::EditorState editor;
-  CaptureDialogState dialog;
+  aufnahme::CaptureDialogState dialog;
   std::optional<PendingOutput> parked;
   ausgabe::ui::OutputOrder panel;
   ausgabe::PlanBookWorkspace book;
@@ -298,19 +299,19 @@ class ReleaseWithCapture : public ::testing::Test {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     dialog.pending_file = file;
     dialog.password = "Kellerfenster-Süd 2024";
-    start_capture_open(dialog, host);
+    aufnahme::start_capture_open(dialog, host);
     finish();
-    start_capture_transfer(dialog, editor.document, host);
+    aufnahme::start_capture_transfer(dialog, editor.document, host);
     finish();
     ASSERT_EQ(editor.document.model.media.size(), 1u);
-    ASSERT_NE(stored_report_if_current(dialog, editor), nullptr);
+    ASSERT_NE(aufnahme::stored_report_if_current(dialog, editor), nullptr);
     workspace.editing = true;
   }
   void TearDown() override { fs::remove_all(dir); }
   void finish() {
     while (dialog.job) {
       grundlage::job_runner().take_finished();
-      (void)poll_capture_job(dialog, editor, host);
+      (void)aufnahme::poll_capture_job(dialog, editor, host);
       std::this_thread::yield();
     }
   }
@@ -325,8 +326,8 @@ class ReleaseWithCapture : public ::testing::Test {
 
   fs::path dir;
   app::EditorState editor;
-  CaptureDialogState dialog;
-  DialogHost host;
+  aufnahme::CaptureDialogState dialog;
+  aufnahme::DialogHost host;
   std::optional<PendingOutput> parked;
   aufnahme::MeasureDialog workspace;
   ReleaseContext context{&workspace, false, {}};
@@ -438,13 +439,16 @@ TEST(EvidenceRelease, EscapeOrAbbrechenOnTheReleaseWindowCancelsTheCheck) {
     SCOPED_TRACE(by_button ? "Abbrechen" : "Escape");
     plattform::testing::HeadlessWindow gui({1300, 900});
     app::EditorState editor = sample_editor();
-    CaptureDialogState dialog;
+    aufnahme::CaptureDialogState dialog;
     dialog.open = true;
     // A check that goes on until it is cancelled.
-    start_capture_job(dialog, {}, "Belege im Projektordner prüfen", [](const grundlage::CancelFlag& cancel) {
-      while (grundlage::check_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return CaptureJobResult(grundlage::Message{grundlage::check_cancelled(cancel).error().text});
-    });
+    aufnahme::start_capture_job(
+        dialog, {}, "Belege im Projektordner prüfen", [](const grundlage::CancelFlag& cancel) {
+          while (grundlage::check_cancelled(cancel))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return aufnahme::CaptureJobResult(
+              grundlage::Message{grundlage::check_cancelled(cancel).error().text});
+        });
     ASSERT_TRUE(dialog.job);
     std::optional<PendingOutput> parked =
         snapshot_output_request(editor.document, MeasureReport{"/nirgends"});

@@ -23,7 +23,7 @@
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::inspektor {
+namespace ortval::studio {
 namespace {
 
 using app::Item;
@@ -393,4 +393,4 @@ TEST(ObjectInspector, DoorButtonsOfTheSidePanelTurnTheDoor) {
 }
 
 }  // namespace
-}  // namespace ortval::inspektor
+}  // namespace ortval::studio

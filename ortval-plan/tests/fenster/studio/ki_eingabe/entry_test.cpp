@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
-namespace ortval::kontrolle {
+namespace ortval::studio {
 namespace {
 
 const std::string no_model = "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.";
@@ -260,4 +260,4 @@ TEST(OrderEntry, TheAccountTakesOnlyPlanOrders) {
 }
 
 }  // namespace
-}  // namespace ortval::kontrolle
+}  // namespace ortval::studio

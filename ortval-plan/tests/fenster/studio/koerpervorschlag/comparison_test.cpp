@@ -10,6 +10,7 @@
 namespace {
 using namespace ortval;
 using namespace ortval::baukoerper;
+using namespace ortval::studio;
 using gebaeude::Item;
 using gebaeude::Kind;
 

@@ -21,7 +21,7 @@
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 app::EditorState wall_with_openings() {
@@ -160,4 +160,4 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

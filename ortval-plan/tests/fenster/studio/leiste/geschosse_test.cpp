@@ -12,7 +12,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 app::EditorState house(std::size_t storeys) {
@@ -113,4 +113,4 @@ TEST(StoreyStrip, PartsRemovalAndArrangementByASeparator) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

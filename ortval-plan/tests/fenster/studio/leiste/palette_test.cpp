@@ -17,7 +17,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::flaeche {
+namespace ortval::studio {
 namespace {
 
 using gebaeude::Kind;
@@ -220,7 +220,7 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   s.project_view.open_proposal->items = s.document.items;
   s.project_view.open_proposal->items[0] = moved;
   s.project_view.open_proposal->original_commands = "[]";
-  ASSERT_TRUE(baukoerper::select_proposal_item(s, moved.id));
+  ASSERT_TRUE(studio::select_proposal_item(s, moved.id));
   s.project_view.inspected.item->height = 2.2;  // typed in the inspector, not yet taken
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
@@ -251,7 +251,7 @@ TEST(ToolPalette, ReviewStripIsThirtySixPointsHigh) {
   std::optional<std::shared_ptr<greifen::OpeningEdit>> opening;
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
   std::optional<std::shared_ptr<gliederung::StructureDialog>> structure;
-  const inspektor::InspectorWindows windows{opening, transform, structure};
+  const studio::InspectorWindows windows{opening, transform, structure};
   float top = 0;
   for (int i = 0; i < 2; ++i)
     gui.frame([&] {
@@ -270,4 +270,4 @@ TEST(ToolPalette, ReviewStripIsThirtySixPointsHigh) {
 }
 
 }  // namespace
-}  // namespace ortval::flaeche
+}  // namespace ortval::studio

@@ -12,7 +12,7 @@
 
 namespace {
 using namespace ortval;
-using namespace ortval::dialog_pieces;
+using namespace ortval::studio;
 
 TEST(PlanBars, ToolBarWidthsAndGroups) {
   struct Case {

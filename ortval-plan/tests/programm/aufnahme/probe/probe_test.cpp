@@ -133,7 +133,7 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
   EXPECT_EQ(fs::path(editor.document.current_file->path).filename(), "Fenster.oplan");
   EXPECT_EQ(fs::path(editor.document.current_file->path).parent_path().parent_path(), base / "target");
   EXPECT_FALSE(editor.document.model.media.empty());
-  EXPECT_TRUE(check_evidence_release(dialog, editor)) << "the originals were checked";
+  EXPECT_TRUE(studio::check_evidence_release(dialog, editor)) << "the originals were checked";
   EXPECT_EQ(dialog.tab, CaptureTab::files);
   EXPECT_EQ(dialog.item_input, "124");
   ASSERT_TRUE(dialog.viewer);

@@ -129,7 +129,7 @@ struct Field {
   plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState s;
   std::optional<std::shared_ptr<raumansicht::SceneWindow>> pane;  // the shell's slot
-  flaeche::Plan3dPanel panel;
+  studio::Plan3dPanel panel;
   Field() {
     s.view.fit_pending = false;
     s.view.view_centre = {5, 3};
@@ -142,13 +142,13 @@ struct Field {
       ImGui::SetNextWindowSize(ImVec2(1200, 800));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      flaeche::show_floor_plan_canvas(s, pane, panel);
+      studio::show_floor_plan_canvas(s, pane, panel);
       ImGui::End();
       ImGui::PopStyleVar();
     });
   }
   void click(Pt m) {
-    plan::ScreenPt p = flaeche::model_to_screen(s.view, s.view.last_field_rect.rect, m);
+    plan::ScreenPt p = studio::model_to_screen(s.view, s.view.last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();
     ImGui::GetIO().MouseDown[0] = true;

@@ -30,7 +30,7 @@ using gebaeude::Pt;
 // Screen tolerances in points.
 constexpr double press_hit_points = 8, snap_points = 8, grip_points = 10, drag_threshold_points = 4;
 
-double dist(const Pt& a, const Pt& b) {
+double dist(const gebaeude::Pt& a, const gebaeude::Pt& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -79,7 +79,7 @@ std::variant<std::monostate, app::Items, std::string> drag_result(const app::Doc
 
 void open_offset_by_drag(app::EditorState& s, const FieldInput& in) {
   app::PlanInteraction& pi = s.project_view.plan_interaction;
-  Pt start = pi.press;
+  gebaeude::Pt start = pi.press;
   if (in.snap_enabled && !in.alt)
     start = kern::find_snap_point(
                 s.document.items, start.x, start.y, snap_points / in.zoom, in.grid_step, false, 0)
@@ -110,7 +110,7 @@ bool open_on_drag_start(app::EditorState& s, const FieldInput& in) {
 
 // The offset input while its offset is still taken from the pointer; true when it used a click or the
 // end of the drag.
-bool drive_offset(app::OffsetInput& o, Pt press, const FieldInput& in) {
+bool drive_offset(app::OffsetInput& o, gebaeude::Pt press, const FieldInput& in) {
   using State = app::OffsetInput::State;
   if (!o.active() || !o.pick_in_plan) return false;
   bool used = false;
@@ -153,7 +153,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
 }
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
-  const Pt press = in.press_origin.value_or(in.pointer);
+  const gebaeude::Pt press = in.press_origin.value_or(in.pointer);
   auto hit = kern::pick_item(s.document.items, press.x, press.y, press_hit_points / in.zoom);
   if (s.project_view.selection.item)
     if (const Item* sel = find_item(s.document.items, *s.project_view.selection.item);
@@ -181,8 +181,8 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
   if (!it) return;
   if (p.part != app::DragPart::Whole) {
     Item moved = *it;
-    Pt& end = p.part == app::DragPart::EndA ? moved.a : moved.b;
-    const Pt fixed = p.part == app::DragPart::EndA ? it->b : it->a;
+    gebaeude::Pt& end = p.part == app::DragPart::EndA ? moved.a : moved.b;
+    const gebaeude::Pt fixed = p.part == app::DragPart::EndA ? it->b : it->a;
     end = in.snapped;
     if (in.axis_lock) {
       if (std::abs(end.x - fixed.x) < std::abs(end.y - fixed.y))
@@ -195,8 +195,8 @@ void update_element_drag(app::EditorState& s, const FieldInput& in) {
   }
   double dx = in.pointer.x - p.press.x, dy = in.pointer.y - p.press.y;
   if (in.snap_enabled && !in.alt) {
-    const Pt end = dist(it->a, in.pointer) <= dist(it->b, in.pointer) ? it->a : it->b;
-    Pt snapped =
+    const gebaeude::Pt end = dist(it->a, in.pointer) <= dist(it->b, in.pointer) ? it->a : it->b;
+    gebaeude::Pt snapped =
         kern::find_snap_point(
             s.document.items, end.x + dx, end.y + dy, snap_points / in.zoom, in.grid_step, true, it->id)
             .point;

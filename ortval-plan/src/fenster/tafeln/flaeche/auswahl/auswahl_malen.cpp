@@ -26,7 +26,7 @@ constexpr ImU32 red = look::col32(look::warning_red);
 constexpr ImU32 muted = look::col32(look::muted);
 constexpr ImU32 navy = look::col32(look::selection_navy);
 
-ImVec2 at(const GestureFrame& f, Pt p) {
+ImVec2 at(const GestureFrame& f, gebaeude::Pt p) {
   return ImVec2(float(f.origin_x + p.x * f.zoom), float(f.origin_y + p.y * f.zoom));
 }
 
@@ -57,8 +57,8 @@ void paint_window(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
   plan::paint_label_box(p, f.field, b.x + 12, b.y + 10, selection_window_label(s), colour);
 }
 
-void paint_ghost(ImDrawList* p, const GestureFrame& f, const Item& it, Pt shift, ImU32 colour) {
-  Pt a{it.a.x + shift.x, it.a.y + shift.y}, b{it.b.x + shift.x, it.b.y + shift.y};
+void paint_ghost(ImDrawList* p, const GestureFrame& f, const Item& it, gebaeude::Pt shift, ImU32 colour) {
+  gebaeude::Pt a{it.a.x + shift.x, it.a.y + shift.y}, b{it.b.x + shift.x, it.b.y + shift.y};
   if (it.kind == Kind::light || it.kind == Kind::air) {
     p->AddCircle(at(f, a), 7, colour, 0, 1.55f);
   } else if (it.kind == Kind::circle) {
@@ -71,7 +71,7 @@ void paint_ghost(ImDrawList* p, const GestureFrame& f, const Item& it, Pt shift,
 void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& f) {
   const app::OffsetInput& o = s.project_view.plan_interaction.offset;
   const bool failed = f.offset_preview_failed;
-  const Pt shift{o.dx, o.dy};
+  const gebaeude::Pt shift{o.dx, o.dy};
   const auto ids = gruppe::expand_group_selection(s.document.items, s.project_view.plan_interaction.selected);
   const Item* first = nullptr;
   for (const Item& it : s.document.items)
@@ -85,7 +85,7 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     }
 
   const bool following = o.state == app::OffsetInput::State::following;
-  std::optional<Pt> reference = following ? std::optional(o.start) : std::nullopt;
+  std::optional<gebaeude::Pt> reference = following ? std::optional(o.start) : std::nullopt;
   if (!following && first) reference = first->a;
   if (reference) {
     ImVec2 a = at(f, *reference), b = at(f, {reference->x + o.dx, reference->y + o.dy});

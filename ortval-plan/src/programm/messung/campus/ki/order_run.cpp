@@ -117,19 +117,20 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
   record["erwartet_dx_m"] = c.dx;
 
   const auto t0 = Clock::now();
-  submit_selection_order(s,
-                         shell.project->opening_edit,
-                         shell.project->transform_window,
-                         OrderEntryOptions{.surroundings = c.surroundings,
-                                           .transform_pick = shell.hooks().transform_pick(),
-                                           .open_window = shell.hooks().order_window_opener()});
+  studio::submit_selection_order(
+      s,
+      shell.project->opening_edit,
+      shell.project->transform_window,
+      studio::OrderEntryOptions{.surroundings = c.surroundings,
+                                .transform_pick = shell.hooks().transform_pick(),
+                                .open_window = shell.hooks().order_window_opener()});
   if (!s.project_view.assistant_order)
     return grundlage::fail("Auftrag nicht gestartet. " + notice_debug_form(s.project_view));
 
   if (k == 1 || k == 2) {
     const std::uint32_t hand_id = k == 1 ? 4 : original.id;
     const auto h0 = Clock::now();
-    const bool applied = inspektor::apply_plan_ops(s, {kern::MoveOp{hand_id, hand_dx, 0}});
+    const bool applied = app::apply_plan_ops(s, {kern::MoveOp{hand_id, hand_dx, 0}});
     record["handarbeit_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - h0).count();
     if (!applied) return grundlage::fail("Handänderung abgewiesen");
     auto expected = moved(start.items, hand_id, hand_dx);
@@ -212,7 +213,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
   s.project_view.selection.item = original.id;
   s.project_view.selection.copy = edited;
   s.project_view.inspected = app::Inspector{original.id, edited};
-  const bool adjusted = inspektor::apply_hand_correction(s);
+  const bool adjusted = studio::apply_hand_correction(s);
   if (auto ok = check_or_message(adjusted && s.project_view.open_proposal &&
                                      s.project_view.open_proposal->adjusted &&
                                      s.project_view.open_proposal->items == *corrected,

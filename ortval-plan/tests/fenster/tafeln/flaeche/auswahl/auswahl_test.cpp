@@ -31,7 +31,7 @@ struct Field {
     s.document.items.push_back(
         Item{.a = {2, 2}, .b = {4, 2}, .thick = 0.36, .height = 3, .id = 20, .kind = gebaeude::Kind::line});
   }
-  FieldInput at(Pt p) const {
+  FieldInput at(gebaeude::Pt p) const {
     FieldInput in;
     in.pointer = in.snapped = p;
     in.inside = true;
@@ -39,7 +39,7 @@ struct Field {
     return in;
   }
   // Press at `from`, drag to `to` over a few frames, release: both steps run each frame as the field does.
-  void drag(Pt from, Pt to, bool shift = false, bool ctrl = false, bool ortho = false) {
+  void drag(gebaeude::Pt from, gebaeude::Pt to, bool shift = false, bool ctrl = false, bool ortho = false) {
     auto frame = [&](FieldInput in) {
       in.shift = shift;
       in.ctrl = ctrl;
@@ -61,7 +61,7 @@ struct Field {
     stop.primary_released = stop.drag_stopped = true;
     frame(stop);
   }
-  void click(Pt p, bool shift) {
+  void click(gebaeude::Pt p, bool shift) {
     FieldInput in = at(p);
     in.primary_clicked = in.primary_released = true;
     in.shift = shift;
@@ -74,7 +74,7 @@ TEST(SelectionWindow, DirectionAndShiftDecideWhatIsSelected) {
   struct Case {
     const char* what;
     Ids before;
-    Pt from, to;
+    gebaeude::Pt from, to;
     bool shift;
     Ids after;
   };
@@ -154,12 +154,12 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   Field g;
   g.s.document.items.back().a.y = g.s.document.items.back().b.y = 2.013;
   auswahl::select_plan_elements(g.s, {20});
-  auto frame = [&](Pt raw, Pt snapped, auto&& set) {
+  auto frame = [&](gebaeude::Pt raw, gebaeude::Pt snapped, auto&& set) {
     FieldInput in = g.at(raw);
     in.snapped = snapped;
     in.snap_enabled = true;
     in.snap_label = "Raster";
-    in.press_origin = Pt{2.03, 2.02};
+    in.press_origin = gebaeude::Pt{2.03, 2.02};
     set(in);
     run_selection_steps(g.s, in);
   };
@@ -217,7 +217,7 @@ TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   auswahl::select_plan_element(f.s, 20);
   const app::Items before = f.s.document.items;
   auto frame = [&](FieldInput in) {
-    in.press_origin = Pt{4, 2};
+    in.press_origin = gebaeude::Pt{4, 2};
     run_element_drag(f.s, in, run_selection_steps(f.s, in));
   };
   FieldInput press = f.at({4, 2});
@@ -241,7 +241,8 @@ TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
 
 // An inner wall dragged with its end into window 9 is refused as the same offset of a group is.
 TEST(ElementDrag, AWallEndInAWindowIsRefused) {
-  for (const auto& [to, refused] : {std::pair{Pt{4.7, 1.5}, true}, std::pair{Pt{4.7, 2}, false}}) {
+  for (const auto& [to, refused] :
+       {std::pair{gebaeude::Pt{4.7, 1.5}, true}, std::pair{gebaeude::Pt{4.7, 2}, false}}) {
     Field f;
     f.s.document.items.push_back(fixtures::wall(30, {3, 5}, {3, 8}));
     const app::Items before = f.s.document.items;
