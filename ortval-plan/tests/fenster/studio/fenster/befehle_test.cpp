@@ -1799,7 +1799,8 @@ TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
     }
   };
   loaded();
-  referenzen::start_reference_load(r.reference_job, r.texts, 1, (dir / "Bestand.ifc").string());
+  referenzen::start_reference_load(
+      grundlage::job_runner(), r.reference_job, r.texts, 1, (dir / "Bestand.ifc").string());
   loaded();
   ASSERT_TRUE(r.models[1]) << r.texts.notice;
   r.references.sources[1]->alignment.origin = {20, 0, 0};
