@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ortval-plan/src/zustand/bildserie/dialog/ergebnis.hpp"
+#include "ortval-plan/src/zustand/editor/state.hpp"
+
 namespace {
 using namespace ortval::bildserie;
 
@@ -42,6 +45,47 @@ TEST(SeriesWork, HandsBackEachOutcomeOnce) {
   auto interrupted = taken_when_done(runner, ended);
   EXPECT_TRUE(interrupted->failed);
   EXPECT_EQ(interrupted->notice, "Bildprüfung unterbrochen.");
+}
+
+// The controller's take of a finished job: what needs the open series is refused without one, a new series
+// comes back with its view starts, and the project is left alone by every refusal.
+TEST(SeriesResult, WhatNeedsTheOpenSeriesIsRefusedWithoutOne) {
+  grundlage::JobRunner runner;
+  ortval::app::EditorState state;
+  auto taken = [&](SeriesOutcome outcome, SeriesState* open) {
+    auto flag = grundlage::new_cancel_flag();
+    auto job = runner.start("Plan · Bildserie", flag, [outcome]() { return outcome; });
+    EXPECT_TRUE(job);
+    SeriesWork work{std::move(*job), flag, "Tiefenkarte berechnen"};
+    for (;;) {
+      runner.take_finished();
+      if (auto t = take_series_result(work, open, state, {})) return *t;
+      std::this_thread::yield();
+    }
+  };
+  SeriesOutcome depth;
+  depth.depth = DepthWork{};
+  SeriesOutcome adoption;
+  adoption.prepared = PreparedImport{};
+  for (const auto& [outcome, text] :
+       {std::pair{depth, "Keine Bildfolge geöffnet."}, std::pair{adoption, "Zuerst Bilder wählen."}}) {
+    const SeriesTaken t = taken(outcome, nullptr);
+    EXPECT_TRUE(t.failed) << text;
+    EXPECT_EQ(t.notice, text);
+    EXPECT_FALSE(t.adopted || t.depth);
+  }
+  EXPECT_TRUE(state.document.model.images.empty());
+
+  SeriesOutcome fresh;
+  fresh.series = SeriesState{};
+  fresh.adjusted = true;
+  const SeriesTaken t = taken(fresh, nullptr);
+  ASSERT_TRUE(t.series);
+  EXPECT_TRUE(t.adjusted);
+  EXPECT_EQ(t.series->depth.reference, 0u);  // no image kept
+  EXPECT_EQ(t.series->depth.spacing, 4u);
+  EXPECT_TRUE(t.series->framing.visibility.empty());  // no camera path
+  EXPECT_FALSE(t.series->measure.scale);
 }
 
 }  // namespace

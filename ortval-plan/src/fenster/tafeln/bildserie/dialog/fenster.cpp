@@ -269,7 +269,8 @@ void start_series_job(SeriesWindow& w, SeriesJob job) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(45));
 }
 
-void install_series_state(SeriesWindow& w, SeriesState state) {
+void install_series_state(SeriesWindow& w, SeriesInstall install) {
+  SeriesState& state = install.state;
   w.excluded_images.clear();
   for (std::uint64_t i = 0; i < state.selection.frames.size(); ++i)
     if (state.selection.frames[i].reason == Rejection::manual) w.excluded_images.insert(i);
@@ -280,19 +281,17 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
                              w.open_series->selection.depth->measures == state.selection.depth->measures;
   MeasureState previous = std::move(w.measure_state);
   w.open_series = std::move(state);
-  w.measure_state = measure_state_of(*w.open_series);
+  w.measure_state = std::move(install.measure);
   if (same_readings) {
     w.measure_state.form = std::move(previous.form);
     w.measure_state.correction = previous.correction;
   }
-  const auto& depth = w.open_series->selection.depth;
-  w.relative_view =
-      depth && !depth->model.points.empty() ? build_relative_view(depth->model) : RelativePositionView{};
+  w.relative_view = relative_view_from(std::move(install.framing));
   w.selected_link = 0;
   w.selected_match.reset();
   w.selected_image = 0;
   w.image_textures.textures.clear();
-  w.depth_view = depth_map_view_defaults(w.open_series->selection);
+  w.depth_view = depth_view_from(install.depth);
   w.draft_changed = true;
   w.depth_work.reset();
   w.chosen_media.clear();
@@ -316,7 +315,8 @@ void install_series_state(SeriesWindow& w, SeriesState state) {
 
 bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
   if (!w.work) return false;
-  std::optional<SeriesOutcome> outcome = take_series_work(*w.work);
+  std::optional<SeriesTaken> outcome =
+      take_series_result(*w.work, w.open_series ? &*w.open_series : nullptr, state, w.saved_series);
   if (!outcome) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));  // the progress row moves on
     return false;
@@ -337,33 +337,18 @@ bool take_series_outcome(SeriesWindow& w, app::EditorState& state) {
     return false;
   }
   if (outcome->depth) {
-    if (!w.open_series) {
-      set_failure_notice(w, "Keine Bildfolge geöffnet.");
-      return false;
-    }
-    auto replaced = apply_depth_outcome(*w.open_series, *outcome->depth);
-    if (!replaced) {
-      set_failure_notice(w, replaced.error().text);
-      return false;
-    }
-    w.draft_changed = w.draft_changed || *replaced;
+    w.draft_changed = w.draft_changed || outcome->replaced;
     w.mode = SeriesPage::map;
     w.depth_work = std::move(outcome->depth);
     show_depth_outcome(w.depth_view, std::make_shared<const DepthWork>(*w.depth_work));
     set_series_notice(w,
                       false,
-                      *replaced ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
-                                : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
+                      outcome->replaced
+                          ? "Tiefen sind abgeleitet. Unabhängige Kontrollmaße bleiben erforderlich."
+                          : "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
     return false;
   }
-  if (outcome->prepared) {
-    w.prepared = std::move(outcome->prepared);
-    auto adopted = adopt_series(state, w);
-    w.prepared.reset();
-    if (!adopted) {
-      set_failure_notice(w, adopted.error().text);
-      return false;
-    }
+  if (outcome->adopted) {
     w.open = false;
     // A warning, as the scan and camera adoptions post theirs: the project still needs saving.
     app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 1);
@@ -378,7 +363,7 @@ stuecke::PhotoAdoption series_adoption_state(const SeriesWindow& w) {
   d.sub_view = w.checking;
   d.editing = w.open_series.has_value() || w.work.has_value();
   d.busy = w.work.has_value();
-  d.job_result_pending = w.pending_job.has_value() || w.prepared.has_value();
+  d.job_result_pending = w.pending_job.has_value();
   d.match_step_pending = image_selection_changed(w);
   d.has_match = w.open_series && !w.open_series->selection.links.empty();
   d.choice_differs = w.draft_changed;
@@ -461,12 +446,6 @@ std::string saved_series_line(std::size_t index, const Selection& s, const aufna
   }
   return std::to_string(index + 1) + " · " + name + " · " + std::to_string(used) + " Bilder · " +
          std::to_string(pairs) + " Zuordnungen";
-}
-
-grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& w) {
-  if (!w.open_series) return grundlage::fail("Zuerst Bilder wählen.");
-  if (!w.prepared) return grundlage::fail("Beleg einer Bildfolge fehlt.");
-  return adopt_series(state, w.saved_series, w.open_series->selection, *w.prepared);
 }
 
 void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {

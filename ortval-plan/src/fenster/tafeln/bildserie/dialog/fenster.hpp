@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/lage/sicht.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/massstab.hpp"
 #include "ortval-plan/src/fenster/tafeln/bildserie/dialog/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/bildserie/dialog/ergebnis.hpp"
 #include "ortval-plan/src/zustand/bildserie/dialog/jobs.hpp"
 #include "ortval-plan/src/zustand/bildserie/uebernahme/uebernahme.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
@@ -44,7 +45,6 @@ struct SeriesWindow {
   std::optional<SeriesJob> pending_job;
   std::vector<std::shared_ptr<const Selection>> saved_series;  // as the project held them at opening
   std::optional<DepthWork> depth_work;
-  std::optional<PreparedImport> prepared;  // from adopt_evidence, applied in the next frame
   std::string series_notice;
   bool notice_failure{};
   std::uint32_t video_start_s{0}, video_fps{5};
@@ -77,11 +77,13 @@ void request_series_job(SeriesWindow& window, SeriesJob job);
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
 // Starts at once through the controller, cancelling and forgetting a running job.
 void start_series_job(SeriesWindow& window, SeriesJob job);
-// Every frame before the window is drawn: takes the running job's outcome once the frame's runner has
-// finished it and installs it (an outcome of a stopped job reads as cancelled). A prepared adoption goes
-// into the project here; true only after it did, and the editor frame then closes the window.
+// Every frame before the window is drawn: takes the running job's outcome from the controller once the
+// frame's runner has finished it and installs what the controller made of it (an outcome of a stopped job
+// reads as cancelled). True only after a prepared adoption went into the project, and the editor frame then
+// closes the window.
 bool take_series_outcome(SeriesWindow& window, app::EditorState& state);
-void install_series_state(SeriesWindow& window, SeriesState state);
+// A series the controller prepared becomes the open draft, with its measure state and view starts.
+void install_series_state(SeriesWindow& window, SeriesInstall install);
 // What the adoption foot reads of the window: the check step is its sub-view, the draft its editing state.
 stuecke::PhotoAdoption series_adoption_state(const SeriesWindow& window);
 // "Zum Aufmaß", the backdrop and Escape: what closing asks first. It asks wherever the adoption foot's own
@@ -105,9 +107,6 @@ void save_series_report(SeriesWindow& window, const std::string& parent);
 // "{n} · {name} · {used} Bilder · {pairs} Zuordnungen" for the stored series at `index` of the list.
 std::string saved_series_line(std::size_t index, const Selection& series,
                               const aufnahme::Media& project_media);
-// Adopts the open series with the prepared originals into the project as one undoable change; refused when
-// the project's stored series changed since the window opened.
-grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow& window);
 // What the adjustment page asked for, carried out after drawing: page 3, the adjustment and track jobs, or
 // new readings solved on a copy of the reconstruction that replaces it only when the scale solves.
 void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);

@@ -38,7 +38,7 @@ grundlage::Result<void> adjusted_and_measured(SeriesState& s) {
 }
 
 void install_changed(SeriesWindow& w, SeriesState s) {
-  install_series_state(w, std::move(s));
+  install_series_state(w, prepare_series_install(std::move(s)));
   w.draft_changed = true;
 }
 

@@ -356,7 +356,6 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(state->project_view.status_notice->text,
             "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   EXPECT_EQ(state->project_view.status_notice->kind, 1);  // shown as a reminder
-  EXPECT_FALSE(w.prepared);
   EXPECT_FALSE(w.open) << w.series_notice;
   ASSERT_EQ(state->document.model.images.size(), 1u);
   EXPECT_EQ(*state->document.model.images[0], w.open_series->selection);

@@ -56,16 +56,15 @@ void marker(ImDrawList* dl, ImVec2 at, float radius, ImU32 colour) {
 
 }  // namespace
 
-DepthViewState depth_map_view_defaults(const Selection& series) {
+DepthViewState depth_view_from(DepthStart start) {
   DepthViewState state;
-  if (series.depth && series.depth->surface && series.depth->surface->step != 0) {
-    state.reference = series.depth->surface->pivot;
-    state.spacing = series.depth->surface->step;
-    return state;
-  }
-  const std::uint64_t n = series.depth ? series.depth->model.poses.size() : kept_frame_indices(series).size();
-  state.reference = n > 0 ? (n - 1) / 2 : 0;
+  state.reference = start.reference;
+  state.spacing = start.spacing;
   return state;
+}
+
+DepthViewState depth_map_view_defaults(const Selection& series) {
+  return depth_view_from(depth_map_start(series));
 }
 
 void reset_depth_canvas(DepthViewState& state) {

@@ -13,6 +13,7 @@
 
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/zustand/bildserie/dialog/ergebnis.hpp"
 
 namespace ortval::bildserie {
 
@@ -35,7 +36,10 @@ struct DepthViewState {
   std::shared_ptr<const DepthMapResult> map;  // the last computed map
 };
 
-// Reference image and spacing from the stored map, else the middle path image and 4 px; zoom 1, no pan.
+// The controller's start: its reference image and spacing; zoom 1, no pan.
+DepthViewState depth_view_from(DepthStart start);
+// The start for `series`: reference image and spacing from the stored map, else the middle path image and
+// 4 px.
 DepthViewState depth_map_view_defaults(const Selection& series);
 // The counter image cleared, zoom 1, no pan, the overlay dropped; the pick stays.
 void reset_depth_canvas(DepthViewState& state);

@@ -59,36 +59,17 @@ std::uint64_t clean_count(const std::vector<Visibility>& visibility) {
       }));
 }
 
-RelativePositionView build_relative_view(const raumlage::Solution& s) {
+RelativePositionView relative_view_from(RelativeFraming framing) {
   RelativePositionView view;
-  view.visibility = raumlage::evaluate_visibility(s);
-  std::optional<std::uint64_t> best;
-  for (std::uint64_t i = 0; i < s.points.size(); ++i) {
-    if (point_warning_class(view.visibility[i]).warns) continue;
-    if (!best || s.points[i].views.size() >= s.points[*best].views.size()) best = i;  // the later wins a tie
-  }
-  view.selected_point = best.value_or(0);
-  const std::size_t n = s.points.size();
-  if (n == 0) return view;
-  raumlage::Vec3 lo{}, hi{};
-  std::vector<double> axis(n);
-  for (int a = 0; a < 3; ++a) {
-    for (std::size_t i = 0; i < n; ++i) axis[i] = s.points[i].xyz[a];
-    std::sort(axis.begin(), axis.end());
-    lo[a] = axis[n / 100];
-    hi[a] = axis[n - 1 - n / 100];
-    for (const raumlage::Pose& p : s.poses) {
-      lo[a] = std::min(lo[a], p.center[a]);
-      hi[a] = std::max(hi[a], p.center[a]);
-    }
-  }
-  double length = 0;
-  for (int a = 0; a < 3; ++a) {
-    view.target[a] = (lo[a] + hi[a]) / 2;
-    length += (hi[a] - lo[a]) * (hi[a] - lo[a]);
-  }
-  view.extent = static_cast<float>(std::max(std::sqrt(length), 0.1));
+  view.visibility = std::move(framing.visibility);
+  view.selected_point = framing.selected_point;
+  view.target = framing.target;
+  view.extent = framing.extent;
   return view;
+}
+
+RelativePositionView build_relative_view(const raumlage::Solution& s) {
+  return relative_view_from(frame_relative_view(s));
 }
 
 Projected project_point(const RelativePositionView& v, const CanvasRect& c, const raumlage::Vec3& p) {

@@ -10,6 +10,7 @@
 
 #include "Duzurazoruz/src/raumlage/solution.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/zustand/bildserie/dialog/ergebnis.hpp"
 
 namespace ortval::bildserie {
 
@@ -24,8 +25,9 @@ struct RelativePositionView {
   bool sight_lines{true};
 };
 
-// Visibility, the best-seen clean point selected, and the orbit framing the robust extent of points and
-// cameras. The solution holds at least one point.
+// The view on the controller's framing, orbit and zoom at their start.
+RelativePositionView relative_view_from(RelativeFraming framing);
+// The same on the framing of `solution`, which holds at least one point.
 RelativePositionView build_relative_view(const duzurazoruz::raumlage::Solution& solution);
 // Points without warning.
 std::uint64_t clean_count(const std::vector<Visibility>& visibility);
