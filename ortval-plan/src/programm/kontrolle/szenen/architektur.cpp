@@ -541,7 +541,7 @@ void run_site_handover_exercise(app::EditorState& s, studio_fenster::Shell& shel
 
 void hand_over_twice(app::EditorState& s, studio_fenster::Shell& shell) {
   // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
-  const auto site_window = [&s]() -> baustelle::SiteDialogState& {
+  const auto site_window = [&shell]() -> baustelle::SiteDialogState& {
     studio_fenster::HeldWindows& held = shell.project->held;
     bool& open = shell.project->shell.site_dialog.open;
     if (!open || !held.site) held.site = std::make_unique<baustelle::SiteDialogState>();

@@ -157,7 +157,7 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
   write_run_file(run, m.flag, state_ifc_name, exported->text);
 }
 
-void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+void undo_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m) {
   journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
   if (!app::same_drawing(
           s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
@@ -216,7 +216,7 @@ void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBl
       if (m.assistant) judge_proposal(s.project_view, shell, run, m);
       return copy_and_save(s, run, m);
     case 2:
-      return undo_copy(s, run, m);
+      return undo_copy(s, shell, run, m);
     case 3:
       return show_identities(s, shell);
     case 4:
