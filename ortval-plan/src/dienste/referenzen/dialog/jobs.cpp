@@ -23,11 +23,8 @@ void install(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job, Ref
              ReferenceJob next, Work work) {
   texts.notice.clear();
   texts.info.clear();
-  if (job) {
-    job->cancel->cancel();
-    job.reset();
-  }
-  auto started = runner.start("IFC-Geometrie", next.cancel, std::move(work));
+  job.reset();  // an older job is given up
+  auto started = runner.start("IFC-Geometrie", std::move(work));
   if (!started) {
     texts.notice = started.error().text;
     return;
@@ -40,11 +37,9 @@ void install(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job, Ref
 
 void start_reference_load(grundlage::JobRunner& runner, std::optional<ReferenceJob>& job,
                           ReferenceTexts& texts, std::size_t side, const std::string& path) {
-  install(runner,
-          job,
-          texts,
-          ReferenceJob{grundlage::new_cancel_flag(), {}, path, side},
-          [path](const grundlage::CancelFlag& cancel) { return load_reference_file(path, cancel); });
+  install(runner, job, texts, ReferenceJob{{}, path, side}, [path](const grundlage::CancelFlag& cancel) {
+    return load_reference_file(path, cancel);
+  });
 }
 
 ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const projekt::Book& model,
@@ -61,7 +56,7 @@ void start_own_model_reference(grundlage::JobRunner& runner, std::optional<Refer
   install(runner,
           job,
           texts,
-          ReferenceJob{grundlage::new_cancel_flag(), {}, std::nullopt, 0},
+          ReferenceJob{{}, std::nullopt, 0},
           [items = items, model = gebaeude::clone_model(model)](const grundlage::CancelFlag& cancel) {
             return read_own_model_reference(items, model, cancel);
           });

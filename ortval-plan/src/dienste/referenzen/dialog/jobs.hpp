@@ -15,10 +15,9 @@
 
 namespace ortval::referenzen {
 
-// The one running load on the runner: its value is the read model or the refusal; setting the flag, or
-// dropping the job, gives it up.
+// The one running load on the runner: its value is the read model or the refusal; cancelling the job, or
+// dropping it, gives it up.
 struct ReferenceJob {
-  grundlage::CancelFlag cancel;
   grundlage::Job<ReferenceOutcome> job;
   std::optional<std::string> path;  // none for the own project
   std::size_t side{};               // 0 = source A, 1 = source B

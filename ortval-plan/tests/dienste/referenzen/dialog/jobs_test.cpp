@@ -64,8 +64,10 @@ TEST(ReferenceJobs, OwnProjectAndReplacedJobs) {
   EXPECT_EQ(walls, 8u);
   EXPECT_EQ(own->length_unit, "m");
 
-  // A newer job sets the older one's flag and takes its place.
-  auto first = job->cancel;
+  // A newer job gives up the running one and takes its place.
+  start_own_model_reference(grundlage::job_runner(), job, texts, house.model, house.working);
+  ASSERT_TRUE(job);
+  auto first = job->job.cancel_flag();
   start_reference_load(grundlage::job_runner(), job, texts, 1, "/nirgends/fehlt.ifc");
   EXPECT_TRUE(first->cancelled.load());
   ASSERT_TRUE(job);

@@ -1905,8 +1905,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
                return grundlage::fail("abgebrochen");
              });
          ASSERT_TRUE(reader);
-         r.reference_job =
-             referenzen::ReferenceJob{reader->cancel_flag(), std::move(*reader), "/nirgends/b.ifc", 1};
+         r.reference_job = referenzen::ReferenceJob{std::move(*reader), "/nirgends/b.ifc", 1};
        }}};
   for (const auto& [label, field] : texts)
     cases.push_back({label, [field](referenzen::ReferenceDialogState& r, bool back) {

@@ -426,7 +426,7 @@ void show_status_line(ReferenceDialogState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
   if (w.reference_job) {
     stuecke::local_check_progress_row([&w] {
-      w.reference_job->cancel->cancel();
+      w.reference_job->job.cancel();
       w.reference_job.reset();
     });
   } else if (w.discard_pending) {
@@ -950,7 +950,7 @@ void reset_reference_dialog(ReferenceDialogState& w, const projekt::Book& model,
 }
 
 ReferenceDialogState::~ReferenceDialogState() {
-  if (reference_job && reference_job->cancel) reference_job->cancel->cancel();
+  if (reference_job) reference_job->job.cancel();
 }
 
 void load_reference_example(ReferenceDialogState& w) {
@@ -960,7 +960,7 @@ void load_reference_example(ReferenceDialogState& w) {
     return;
   }
   if (w.reference_job) {
-    w.reference_job->cancel->cancel();
+    w.reference_job->job.cancel();
     w.reference_job.reset();
   }
   // The example compares with the default settings and is seen from the starting camera, whatever the

@@ -92,7 +92,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   {
     std::optional<ReferenceDialogState> closed(open_reference_window(s.document.model, s.document.items));
     ASSERT_TRUE(closed->reference_job);
-    const grundlage::CancelFlag flag = closed->reference_job->cancel;
+    const grundlage::CancelFlag flag = closed->reference_job->job.cancel_flag();
     closed.reset();
     EXPECT_TRUE(flag->cancelled) << "a closed window gives up its load";
   }
@@ -429,7 +429,7 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
     throw std::runtime_error("kein Ergebnis");
   });
   ASSERT_TRUE(started);
-  w.reference_job = ReferenceJob{started->cancel_flag(), std::move(*started), std::string("Bestand.ifc"), 1};
+  w.reference_job = ReferenceJob{std::move(*started), std::string("Bestand.ifc"), 1};
   EXPECT_TRUE(finish_reference_load(w));  // still running: look again soon; nothing reported yet
   frame(w, s);
   EXPECT_TRUE(w.reference_job);
@@ -449,7 +449,7 @@ TEST(ReferenceWindow, LoadEndingWithoutResult) {
         std::string("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar."));
   });
   ASSERT_TRUE(refused);
-  w.reference_job = ReferenceJob{refused->cancel_flag(), std::move(*refused), std::string("Gross.ifc"), 1};
+  w.reference_job = ReferenceJob{std::move(*refused), std::string("Gross.ifc"), 1};
   frame.until_loaded(w, s);
   EXPECT_EQ(
       w.texts.notice,
@@ -474,7 +474,7 @@ TEST(ReferenceWindow, FooterButtonsCancelApplyAndDiscard) {
   });
   ASSERT_TRUE(started);
   const grundlage::CancelFlag cancel = started->cancel_flag();
-  w.reference_job = ReferenceJob{cancel, std::move(*started), std::string("Bestand.ifc"), 1};
+  w.reference_job = ReferenceJob{std::move(*started), std::string("Bestand.ifc"), 1};
   frame.headless.frame(draw);
   const ImGuiWindow* status = frame.headless.holding("##referenz-status");
   ASSERT_NE(status, nullptr);
