@@ -12,48 +12,27 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/bausatz/plan/netzanzeige.hpp"
+#include "ortval-plan/src/fenster/bausatz/raumansicht/pane_fwd.hpp"
 #include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/fenster/tafeln/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/tafeln/ebenen/stempel/strip.hpp"
 #include "ortval-plan/src/fenster/tafeln/einstieg/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/tafeln/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/fenster/tafeln/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/raeume/raumliste/room_list_view.hpp"
 #include "ortval-plan/src/fenster/tafeln/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/modell/raum/timing.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
-namespace ortval::app {
-class WindowCalls;
-}
-namespace ortval::konto {
-struct AccountState;
-}
-namespace ortval::raumansicht {
-struct SceneWindow;
-}
-namespace ortval::umformen {
-struct TransformWindowState;
-struct TransformPickCalls;
-}  // namespace ortval::umformen
 namespace ortval::studio {
 struct InspectorStarters;
-}
-namespace ortval::typen::entwurf {
-struct TypeApplication;
-}
-namespace ortval::greifen {
-struct OpeningEdit;
-}
-namespace ortval::verbinden {
-struct WallJoinState;
-}
-namespace ortval::raeume::kosten {
-struct CostView;
-}
-namespace ortval::bindungen {
-struct BindingsWindow;
-}
-namespace ortval::gliederung {
-struct StructureDialog;
 }
 
 namespace ortval::studio {

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
-
-namespace ortval::umformen {
-struct TransformWindowState;
-struct TransformPickCalls;
-}  // namespace ortval::umformen
 
 namespace ortval::studio {
 
