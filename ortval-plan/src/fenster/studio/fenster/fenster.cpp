@@ -735,7 +735,7 @@ bool holds_work(const HeldWindows& w) {
   if (w.earthworks && earthworks_holds_work(*w.earthworks)) return true;
   if (w.terrain && terrain_study_changed(*w.terrain)) return true;
   if (w.scan && (w.scan->changed || w.scan->job || w.scan->pending)) return true;
-  if (w.series && (w.series->draft_changed || w.series->pending_job || w.series->work || w.series->prepared ||
+  if (w.series && (w.series->draft_changed || w.series->pending_job || w.series->work ||
                    bildserie::image_selection_changed(*w.series)))
     return true;
   if (w.bodies && (baukoerper::building_body_draft_pending(*w.bodies) ||
