@@ -123,8 +123,8 @@ TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
 grundlage::Result<void> run_frames(CloudGpuRunState& run, ortval::app::EditorState& state, float w, float h,
                                    const std::function<bool()>& done) {
   plattform::testing::HeadlessWindow gui({w, h});
-  studio::ShellState window;  // the run's frame draws no window of a module above
-  studio::ProjectWindows project;
+  ortval::studio::ShellState window;  // the run's frame draws no window of a module above
+  ortval::studio::ProjectWindows project;
   for (int i = 0; i < 400'000 && !done(); ++i) {
     auto ok = gui.bare([&] { return advance_cloud_gpu_run(run, state, {&window, &project}); });
     if (!ok) return ok;
