@@ -182,17 +182,17 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
-    EXPECT_TRUE(studio_fenster::held_windows().survey.sources) << n;
+    EXPECT_TRUE(shell.project->held.survey.sources) << n;
   }
   // The take-over station works on the practice measures of the sample house's field book.
   auto take_over = prepare_tour_station(*s, shell, 47);
   ASSERT_TRUE(take_over) << take_over.error().text;
-  EXPECT_TRUE(studio_fenster::held_windows().survey.sources);
+  EXPECT_TRUE(shell.project->held.survey.sources);
   for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, n < 90 ? "Profil" : "Punktmaß");
-    EXPECT_EQ(bool(studio_fenster::held_windows().profile), n != 76) << n;
+    EXPECT_EQ(bool(shell.project->held.profile), n != 76) << n;
   }
   for (std::size_t n : {106, 107, 108}) {
     s->view.three_d_mode = true;
@@ -205,7 +205,7 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_FALSE(s->view.three_d_mode) << n;
     EXPECT_FLOAT_EQ(s->view.view3d.camera.yaw, -0.65f) << n;
     EXPECT_FLOAT_EQ(s->view.view3d.camera.pitch, 0.46f) << n;
-    EXPECT_TRUE(studio_fenster::held_windows().profile) << n;
+    EXPECT_TRUE(shell.project->held.profile) << n;
   }
   // The as-built stations need the room the sample cloud gives at 56.
   for (std::size_t n : {57, 60, 66}) {
@@ -228,7 +228,7 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
 
   // The unchanging mark removal has no window to work on yet.
   auto early = prepare_tour_station(*s, shell, 43);
@@ -283,7 +283,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, shell, 56);
   ASSERT_TRUE(room) << room.error().text;
-  const auto& w = studio_fenster::held_windows().asbuilt;
+  const auto& w = shell.project->held.asbuilt;
   ASSERT_TRUE(w && w->derivation && !w->job);
   // The derived gaps are unclear; the studio window's is labelled a window, as the tools would after its
   // check, so that the preview holds a window over 2 m for the contour probe.
@@ -357,12 +357,10 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 }
 
 // Editor frames drawn over the prepared station, as the tour does before its capture.
-void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, int frames = 3) {
+void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, studio_fenster::Shell& shell,
+                 int frames = 3) {
   for (int i = 0; i < frames; ++i) {
-    gui.bare([&] {
-      studio::run_editor_frame(
-          s, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
-    });
+    gui.bare([&] { studio::run_editor_frame(s, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
   }
 }
 
@@ -403,7 +401,7 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
   ASSERT_FALSE(camera);
   EXPECT_EQ(camera.error().text, "Den laufenden Entwurf zuerst prüfen.");
   prepare_survey_tour_station(*s, shell, 22);
-  EXPECT_FALSE(studio_fenster::held_windows().survey.reference);
+  EXPECT_FALSE(shell.project->held.survey.reference);
   ASSERT_TRUE(s->project_view.status_notice);
   EXPECT_EQ(s->project_view.status_notice->text, "Zuerst den Planungsauftrag abschließen.");
   // Without a tour the camera stations have no folder for their series.
@@ -421,7 +419,7 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  using Shown = bool (*)(app::EditorState&);
+  using Shown = bool (*)(app::EditorState&, studio_fenster::Shell&);
   struct Case {
     std::size_t station;
     const char* window;
@@ -429,41 +427,59 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   } cases[] = {
       {1,
        "KI und Konto",
-       [](app::EditorState&) {
-         const auto& account = studio_fenster::session_windows().account;
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         const auto& account = shell.window->held.account;
          return account && account->window_open;
        }},
-      {7, "Schnitt", [](app::EditorState& e) { return e.view.views.section_view; }},
+      {7, "Schnitt", [](app::EditorState& e, studio_fenster::Shell&) { return e.view.views.section_view; }},
       {8,
        "Projektstruktur",
-       [](app::EditorState&) { return studio::project_windows().structure_dialog.has_value(); }},
-      {9, "Aufmaß", [](app::EditorState&) { return bool(studio_fenster::held_windows().survey.workspace); }},
-      {28, "Bildfolge", [](app::EditorState&) { return bool(studio_fenster::held_windows().series); }},
-      {42, "Übergänge", [](app::EditorState&) { return bool(studio_fenster::held_windows().transitions); }},
-      {71, "Profile zeichnen", [](app::EditorState&) { return studio_fenster::held_windows().profile_open; }},
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         return shell.project->shell.structure_dialog.has_value();
+       }},
+      {9,
+       "Aufmaß",
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         return bool(shell.project->held.survey.workspace);
+       }},
+      {28,
+       "Bildfolge",
+       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.series); }},
+      {42,
+       "Übergänge",
+       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.transitions); }},
+      {71,
+       "Profile zeichnen",
+       [](app::EditorState&, studio_fenster::Shell& shell) { return shell.project->held.profile_open; }},
       {77,
        "Erdarbeiten",
-       [](app::EditorState&) { return studio_fenster::held_windows().earthworks.has_value(); }},
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         return shell.project->held.earthworks.has_value();
+       }},
       {98,
        "Umformen",
-       [](app::EditorState&) { return studio::project_windows().transform_window.has_value(); }},
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         return shell.project->shell.transform_window.has_value();
+       }},
       {109,
        "Körper verschneiden",
-       [](app::EditorState&) { return bool(studio_fenster::held_windows().link); }},
+       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.link); }},
       {118,
        "Am Bauteil ändern",
-       [](app::EditorState&) { return studio::project_windows().opening_edit.has_value(); }},
+       [](app::EditorState&, studio_fenster::Shell& shell) {
+         return shell.project->shell.opening_edit.has_value();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     ASSERT_TRUE(install_house_scene(*s, shell));
     auto opened = prepare_tour_station(*s, shell, c.station);
     ASSERT_TRUE(opened) << opened.error().text;
-    draw_frames(gui, *s);
-    ASSERT_TRUE(c.shown(*s)) << "opened by its station";
+    draw_frames(gui, *s, shell);
+    ASSERT_TRUE(c.shown(*s, shell)) << "opened by its station";
     ASSERT_TRUE(prepare_tour_station(*s, shell, 38));
-    draw_frames(gui, *s);
-    EXPECT_FALSE(c.shown(*s));
+    draw_frames(gui, *s, shell);
+    EXPECT_FALSE(c.shown(*s, shell));
   }
 }
 
@@ -478,9 +494,9 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Geschossprüfung");
-    draw_frames(gui, *s);
+    draw_frames(gui, *s, shell);
   }
-  const stapel::StoreyStackDialog& d = studio_fenster::held_windows().storey_stack;
+  const stapel::StoreyStackDialog& d = shell.project->held.storey_stack;
   ASSERT_TRUE(d.order);
   EXPECT_EQ(d.order->name, "Tiefkeller");
   EXPECT_DOUBLE_EQ(d.order->clear, 2.45);
@@ -515,7 +531,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
   ASSERT_TRUE(install_house_scene(*s, shell));
-  const std::optional<kamera::CalibrationDialog>& d = studio_fenster::held_windows().survey.calibration;
+  const std::optional<kamera::CalibrationDialog>& d = shell.project->held.survey.calibration;
   auto field = prepare_tour_station(*s, shell, 17);
   ASSERT_TRUE(field) << field.error().text;
   const fs::path series = current_tour()->folder / "Messfeld";
@@ -535,7 +551,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   EXPECT_EQ(d->photos.front().photo.name, "Feld-01.png");
   EXPECT_EQ(d->camera_label, "Hauptkamera · 1×");
   EXPECT_EQ(d->tab, kamera::CalibrationTab::field);
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   ASSERT_TRUE(d && d->open) << "the window stays open over its frames";
 
   auto computed = prepare_tour_station(*s, shell, 18);
@@ -554,7 +570,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   EXPECT_EQ(d->tab, kamera::CalibrationTab::project);
   EXPECT_EQ(d->catalog, s->document.model.cameras);
   EXPECT_FALSE(d->computed) << "a fresh window";
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   EXPECT_TRUE(d && d->open);
   set_current_tour(nullptr);
 }
@@ -568,7 +584,7 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
   survey.calibration.emplace();
   ASSERT_TRUE(prepare_tour_station(*s, shell, 21));
   EXPECT_FALSE(survey.calibration);
@@ -587,7 +603,7 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   EXPECT_TRUE(survey.reference->check_page) << survey.reference->status;
   EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
   EXPECT_EQ(s->document.model.coordinates, std::nullopt) << "nothing adopted";
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   EXPECT_TRUE(survey.reference && survey.reference->open);
 }
 
@@ -601,8 +617,8 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
-  const std::unique_ptr<laserscan::ScanDialogState>& d = studio_fenster::held_windows().scan;
-  std::optional<vermessung::SurveyDialogState>& reference = studio_fenster::held_windows().survey.reference;
+  const std::unique_ptr<laserscan::ScanDialogState>& d = shell.project->held.scan;
+  std::optional<vermessung::SurveyDialogState>& reference = shell.project->held.survey.reference;
   reference.emplace();
   ASSERT_TRUE(prepare_tour_station(*s, shell, 24));
   ASSERT_TRUE(d);
@@ -618,7 +634,7 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   ASSERT_TRUE(prepare_tour_station(*s, shell, 27));
   EXPECT_EQ(d->page, laserscan::ScanPage::view);
   EXPECT_FALSE(d->check_open) << "the scan view is shown, not the station check";
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   ASSERT_TRUE(d);
   for (std::size_t n : {24, 25, 26, 27}) EXPECT_EQ(tour_stations()[n].group, "Laserscan");
   ASSERT_TRUE(prepare_tour_station(*s, shell, 28));
@@ -639,13 +655,13 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
     // The room opens with its measuring planes found, not with the plane mode waiting for a search.
     EXPECT_EQ(d->cloud->planes.finding && !d->cloud->planes.finding->planes.empty(), n == 33) << n;
     EXPECT_FALSE(d->cloud->planes.job) << n;
-    EXPECT_FALSE(studio_fenster::held_windows().series) << "the series does not cover the cloud";
+    EXPECT_FALSE(shell.project->held.series) << "the series does not cover the cloud";
     // The cloud is the measuring room's file, not the bytes built for it.
     const auto* file = std::get_if<laserscan::LocalScanFile>(&d->workspace.a->source.descriptor.where);
     ASSERT_NE(file, nullptr) << n;
     EXPECT_EQ(fs::path(file->path), base.path() / "target" / "Messraum" / "Eckraum.ply") << n;
   }
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   ASSERT_TRUE(d && d->cloud);
   EXPECT_TRUE(d->cloud->view && d->cloud->planes.plane_mode) << "the plane panel over the imported cloud";
   EXPECT_NE(d->cloud->message, std::optional<std::string>("Kein lokaler Arbeitsordner verfügbar."));
@@ -661,7 +677,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
   auto steps = prepare_tour_station(*s, shell, 63);
   ASSERT_TRUE(steps) << steps.error().text;
   EXPECT_EQ(s->document.history.undo.size(), 1u);
@@ -673,7 +689,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   ASSERT_TRUE(held.journal);
   EXPECT_TRUE(held.journal->from_redo);
   EXPECT_NE(s->document.items, after_move);
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   EXPECT_TRUE(held.journal);
 
   held.asbuilt = std::make_unique<laserscan::modell::AsBuiltWindow>();  // as stations 65-68 leave it
@@ -691,7 +707,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   EXPECT_FALSE(held.opening_move->check);
   EXPECT_TRUE(held.opening_move->preview) << held.opening_move->message;
   EXPECT_EQ(s->document.items, before);
-  draw_frames(gui, *s);
+  draw_frames(gui, *s, shell);
   EXPECT_TRUE(held.opening_move);
   for (std::size_t n : {63, 64, 69, 70}) EXPECT_EQ(tour_stations()[n].group, "Verlauf");
 }
@@ -704,7 +720,7 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
   auto early = prepare_tour_station(*s, shell, 49);
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
@@ -736,7 +752,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, shell, 48));
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows().survey;
+  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
   for (std::size_t n = 52; n <= 54; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -774,7 +790,7 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows().earthworks;
+  std::optional<gelaende::EarthworksWindow>& w = shell.project->held.earthworks;
   for (std::size_t n = 77; n <= 82; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -875,16 +891,15 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   for (const auto& c : cases) {
     auto prepared = prepare_tour_station(*s, shell, c.station);
     ASSERT_TRUE(prepared) << c.station << ": " << prepared.error().text;
-    ASSERT_TRUE(studio::project_windows().transform_window && *studio::project_windows().transform_window)
-        << c.station;
-    const umformen::TransformWindowState& w = **studio::project_windows().transform_window;
+    ASSERT_TRUE(shell.project->shell.transform_window && *shell.project->shell.transform_window) << c.station;
+    const umformen::TransformWindowState& w = **shell.project->shell.transform_window;
     EXPECT_EQ(w.form.operation, c.operation) << c.station;
     EXPECT_EQ(bool(w.proposal), c.checked) << c.station;
     EXPECT_TRUE(w.selection.selected.contains(122u)) << c.station;
     EXPECT_EQ(tour_stations()[c.station].group, "Umformen");
   }
   ASSERT_TRUE(prepare_tour_station(*s, shell, 105));
-  EXPECT_TRUE(studio_fenster::held_windows().transform_pick);
+  EXPECT_TRUE(shell.project->held.transform_pick);
 }
 
 // The shaft, grip and breakthrough stations on the house with its bodies: the link window holds the shaft
@@ -896,7 +911,7 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   studio_fenster::Shell shell;  // this test's own record of windows
   studio_fenster::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows();
+  studio_fenster::HeldWindows& held = shell.project->held;
   for (std::size_t n = 109; n <= 117; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -922,8 +937,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   for (std::size_t n = 118; n <= 127; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
-    ASSERT_TRUE(studio::project_windows().opening_edit && *studio::project_windows().opening_edit) << n;
-    const greifen::OpeningEdit& e = **studio::project_windows().opening_edit;
+    ASSERT_TRUE(shell.project->shell.opening_edit && *shell.project->shell.opening_edit) << n;
+    const greifen::OpeningEdit& e = **shell.project->shell.opening_edit;
     EXPECT_EQ(e.context.original.id, n == 125 ? 126u : 125u) << n;
     EXPECT_TRUE(s->project_view.selection.item == e.context.original.id) << n;
     EXPECT_EQ(bool(e.proposal), n == 122) << n;
@@ -944,8 +959,8 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   auto through = prepare_tour_station(*s, shell, 129);
   ASSERT_TRUE(through) << through.error().text;
   EXPECT_TRUE(s->view.three_d_mode && s->view.view3d.single_storey);
-  EXPECT_FALSE(studio::project_windows().opening_edit &&
-               *studio::project_windows().opening_edit);  // the new scene closed the grip stations' dialog
+  EXPECT_FALSE(shell.project->shell.opening_edit &&
+               *shell.project->shell.opening_edit);  // the new scene closed the grip stations' dialog
   EXPECT_FALSE(held.link);
   EXPECT_EQ(s->document.history.undo.size(), 1u);
   ASSERT_EQ(s->document.model.cuts.size(), 1u);

@@ -325,9 +325,11 @@ TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   const app::Items plan = s.document.items;
   auto frame = [&] {
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   for (const Item& it : plan) {
     auswahl::select_plan_element(s, it.id);
@@ -352,13 +354,15 @@ TEST(ObjectInspector, DoorButtonsOfTheSidePanelTurnTheDoor) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   const Item* door = nullptr;
   for (const Item& it : s.document.items)
     if (it.kind == Kind::door) door = &it;
   ASSERT_TRUE(door) << "the sample plan holds a door";
   const Item before = *door;
   auto frame = [&] {
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   auswahl::select_plan_element(s, before.id);
   frame();

@@ -133,8 +133,10 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   auto step = [&] {
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   step();
   std::vector<std::uint32_t> walls;

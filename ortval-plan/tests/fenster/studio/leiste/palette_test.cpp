@@ -157,8 +157,10 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   auto step = [&] {
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   for (std::uint8_t tool : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
     s.view.tool = app::EditorTool(tool);
@@ -178,6 +180,8 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   s.document.items = fixtures::four_walls(1);
   std::uint32_t added = 1;
   for (const app::Item& it : s.document.items) added = std::max(added, it.id + 1);
@@ -192,7 +196,7 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   step(0, 0, false);
   for (float y = 890; y > 60 && s.project_view.selection.item != added && s.project_view.open_proposal;
@@ -213,6 +217,8 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
+  studio::ShellState window;
+  studio::ProjectWindows project;
   s.document.items = fixtures::four_walls(1);
   app::Item moved = s.document.items[0];
   moved.a.y += 0.1;
@@ -225,7 +231,7 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
-    gui.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+    gui.bare([&] { studio::run_editor_frame(s, {&window, &project}, app::WindowCalls{}); });
   };
   step(0, 0, false);
   for (float y = 60; y < 400 && s.project_view.open_proposal; y += 6) {

@@ -149,6 +149,8 @@ bool click_button(const std::function<void(ImVec2, bool)>& frame, const char* na
 TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
   plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
+  ortval::studio::ShellState window;
+  ortval::studio::ProjectWindows project;
   SeriesWindow w = open_series_window(state->document);
   const std::string folder = ortval::testing::fresh_folder("bild-wahl");
   const auto photos = ortval::testing::write_room_photos(folder, 3, "jpg");
@@ -161,7 +163,7 @@ TEST(SeriesWindow, TheUsersPhotosComeThroughTheFileChooser) {
       grundlage::job_runner().take_finished();
       take_series_outcome(w, *state);
       show_series_window(w, *state);
-      ortval::studio::draw_file_dialogs(*state, ortval::studio::shell_parts());
+      ortval::studio::draw_file_dialogs(*state, {&window, &project});
     });
   };
   auto open_chooser = [&] {

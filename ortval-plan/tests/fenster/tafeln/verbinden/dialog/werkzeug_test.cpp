@@ -32,11 +32,15 @@ struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
+  // The shell's record parts the frames draw.
+  studio::ShellState window;
+  studio::ProjectWindows project;
+  studio::ShellParts shell{&window, &project};
   // The tool's slot, the shell's as the frame draws it.
-  std::optional<std::shared_ptr<WallJoinState>>& join() { return studio::project_windows().wall_join; }
+  std::optional<std::shared_ptr<WallJoinState>>& join() { return project.wall_join; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { studio::run_editor_frame(s, studio::shell_parts(), app::WindowCalls{}); });
+      headless.bare([&] { studio::run_editor_frame(s, shell, app::WindowCalls{}); });
     }
   }
   // The tool opened on an emptied storey, after one frame; null when it did not open.
@@ -120,8 +124,7 @@ TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUsesAndTheStoreysHeight
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
 TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
   Editor e;
-  studio::request_project_open(
-      e.s, studio::shell_parts(), app::OpenSource{app::OpenSource::Kind::sample_house, {}});
+  studio::request_project_open(e.s, e.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.step(2);
   std::vector<std::uint32_t> walls;
   for (const Item& it : e.s.document.items)
