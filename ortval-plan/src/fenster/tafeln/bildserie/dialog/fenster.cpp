@@ -246,7 +246,7 @@ void request_series_job(SeriesWindow& w, SeriesJob job) {
     w.pending_job = std::move(job);
     return;
   }
-  start_series_job(w, std::move(job));
+  start_series_job(grundlage::job_runner(), w, std::move(job));
 }
 
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
@@ -254,13 +254,13 @@ std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
   return w.open_series;
 }
 
-void start_series_job(SeriesWindow& w, SeriesJob job) {
+void start_series_job(grundlage::JobRunner& runner, SeriesWindow& w, SeriesJob job) {
   std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
       copy->selection.frames[i].reason =
           w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
-  auto started = start_series_work(grundlage::job_runner(), std::move(job), std::move(copy));
+  auto started = start_series_work(runner, std::move(job), std::move(copy));
   if (!started) return set_failure_notice(w, started.error().text);
   w.work = std::move(*started);  // the old one is cancelled
   w.checking = false;
@@ -455,9 +455,11 @@ void apply_scale_request(SeriesWindow& w, const ScalePanelRequest& request) {
   std::vector<Reading> readings;
   switch (request.kind) {
     case Kind::adjust:
-      return start_series_job(w, series_job(SeriesJob::Kind::adjust, request.release));
+      return start_series_job(
+          grundlage::job_runner(), w, series_job(SeriesJob::Kind::adjust, request.release));
     case Kind::refine:
-      return start_series_job(w, series_job(SeriesJob::Kind::refine_tracks, request.release));
+      return start_series_job(
+          grundlage::job_runner(), w, series_job(SeriesJob::Kind::refine_tracks, request.release));
     case Kind::test_readings: {
       auto loaded = load_test_measures(r);
       if (!loaded) return set_failure_notice(w, loaded.error().text);
@@ -514,7 +516,7 @@ void photo_selection_discard_actions(SeriesWindow& w) {
     auto job = std::move(w.pending_job);
     w.pending_job.reset();
     if (job)
-      start_series_job(w, std::move(*job));
+      start_series_job(grundlage::job_runner(), w, std::move(*job));
     else
       w.open = false;
   }
@@ -550,7 +552,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     const auto photo_matching_row = [&] {
       if (w.open_series && image_selection_changed(w)) {
         if (look::semi_choice_button(156, "Neu abgleichen", true).clicked)
-          start_series_job(w, series_job(SeriesJob::Kind::rematch));
+          start_series_job(grundlage::job_runner(), w, series_job(SeriesJob::Kind::rematch));
         ImGui::SameLine();
         if (look::semi_choice_button(123, "Zurücksetzen", false).clicked) reset_image_selection(w);
       } else if (w.open_series && !w.open_series->selection.links.empty()) {
@@ -759,7 +761,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
         w.mode = SeriesPage::lens;
       }
       ImGui::EndChild();
-      if (requested) start_series_job(w, std::move(*requested));
+      if (requested) start_series_job(grundlage::job_runner(), w, std::move(*requested));
     }
     const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
     if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {

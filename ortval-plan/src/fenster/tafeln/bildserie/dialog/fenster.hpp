@@ -75,8 +75,8 @@ bool image_selection_changed(const SeriesWindow& window);
 void request_series_job(SeriesWindow& window, SeriesJob job);
 // The open series as a job gets it: the record copied, its decoded images and sources shared.
 std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
-// Starts at once through the controller, cancelling and forgetting a running job.
-void start_series_job(SeriesWindow& window, SeriesJob job);
+// Starts at once on `runner` through the controller, cancelling and forgetting a running job.
+void start_series_job(grundlage::JobRunner& runner, SeriesWindow& window, SeriesJob job);
 // Every frame before the window is drawn: takes the running job's outcome from the controller once the
 // frame's runner has finished it and installs what the controller made of it (an outcome of a stopped job
 // reads as cancelled). True only after a prepared adoption went into the project, and the editor frame then

@@ -262,9 +262,9 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(w.relative_view.visibility.size(), w.open_series->selection.depth->model.points.size());
 
   // A new job cancels the running one and forgets it.
-  start_series_job(w, depth_job(1, 4, false));
+  start_series_job(grundlage::job_runner(), w, depth_job(1, 4, false));
   const auto first = w.work->cancel;
-  start_series_job(w, depth_job(1, 8, true));
+  start_series_job(grundlage::job_runner(), w, depth_job(1, 8, true));
   EXPECT_TRUE(first->cancelled.load());
   EXPECT_EQ(w.work->label, "Tiefen und Gegenprobe");
   frames_until_done(gui, w, *state);
