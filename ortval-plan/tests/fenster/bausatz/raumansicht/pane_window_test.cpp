@@ -625,7 +625,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {
-      app::restore_project_view(s, app::WindowCalls{}, app::SavedProjectView{});
+      app::restore_project_view(s, shell.calls, app::SavedProjectView{});
       const raumansicht::SceneWindow* pane = studio::find_scene_window();
       started = pane && pane->full_build && !s.view.three_d_mode;
       if (!started) return plattform::fenster::request_close();
