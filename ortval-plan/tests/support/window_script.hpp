@@ -9,12 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
 // Last: Xlib's macros.
@@ -23,7 +27,26 @@
 
 namespace ortval::fixtures {
 
-using Step = std::function<bool(app::EditorState&)>;
+// Asked each frame, with the editor state and the program's shell record the window draws, until it says the
+// run may go on; a step that needs only the state leaves the record out.
+class Step {
+ public:
+  Step() = default;
+  template <class F>
+  requires(!std::same_as<std::remove_cvref_t<F>, Step> &&
+           std::invocable<F&, app::EditorState&, studio_fenster::Shell&>) Step(F f)
+      : run_(std::move(f)) {}
+  template <class F>
+  requires(!std::same_as<std::remove_cvref_t<F>, Step> &&
+           !std::invocable<F&, app::EditorState&, studio_fenster::Shell&> &&
+           std::invocable<F&, app::EditorState&>) Step(F f)
+      : run_([f = std::move(f)](app::EditorState& s, studio_fenster::Shell&) mutable { return f(s); }) {}
+  bool operator()(app::EditorState& s, studio_fenster::Shell& shell) const { return run_(s, shell); }
+  explicit operator bool() const { return bool(run_); }
+
+ private:
+  std::function<bool(app::EditorState&, studio_fenster::Shell&)> run_;
+};
 
 // A step that never finishes ends the run after a frame budget, so that a fault fails the test instead of
 // hanging it.
@@ -37,7 +60,7 @@ struct Script {
   bool close_without_asking = false;
   bool run(const std::vector<std::string>& args) {
     fensterprobe::set_process_arguments(args);
-    auto ok = main::open_main_window([&](app::EditorState& s, int) {
+    auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
       const auto end = [&] {
         if (close_without_asking) s.session.closing = true;
@@ -51,7 +74,7 @@ struct Script {
         stuck = "Schritt " + std::to_string(at) + " endet nicht";
         return end();
       }
-      if (steps[at](s)) ++at, idle = 0;
+      if (steps[at](s, shell)) ++at, idle = 0;
     });
     EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
     EXPECT_EQ(stuck, "");
@@ -64,14 +87,22 @@ inline Step frames(int n) {
   auto left = std::make_shared<int>(n);
   return [left](app::EditorState&) { return --*left <= 0; };
 }
-inline Step act(std::function<void(app::EditorState&)> f) {
-  return [f](app::EditorState& s) {
-    f(s);
-    return true;
-  };
+template <class F>
+Step act(F f) {
+  if constexpr (std::invocable<F&, app::EditorState&, studio_fenster::Shell&>)
+    return [f](app::EditorState& s, studio_fenster::Shell& shell) mutable {
+      f(s, shell);
+      return true;
+    };
+  else
+    return [f](app::EditorState& s) mutable {
+      f(s);
+      return true;
+    };
 }
-inline Step until(std::function<bool(app::EditorState&)> f) {
-  return f;
+template <class F>
+Step until(F f) {
+  return Step(std::move(f));
 }
 
 inline Step ctrl(char letter) {

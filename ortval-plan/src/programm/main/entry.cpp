@@ -114,7 +114,7 @@ class PlanApp : public plattform::fenster::App {
     plattform::zugang::publish(entries);
   }
   void after_render() override {
-    if (hook_) hook_(*state_, frame_);
+    if (hook_) hook_(*state_, *shell_, frame_);
     ++frame_;
   }
   // The window manager's close goes through the question about unsaved work.

@@ -31,8 +31,9 @@ int run_program(const std::vector<std::string>& args);
 // failed write removes the file it created. The error text is the system's.
 grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text);
 
-// Called after each rendered frame of the main window; the window test captures and closes through it.
-using FrameHook = std::function<void(app::EditorState& state, int frame)>;
+// Called after each rendered frame of the main window with the editor state and the shell's record the
+// window draws; the window test captures and closes through it.
+using FrameHook = std::function<void(app::EditorState& state, studio_fenster::Shell& shell, int frame)>;
 grundlage::Result<void> open_main_window(const FrameHook& hook = {});
 
 // The record the 3D view's paint callback reads from the GUI context: kept only while the GUI runs on the

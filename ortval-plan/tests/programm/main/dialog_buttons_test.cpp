@@ -42,9 +42,9 @@ using namespace ortval::fixtures;
 // A step made when the run reaches it, from what the earlier steps found.
 Step later(std::function<Step()> make) {
   auto made = std::make_shared<Step>();
-  return [make, made](EditorState& s) {
+  return [make, made](EditorState& s, ortval::studio_fenster::Shell& shell) {
     if (!*made) *made = make();
-    return (*made)(s);
+    return (*made)(s, shell);
   };
 }
 
@@ -56,13 +56,13 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s) {
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         items = s.document.items.size();
         undo = s.document.history.undo.size();
         ortval::app::Items fewer = s.document.items;
         fewer.pop_back();
         ASSERT_TRUE(ortval::app::apply_checked_change(s, std::move(fewer)));
-        ortval::studio_fenster::open_change_history(s, ortval::studio_fenster::held_windows());
+        ortval::studio_fenster::open_change_history(s, shell.project->held);
       }),
       frames(3),
       press_control("Änderungsverlauf##fenster", "Schritt zurücknehmen"),
@@ -71,7 +71,9 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
         redo_after = s.document.history.redo.size();
         return redo_after > 0;
       }),
-      act([](EditorState&) { EXPECT_TRUE(ortval::studio_fenster::held_windows().journal->from_redo); }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        EXPECT_TRUE(shell.project->held.journal->from_redo);
+      }),
       frames(2),
       press_control("Änderungsverlauf##fenster", "Schritt wiederholen"),
       until([&](EditorState& s) { return s.document.history.redo.empty(); }),
@@ -87,17 +89,17 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
 TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
   std::size_t before = 0, after = 0, after_discard = 0;
   bool closed = false;
-  const auto open_offset = [](EditorState& s) {
+  const auto open_offset = [](EditorState& s, ortval::studio_fenster::Shell& shell) {
     const auto wall = std::find_if(s.document.items.begin(), s.document.items.end(), [](const auto& i) {
       return i.kind == ortval::gebaeude::Kind::wall;
     });
     ASSERT_NE(wall, s.document.items.end());
     ortval::auswahl::select_plan_element(s, wall->id);
     ortval::studio::handle_editor_shortcut(
-        s, ortval::studio::shell_parts(), {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
+        s, shell.parts(), {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
   };
-  const auto offset_open = [](EditorState&) {
-    const auto& w = ortval::studio_fenster::held_windows();
+  const auto offset_open = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+    const auto& w = shell.project->held;
     return bool(w.offset);
   };
   Script run;
@@ -105,9 +107,9 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       frames(3),
       act(open_offset),
       until(offset_open),
-      act([&](EditorState& s) {
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         // The side on which the copies overlap nothing.
-        auto& r = *ortval::studio_fenster::held_windows().offset;
+        auto& r = *shell.project->held.offset;
         if (!ortval::versatz::offset_copies(r, s)) r.right = !r.right;
         ASSERT_TRUE(ortval::versatz::offset_copies(r, s));
         before = s.document.items.size();
@@ -119,7 +121,9 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       until(offset_open),
       frames(2),
       press_control("Parallelversatz##fenster", "Verwerfen"),
-      until([&](EditorState& s) { return closed = !offset_open(s); }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return closed = !offset_open(s, shell);
+      }),
       act([&](EditorState& s) { after_discard = s.document.items.size(); }),
   };
   run.close_without_asking = true;
@@ -186,13 +190,13 @@ TEST(DialogButtons, TheOfficeTemplatesAndTheOutputOrderShowTheirButtons) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio_fenster::open_office_templates(s, ortval::studio_fenster::held_windows());
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::open_office_templates(s, shell.project->held);
       }),
       frames(2),
       control_drawn("Bürovorlagen##fenster", "Änderungen prüfen"),
-      act([](EditorState& s) {
-        ortval::studio_fenster::held_windows().office.reset();
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.office.reset();
         s.view.views.plan_output_view = true;
       }),
       frames(2),
@@ -213,7 +217,9 @@ TEST(DialogButtons, TheOutputTabsChooseThePageAndDateiOpensTheFileMenu) {
       act([](EditorState& s) { s.view.views.plan_output_view = true; }),
       frames(2),
       press_control("##ausgabe", ControlPath{{""}, {2}, "##toolMengen"}),
-      until([&](EditorState&) { return (page = ortval::studio_fenster::held_windows().output->view) == 2; }),
+      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        return (page = shell.project->held.output->view) == 2;
+      }),
       press_control("##kopfzeile", "Datei"),
       until([&](EditorState&) { return menu = shown_window("") != nullptr; }),
       key(XK_Escape),
@@ -232,21 +238,21 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s) {
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         std::optional<ortval::uebergaenge::TransitionDialog> opened;
         ASSERT_TRUE(ortval::uebergaenge::run_transition_tour_station(opened, s.document.model, '*'));
         ASSERT_TRUE(opened->network);
         for (const auto& link : opened->network->links)
           if (!link.deviations.empty()) pair = {int(link.from), int(link.to)};
-        ortval::studio_fenster::held_windows().transitions =
+        shell.project->held.transitions =
             std::make_shared<ortval::uebergaenge::TransitionDialog>(std::move(*opened));
       }),
       frames(2),
       later([&] {
         return press_control(window, ControlPath{{"", ""}, {pair.first, pair.second}, "Restfehler je Marke"});
       }),
-      act([&](EditorState&) {
-        auto& d = *ortval::studio_fenster::held_windows().transitions;
+      act([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        auto& d = *shell.project->held.transitions;
         // An area of hand-measured points, whose marks are typed as coordinates.
         for (d.selected = 0; d.selected < d.draft.bindings.size(); ++d.selected)
           if (!ortval::uebergaenge::selected_area_source(d)) break;
@@ -263,44 +269,50 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
 // The landing stair's railing row: ticking "Geländer" gives the railing and shows its height beside it,
 // unticking takes it away and keeps the height.
 // Opens the landing stair window on the sample house's stair, then runs `then` on the open state.
-Step open_landing_stair(std::function<void(EditorState&)> then = {}) {
-  return act([then](EditorState& s) {
-    ortval::studio_fenster::open_turn_window(s);
-    const auto& w = ortval::studio_fenster::held_windows();
+Step open_landing_stair(std::function<void(EditorState&, ortval::studio_fenster::Shell&)> then = {}) {
+  return act([then](EditorState& s, ortval::studio_fenster::Shell& shell) {
+    ortval::studio_fenster::open_turn_window(s, shell.project->held);
+    const auto& w = shell.project->held;
     ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
-    if (then) then(s);
+    if (then) then(s, shell);
   });
 }
 
 TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   const std::string window = "L- und U-Treppe##fenster";
-  const auto guard = [](EditorState&) -> ortval::baukoerper::Guard& {
-    return ortval::studio_fenster::held_windows().bodies->turn->edited.guard;
+  const auto guard = [](EditorState&, ortval::studio_fenster::Shell& shell) -> ortval::baukoerper::Guard& {
+    return shell.project->held.bodies->turn->edited.guard;
   };
   bool first = false, ticked = false, unticked = true;
   double height = 0, kept = 0;
   Script run;
   run.steps = {
       frames(3),
-      open_landing_stair([&](EditorState& s) {
-        guard(s).height = 1.1;
-        first = guard(s).enabled;
+      open_landing_stair([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        guard(s, shell).height = 1.1;
+        first = guard(s, shell).enabled;
       }),
       frames(2),
       press_control(window, "Geländer"),
-      until([&](EditorState& s) { return guard(s).enabled != first; }),
-      act([&](EditorState& s) {
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return guard(s, shell).enabled != first;
+      }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         // Untick first when the stair came with a railing, so that the row is seen ticked afterwards.
-        if (first) guard(s).enabled = false;
+        if (first) guard(s, shell).enabled = false;
       }),
       frames(2),
       later([&] { return first ? press_control(window, "Geländer") : frames(1); }),
-      until([&](EditorState& s) { return ticked = guard(s).enabled; }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return ticked = guard(s, shell).enabled;
+      }),
       press_control(window, ControlPath{{"##gelaendehoehe"}, {}, "##ziehen"}, false),
-      act([&](EditorState& s) { height = guard(s).height; }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { height = guard(s, shell).height; }),
       press_control(window, "Geländer"),
-      until([&](EditorState& s) { return !(unticked = guard(s).enabled); }),
-      act([&](EditorState& s) { kept = guard(s).height; }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return !(unticked = guard(s, shell).enabled);
+      }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { kept = guard(s, shell).height; }),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -329,8 +341,8 @@ TEST(DialogButtons, TheLandingStairWindowIsModalAndABackdropClickAsksToClose) {
         wanted = std::clamp(ImGui::GetIO().DisplaySize.x - 72, 790.0f, 1170.0f);
         click(5, 5);
       }),
-      until([&](EditorState&) {
-        const auto& w = ortval::studio_fenster::held_windows();
+      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        const auto& w = shell.project->held;
         const bool open = w.bodies && w.bodies->turn;
         return asked = !open || (ortval::baukoerper::turn_pending(*w.bodies->turn) &&
                                  w.bodies->turn->message == ortval::baukoerper::turn_pending_refusal);
@@ -350,21 +362,31 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
   const std::string window = ortval::profilbau::kBodyWindowTitle;
   float yaw = 0;
   bool editor_opened = false;
-  const auto body = [](EditorState&) { return ortval::studio_fenster::held_windows().profile_body.get(); };
+  const auto body = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+    return shell.project->held.profile_body.get();
+  };
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio_fenster::start_profile_body_order(s); }),
-      until([&](EditorState& s) { return body(s) != nullptr && shown_window(window); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return body(s, shell) != nullptr && shown_window(window);
+      }),
       // Wide: the title row's buttons.
       act([&](EditorState&) { ImGui::SetWindowSize(window.c_str(), ImVec2(1300, 800)); }),
-      act([&](EditorState& s) { body(s)->view.camera.yaw = 1.5f; }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        body(s, shell)->view.camera.yaw = 1.5f;
+      }),
       frames(2),
       press_control(window, "Einpassen"),
-      until([&](EditorState& s) { return (yaw = body(s)->view.camera.yaw) != 1.5f; }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return (yaw = body(s, shell)->view.camera.yaw) != 1.5f;
+      }),
       press_control(window, "Profil zeichnen"),
-      until([&](EditorState& s) {
-        return editor_opened = !body(s) && ortval::studio_fenster::held_windows().profile_open;
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return editor_opened = !body(s, shell) && shell.project->held.profile_open;
       }),
   };
   run.close_without_asking = true;
@@ -377,30 +399,36 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
 // to the next edge of the selected ring, and the caption row's "Maße am Punkt" opens the measure row.
 TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
   const std::string window = "Profile zeichnen###profildialog";
-  const auto editor = [](EditorState&) -> auto& {
-    return *ortval::studio_fenster::held_windows().profile;
+  const auto editor = [](EditorState&, ortval::studio_fenster::Shell & shell) -> auto& {
+    return *shell.project->held.profile;
   };
   std::optional<ortval::profil::skizze::EdgeSelection> stepped;
   bool measure_row = false;
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio_fenster::open_profile_sketch_order(s); }),
-      until([&](EditorState&) { return ortval::studio_fenster::held_windows().profile.has_value(); }),
-      act([&](EditorState& s) {
-        ortval::profil::bearbeitung::load_example_into_draft(editor(s));
-        editor(s).draft.selection = ortval::profil::skizze::EdgeSelection{0, 0};
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::open_profile_sketch_order(s, shell.project->held);
+      }),
+      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        return shell.project->held.profile.has_value();
+      }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::profil::bearbeitung::load_example_into_draft(editor(s, shell));
+        editor(s, shell).draft.selection = ortval::profil::skizze::EdgeSelection{0, 0};
       }),
       frames(2),
       press_control(window, "##Profilstand", false),
       press_control(window, "##Profilgeschoss", false),
       press_control(window, "›"),
-      until([&](EditorState& s) {
-        stepped = editor(s).draft.selection;
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        stepped = editor(s, shell).draft.selection;
         return stepped && stepped->edge != 0;
       }),
       press_control(window, "Maße am Punkt"),
-      until([&](EditorState& s) { return measure_row = editor(s).measure_row.has_value(); }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return measure_row = editor(s, shell).measure_row.has_value();
+      }),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -417,14 +445,20 @@ TEST(DialogButtons, TheProfileBodyAndLinkWindowsListTheirBodiesAndLinks) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio_fenster::start_profile_body_order(s); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      }),
       until([&](EditorState&) { return shown_window(body) != nullptr; }),
       press_control(body, "##Profilkörper · Bestand"),
       press_control("##Combo_00", "Neuer Körper", false),
       key(XK_Escape),
-      act([](EditorState&) { ortval::studio_fenster::held_windows().profile_body.reset(); }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.profile_body.reset();
+      }),
       frames(2),
-      act([](EditorState& s) { ortval::studio_fenster::start_body_link_order(s); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::start_body_link_order(s, shell.project->held);
+      }),
       until([&](EditorState&) { return shown_window(link) != nullptr; }),
       press_control(link, "##Aufbau · Verknüpfungen"),
       press_control("##Combo_00", "Neue Verknüpfung", false),
@@ -444,17 +478,21 @@ TEST(DialogButtons, TheNarrowProfileBodyWindowShowsItsPageInThePanel) {
       frames(3),
       act([](EditorState&) { glfwSetWindowSize(glfwGetCurrentContext(), 940, 820); }),
       until([](EditorState&) { return ImGui::GetIO().DisplaySize.x < 976; }),
-      act([](EditorState& s) { ortval::studio_fenster::start_profile_body_order(s); }),
-      until([&](EditorState&) {
-        auto* body = ortval::studio_fenster::held_windows().profile_body.get();
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      }),
+      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        auto* body = shell.project->held.profile_body.get();
         return body && body->narrow && shown_window(window);
       }),
-      act([](EditorState&) { ortval::studio_fenster::held_windows().profile_body->page_shown = true; }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.profile_body->page_shown = true;
+      }),
       frames(2),
       // The project has no closed profile yet: the page starts with the examples.
       press_control(panel, "Terrasse"),
-      until([](EditorState&) {
-        return !ortval::studio_fenster::held_windows().profile_body->drawings.empty();
+      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        return !shell.project->held.profile_body->drawings.empty();
       }),
       press_control(panel, "##koerpername", false),
   };
@@ -467,8 +505,8 @@ TEST(DialogButtons, TheStoreyArrangementAsksTheClearHeightOfANewStorey) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) {
-        auto& d = ortval::studio_fenster::held_windows().storey_stack;
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        auto& d = shell.project->held.storey_stack;
         ortval::stapel::open_storey_stack_dialog(s, d);
         ASSERT_TRUE(d.order);
         d.order->kind = ortval::stapel::StoreyOrderKind::insert;
@@ -549,31 +587,30 @@ Step take_drawn_texts(std::string window, std::shared_ptr<std::string> text) {
 // "Mengen und Kosten", "Platten und Dächer" on a roof and "Geschosse anordnen" on an inserted storey show
 // their measures with a decimal comma, also in their drag fields, and none with a decimal point.
 TEST(DialogButtons, TheWindowsShowTheirMeasuresWithADecimalComma) {
-  using ortval::studio_fenster::held_windows;
   const auto costs = std::make_shared<std::string>(), bodies = std::make_shared<std::string>(),
              storeys = std::make_shared<std::string>();
   bool roof = false;
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::raeume::kosten::open_cost_view(s.document, ortval::studio::project_windows().cost_view);
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::raeume::kosten::open_cost_view(s.document, shell.project->shell.cost_view);
       }),
       frames(3),
       take_drawn_texts("Mengen und Kosten", costs),
-      act([&](EditorState& s) {
-        ortval::studio::project_windows().cost_view.reset();
-        ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "bodies"));
-        auto& d = *held_windows().bodies;
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        shell.project->shell.cost_view.reset();
+        ASSERT_TRUE(shell.parts().open_window(s, "bodies"));
+        auto& d = *shell.project->held.bodies;
         for (std::size_t i = 0; i < d.working.bodies.size(); ++i)
           if (d.working.bodies[i].kind == ortval::baukoerper::BodyKind::roof)
             d.selected_body = i, roof = true;
       }),
       frames(3),
       take_drawn_texts("Platten und Dächer", bodies),
-      act([](EditorState& s) {
-        held_windows().bodies.reset();
-        auto& d = held_windows().storey_stack;
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.bodies.reset();
+        auto& d = shell.project->held.storey_stack;
         ortval::stapel::open_storey_stack_dialog(s, d);
         ASSERT_TRUE(d.order);
         d.order->kind = ortval::stapel::StoreyOrderKind::insert;

@@ -128,18 +128,18 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   for (Step step : {ctrl('K'), frames(2), type("Planbuch"), frames(2), key(XK_Return), frames(3)})
     script.steps.push_back(step);
   script.steps.push_back(activate("Planbuch##fenster", "Planbuch als PDF"));
-  script.steps.push_back([&](EditorState& s) {
+  script.steps.push_back([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
     if (!s.session.file_chooser.open) return false;
     pdf_title = s.session.file_chooser.title;
     pdf_folder = s.session.file_chooser.folder;
     pdf_name = s.session.file_chooser.name;
-    if (auto& book = ortval::studio_fenster::held_windows().plan_book) book->status.clear();
+    if (auto& book = shell.project->held.plan_book) book->status.clear();
     return true;
   });
   script.steps.push_back(frames(2));
   script.steps.push_back(key(XK_Return));
-  script.steps.push_back([&](EditorState& s) {
-    const auto& w = ortval::studio_fenster::held_windows();
+  script.steps.push_back([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+    const auto& w = shell.project->held;
     if (s.session.file_chooser.open || !w.plan_book || w.plan_book->status.empty()) return false;
     pdf_status = w.plan_book->status;
     return true;
@@ -173,16 +173,16 @@ TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
   script.close_without_asking = true;
   script.steps = {
       frames(3),
-      act([](EditorState& s) {
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
         s.view.views.plan_output_view = true;
-        ortval::studio_fenster::output_workspace(ortval::studio_fenster::held_windows()).view = 5;
+        ortval::studio_fenster::output_workspace(shell.project->held).view = 5;
       }),
       frames(3),
       press_control("##ausgabe", "IFC4 speichern"),
-      [&](EditorState& s) {
+      [&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         job_seen =
-            job_seen || ortval::studio_fenster::output_workspace(ortval::studio_fenster::held_windows())
-                            .reference.export_job.has_value();
+            job_seen ||
+            ortval::studio_fenster::output_workspace(shell.project->held).reference.export_job.has_value();
         if (!s.session.file_chooser.open) return false;
         name = s.session.file_chooser.name;
         // The path field takes a whole path: the file goes into the test's own folder.
@@ -218,11 +218,15 @@ TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
   script.close_without_asking = true;
   script.steps = {
       frames(3),
-      act([](EditorState& s) { ortval::studio_fenster::open_profile_sketch_order(s); }),
-      until([](EditorState&) { return ortval::studio_fenster::held_windows().profile.has_value(); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio_fenster::open_profile_sketch_order(s, shell.project->held);
+      }),
+      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        return shell.project->held.profile.has_value();
+      }),
       press_control(window, "Beispielnische"),
-      until([](EditorState&) {
-        const auto& p = ortval::studio_fenster::held_windows().profile;
+      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        const auto& p = shell.project->held.profile;
         return p && p->draft.outside.has_value();
       }),
       press_control(window, "SVG / DXF …"),
@@ -239,9 +243,9 @@ TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
       frames(2),
       type(target.string()),
       key(XK_Return),
-      until([&](EditorState& s) {
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
         if (s.session.file_chooser.open || !fs::exists(target)) return false;
-        const auto& p = ortval::studio_fenster::held_windows().profile;
+        const auto& p = shell.project->held.profile;
         profile_after = p && p->notice_text == "Profil in Metern gespeichert · " + target.string();
         return true;
       }),

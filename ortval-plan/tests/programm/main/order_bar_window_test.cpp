@@ -69,8 +69,8 @@ TEST(OrderBarWindow, TheGradingOrderIsReadByTheEarthworksWindow) {
       type(order),
       frames(2),
       key(XK_Return),
-      until([&](EditorState&) {
-        const auto& w = ortval::studio_fenster::held_windows().earthworks;
+      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+        const auto& w = shell.project->held.earthworks;
         if (w) taken = w->order_text;
         return w.has_value();
       }),

@@ -231,7 +231,9 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
                 open_link +
                 std::vector<Step>{
                     key(XK_Escape),
-                    until([&](EditorState&) { return link_closed_by_escape = window_gone(link); }),
+                    until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+                      return link_closed_by_escape = window_gone(link);
+                    }),
                 };
   ASSERT_TRUE(steps.run({"ortval-plan", "--wohnhaus"}));
   EXPECT_GT(width_first, 0);
@@ -244,12 +246,12 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
 
 const std::string account_window = "KI und Konto###einstellungen-konto";
 
-const ortval::konto::AccountState* account_of(EditorState&) {
-  return ortval::studio_fenster::session_windows().account.get();
+const ortval::konto::AccountState* account_of(EditorState&, ortval::studio_fenster::Shell& shell) {
+  return shell.window->held.account.get();
 }
 
-bool reading(EditorState& s) {
-  const auto* a = account_of(s);
+bool reading(EditorState& s, ortval::studio_fenster::Shell& shell) {
+  const auto* a = account_of(s, shell);
   return a && a->task && a->task->loading;
 }
 
@@ -335,18 +337,19 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
   bool loaded = false, closed_by_button = false;
   Script quiet;
   quiet.steps =
-      new_sheet() + std::vector<Step>{
-                        order_bar_button,
-                        until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
-                        until([&](EditorState& s) { return !reading(s); }),
-                        frames(2),
-                        act([&](EditorState& s) {
-                          loaded = account_of(s)->accounts_loaded && !account_of(s)->notice &&
-                                   shown_window(account_window);
-                        }),
-                        click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
-                        until([&](EditorState&) { return closed_by_button = window_gone(account_window); }),
-                    };
+      new_sheet() +
+      std::vector<Step>{
+          order_bar_button,
+          until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
+          until([&](EditorState& s, ortval::studio_fenster::Shell& shell) { return !reading(s, shell); }),
+          frames(2),
+          act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+            loaded = account_of(s, shell)->accounts_loaded && !account_of(s, shell)->notice &&
+                     shown_window(account_window);
+          }),
+          click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
+          until([&](EditorState&) { return closed_by_button = window_gone(account_window); }),
+      };
   ASSERT_TRUE(quiet.run({"ortval-plan"}));
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(closed_by_button);
@@ -359,7 +362,9 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
   std::string notice;
   const auto open_reading = std::vector<Step>{
       click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
-      until([&](EditorState& s) { return shown_window(account_window) && reading(s); }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return shown_window(account_window) && reading(s, shell);
+      }),
       act([&](EditorState&) { started = clock::now(); }),
   };
   Script silent;
@@ -367,23 +372,24 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
       new_sheet() + std::vector<Step>{act([&](EditorState&) { bus.announce(); })} + open_reading +
       std::vector<Step>{
           sweep_click(account_window, "Abbrechen", rows_from_bottom),
-          until(
-              [&](EditorState& s) { return closed_by_cancel = window_gone(account_window) && !reading(s); }),
+          until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+            return closed_by_cancel = window_gone(account_window) && !reading(s, shell);
+          }),
           // The first reading still hangs on the store's lock and the bus: the next one reads another store.
           act([&](EditorState&) { protected_store(home.dir / "daten2"); }),
       } +
       open_reading +
       std::vector<Step>{
-          [&](EditorState& s) {
+          [&](EditorState& s, ortval::studio_fenster::Shell& shell) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(50));  // the frame budget outlasts the limit
-            if (reading(s)) return false;
+            if (reading(s, shell)) return false;
             ended = clock::now();
             return true;
           },
           frames(2),
-          act([&](EditorState& s) {
-            if (account_of(s)->notice) notice = account_of(s)->notice->text;
+          act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+            if (account_of(s, shell)->notice) notice = account_of(s, shell)->notice->text;
             still_shown = shown_window(account_window) != nullptr;
           }),
           // The floor plan's tool row offers the workspace choice while the navigation is hidden.
@@ -463,13 +469,11 @@ TEST(EditorShell, ThePlanStaysUnderThePointerWhileTheSidePanelOpensAndCloses) {
 // server, opens its window (the order list, for "Detailaufträge"; "KI parallel" is ticked): none of their
 // clicks lands on the side panel's switch before them.
 TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
-  using ortval::studio::project_windows;
-  using ortval::studio_fenster::held_windows;
   const auto held = [](const auto& slot) { return slot && *slot; };
   struct Case {
     std::string label;
     ControlPath path;
-    std::function<bool(EditorState&)> opened;
+    std::function<bool(EditorState&, ortval::studio_fenster::Shell&)> opened;
     std::function<void(EditorState&)> prepare = [](EditorState&) {};
   };
   // "Umformen" works on the selection.
@@ -480,33 +484,41 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
   const std::vector<Case> cases = {
       {"Detailaufträge",
        {{"ki-detailauftraege"}, {}, "##toolaiDetailaufträge"},
-       [](EditorState& s) { return s.view.views.detail_orders_view; }},
+       [](EditorState& s, ortval::studio_fenster::Shell&) { return s.view.views.detail_orders_view; }},
       {"KI parallel",
        {{}, {}, "KI parallel"},
-       [](EditorState& s) { return s.project_view.detail_orders.enabled; }},
+       [](EditorState& s, ortval::studio_fenster::Shell&) { return s.project_view.detail_orders.enabled; }},
       {"Maßbindungen",
        {{}, {}, "Maßbindungen"},
-       [&](EditorState&) { return held(project_windows().bindings_window); }},
+       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+         return held(shell.project->shell.bindings_window);
+       }},
       {"Projektstruktur …",
        {{}, {}, "Projektstruktur …"},
-       [&](EditorState&) { return held(project_windows().structure_dialog); }},
+       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+         return held(shell.project->shell.structure_dialog);
+       }},
       {"Umformen",
        {{}, {}, "Umformen"},
-       [&](EditorState&) { return held(project_windows().transform_window) && shown_window("Umformen"); },
+       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+         return held(shell.project->shell.transform_window) && shown_window("Umformen");
+       },
        select_wall},
       {"Bauteiltypen",
        {{}, {}, "Bauteiltypen"},
-       [&](EditorState& s) {
+       [&](EditorState& s, ortval::studio_fenster::Shell&) {
          return held(s.project_view.type_draft) && shown_window("Bauteiltypen###bauteiltypen");
        }},
       {"Mengen und Kosten",
        {{}, {}, "Mengen und Kosten"},
-       [&](EditorState&) {
-         return held(project_windows().cost_view) && shown_window("Mengen und Kosten###kosten");
+       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+         return held(shell.project->shell.cost_view) && shown_window("Mengen und Kosten###kosten");
        }},
       {"Laserscans",
        {{}, {}, "Laserscans"},
-       [](EditorState&) { return held_windows().scan && shown_window("Laserscans"); }},
+       [](EditorState&, ortval::studio_fenster::Shell& shell) {
+         return shell.project->held.scan && shown_window("Laserscans");
+       }},
   };
   Home home;
   for (const Case& c : cases) {
@@ -516,9 +528,10 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
         frames(3),
         act(c.prepare),
         frames(2),
-        act([&](EditorState& s) { before = c.opened(s); }),
+        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { before = c.opened(s, shell); }),
         press_control("##werkzeugzeile", c.path),
-        until([&](EditorState& s) { return after = c.opened(s); }),
+        until(
+            [&](EditorState& s, ortval::studio_fenster::Shell& shell) { return after = c.opened(s, shell); }),
     };
     run.close_without_asking = true;
     EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.label;
@@ -540,8 +553,8 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
   GermanKeyboard german;
   ASSERT_TRUE(german.set) << "setxkbmap de";
   const std::string join_window = "Trimmen und verbinden##fenster";
-  const auto join_open = [&](EditorState&) {
-    const auto& slot = ortval::studio::project_windows().wall_join;
+  const auto join_open = [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+    const auto& slot = shell.project->shell.wall_join;
     return slot && *slot && shown_window(join_window);
   };
   std::size_t items = 0, items_after_undo = 0, items_after_redo = 0;
@@ -564,9 +577,11 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
       act([&](EditorState& s) { items_after_redo = s.document.items.size(); }),
       key(XK_y),
       frames(6),
-      act([&](EditorState& s) { join_after_y = join_open(s); }),
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { join_after_y = join_open(s, shell); }),
       key(XK_z),
-      until([&](EditorState& s) { return join_after_z = join_open(s); }),
+      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        return join_after_z = join_open(s, shell);
+      }),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -587,7 +602,9 @@ TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
       key(XK_p),
       until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
       frames(2),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "plan_book")); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ASSERT_TRUE(shell.parts().open_window(s, "plan_book"));
+      }),
       until([](EditorState&) { return shown_window("Planbuch##fenster") != nullptr; }),
       frames(3),
       key(XK_Escape),
@@ -650,7 +667,7 @@ ImRect found_control() {
 // A window of the program and how a user opens it.
 struct WindowCase {
   std::string name;
-  std::function<void(EditorState&)> open;
+  std::function<void(EditorState&, ortval::studio_fenster::Shell&)> open;
 };
 
 // Every window of the model menu, of the hooked windows the command search and the header open, of the
@@ -660,8 +677,8 @@ std::vector<WindowCase> every_window() {
   for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
     // The stair variants' window holds a new stair as its draft; the command search comes below.
     if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
-    cases.push_back({label, [label](EditorState& s) {
-                       ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), label);
+    cases.push_back({label, [label](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                       ortval::studio::run_model_menu_entry(s, shell.parts(), label);
                      }});
   }
   for (const char* hooked : {"consequences",     "references",     "plan_book",
@@ -672,23 +689,25 @@ std::vector<WindowCase> every_window() {
                              "office_templates", "scan",           "series",
                              "bodies",           "offset",         "property_sources",
                              "opening_series",   "opening_shift"})
-    cases.push_back(
-        {hooked, [hooked](EditorState& s) { ortval::studio::shell_parts().open_window(s, hooked); }});
+    cases.push_back({hooked, [hooked](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                       shell.parts().open_window(s, hooked);
+                     }});
   const auto command = [](ortval::einstieg::Command c) {
-    return [c](EditorState& s) {
-      ortval::studio::handle_editor_shortcut(s, ortval::studio::shell_parts(), {c});
+    return [c](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      ortval::studio::handle_editor_shortcut(s, shell.parts(), {c});
     };
   };
   cases.push_back({"Befehl suchen", command(ortval::einstieg::Command::command_search)});
   cases.push_back({"KI und Konto", command(ortval::einstieg::Command::account)});
-  cases.push_back({"Arbeitsbereich Projekt", [](EditorState& s) {
-                     ortval::studio::choose_workspace(s, ortval::studio::shell_parts(), "projekt");
+  cases.push_back({"Arbeitsbereich Projekt", [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                     ortval::studio::choose_workspace(s, shell.parts(), "projekt");
                    }});
   cases.push_back({"Datei · Projektstruktur", command(ortval::einstieg::Command::structure)});
   cases.push_back({"Datei · Öffnen", command(ortval::einstieg::Command::open_file)});
-  cases.push_back(
-      {"Geschosse anordnen", [](EditorState& s) { s.project_view.dialogs.storey_arrangement_open = true; }});
-  cases.push_back({"Oberstes Geschoss entfernen", [](EditorState& s) {
+  cases.push_back({"Geschosse anordnen", [](EditorState& s, ortval::studio_fenster::Shell&) {
+                     s.project_view.dialogs.storey_arrangement_open = true;
+                   }});
+  cases.push_back({"Oberstes Geschoss entfernen", [](EditorState& s, ortval::studio_fenster::Shell&) {
                      ortval::ebenen::open_storey_removal(s, ortval::app::WindowCalls{});
                    }});
   return cases;
@@ -783,17 +802,21 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   }
   const std::string sketch = "Profile zeichnen###profildialog";
   cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
-                    [](EditorState& s) { ortval::studio::shell_parts().open_window(s, "profile_sketch"); }},
+                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                      shell.parts().open_window(s, "profile_sketch");
+                    }},
                    {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
                    {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)},
                    true});
   const auto hooked = [](const char* name) {
-    return [name](EditorState& s) { ortval::studio::shell_parts().open_window(s, name); };
+    return
+        [name](EditorState& s, ortval::studio_fenster::Shell& shell) { shell.parts().open_window(s, name); };
   };
   // The stair variants hold a new stair as their draft from the start: closed by their record.
-  cases.push_back({{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&) {
-                     ortval::studio_fenster::held_windows().bodies.reset();
-                   })}});
+  cases.push_back(
+      {{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+         shell.project->held.bodies.reset();
+       })}});
   // What the first steps in a window bring: a network, the transform's own window, a scan.
   cases.push_back({{"Leitungsnetze · Beispiel", hooked("networks")},
                    {press_control("Leitungsnetze##fenster", "Beispiel"), frames(6)},
@@ -808,20 +831,22 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // "Eingeben" in the climate group shows its "Wert setzen" rows in the details column.
   const std::string analysis = "Gebäudeanalyse##fenster";
   cases.push_back({{"Gebäudeanalyse · Klima · Eingeben",
-                    [](EditorState& s) {
-                      ortval::studio::run_model_menu_entry(
-                          s, ortval::studio::shell_parts(), "Gebäudeanalyse");
+                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                      ortval::studio::run_model_menu_entry(s, shell.parts(), "Gebäudeanalyse");
                     }},
                    {press_control(analysis, "Hülle und Nutzung"),
                     frames(4),
                     press_control(analysis, ControlPath{{""}, {2}, "Eingeben"}),
                     frames(6)},
-                   {act([](EditorState&) { ortval::studio_fenster::held_windows().analysis.reset(); })},
+                   {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                     shell.project->held.analysis.reset();
+                   })},
                    true});
   // The examples a window offers as its first step: analysis data, a terrain, survey points.
   const auto reset = [](auto member) {
-    return std::vector<Step>{
-        act([member](EditorState&) { (ortval::studio_fenster::held_windows().*member).reset(); })};
+    return std::vector<Step>{act([member](EditorState&, ortval::studio_fenster::Shell& shell) {
+      (shell.project->held.*member).reset();
+    })};
   };
   using ortval::studio_fenster::HeldWindows;
   cases.push_back({{"Gebäudeanalyse · Beispieldaten einsetzen", hooked("analysis")},
@@ -839,20 +864,21 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
        true});
   // The camera's and the photo series' examples run as jobs: the rows wait for their results.
   const std::string camera = "Kameraprofil##kalibrierung", series = "Bilder auf der Baustelle";
-  cases.push_back(
-      {{"Kameraprofil · Beispiel laden", hooked("calibration")},
-       {press_control(camera, "Beispiel laden"),
-        until([](EditorState&) {
-          const auto& d = ortval::studio_fenster::held_windows().survey.calibration;
-          return d && !d->task && !d->photos.empty();
-        }),
-        frames(6)},
-       {act([](EditorState&) { ortval::studio_fenster::held_windows().survey.calibration.reset(); })},
-       true});
+  cases.push_back({{"Kameraprofil · Beispiel laden", hooked("calibration")},
+                   {press_control(camera, "Beispiel laden"),
+                    until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                      const auto& d = shell.project->held.survey.calibration;
+                      return d && !d->task && !d->photos.empty();
+                    }),
+                    frames(6)},
+                   {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                     shell.project->held.survey.calibration.reset();
+                   })},
+                   true});
   cases.push_back({{"Bilder auf der Baustelle · Bildbeispiel laden", hooked("series")},
                    {press_control(series, "Bildbeispiel laden"),
-                    until([](EditorState&) {
-                      const auto& w = ortval::studio_fenster::held_windows().series;
+                    until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                      const auto& w = shell.project->held.series;
                       return w && w->open_series && !w->work;
                     }),
                     frames(6)},
@@ -873,9 +899,8 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // The same in "Am Bauteil ändern" on a door: the first Escape leaves the order mode and its text, the
   // second closes.
   cases.push_back({{"opening_edit · Beispieltext",
-                    [](EditorState& s) {
-                      ortval::studio::run_model_menu_entry(
-                          s, ortval::studio::shell_parts(), "Am Bauteil ändern");
+                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                      ortval::studio::run_model_menu_entry(s, shell.parts(), "Am Bauteil ändern");
                     }},
                    {press_control("Am Bauteil ändern", "Auftrag eingeben"),
                     frames(4),
@@ -899,14 +924,15 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // Chosen in the command search, measured in the first frames it is drawn.
   cases.push_back(
       {{"Körper verschneiden · Befehl suchen",
-        [](EditorState& s) {
+        [](EditorState& s, ortval::studio_fenster::Shell& shell) {
           ortval::studio::handle_editor_shortcut(
-              s, ortval::studio::shell_parts(), {ortval::einstieg::Command::command_search});
+              s, shell.parts(), {ortval::einstieg::Command::command_search});
         }},
        {frames(2),
         type("verschneiden"),
-        until(
-            [](EditorState&) { return ortval::studio::shell_state().command_search.text == "verschneiden"; }),
+        until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+          return shell.window->shell.command_search.text == "verschneiden";
+        }),
         key(XK_Return),
         until([](EditorState&) { return shown_window("Körper verschneiden###Verschneiden") != nullptr; }),
         frames(1)},
@@ -914,14 +940,13 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
        true});
   // The derivation of the scanned room, and the check of an adopted as-built in "Laserscans".
   cases.push_back({{"Bestand aus Laserscan",
-                    [](EditorState&) {
+                    [](EditorState&, ortval::studio_fenster::Shell& shell) {
                       const auto& scanned = ortval::laserscan::raumprobe::scanned_room();
-                      ortval::studio_fenster::held_windows().asbuilt =
-                          ortval::laserscan::modell::start_derivation_job(
-                              {scanned.finding, {}, scanned.scan.source, scanned.link}, nullptr);
+                      shell.project->held.asbuilt = ortval::laserscan::modell::start_derivation_job(
+                          {scanned.finding, {}, scanned.scan.source, scanned.link}, nullptr);
                     }},
-                   {until([](EditorState&) {
-                      const auto& w = ortval::studio_fenster::held_windows().asbuilt;
+                   {until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                      const auto& w = shell.project->held.asbuilt;
                       return w && w->derivation;
                     }),
                     frames(4)},
@@ -931,24 +956,24 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(4)},
                    true});
   cases.push_back({{"Laserscans · Scanvergleich",
-                    [](EditorState& s) {
+                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
                       s.document.model.stock = {std::make_shared<const ortval::laserscan::modell::Receipt>()};
-                      ortval::studio::shell_parts().open_window(s, "scan");
-                      ortval::studio_fenster::held_windows().scan->comparison =
+                      shell.parts().open_window(s, "scan");
+                      shell.project->held.scan->comparison =
                           ortval::laserscan::open_scan_comparison_view(s, 0, nullptr);
                     }},
                    {control_drawn("Laserscans", "Erneut prüfen")},
-                   {act([](EditorState& s) {
-                     ortval::studio_fenster::held_windows().scan.reset();
+                   {act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                     shell.project->held.scan.reset();
                      s.document.model.stock.clear();
                    })},
                    true});
   // The question about unsaved work before a new sheet; Escape keeps working.
   cases.push_back({{"Ungespeicherte Änderungen",
-                    [](EditorState& s) {
+                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
                       s.document.changed_mark = true;
                       ortval::studio::request_project_open(
-                          s, ortval::studio::shell_parts(), {ortval::app::OpenSource::Kind::blank});
+                          s, shell.parts(), {ortval::app::OpenSource::Kind::blank});
                     }},
                    {},
                    {}});
@@ -1054,7 +1079,9 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   Script over_site;
   over_site.steps = {
       frames(3),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "earthworks")); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ASSERT_TRUE(shell.parts().open_window(s, "earthworks"));
+      }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
       frames(3),
       act([&](EditorState& s) {
@@ -1117,17 +1144,21 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
   Script bcf;
   bcf.steps = {
       frames(3),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "references")); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ASSERT_TRUE(shell.parts().open_window(s, "references"));
+      }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
-      act([](EditorState&) { ortval::studio_fenster::held_windows().references->step = 4; }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.references->step = 4;
+      }),
       frames(3),
       control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
       act([&](EditorState&) { before = found_control(); }),
       press_control(coordination, "##beschreibung"),
       frames(2),
       type("Fenster"),
-      until([](EditorState&) {
-        return !ortval::studio_fenster::held_windows().references->description_input.empty();
+      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        return !shell.project->held.references->description_input.empty();
       }),
       frames(2),
       control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
@@ -1144,7 +1175,9 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
 // of the result comes to lie, so that a click meant for it lands on nothing else.
 TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
   const std::string series = "Bilder auf der Baustelle";
-  const auto held = [](EditorState&) { return ortval::studio_fenster::held_windows().series.get(); };
+  const auto held = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+    return shell.project->held.series.get();
+  };
   for (const bool with_result : {false, true}) {
     Home home;
     bool asked = false;
@@ -1153,7 +1186,9 @@ TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
     run.steps = {
         act([](EditorState&) { plattform::fenster::request_inner_size(1280, 800); }),
         frames(3),
-        act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "series")); }),
+        act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          ASSERT_TRUE(shell.parts().open_window(s, "series"));
+        }),
         until([&](EditorState&) { return shown_window(series) != nullptr; }),
         press_control(series, "Bildbeispiel laden"),
         control_drawn(series, "Stoppen"),
@@ -1161,7 +1196,9 @@ TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
     };
     if (with_result)
       run.steps.insert(run.steps.end(),
-                       {until([&](EditorState& s) { return held(s)->open_series && !held(s)->work; }),
+                       {until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                          return held(s, shell)->open_series && !held(s, shell)->work;
+                        }),
                         control_drawn(series, "Bericht …"),
                         act([&](EditorState&) { report = found_control(); })});
     run.steps.insert(run.steps.end(),
@@ -1195,7 +1232,9 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
     Script run;
     run.steps = {
         frames(3),
-        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, c.hooked)); }),
+        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          ASSERT_TRUE(shell.parts().open_window(s, c.hooked));
+        }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(3),
         control_drawn(c.window, c.button),
@@ -1234,15 +1273,16 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
 // a key typed in the window) it leaves "Bauteiltypen" and "Referenzmodelle" drawn over it and their keys.
 TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
   struct Case {
-    std::function<void(EditorState&)> open;
+    std::function<void(EditorState&, ortval::studio_fenster::Shell&)> open;
     std::string window;
   };
-  const Case cases[] = {{[](EditorState& s) {
-                           ortval::studio::run_model_menu_entry(
-                               s, ortval::studio::shell_parts(), "Bauteiltypen");
+  const Case cases[] = {{[](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                           ortval::studio::run_model_menu_entry(s, shell.parts(), "Bauteiltypen");
                          },
                          "Bauteiltypen###bauteiltypen"},
-                        {[](EditorState& s) { ortval::studio::shell_parts().open_window(s, "references"); },
+                        {[](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                           shell.parts().open_window(s, "references");
+                         },
                          "Referenzmodelle##fenster"}};
   // The place of a window in the order the toolkit draws them, back to front.
   const auto drawn_at = [](const std::string& name) {
@@ -1292,14 +1332,14 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script types;
   types.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Bauteiltypen");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Bauteiltypen");
       }),
       until(
           [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
       frames(6),
-      act([&](EditorState& s) {
-        menu_label = ortval::studio::model_menu_label(s, ortval::studio::shell_parts());
+      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        menu_label = ortval::studio::model_menu_label(s, shell.parts());
       }),
       control_drawn("Bauteiltypen###bauteiltypen", "Neuer Typ"),
       act([&](EditorState&) {
@@ -1318,11 +1358,13 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script cost;
   cost.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Mengen und Kosten");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Mengen und Kosten");
       }),
       until([&](EditorState&) { return shown_window(costs) != nullptr; }),
-      act([](EditorState&) { (*project_windows().cost_view)->row = 0; }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        (*shell.project->shell.cost_view)->row = 0;
+      }),
       frames(3),
       press_control(costs, "Preis ansetzen"),
       frames(4),
@@ -1346,8 +1388,8 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script rooms;
   rooms.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Raumbuch");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Raumbuch");
       }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),
       act([](EditorState& s) {
@@ -1375,16 +1417,16 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
     std::string window;
     Step first_step;
   };
-  const Case cases[] = {// The sample house has its network: the draft loses its points as by deleting them.
-                        {"networks", "Leitungsnetze##fenster", act([](EditorState&) {
-                           auto& draft = ortval::studio_fenster::held_windows().networks->editor.network;
-                           draft.points.clear();
-                           draft.links.clear();
-                         })},
-                        {"opening_shift", "Öffnungen versetzen", act([](EditorState&) {
-                           ortval::studio_fenster::held_windows().opening_move->rows = {{"125", "125", true},
-                                                                                        {"57", "175", true}};
-                         })}};
+  const Case cases[] = {
+      // The sample house has its network: the draft loses its points as by deleting them.
+      {"networks", "Leitungsnetze##fenster", act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+         auto& draft = shell.project->held.networks->editor.network;
+         draft.points.clear();
+         draft.links.clear();
+       })},
+      {"opening_shift", "Öffnungen versetzen", act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+         shell.project->held.opening_move->rows = {{"125", "125", true}, {"57", "175", true}};
+       })}};
   for (const Case& c : cases) {
     Home home;
     bool kept = false, asked = false, gone = false;
@@ -1395,7 +1437,9 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
           for (const auto& i : s.document.items)
             if (i.kind == ortval::gebaeude::Kind::door) return ortval::auswahl::select_plan_element(s, i.id);
         }),
-        act([&](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, c.hooked)); }),
+        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          ASSERT_TRUE(shell.parts().open_window(s, c.hooked));
+        }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(3),
         c.first_step,
@@ -1440,8 +1484,8 @@ TEST(EditorShell, AHoveredSelectedButtonStaysReadable) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Trimmen und verbinden   Z");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Trimmen und verbinden   Z");
       }),
       until([&](EditorState&) { return shown_window(join) != nullptr; }),
       frames(3),
@@ -1469,8 +1513,8 @@ TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Bürovorlagen");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Bürovorlagen");
       }),
       until([&](EditorState&) { return shown_window(office) != nullptr; }),
       frames(4),
@@ -1724,7 +1768,9 @@ TEST(EditorShell, SwitchingStoreysOpensTheSectionViewAgainForTheNewStorey) {
   Script run;
   run.steps = {
       frames(4),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "section")); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ASSERT_TRUE(shell.parts().open_window(s, "section"));
+      }),
       until([](EditorState& s) { return s.view.views.section_view; }),
       frames(2),
       act([&](EditorState& s) {
@@ -1768,23 +1814,27 @@ TEST(EditorShell, TextsFitTheirBoxes) {
         const ImGuiWindow* bar = shown_window("##ansichtswahl");
         bar_bottom = bar->Pos.y + bar->Size.y;
       }),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Baustelle");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Baustelle");
       }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
       frames(4),
       act([&](EditorState&) { site_over = overflowing_windows(site); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(site); }),
-      act([](EditorState& s) { ASSERT_TRUE(ortval::studio::shell_parts().open_window(s, "references")); }),
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ASSERT_TRUE(shell.parts().open_window(s, "references"));
+      }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
-      act([](EditorState&) { ortval::studio_fenster::held_windows().references->side = 1; }),
+      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        shell.project->held.references->side = 1;
+      }),
       frames(4),
       act([&](EditorState&) { coordination_over = overflowing_windows(coordination); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(coordination); }),
-      act([](EditorState& s) {
-        ortval::studio::run_model_menu_entry(s, ortval::studio::shell_parts(), "Raumbuch");
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        ortval::studio::run_model_menu_entry(s, shell.parts(), "Raumbuch");
       }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),
       frames(3),

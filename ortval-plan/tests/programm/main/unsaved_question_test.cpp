@@ -300,11 +300,11 @@ TEST(KeptWork, IsOfferedWhenItsFileIsOpenedDirectlyAndLeavesNoLockOnceDiscarded)
         s.session.start_dialog.open = false;
       }),
       // As the page's "Arbeitsstand wiederherstellen" does.
-      act([](EditorState& s) {
+      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
         if (s.session.latest_local_save)
           ortval::studio::request_project_open(
               s,
-              ortval::studio::shell_parts(),
+              shell.parts(),
               {ortval::app::OpenSource::Kind::work_state_file, *s.session.latest_local_save});
       }),
       until([&](EditorState& s) { return restored = s.document.restored_work_state; }),

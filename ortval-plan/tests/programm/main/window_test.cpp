@@ -12,6 +12,7 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/feld/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -30,17 +31,18 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   std::size_t items = 0;
   std::optional<std::uint32_t> inspected;
   bool in_3d = true;
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    if (frame == 5) {
-      shot = plattform::fenster::capture_framebuffer();
-      title = s.document.project_title;
-      items = s.document.items.size();
-      inspected = s.project_view.inspected.id;
-      in_3d = s.view.three_d_mode;
-      plattform::fenster::request_close();
-    }
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+        if (frame == 5) {
+          shot = plattform::fenster::capture_framebuffer();
+          title = s.document.project_title;
+          items = s.document.items.size();
+          inspected = s.project_view.inspected.id;
+          in_3d = s.view.three_d_mode;
+          plattform::fenster::request_close();
+        }
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(title, "Wohnhaus mit Anbau");
   EXPECT_EQ(items, 45u);
@@ -68,20 +70,21 @@ TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
   std::vector<std::pair<bool, bool>> seen;  // (editor state open, window drawn) at frames 3, 6 and 9
   float width = 0;
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    const auto drawn = [] {
-      const ImGuiWindow* w = ImGui::FindWindowByName("Startfenster##einstieg");
-      return w && w->WasActive;
-    };
-    if (frame == 3 || frame == 6 || frame == 9) seen.emplace_back(s.session.start_dialog.open, drawn());
-    if (frame == 3) width = ImGui::FindWindowByName("Startfenster##einstieg")->Size.x;
-    if (frame == 3) s.session.start_dialog.open = false;
-    if (frame == 6)
-      ortval::studio::handle_editor_shortcut(
-          s, ortval::studio::shell_parts(), {ortval::studio::Command::start_window, 0, 0, 0});
-    if (frame == 9) plattform::fenster::request_close();
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+        const auto drawn = [] {
+          const ImGuiWindow* w = ImGui::FindWindowByName("Startfenster##einstieg");
+          return w && w->WasActive;
+        };
+        if (frame == 3 || frame == 6 || frame == 9) seen.emplace_back(s.session.start_dialog.open, drawn());
+        if (frame == 3) width = ImGui::FindWindowByName("Startfenster##einstieg")->Size.x;
+        if (frame == 3) s.session.start_dialog.open = false;
+        if (frame == 6)
+          ortval::studio::handle_editor_shortcut(
+              s, shell.parts(), {ortval::studio::Command::start_window, 0, 0, 0});
+        if (frame == 9) plattform::fenster::request_close();
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}, {true, true}}));
   EXPECT_EQ(width, 568);  // the screen width less 60, at most 568 points
@@ -105,36 +108,37 @@ TEST(Window, DrawsAWallByPointerEvents) {
   ScreenPt a, b;
   std::size_t items_before = 0, items_after = 0;
   std::optional<ortval::app::Item> drawn;
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    const ortval::app::Rect& field = s.view.last_field_rect.rect;
-    switch (frame) {
-      case 3:
-        ortval::studio::switch_editor_tool(s, 0);  // the wall
-        items_before = s.document.items.size();
-        a = {field.min_x + 80, field.max_y - 60};
-        b = {field.min_x + 380, field.max_y - 60};
-        before = plattform::fenster::capture_framebuffer();
-        plattform::fenster::move_pointer(a.x, a.y);
-        break;
-      case 5:
-        plattform::fenster::press_primary();
-        break;
-      case 8:
-        plattform::fenster::move_pointer(b.x, b.y);
-        break;
-      case 10:
-        moving = plattform::fenster::capture_framebuffer();  // the preview, before the second click
-        plattform::fenster::press_primary();
-        break;
-      case 14:
-        after = plattform::fenster::capture_framebuffer();
-        items_after = s.document.items.size();
-        if (!s.document.items.empty()) drawn = s.document.items.back();
-        plattform::fenster::request_close();
-        break;
-    }
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+        const ortval::app::Rect& field = s.view.last_field_rect.rect;
+        switch (frame) {
+          case 3:
+            ortval::studio::switch_editor_tool(s, 0);  // the wall
+            items_before = s.document.items.size();
+            a = {field.min_x + 80, field.max_y - 60};
+            b = {field.min_x + 380, field.max_y - 60};
+            before = plattform::fenster::capture_framebuffer();
+            plattform::fenster::move_pointer(a.x, a.y);
+            break;
+          case 5:
+            plattform::fenster::press_primary();
+            break;
+          case 8:
+            plattform::fenster::move_pointer(b.x, b.y);
+            break;
+          case 10:
+            moving = plattform::fenster::capture_framebuffer();  // the preview, before the second click
+            plattform::fenster::press_primary();
+            break;
+          case 14:
+            after = plattform::fenster::capture_framebuffer();
+            items_after = s.document.items.size();
+            if (!s.document.items.empty()) drawn = s.document.items.back();
+            plattform::fenster::request_close();
+            break;
+        }
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   ASSERT_EQ(items_after, items_before + 1);
   ASSERT_TRUE(drawn && before && moving && after);
@@ -176,68 +180,69 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
   enum class Step { sweep, pressed, entry, chosen, done } step = Step::sweep;
   float sweep_x = 0;
   int wait = 0;
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
-    if (frame < 3 || !bar) {
-      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-      return;
-    }
-    if (!before) before = plattform::fenster::capture_framebuffer();
-    switch (step) {
-      case Step::sweep:
-        if (g.HoveredIdPreviousFrame == bar->GetID("Modell##modellmenue") && g.HoveredIdPreviousFrame) {
-          plattform::fenster::press_primary();
-          step = Step::pressed;
-        } else if ((sweep_x += 6) < bar->Size.x) {
-          plattform::fenster::move_pointer(bar->Pos.x + sweep_x, bar->Pos.y + bar->Size.y / 2);
-        } else {
-          plattform::fenster::request_close();
-          step = Step::done;
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+        if (frame < 3 || !bar) {
+          plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+          return;
         }
-        break;
-      case Step::pressed:
-        if (++wait < 3) break;
-        menu_open = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window;
-        if (!menu_open) {
-          plattform::fenster::request_close();
-          step = Step::done;
-          break;
+        if (!before) before = plattform::fenster::capture_framebuffer();
+        switch (step) {
+          case Step::sweep:
+            if (g.HoveredIdPreviousFrame == bar->GetID("Modell##modellmenue") && g.HoveredIdPreviousFrame) {
+              plattform::fenster::press_primary();
+              step = Step::pressed;
+            } else if ((sweep_x += 6) < bar->Size.x) {
+              plattform::fenster::move_pointer(bar->Pos.x + sweep_x, bar->Pos.y + bar->Size.y / 2);
+            } else {
+              plattform::fenster::request_close();
+              step = Step::done;
+            }
+            break;
+          case Step::pressed:
+            if (++wait < 3) break;
+            menu_open = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window;
+            if (!menu_open) {
+              plattform::fenster::request_close();
+              step = Step::done;
+              break;
+            }
+            {
+              // The second entry, below "Bauteiltypen".
+              const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+              const ImGuiStyle& style = ImGui::GetStyle();
+              const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
+              plattform::fenster::move_pointer(
+                  menu->Pos.x + style.WindowPadding.x + 60,
+                  menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
+            }
+            step = Step::entry;
+            wait = 0;
+            break;
+          case Step::entry:
+            if (++wait < 2) break;
+            plattform::fenster::press_primary();
+            step = Step::chosen;
+            wait = 0;
+            break;
+          case Step::chosen:
+            if (++wait < 4) break;
+            after = plattform::fenster::capture_framebuffer();
+            room_book = s.project_view.dialogs.room_data.has_value();
+            if (const ImGuiWindow* w = ImGui::FindWindowByName("Raumbuch###raumbuch")) {
+              window_min = w->Pos;
+              window_max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
+            }
+            plattform::fenster::request_close();
+            step = Step::done;
+            break;
+          case Step::done:
+            break;
         }
-        {
-          // The second entry, below "Bauteiltypen".
-          const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
-          const ImGuiStyle& style = ImGui::GetStyle();
-          const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
-          plattform::fenster::move_pointer(
-              menu->Pos.x + style.WindowPadding.x + 60,
-              menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
-        }
-        step = Step::entry;
-        wait = 0;
-        break;
-      case Step::entry:
-        if (++wait < 2) break;
-        plattform::fenster::press_primary();
-        step = Step::chosen;
-        wait = 0;
-        break;
-      case Step::chosen:
-        if (++wait < 4) break;
-        after = plattform::fenster::capture_framebuffer();
-        room_book = s.project_view.dialogs.room_data.has_value();
-        if (const ImGuiWindow* w = ImGui::FindWindowByName("Raumbuch###raumbuch")) {
-          window_min = w->Pos;
-          window_max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
-        }
-        plattform::fenster::request_close();
-        step = Step::done;
-        break;
-      case Step::done:
-        break;
-    }
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_TRUE(menu_open);
   ASSERT_TRUE(room_book);
@@ -269,38 +274,39 @@ TEST(Window, TrimAndJoinWindowAdoptsAndClosesByItsButtons) {
   std::size_t stage = 0, steps_before = 0;
   int wait = 0;
   std::vector<std::string> seen;  // what each press left
-  const auto tool_open = [](ortval::app::EditorState&) {
-    const ortval::studio::ProjectWindows& w = ortval::studio::project_windows();
+  const auto tool_open = [](const ortval::studio_fenster::Shell& shell) {
+    const ortval::studio::ProjectWindows& w = shell.project->shell;
     return ortval::verbinden::wall_join_tool(w.wall_join) != nullptr;
   };
-  const auto outcome = [&](ortval::app::EditorState& s) {
-    return std::string(tool_open(s) ? "offen" : "zu") + " · " +
+  const auto outcome = [&](ortval::app::EditorState& s, const ortval::studio_fenster::Shell& shell) {
+    return std::string(tool_open(shell) ? "offen" : "zu") + " · " +
            std::to_string(s.document.history.undo.size() - steps_before) + " Schritte";
   };
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-    if (frame < 3) return;
-    if (++wait > 900 || stage == 9) return plattform::fenster::request_close();
-    ImGuiWindow* win = ImGui::FindWindowByName("Trimmen und verbinden##fenster");
-    const bool shown = win && win->Active && tool_open(s);
-    const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); };
-    // Each press waits some frames for the join preview of the opened pair, then for its effect.
-    const char* labels[] = {"Übernehmen", "Verwerfen", "Schließen"};
-    const std::size_t k = stage / 3;
-    switch (stage % 3) {
-      case 0:
-        if (k == 0) steps_before = s.document.history.undo.size();
-        ortval::studio::handle_editor_shortcut(s, ortval::studio::shell_parts(), {Command::join, 0, 0, 0});
-        ++stage, wait = 0;
-        break;
-      case 1:
-        if (shown && wait > 20) press(labels[k]), ++stage, wait = 0;
-        break;
-      case 2:
-        if (wait > 10) seen.push_back(outcome(s)), ++stage;
-        break;
-    }
-  });
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+        if (frame < 3) return;
+        if (++wait > 900 || stage == 9) return plattform::fenster::request_close();
+        ImGuiWindow* win = ImGui::FindWindowByName("Trimmen und verbinden##fenster");
+        const bool shown = win && win->Active && tool_open(shell);
+        const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); };
+        // Each press waits some frames for the join preview of the opened pair, then for its effect.
+        const char* labels[] = {"Übernehmen", "Verwerfen", "Schließen"};
+        const std::size_t k = stage / 3;
+        switch (stage % 3) {
+          case 0:
+            if (k == 0) steps_before = s.document.history.undo.size();
+            ortval::studio::handle_editor_shortcut(s, shell.parts(), {Command::join, 0, 0, 0});
+            ++stage, wait = 0;
+            break;
+          case 1:
+            if (shown && wait > 20) press(labels[k]), ++stage, wait = 0;
+            break;
+          case 2:
+            if (wait > 10) seen.push_back(outcome(s, shell)), ++stage;
+            break;
+        }
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(seen, (std::vector<std::string>{"zu · 1 Schritte", "zu · 1 Schritte", "zu · 1 Schritte"}))
       << "stage " << stage;

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/pane.hpp"
 #include "ortval-plan/src/fenster/bausatz/raumansicht/section_box.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -76,7 +77,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   std::uint64_t builds = 0, painted = 0, visible = 0;
   std::array<std::uint64_t, 13> record{};
   int current_since = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       renderer = plattform::gpu::read_adapter_info().name;
@@ -85,7 +86,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
       return;
     }
     if (frame > 600) return plattform::fenster::request_close();
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (!found) return;
     raumansicht::SceneWindow& pane = *found;
     if (!raumansicht::is_3d_view_current(pane)) return;
@@ -172,7 +173,7 @@ std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rec
 std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_path) {
   fensterprobe::set_process_arguments(std::move(args));
   std::optional<Shot> shot;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -180,7 +181,7 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
       return;
     }
     if (frame > 900) return plattform::fenster::request_close();
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (!found) return;
     raumansicht::SceneWindow& pane = *found;
     if (frame < 3 || !raumansicht::is_3d_view_current(pane) || shot) return;
@@ -220,7 +221,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
   std::uint64_t previews_before = 0, previews_after = 0;
   std::size_t timed = 0;
   int turning_from = -1, rested_at = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -228,7 +229,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
       return;
     }
     if (frame > 1500) return plattform::fenster::request_close();
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (!found) return;
     raumansicht::SceneWindow& pane = *found;
     if (turning_from < 0) {
@@ -309,7 +310,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
   std::vector<std::uint32_t> expected;  // window, wall, 0 for the ground
   std::vector<std::optional<std::uint32_t>> cpu_rays, selected;
   int pressed_at = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Select);
@@ -318,7 +319,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
     }
     if (frame > 1500 || (!expected.empty() && selected.size() == expected.size()))
       return plattform::fenster::request_close();
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (!found) return;
     raumansicht::SceneWindow& pane = *found;
     const app::Rect r = s.view.last_field_rect.rect;
@@ -369,7 +370,8 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
 
 // The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
 // 3D mode on the first frame; the window closes after 900 frames or once `done`.
-raumansicht::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
+raumansicht::SceneWindow* current_pane(app::EditorState& s, studio_fenster::Shell& shell, int frame,
+                                       bool done) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
     studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -380,7 +382,7 @@ raumansicht::SceneWindow* current_pane(app::EditorState& s, int frame, bool done
     plattform::fenster::request_close();
     return nullptr;
   }
-  raumansicht::SceneWindow* found = studio::find_scene_window();
+  raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
   if (!found) return nullptr;
   raumansicht::SceneWindow& pane = *found;
   return raumansicht::is_3d_view_current(pane) ? &pane : nullptr;
@@ -391,8 +393,8 @@ raumansicht::SceneWindow* current_pane(app::EditorState& s, int frame, bool done
 TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raumansicht::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+    raumansicht::SceneWindow* current = current_pane(s, shell, frame, shots.size() == 3);
     if (!current) return;
     raumansicht::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
@@ -430,8 +432,8 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   std::uint32_t wall = 0;
   std::optional<raumansicht::PartTreatment> hidden;
   bool shown_again = false, reset = false;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raumansicht::SceneWindow* current = current_pane(s, frame, stage == 9);
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+    raumansicht::SceneWindow* current = current_pane(s, shell, frame, stage == 9);
     if (!current) return;
     if (++waited > 300) return plattform::fenster::request_close();
     raumansicht::SceneWindow& pane = *current;
@@ -486,8 +488,8 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;  // untreated, seen through, hidden
   std::uint32_t wall = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    raumansicht::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+    raumansicht::SceneWindow* current = current_pane(s, shell, frame, shots.size() == 3);
     if (!current) return;
     raumansicht::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.view.last_field_rect.rect});
@@ -541,7 +543,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   std::uint64_t revision = 0;
   bool moved = false, in_place = false, undone_in_place = false;
   int phase = 0, moved_at = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -549,7 +551,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       return;
     }
     if (frame > 1200) return plattform::fenster::request_close();
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (!found) return;
     raumansicht::SceneWindow& pane = *found;
     if (phase == 0) {
@@ -621,12 +623,12 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
   bool started = false, taken = false;
   std::uint64_t revision = 0;
   int phase = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {
       app::restore_project_view(s, shell.calls, app::SavedProjectView{});
-      const raumansicht::SceneWindow* pane = studio::find_scene_window();
+      const raumansicht::SceneWindow* pane = shell.window->shell.scene_window.value().get();
       started = pane && pane->full_build && !s.view.three_d_mode;
       if (!started) return plattform::fenster::request_close();
       revision = pane->revision;
@@ -639,7 +641,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
       phase = 2;
       return;
     }
-    raumansicht::SceneWindow* found = studio::find_scene_window();
+    raumansicht::SceneWindow* found = shell.window->shell.scene_window.value().get();
     if (phase != 2 || !found) return;
     raumansicht::SceneWindow& pane = *found;
     if (!raumansicht::is_3d_view_current(pane)) return;

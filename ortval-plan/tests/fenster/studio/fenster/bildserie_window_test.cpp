@@ -32,8 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kWindow = "Bilder auf der Baustelle";
 
 // The window's record in the shell, none once it closed.
-const bildserie::SeriesWindow* series_of(const app::EditorState&) {
-  return studio_fenster::held_windows().series.get();
+const bildserie::SeriesWindow* series_of(const studio_fenster::Shell& shell) {
+  return shell.project->held.series.get();
 }
 
 // The identity of `label` in the series window or a window inside it that the pointer hovers.
@@ -71,8 +71,7 @@ class SeriesApp : public plattform::fenster::App {
       look::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(
-        *state_, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(*state_, shell_.parts(), studio_fenster::ShellWindowCalls(shell_));
     ++frame_;
     if (out_.timed_out.load()) return fail("no end in time");
     step();
@@ -82,7 +81,7 @@ class SeriesApp : public plattform::fenster::App {
   enum class Stage { open, find, pressed, running, stopping, escape, done };
 
   void step() {
-    const bildserie::SeriesWindow* w = series_of(*state_);
+    const bildserie::SeriesWindow* w = series_of(shell_);
     switch (stage_) {
       case Stage::open:
         if (frame_ < 3) return;

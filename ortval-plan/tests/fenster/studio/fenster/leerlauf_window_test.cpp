@@ -48,8 +48,7 @@ class EditorWindow : public plattform::fenster::App {
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }
-    studio::run_editor_frame(
-        *state_, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(*state_, shell_.parts(), studio_fenster::ShellWindowCalls(shell_));
     after_frame(*state_, ++frame_);
   }
 
@@ -57,9 +56,10 @@ class EditorWindow : public plattform::fenster::App {
   virtual void prepare(app::EditorState& state) = 0;
   virtual void after_frame(app::EditorState& state, int frame) = 0;
 
- private:
   studio_fenster::Shell shell_;  // the editor's windows, ended with the window
   studio_fenster::ShellBinding bound_{shell_};
+
+ private:
   std::unique_ptr<app::EditorState> state_;
   int frame_ = 0;
 };
@@ -73,7 +73,7 @@ class EditorApp : public EditorWindow {
   void prepare(app::EditorState& s) override { prepare_(s); }
   void after_frame(app::EditorState& s, int frame) override {
     if (frame == 3) {
-      workspace_ = std::string(studio::active_workspace(s, studio::shell_parts()));
+      workspace_ = std::string(studio::active_workspace(s, shell_.parts()));
       // Over the plan field, away from the bars.
       watch_.start([](plattform::testing::Sender& x) { x.motion(700, 420); });
     }

@@ -105,8 +105,7 @@ class EditorApp : public plattform::fenster::App {
       look::apply_look(gui);
       state = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(
-        *state, studio::shell_parts(), studio_fenster::ShellWindowCalls(studio_fenster::bound_shell()));
+    studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell));
     ++frame_;
     if (frame_ > 900) return fail("no end after 900 frames");
     switch (stage) {
@@ -114,11 +113,11 @@ class EditorApp : public plattform::fenster::App {
         if (frame_ < 4) return;
         ImGuiWindow* status = ImGui::FindWindowByName("##statuszeile");
         if (!status || !status->WasActive) return fail("no status line");
-        probe_.start(status->GetID(
-                         (studio::model_menu_label(*state, studio::shell_parts()) + "##modellmenue").c_str()),
-                     ImVec2(status->Pos.x + 2, status->Pos.y + 13),
-                     ImVec2(5, 0),
-                     int(status->Size.x / 5));
+        probe_.start(
+            status->GetID((studio::model_menu_label(*state, shell.parts()) + "##modellmenue").c_str()),
+            ImVec2(status->Pos.x + 2, status->Pos.y + 13),
+            ImVec2(5, 0),
+            int(status->Size.x / 5));
         stage = Stage::find_menu;
         return;
       }

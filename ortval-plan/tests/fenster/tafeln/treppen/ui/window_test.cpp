@@ -15,6 +15,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
@@ -49,16 +50,17 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   std::optional<plattform::bild::Image> shot;
   ortval::app::Rect field;
   bool open = false;
-  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
-    if (frame == 2) ortval::treppen::open_stair_window(s);
-    if (frame == 6) {
-      open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
-      shot = plattform::fenster::capture_framebuffer();
-      field = s.view.last_field_rect.rect;
-      plattform::fenster::request_close();
-    }
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+        if (frame == 2) ortval::treppen::open_stair_window(s);
+        if (frame == 6) {
+          open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
+          shot = plattform::fenster::capture_framebuffer();
+          field = s.view.last_field_rect.rect;
+          plattform::fenster::request_close();
+        }
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_TRUE(open);
   ASSERT_TRUE(shot);
@@ -78,59 +80,57 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
   struct Case {
     const char* label;
     std::function<void(EditorState&)> prepare;
-    std::function<bool(EditorState&)> effect;
+    std::function<bool(EditorState&, const ortval::studio_fenster::HeldWindows&)> effect;
   };
   const auto stored_run = [](EditorState& s) { return s.document.model.house->stairs.front(); };
   const Case cases[] = {
       {"##toolcube3D-Modell",
        [](EditorState&) {},
-       [](EditorState& s) { return s.view.three_d_mode && !s.view.views.stair_design_view; }},
+       [](EditorState& s, auto&) { return s.view.three_d_mode && !s.view.views.stair_design_view; }},
       {"Schnitt am Lauf",
        [](EditorState& s) {
          s.document.model.section = ortval::gebaeude::Axis{{0, 0}, {1, 0}};
        },
-       [&](EditorState& s) {
+       [&](EditorState& s, auto&) {
          return s.view.views.section_view &&
                 s.document.model.section == ortval::treppe::section_along_run(stored_run(s));
        }},
       {"L- / U-Treppe",
        [](EditorState&) {},
-       [](EditorState&) {
-         const auto& held = ortval::studio_fenster::held_windows();
-         return held.bodies && held.bodies->turn;
-       }},
+       [](EditorState&, auto& held) { return held.bodies && held.bodies->turn; }},
   };
   constexpr int steps = 12;
   const int count = int(std::size(cases));
   std::vector<bool> before(count), after(count), pressed(count);
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
-  auto ok = ortval::main::open_main_window([&](EditorState& s, int frame) {
-    const int k = (frame - 2) / steps, step = (frame - 2) % steps;
-    if (frame >= 2 && k < count) {
-      const Case& c = cases[k];
-      if (step == 0) {
-        s.view.three_d_mode = false;
-        s.view.views.section_view = false;
-        ortval::studio_fenster::held_windows().bodies.reset();
-        ASSERT_TRUE(ortval::treppen::load_example_stair(s));
-        s.view.views.stair_design_view = true;
-        c.prepare(s);
-      } else if (step == 4) {
-        before[k] = c.effect(s);
-        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-          if (const std::string_view name = w->Name;
-              w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_")) {
-            ImGui::ActivateItem(
-                plattform::testing::HeadlessWindow::id_under(w->ID, c.label, {"treppenwerkzeuge"}));
-            pressed[k] = true;
+  auto ok =
+      ortval::main::open_main_window([&](EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+        const int k = (frame - 2) / steps, step = (frame - 2) % steps;
+        if (frame >= 2 && k < count) {
+          const Case& c = cases[k];
+          if (step == 0) {
+            s.view.three_d_mode = false;
+            s.view.views.section_view = false;
+            shell.project->held.bodies.reset();
+            ASSERT_TRUE(ortval::treppen::load_example_stair(s));
+            s.view.views.stair_design_view = true;
+            c.prepare(s);
+          } else if (step == 4) {
+            before[k] = c.effect(s, shell.project->held);
+            for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+              if (const std::string_view name = w->Name;
+                  w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_")) {
+                ImGui::ActivateItem(
+                    plattform::testing::HeadlessWindow::id_under(w->ID, c.label, {"treppenwerkzeuge"}));
+                pressed[k] = true;
+              }
+          } else if (step == 8) {
+            after[k] = c.effect(s, shell.project->held);
           }
-      } else if (step == 8) {
-        after[k] = c.effect(s);
-      }
-    }
-    if (frame >= 2 + count * steps) plattform::fenster::request_close();
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-  });
+        }
+        if (frame >= 2 + count * steps) plattform::fenster::request_close();
+        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      });
   ASSERT_TRUE(ok) << ok.error().text;
   for (int k = 0; k < count; ++k) {
     EXPECT_TRUE(pressed[k]) << cases[k].label << ": no side panel";
