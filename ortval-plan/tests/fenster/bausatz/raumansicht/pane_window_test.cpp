@@ -589,7 +589,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
       builds_rebuilt = pane.stats->buffer_builds;
       // Undo takes the same road back.
       revision = pane.revision;
-      journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
+      journal::undo_redo_command(s, shell.calls, false);
       phase = 3;
       moved_at = frame;
       return;
