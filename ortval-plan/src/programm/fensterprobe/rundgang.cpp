@@ -418,7 +418,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
       if (auto room = prepare_asbuilt_room_tour_station(s, shell, ORTVAL_BASE_DIR); !room) return room;
       laserscan::modell::AsBuiltWindow& w = *shell.project->held.asbuilt;
       w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
-      return laserscan::modell::run_asbuilt_tour_station(w, s, studio_fenster::bound_shell().calls, 65);
+      return laserscan::modell::run_asbuilt_tour_station(w, s, shell.calls, 65);
     }
     case 57:
     case 58:
@@ -438,7 +438,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
       if (station == 61 && shell.project->held.scan)
         originals = laserscan::open_scan_originals(*shell.project->held.scan);
       return laserscan::modell::run_asbuilt_tour_station(
-          *asbuilt, s, studio_fenster::bound_shell().calls, int(station), std::move(originals));
+          *asbuilt, s, shell.calls, int(station), std::move(originals));
     }
     case 71:
     case 72:

@@ -66,7 +66,7 @@ void wait_for_running_job(app::EditorState& s, studio_fenster::Shell& shell, Che
   studio_fenster::HeldWindows& held = shell.project->held;
   if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
-    if (auto saved = dateien::write_work_state_backup(s, studio_fenster::bound_shell().calls); !saved)
+    if (auto saved = dateien::write_work_state_backup(s, shell.calls); !saved)
       fail(run, stop_flag, "Arbeitsstand nicht gesichert: " + saved.error().text);
     write_run_file(run, stop_flag, report_name, everyday_first_line(running));
     if (held.detail) detail::poll_detail_order(*held.detail, held.detail_run, s);
@@ -144,7 +144,7 @@ void check_restored_jobs(app::EditorState& s, studio_fenster::Shell& shell, cons
   report += everyday_second_line(label_20, hand->second.hand_mm, label_24);
 
   const std::string copy = (*run.folder / copy_name).string();
-  if (auto saved = dateien::save_project_copy(s, studio_fenster::bound_shell().calls, copy, "json"); !saved)
+  if (auto saved = dateien::save_project_copy(s, shell.calls, copy, "json"); !saved)
     fail(run, restart_flag, std::string(copy_name) + " nicht gespeichert: " + saved.error().text);
   auto bytes = dateien::read_file_limited(copy, dateien::json_project_limit);
   if (!bytes) fail(run, restart_flag, std::string(copy_name) + " nicht gelesen: " + bytes.error().text);

@@ -86,7 +86,7 @@ void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunB
   report += junction_hand_part(last);
 
   const std::string copy = (*run.folder / copy_name).string();
-  if (auto saved = dateien::save_project_copy(s, studio_fenster::bound_shell().calls, copy, "json"); !saved)
+  if (auto saved = dateien::save_project_copy(s, shell.calls, copy, "json"); !saved)
     fail_with_report(run, saved.error().text);
   auto bytes = dateien::read_file_limited(copy, std::uint64_t(1) << 30);
   if (!bytes) fail_with_report(run, bytes.error().text);

@@ -77,10 +77,9 @@ std::string run_path(const CheckRunBlock& run, const char* name) {
   return (*run.folder / name).string();
 }
 
-void save_json_copy(app::EditorState& s, const CheckRunBlock& run, const char* name) {
-  if (auto ok =
-          dateien::save_project_copy(s, studio_fenster::bound_shell().calls, run_path(run, name), "json");
-      !ok)
+void save_json_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run,
+                    const char* name) {
+  if (auto ok = dateien::save_project_copy(s, shell.calls, run_path(run, name), "json"); !ok)
     fail(run, std::string(name) + " nicht gespeichert: " + ok.error().text);
 }
 
@@ -90,9 +89,9 @@ void reset(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 0: the project survives its JSON form unchanged, its output package is published, the room book
 // opens.
-void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
+void after_floor_plan(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
   if (s.document.model.rooms.records.empty()) fail(run, "das Raumbuch des Projekts ist leer.");
-  save_json_copy(s, run, "Architektur-Modell.json");
+  save_json_copy(s, shell, run, "Architektur-Modell.json");
   auto bytes = dateien::read_file_limited(run_path(run, "Architektur-Modell.json"), std::uint64_t(1) << 30);
   if (!bytes) fail(run, "Architektur-Modell.json nicht gelesen: " + bytes.error().text);
   auto loaded = modellkern::abbild::load_project_model(*bytes);
@@ -147,7 +146,7 @@ void after_types(app::EditorState& s, studio_fenster::Shell& shell, const CheckR
   held.renovation->state.selected = identitaet::lookup_identity_key(s.document.model.identities, "item/3");
 
   (void)publish_run_package(run, flag, "Umbau", phase_comparison_files(s.document.items, s.document.model));
-  save_json_copy(s, run, "Architektur-Umbau.json");
+  save_json_copy(s, shell, run, "Architektur-Umbau.json");
 }
 
 // Action 4: the example house with its building bodies saved, the bodies window open.
@@ -157,7 +156,7 @@ void after_conversion(app::EditorState& s, studio_fenster::Shell& shell, const C
   reset(s, run);
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
-  save_json_copy(s, run, "Architektur-Dach.json");
+  save_json_copy(s, shell, run, "Architektur-Dach.json");
   studio_fenster::open_building_body_dialog_plain(s, shell.project->held);
 }
 
@@ -225,7 +224,7 @@ void after_network(app::EditorState& s, studio_fenster::Shell& shell, const Chec
     if (auto ok = dateien::write_file_atomically(run_path(run, name.c_str()), *pdf); !ok)
       fail(run, name + " nicht geschrieben: " + ok.error().text);
   }
-  save_json_copy(s, run, "Architektur-Planbuch.json");
+  save_json_copy(s, shell, run, "Architektur-Planbuch.json");
 }
 
 // Action 10: quantities and costs of the example house, one element priced.
@@ -371,7 +370,7 @@ void after_architecture_picture(app::EditorState& s, studio_fenster::Shell& shel
                                 std::uint8_t pictured) {
   switch (pictured) {
     case 0:
-      return after_floor_plan(s, run);
+      return after_floor_plan(s, shell, run);
     case 1:
       return after_room_book(s, shell);
     case 2:
