@@ -35,12 +35,10 @@ struct ExamplePlanBook : ::testing::Test {
   PlanBookWindow plan_book;
   void SetUp() override {
     opened.clear();
-    studio::bind_shell_parts({&window, &project, &plan_book});
     auto f = fixtures::house_of(1);
     app::install_project(s, std::move(f.working), std::move(f.model), "Anderes");
     s.document.items.pop_back();  // an unsaved change of the other project
   }
-  void TearDown() override { studio::bind_shell_parts({}); }
 };
 
 TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
@@ -92,7 +90,6 @@ TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
   ASSERT_TRUE(s.project_view.status_notice);
 
   s.project_view.open_proposal.reset();
-  studio::bind_shell_parts({&window, &project});
   open_example_plan_book(s, {&window, &project});
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_TRUE(s.project_view.status_notice);
