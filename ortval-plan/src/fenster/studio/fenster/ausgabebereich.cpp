@@ -83,13 +83,13 @@ std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWo
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
   std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
-  if (auto started = ausgabe_ki::start_output_order(w.output_run,
+  if (auto started = ausgabe_ki::start_output_order(grundlage::job_runner(),
+                                                    w.output_run,
                                                     std::move(order),
                                                     base,
                                                     s.document.model,
                                                     s.document.items,
-                                                    s.session.local_model,
-                                                    [] { plattform::fenster::wake_from_any_thread(); });
+                                                    s.session.local_model);
       !started)
     return started.error().text;
   s.session.jobs.plan_output_running = true;

@@ -106,7 +106,7 @@ grundlage::Result<Reply> request_output_settings(std::uint16_t port, std::string
   return read_output_reply(*content);
 }
 
-void run_output_order(OutputOrderJob job) {
+OutputResult run_output_order(OutputOrderJob job) {
   // Stays the answer when the editor dropped the order before a started service reached it.
   OutputResult result = fail("Auftrag beendet.");
   auto service = lokal::service_for_worker(std::move(job.service), job.service_back);
@@ -116,8 +116,7 @@ void run_output_order(OutputOrderJob job) {
     const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(**service);
     result = request_output_settings(endpoint.port, endpoint.model, job.order, job.meta);
   }
-  job.result.send(std::move(result));
-  if (job.wake) job.wake();
+  return result;
 }
 
 grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
@@ -143,22 +142,20 @@ grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, con
   return next;
 }
 
-grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
+grundlage::Result<void> start_output_order(grundlage::JobRunner& runner, OutputOrderRun& run,
+                                           std::string order, const ausgabe::Meta& meta,
                                            const projekt::Book& model, const gebaeude::Items& working,
-                                           lokal::SharedLocalModelService service,
-                                           std::function<void()> wake) {
+                                           lokal::SharedLocalModelService service) {
   if (run.running()) return fail("Der lokale Agent ist beschäftigt.");
-  grundlage::OneShot<OutputResult> result;
   auto [service_back, service_taken] = lokal::ServiceHandOver::open();
-  OutputOrderJob job{
-      order, meta, std::move(service), std::move(service_back), result.sender(), std::move(wake)};
+  auto result = runner.start(
+      "Planausgabe",
+      [job = OutputOrderJob{order, meta, std::move(service), std::move(service_back)}]() mutable {
+        return run_output_order(std::move(job));
+      });
   // A thread that cannot start refuses the order: the job it would have run is gone, nothing is kept.
-  try {
-    std::thread(run_output_order, std::move(job)).detach();
-  } catch (const std::system_error&) {
-    return fail("Auftrag konnte nicht gestartet werden.");
-  }
-  run.result = std::move(result);
+  if (!result) return fail("Auftrag konnte nicht gestartet werden.");
+  run.result = std::move(*result);
   run.service_back = std::move(service_taken);
   run.order = std::move(order);
   run.snapshot.emplace(gebaeude::clone_model(model), working);
@@ -183,8 +180,8 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   take_service();
   if (!run.result) return std::nullopt;
   std::optional<OutputResult> reply;
-  const auto poll = run.result->poll(reply);
-  if (poll == grundlage::OneShot<OutputResult>::Poll::waiting) {
+  const auto poll = run.result.poll(reply);
+  if (poll == grundlage::JobPoll::running) {
     if (repaint_after) repaint_after(std::chrono::milliseconds(330));
     return std::nullopt;
   }
@@ -193,7 +190,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   run.service_back.reset();
   auto snapshot = std::move(run.snapshot);
   run.snapshot.reset();
-  if (poll == grundlage::OneShot<OutputResult>::Poll::sender_gone) return fail("Auftrag unterbrochen.");
+  if (poll == grundlage::JobPoll::interrupted) return fail("Auftrag unterbrochen.");
   if (!*reply) return std::unexpected(reply->error());
   auto meta = apply_plan_output_reply(**reply, current, working, model);
   if (!meta) return std::unexpected(meta.error());

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
@@ -48,11 +49,9 @@ struct OutputOrderJob {
   ausgabe::Meta meta;
   lokal::SharedLocalModelService service;  // none: the worker starts one and hands it back
   lokal::ServiceHandOver::Sender service_back;
-  grundlage::OneShot<OutputResult>::Sender result;
-  std::function<void()> wake;
 };
-// Worker body; sends exactly one result and asks for a repaint.
-void run_output_order(OutputOrderJob job);
+// The job's work: the answer, after a started service has been handed back.
+OutputResult run_output_order(OutputOrderJob job);
 
 // The answer on a copy of `meta`: codes matched ignoring ASCII case, the scale among 20, 50, 100, 200, the
 // project header check, a change at all, and every storey's floor-plan sheet composed with the new settings
@@ -63,24 +62,24 @@ grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, con
 
 // One output order from sending to its proposal, kept by the editor beside the output panel.
 struct OutputOrderRun {
-  std::optional<grundlage::OneShot<OutputResult>> result;  // while the worker runs
+  grundlage::Job<OutputResult> result;  // while the worker runs
   std::optional<lokal::ServiceHandOver::Receiver> service_back;
   std::string order;
   std::optional<std::pair<projekt::Book, gebaeude::Items>> snapshot;  // the plan when the order was sent
   ausgabe::Meta base;  // the output settings the order was sent with
   std::chrono::steady_clock::time_point started;
-  bool running() const { return result.has_value(); }
+  bool running() const { return result.active(); }
 };
 
-// Starts `run_output_order` on a thread of its own with the order, a copy of `meta` and the owner's service
+// Starts `run_output_order` as a job on `runner` with the order, a copy of `meta` and the owner's service
 // (none: the worker starts one and hands it back), and keeps the plan as it is now. Refused while one runs
 // or when no thread can be started; nothing is kept then.
-grundlage::Result<void> start_output_order(OutputOrderRun& run, std::string order, const ausgabe::Meta& meta,
+grundlage::Result<void> start_output_order(grundlage::JobRunner& runner, OutputOrderRun& run,
+                                           std::string order, const ausgabe::Meta& meta,
                                            const projekt::Book& model, const gebaeude::Items& working,
-                                           lokal::SharedLocalModelService service,
-                                           std::function<void()> wake = {});
+                                           lokal::SharedLocalModelService service);
 
-// Drops the running order: its result slot and the hand-over of its service are released, so its answer is
+// Drops the running order: its job and the hand-over of its service are released, so its answer is
 // never read and a worker still waiting for the model stops without asking; nothing when none runs.
 void drop_output_order(OutputOrderRun& run);
 
@@ -90,7 +89,8 @@ struct OutputProposal {
   std::pair<projekt::Book, gebaeude::Items> snapshot;
   ausgabe::Meta base;  // the settings the order was sent with
 };
-// Once per frame: a handed-back service becomes the owner's; the worker's answer is mapped onto the current
+// Once per frame, after the runner's round: a handed-back service becomes the owner's; the worker's answer is
+// mapped onto the current
 // settings (`apply_plan_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame)
 // or when no order runs.
 std::optional<grundlage::Result<OutputProposal>> take_output_order(

@@ -1264,9 +1264,8 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_FALSE(w.order.suggestion || w.order.draft);
   EXPECT_FALSE(w.assistant.proposal_open);
   // "Abbrechen" under a running order drops it: the order field is back and the answer it owes is never read.
-  grundlage::OneShot<ausgabe_ki::OutputResult> owed;
-  const auto late = owed.sender();
-  w.output_run.result = std::move(owed);
+  const grundlage::testing::Release owed;
+  w.output_run.result = grundlage::testing::held_job(owed, ausgabe_ki::OutputResult(grundlage::fail("-")));
   w.assistant.job_started = ImGui::GetTime();
   s.session.jobs.plan_output_running = true;
   e.step();
@@ -2105,10 +2104,10 @@ TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   e.search("Sprachbefehle");
   auto& held = e.shell.project->held;
   ASSERT_TRUE(held.voice);
-  // The worker's channel stands open: the order runs until its end is dropped.
+  // The order's job runs until the test drops it.
   auto& run = studio_fenster::output_workspace(e.shell.project->held).output_run;
-  run.result.emplace();
-  auto worker_end = run.result->sender();
+  const grundlage::testing::Release owed;
+  run.result = grundlage::testing::held_job(owed, ausgabe_ki::OutputResult(grundlage::fail("-")));
   e.step();
   buero::set_voice_order(*held.voice, "Planausgabe Italienisch A2 1:50");
   buero::check_voice_order(*held.voice, s, false);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -85,38 +86,27 @@ TEST(OutputOrder, OneOrderThroughTheWorker) {
   fixtures::StandIn standin("ausgabe-ki");
   standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})", "kein JSON"});
   auto [service_back, service_taken] = lokal::ServiceHandOver::open();
-  grundlage::OneShot<OutputResult> result;
-  bool woke = false;
-  run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.",
-                    ausgabe::Meta{},
-                    nullptr,
-                    std::move(service_back),
-                    result.sender(),
-                    [&] { woke = true; }});
-  std::optional<OutputResult> got;
-  ASSERT_EQ(result.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  std::optional<OutputResult> got =
+      run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.",
+                        ausgabe::Meta{},
+                        nullptr,
+                        std::move(service_back)});
   ASSERT_TRUE(*got) << got->error().text;
   EXPECT_EQ((*got)->revision, "B");
-  EXPECT_TRUE(woke);
   std::optional<lokal::SharedLocalModelService> service;
   ASSERT_EQ(service_taken.poll(service), lokal::ServiceHandOver::Receiver::Poll::received);
 
   // The handed-back service serves the next order; its answer is refused.
-  grundlage::OneShot<OutputResult> second;
-  run_output_order(
-      {"Index C", ausgabe::Meta{}, *service, lokal::ServiceHandOver::open().first, second.sender(), {}});
-  ASSERT_EQ(second.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  got = run_output_order({"Index C", ausgabe::Meta{}, *service, lokal::ServiceHandOver::open().first});
   EXPECT_EQ(got->error().text, "Ungültiger Ausgabevorschlag.");
   const auto requests = standin.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(*lokal::json_member(&requests[0], "max_tokens")->get<std::uint64_t>(), 150u);
 
   // An order the editor dropped before its started service came back asks nothing and says so.
-  grundlage::OneShot<OutputResult> dropped;
   auto [late, nobody] = lokal::ServiceHandOver::open();
   { const auto gone = std::move(nobody); }
-  run_output_order({"Index D", ausgabe::Meta{}, nullptr, std::move(late), dropped.sender(), {}});
-  ASSERT_EQ(dropped.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  got = run_output_order({"Index D", ausgabe::Meta{}, nullptr, std::move(late)});
   ASSERT_FALSE(*got);
   EXPECT_EQ(got->error().text, "Auftrag beendet.");
   EXPECT_EQ(standin.requests().size(), 2u);
@@ -136,14 +126,16 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
     std::optional<grundlage::Result<OutputProposal>> taken;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!taken && std::chrono::steady_clock::now() < until) {
+      grundlage::job_runner().take_finished();  // the runner's round of a frame
       taken = take_output_order(run, owner, model.meta, plan, model);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return taken;
   };
   const std::string order = "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
-  ASSERT_TRUE(start_output_order(run, order, model.meta, model, plan, owner));
-  const auto second = start_output_order(run, "Index C", model.meta, model, plan, owner);
+  ASSERT_TRUE(start_output_order(grundlage::job_runner(), run, order, model.meta, model, plan, owner));
+  const auto second =
+      start_output_order(grundlage::job_runner(), run, "Index C", model.meta, model, plan, owner);
   ASSERT_FALSE(second) << "one order at a time";
   EXPECT_EQ(second.error().text, "Der lokale Agent ist beschäftigt.");
   auto taken = finish();
@@ -156,7 +148,8 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   const auto* first = owner.get();
 
   // The next order reuses it; an answer that changes nothing is refused.
-  ASSERT_TRUE(start_output_order(run, "Nichts ändern", model.meta, model, plan, owner));
+  ASSERT_TRUE(
+      start_output_order(grundlage::job_runner(), run, "Nichts ändern", model.meta, model, plan, owner));
   taken = finish();
   ASSERT_TRUE(taken);
   ASSERT_FALSE(*taken);
@@ -165,20 +158,15 @@ TEST(OutputOrder, RunFromSendingToTheProposal) {
   EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model)) << "nothing runs";
 
   // A worker that ends without an answer interrupts the order; the job ends and the wait asks for 330 ms.
-  {
-    grundlage::OneShot<OutputResult> gone;
-    { auto sender = gone.sender(); }
-    run.result = std::move(gone);
-  }
+  run.result = grundlage::testing::interrupted_job<OutputResult>();
   std::vector<std::chrono::milliseconds> repaints;
   const auto record = [&](std::chrono::milliseconds d) { repaints.push_back(d); };
   taken = take_output_order(run, owner, model.meta, plan, model, record);
   ASSERT_TRUE(taken && !*taken);
   EXPECT_EQ(taken->error().text, "Auftrag unterbrochen.");
   EXPECT_FALSE(run.running());
-  grundlage::OneShot<OutputResult> waiting;
-  const auto sender = waiting.sender();
-  run.result = std::move(waiting);
+  const grundlage::testing::Release owed;
+  run.result = grundlage::testing::held_job(owed, OutputResult(grundlage::fail("-")));
   EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model, record));
   EXPECT_EQ(repaints, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(330)});
 
