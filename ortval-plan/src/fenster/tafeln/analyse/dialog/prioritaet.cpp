@@ -12,7 +12,8 @@ bool assistant_slots_busy(const app::EditorState& s) {
 }
 
 void start_local_prioritisation(AnalysisWindow& window, const app::EditorState& s) {
-  start_change_rating(window.comparison, s.session.local_model, assistant_slots_busy(s));
+  start_change_rating(
+      grundlage::job_runner(), window.comparison, s.session.local_model, assistant_slots_busy(s));
 }
 
 }  // namespace ortval::analyse

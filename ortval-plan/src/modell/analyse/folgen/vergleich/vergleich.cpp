@@ -11,7 +11,6 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/reader.hpp"
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
@@ -281,11 +280,11 @@ void refresh_model_comparison(ComparisonState& state, const EnvelopeModel& model
     }
   }
   if (!state.job) return;
-  std::optional<grundlage::Result<ChangeOrder>> outcome;
-  switch (state.job->poll(outcome)) {
-    case RatingJob::Poll::waiting:
+  std::optional<RatingOutcome> outcome;
+  switch (state.job.poll(outcome)) {
+    case grundlage::JobPoll::running:
       return;
-    case RatingJob::Poll::received:
+    case grundlage::JobPoll::done:
       if (*outcome) {
         state.order = std::move(**outcome);
         state.rated = true;
@@ -293,7 +292,7 @@ void refresh_model_comparison(ComparisonState& state, const EnvelopeModel& model
         state.status = outcome->error().text;
       }
       break;
-    case RatingJob::Poll::sender_gone:
+    case grundlage::JobPoll::interrupted:
       state.status = "Lokaler Auftrag beendet.";
       break;
   }
@@ -423,19 +422,15 @@ grundlage::Result<ChangeOrder> request_change_rating(const lokal::LocalModelEndp
   return order;
 }
 
-void run_change_rating_job(RatingJob::Sender result, json::Value items, std::size_t n,
-                           lokal::SharedLocalModelService service) {
+RatingOutcome run_change_rating_job(json::Value items, std::size_t n,
+                                    lokal::SharedLocalModelService service) {
   // A service started here lives only as long as this job.
-  if (auto ok = lokal::start_local_model_if_needed(service); !ok) {
-    result.send(std::unexpected(ok.error()));
-  } else {
-    result.send(request_change_rating(lokal::local_model_name(*service), items, n));
-  }
-  plattform::fenster::wake_from_any_thread();
+  if (auto ok = lokal::start_local_model_if_needed(service); !ok) return std::unexpected(ok.error());
+  return request_change_rating(lokal::local_model_name(*service), items, n);
 }
 
-void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService service,
-                         bool assistant_busy) {
+void start_change_rating(grundlage::JobRunner& runner, ComparisonState& state,
+                         lokal::SharedLocalModelService service, bool assistant_busy) {
   const std::size_t n = state.comparison.rows.size();
   if (n < 1 || n > 24 || state.job) return;
   if (assistant_busy) {
@@ -443,16 +438,15 @@ void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService 
     return;
   }
   state.status.clear();
-  RatingJob job;
-  try {
-    std::thread(
-        run_change_rating_job, job.sender(), build_rating_items(state.comparison.rows), n, std::move(service))
-        .detach();
-  } catch (const std::system_error&) {
+  auto job = runner.start(
+      "Prüffolge", [items = build_rating_items(state.comparison.rows), n, service = std::move(service)] {
+        return run_change_rating_job(items, n, service);
+      });
+  if (!job) {
     state.status = "Lokaler Auftrag beendet.";
     return;
   }
-  state.job = std::move(job);
+  state.job = std::move(*job);
 }
 
 void drop_change_rating(ComparisonState& state) {

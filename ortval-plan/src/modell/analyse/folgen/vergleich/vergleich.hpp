@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
@@ -31,11 +31,12 @@ grundlage::Result<ModelComparison> diff_analysis_models(const EnvelopeModel& mod
 
 // (change number from 1, first check step 1 or 2) in display order.
 using ChangeOrder = std::vector<std::pair<std::size_t, std::uint8_t>>;
-using RatingJob = grundlage::OneShot<grundlage::Result<ChangeOrder>>;
+using RatingOutcome = grundlage::Result<ChangeOrder>;
+using RatingJob = grundlage::Job<RatingOutcome>;
 
 // The "Änderungen" tab's comparison; recomputed only when its key changes.
 struct ComparisonState {
-  std::optional<RatingJob> job;  // the running rating's result slot
+  RatingJob job;  // the running rating
   std::string key;
   ModelComparison comparison;
   ChangeOrder order;
@@ -57,12 +58,13 @@ grundlage::Result<ChangeOrder> parse_change_rating(std::string_view text, std::s
 // The strict request to the service and its answer read.
 grundlage::Result<ChangeOrder> request_change_rating(const lokal::LocalModelEndpoint& endpoint,
                                                      const grundlage::json::Value& items, std::size_t n);
-// Thread body: a service for this job only when none is given.
-void run_change_rating_job(RatingJob::Sender result, grundlage::json::Value items, std::size_t n,
-                           lokal::SharedLocalModelService service);
-// "Lokal priorisieren": nothing unless there are 1 to 24 rows and no job; `assistant_busy` refuses with a
-// status line.
-void start_change_rating(ComparisonState& state, lokal::SharedLocalModelService service, bool assistant_busy);
+// The job's work: a service for this job only when none is given.
+RatingOutcome run_change_rating_job(grundlage::json::Value items, std::size_t n,
+                                    lokal::SharedLocalModelService service);
+// "Lokal priorisieren" on `runner`: nothing unless there are 1 to 24 rows and no job; `assistant_busy`
+// refuses with a status line.
+void start_change_rating(grundlage::JobRunner& runner, ComparisonState& state,
+                         lokal::SharedLocalModelService service, bool assistant_busy);
 // "Vorschlag verwerfen": the result of the running job is never taken.
 void drop_change_rating(ComparisonState& state);
 

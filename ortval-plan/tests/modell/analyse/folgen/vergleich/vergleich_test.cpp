@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
@@ -244,6 +245,7 @@ TEST(ChangeRating, ItemsAndAnswerReading) {
 void poll_until_done(analyse::ComparisonState& state, const EnvelopeModel& model, const Settings& settings) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (state.job && std::chrono::steady_clock::now() < give_up) {
+    grundlage::job_runner().take_finished();  // the runner's round of a frame
     analyse::refresh_model_comparison(state, model, settings);
     std::this_thread::yield();
   }
@@ -263,13 +265,13 @@ TEST(ChangeRating, OnTheStandInWithItsRefusals) {
   analyse::ComparisonState state;
   analyse::refresh_model_comparison(state, now, k.settings);
   ASSERT_EQ(state.comparison.rows.size(), 2u);
-  analyse::start_change_rating(state, nullptr, true);
+  analyse::start_change_rating(grundlage::job_runner(), state, nullptr, true);
   EXPECT_FALSE(state.job);
   EXPECT_EQ(state.status, "Der lokale Agent ist beschäftigt.");
   // One service for both jobs, so that the stand-in gives its answers in turn.
   lokal::SharedLocalModelService service;
   ASSERT_TRUE(lokal::start_local_model_if_needed(service));
-  analyse::start_change_rating(state, service, false);
+  analyse::start_change_rating(grundlage::job_runner(), state, service, false);
   ASSERT_TRUE(state.job);
   EXPECT_EQ(state.status, "");
   poll_until_done(state, now, k.settings);
@@ -284,25 +286,24 @@ TEST(ChangeRating, OnTheStandInWithItsRefusals) {
 
   // An incomplete answer keeps the order and says why.
   const analyse::ChangeOrder kept = state.order;
-  analyse::start_change_rating(state, service, false);
+  analyse::start_change_rating(grundlage::job_runner(), state, service, false);
   poll_until_done(state, now, k.settings);
   EXPECT_EQ(state.status, "Prüfliste unvollständig oder ungültig. Die belegte Liste bleibt erhalten.");
   EXPECT_EQ(state.order, kept);
   ::unsetenv("STANDIN_MODELS");
 
   // A job that ends without a result, and a dropped job.
-  analyse::RatingJob gone;
-  { auto sender = gone.sender(); }
-  state.job = gone;
+  state.job = grundlage::testing::interrupted_job<analyse::RatingOutcome>();
   analyse::refresh_model_comparison(state, now, k.settings);
   EXPECT_EQ(state.status, "Lokaler Auftrag beendet.");
   EXPECT_FALSE(state.job);
-  state.job = analyse::RatingJob{};
+  const grundlage::testing::Release owed;
+  state.job = grundlage::testing::held_job(owed, analyse::RatingOutcome(analyse::ChangeOrder{}));
   analyse::drop_change_rating(state);
   EXPECT_FALSE(state.job);
   // Nothing to rate: no job.
   analyse::ComparisonState empty;
-  analyse::start_change_rating(empty, nullptr, false);
+  analyse::start_change_rating(grundlage::job_runner(), empty, nullptr, false);
   EXPECT_FALSE(empty.job);
 }
 
