@@ -1,8 +1,7 @@
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 
-#include <thread>
+#include <memory>
 
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/zustand/app/order_worker.hpp"
@@ -84,13 +83,6 @@ void set_section_order_text(AssistantFields& panel, std::string text) {
   panel.section_detail_order = std::move(text);
 }
 
-void run_dictation_job(DictationJob job) {
-  auto text = mikro::dictate_text(job.italian);
-  job.sender.send(std::move(text));
-  // The window shows the text at once instead of at its next polling frame.
-  plattform::fenster::wake_from_any_thread();
-}
-
 void install_account_order_query(AccountOrderQuery query) {
   installed_account_order_query() = query;
 }
@@ -103,10 +95,25 @@ bool account_order_runs(const EditorState& s) {
 bool start_dictation(EditorState& s, bool italian) {
   // The running order's answer takes the order text, the account's as the local one's; a dictation would
   // write over it or be lost.
-  if (s.session.dictation_channel || s.project_view.assistant_order || account_order_runs(s)) return false;
-  s.session.dictation_channel.emplace();
-  std::thread(run_dictation_job, DictationJob{s.session.dictation_channel->sender(), italian}).detach();
+  if (s.session.dictation || s.project_view.assistant_order || account_order_runs(s)) return false;
+  // Records and transcribes; touches no editor state.
+  auto started = grundlage::job_runner().start("Diktat", [italian] { return mikro::dictate_text(italian); });
+  if (!started) {
+    show_status_notice(s, started.error().text, 1);
+    return false;
+  }
+  s.session.dictation = std::make_shared<grundlage::Job<DictationMessage>>(std::move(*started));
   return true;
+}
+
+std::optional<DictationMessage> take_finished_dictation(Session& session) {
+  if (!session.dictation || !session.dictation->active()) return std::nullopt;
+  std::optional<DictationMessage> message;
+  const grundlage::JobPoll poll = session.dictation->poll(message);
+  if (poll == grundlage::JobPoll::running) return std::nullopt;
+  if (poll == grundlage::JobPoll::interrupted || !message) message = grundlage::fail("Diktat unterbrochen.");
+  session.dictation.reset();
+  return message;
 }
 
 }  // namespace ortval::app

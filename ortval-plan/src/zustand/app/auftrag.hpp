@@ -2,6 +2,7 @@
 // The local drawing order of the editor: a worker thread with a copy of the active storey, the selection
 // and the order text asks the local model and hands back the checked operations or one sentence, which
 // `receive_assistant_reply` turns into the proposal under review.
+#include <optional>
 #include <string>
 
 #include "Grundlage/jobs/channel.hpp"
@@ -28,14 +29,6 @@ grundlage::Result<void> start_group_offset_order(EditorState& state, std::string
 // in the detail order queue, so there is nothing computed for the old text to drop.
 void set_section_order_text(AssistantFields& panel, std::string text);
 
-// The dictation thread's job: the channel's sending end and the language.
-struct DictationJob {
-  grundlage::OneShot<DictationMessage>::Sender sender;
-  bool italian = false;
-};
-// Records and transcribes, and hands the text or the failure to the channel; touches no editor state.
-void run_dictation_job(DictationJob job);
-
 // Whether the editor's plan order with the outside account awaits its answer. The window layer keeps that
 // order and installs the query with it; none installed, no such order can run.
 using AccountOrderQuery = bool (*)(const EditorState&);
@@ -45,6 +38,10 @@ bool account_order_runs(const EditorState& state);
 
 // Starts one dictation for the assistant's fields unless one, an assistant order or the editor's order with
 // the outside account runs; the editor takes its text each frame. False when refused, and nothing changed.
+// A dictation that cannot start shows the runner's reason and is refused.
 bool start_dictation(EditorState& state, bool italian);
+// The running dictation's text or failure once its job has ended, and the session's dictation is then gone;
+// nothing while none runs or it still listens. A dictation held without a job never ends.
+std::optional<DictationMessage> take_finished_dictation(Session& session);
 
 }  // namespace ortval::app

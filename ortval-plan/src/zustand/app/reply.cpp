@@ -31,14 +31,10 @@ void append_text(std::string& field, const std::string& text) {
 }
 
 void take_dictation(EditorState& s) {
-  if (!s.session.dictation_channel) return;
+  if (!s.session.dictation) return;
   plattform::fenster::request_repaint_after(250ms);
-  std::optional<DictationMessage> message;
-  auto poll = s.session.dictation_channel->poll(message);
-  if (poll == grundlage::OneShot<DictationMessage>::Poll::waiting) return;
-  if (poll == grundlage::OneShot<DictationMessage>::Poll::sender_gone)
-    message = grundlage::fail("Diktat unterbrochen.");
-  s.session.dictation_channel.reset();
+  std::optional<DictationMessage> message = take_finished_dictation(s.session);
+  if (!message) return;
   // The tool windows that offer dictation (terrain, openings, body links, transforms, profile bodies and
   // sketches, moving openings) keep their target flags with their own dialogs; the assistant panel
   // takes what none of them asked for.

@@ -21,6 +21,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -301,7 +302,8 @@ struct Session {
   lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
   Jobs jobs;
   bool canvas_edit_running = false;
-  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
+  // Shared by copies of the state, as the one dictation runs for the editor.
+  std::shared_ptr<grundlage::Job<DictationMessage>> dictation;
   bool compose_details_directly = false;
 
   // Work state restored at start.

@@ -4,6 +4,7 @@
 #include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::umformen {
@@ -25,7 +26,7 @@ std::string item_token(const app::Document& editor, std::uint32_t id) {
 }  // namespace
 
 grundlage::Result<void> no_edit_in_progress(const app::EditorState& e) {
-  bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation_channel ||
+  bool busy = e.project_view.open_proposal || e.project_view.assistant_order || e.session.dictation ||
               e.project_view.storeys_edit_open || e.project_view.pending_storey_inputs ||
               e.session.canvas_edit_running || e.project_view.group_move.pending ||
               e.project_view.placement || e.project_view.step_start ||
@@ -99,14 +100,8 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
 }
 
 std::optional<app::DictationMessage> take_editor_dictation(app::Session& editor) {
-  if (!editor.dictation_channel) return grundlage::fail("Diktat unterbrochen.");
-  std::optional<app::DictationMessage> message;
-  const auto poll = editor.dictation_channel->poll(message);
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
-    message = grundlage::fail("Diktat unterbrochen.");
-  editor.dictation_channel.reset();
-  return message;
+  if (!editor.dictation) return grundlage::fail("Diktat unterbrochen.");
+  return app::take_finished_dictation(editor);
 }
 
 }  // namespace ortval::umformen

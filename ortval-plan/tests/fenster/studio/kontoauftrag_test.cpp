@@ -489,14 +489,15 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
     type_order(p, "Fenster 125 mm nach rechts");
     ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
     EXPECT_FALSE(app::start_dictation(p.s, false));
-    EXPECT_FALSE(p.s.session.dictation_channel);
+    EXPECT_FALSE(p.s.session.dictation);
     take_account_order_result(p.s, p.w, p.account);  // nothing answered yet
     EXPECT_FALSE(app::start_dictation(p.s, false));
 
     c.end(p, service.jobs.back());
     ASSERT_TRUE(app::start_dictation(p.s, false));
-    for (int i = 0; i < 250 && p.s.session.dictation_channel; ++i) {
+    for (int i = 0; i < 250 && p.s.session.dictation; ++i) {
       std::this_thread::sleep_for(20ms);
+      grundlage::job_runner().take_finished();
       app::receive_assistant_reply(p.s);
     }
     EXPECT_EQ(p.s.project_view.status_notice->text,

@@ -126,11 +126,11 @@ TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   // Not while an assistant order runs.
   s.project_view.assistant_order.emplace();
   EXPECT_FALSE(app::start_dictation(s, false));
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   s.project_view.assistant_order.reset();
   ASSERT_TRUE(app::start_dictation(s, false));
   EXPECT_FALSE(app::start_dictation(s, false));
-  for (int i = 0; i < 250 && s.session.dictation_channel; ++i) {
+  for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();
     app::receive_assistant_reply(s);

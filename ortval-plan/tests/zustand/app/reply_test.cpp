@@ -9,6 +9,7 @@
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::app {
@@ -46,10 +47,9 @@ TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
   Editor e;
   for (const char* before : {"", "Wand"}) {
     e.s.project_view.assistant_fields.floor_plan_order = before;
-    e.s.session.dictation_channel.emplace();
-    e.s.session.dictation_channel->sender().send(std::string("verlängern"));
+    e.s.session.dictation = fixtures::ended_dictation(std::string("verlängern"));
     receive_assistant_reply(e.s);
-    EXPECT_FALSE(e.s.session.dictation_channel);
+    EXPECT_FALSE(e.s.session.dictation);
     EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order,
               std::string(before) + (*before ? " " : "") + "verlängern");
     EXPECT_EQ(notice(e.s), "Diktat eingefügt. Prüfe den Text vor dem Absenden.");
@@ -57,14 +57,12 @@ TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
   // The section view's order text is replaced by the dictated one.
   e.s.project_view.assistant_fields.section_detail_order = "alter Auftrag";
   e.s.project_view.assistant_fields.to_section_detail = true;
-  e.s.session.dictation_channel.emplace();
-  e.s.session.dictation_channel->sender().send(std::string("Fensterbänke mit 6° Gefälle"));
+  e.s.session.dictation = fixtures::ended_dictation(std::string("Fensterbänke mit 6° Gefälle"));
   receive_assistant_reply(e.s);
   EXPECT_EQ(e.s.project_view.assistant_fields.section_detail_order, "Fensterbänke mit 6° Gefälle");
   EXPECT_FALSE(e.s.project_view.assistant_fields.to_section_detail);
   EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order, "Wand verlängern");
-  e.s.session.dictation_channel.emplace();
-  { auto gone = e.s.session.dictation_channel->sender(); }
+  e.s.session.dictation = fixtures::interrupted_dictation();
   receive_assistant_reply(e.s);
   EXPECT_EQ(notice(e.s), "Diktat unterbrochen.");
   EXPECT_EQ(e.s.project_view.status_notice->kind, 1);

@@ -34,7 +34,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 constexpr const char* package_folder_tag = "ausgabepaket";
@@ -67,10 +67,9 @@ void finish_package_dialog(app::EditorState& s, HeldWindows& held, OutputWorkspa
 
 // A pending dictation counts too: its sentence is still to come into the order text.
 bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
-  return s.session.dictation_channel.has_value() || s.project_view.assistant_order ||
-         s.session.jobs.assistant_reply || s.session.jobs.detail_order_running ||
-         s.session.jobs.stair_job_running || w.output_run.running() || s.session.jobs.plan_output_running ||
-         s.project_view.open_proposal;
+  return s.session.dictation != nullptr || s.project_view.assistant_order || s.session.jobs.assistant_reply ||
+         s.session.jobs.detail_order_running || s.session.jobs.stair_job_running || w.output_run.running() ||
+         s.session.jobs.plan_output_running || s.project_view.open_proposal;
 }
 
 }  // namespace
@@ -397,4 +396,4 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   }
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

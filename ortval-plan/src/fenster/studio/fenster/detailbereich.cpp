@@ -29,7 +29,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 constexpr ImU32 kOutline = look::col32(look::border_grey), kWhite = look::col32(look::white),
@@ -99,14 +99,11 @@ void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
   // Only a bar that asked takes the result: the slot is shared with the other dictating windows.
   if (!w.listening) return;
   std::optional<app::DictationMessage> message;
-  if (!s.session.dictation_channel) {
+  if (!s.session.dictation) {
     message = grundlage::fail("Diktat unterbrochen.");
   } else {
-    const auto poll = s.session.dictation_channel->poll(message);
-    if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
-    if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
-      message = grundlage::fail("Diktat unterbrochen.");
-    s.session.dictation_channel.reset();
+    message = app::take_finished_dictation(s.session);
+    if (!message) return;
   }
   w.listening = false;
   if (*message)
@@ -178,8 +175,8 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   rahmen::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
   if (asked.cancel_order) detail::cancel_detail_order(work, run, s);
-  if (asked.start_dictation && !s.session.dictation_channel && app::start_dictation(s, false))
-    w.listening = s.session.dictation_channel.has_value();
+  if (asked.start_dictation && !s.session.dictation && app::start_dictation(s, false))
+    w.listening = s.session.dictation != nullptr;
   if (asked.submit && !detail::queue_detail_order(work, run, s, target.id, *asked.submit))
     strip.order_text.clear();
   if (asked.leave_view) {
@@ -326,4 +323,4 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWin
   return {};
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -47,7 +47,7 @@ void hover(const char* text) {
 OrderBarFace order_bar_face(const app::EditorState& s, const AccountSide& account) {
   if (s.project_view.open_proposal) return OrderBarFace::proposal;
   if (s.project_view.assistant_order || account.sent_text) return OrderBarFace::running;
-  if (s.session.dictation_channel) return OrderBarFace::dictation;
+  if (s.session.dictation) return OrderBarFace::dictation;
   return OrderBarFace::input;
 }
 

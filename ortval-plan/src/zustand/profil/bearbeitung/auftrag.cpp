@@ -113,27 +113,16 @@ void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string
 }
 
 bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
-  if (!order_input_enabled(e) || s.session.dictation_channel) return false;
-  e.dictation_running = app::start_dictation(s, false) && s.session.dictation_channel.has_value();
+  if (!order_input_enabled(e) || s.session.dictation) return false;
+  e.dictation_running = app::start_dictation(s, false) && s.session.dictation != nullptr;
   return e.dictation_running;
-}
-
-std::optional<app::DictationMessage> take_finished_dictation(app::Session& s) {
-  if (!s.dictation_channel) return std::nullopt;
-  std::optional<app::DictationMessage> message;
-  const auto poll = s.dictation_channel->poll(message);
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
-    message = fail("Diktat unterbrochen.");
-  s.dictation_channel.reset();
-  return message;
 }
 
 void take_profile_dictation(ProfileEditor& e, app::Session& s) {
   if (!e.dictation_running) return;
   // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
-  if (!s.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
-  if (auto message = take_finished_dictation(s)) take_dictation_result(e, *message);
+  if (!s.dictation) return take_dictation_result(e, fail("Diktat unterbrochen."));
+  if (auto message = app::take_finished_dictation(s)) take_dictation_result(e, *message);
 }
 
 grundlage::Result<void> adopt_offer(ProfileEditor& e) {

@@ -45,9 +45,6 @@ void take_dictation_result(ProfileEditor& editor, const grundlage::Result<std::s
 // "Diktieren": starts the editor's one dictation for the order line unless one runs; `dictation_running`
 // tells whether it now listens for this editor.
 bool start_order_dictation(ProfileEditor& editor, app::EditorState& state);
-// The editor's dictation once it has ended (a closed sending end reads "Diktat unterbrochen."); the channel
-// is then released. None while it still listens or when none runs.
-std::optional<app::DictationMessage> take_finished_dictation(app::Session& state);
 // The frame's step for the open profile dialog: a dictation it started ends in its order line.
 void take_profile_dictation(ProfileEditor& editor, app::Session& state);
 

@@ -539,18 +539,18 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
 }
 
 bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
-  if (e.dictating || e.task || s.session.dictation_channel) return false;
-  e.dictating = app::start_dictation(s, false) && s.session.dictation_channel.has_value();
+  if (e.dictating || e.task || s.session.dictation) return false;
+  e.dictating = app::start_dictation(s, false) && s.session.dictation != nullptr;
   return e.dictating;
 }
 
 void take_body_dictation(ProfileBodyEditor& e, app::Session& s) {
   if (!e.dictating) return;
   std::optional<app::DictationMessage> message;
-  if (!s.dictation_channel)
+  if (!s.dictation)
     message = grundlage::fail("Diktat unterbrochen.");
   else
-    message = profil::bearbeitung::take_finished_dictation(s);
+    message = app::take_finished_dictation(s);
   if (!message) return;
   e.dictating = false;
   if (!*message) {

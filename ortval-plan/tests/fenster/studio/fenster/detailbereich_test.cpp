@@ -45,9 +45,10 @@
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 struct Editor {
@@ -63,8 +64,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare(
-          [&] { studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
+      gui.bare([&] { studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -272,7 +272,7 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
     w.window_details = std::make_unique<WindowDetailsWindow>();
     w.window_details->shown = false;
 
-    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio_fenster::ShellWindowCalls(e.shell)));
+    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio::ShellWindowCalls(e.shell)));
     ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
@@ -286,21 +286,20 @@ TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {
   app::EditorState& s = *e.state;
   DetailWorkspace w;
   take_detail_dictation(s, w);  // not listening: nothing is taken
-  s.session.dictation_channel.emplace();
-  s.session.dictation_channel->sender().send(std::string("Fensterbank mit 50 mm Überstand"));
+  s.session.dictation = fixtures::ended_dictation(std::string("Fensterbank mit 50 mm Überstand"));
   take_detail_dictation(s, w);
-  EXPECT_TRUE(s.session.dictation_channel) << "another window's dictation stays where it is";
+  EXPECT_TRUE(s.session.dictation) << "another window's dictation stays where it is";
   w.listening = true;
   take_detail_dictation(s, w);
   EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand");
   EXPECT_FALSE(w.listening);
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
 
   w.listening = true;
-  s.session.dictation_channel.emplace();
+  fixtures::TestDictation dictation{s.session};
   take_detail_dictation(s, w);
   EXPECT_TRUE(w.listening) << "still listening";
-  s.session.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon gefunden."));
+  dictation.end(grundlage::fail("Kein Mikrofon gefunden."));
   take_detail_dictation(s, w);
   EXPECT_FALSE(w.listening);
   EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand") << "a failure keeps the text";
@@ -695,7 +694,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(*e.state, e.shell.parts(), studio_fenster::ShellWindowCalls(e.shell));
+        studio::run_editor_frame(*e.state, e.shell.parts(), studio::ShellWindowCalls(e.shell));
       });
       e.step(2);
     };
@@ -720,7 +719,7 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(f.s, f.e.shell.parts(), studio_fenster::ShellWindowCalls(f.e.shell));
+      studio::run_editor_frame(f.s, f.e.shell.parts(), studio::ShellWindowCalls(f.e.shell));
     });
     f.e.step(2);
   };
@@ -942,4 +941,4 @@ TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

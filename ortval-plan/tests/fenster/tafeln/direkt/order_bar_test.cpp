@@ -8,6 +8,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::direkt {
@@ -135,7 +136,7 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   EXPECT_EQ(s.project_view.status_notice->text, "Auftrag verworfen.");
   EXPECT_EQ(s.document.items, items);
 
-  s.session.dictation_channel.emplace();
+  s.session.dictation = fixtures::listening_dictation();
   EXPECT_EQ(order_bar_face(s), OrderBarFace::dictation);
   frame();
 }

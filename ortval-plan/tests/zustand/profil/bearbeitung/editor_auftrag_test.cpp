@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {
@@ -123,21 +124,20 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   ProfileEditor e;
   app::EditorState state;
   e.order_text = "Rechteck";
-  state.session.dictation_channel.emplace();
-  auto sender = state.session.dictation_channel->sender();
+  fixtures::TestDictation dictation{state.session};
   // Another tool's dictation stays where it is.
   take_profile_dictation(e, state.session);
-  EXPECT_TRUE(state.session.dictation_channel);
+  EXPECT_TRUE(state.session.dictation);
   EXPECT_FALSE(start_order_dictation(e, state)) << "one dictation at a time";
   EXPECT_FALSE(e.dictation_running);
 
   e.dictation_running = true;
   take_profile_dictation(e, state.session);
   EXPECT_TRUE(e.dictation_running) << "still listening";
-  sender.send(std::string("6000 x 5000 mm"));
+  dictation.end(std::string("6000 x 5000 mm"));
   take_profile_dictation(e, state.session);
   EXPECT_FALSE(e.dictation_running);
-  EXPECT_FALSE(state.session.dictation_channel) << "the channel is released";
+  EXPECT_FALSE(state.session.dictation) << "the channel is released";
   EXPECT_EQ(e.order_text, "Rechteck 6000 x 5000 mm");
   EXPECT_EQ(e.notice_text, "Diktat prüfen und Auswertung wählen.");
 
@@ -145,9 +145,8 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   for (const bool dropped : {false, true}) {
     e.dictation_running = true;
     e.status_text.clear();
-    state.session.dictation_channel.emplace();
-    { auto gone = state.session.dictation_channel->sender(); }
-    if (dropped) state.session.dictation_channel.reset();
+    state.session.dictation = fixtures::interrupted_dictation();
+    if (dropped) state.session.dictation.reset();
     take_profile_dictation(e, state.session);
     EXPECT_FALSE(e.dictation_running);
     EXPECT_EQ(e.status_text, "Diktat unterbrochen.");

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -410,28 +411,26 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   e.order_text = "Extrusion";
-  s.session.dictation_channel.emplace();
-  auto sender = s.session.dictation_channel->sender();
+  fixtures::TestDictation dictation{s.session};
   EXPECT_FALSE(start_body_dictation(e, s)) << "another dictation runs";
   take_body_dictation(e, s.session);
-  EXPECT_TRUE(s.session.dictation_channel) << "not this page's";
+  EXPECT_TRUE(s.session.dictation) << "not this page's";
 
   e.dictating = true;
   EXPECT_FALSE(page_is_clean(e));
   take_body_dictation(e, s.session);
   EXPECT_TRUE(e.dictating);
-  sender.send(std::string("Höhe 320 mm ") + std::string(700, 'x'));
+  dictation.end(std::string("Höhe 320 mm ") + std::string(700, 'x'));
   take_body_dictation(e, s.session);
   EXPECT_FALSE(e.dictating);
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   EXPECT_EQ(e.order_text.substr(0, 14), "Höhe 320 mm x") << "the dictation replaces the order text";
   EXPECT_EQ(grundlage::text::code_points(e.order_text), 580u) << "the order text's limit holds";
   EXPECT_EQ(e.info, "Diktat prüfen. Es wurde noch kein Maß geändert.");
   e.order_text = "Extrusion";
 
   e.dictating = true;
-  s.session.dictation_channel.emplace();
-  s.session.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon."));
+  s.session.dictation = fixtures::ended_dictation(grundlage::fail("Kein Mikrofon."));
   take_body_dictation(e, s.session);
   EXPECT_FALSE(e.dictating);
   EXPECT_EQ(e.error, "Kein Mikrofon.");

@@ -393,7 +393,7 @@ void show_voice_header(VoiceCommandState& state, bool italian) {
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.active();
   // One microphone: another dictation of the editor keeps this one from starting.
-  const bool other_dictation = editor.session.dictation_channel.has_value();
+  const bool other_dictation = editor.session.dictation != nullptr;
   ImGui::BeginDisabled(running || other_dictation);
   const bool dictate =
       stuecke::plain_choice_button(running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")

@@ -292,7 +292,7 @@ void step_back_opening_edit(OpeningEdit& e, app::EditorState& editor) {
     e.panel_shown = true;
   } else if (e.dictation) {
     // Emptying the editor's slot stops the recording; its late text is discarded.
-    editor.session.dictation_channel.reset();
+    editor.session.dictation.reset();
     e.dictation = false;
     e.info = "Diktat verworfen.";
   } else if (e.order_mode) {
@@ -398,9 +398,9 @@ void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
 }  // namespace
 
 bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
-  if (!e.order_mode || e.dictation || e.pending_local || editor.session.dictation_channel) return false;
+  if (!e.order_mode || e.dictation || e.pending_local || editor.session.dictation) return false;
   app::start_dictation(editor, false);
-  e.dictation = editor.session.dictation_channel.has_value();
+  e.dictation = editor.session.dictation != nullptr;
   return e.dictation;
 }
 

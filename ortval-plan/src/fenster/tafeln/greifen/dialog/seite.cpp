@@ -143,7 +143,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   if (look::button("Beispieltext")) fill_example_order(e);
   if (e.dictation) ImGui::EndDisabled();
   ImGui::SameLine();
-  const bool dictation_free = !editor.session.dictation_channel;
+  const bool dictation_free = !editor.session.dictation;
   if (!dictation_free) ImGui::BeginDisabled();
   if (look::button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_opening_dictation(e, editor);

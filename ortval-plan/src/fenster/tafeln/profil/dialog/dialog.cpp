@@ -129,7 +129,7 @@ void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
   ImGui::SameLine();
-  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.session.dictation_channel))
+  if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.session.dictation))
     bearbeitung::start_order_dictation(e, state);
 }
 
@@ -662,7 +662,7 @@ void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog
   if (editor->close_requested) {
     if (editor->running_order) bearbeitung::stop_model_order(*editor);
     // Nobody would take the answer of the editor's dictation, and its slot would stay taken.
-    if (editor->dictation_running) state.session.dictation_channel.reset();
+    if (editor->dictation_running) state.session.dictation.reset();
     editor.reset();
     dialog_open = false;
   }

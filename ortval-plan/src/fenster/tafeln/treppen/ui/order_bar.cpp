@@ -91,7 +91,7 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     if (look::button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
     if (look::button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
-  } else if (!bar.result_open && s.session.dictation_channel) {
+  } else if (!bar.result_open && s.session.dictation) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     // A refused dictation (another order runs) keeps the order text.

@@ -266,7 +266,7 @@ void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   }
   if (w.listening) ImGui::EndDisabled();
   ImGui::SameLine();
-  const bool dictation_free = !editor.session.dictation_channel;
+  const bool dictation_free = !editor.session.dictation;
   if (!dictation_free) ImGui::BeginDisabled();
   if (look::button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
     start_transform_dictation(w, editor);
@@ -784,9 +784,9 @@ void poll_transform_order(TransformWindowState& w, app::Session& editor) {
 }
 
 bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
-  if (w.listening || editor.session.dictation_channel) return false;
+  if (w.listening || editor.session.dictation) return false;
   app::start_dictation(editor, false);
-  w.listening = editor.session.dictation_channel.has_value();
+  w.listening = editor.session.dictation != nullptr;
   return w.listening;
 }
 

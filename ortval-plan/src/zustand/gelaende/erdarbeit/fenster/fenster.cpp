@@ -393,8 +393,8 @@ bool earthworks_unedited(const EarthworksWindow& w) {
 }
 
 bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state) {
-  if (w.listening || state.session.dictation_channel || !app::start_dictation(state, false)) return false;
-  w.listening = state.session.dictation_channel.has_value();
+  if (w.listening || state.session.dictation || !app::start_dictation(state, false)) return false;
+  w.listening = state.session.dictation != nullptr;
   return w.listening;
 }
 
@@ -411,17 +411,11 @@ void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessa
 void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Session& state) {
   // Only a window that asked takes the result: the slot is shared with the assistant panel.
   if (!open || !open->listening) return;
-  if (!state.dictation_channel) {
+  if (!state.dictation) {
     deliver_earthworks_dictation(*open, grundlage::fail("Diktat unterbrochen."));
     return;
   }
-  std::optional<app::DictationMessage> message;
-  const auto poll = state.dictation_channel->poll(message);
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
-    message = fail("Diktat unterbrochen.");
-  state.dictation_channel.reset();
-  deliver_earthworks_dictation(*open, *message);
+  if (auto message = app::take_finished_dictation(state)) deliver_earthworks_dictation(*open, *message);
 }
 
 void step_back_earthworks_view(EarthworksWindow& w) {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
@@ -324,9 +325,8 @@ bool poll_outside_check(LinkEditorState& e, app::EditorState& s, const konto::Ac
 
 void take_link_dictation(LinkEditorState& e, app::Session& s) {
   if (!e.dictation) return;
-  std::optional<app::DictationMessage> message = s.dictation_channel
-                                                     ? profil::bearbeitung::take_finished_dictation(s)
-                                                     : app::DictationMessage(fail("Diktat unterbrochen."));
+  std::optional<app::DictationMessage> message =
+      s.dictation ? app::take_finished_dictation(s) : app::DictationMessage(fail("Diktat unterbrochen."));
   if (!message) return;
   e.dictation = false;
   if (!*message) {

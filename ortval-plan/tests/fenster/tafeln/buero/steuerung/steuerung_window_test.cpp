@@ -18,6 +18,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -237,10 +238,10 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
 
   // Another dictation of the editor holds the microphone: "Diktieren" starts none.
   v.dictation.reset();
-  s.session.dictation_channel.emplace();
+  s.session.dictation = fixtures::listening_dictation();
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));
   EXPECT_FALSE(v.dictation.active());
-  s.session.dictation_channel.reset();
+  s.session.dictation.reset();
   // Once it is free the same click starts one; without a speech model it ends at once with its message.
   ::setenv("ORTVAL_WHISPER_MODELL", "/nonexistent", 1);
   frame(ImHashStr("Diktieren###diktat", 0, column->ID));

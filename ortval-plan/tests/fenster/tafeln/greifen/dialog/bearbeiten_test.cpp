@@ -17,6 +17,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -314,7 +315,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
 TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
   Editor ed;
   OpeningEdit e = ed.open();
-  ed.s.session.dictation_channel.emplace();
+  ed.s.session.dictation = fixtures::listening_dictation();
   enter_order_mode(e);
   EXPECT_FALSE(start_opening_dictation(e, ed.s));  // another dictation holds the slot
   e.order_text = "Breite 1,26 m";
@@ -322,24 +323,23 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
        {app::DictationMessage("Mitte halten"),
         app::DictationMessage(grundlage::fail("Kein Mikrofon gefunden."))}) {
     e.dictation = true;
-    ed.s.session.dictation_channel.emplace();
-    auto sender = ed.s.session.dictation_channel->sender();
+    fixtures::TestDictation dictation{ed.s.session};
     poll_opening_orders(e, ed.s);
     EXPECT_TRUE(e.dictation);
-    sender.send(reply);
+    dictation.end(reply);
     poll_opening_orders(e, ed.s);
     EXPECT_FALSE(e.dictation);
-    EXPECT_FALSE(ed.s.session.dictation_channel);
+    EXPECT_FALSE(ed.s.session.dictation);
     if (reply) EXPECT_EQ(e.info, "Diktat prüfen. Die Öffnung bleibt unverändert.");
   }
   EXPECT_EQ(e.order_text, "Mitte halten") << "the dictation replaces the order text";
   EXPECT_EQ(e.error, "Kein Mikrofon gefunden.");
 
   e.dictation = true;
-  ed.s.session.dictation_channel.emplace();
+  ed.s.session.dictation = fixtures::listening_dictation();
   step_back_opening_edit(e, ed.s);
   EXPECT_FALSE(e.dictation);
-  EXPECT_FALSE(ed.s.session.dictation_channel);
+  EXPECT_FALSE(ed.s.session.dictation);
   EXPECT_EQ(e.info, "Diktat verworfen.");
   EXPECT_TRUE(e.order_mode);
 }

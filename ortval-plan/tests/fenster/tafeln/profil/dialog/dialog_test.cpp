@@ -15,6 +15,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -228,13 +229,13 @@ TEST(ProfileDialogWindow, FrameDropsAClosedEditorWithItsDictation) {
     f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
     ASSERT_TRUE(e);
     EXPECT_TRUE(open);
-    s.session.dictation_channel.emplace();
+    s.session.dictation = fixtures::listening_dictation();
     e->dictation_running = dictating;
     e->close_requested = true;
     f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
     EXPECT_FALSE(e);
     EXPECT_FALSE(open);
-    EXPECT_EQ(s.session.dictation_channel.has_value(), !dictating) << "another window's dictation stays";
+    EXPECT_EQ(s.session.dictation != nullptr, !dictating) << "another window's dictation stays";
   }
 }
 

@@ -231,16 +231,17 @@ TEST_F(StairOrderJobTest, DictationRefusedWhileAnOrderRunsKeepsTheOrderText) {
   const std::string typed = s.project_view.assistant_fields.stair_order;
   s.project_view.assistant_order.emplace();
   click_dictation();
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   EXPECT_EQ(s.project_view.assistant_fields.stair_order, typed);
   EXPECT_FALSE(s.project_view.assistant_fields.to_stair);
 
   s.project_view.assistant_order.reset();
   click_dictation();
-  ASSERT_TRUE(s.session.dictation_channel) << "the same click starts it once nothing else runs";
+  ASSERT_TRUE(s.session.dictation) << "the same click starts it once nothing else runs";
   EXPECT_TRUE(s.project_view.assistant_fields.stair_order.empty());
-  for (int i = 0; i < 250 && s.session.dictation_channel; ++i) {
+  for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
+    grundlage::job_runner().take_finished();
     app::receive_assistant_reply(s);
   }
   ::unsetenv("ORTVAL_WHISPER_PYTHON");

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -180,23 +181,23 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
     TransformWindowState& w = f.window();
     w.order_tab = true;
     w.order_text = "Drehe";
-    f.s.session.dictation_channel.emplace();
+    fixtures::TestDictation dictation{f.s.session};
     EXPECT_FALSE(start_transform_dictation(w, f.s));  // one dictation in the editor at a time
     w.listening = true;
     step_back_transform_window(w);
     EXPECT_EQ(w.message, "Bitte das Diktat abschließen.");
     EXPECT_TRUE(w.order_tab);
     EXPECT_TRUE(transform_window_has_changes(w));
-    {
-      auto sender = f.s.session.dictation_channel->sender();
-      f.step();
-      EXPECT_TRUE(w.listening);
-      if (c.reply) sender.send(*c.reply);
-    }
-    if (c.slot_dropped) f.s.session.dictation_channel.reset();
+    f.step();
+    EXPECT_TRUE(w.listening);
+    if (c.reply)
+      dictation.end(*c.reply);
+    else
+      dictation.interrupt();
+    if (c.slot_dropped) f.s.session.dictation.reset();
     f.step();
     EXPECT_FALSE(w.listening);
-    EXPECT_FALSE(f.s.session.dictation_channel);
+    EXPECT_FALSE(f.s.session.dictation);
     EXPECT_EQ(w.order_text, c.text);
     EXPECT_EQ(w.message, c.message);
   }

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 
 namespace {
 using namespace ortval;
@@ -263,19 +264,17 @@ TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
   app::EditorState s = sample_state();
   std::optional<EarthworksWindow> open = open_earthworks_window(s.document);
   open->order_text = "getippt";
-  s.session.dictation_channel.emplace();
+  s.session.dictation = fixtures::ended_dictation(std::string("Planum auf 129 m"));
   EXPECT_FALSE(start_earthworks_dictation(*open, s)) << "the editor's slot is taken";
   EXPECT_FALSE(open->listening);
-  auto sender = s.session.dictation_channel->sender();
-  sender.send(std::string("Planum auf 129 m"));
   take_earthworks_dictation(open, s.session);
-  EXPECT_TRUE(s.session.dictation_channel) << "the window did not ask";
+  EXPECT_TRUE(s.session.dictation) << "the window did not ask";
   EXPECT_EQ(open->order_text, "getippt");
 
   open->listening = true;
   take_earthworks_dictation(open, s.session);
   EXPECT_FALSE(open->listening);
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   EXPECT_EQ(open->order_text, "Planum auf 129 m");
   EXPECT_EQ(open->notice_text, "Transkription vor der Berechnung prüfen.");
 
@@ -284,14 +283,14 @@ TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
     const char* error;
   };
   for (const Case c : {Case{true, "Kein Mikrofon gefunden."}, Case{false, "Diktat unterbrochen."}}) {
-    s.session.dictation_channel.emplace();
+    fixtures::TestDictation dictation{s.session};
     open->listening = true;
-    {
-      auto end = s.session.dictation_channel->sender();
-      take_earthworks_dictation(open, s.session);
-      EXPECT_TRUE(open->listening) << "still waiting";
-      if (c.send_failure) end.send(grundlage::fail(c.error));
-    }
+    take_earthworks_dictation(open, s.session);
+    EXPECT_TRUE(open->listening) << "still waiting";
+    if (c.send_failure)
+      dictation.end(grundlage::fail(c.error));
+    else
+      dictation.interrupt();
     take_earthworks_dictation(open, s.session);
     EXPECT_FALSE(open->listening);
     EXPECT_EQ(open->error_text, c.error);

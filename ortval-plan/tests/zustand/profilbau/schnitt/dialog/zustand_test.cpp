@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -311,18 +312,17 @@ TEST(LinkEditor, TheDictationItStartedEndsInTheTaskText) {
   app::EditorState s = house_editor();
   LinkEditorState e = example_editor(s);
   e.task = "Schacht abziehen";
-  s.session.dictation_channel.emplace();
-  auto sender = s.session.dictation_channel->sender();
+  fixtures::TestDictation dictation{s.session};
   take_link_dictation(e, s.session);
-  EXPECT_TRUE(s.session.dictation_channel) << "not this window's";
+  EXPECT_TRUE(s.session.dictation) << "not this window's";
 
   e.dictation = true;
   take_link_dictation(e, s.session);
   EXPECT_TRUE(e.dictation);
-  sender.send(std::string("X 240 mm"));
+  dictation.end(std::string("X 240 mm"));
   take_link_dictation(e, s.session);
   EXPECT_FALSE(e.dictation);
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   EXPECT_EQ(e.task, "X 240 mm");
   EXPECT_EQ(e.hint, "Diktat prüfen. Die Lage bleibt noch unverändert.");
 

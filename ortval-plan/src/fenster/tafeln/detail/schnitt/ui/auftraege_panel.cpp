@@ -113,7 +113,7 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
     show_detail_order_buttons(state);
     return;
   }
-  if (state.session.dictation_channel) {
+  if (state.session.dictation) {
     ImGui::TextColored(grey_blue, "Lokales Diktat läuft. Prüfe den Text vor dem Start.");
     return;
   }

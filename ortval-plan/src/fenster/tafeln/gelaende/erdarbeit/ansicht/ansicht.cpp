@@ -312,7 +312,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     ImGui::EndDisabled();
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
-               !w.listening && !state.session.dictation_channel))
+               !w.listening && !state.session.dictation))
       start_earthworks_dictation(w, state);
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");

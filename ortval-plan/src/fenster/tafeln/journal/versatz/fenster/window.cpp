@@ -307,28 +307,24 @@ void deliver_dictation_to_move_window(MoveWindow& w, const app::DictationMessage
 }
 
 bool start_move_dictation(MoveWindow& w, app::EditorState& state) {
-  if (state.session.dictation_channel || !app::start_dictation(state, false)) return false;
+  if (state.session.dictation || !app::start_dictation(state, false)) return false;
   w.listening = true;
   return true;
 }
 
 void take_move_window_dictation(MoveWindow& w, app::Session& state) {
-  if (!w.listening || !state.dictation_channel) return;
-  std::optional<app::DictationMessage> message;
-  const auto poll = state.dictation_channel->poll(message);
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) {
+  if (!w.listening || !state.dictation) return;
+  std::optional<app::DictationMessage> message = app::take_finished_dictation(state);
+  if (!message) {
     plattform::fenster::request_repaint_after(250ms);
     return;
   }
-  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
-    message = grundlage::fail("Diktat unterbrochen.");
-  state.dictation_channel.reset();
   deliver_dictation_to_move_window(w, *message);
 }
 
 void close_move_window(MoveWindow& w, app::Session& state) {
   if (!w.listening) return;
-  state.dictation_channel.reset();
+  state.dictation.reset();
   state.jobs.dictation = false;
   w.listening = false;
 }
@@ -378,7 +374,7 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   }
   ImGui::EndDisabled();
   ImGui::SameLine();
-  ImGui::BeginDisabled(state.session.dictation_channel.has_value());
+  ImGui::BeginDisabled(state.session.dictation != nullptr);
   if (look::button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
     start_move_dictation(w, state);
   ImGui::EndDisabled();

@@ -217,7 +217,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
     e.show_before = false;
   }
   ImGui::SameLine();
-  if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation_channel))
+  if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation))
     start_body_dictation(e, s);
   show_section_heading("Direkt prüfen");
   show_muted_note(kBodySampleOrders[kind]);

@@ -280,9 +280,9 @@ void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
     clear_messages(e);
   }
   ImGui::SameLine();
-  const bool editor_listens = s.session.dictation_channel.has_value();
+  const bool editor_listens = s.session.dictation != nullptr;
   if (button(e.dictation ? "Hört zu …" : "Diktieren", !editor_listens && !e.dictation))
-    e.dictation = app::start_dictation(s, false) && s.session.dictation_channel.has_value();
+    e.dictation = app::start_dictation(s, false) && s.session.dictation != nullptr;
 }
 
 void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/bausatz/dateiwahl/dateiwahl.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 
 namespace {
 using namespace ortval;
@@ -205,10 +206,10 @@ TEST(EarthworksWindowFrames, TypedOrderFromTheFooter) {
     frame(w, s);
     w.order_text = sample;
   }
-  s.session.dictation_channel.emplace();  // another panel's dictation runs
+  s.session.dictation = fixtures::listening_dictation();  // another panel's dictation runs
   frame.click(w, s, "###diktieren", "Planum vorschlagen");
   EXPECT_FALSE(w.listening) << "disabled while the editor listens elsewhere";
-  s.session.dictation_channel.reset();
+  s.session.dictation.reset();
   frame.click(w, s, "Auftrag prüfen");
   ASSERT_TRUE(w.proposal) << w.error_text;
   frame.click(w, s, "Bisher");

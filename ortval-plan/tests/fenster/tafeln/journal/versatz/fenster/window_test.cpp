@@ -16,6 +16,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -180,19 +181,18 @@ TEST(OpeningMoveWindow, DictationAppendsAndClosingAbandons) {
   EXPECT_EQ(w->message, "Kein Mikrofon.");
 
   // The editor's finished dictation goes to the listening window, not to the assistant panel.
-  s.session.dictation_channel.emplace();
-  s.session.dictation_channel->sender().send(std::string("Fenster 125 um 5 mm zum Wandende"));
+  s.session.dictation = fixtures::ended_dictation(std::string("Fenster 125 um 5 mm zum Wandende"));
   w->listening = true;
   w->order_text.clear();
   take_move_window_dictation(*w, s.session);
   EXPECT_EQ(w->order_text, "Fenster 125 um 5 mm zum Wandende");
-  EXPECT_FALSE(s.session.dictation_channel);
+  EXPECT_FALSE(s.session.dictation);
   EXPECT_TRUE(s.project_view.assistant_fields.floor_plan_order.empty());
 
-  s.session.dictation_channel.emplace();
+  s.session.dictation = fixtures::listening_dictation();
   w->listening = true;
   close_move_window(*w, s.session);
-  EXPECT_FALSE(s.session.dictation_channel) << "closing while listening abandons the dictation";
+  EXPECT_FALSE(s.session.dictation) << "closing while listening abandons the dictation";
   EXPECT_FALSE(w->listening);
 }
 
