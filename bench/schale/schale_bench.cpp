@@ -28,26 +28,26 @@ using namespace ortval;
 
 void BM_EditorFrame_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
-  studio_fenster::Shell shell;  // ended before the context it draws on
-  studio_fenster::ShellBinding bound{shell};
-  studio_fenster::install();
+  studio::Shell shell;  // ended before the context it draws on
+  studio::ShellBinding bound{shell};
+  studio::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*s, shell.parts(), studio_fenster::ShellWindowCalls(shell));
+    studio::run_editor_frame(*s, shell.parts(), studio::ShellWindowCalls(shell));
     gui.end_frame();
   }
 }
 
 void BM_ShellWork_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
-  studio_fenster::Shell shell;  // ended before the context it draws on
-  studio_fenster::ShellBinding bound{shell};
-  studio_fenster::install();
+  studio::Shell shell;  // ended before the context it draws on
+  studio::ShellBinding bound{shell};
+  studio::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
-  studio_fenster::start_earthworks_order(*s, shell.project->held);
+  studio::start_earthworks_order(*s, shell.project->held);
   for (auto _ : bench) {
     benchmark::DoNotOptimize(studio::has_open_drafts(*s, shell.parts()));
     benchmark::DoNotOptimize(studio::model_menu_label(*s, shell.parts()));

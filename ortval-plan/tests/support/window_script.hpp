@@ -34,18 +34,18 @@ class Step {
   Step() = default;
   template <class F>
   requires(!std::same_as<std::remove_cvref_t<F>, Step> &&
-           std::invocable<F&, app::EditorState&, studio_fenster::Shell&>) Step(F f)
+           std::invocable<F&, app::EditorState&, studio::Shell&>) Step(F f)
       : run_(std::move(f)) {}
   template <class F>
   requires(!std::same_as<std::remove_cvref_t<F>, Step> &&
-           !std::invocable<F&, app::EditorState&, studio_fenster::Shell&> &&
-           std::invocable<F&, app::EditorState&>) Step(F f)
-      : run_([f = std::move(f)](app::EditorState& s, studio_fenster::Shell&) mutable { return f(s); }) {}
-  bool operator()(app::EditorState& s, studio_fenster::Shell& shell) const { return run_(s, shell); }
+           !std::invocable<F&, app::EditorState&, studio::Shell&> && std::invocable<F&, app::EditorState&>)
+      Step(F f)
+      : run_([f = std::move(f)](app::EditorState& s, studio::Shell&) mutable { return f(s); }) {}
+  bool operator()(app::EditorState& s, studio::Shell& shell) const { return run_(s, shell); }
   explicit operator bool() const { return bool(run_); }
 
  private:
-  std::function<bool(app::EditorState&, studio_fenster::Shell&)> run_;
+  std::function<bool(app::EditorState&, studio::Shell&)> run_;
 };
 
 // A step that never finishes ends the run after a frame budget, so that a fault fails the test instead of
@@ -60,7 +60,7 @@ struct Script {
   bool close_without_asking = false;
   bool run(const std::vector<std::string>& args) {
     fensterprobe::set_process_arguments(args);
-    auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int) {
+    auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
       const auto end = [&] {
         if (close_without_asking) s.session.closing = true;
@@ -89,8 +89,8 @@ inline Step frames(int n) {
 }
 template <class F>
 Step act(F f) {
-  if constexpr (std::invocable<F&, app::EditorState&, studio_fenster::Shell&>)
-    return [f](app::EditorState& s, studio_fenster::Shell& shell) mutable {
+  if constexpr (std::invocable<F&, app::EditorState&, studio::Shell&>)
+    return [f](app::EditorState& s, studio::Shell& shell) mutable {
       f(s, shell);
       return true;
     };

@@ -121,7 +121,7 @@ struct ProjectWindows {
 
 class WindowHooks;
 
-// What this floor draws and changes in one call: the parts of the shell's record (`studio_fenster::Shell`,
+// What this floor draws and changes in one call: the parts of the shell's record (`studio::Shell`,
 // owned by the program beside its editor state) and the windows of the module above. `window` and `project`
 // are never null; `above` is null where no module above is linked: then no hooked window opens.
 struct ShellParts {

@@ -63,8 +63,8 @@ std::string field_photo_name(int k) {
 
 }  // namespace
 
-void close_other_station_windows(app::EditorState& s, studio_fenster::Shell& shell, std::size_t station) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void close_other_station_windows(app::EditorState& s, studio::Shell& shell, std::size_t station) {
+  studio::HeldWindows& held = shell.project->held;
   studio::ProjectWindows& project = shell.project->shell;
   const auto within = [&](std::initializer_list<std::pair<std::size_t, std::size_t>> ranges) {
     return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) {
@@ -118,7 +118,7 @@ void close_other_station_windows(app::EditorState& s, studio_fenster::Shell& she
   }
 }
 
-grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, studio::Shell& shell,
                                                     std::size_t station) {
   stapel::StoreyStackDialog& dialog = shell.project->held.storey_stack;
   if (station == 13) {
@@ -154,7 +154,7 @@ grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   return {};
 }
 
-grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, studio::Shell& shell,
                                                     std::size_t station, const fs::path& series_folder) {
   std::optional<kamera::CalibrationDialog>& slot = shell.project->held.survey.calibration;
   const kamera::RepaintAfter no_repaint = [](int) {};
@@ -206,11 +206,11 @@ grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, studio_
   return {};
 }
 
-void prepare_survey_tour_station(app::EditorState& s, studio_fenster::Shell& shell, std::size_t station) {
-  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
+void prepare_survey_tour_station(app::EditorState& s, studio::Shell& shell, std::size_t station) {
+  studio::SurveyWindows& survey = shell.project->held.survey;
   survey.calibration.reset();
   survey.reference.reset();
-  studio_fenster::open_survey_system_dialog(s, survey);
+  studio::open_survey_system_dialog(s, survey);
   if (!survey.reference) return;
   vermessung::SurveyDialogState& d = *survey.reference;
   if (station == 21) return;
@@ -221,13 +221,13 @@ void prepare_survey_tour_station(app::EditorState& s, studio_fenster::Shell& she
   if (station == 23) vermessung::check_survey_reference(d);
 }
 
-grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, studio::Shell& shell,
                                                   std::size_t station, const fs::path& base) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   if (station == 24) {
     held.scan.reset();
-    studio_fenster::open_scan_dialog(shell.project->held);
+    studio::open_scan_dialog(shell.project->held);
     return {};
   }
   if (station == 32 || station == 33) {
@@ -240,7 +240,7 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, studio_fe
     // The photo series of the stations before would cover the cloud; its next station starts it afresh.
     held.series.reset();
     held.scan.reset();
-    studio_fenster::open_scan_dialog(shell.project->held);
+    studio::open_scan_dialog(shell.project->held);
     laserscan::ScanDialogState& d = *held.scan;
     laserscan::install_scan_job_result(
         d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
@@ -291,9 +291,9 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, studio_fe
   }
 }
 
-grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio::Shell& shell,
                                                      std::size_t station) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   switch (station) {
     case 63: {
       // The as-built window of the stations before would show behind the history; its next station
@@ -303,7 +303,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
       TRY(install_house_scene(s, shell));
       TRY(journal::journal_move_probe(s, 0.175));
       TRY(auswahl::end_item_edit(s));
-      studio_fenster::open_change_history(s, shell.project->held);
+      studio::open_change_history(s, shell.project->held);
       if (!held.journal) return fail("Verlauf fehlt.");
       held.journal->show_fields = true;
       return {};
@@ -311,7 +311,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
     case 64: {
       // The newest step taken back: the history offers it again.
       if (!held.journal || s.document.history.undo.empty()) return fail("Verlauf fehlt.");
-      journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
+      journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
       TRY(auswahl::end_item_edit(s));
       held.journal.emplace();
       held.journal->from_redo = true;

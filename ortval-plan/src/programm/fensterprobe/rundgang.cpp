@@ -169,9 +169,9 @@ grundlage::Result<void> select(app::EditorState& s, std::uint32_t id) {
 
 // The photo-series stations on the series window the editor holds, opened when missing. A station that
 // resets the window keeps the texture upload the editor gave it, else its pages would show no images.
-grundlage::Result<void> prepare_series_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_series_station(app::EditorState& s, studio::Shell& shell,
                                                std::size_t station) {
-  studio_fenster::open_series_window(s, shell.project->held);
+  studio::open_series_window(s, shell.project->held);
   std::unique_ptr<bildserie::SeriesWindow>& series = shell.project->held.series;
   bildserie::TextureUpload upload = series->image_textures.upload;
   auto ran = bildserie::run_series_tour_station(*series, s, int(station));
@@ -181,9 +181,9 @@ grundlage::Result<void> prepare_series_station(app::EditorState& s, studio_fenst
 
 // The transition stations: 42 closes the series window and opens the transitions window on the example,
 // 43 takes two marks out of its third area.
-grundlage::Result<void> prepare_transition_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_transition_station(app::EditorState& s, studio::Shell& shell,
                                                    std::size_t station) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   if (station == 42) {
     held.series.reset();
     held.transitions.reset();
@@ -242,7 +242,7 @@ std::optional<std::size_t> parse_start_station(const std::vector<std::string>& a
   return std::nullopt;
 }
 
-TourWindow native_tour_window(const studio_fenster::Shell& shell) {
+TourWindow native_tour_window(const studio::Shell& shell) {
   namespace win = plattform::fenster;
   TourWindow w;
   w.close = [] { win::request_close(); };
@@ -264,8 +264,7 @@ TourWindow native_tour_window(const studio_fenster::Shell& shell) {
   return w;
 }
 
-grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
-                                             std::size_t station) {
+grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio::Shell& shell, std::size_t station) {
   close_other_station_windows(s, shell, station);
   switch (station) {
     case 1:
@@ -323,13 +322,13 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
     case 10:
     case 11:
     case 12: {
-      studio_fenster::SurveyWindows& survey = shell.project->held.survey;
+      studio::SurveyWindows& survey = shell.project->held.survey;
       return aufnahme::run_capture_tour_station(s,
                                                 survey.capture,
                                                 survey.workspace,
                                                 int(station),
                                                 ORTVAL_BASE_DIR,
-                                                studio_fenster::capture_media_decoder());
+                                                studio::capture_media_decoder());
     }
     case 13:
     case 14:
@@ -392,7 +391,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
     case 45:
     case 46:
     case 47: {
-      studio_fenster::SurveyWindows& survey = shell.project->held.survey;
+      studio::SurveyWindows& survey = shell.project->held.survey;
       return aufnahme::run_sources_tour_station(
           s, survey.sources, survey.sources_last_part, int(station), [&shell](app::EditorState& e) {
             tour_view_preset(e, shell);
@@ -489,7 +488,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio_fenster
               " ist in diesem Programmstand nicht enthalten.");
 }
 
-std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, studio_fenster::Shell& shell,
+std::optional<TourEnd> step_window_tour(TourState& t, app::EditorState& s, studio::Shell& shell,
                                         const TourWindow& w, const StationPreparation& prepare,
                                         std::chrono::steady_clock::time_point now) {
   if (t.station >= tour_station_count) {

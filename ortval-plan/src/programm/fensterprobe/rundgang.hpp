@@ -19,7 +19,7 @@
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -61,7 +61,7 @@ struct TourWindow {
   std::function<void(int, int)> request_inner_size;
   std::function<bool(const app::EditorState&)> view_3d_current;
 };
-TourWindow native_tour_window(const studio_fenster::Shell& shell);
+TourWindow native_tour_window(const studio::Shell& shell);
 
 // How the tour ended when it ends the process: the exit code and the text of "Fehler.txt".
 struct TourEnd {
@@ -71,14 +71,14 @@ struct TourEnd {
 
 // A station's preparation: nothing, or the failure text that ends the tour.
 using StationPreparation =
-    std::function<grundlage::Result<void>(app::EditorState&, studio_fenster::Shell&, std::size_t)>;
-grundlage::Result<void> prepare_tour_station(app::EditorState& state, studio_fenster::Shell& shell,
+    std::function<grundlage::Result<void>(app::EditorState&, studio::Shell&, std::size_t)>;
+grundlage::Result<void> prepare_tour_station(app::EditorState& state, studio::Shell& shell,
                                              std::size_t station);
 
 // One step; a TourEnd when the process is to end (time limit, failed preparation or capture).
 inline constexpr std::chrono::seconds tour_time_limit{160};
 std::optional<TourEnd> step_window_tour(
-    TourState& tour, app::EditorState& state, studio_fenster::Shell& shell, const TourWindow& window,
+    TourState& tour, app::EditorState& state, studio::Shell& shell, const TourWindow& window,
     const StationPreparation& prepare = prepare_tour_station,
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 

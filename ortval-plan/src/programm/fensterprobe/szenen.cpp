@@ -52,12 +52,12 @@ constexpr double facade_height = 3.6;
 }  // namespace
 
 // A new scene also closes the windows the stations before it left open on the old one.
-void start_station_windows_over(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::start_project_part_over(shell, s.project_view);
+void start_station_windows_over(app::EditorState& s, studio::Shell& shell) {
+  studio::start_project_part_over(shell, s.project_view);
 }
 
-void tour_view_preset(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void tour_view_preset(app::EditorState& s, studio::Shell& shell) {
+  studio::HeldWindows& held = shell.project->held;
   held.link.reset();
   held.transform_pick.reset();
   shell.project->shell.opening_edit.reset();
@@ -88,7 +88,7 @@ struct SceneBuilder {
 
 }  // namespace
 
-grundlage::Result<void> install_house_scene(app::EditorState& s, studio_fenster::Shell& shell, bool bodies) {
+grundlage::Result<void> install_house_scene(app::EditorState& s, studio::Shell& shell, bool bodies) {
   auto house = bodies ? profilbau::build_sample_house_with_bodies() : wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
@@ -97,7 +97,7 @@ grundlage::Result<void> install_house_scene(app::EditorState& s, studio_fenster:
   return {};
 }
 
-grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, studio::Shell& shell,
                                                       std::size_t station) {
   // The rounding order installs the house itself; the preset then applies to that scene.
   if (auto failed = profil::probe::prepare_rounding_station(s, shell, int(station)))
@@ -129,7 +129,7 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
   return built;
 }
 
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, studio::Shell& shell,
                                                           const std::filesystem::path& base) {
   namespace modell = laserscan::modell;
   TRY(install_house_scene(s, shell));
@@ -157,7 +157,7 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, s
   return {};
 }
 
-grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, studio::Shell& shell,
                                                        std::size_t station) {
   if (station == 38) {
     s.project_view.type_draft.reset();
@@ -183,9 +183,9 @@ grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, stud
   return {};
 }
 
-grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, studio::Shell& shell,
                                                          std::size_t station) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   grundlage::Result<void> changed;
   switch (station) {
     case 48:
@@ -215,15 +215,14 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
   return {};
 }
 
-grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s,
-                                                             studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, studio::Shell& shell,
                                                              std::size_t station) {
   if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
   return aufmass::kontrollstand::control_window_tour_station(
       s, shell.project->held.survey.control, char('4' + (station - 52)));
 }
 
-grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, studio::Shell& shell,
                                                      std::size_t station) {
   static constexpr std::string_view order = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
   if (station < 77 || station > 82) return grundlage::fail("Unbekannte Ansicht.");
@@ -271,7 +270,7 @@ namespace {
 // The house with its bodies installed and the link window opened on its shaft link, as the window's
 // command opens the newest stored link.
 grundlage::Result<profilbau::LinkEditorState> open_house_shaft_link(app::EditorState& s,
-                                                                    studio_fenster::Shell& shell) {
+                                                                    studio::Shell& shell) {
   TRY(install_house_scene(s, shell, true));
   const std::optional<std::string> key = profilbau::sample_shaft_link_key(s.document.model);
   if (!key) return grundlage::fail("Die Verknüpfung fehlt.");
@@ -288,14 +287,14 @@ grundlage::Result<void> show_link_result(profilbau::LinkEditorState& e) {
 
 }  // namespace
 
-grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, studio::Shell& shell,
                                                        std::size_t station) {
   using umformen::OperationKind;
   if (station < 98 || station > 105) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, shell, true));
   if (station == 105) {
     auswahl::select_plan_element(s, std::nullopt);
-    studio_fenster::open_transform_pick(shell.project->held);
+    studio::open_transform_pick(shell.project->held);
     return {};
   }
   constexpr std::uint32_t wall = 122;
@@ -346,7 +345,7 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, stud
   return {};
 }
 
-grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, studio::Shell& shell,
                                                    std::size_t station) {
   if (station < 109 || station > 117) return grundlage::fail("Unbekannte Ansicht.");
   auto opened = open_house_shaft_link(s, shell);
@@ -398,7 +397,7 @@ grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& s, studio_f
   return {};
 }
 
-grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, studio::Shell& shell,
                                                   std::size_t station) {
   using greifen::MeasureKind;
   using greifen::ViewMode;
@@ -469,7 +468,7 @@ grundlage::Result<void> prepare_grip_tour_station(app::EditorState& s, studio_fe
   return {};
 }
 
-grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, studio::Shell& shell,
                                                           std::size_t station) {
   if (station != 128 && station != 129) return grundlage::fail("Unbekannte Ansicht.");
   auto opened = open_house_shaft_link(s, shell);
@@ -539,7 +538,7 @@ std::vector<Item> facade_wall_scene(std::size_t station) {
   return std::move(b.items);
 }
 
-grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, studio_fenster::Shell& shell,
+grundlage::Result<void> prepare_facade_tour_station(app::EditorState& s, studio::Shell& shell,
                                                     std::size_t station) {
   if (station >= 130 && station <= 136) {
     app::install_project(s, facade_wall_scene(station), projekt::default_book(), "Fassadenprobe");

@@ -62,7 +62,7 @@ void step_gpu_run(app::EditorState& state, studio::ShellState& shell, int mode) 
 
 // The point-cloud GPU run ("--wolken-test"): started once with the window, then one step per frame in place
 // of the editor frame.
-void step_point_cloud_probe(app::EditorState& state, studio_fenster::Shell& shell) {
+void step_point_cloud_probe(app::EditorState& state, studio::Shell& shell) {
   ImGuiContext* gui = ImGui::GetCurrentContext();
   static bool started = false;
   if (!started) {
@@ -75,7 +75,7 @@ void step_point_cloud_probe(app::EditorState& state, studio_fenster::Shell& shel
 }
 
 // One step of the window tour before the editor frame; the tour is set up in its first frame.
-void step_tour(app::EditorState& state, studio_fenster::Shell& shell, const LaunchOptions& o) {
+void step_tour(app::EditorState& state, studio::Shell& shell, const LaunchOptions& o) {
   static bool prepared = false;
   if (o.window_probe && !prepared) {
     prepared = true;
@@ -101,26 +101,26 @@ void start_saved_view_check(app::EditorState& state, studio::ShellParts shell, i
 }
 
 // The section workspace the editor shows, made when missing.
-schnitt_ui::SectionViewState* section_view_for_run(studio_fenster::HeldWindows& held) {
-  if (!held.section) held.section = std::make_unique<studio_fenster::SectionWorkspace>();
+schnitt_ui::SectionViewState* section_view_for_run(studio::HeldWindows& held) {
+  if (!held.section) held.section = std::make_unique<studio::SectionWorkspace>();
   return &held.section->view;
 }
 
 // The check runs' section focus on that workspace; one run per process, so one section cache for it.
-void focus_section_for_run(app::EditorState& state, studio_fenster::HeldWindows& held) {
+void focus_section_for_run(app::EditorState& state, studio::HeldWindows& held) {
   static kontrolle::SectionCheckState section;
   kontrolle::focus_first_section_element(state, *section_view_for_run(held), section);
 }
 
 // The stair window's orders to the local model, made when missing: "--treppe-ki" starts its review there.
-treppen::StairOrders* stair_orders_for_run(studio_fenster::HeldWindows& held) {
+treppen::StairOrders* stair_orders_for_run(studio::HeldWindows& held) {
   if (!held.stair_orders) held.stair_orders.emplace();
   return &held.stair_orders->orders;
 }
 
 // The detail editor's orders and the local assistant's running detail order, which the editor frame runs
 // whether the editor is shown or not: "--parallel" and "--haus-ki" judge, correct and adopt their proposal.
-detail_ui::DetailWork* detail_work_for_run(studio_fenster::HeldWindows& held) {
+detail_ui::DetailWork* detail_work_for_run(studio::HeldWindows& held) {
   if (!held.detail) held.detail.emplace();
   return &*held.detail;
 }
@@ -135,7 +135,7 @@ void end_run_process(int exit_code, const std::string& text) {
   std::_Exit(exit_code);
 }
 
-void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, const app::WindowCalls& calls) {
+void update_app_frame(app::EditorState& state, studio::Shell& shell, const app::WindowCalls& calls) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
@@ -161,7 +161,7 @@ void update_app_frame(app::EditorState& state, studio_fenster::Shell& shell, con
     raum::messfenster::step_saved_view_check(
         state, shell.parts(), ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   // The project part keeps its address when it starts over: the check run's hooks may hold it.
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   if (!earlier_run && !o.gpu_run_mode)
     kontrolle::run_daily_check(
         state,

@@ -94,7 +94,7 @@ std::optional<std::filesystem::path> start_file() {
 
 class PlanApp : public plattform::fenster::App {
  public:
-  PlanApp(std::unique_ptr<studio_fenster::Shell> shell, std::unique_ptr<studio_fenster::ShellBinding> bound,
+  PlanApp(std::unique_ptr<studio::Shell> shell, std::unique_ptr<studio::ShellBinding> bound,
           std::unique_ptr<app::EditorState> state, FrameHook hook)
       : state_(std::move(state)),
         shell_(std::move(shell)),
@@ -123,9 +123,9 @@ class PlanApp : public plattform::fenster::App {
  private:
   // The shell's record ends before the editor state its windows work on.
   std::unique_ptr<app::EditorState> state_;
-  std::unique_ptr<studio_fenster::Shell> shell_;
-  std::unique_ptr<studio_fenster::ShellBinding> bound_;
-  studio_fenster::ShellWindowCalls calls_;
+  std::unique_ptr<studio::Shell> shell_;
+  std::unique_ptr<studio::ShellBinding> bound_;
+  studio::ShellWindowCalls calls_;
   FrameHook hook_;
   int frame_ = 0;
 };
@@ -198,7 +198,7 @@ void restore_work_state(app::EditorState& s, studio::ShellState& shell, const st
       s.view.navigation_mode = std::string(dateien::leiste::navigation_mode_word(*mode));
 }
 
-grundlage::Result<void> prepare_start(app::EditorState& s, studio_fenster::Shell& shell) {
+grundlage::Result<void> prepare_start(app::EditorState& s, studio::Shell& shell) {
   const auto& o = fensterprobe::launch_options();
   auto file = start_file();
   // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
@@ -294,12 +294,12 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
     const plattform::fenster::CreationContext& c, const FrameHook& hook) {
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
-  studio_fenster::install();
+  studio::install();
   // The composition root: the editor state and, beside it, the shell's record of its windows.
-  auto shell = std::make_unique<studio_fenster::Shell>();
+  auto shell = std::make_unique<studio::Shell>();
   // The shell asks the window check run of this process whether it is ending the window.
   shell->run_closing = [] { return kontrolle::process_check_run().check_closing; };
-  auto bound = std::make_unique<studio_fenster::ShellBinding>(*shell);
+  auto bound = std::make_unique<studio::ShellBinding>(*shell);
   auto state = studio::new_editor_state(c.gui);
   if (auto ok = prepare_start(*state, *shell); !ok) return std::unexpected(ok.error());
   // The per-frame update runs the point-cloud probe only without a window probe.

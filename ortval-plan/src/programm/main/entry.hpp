@@ -16,7 +16,7 @@ struct CreationContext;
 class App;
 }  // namespace plattform::fenster
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -33,7 +33,7 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 
 // Called after each rendered frame of the main window with the editor state and the shell's record the
 // window draws; the window test captures and closes through it.
-using FrameHook = std::function<void(app::EditorState& state, studio_fenster::Shell& shell, int frame)>;
+using FrameHook = std::function<void(app::EditorState& state, studio::Shell& shell, int frame)>;
 grundlage::Result<void> open_main_window(const FrameHook& hook = {});
 
 // The record the 3D view's paint callback reads from the GUI context: kept only while the GUI runs on the
@@ -45,7 +45,7 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
     const plattform::fenster::CreationContext& context, const FrameHook& hook = {});
 // The application creator's work on a fresh state, after new_editor_state, beside the shell's record made
 // for it; a failure keeps the window shut.
-grundlage::Result<void> prepare_start(app::EditorState& state, studio_fenster::Shell& shell);
+grundlage::Result<void> prepare_start(app::EditorState& state, studio::Shell& shell);
 
 // The rotation pictures' project: the XXL office park "Büropark XXL" read from its JSON copy below `base`
 // (the campus run saves it there, and the build writes it), shown in 3D with its roof and no storey spacing;

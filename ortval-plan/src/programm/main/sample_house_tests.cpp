@@ -81,7 +81,7 @@ grundlage::Result<void> run_capture_test_frame(const fs::path& tests) {
       folder.string(), package_name, {{"Hinweis.txt", "Synthetischer Raum und synthetisches Wohnhaus"}});
   if (!package) return std::unexpected(package.error());
   const fs::path run = *package;
-  auto result = aufnahme::run_capture_test(run, tests.parent_path(), studio_fenster::capture_media_decoder());
+  auto result = aufnahme::run_capture_test(run, tests.parent_path(), studio::capture_media_decoder());
   if (!result) return std::unexpected(result.error());
   const std::string text = grundlage::json::write(grundlage::json::Value(std::move(*result)));
   if (auto ok = dateien::write_file_atomically((run / "Ergebnis.json").string(), text); !ok)

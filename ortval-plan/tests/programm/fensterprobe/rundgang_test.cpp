@@ -114,9 +114,9 @@ struct FakeWindow {
 
 TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, 150}, {"ortval"}));
@@ -129,7 +129,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   FakeWindow win;
   const TourWindow w = win.window();
   std::vector<std::size_t> prepared;
-  const StationPreparation prepare = [&](app::EditorState& state, studio_fenster::Shell& on, std::size_t n) {
+  const StationPreparation prepare = [&](app::EditorState& state, studio::Shell& on, std::size_t n) {
     prepared.push_back(n);
     return prepare_tour_station(state, on, n);
   };
@@ -174,9 +174,9 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
 // leaving its window open for the capture (the niche applied into the plan closes its dialog).
 TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {44, 45, 46}) {
     auto prepared = prepare_tour_station(*s, shell, n);
@@ -224,11 +224,11 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
 // their windows on the sample house.
 TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
 
   // The unchanging mark removal has no window to work on yet.
   auto early = prepare_tour_station(*s, shell, 43);
@@ -277,9 +277,9 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
 // workflow window's pages, 60 confirms the preview; the comparison pane needs the contour probe's check.
 TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, shell, 56);
   ASSERT_TRUE(room) << room.error().text;
@@ -357,19 +357,19 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 }
 
 // Editor frames drawn over the prepared station, as the tour does before its capture.
-void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, studio_fenster::Shell& shell,
+void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, studio::Shell& shell,
                  int frames = 3) {
   for (int i = 0; i < frames; ++i) {
-    gui.bare([&] { studio::run_editor_frame(s, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
+    gui.bare([&] { studio::run_editor_frame(s, shell.parts(), studio::ShellWindowCalls(shell)); });
   }
 }
 
 // Each station that needs the one before it fails with its text when reached alone.
 TEST(WindowTour, WindowStationsReachedAloneFail) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   struct Case {
@@ -415,11 +415,11 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
 // behind its own window; 38 itself opens nothing.
 TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  using Shown = bool (*)(app::EditorState&, studio_fenster::Shell&);
+  using Shown = bool (*)(app::EditorState&, studio::Shell&);
   struct Case {
     std::size_t station;
     const char* window;
@@ -427,48 +427,42 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   } cases[] = {
       {1,
        "KI und Konto",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
+       [](app::EditorState&, studio::Shell& shell) {
          const auto& account = shell.window->held.account;
          return account && account->window_open;
        }},
-      {7, "Schnitt", [](app::EditorState& e, studio_fenster::Shell&) { return e.view.views.section_view; }},
+      {7, "Schnitt", [](app::EditorState& e, studio::Shell&) { return e.view.views.section_view; }},
       {8,
        "Projektstruktur",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
+       [](app::EditorState&, studio::Shell& shell) {
          return shell.project->shell.structure_dialog.has_value();
        }},
       {9,
        "Aufmaß",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
-         return bool(shell.project->held.survey.workspace);
-       }},
+       [](app::EditorState&, studio::Shell& shell) { return bool(shell.project->held.survey.workspace); }},
       {28,
        "Bildfolge",
-       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.series); }},
+       [](app::EditorState&, studio::Shell& shell) { return bool(shell.project->held.series); }},
       {42,
        "Übergänge",
-       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.transitions); }},
+       [](app::EditorState&, studio::Shell& shell) { return bool(shell.project->held.transitions); }},
       {71,
        "Profile zeichnen",
-       [](app::EditorState&, studio_fenster::Shell& shell) { return shell.project->held.profile_open; }},
+       [](app::EditorState&, studio::Shell& shell) { return shell.project->held.profile_open; }},
       {77,
        "Erdarbeiten",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
-         return shell.project->held.earthworks.has_value();
-       }},
+       [](app::EditorState&, studio::Shell& shell) { return shell.project->held.earthworks.has_value(); }},
       {98,
        "Umformen",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
+       [](app::EditorState&, studio::Shell& shell) {
          return shell.project->shell.transform_window.has_value();
        }},
       {109,
        "Körper verschneiden",
-       [](app::EditorState&, studio_fenster::Shell& shell) { return bool(shell.project->held.link); }},
+       [](app::EditorState&, studio::Shell& shell) { return bool(shell.project->held.link); }},
       {118,
        "Am Bauteil ändern",
-       [](app::EditorState&, studio_fenster::Shell& shell) {
-         return shell.project->shell.opening_edit.has_value();
-       }},
+       [](app::EditorState&, studio::Shell& shell) { return shell.project->shell.opening_edit.has_value(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
@@ -486,9 +480,9 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
 // 13 opens the storey window on the house with a new storey "Tiefkeller" below, 14 shows the stack it gives.
 TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {13, 14}) {
     auto prepared = prepare_tour_station(*s, shell, n);
@@ -524,9 +518,9 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
 // lens, 20 adopts the profile and shows it among the project's.
 TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
@@ -579,12 +573,12 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
 // check of the reference; each station opens the window afresh and closes the camera window.
 TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
-  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
+  studio::SurveyWindows& survey = shell.project->held.survey;
   survey.calibration.emplace();
   ASSERT_TRUE(prepare_tour_station(*s, shell, 21));
   EXPECT_FALSE(survey.calibration);
@@ -612,9 +606,9 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
 // with the planes the search found.
 TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
   const std::unique_ptr<laserscan::ScanDialogState>& d = shell.project->held.scan;
@@ -642,7 +636,7 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 
   const ortval::test_files::TempFolder base("ortval-rundgang");
   fs::create_directories(base.path() / "target" / "Messraum");
-  studio_fenster::open_series_window(*s, shell.project->held);
+  studio::open_series_window(*s, shell.project->held);
   for (std::size_t n : {32, 33}) {
     auto cloud = prepare_scan_tour_station(*s, shell, n, base.path());
     ASSERT_TRUE(cloud) << n << ": " << cloud.error().text;
@@ -673,11 +667,11 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 // changing the plan.
 TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   auto steps = prepare_tour_station(*s, shell, 63);
   ASSERT_TRUE(steps) << steps.error().text;
   EXPECT_EQ(s->document.history.undo.size(), 1u);
@@ -716,11 +710,11 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
 // the tool shows as a consequence, and each station opens the review on its own page.
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   auto early = prepare_tour_station(*s, shell, 49);
   ASSERT_FALSE(early);
   EXPECT_EQ(early.error().text, "Wand oder Fenster fehlt.");
@@ -747,12 +741,12 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
 // open proposal refuses them with the opener's text.
 TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, shell, 48));
-  studio_fenster::SurveyWindows& survey = shell.project->held.survey;
+  studio::SurveyWindows& survey = shell.project->held.survey;
   for (std::size_t n = 52; n <= 54; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -786,9 +780,9 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
 // adopted formation shown in 3D; only the last one changes the project's site.
 TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   std::optional<gelaende::EarthworksWindow>& w = shell.project->held.earthworks;
   for (std::size_t n = 77; n <= 82; ++n) {
@@ -852,9 +846,9 @@ TEST(WindowTour, FacadeWallScenes) {
 // checks it, and 105 asks for the walls instead.
 TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
   ASSERT_TRUE(prepare_tour_station(*s, shell, 38));
@@ -907,11 +901,11 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
 // station's values, and the breakthrough is adopted into the house.
 TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   for (std::size_t n = 109; n <= 117; ++n) {
     auto prepared = prepare_tour_station(*s, shell, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -973,9 +967,9 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
 // station, every scene in the 3D pane.
 TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
@@ -986,7 +980,7 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   win.view_current = true;
   const TourWindow w = win.window();
   std::vector<std::size_t> in_3d;
-  const StationPreparation prepare = [&](app::EditorState& state, studio_fenster::Shell& on, std::size_t n) {
+  const StationPreparation prepare = [&](app::EditorState& state, studio::Shell& on, std::size_t n) {
     auto ok = prepare_tour_station(state, on, n);
     if (ok && state.view.three_d_mode) in_3d.push_back(n);
     return ok;
@@ -1012,9 +1006,9 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
 // From start station 109 the tour walks shaft, grip, breakthrough and facade stations to the end.
 TEST(WindowTour, ShaftStartRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio_fenster::install();
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::install();
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=109"}));
@@ -1039,14 +1033,14 @@ TEST(WindowTour, StartStationTimeLimitAndEnd) {
   const ortval::test_files::TempFolder f("ortval-rundgang");
   FakeWindow win;
   const TourWindow w = win.window();
-  studio_fenster::Shell shell;
+  studio::Shell shell;
   TourState tour;
   tour.folder = f.path();
   tour.started = std::chrono::steady_clock::now();
   tour.start_station = 118;
   std::vector<std::size_t> prepared;
   const StationPreparation record =
-      [&](app::EditorState&, studio_fenster::Shell&, std::size_t n) -> grundlage::Result<void> {
+      [&](app::EditorState&, studio::Shell&, std::size_t n) -> grundlage::Result<void> {
     prepared.push_back(n);
     return {};
   };

@@ -42,7 +42,7 @@ using namespace ortval::fixtures;
 // A step made when the run reaches it, from what the earlier steps found.
 Step later(std::function<Step()> make) {
   auto made = std::make_shared<Step>();
-  return [make, made](EditorState& s, ortval::studio_fenster::Shell& shell) {
+  return [make, made](EditorState& s, ortval::studio::Shell& shell) {
     if (!*made) *made = make();
     return (*made)(s, shell);
   };
@@ -56,13 +56,13 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         items = s.document.items.size();
         undo = s.document.history.undo.size();
         ortval::app::Items fewer = s.document.items;
         fewer.pop_back();
         ASSERT_TRUE(ortval::app::apply_checked_change(s, std::move(fewer)));
-        ortval::studio_fenster::open_change_history(s, shell.project->held);
+        ortval::studio::open_change_history(s, shell.project->held);
       }),
       frames(3),
       press_control("Änderungsverlauf##fenster", "Schritt zurücknehmen"),
@@ -71,7 +71,7 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
         redo_after = s.document.history.redo.size();
         return redo_after > 0;
       }),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState&, ortval::studio::Shell& shell) {
         EXPECT_TRUE(shell.project->held.journal->from_redo);
       }),
       frames(2),
@@ -89,7 +89,7 @@ TEST(DialogButtons, TheJournalTakesBackTheNewestStepByItsButton) {
 TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
   std::size_t before = 0, after = 0, after_discard = 0;
   bool closed = false;
-  const auto open_offset = [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+  const auto open_offset = [](EditorState& s, ortval::studio::Shell& shell) {
     const auto wall = std::find_if(s.document.items.begin(), s.document.items.end(), [](const auto& i) {
       return i.kind == ortval::gebaeude::Kind::wall;
     });
@@ -98,7 +98,7 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
     ortval::studio::handle_editor_shortcut(
         s, shell.parts(), {ortval::einstieg::Command::parallel_offset, 0, 0, 0});
   };
-  const auto offset_open = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+  const auto offset_open = [](EditorState&, ortval::studio::Shell& shell) {
     const auto& w = shell.project->held;
     return bool(w.offset);
   };
@@ -107,7 +107,7 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       frames(3),
       act(open_offset),
       until(offset_open),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         // The side on which the copies overlap nothing.
         auto& r = *shell.project->held.offset;
         if (!ortval::versatz::offset_copies(r, s)) r.right = !r.right;
@@ -121,9 +121,7 @@ TEST(DialogButtons, TheParallelOffsetTakesItsCopiesAndDiscardsWithoutAny) {
       until(offset_open),
       frames(2),
       press_control("Parallelversatz##fenster", "Verwerfen"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        return closed = !offset_open(s, shell);
-      }),
+      until([&](EditorState& s, ortval::studio::Shell& shell) { return closed = !offset_open(s, shell); }),
       act([&](EditorState& s) { after_discard = s.document.items.size(); }),
   };
   run.close_without_asking = true;
@@ -190,12 +188,12 @@ TEST(DialogButtons, TheOfficeTemplatesAndTheOutputOrderShowTheirButtons) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::open_office_templates(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::open_office_templates(s, shell.project->held);
       }),
       frames(2),
       control_drawn("Bürovorlagen##fenster", "Änderungen prüfen"),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         shell.project->held.office.reset();
         s.view.views.plan_output_view = true;
       }),
@@ -217,7 +215,7 @@ TEST(DialogButtons, TheOutputTabsChooseThePageAndDateiOpensTheFileMenu) {
       act([](EditorState& s) { s.view.views.plan_output_view = true; }),
       frames(2),
       press_control("##ausgabe", ControlPath{{""}, {2}, "##toolMengen"}),
-      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState&, ortval::studio::Shell& shell) {
         return (page = shell.project->held.output->view) == 2;
       }),
       press_control("##kopfzeile", "Datei"),
@@ -238,7 +236,7 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
   Script run;
   run.steps = {
       frames(3),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         std::optional<ortval::uebergaenge::TransitionDialog> opened;
         ASSERT_TRUE(ortval::uebergaenge::run_transition_tour_station(opened, s.document.model, '*'));
         ASSERT_TRUE(opened->network);
@@ -251,7 +249,7 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
       later([&] {
         return press_control(window, ControlPath{{"", ""}, {pair.first, pair.second}, "Restfehler je Marke"});
       }),
-      act([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState&, ortval::studio::Shell& shell) {
         auto& d = *shell.project->held.transitions;
         // An area of hand-measured points, whose marks are typed as coordinates.
         for (d.selected = 0; d.selected < d.draft.bindings.size(); ++d.selected)
@@ -269,9 +267,9 @@ TEST(DialogButtons, TheTransitionsWindowShowsItsResidualSectionsAndCoordinateFie
 // The landing stair's railing row: ticking "Geländer" gives the railing and shows its height beside it,
 // unticking takes it away and keeps the height.
 // Opens the landing stair window on the sample house's stair, then runs `then` on the open state.
-Step open_landing_stair(std::function<void(EditorState&, ortval::studio_fenster::Shell&)> then = {}) {
-  return act([then](EditorState& s, ortval::studio_fenster::Shell& shell) {
-    ortval::studio_fenster::open_turn_window(s, shell.project->held);
+Step open_landing_stair(std::function<void(EditorState&, ortval::studio::Shell&)> then = {}) {
+  return act([then](EditorState& s, ortval::studio::Shell& shell) {
+    ortval::studio::open_turn_window(s, shell.project->held);
     const auto& w = shell.project->held;
     ASSERT_TRUE(w.bodies && w.bodies->turn) << s.project_view.status_notice->text;
     if (then) then(s, shell);
@@ -280,7 +278,7 @@ Step open_landing_stair(std::function<void(EditorState&, ortval::studio_fenster:
 
 TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   const std::string window = "L- und U-Treppe##fenster";
-  const auto guard = [](EditorState&, ortval::studio_fenster::Shell& shell) -> ortval::baukoerper::Guard& {
+  const auto guard = [](EditorState&, ortval::studio::Shell& shell) -> ortval::baukoerper::Guard& {
     return shell.project->held.bodies->turn->edited.guard;
   };
   bool first = false, ticked = false, unticked = true;
@@ -288,31 +286,27 @@ TEST(DialogButtons, TheLandingStairTicksItsRailingAndShowsItsHeight) {
   Script run;
   run.steps = {
       frames(3),
-      open_landing_stair([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      open_landing_stair([&](EditorState& s, ortval::studio::Shell& shell) {
         guard(s, shell).height = 1.1;
         first = guard(s, shell).enabled;
       }),
       frames(2),
       press_control(window, "Geländer"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        return guard(s, shell).enabled != first;
-      }),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) { return guard(s, shell).enabled != first; }),
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         // Untick first when the stair came with a railing, so that the row is seen ticked afterwards.
         if (first) guard(s, shell).enabled = false;
       }),
       frames(2),
       later([&] { return first ? press_control(window, "Geländer") : frames(1); }),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        return ticked = guard(s, shell).enabled;
-      }),
+      until([&](EditorState& s, ortval::studio::Shell& shell) { return ticked = guard(s, shell).enabled; }),
       press_control(window, ControlPath{{"##gelaendehoehe"}, {}, "##ziehen"}, false),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { height = guard(s, shell).height; }),
+      act([&](EditorState& s, ortval::studio::Shell& shell) { height = guard(s, shell).height; }),
       press_control(window, "Geländer"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return !(unticked = guard(s, shell).enabled);
       }),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { kept = guard(s, shell).height; }),
+      act([&](EditorState& s, ortval::studio::Shell& shell) { kept = guard(s, shell).height; }),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -341,7 +335,7 @@ TEST(DialogButtons, TheLandingStairWindowIsModalAndABackdropClickAsksToClose) {
         wanted = std::clamp(ImGui::GetIO().DisplaySize.x - 72, 790.0f, 1170.0f);
         click(5, 5);
       }),
-      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState&, ortval::studio::Shell& shell) {
         const auto& w = shell.project->held;
         const bool open = w.bodies && w.bodies->turn;
         return asked = !open || (ortval::baukoerper::turn_pending(*w.bodies->turn) &&
@@ -362,30 +356,28 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
   const std::string window = ortval::profilbau::kBodyWindowTitle;
   float yaw = 0;
   bool editor_opened = false;
-  const auto body = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+  const auto body = [](EditorState&, ortval::studio::Shell& shell) {
     return shell.project->held.profile_body.get();
   };
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::start_profile_body_order(s, shell.project->held);
       }),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return body(s, shell) != nullptr && shown_window(window);
       }),
       // Wide: the title row's buttons.
       act([&](EditorState&) { ImGui::SetWindowSize(window.c_str(), ImVec2(1300, 800)); }),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        body(s, shell)->view.camera.yaw = 1.5f;
-      }),
+      act([&](EditorState& s, ortval::studio::Shell& shell) { body(s, shell)->view.camera.yaw = 1.5f; }),
       frames(2),
       press_control(window, "Einpassen"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return (yaw = body(s, shell)->view.camera.yaw) != 1.5f;
       }),
       press_control(window, "Profil zeichnen"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return editor_opened = !body(s, shell) && shell.project->held.profile_open;
       }),
   };
@@ -399,7 +391,7 @@ TEST(DialogButtons, TheProfileBodyWindowDrawsItsTitleSwitchesAndFitRow) {
 // to the next edge of the selected ring, and the caption row's "Maße am Punkt" opens the measure row.
 TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
   const std::string window = "Profile zeichnen###profildialog";
-  const auto editor = [](EditorState&, ortval::studio_fenster::Shell & shell) -> auto& {
+  const auto editor = [](EditorState&, ortval::studio::Shell & shell) -> auto& {
     return *shell.project->held.profile;
   };
   std::optional<ortval::profil::skizze::EdgeSelection> stepped;
@@ -407,13 +399,13 @@ TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::open_profile_sketch_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::open_profile_sketch_order(s, shell.project->held);
       }),
-      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState&, ortval::studio::Shell& shell) {
         return shell.project->held.profile.has_value();
       }),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         ortval::profil::bearbeitung::load_example_into_draft(editor(s, shell));
         editor(s, shell).draft.selection = ortval::profil::skizze::EdgeSelection{0, 0};
       }),
@@ -421,12 +413,12 @@ TEST(DialogButtons, TheProfileSketchWindowShowsItsHeaderStoreyAndEdgeRows) {
       press_control(window, "##Profilstand", false),
       press_control(window, "##Profilgeschoss", false),
       press_control(window, "›"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         stepped = editor(s, shell).draft.selection;
         return stepped && stepped->edge != 0;
       }),
       press_control(window, "Maße am Punkt"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return measure_row = editor(s, shell).measure_row.has_value();
       }),
   };
@@ -445,19 +437,17 @@ TEST(DialogButtons, TheProfileBodyAndLinkWindowsListTheirBodiesAndLinks) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::start_profile_body_order(s, shell.project->held);
       }),
       until([&](EditorState&) { return shown_window(body) != nullptr; }),
       press_control(body, "##Profilkörper · Bestand"),
       press_control("##Combo_00", "Neuer Körper", false),
       key(XK_Escape),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
-        shell.project->held.profile_body.reset();
-      }),
+      act([](EditorState&, ortval::studio::Shell& shell) { shell.project->held.profile_body.reset(); }),
       frames(2),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::start_body_link_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::start_body_link_order(s, shell.project->held);
       }),
       until([&](EditorState&) { return shown_window(link) != nullptr; }),
       press_control(link, "##Aufbau · Verknüpfungen"),
@@ -478,20 +468,20 @@ TEST(DialogButtons, TheNarrowProfileBodyWindowShowsItsPageInThePanel) {
       frames(3),
       act([](EditorState&) { glfwSetWindowSize(glfwGetCurrentContext(), 940, 820); }),
       until([](EditorState&) { return ImGui::GetIO().DisplaySize.x < 976; }),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::start_profile_body_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::start_profile_body_order(s, shell.project->held);
       }),
-      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState&, ortval::studio::Shell& shell) {
         auto* body = shell.project->held.profile_body.get();
         return body && body->narrow && shown_window(window);
       }),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState&, ortval::studio::Shell& shell) {
         shell.project->held.profile_body->page_shown = true;
       }),
       frames(2),
       // The project has no closed profile yet: the page starts with the examples.
       press_control(panel, "Terrasse"),
-      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([](EditorState&, ortval::studio::Shell& shell) {
         return !shell.project->held.profile_body->drawings.empty();
       }),
       press_control(panel, "##koerpername", false),
@@ -505,7 +495,7 @@ TEST(DialogButtons, TheStoreyArrangementAsksTheClearHeightOfANewStorey) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         auto& d = shell.project->held.storey_stack;
         ortval::stapel::open_storey_stack_dialog(s, d);
         ASSERT_TRUE(d.order);
@@ -593,12 +583,12 @@ TEST(DialogButtons, TheWindowsShowTheirMeasuresWithADecimalComma) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::raeume::kosten::open_cost_view(s.document, shell.project->shell.cost_view);
       }),
       frames(3),
       take_drawn_texts("Mengen und Kosten", costs),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         shell.project->shell.cost_view.reset();
         ASSERT_TRUE(shell.parts().open_window(s, "bodies"));
         auto& d = *shell.project->held.bodies;
@@ -608,7 +598,7 @@ TEST(DialogButtons, TheWindowsShowTheirMeasuresWithADecimalComma) {
       }),
       frames(3),
       take_drawn_texts("Platten und Dächer", bodies),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         shell.project->held.bodies.reset();
         auto& d = shell.project->held.storey_stack;
         ortval::stapel::open_storey_stack_dialog(s, d);

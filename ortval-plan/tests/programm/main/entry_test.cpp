@@ -326,7 +326,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
       ortval::modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", plan});
   auto u = ortval::studio::new_editor_state(nullptr);
-  ortval::studio_fenster::Shell shell_u;
+  ortval::studio::Shell shell_u;
   ASSERT_TRUE(ortval::main::prepare_start(*u, shell_u));
   ASSERT_TRUE(u->document.current_file);
   EXPECT_EQ(u->document.current_file->path, plan);
@@ -345,7 +345,7 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   for (const char* flag : {"--treppe", "--treppe-ki"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::studio_fenster::Shell shell_s;
+    ortval::studio::Shell shell_s;
     ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     ASSERT_TRUE(s->document.model.house) << flag;
     ASSERT_EQ(s->document.model.house->stairs.size(), 1u) << flag;
@@ -357,7 +357,7 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   // The first scenario in the table's order wins: the example house comes before the output order.
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--europa-ki", "--haus"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::studio_fenster::Shell shell_s;
+  ortval::studio::Shell shell_s;
   ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
   EXPECT_FALSE(s->view.views.plan_output_view);
   EXPECT_FALSE(s->project_view.stair_design);
@@ -368,7 +368,7 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
 TEST(Start, PlainStartShowsTheExampleHouseWithItsStairAndRoomBook) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::studio_fenster::Shell shell_s;
+  ortval::studio::Shell shell_s;
   ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
   ASSERT_TRUE(s->document.model.house);
   ASSERT_EQ(s->document.model.house->stairs.size(), 1u);
@@ -388,7 +388,7 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   for (const char* flag : {"--studio", "--parallel"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::studio_fenster::Shell shell_s;
+    ortval::studio::Shell shell_s;
     ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     EXPECT_EQ(s->project_view.selection.item, std::optional<std::uint32_t>(18)) << flag;
     EXPECT_TRUE(s->project_view.detail_focus.open) << flag;
@@ -409,7 +409,7 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--konto"});
   {
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::studio_fenster::Shell shell_s;
+    ortval::studio::Shell shell_s;
     ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));
     EXPECT_TRUE(s->session.account_window_open);
     const auto& account = shell_s.window->held.account;
@@ -418,7 +418,7 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
     EXPECT_EQ(account->task->progress, "Lokale Konten werden gelesen …");
 
     auto t = ortval::studio::new_editor_state(nullptr);
-    ortval::studio_fenster::Shell shell_t;
+    ortval::studio::Shell shell_t;
     auto& loaded = shell_t.window->held.account;
     loaded = std::make_unique<ortval::konto::AccountState>();
     loaded->accounts_loaded = true;
@@ -484,7 +484,7 @@ TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ASSERT_TRUE(std::filesystem::is_regular_file(ortval::main::rotation_park_file(ORTVAL_BASE_DIR)));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--campus-bilder", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::studio_fenster::Shell shell_s;
+  ortval::studio::Shell shell_s;
   s->view.view3d.storey_spacing_m = 3;
   s->view.view3d.show_roof = false;
   ASSERT_TRUE(ortval::main::prepare_start(*s, shell_s));

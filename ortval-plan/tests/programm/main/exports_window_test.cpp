@@ -128,7 +128,7 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   for (Step step : {ctrl('K'), frames(2), type("Planbuch"), frames(2), key(XK_Return), frames(3)})
     script.steps.push_back(step);
   script.steps.push_back(activate("Planbuch##fenster", "Planbuch als PDF"));
-  script.steps.push_back([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+  script.steps.push_back([&](EditorState& s, ortval::studio::Shell& shell) {
     if (!s.session.file_chooser.open) return false;
     pdf_title = s.session.file_chooser.title;
     pdf_folder = s.session.file_chooser.folder;
@@ -138,7 +138,7 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   });
   script.steps.push_back(frames(2));
   script.steps.push_back(key(XK_Return));
-  script.steps.push_back([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+  script.steps.push_back([&](EditorState& s, ortval::studio::Shell& shell) {
     const auto& w = shell.project->held;
     if (s.session.file_chooser.open || !w.plan_book || w.plan_book->status.empty()) return false;
     pdf_status = w.plan_book->status;
@@ -173,16 +173,15 @@ TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
   script.close_without_asking = true;
   script.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         s.view.views.plan_output_view = true;
-        ortval::studio_fenster::output_workspace(shell.project->held).view = 5;
+        ortval::studio::output_workspace(shell.project->held).view = 5;
       }),
       frames(3),
       press_control("##ausgabe", "IFC4 speichern"),
-      [&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        job_seen =
-            job_seen ||
-            ortval::studio_fenster::output_workspace(shell.project->held).reference.export_job.has_value();
+      [&](EditorState& s, ortval::studio::Shell& shell) {
+        job_seen = job_seen ||
+                   ortval::studio::output_workspace(shell.project->held).reference.export_job.has_value();
         if (!s.session.file_chooser.open) return false;
         name = s.session.file_chooser.name;
         // The path field takes a whole path: the file goes into the test's own folder.
@@ -218,14 +217,13 @@ TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
   script.close_without_asking = true;
   script.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        ortval::studio_fenster::open_profile_sketch_order(s, shell.project->held);
+      act([](EditorState& s, ortval::studio::Shell& shell) {
+        ortval::studio::open_profile_sketch_order(s, shell.project->held);
       }),
-      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
-        return shell.project->held.profile.has_value();
-      }),
+      until(
+          [](EditorState&, ortval::studio::Shell& shell) { return shell.project->held.profile.has_value(); }),
       press_control(window, "Beispielnische"),
-      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([](EditorState&, ortval::studio::Shell& shell) {
         const auto& p = shell.project->held.profile;
         return p && p->draft.outside.has_value();
       }),
@@ -243,7 +241,7 @@ TEST(Exports, TheProfileCurvesAskForTheirFileOverTheProfileWindow) {
       frames(2),
       type(target.string()),
       key(XK_Return),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         if (s.session.file_chooser.open || !fs::exists(target)) return false;
         const auto& p = shell.project->held.profile;
         profile_after = p && p->notice_text == "Profil in Metern gespeichert · " + target.string();

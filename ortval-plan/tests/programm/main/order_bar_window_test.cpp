@@ -28,9 +28,7 @@ TEST(OrderBarWindow, EachOrderKindOpensItsWindow) {
     std::string window;
   };
   const Case cases[] = {
-      {"grading",
-       "Planum auf 129,15 m mit X 1,5 % und Y 0 %",
-       ortval::studio_fenster::earthworks_window_title},
+      {"grading", "Planum auf 129,15 m mit X 1,5 % und Y 0 %", ortval::studio::earthworks_window_title},
       {"profile body", "extrusion 2 m", ortval::profilbau::kBodyWindowTitle},
       {"profile sketch", "Rechteck 4 x 3 ab x 2", "Profile zeichnen###profildialog"},
       {"opening move", "Fenster 3 und Fenster 5 um 20 cm versetzen", ortval::journal::move_window_title},
@@ -69,7 +67,7 @@ TEST(OrderBarWindow, TheGradingOrderIsReadByTheEarthworksWindow) {
       type(order),
       frames(2),
       key(XK_Return),
-      until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState&, ortval::studio::Shell& shell) {
         const auto& w = shell.project->held.earthworks;
         if (w) taken = w->order_text;
         return w.has_value();

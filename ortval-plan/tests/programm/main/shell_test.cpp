@@ -231,7 +231,7 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
                 open_link +
                 std::vector<Step>{
                     key(XK_Escape),
-                    until([&](EditorState&, ortval::studio_fenster::Shell& shell) {
+                    until([&](EditorState&, ortval::studio::Shell& shell) {
                       return link_closed_by_escape = window_gone(link);
                     }),
                 };
@@ -246,11 +246,11 @@ TEST(EditorShell, EscapeAndTheBackdropCloseTheWindowsThatPromiseIt) {
 
 const std::string account_window = "KI und Konto###einstellungen-konto";
 
-const ortval::konto::AccountState* account_of(EditorState&, ortval::studio_fenster::Shell& shell) {
+const ortval::konto::AccountState* account_of(EditorState&, ortval::studio::Shell& shell) {
   return shell.window->held.account.get();
 }
 
-bool reading(EditorState& s, ortval::studio_fenster::Shell& shell) {
+bool reading(EditorState& s, ortval::studio::Shell& shell) {
   const auto* a = account_of(s, shell);
   return a && a->task && a->task->loading;
 }
@@ -341,9 +341,9 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
       std::vector<Step>{
           order_bar_button,
           until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
-          until([&](EditorState& s, ortval::studio_fenster::Shell& shell) { return !reading(s, shell); }),
+          until([&](EditorState& s, ortval::studio::Shell& shell) { return !reading(s, shell); }),
           frames(2),
-          act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          act([&](EditorState& s, ortval::studio::Shell& shell) {
             loaded = account_of(s, shell)->accounts_loaded && !account_of(s, shell)->notice &&
                      shown_window(account_window);
           }),
@@ -362,7 +362,7 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
   std::string notice;
   const auto open_reading = std::vector<Step>{
       click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      until([&](EditorState& s, ortval::studio::Shell& shell) {
         return shown_window(account_window) && reading(s, shell);
       }),
       act([&](EditorState&) { started = clock::now(); }),
@@ -372,7 +372,7 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
       new_sheet() + std::vector<Step>{act([&](EditorState&) { bus.announce(); })} + open_reading +
       std::vector<Step>{
           sweep_click(account_window, "Abbrechen", rows_from_bottom),
-          until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          until([&](EditorState& s, ortval::studio::Shell& shell) {
             return closed_by_cancel = window_gone(account_window) && !reading(s, shell);
           }),
           // The first reading still hangs on the store's lock and the bus: the next one reads another store.
@@ -380,7 +380,7 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
       } +
       open_reading +
       std::vector<Step>{
-          [&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          [&](EditorState& s, ortval::studio::Shell& shell) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(50));  // the frame budget outlasts the limit
             if (reading(s, shell)) return false;
@@ -388,7 +388,7 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
             return true;
           },
           frames(2),
-          act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+          act([&](EditorState& s, ortval::studio::Shell& shell) {
             if (account_of(s, shell)->notice) notice = account_of(s, shell)->notice->text;
             still_shown = shown_window(account_window) != nullptr;
           }),
@@ -473,7 +473,7 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
   struct Case {
     std::string label;
     ControlPath path;
-    std::function<bool(EditorState&, ortval::studio_fenster::Shell&)> opened;
+    std::function<bool(EditorState&, ortval::studio::Shell&)> opened;
     std::function<void(EditorState&)> prepare = [](EditorState&) {};
   };
   // "Umformen" works on the selection.
@@ -484,39 +484,39 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
   const std::vector<Case> cases = {
       {"Detailaufträge",
        {{"ki-detailauftraege"}, {}, "##toolaiDetailaufträge"},
-       [](EditorState& s, ortval::studio_fenster::Shell&) { return s.view.views.detail_orders_view; }},
+       [](EditorState& s, ortval::studio::Shell&) { return s.view.views.detail_orders_view; }},
       {"KI parallel",
        {{}, {}, "KI parallel"},
-       [](EditorState& s, ortval::studio_fenster::Shell&) { return s.project_view.detail_orders.enabled; }},
+       [](EditorState& s, ortval::studio::Shell&) { return s.project_view.detail_orders.enabled; }},
       {"Maßbindungen",
        {{}, {}, "Maßbindungen"},
-       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+       [&](EditorState&, ortval::studio::Shell& shell) {
          return held(shell.project->shell.bindings_window);
        }},
       {"Projektstruktur …",
        {{}, {}, "Projektstruktur …"},
-       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+       [&](EditorState&, ortval::studio::Shell& shell) {
          return held(shell.project->shell.structure_dialog);
        }},
       {"Umformen",
        {{}, {}, "Umformen"},
-       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+       [&](EditorState&, ortval::studio::Shell& shell) {
          return held(shell.project->shell.transform_window) && shown_window("Umformen");
        },
        select_wall},
       {"Bauteiltypen",
        {{}, {}, "Bauteiltypen"},
-       [&](EditorState& s, ortval::studio_fenster::Shell&) {
+       [&](EditorState& s, ortval::studio::Shell&) {
          return held(s.project_view.type_draft) && shown_window("Bauteiltypen###bauteiltypen");
        }},
       {"Mengen und Kosten",
        {{}, {}, "Mengen und Kosten"},
-       [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+       [&](EditorState&, ortval::studio::Shell& shell) {
          return held(shell.project->shell.cost_view) && shown_window("Mengen und Kosten###kosten");
        }},
       {"Laserscans",
        {{}, {}, "Laserscans"},
-       [](EditorState&, ortval::studio_fenster::Shell& shell) {
+       [](EditorState&, ortval::studio::Shell& shell) {
          return shell.project->held.scan && shown_window("Laserscans");
        }},
   };
@@ -528,10 +528,9 @@ TEST(EditorShell, EachHeaderButtonOpensItsWindow) {
         frames(3),
         act(c.prepare),
         frames(2),
-        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { before = c.opened(s, shell); }),
+        act([&](EditorState& s, ortval::studio::Shell& shell) { before = c.opened(s, shell); }),
         press_control("##werkzeugzeile", c.path),
-        until(
-            [&](EditorState& s, ortval::studio_fenster::Shell& shell) { return after = c.opened(s, shell); }),
+        until([&](EditorState& s, ortval::studio::Shell& shell) { return after = c.opened(s, shell); }),
     };
     run.close_without_asking = true;
     EXPECT_TRUE(run.run({"ortval-plan", "--wohnhaus"})) << c.label;
@@ -553,7 +552,7 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
   GermanKeyboard german;
   ASSERT_TRUE(german.set) << "setxkbmap de";
   const std::string join_window = "Trimmen und verbinden##fenster";
-  const auto join_open = [&](EditorState&, ortval::studio_fenster::Shell& shell) {
+  const auto join_open = [&](EditorState&, ortval::studio::Shell& shell) {
     const auto& slot = shell.project->shell.wall_join;
     return slot && *slot && shown_window(join_window);
   };
@@ -577,11 +576,9 @@ TEST(EditorShell, ShortcutsGoByTheCharacterOnTheKeyUnderAGermanLayout) {
       act([&](EditorState& s) { items_after_redo = s.document.items.size(); }),
       key(XK_y),
       frames(6),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) { join_after_y = join_open(s, shell); }),
+      act([&](EditorState& s, ortval::studio::Shell& shell) { join_after_y = join_open(s, shell); }),
       key(XK_z),
-      until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
-        return join_after_z = join_open(s, shell);
-      }),
+      until([&](EditorState& s, ortval::studio::Shell& shell) { return join_after_z = join_open(s, shell); }),
   };
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -602,7 +599,7 @@ TEST(EditorShell, EscapeInAWindowDoesNotSwitchTheWorkspaceBehindIt) {
       key(XK_p),
       until([&](EditorState& s) { return output = s.view.views.plan_output_view; }),
       frames(2),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ASSERT_TRUE(shell.parts().open_window(s, "plan_book"));
       }),
       until([](EditorState&) { return shown_window("Planbuch##fenster") != nullptr; }),
@@ -667,7 +664,7 @@ ImRect found_control() {
 // A window of the program and how a user opens it.
 struct WindowCase {
   std::string name;
-  std::function<void(EditorState&, ortval::studio_fenster::Shell&)> open;
+  std::function<void(EditorState&, ortval::studio::Shell&)> open;
 };
 
 // Every window of the model menu, of the hooked windows the command search and the header open, of the
@@ -677,7 +674,7 @@ std::vector<WindowCase> every_window() {
   for (const std::string& label : ortval::studio::model_menu_labels(EditorState{}.document)) {
     // The stair variants' window holds a new stair as its draft; the command search comes below.
     if (label == "L- und U-Treppe" || label.rfind("Befehl suchen", 0) == 0) continue;
-    cases.push_back({label, [label](EditorState& s, ortval::studio_fenster::Shell& shell) {
+    cases.push_back({label, [label](EditorState& s, ortval::studio::Shell& shell) {
                        ortval::studio::run_model_menu_entry(s, shell.parts(), label);
                      }});
   }
@@ -689,25 +686,25 @@ std::vector<WindowCase> every_window() {
                              "office_templates", "scan",           "series",
                              "bodies",           "offset",         "property_sources",
                              "opening_series",   "opening_shift"})
-    cases.push_back({hooked, [hooked](EditorState& s, ortval::studio_fenster::Shell& shell) {
+    cases.push_back({hooked, [hooked](EditorState& s, ortval::studio::Shell& shell) {
                        shell.parts().open_window(s, hooked);
                      }});
   const auto command = [](ortval::einstieg::Command c) {
-    return [c](EditorState& s, ortval::studio_fenster::Shell& shell) {
+    return [c](EditorState& s, ortval::studio::Shell& shell) {
       ortval::studio::handle_editor_shortcut(s, shell.parts(), {c});
     };
   };
   cases.push_back({"Befehl suchen", command(ortval::einstieg::Command::command_search)});
   cases.push_back({"KI und Konto", command(ortval::einstieg::Command::account)});
-  cases.push_back({"Arbeitsbereich Projekt", [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+  cases.push_back({"Arbeitsbereich Projekt", [](EditorState& s, ortval::studio::Shell& shell) {
                      ortval::studio::choose_workspace(s, shell.parts(), "projekt");
                    }});
   cases.push_back({"Datei · Projektstruktur", command(ortval::einstieg::Command::structure)});
   cases.push_back({"Datei · Öffnen", command(ortval::einstieg::Command::open_file)});
-  cases.push_back({"Geschosse anordnen", [](EditorState& s, ortval::studio_fenster::Shell&) {
+  cases.push_back({"Geschosse anordnen", [](EditorState& s, ortval::studio::Shell&) {
                      s.project_view.dialogs.storey_arrangement_open = true;
                    }});
-  cases.push_back({"Oberstes Geschoss entfernen", [](EditorState& s, ortval::studio_fenster::Shell&) {
+  cases.push_back({"Oberstes Geschoss entfernen", [](EditorState& s, ortval::studio::Shell&) {
                      ortval::ebenen::open_storey_removal(s, ortval::app::WindowCalls{});
                    }});
   return cases;
@@ -801,20 +798,18 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
     cases.push_back({std::move(c), {}, {}, columns});
   }
   const std::string sketch = "Profile zeichnen###profildialog";
-  cases.push_back({{"Profile zeichnen · Entwurf verwerfen?",
-                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
-                      shell.parts().open_window(s, "profile_sketch");
-                    }},
-                   {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
-                   {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)},
-                   true});
+  cases.push_back(
+      {{"Profile zeichnen · Entwurf verwerfen?",
+        [](EditorState& s, ortval::studio::Shell& shell) { shell.parts().open_window(s, "profile_sketch"); }},
+       {press_control(sketch, "Beispielnische"), frames(4), key(XK_Escape), frames(4)},
+       {press_control(sketch, "Verwerfen"), frames(4), key(XK_Escape)},
+       true});
   const auto hooked = [](const char* name) {
-    return
-        [name](EditorState& s, ortval::studio_fenster::Shell& shell) { shell.parts().open_window(s, name); };
+    return [name](EditorState& s, ortval::studio::Shell& shell) { shell.parts().open_window(s, name); };
   };
   // The stair variants hold a new stair as their draft from the start: closed by their record.
   cases.push_back(
-      {{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      {{"L- und U-Treppe", hooked("turn")}, {}, {act([](EditorState&, ortval::studio::Shell& shell) {
          shell.project->held.bodies.reset();
        })}});
   // What the first steps in a window bring: a network, the transform's own window, a scan.
@@ -830,25 +825,23 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                    true});
   // "Eingeben" in the climate group shows its "Wert setzen" rows in the details column.
   const std::string analysis = "Gebäudeanalyse##fenster";
-  cases.push_back({{"Gebäudeanalyse · Klima · Eingeben",
-                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
-                      ortval::studio::run_model_menu_entry(s, shell.parts(), "Gebäudeanalyse");
-                    }},
-                   {press_control(analysis, "Hülle und Nutzung"),
-                    frames(4),
-                    press_control(analysis, ControlPath{{""}, {2}, "Eingeben"}),
-                    frames(6)},
-                   {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
-                     shell.project->held.analysis.reset();
-                   })},
-                   true});
+  cases.push_back(
+      {{"Gebäudeanalyse · Klima · Eingeben",
+        [](EditorState& s, ortval::studio::Shell& shell) {
+          ortval::studio::run_model_menu_entry(s, shell.parts(), "Gebäudeanalyse");
+        }},
+       {press_control(analysis, "Hülle und Nutzung"),
+        frames(4),
+        press_control(analysis, ControlPath{{""}, {2}, "Eingeben"}),
+        frames(6)},
+       {act([](EditorState&, ortval::studio::Shell& shell) { shell.project->held.analysis.reset(); })},
+       true});
   // The examples a window offers as its first step: analysis data, a terrain, survey points.
   const auto reset = [](auto member) {
-    return std::vector<Step>{act([member](EditorState&, ortval::studio_fenster::Shell& shell) {
-      (shell.project->held.*member).reset();
-    })};
+    return std::vector<Step>{
+        act([member](EditorState&, ortval::studio::Shell& shell) { (shell.project->held.*member).reset(); })};
   };
-  using ortval::studio_fenster::HeldWindows;
+  using ortval::studio::HeldWindows;
   cases.push_back({{"Gebäudeanalyse · Beispieldaten einsetzen", hooked("analysis")},
                    {press_control(analysis, "Beispieldaten einsetzen"), frames(6)},
                    reset(&HeldWindows::analysis),
@@ -866,18 +859,18 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   const std::string camera = "Kameraprofil##kalibrierung", series = "Bilder auf der Baustelle";
   cases.push_back({{"Kameraprofil · Beispiel laden", hooked("calibration")},
                    {press_control(camera, "Beispiel laden"),
-                    until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                    until([](EditorState&, ortval::studio::Shell& shell) {
                       const auto& d = shell.project->held.survey.calibration;
                       return d && !d->task && !d->photos.empty();
                     }),
                     frames(6)},
-                   {act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                   {act([](EditorState&, ortval::studio::Shell& shell) {
                      shell.project->held.survey.calibration.reset();
                    })},
                    true});
   cases.push_back({{"Bilder auf der Baustelle · Bildbeispiel laden", hooked("series")},
                    {press_control(series, "Bildbeispiel laden"),
-                    until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                    until([](EditorState&, ortval::studio::Shell& shell) {
                       const auto& w = shell.project->held.series;
                       return w && w->open_series && !w->work;
                     }),
@@ -899,7 +892,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // The same in "Am Bauteil ändern" on a door: the first Escape leaves the order mode and its text, the
   // second closes.
   cases.push_back({{"opening_edit · Beispieltext",
-                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                    [](EditorState& s, ortval::studio::Shell& shell) {
                       ortval::studio::run_model_menu_entry(s, shell.parts(), "Am Bauteil ändern");
                     }},
                    {press_control("Am Bauteil ändern", "Auftrag eingeben"),
@@ -924,13 +917,13 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
   // Chosen in the command search, measured in the first frames it is drawn.
   cases.push_back(
       {{"Körper verschneiden · Befehl suchen",
-        [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        [](EditorState& s, ortval::studio::Shell& shell) {
           ortval::studio::handle_editor_shortcut(
               s, shell.parts(), {ortval::einstieg::Command::command_search});
         }},
        {frames(2),
         type("verschneiden"),
-        until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+        until([](EditorState&, ortval::studio::Shell& shell) {
           return shell.window->shell.command_search.text == "verschneiden";
         }),
         key(XK_Return),
@@ -940,12 +933,12 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
        true});
   // The derivation of the scanned room, and the check of an adopted as-built in "Laserscans".
   cases.push_back({{"Bestand aus Laserscan",
-                    [](EditorState&, ortval::studio_fenster::Shell& shell) {
+                    [](EditorState&, ortval::studio::Shell& shell) {
                       const auto& scanned = ortval::laserscan::raumprobe::scanned_room();
                       shell.project->held.asbuilt = ortval::laserscan::modell::start_derivation_job(
                           {scanned.finding, {}, scanned.scan.source, scanned.link}, nullptr);
                     }},
-                   {until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+                   {until([](EditorState&, ortval::studio::Shell& shell) {
                       const auto& w = shell.project->held.asbuilt;
                       return w && w->derivation;
                     }),
@@ -956,21 +949,21 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
                     frames(4)},
                    true});
   cases.push_back({{"Laserscans · Scanvergleich",
-                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                    [](EditorState& s, ortval::studio::Shell& shell) {
                       s.document.model.stock = {std::make_shared<const ortval::laserscan::modell::Receipt>()};
                       shell.parts().open_window(s, "scan");
                       shell.project->held.scan->comparison =
                           ortval::laserscan::open_scan_comparison_view(s, 0, nullptr);
                     }},
                    {control_drawn("Laserscans", "Erneut prüfen")},
-                   {act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                   {act([](EditorState& s, ortval::studio::Shell& shell) {
                      shell.project->held.scan.reset();
                      s.document.model.stock.clear();
                    })},
                    true});
   // The question about unsaved work before a new sheet; Escape keeps working.
   cases.push_back({{"Ungespeicherte Änderungen",
-                    [](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                    [](EditorState& s, ortval::studio::Shell& shell) {
                       s.document.changed_mark = true;
                       ortval::studio::request_project_open(
                           s, shell.parts(), {ortval::app::OpenSource::Kind::blank});
@@ -1050,7 +1043,7 @@ TEST(EditorShell, EveryWindowFitsTheProgramWindowWithItsFooterInView) {
 // workspace where it is, and a file chooser over "Standort · Mengen" leaves that window as it was.
 TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   Home home;
-  const std::string help = "###tastaturhilfe-fenster", site = ortval::studio_fenster::earthworks_window_title;
+  const std::string help = "###tastaturhilfe-fenster", site = ortval::studio::earthworks_window_title;
   bool output = false, help_shown = false, help_closed = false, output_kept = false;
   Script over_output;
   over_output.steps = {
@@ -1079,7 +1072,7 @@ TEST(EditorShell, EscapeReachesOnlyTheWindowInFront) {
   Script over_site;
   over_site.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ASSERT_TRUE(shell.parts().open_window(s, "earthworks"));
       }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
@@ -1144,20 +1137,18 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
   Script bcf;
   bcf.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ASSERT_TRUE(shell.parts().open_window(s, "references"));
       }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
-        shell.project->held.references->step = 4;
-      }),
+      act([](EditorState&, ortval::studio::Shell& shell) { shell.project->held.references->step = 4; }),
       frames(3),
       control_drawn(coordination, "Mit aktueller Ansicht anlegen"),
       act([&](EditorState&) { before = found_control(); }),
       press_control(coordination, "##beschreibung"),
       frames(2),
       type("Fenster"),
-      until([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      until([](EditorState&, ortval::studio::Shell& shell) {
         return !shell.project->held.references->description_input.empty();
       }),
       frames(2),
@@ -1175,7 +1166,7 @@ TEST(EditorShell, NoticesAndControlsStayOutOfTheClicksWay) {
 // of the result comes to lie, so that a click meant for it lands on nothing else.
 TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
   const std::string series = "Bilder auf der Baustelle";
-  const auto held = [](EditorState&, ortval::studio_fenster::Shell& shell) {
+  const auto held = [](EditorState&, ortval::studio::Shell& shell) {
     return shell.project->held.series.get();
   };
   for (const bool with_result : {false, true}) {
@@ -1186,7 +1177,7 @@ TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
     run.steps = {
         act([](EditorState&) { plattform::fenster::request_inner_size(1280, 800); }),
         frames(3),
-        act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        act([](EditorState& s, ortval::studio::Shell& shell) {
           ASSERT_TRUE(shell.parts().open_window(s, "series"));
         }),
         until([&](EditorState&) { return shown_window(series) != nullptr; }),
@@ -1196,7 +1187,7 @@ TEST(EditorShell, TheProgramClosesOverThePhotoSeriesAfterAsking) {
     };
     if (with_result)
       run.steps.insert(run.steps.end(),
-                       {until([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+                       {until([&](EditorState& s, ortval::studio::Shell& shell) {
                           return held(s, shell)->open_series && !held(s, shell)->work;
                         }),
                         control_drawn(series, "Bericht …"),
@@ -1232,7 +1223,7 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
     Script run;
     run.steps = {
         frames(3),
-        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        act([&](EditorState& s, ortval::studio::Shell& shell) {
           ASSERT_TRUE(shell.parts().open_window(s, c.hooked));
         }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
@@ -1273,17 +1264,16 @@ TEST(EditorShell, AWindowKeepsItsButtonsAndEscapeAfterItsChooserWherePointerRest
 // a key typed in the window) it leaves "Bauteiltypen" and "Referenzmodelle" drawn over it and their keys.
 TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
   struct Case {
-    std::function<void(EditorState&, ortval::studio_fenster::Shell&)> open;
+    std::function<void(EditorState&, ortval::studio::Shell&)> open;
     std::string window;
   };
-  const Case cases[] = {{[](EditorState& s, ortval::studio_fenster::Shell& shell) {
-                           ortval::studio::run_model_menu_entry(s, shell.parts(), "Bauteiltypen");
-                         },
-                         "Bauteiltypen###bauteiltypen"},
-                        {[](EditorState& s, ortval::studio_fenster::Shell& shell) {
-                           shell.parts().open_window(s, "references");
-                         },
-                         "Referenzmodelle##fenster"}};
+  const Case cases[] = {
+      {[](EditorState& s, ortval::studio::Shell& shell) {
+         ortval::studio::run_model_menu_entry(s, shell.parts(), "Bauteiltypen");
+       },
+       "Bauteiltypen###bauteiltypen"},
+      {[](EditorState& s, ortval::studio::Shell& shell) { shell.parts().open_window(s, "references"); },
+       "Referenzmodelle##fenster"}};
   // The place of a window in the order the toolkit draws them, back to front.
   const auto drawn_at = [](const std::string& name) {
     const ImVector<ImGuiWindow*>& order = ImGui::GetCurrentContext()->Windows;
@@ -1332,13 +1322,13 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script types;
   types.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Bauteiltypen");
       }),
       until(
           [&](EditorState&) { return types_shown = shown_window("Bauteiltypen###bauteiltypen") != nullptr; }),
       frames(6),
-      act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([&](EditorState& s, ortval::studio::Shell& shell) {
         menu_label = ortval::studio::model_menu_label(s, shell.parts());
       }),
       control_drawn("Bauteiltypen###bauteiltypen", "Neuer Typ"),
@@ -1358,13 +1348,11 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script cost;
   cost.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Mengen und Kosten");
       }),
       until([&](EditorState&) { return shown_window(costs) != nullptr; }),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
-        (*shell.project->shell.cost_view)->row = 0;
-      }),
+      act([](EditorState&, ortval::studio::Shell& shell) { (*shell.project->shell.cost_view)->row = 0; }),
       frames(3),
       press_control(costs, "Preis ansetzen"),
       frames(4),
@@ -1388,7 +1376,7 @@ TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) 
   Script rooms;
   rooms.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Raumbuch");
       }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),
@@ -1419,12 +1407,12 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
   };
   const Case cases[] = {
       // The sample house has its network: the draft loses its points as by deleting them.
-      {"networks", "Leitungsnetze##fenster", act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      {"networks", "Leitungsnetze##fenster", act([](EditorState&, ortval::studio::Shell& shell) {
          auto& draft = shell.project->held.networks->editor.network;
          draft.points.clear();
          draft.links.clear();
        })},
-      {"opening_shift", "Öffnungen versetzen", act([](EditorState&, ortval::studio_fenster::Shell& shell) {
+      {"opening_shift", "Öffnungen versetzen", act([](EditorState&, ortval::studio::Shell& shell) {
          shell.project->held.opening_move->rows = {{"125", "125", true}, {"57", "175", true}};
        })}};
   for (const Case& c : cases) {
@@ -1437,7 +1425,7 @@ TEST(EditorShell, OrderWindowsAskBeforeEscapeDropsTheirDraft) {
           for (const auto& i : s.document.items)
             if (i.kind == ortval::gebaeude::Kind::door) return ortval::auswahl::select_plan_element(s, i.id);
         }),
-        act([&](EditorState& s, ortval::studio_fenster::Shell& shell) {
+        act([&](EditorState& s, ortval::studio::Shell& shell) {
           ASSERT_TRUE(shell.parts().open_window(s, c.hooked));
         }),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
@@ -1484,7 +1472,7 @@ TEST(EditorShell, AHoveredSelectedButtonStaysReadable) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Trimmen und verbinden   Z");
       }),
       until([&](EditorState&) { return shown_window(join) != nullptr; }),
@@ -1513,7 +1501,7 @@ TEST(EditorShell, TheOfficeTemplateLabelsStandOnOneLine) {
   Script run;
   run.steps = {
       frames(3),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Bürovorlagen");
       }),
       until([&](EditorState&) { return shown_window(office) != nullptr; }),
@@ -1768,7 +1756,7 @@ TEST(EditorShell, SwitchingStoreysOpensTheSectionViewAgainForTheNewStorey) {
   Script run;
   run.steps = {
       frames(4),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ASSERT_TRUE(shell.parts().open_window(s, "section"));
       }),
       until([](EditorState& s) { return s.view.views.section_view; }),
@@ -1814,7 +1802,7 @@ TEST(EditorShell, TextsFitTheirBoxes) {
         const ImGuiWindow* bar = shown_window("##ansichtswahl");
         bar_bottom = bar->Pos.y + bar->Size.y;
       }),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Baustelle");
       }),
       until([&](EditorState&) { return shown_window(site) != nullptr; }),
@@ -1822,18 +1810,16 @@ TEST(EditorShell, TextsFitTheirBoxes) {
       act([&](EditorState&) { site_over = overflowing_windows(site); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(site); }),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ASSERT_TRUE(shell.parts().open_window(s, "references"));
       }),
       until([&](EditorState&) { return shown_window(coordination) != nullptr; }),
-      act([](EditorState&, ortval::studio_fenster::Shell& shell) {
-        shell.project->held.references->side = 1;
-      }),
+      act([](EditorState&, ortval::studio::Shell& shell) { shell.project->held.references->side = 1; }),
       frames(4),
       act([&](EditorState&) { coordination_over = overflowing_windows(coordination); }),
       key(XK_Escape),
       until([&](EditorState&) { return window_gone(coordination); }),
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         ortval::studio::run_model_menu_entry(s, shell.parts(), "Raumbuch");
       }),
       until([&](EditorState&) { return shown_window(book) != nullptr; }),

@@ -300,7 +300,7 @@ TEST(KeptWork, IsOfferedWhenItsFileIsOpenedDirectlyAndLeavesNoLockOnceDiscarded)
         s.session.start_dialog.open = false;
       }),
       // As the page's "Arbeitsstand wiederherstellen" does.
-      act([](EditorState& s, ortval::studio_fenster::Shell& shell) {
+      act([](EditorState& s, ortval::studio::Shell& shell) {
         if (s.session.latest_local_save)
           ortval::studio::request_project_open(
               s,

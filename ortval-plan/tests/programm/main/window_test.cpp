@@ -31,8 +31,8 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   std::size_t items = 0;
   std::optional<std::uint32_t> inspected;
   bool in_3d = true;
-  auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+  auto ok =
+      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
         if (frame == 5) {
           shot = plattform::fenster::capture_framebuffer();
           title = s.document.project_title;
@@ -71,7 +71,7 @@ TEST(Window, PlainStartShowsTheStartViewThatTheEditorStateOpensAndCloses) {
   std::vector<std::pair<bool, bool>> seen;  // (editor state open, window drawn) at frames 3, 6 and 9
   float width = 0;
   auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+      [&](ortval::app::EditorState& s, ortval::studio::Shell& shell, int frame) {
         const auto drawn = [] {
           const ImGuiWindow* w = ImGui::FindWindowByName("Startfenster##einstieg");
           return w && w->WasActive;
@@ -108,8 +108,8 @@ TEST(Window, DrawsAWallByPointerEvents) {
   ScreenPt a, b;
   std::size_t items_before = 0, items_after = 0;
   std::optional<ortval::app::Item> drawn;
-  auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+  auto ok =
+      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
         const ortval::app::Rect& field = s.view.last_field_rect.rect;
         switch (frame) {
           case 3:
@@ -180,8 +180,8 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
   enum class Step { sweep, pressed, entry, chosen, done } step = Step::sweep;
   float sweep_x = 0;
   int wait = 0;
-  auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+  auto ok =
+      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
         ImGuiContext& g = *ImGui::GetCurrentContext();
         ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
         if (frame < 3 || !bar) {
@@ -274,16 +274,16 @@ TEST(Window, TrimAndJoinWindowAdoptsAndClosesByItsButtons) {
   std::size_t stage = 0, steps_before = 0;
   int wait = 0;
   std::vector<std::string> seen;  // what each press left
-  const auto tool_open = [](const ortval::studio_fenster::Shell& shell) {
+  const auto tool_open = [](const ortval::studio::Shell& shell) {
     const ortval::studio::ProjectWindows& w = shell.project->shell;
     return ortval::verbinden::wall_join_tool(w.wall_join) != nullptr;
   };
-  const auto outcome = [&](ortval::app::EditorState& s, const ortval::studio_fenster::Shell& shell) {
+  const auto outcome = [&](ortval::app::EditorState& s, const ortval::studio::Shell& shell) {
     return std::string(tool_open(shell) ? "offen" : "zu") + " · " +
            std::to_string(s.document.history.undo.size() - steps_before) + " Schritte";
   };
   auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+      [&](ortval::app::EditorState& s, ortval::studio::Shell& shell, int frame) {
         plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
         if (frame < 3) return;
         if (++wait > 900 || stage == 9) return plattform::fenster::request_close();

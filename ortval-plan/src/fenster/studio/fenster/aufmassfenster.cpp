@@ -31,7 +31,7 @@
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 constexpr std::string_view kCaptureFileTag = "aufnahme-sicherung";
@@ -487,4 +487,4 @@ void show_survey_windows(app::EditorState& s, HeldWindows& held, studio::ShellPa
   show_capture_and_release(s, held, shell);
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

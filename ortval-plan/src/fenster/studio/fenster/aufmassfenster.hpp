@@ -19,7 +19,7 @@
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct HeldWindows;
 
@@ -79,4 +79,4 @@ bool survey_windows_hold_work(const SurveyWindows& windows);
 
 void show_survey_windows(app::EditorState& state, HeldWindows& held, studio::ShellParts shell);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -34,7 +34,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 constexpr const char* package_folder_tag = "ausgabepaket";
@@ -396,4 +396,4 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
   }
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

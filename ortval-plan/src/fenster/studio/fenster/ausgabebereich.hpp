@@ -20,7 +20,7 @@ namespace ortval::studio {
 struct AccountOutputOrder;
 }
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell;
 
@@ -88,4 +88,4 @@ void take_section_sheet_file(app::EditorState& state);
 void show_output_workspace(app::EditorState& state, Shell& shell, OutputWorkspace& w, float left, float top,
                            float bottom);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 bool queued(const app::ProjectView& s, std::uint32_t id) {
@@ -255,4 +255,4 @@ void store_detail_proposal(app::EditorState& s, HeldWindows& held, const detail:
   detail::store_detail_proposal(held_detail_work(held), held.detail_run, s, figures, values);
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct HeldWindows;
 struct Shell;
@@ -65,4 +65,4 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state, c
 // project is dropped.
 void restore_detail_orders(app::EditorState& state, Shell& shell, detail::auftraege::Snapshot tasks);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -29,7 +29,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 constexpr ImU32 kOutline = look::col32(look::border_grey), kWhite = look::col32(look::white),
@@ -323,4 +323,4 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWin
   return {};
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct HeldWindows;
 struct Shell;
@@ -76,4 +76,4 @@ bool open_detail_review(app::EditorState& state, detail_ui::DetailWork& work);
 grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state, HeldWindows& held,
                                                     typen::entwurf::TypeApplication applied);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -88,7 +88,7 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 // What the survey windows' "Projekt speichern …" does.
@@ -1736,7 +1736,7 @@ void ShellWindowHooks::show(app::EditorState& s) const {
   show_held_windows(s, shell_);
 }
 bool ShellWindowHooks::holds_work(const app::EditorState&) const {
-  return studio_fenster::holds_work(shell_.project->held);
+  return studio::holds_work(shell_.project->held);
 }
 std::string_view ShellWindowHooks::workspace(const app::EditorState&) const {
   return workspace_of(shell_.project->held);
@@ -1768,7 +1768,7 @@ const studio::InspectorStarters* ShellWindowHooks::inspector_starters() const {
 }
 bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view window,
                                        std::string_view order) const {
-  return studio_fenster::open_with_order(s, shell_.project->held, window, order);
+  return studio::open_with_order(s, shell_.project->held, window, order);
 }
 std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
 ShellWindowHooks::wall_type_order_save() const {
@@ -1799,4 +1799,4 @@ bool ShellWindowHooks::run_closing() const {
   return shell_.run_closing && shell_.run_closing();
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -52,7 +52,7 @@
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell;
 
@@ -275,4 +275,4 @@ class ShellWindowHooks final : public studio::WindowHooks {
 // Installs the windows into the editor's slots; the program calls it before its first frame.
 void install();
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

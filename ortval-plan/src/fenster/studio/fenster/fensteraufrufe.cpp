@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 bool ShellWindowCalls::output_edit_open() const {
   const HeldWindows& w = shell_.project->held;
@@ -50,11 +50,11 @@ void ShellWindowCalls::start_scene_build(app::EditorState& s) const {
 }
 
 detail::auftraege::Snapshot ShellWindowCalls::collect_detail_work(const app::EditorState& s) const {
-  return studio_fenster::collect_detail_work(s, shell_.project->held);
+  return studio::collect_detail_work(s, shell_.project->held);
 }
 
 void ShellWindowCalls::restore_detail_work(app::EditorState& s, detail::auftraege::Snapshot tasks) const {
   restore_detail_orders(s, shell_, std::move(tasks));
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

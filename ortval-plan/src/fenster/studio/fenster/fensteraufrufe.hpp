@@ -3,7 +3,7 @@
 // operation, on the record it draws.
 #include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell;
 
@@ -23,4 +23,4 @@ class ShellWindowCalls final : public app::WindowCalls {
   Shell& shell_;
 };
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -34,7 +34,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 namespace pieces = stuecke;
@@ -436,4 +436,4 @@ bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWi
   return open && !w.close;
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -16,7 +16,7 @@
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct HeldWindows;
 
@@ -68,4 +68,4 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& state, const HeldW
 // One frame of the window, its requests carried out after it; false once it closed.
 bool show_window_details(app::EditorState& state, HeldWindows& held, WindowDetailsWindow& window);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

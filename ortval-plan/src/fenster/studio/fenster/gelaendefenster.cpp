@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 namespace {
 
@@ -159,4 +159,4 @@ void show_terrain_window(app::EditorState& s, HeldWindows& w) {
   if (close || ((close_request || requests.close) && accept_terrain_close(d))) w.terrain.reset();
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

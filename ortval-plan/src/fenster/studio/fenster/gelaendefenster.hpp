@@ -7,7 +7,7 @@
 #include "ortval-plan/src/fenster/tafeln/gelaende/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct HeldWindows;
 
@@ -33,4 +33,4 @@ bool hand_over_terrain_study(gelaende::TerrainDialogState& dialog,
 // One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
 void show_terrain_window(app::EditorState& state, HeldWindows& held);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

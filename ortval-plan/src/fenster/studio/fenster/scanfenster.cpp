@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/tafeln/aufnahme/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 namespace modell = laserscan::modell;
 
@@ -107,4 +107,4 @@ std::unique_ptr<modell::AsBuiltWindow> open_scan_image_check(const app::EditorSt
   return w;
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

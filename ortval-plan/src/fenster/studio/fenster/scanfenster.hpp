@@ -11,7 +11,7 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 // The scan dialog's job adopted its scan state: the dialog's remaining jobs are told to stop, its state is
 // released and "Aufmaß" opens. "Bestand aus Laserscan" keeps its own work.
@@ -39,4 +39,4 @@ std::unique_ptr<laserscan::modell::AsBuiltWindow> open_scan_image_check(
     const app::EditorState& state, std::size_t index, bool by_element, std::uint32_t element,
     const laserscan::modell::RepaintAfter& repaint);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

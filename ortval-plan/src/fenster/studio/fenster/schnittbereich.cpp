@@ -22,7 +22,7 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
   const ImGuiIO& io = ImGui::GetIO();
@@ -91,4 +91,4 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
   ImGui::End();
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

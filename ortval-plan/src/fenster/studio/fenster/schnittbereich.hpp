@@ -4,7 +4,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell;
 
@@ -19,4 +19,4 @@ void section_view_keys(app::EditorState& state, SectionWorkspace& w);
 void show_section_workspace(app::EditorState& state, Shell& shell, SectionWorkspace& w, float left, float top,
                             float bottom);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

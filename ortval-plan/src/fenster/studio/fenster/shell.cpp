@@ -4,7 +4,7 @@
 
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 namespace {
 
@@ -75,4 +75,4 @@ void start_project_part_over(Shell& shell, app::ProjectView& view) {
   *shell.project = Shell::ProjectPart{};
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -10,7 +10,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell {
   struct WindowPart {
@@ -61,4 +61,4 @@ Shell& bound_shell();
 // last frame (however often), the project part starts over and the windows of the project left end.
 void start_project_part_over(Shell& shell, app::ProjectView& view);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

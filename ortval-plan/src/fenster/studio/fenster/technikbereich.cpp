@@ -28,7 +28,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 namespace {
 
@@ -230,4 +230,4 @@ void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspac
   s.project_view.services_preview_open = technik::services_work_changed(w.work);
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

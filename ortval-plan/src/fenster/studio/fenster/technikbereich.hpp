@@ -11,7 +11,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct Shell;
 
@@ -59,4 +59,4 @@ void take_services_list_file(app::EditorState& state);
 void show_services_workspace(app::EditorState& state, Shell& shell, ServicesWorkspace& w, float left,
                              float top, float bottom);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -21,7 +21,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 std::vector<gebaeude::StoreySnapshot> design_state(const app::Document& s) {
@@ -167,4 +167,4 @@ void show_renovation_window(app::EditorState& s, studio::ProjectWindows& shell,
   }
 }
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schritte/step.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 
 struct RenovationWindow {
   stapel::RenovationState state;
@@ -39,4 +39,4 @@ std::optional<std::string> freeze_existing_state(app::EditorState& state);
 void show_renovation_window(app::EditorState& state, studio::ProjectWindows& shell,
                             std::optional<RenovationWindow>& window);
 
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

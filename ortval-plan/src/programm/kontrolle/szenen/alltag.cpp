@@ -48,22 +48,22 @@ fs::path run_family(const fs::path& base) {
 
 // ---- first start: orders out, backup while the model works, close with the job running ----
 
-void start_workshop_orders(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s, shell.project->held);
+void start_workshop_orders(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run) {
+  studio::open_window_workshop(s, shell.project->held);
   anschlussserie::JunctionSeries& series = shell.project->held.window_details->series;
   series.marked = {everyday_hand_window};
   series.input.projection = everyday_hand_overhang_mm;
-  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, false))
+  if (auto refused = studio::show_window_detail_input(s, shell.project->held, false))
     fail(run, stop_flag, "F-21 von Hand nicht gestartet: " + *refused);
   series.marked = {20, 24};
-  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, true))
+  if (auto refused = studio::show_window_detail_input(s, shell.project->held, true))
     fail(run, stop_flag, "F-20 und F-24 nicht an das lokale Modell gegeben: " + *refused);
   s.view.views.detail_orders_view = true;
   run.check_stage = 1;
 }
 
-void wait_for_running_job(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void wait_for_running_job(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   if (s.session.local_model && held.detail_run.running) {
     const std::uint32_t running = held.detail_run.running->id;
     if (auto saved = dateien::write_work_state_backup(s, shell.calls); !saved)
@@ -84,8 +84,7 @@ void wait_for_running_job(app::EditorState& s, studio_fenster::Shell& shell, Che
   plattform::fenster::request_repaint_after(100ms);
 }
 
-void step_first_start(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
-                      const fs::path& base) {
+void step_first_start(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, const fs::path& base) {
   if (run.check_closing || run.check_stage >= 2) return;
   if (!run.folder) {
     auto folder = fresh_run_folder(run_family(base), "Alltag");
@@ -102,7 +101,7 @@ void step_first_start(app::EditorState& s, studio_fenster::Shell& shell, CheckRu
 
 // ---- second start: the backup opened, its jobs checked, then search, junction and switch ----
 
-void open_backup(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void open_backup(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   if (!s.session.latest_local_save)
     fail(run, restart_flag, "der Editor kennt keinen Arbeitsstand zum Wiederherstellen.");
   studio::request_project_open(
@@ -116,8 +115,8 @@ void open_backup(app::EditorState& s, studio_fenster::Shell& shell, const CheckR
   s.view.views.detail_orders_view = true;  // the next picture shows the restored jobs
 }
 
-void check_restored_jobs(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  const WorkshopJobs jobs = studio_fenster::workshop_jobs(s, shell.project->held);
+void check_restored_jobs(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  const WorkshopJobs jobs = studio::workshop_jobs(s, shell.project->held);
   const std::string_view label_20 = job_state_label(jobs, s.document.items, s.document.model, 20);
   const std::string_view label_24 = job_state_label(jobs, s.document.items, s.document.model, 24);
   if (label_20 != "Unterbrochen" || label_24 != "Pausiert")
@@ -162,7 +161,7 @@ void check_restored_jobs(app::EditorState& s, studio_fenster::Shell& shell, cons
   studio::open_entry_window(shell.window->shell, true);
 }
 
-void after_restart_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void after_restart_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                            std::uint8_t pictured) {
   switch (pictured) {
     case 0:
@@ -196,8 +195,7 @@ void after_restart_picture(app::EditorState& s, studio_fenster::Shell& shell, Ch
   }
 }
 
-void step_second_start(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
-                       const fs::path& base) {
+void step_second_start(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, const fs::path& base) {
   if (run.check_closing || run.check_stage >= picture_names.size()) return;
   if (!run.folder) {
     auto folder = first_start_folder(run_family(base));
@@ -258,7 +256,7 @@ std::optional<fs::path> first_start_folder(const fs::path& parent) {
   return std::nullopt;
 }
 
-void run_everyday(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_everyday(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                   const std::vector<std::string>& args, const fs::path& base) {
   // "--alltag" wins when both are given: the restart reads what a first start left.
   if (has_any_flag(args, {restart_flag})) return step_second_start(s, shell, run, base);

@@ -15,7 +15,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -42,7 +42,7 @@ bool is_single_line(std::string_view text);
 std::optional<std::filesystem::path> first_start_folder(const std::filesystem::path& parent);
 
 // One frame of either start; `args` tell which.
-void run_everyday(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_everyday(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                   const std::vector<std::string>& args, const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

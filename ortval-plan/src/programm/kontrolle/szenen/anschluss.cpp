@@ -43,7 +43,7 @@ void write_report(const CheckRunBlock& run, const std::string& text) {
 }
 
 // The job of the window once the model's answer (or its failure) is filed; none while it waits or runs.
-const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows& held, std::uint32_t window) {
+const detail_ui::DetailOrder* filed_job(const studio::HeldWindows& held, std::uint32_t window) {
   if (!held.detail || held.detail->running == window) return nullptr;
   const auto job = held.detail->orders.find(window);
   if (job == held.detail->orders.end() || job->second.status == detail::OrderStatus::waiting ||
@@ -52,18 +52,18 @@ const detail_ui::DetailOrder* filed_job(const studio_fenster::HeldWindows& held,
   return &job->second;
 }
 
-void start_order(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
-  studio_fenster::open_window_workshop(s, shell.project->held);
-  studio_fenster::WindowDetailsWindow& workshop = *shell.project->held.window_details;
+void start_order(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run) {
+  studio::open_window_workshop(s, shell.project->held);
+  studio::WindowDetailsWindow& workshop = *shell.project->held.window_details;
   workshop.series.marked = {junction_run_window};
   workshop.series.order_text = junction_run_order;
-  if (auto refused = studio_fenster::show_window_detail_input(s, shell.project->held, true))
+  if (auto refused = studio::show_window_detail_input(s, shell.project->held, true))
     fail(run, "der Werkstattauftrag startet nicht: " + *refused);
   workshop.shown = false;
   run.check_stage = 1;
 }
 
-void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void judge_proposal(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                     detail_ui::DetailOrder job) {
   if (!is_valid_model_proposal(job))
     fail_with_report(run, "Kein gültiger Modellvorschlag · " + job.error + " · " + job.reason);
@@ -75,9 +75,9 @@ void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunB
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
   detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
-  studio_fenster::store_detail_proposal(s, shell.project->held, *figures, corrected);
+  studio::store_detail_proposal(s, shell.project->held, *figures, corrected);
 
-  if (auto adopted = studio_fenster::adopt_marked_details(s, shell.project->held); !adopted)
+  if (auto adopted = studio::adopt_marked_details(s, shell.project->held); !adopted)
     fail_with_report(run, adopted.error().text);
   if (s.document.model.history.empty()) fail_with_report(run, "Keine Historie");
   const detail::Note& last = s.document.model.history.back();
@@ -98,7 +98,7 @@ void judge_proposal(app::EditorState& s, studio_fenster::Shell& shell, CheckRunB
              std::to_string(loaded->items.size()) + " statt " + std::to_string(s.document.items.size()) +
              " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
              std::to_string(s.document.model.history.size()) + " Einträge).");
-  journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
+  journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
   if (!gebaeude::models_equal(s.document.model, before))
     fail(run,
          "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +
@@ -137,7 +137,7 @@ std::string junction_hand_part(const detail::Note& note) {
   return text;
 }
 
-void run_junction_assistant(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_junction_assistant(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                             const fs::path& base) {
   if (run.check_closing || run.check_stage >= 2) return;
   if (!run.folder) {
@@ -149,7 +149,7 @@ void run_junction_assistant(app::EditorState& s, studio_fenster::Shell& shell, C
     start_order(s, shell, run);
   } else {
     ++run.check_frames;
-    const studio_fenster::HeldWindows& held = shell.project->held;
+    const studio::HeldWindows& held = shell.project->held;
     if (const detail_ui::DetailOrder* job = filed_job(held, junction_run_window))
       return judge_proposal(s, shell, run, *job);
     const bool idle = !held.detail_run.running && s.project_view.detail_orders.queue.empty();

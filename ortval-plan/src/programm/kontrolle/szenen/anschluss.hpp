@@ -13,7 +13,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -43,7 +43,7 @@ inline constexpr const char* junction_run_closing =
 bool is_valid_model_proposal(const detail_ui::DetailOrder& job);
 
 // One frame of the run.
-void run_junction_assistant(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_junction_assistant(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                             const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

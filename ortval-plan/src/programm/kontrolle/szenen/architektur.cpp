@@ -77,8 +77,7 @@ std::string run_path(const CheckRunBlock& run, const char* name) {
   return (*run.folder / name).string();
 }
 
-void save_json_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run,
-                    const char* name) {
+void save_json_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run, const char* name) {
   if (auto ok = dateien::save_project_copy(s, shell.calls, run_path(run, name), "json"); !ok)
     fail(run, std::string(name) + " nicht gespeichert: " + ok.error().text);
 }
@@ -89,7 +88,7 @@ void reset(app::EditorState& s, const CheckRunBlock& run) {
 
 // Action 0: the project survives its JSON form unchanged, its output package is published, the room book
 // opens.
-void after_floor_plan(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_floor_plan(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   if (s.document.model.rooms.records.empty()) fail(run, "das Raumbuch des Projekts ist leer.");
   save_json_copy(s, shell, run, "Architektur-Modell.json");
   auto bytes = dateien::read_file_limited(run_path(run, "Architektur-Modell.json"), std::uint64_t(1) << 30);
@@ -107,7 +106,7 @@ void after_floor_plan(app::EditorState& s, studio_fenster::Shell& shell, const C
 }
 
 // Action 1: the bindings window with the example's fixed 1.6 m binding between walls 7 and 8 pending.
-void after_room_book(app::EditorState& s, studio_fenster::Shell& shell) {
+void after_room_book(app::EditorState& s, studio::Shell& shell) {
   s.project_view.dialogs.room_data.reset();
   auto& window = shell.project->shell.bindings_window;
   bindungen::open_dimension_bindings(s, window);
@@ -125,7 +124,7 @@ void after_room_book(app::EditorState& s, studio_fenster::Shell& shell) {
 
 // Action 3: the conversion project with its types brought up to date, door 3 moved along its wall and
 // wall 2 removed, its phase view on the door and the phase comparison published.
-void after_types(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_types(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   if (s.project_view.type_draft && *s.project_view.type_draft) typen::fenster::close_type_draft(s);
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   if (auto ok = app::update_component_types(s); !ok)
@@ -140,7 +139,7 @@ void after_types(app::EditorState& s, studio_fenster::Shell& shell, const CheckR
   phases.storey = projekt::active_storey(s.document.model);
   phases.open = true;
   phases.choice = 1;
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   held.renovation.emplace();
   held.renovation->state.storey_filter = phases.storey;
   held.renovation->state.selected = identitaet::lookup_identity_key(s.document.model.identities, "item/3");
@@ -150,27 +149,27 @@ void after_types(app::EditorState& s, studio_fenster::Shell& shell, const CheckR
 }
 
 // Action 4: the example house with its building bodies saved, the bodies window open.
-void after_conversion(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_conversion(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->shell.phase_dialog = {};
   shell.project->held.renovation.reset();
   reset(s, run);
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, shell, run, "Architektur-Dach.json");
-  studio_fenster::open_building_body_dialog_plain(s, shell.project->held);
+  studio::open_building_body_dialog_plain(s, shell.project->held);
 }
 
 // Action 5: the reference overlay on the built-in pair of IFC rooms.
-void after_roofs(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void after_roofs(app::EditorState& s, studio::Shell& shell) {
+  studio::HeldWindows& held = shell.project->held;
   held.bodies.reset();
-  studio_fenster::open_reference_overlay(s, shell.project->held);
+  studio::open_reference_overlay(s, shell.project->held);
   if (held.references) referenzen::load_reference_example(*held.references);
 }
 
 // Action 6: the landing-stair window in its U form on the example house.
-void after_references(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void after_references(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   held.references.reset();
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
   // The scenario's stair starts afresh on its two own slabs, not on a stored draft or a slab of the house.
@@ -192,12 +191,12 @@ const app::Items& storey_list_of(const app::Document& s, std::uint32_t id) {
 
 // Action 8: the networks window with its example network; the example house's output package with that
 // network and its project file published as "Netzentwurf".
-void after_junctions(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void after_junctions(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
   reset(s, run);
-  studio_fenster::open_network_dialog(s, shell.project->held);
+  studio::open_network_dialog(s, shell.project->held);
   if (!held.networks) return;  // refused: its notice is in the next picture
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -211,7 +210,7 @@ void after_junctions(app::EditorState& s, studio_fenster::Shell& shell, const Ch
 }
 
 // Action 9: the example plan book as PDF in its four languages and the house with it as JSON.
-void after_network(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_network(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->held.networks.reset();
   open_example_plan_book(s, shell.parts());
   for (std::size_t lang = 0; lang < 4; ++lang) {
@@ -228,7 +227,7 @@ void after_network(app::EditorState& s, studio_fenster::Shell& shell, const Chec
 }
 
 // Action 10: quantities and costs of the example house, one element priced.
-void after_plan_book(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_plan_book(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->held.plan_book.reset();
   reset(s, run);
   auto& view = shell.project->shell.cost_view;
@@ -237,17 +236,17 @@ void after_plan_book(app::EditorState& s, studio_fenster::Shell& shell, const Ch
 }
 
 // Actions 11 and 12: the empty project "Hofwiese" with the courtyard terrains, in the terrain study.
-void open_courtyard_terrain(app::EditorState& s, studio_fenster::Shell& shell, bool free_form) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void open_courtyard_terrain(app::EditorState& s, studio::Shell& shell, bool free_form) {
+  studio::HeldWindows& held = shell.project->held;
   held.terrain.reset();
   if (site_is_empty(s.document.model.site))
     s.document.model.site = gelaende::build_courtyard_terrain_examples();
-  studio_fenster::open_terrain_variants(s, held);
+  studio::open_terrain_variants(s, held);
   if (held.terrain) held.terrain->free_mode = free_form;
 }
 
 // Action 13: the exercise project of nine walls with the duct route between its west and east walls.
-void after_free_form(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_free_form(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->held.terrain.reset();
   app::Items walls;
   const std::array<std::array<double, 4>, 9> axes = {{{0, 0, 12, 0},
@@ -267,8 +266,8 @@ void after_free_form(app::EditorState& s, studio_fenster::Shell& shell, const Ch
 }
 
 // Action 14: the office templates of the example house with the South Tyrol preset in Italian.
-void after_routes(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void after_routes(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   held.networks.reset();
   reset(s, run);
   shell.parts().open_window(s, "office_templates");
@@ -284,15 +283,15 @@ void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
   analyse::refresh_building_analysis(s.document);
 }
 
-void show_analysis_view(app::EditorState& s, studio_fenster::Shell& shell, analyse::AnalysisTab tab) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void show_analysis_view(app::EditorState& s, studio::Shell& shell, analyse::AnalysisTab tab) {
+  studio::HeldWindows& held = shell.project->held;
   if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
   held.analysis->tab = tab;
 }
 
 // Action 19: the spoken command on the selected window 21, read as the window would read it.
-void after_flow(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void after_flow(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   held.analysis.reset();
   reset(s, run);
   shell.parts().open_window(s, "voice");
@@ -302,7 +301,7 @@ void after_flow(app::EditorState& s, studio_fenster::Shell& shell, const CheckRu
 }
 
 // Action 20: window 21 made 0.2 m longer at its start, its consequences in the analysis.
-void after_speech(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void after_speech(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->held.voice.reset();
   load_analysis_house(s, run);
   app::Items items = s.document.items;
@@ -350,8 +349,8 @@ std::vector<std::uint32_t> change_junction_values(app::Document& s) {
   return stored;
 }
 
-void start_sill_series(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::open_window_workshop(s, shell.project->held);
+void start_sill_series(app::EditorState& s, studio::Shell& shell) {
+  studio::open_window_workshop(s, shell.project->held);
   anschlussserie::JunctionSeries order = new_window_sill_order();
   order.template_window = 21;
   order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
@@ -360,13 +359,13 @@ void start_sill_series(app::EditorState& s, studio_fenster::Shell& shell) {
   order.input.recess = 145;
   order.reveal_and_lintel = true;
   shell.project->held.window_details->series = std::move(order);
-  studio_fenster::open_window_workshop(s, shell.project->held);
-  (void)studio_fenster::show_window_detail_input(s, shell.project->held, false);
+  studio::open_window_workshop(s, shell.project->held);
+  (void)studio::show_window_detail_input(s, shell.project->held, false);
 }
 
 namespace {
 
-void after_architecture_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void after_architecture_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                                 std::uint8_t pictured) {
   switch (pictured) {
     case 0:
@@ -496,9 +495,9 @@ bool site_is_empty(const gelaende::Site& site) {
   return !site.land && site.variants.empty() && !site.work && site.datum == 0 && !site.free;
 }
 
-grundlage::Result<void> route_duct_exercise(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::open_network_dialog(s, shell.project->held);
-  studio_fenster::HeldWindows& held = shell.project->held;
+grundlage::Result<void> route_duct_exercise(app::EditorState& s, studio::Shell& shell) {
+  studio::open_network_dialog(s, shell.project->held);
+  studio::HeldWindows& held = shell.project->held;
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
   netze::NetworkDialogState& panel = *held.networks;
   netze::Network& n = panel.editor.network;
@@ -532,16 +531,16 @@ grundlage::Result<baustelle::SitePackage> issue_and_package(app::Document& s) {
 
 }  // namespace
 
-void run_site_handover_exercise(app::EditorState& s, studio_fenster::Shell& shell) {
+void run_site_handover_exercise(app::EditorState& s, studio::Shell& shell) {
   open_example_plan_book(s, shell.parts());
   shell.project->held.plan_book.reset();  // the example plan book stays in the model
   hand_over_twice(s, shell);
 }
 
-void hand_over_twice(app::EditorState& s, studio_fenster::Shell& shell) {
+void hand_over_twice(app::EditorState& s, studio::Shell& shell) {
   // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
   const auto site_window = [&shell]() -> baustelle::SiteDialogState& {
-    studio_fenster::HeldWindows& held = shell.project->held;
+    studio::HeldWindows& held = shell.project->held;
     bool& open = shell.project->shell.site_dialog.open;
     if (!open || !held.site) held.site = std::make_unique<baustelle::SiteDialogState>();
     open = true;
@@ -572,7 +571,7 @@ void hand_over_twice(app::EditorState& s, studio_fenster::Shell& shell) {
   dialog.status = "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.";
 }
 
-void run_architecture_scenario(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_architecture_scenario(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                                const fs::path& base) {
   if (run.check_closing || run.check_stage >= architecture_stage_names.size()) return;
   // The first picture shows the reset example house with its room book, whatever the window opened.

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -54,7 +54,7 @@ std::vector<std::uint32_t> change_junction_values(app::Document& state);
 // Action 7's sill series: the workshop's sill order with window 21 as template, the scenario's twelve
 // windows marked (those of the active storey stay), joint 15 mm, over-insulation 35 mm, outer recess 145 mm,
 // reveal and lintel adjusted, started from the direct input; a refusal stays as the workshop's message.
-void start_sill_series(app::EditorState& state, studio_fenster::Shell& shell);
+void start_sill_series(app::EditorState& state, studio::Shell& shell);
 
 // Synthetic prices for one element: the first quantity row not counted in pieces names the element; its
 // rows that are not counted in pieces get "Synthetischer Übungspreis" in EUR of 2026-12-12 at 88, 102, 116 …
@@ -67,19 +67,19 @@ bool site_is_empty(const gelaende::Site& site);
 // The two routed nodes of the duct exercise on the open services networks: a supply-air source at the west
 // wall and an outlet of 160 m³/h at the east wall, the route between them checked and its variants computed
 // in the route view. The failing step's message.
-grundlage::Result<void> route_duct_exercise(app::EditorState& state, studio_fenster::Shell& shell);
+grundlage::Result<void> route_duct_exercise(app::EditorState& state, studio::Shell& shell);
 
 // The handover exercise on the example plan book: the plan book opened and closed again, then
 // `hand_over_twice`.
-void run_site_handover_exercise(app::EditorState& state, studio_fenster::Shell& shell);
+void run_site_handover_exercise(app::EditorState& state, studio::Shell& shell);
 // On the model's plan book: door target and date set, a check topic about door 13, the plan book issued and
 // handed over with the sample reply registered; then door 13 moved by 10 cm in the live list and the plan
 // book issued and handed over again. The site window shows the second package with the reply meant for
 // the first, or the first failure as its error ("Mustertür fehlt." without door 13).
-void hand_over_twice(app::EditorState& state, studio_fenster::Shell& shell);
+void hand_over_twice(app::EditorState& state, studio::Shell& shell);
 
 // One frame of the scenario.
-void run_architecture_scenario(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_architecture_scenario(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                                const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

@@ -44,9 +44,9 @@ void write_sheets_pdf(const CheckRunBlock& run, const app::Document& s, const au
   write_run_file(run, flag, name, papier::write_floor_plan_pdf(std::move(*sheets)));
 }
 
-void after_sheet_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void after_sheet_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                          std::uint8_t pictured) {
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
+  studio::OutputWorkspace& w = studio::output_workspace(shell.project->held);
   switch (pictured) {
     case 0: {
       write_sheets_pdf(run, s.document, s.document.model.meta, "Europa-DE.pdf");
@@ -86,7 +86,7 @@ void after_sheet_picture(app::EditorState& s, studio_fenster::Shell& shell, Chec
       if (!s.session.local_model && !lokal::read_local_model_port())
         refused = no_model_text;
       else
-        refused = studio_fenster::start_plan_output_order(s, w, w.assistant.text);
+        refused = studio::start_plan_output_order(s, w, w.assistant.text);
       if (refused) w.assistant.message = *refused;
       return;
     }
@@ -187,10 +187,9 @@ std::string sheet_report_text(const SheetReport& r) {
          rows + "]\nHinweise = " + std::to_string(r.hints) + "\nPaket = " + r.package_folder + "\n";
 }
 
-void run_sheet_scenario(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
-                        const fs::path& base) {
+void run_sheet_scenario(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, const fs::path& base) {
   if (run.check_closing || run.check_stage >= sheet_stage_names.size()) return;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
+  studio::OutputWorkspace& w = studio::output_workspace(shell.project->held);
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -47,7 +47,7 @@ std::string sheet_report_text(const SheetReport& report);
 
 // One frame of the scenario on the output workspace of the window; the run folder is made below
 // "Test/Europa" with the first picture.
-void run_sheet_scenario(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_sheet_scenario(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                         const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

@@ -9,7 +9,7 @@
 
 namespace ortval::kontrolle {
 
-CheckRunHooks with_entry_hooks(CheckRunHooks hooks, studio_fenster::Shell& shell) {
+CheckRunHooks with_entry_hooks(CheckRunHooks hooks, studio::Shell& shell) {
   namespace fs = std::filesystem;
   using Args = std::vector<std::string>;
   if (!hooks.entry.sheet_scenario)

@@ -3,7 +3,7 @@
 // the workspaces the window holds, and the detail editor's orders kept there.
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -11,6 +11,6 @@ namespace ortval::kontrolle {
 
 // `hooks` with the sheet and architecture scenarios, the junction run and the held detail editor filled
 // in, each acting on the windows of `shell`; a hook already set stays.
-CheckRunHooks with_entry_hooks(CheckRunHooks hooks, studio_fenster::Shell& shell);
+CheckRunHooks with_entry_hooks(CheckRunHooks hooks, studio::Shell& shell);
 
 }  // namespace ortval::kontrolle

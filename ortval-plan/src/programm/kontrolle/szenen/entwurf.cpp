@@ -79,11 +79,10 @@ std::vector<std::uint32_t> selected_ids(const app::ProjectView& s) {
 }
 
 // The reference pictures wait for the 3D load, stage 1 of the assistant mode for the order.
-bool waits(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+bool waits(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.project_view.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ausgabe::poll_ifc_preview_load(
-        studio_fenster::output_workspace(shell.project->held).reference.view);
+    return !ausgabe::poll_ifc_preview_load(studio::output_workspace(shell.project->held).reference.view);
   return false;
 }
 
@@ -96,7 +95,7 @@ void check_order_answered(app::ProjectView& s, const CheckRunBlock& run, const M
   fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
 }
 
-void start_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m) {
+void start_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run, const Mode& m) {
   if (s.project_view.plan_interaction.selected.empty() || s.project_view.open_proposal)
     fail(run, m, "keine aktive Auswahlgruppe ohne offenen Vorschlag.");
   if (m.assistant) {
@@ -116,7 +115,7 @@ void start_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRu
   s.view.fit_pending = true;
 }
 
-void judge_proposal(const app::ProjectView& s, studio_fenster::Shell& shell, const CheckRunBlock& run,
+void judge_proposal(const app::ProjectView& s, studio::Shell& shell, const CheckRunBlock& run,
                     const Mode& m) {
   const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
@@ -157,8 +156,8 @@ void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m)
   write_run_file(run, m.flag, state_ifc_name, exported->text);
 }
 
-void undo_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m) {
-  journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
+void undo_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run, const Mode& m) {
+  journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
   if (!app::same_drawing(
           s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     fail(run,
@@ -174,9 +173,9 @@ void undo_copy(app::EditorState& s, studio_fenster::Shell& shell, const CheckRun
 }
 
 // The output workspace on its IFC page with the object identifiers beside it.
-void show_identities(app::EditorState& s, studio_fenster::Shell& shell) {
+void show_identities(app::EditorState& s, studio::Shell& shell) {
   s.project_view.dialogs.storey_panel_open = false;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(shell.project->held);
+  studio::OutputWorkspace& w = studio::output_workspace(shell.project->held);
   if (studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   } else {
@@ -187,27 +186,25 @@ void show_identities(app::EditorState& s, studio_fenster::Shell& shell) {
 }
 
 // The fixture checked, named as the reference, and its load into the 3D reference view started.
-void load_fixture(studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m, const fs::path& base,
+void load_fixture(studio::Shell& shell, const CheckRunBlock& run, const Mode& m, const fs::path& base,
                   const char* name) {
   const fs::path path = base / "Test" / "IFC-02" / name;
   auto bytes = dateien::read_file_limited(path.string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe::ui::IfcReference& reference = studio_fenster::output_workspace(shell.project->held).reference;
+  ausgabe::ui::IfcReference& reference = studio::output_workspace(shell.project->held).reference;
   ausgabe::ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 
-void append_import_line(studio_fenster::Shell& shell, const CheckRunBlock& run, const Mode& m,
-                        const char* picture) {
-  const ausgabe::ReferenceViewState& view =
-      studio_fenster::output_workspace(shell.project->held).reference.view;
+void append_import_line(studio::Shell& shell, const CheckRunBlock& run, const Mode& m, const char* picture) {
+  const ausgabe::ReferenceViewState& view = studio::output_workspace(shell.project->held).reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
 }
 
-void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run, const Mode& m,
+void after_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, const Mode& m,
                    const fs::path& base, std::uint8_t pictured) {
   switch (pictured) {
     case 0:
@@ -220,7 +217,7 @@ void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBl
     case 3:
       return show_identities(s, shell);
     case 4:
-      studio_fenster::output_workspace(shell.project->held).identifier_window_open = false;
+      studio::output_workspace(shell.project->held).identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
       return load_fixture(shell, run, m, base, fixtures[0]);
     case 5:
@@ -257,7 +254,7 @@ std::string design_import_line(const char* picture, const ifc::IfcModel* shown) 
   return std::string(picture) + " · (Körper, Dreiecke, ausgelassen) " + summary + "\n";
 }
 
-void run_design_check(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_design_check(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                       const std::vector<std::string>& args, const fs::path& base) {
   const bool assistant = has_any_flag(args, {"--entwurf-ki"});
   const Mode m{assistant, assistant ? "--entwurf-ki" : "--entwurf"};

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -37,7 +37,7 @@ std::string design_assistant_report(const std::string& order, const std::vector<
 std::string design_import_line(const char* picture, const ifc::IfcModel* shown);
 
 // One frame of the run; "--entwurf-ki" sends the copy as an order to the assistant.
-void run_design_check(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_design_check(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                       const std::vector<std::string>& args, const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

@@ -53,66 +53,66 @@ bool filed(const detail_ui::DetailOrder& job) {
 }
 
 // The detail orders' map, with the running order's record left out: it is filed once its answer arrives.
-std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs(studio_fenster::Shell& shell) {
+std::map<std::uint32_t, detail_ui::DetailOrder> filed_jobs(studio::Shell& shell) {
   std::map<std::uint32_t, detail_ui::DetailOrder> out;
-  const studio_fenster::HeldWindows& held = shell.project->held;
+  const studio::HeldWindows& held = shell.project->held;
   if (!held.detail) return out;
   for (const auto& [id, job] : held.detail->orders)
     if (held.detail->running != id && filed(job)) out.emplace(id, job);
   return out;
 }
 
-studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s, studio_fenster::Shell& shell) {
-  studio_fenster::HeldWindows& held = shell.project->held;
-  if (!held.window_details) studio_fenster::open_window_workshop(s, held);
+studio::WindowDetailsWindow& workshop(app::EditorState& s, studio::Shell& shell) {
+  studio::HeldWindows& held = shell.project->held;
+  if (!held.window_details) studio::open_window_workshop(s, held);
   return *held.window_details;
 }
 
-ausgabe::ui::IfcReference& reference(studio_fenster::Shell& shell) {
-  return studio_fenster::output_workspace(shell.project->held).reference;
+ausgabe::ui::IfcReference& reference(studio::Shell& shell) {
+  return studio::output_workspace(shell.project->held).reference;
 }
 
 // The model works through the marked windows one after the other, with a pause between two orders; a
 // queue that a failed order paused starts nothing more by itself.
-bool assistant_busy(const app::EditorState& s, studio_fenster::Shell& shell) {
-  const studio_fenster::HeldWindows& held = shell.project->held;
+bool assistant_busy(const app::EditorState& s, studio::Shell& shell) {
+  const studio::HeldWindows& held = shell.project->held;
   if (held.detail_run.running) return true;
   return !s.project_view.detail_orders.queue.empty() && !s.project_view.detail_orders.paused;
 }
 
-void open_series(app::EditorState& s, studio_fenster::Shell& shell) {
+void open_series(app::EditorState& s, studio::Shell& shell) {
   if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
   auto series = serie::series_command(s, workshop_run_window);
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   series->width_mm = series_width_mm;
   series->sill_mm = series_sill_mm;
-  studio_fenster::HeldWindows& held = shell.project->held;
+  studio::HeldWindows& held = shell.project->held;
   held.opening_series = std::move(*series);
   held.pending_opening_series.reset();
 }
 
-void begin_offset(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
-  studio_fenster::HeldWindows& held = shell.project->held;
+void begin_offset(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
+  studio::HeldWindows& held = shell.project->held;
   held.opening_series.reset();
   held.pending_opening_series.reset();
   auswahl::select_plan_element(s, std::nullopt);
   auswahl::select_plan_element(s, workshop_run_element);
-  studio_fenster::begin_offset_command(s, shell.project->held);
+  studio::begin_offset_command(s, shell.project->held);
   if (!held.offset) fail(run, "der Parallelversatz startet nicht. " + notice_debug_text(s.project_view));
   held.offset->distance = offset_distance_mm;
   held.offset->count = offset_count;
   held.offset->clear = false;
 }
 
-void export_ifc(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void export_ifc(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   if (s.project_view.open_proposal || studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 1);
   } else {
     studio::return_to_default_tool(s);
     s.view.views.detail_orders_view = false;
     s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
-    studio_fenster::output_workspace(shell.project->held).view = 5;
+    studio::output_workspace(shell.project->held).view = 5;
   }
   auto exported =
       ausgabe_export::export_checked_ifc4(s.document.items, s.document.model, s.document.model.meta);
@@ -125,32 +125,32 @@ void export_ifc(app::EditorState& s, studio_fenster::Shell& shell, const CheckRu
   if (!ref.view.load) fail(run, "3D-Ladevorgang konnte nicht gestartet werden.");
 }
 
-void start_orders(app::EditorState& s, studio_fenster::Shell& shell) {
+void start_orders(app::EditorState& s, studio::Shell& shell) {
   studio::return_to_default_tool(s);
   auswahl::select_plan_element(s, workshop_run_window);
-  studio_fenster::open_window_workshop(s, shell.project->held);
+  studio::open_window_workshop(s, shell.project->held);
   workshop(s, shell).series.marked = {workshop_run_window, workshop_run_second_window};
 }
 
-void send_orders(app::EditorState& s, studio_fenster::Shell& shell) {
+void send_orders(app::EditorState& s, studio::Shell& shell) {
   // A refusal is the workshop's message, which the next picture shows.
-  (void)studio_fenster::show_window_detail_input(s, shell.project->held, true);
+  (void)studio::show_window_detail_input(s, shell.project->held, true);
   workshop(s, shell).shown = false;
 }
 
-void judge(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBlock& run) {
+void judge(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   const std::map<std::uint32_t, detail_ui::DetailOrder> jobs = filed_jobs(shell);
   const std::optional<ifc::IfcModel>& loaded = reference(shell).view.model;
   std::string report = workshop_import_line(loaded) + workshop_job_lines(jobs);
 
-  studio_fenster::WindowDetailsWindow& w = workshop(s, shell);
+  studio::WindowDetailsWindow& w = workshop(s, shell);
   WorkshopVerdict verdict;
   verdict.two_valid = two_valid_proposals(w.series.marked, jobs, s.document.items, s.document.model);
   const projekt::Book before = gebaeude::clone_model(s.document.model);
 
   // The hand decision on window 21: its overhang set to 65 mm and stored as the user's proposal.
   if (const auto job = jobs.find(workshop_run_window); job != jobs.end()) {
-    studio_fenster::HeldWindows& held = shell.project->held;
+    studio::HeldWindows& held = shell.project->held;
     const auto figures = gebaeude::wall_figures(
         detail::component_items(s.document.model, s.document.items, workshop_run_window),
         workshop_run_window);
@@ -160,7 +160,7 @@ void judge(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBloc
       detail::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
     }
   }
-  verdict.adoption = studio_fenster::adopt_marked_details(s, shell.project->held);
+  verdict.adoption = studio::adopt_marked_details(s, shell.project->held);
   verdict.notes = s.document.model.history.size();
 
   const grundlage::Result<std::string> encoded =
@@ -171,17 +171,16 @@ void judge(app::EditorState& s, studio_fenster::Shell& shell, const CheckRunBloc
           back->items == s.document.items && gebaeude::models_equal(back->model, s.document.model);
   if (verdict.adoption) {
     write_run_file(run, flag, "Werkstatt-Ergebnis.json", encoded);
-    journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), false);
+    journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
     verdict.undo_matches = gebaeude::models_equal(s.document.model, before);
   }
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
-  if (verdict.adoption) journal::undo_redo_command(s, studio_fenster::ShellWindowCalls(shell), true);
+  if (verdict.adoption) journal::undo_redo_command(s, studio::ShellWindowCalls(shell), true);
   w.shown = false;
   auswahl::focus_plan_element(s, workshop_run_window);
 }
 
-void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
-                   std::uint8_t pictured) {
+void after_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, std::uint8_t pictured) {
   plan::PlanNetworkDisplay& networks = shell.project->shell.plan_networks;
   switch (pictured) {
     case 0:
@@ -216,7 +215,7 @@ void after_picture(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBl
 }
 
 // Stage 5 waits for the 3D reference, stage 7 for the model's answers; true while waiting.
-bool waiting(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run) {
+bool waiting(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
     ausgabe::ui::IfcReference& ref = reference(shell);
@@ -298,7 +297,7 @@ std::string workshop_summary_lines(const WorkshopVerdict& v) {
          "\nRücknahme = " + flag_text(v.undo_matches) + "\n";
 }
 
-void run_workshop(app::EditorState& s, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_workshop(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run,
                   const std::vector<std::string>&, const fs::path& base) {
   if (run.check_closing) return;
   if (run.check_stage >= workshop_run_pictures.size()) return;

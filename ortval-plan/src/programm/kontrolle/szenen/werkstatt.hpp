@@ -21,7 +21,7 @@
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -59,7 +59,7 @@ struct WorkshopVerdict {
 std::string workshop_summary_lines(const WorkshopVerdict& verdict);
 
 // One frame of the run.
-void run_workshop(app::EditorState& state, studio_fenster::Shell& shell, CheckRunBlock& run,
+void run_workshop(app::EditorState& state, studio::Shell& shell, CheckRunBlock& run,
                   const std::vector<std::string>& args, const std::filesystem::path& base);
 
 }  // namespace ortval::kontrolle

@@ -144,16 +144,16 @@ std::optional<std::string> act_point_measure(bearbeitung::ProfileEditor& e, cons
 }
 
 // The sample house as the open project and the profile dialog's editor taken out of the frame's windows.
-std::optional<std::string> open_on_sample_house(app::EditorState& s, studio_fenster::Shell& shell,
+std::optional<std::string> open_on_sample_house(app::EditorState& s, studio::Shell& shell,
                                                 const char* missing,
                                                 std::optional<bearbeitung::ProfileEditor>& editor) {
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened) return opened.error().text;
   // Set up before the editor's frame: the windows of the project before end now, not over the new one.
-  studio_fenster::start_project_part_over(shell, s.project_view);
-  studio_fenster::HeldWindows& w = shell.project->held;
+  studio::start_project_part_over(shell, s.project_view);
+  studio::HeldWindows& w = shell.project->held;
   w.profile.reset();
   w.profile_open = false;
-  studio_fenster::open_profile_sketch_order(s, w);
+  studio::open_profile_sketch_order(s, w);
   if (!w.profile) return missing;
   editor = std::move(*w.profile);
   w.profile.reset();
@@ -161,16 +161,15 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, studio_fens
   return std::nullopt;
 }
 
-void put_back(studio_fenster::Shell& shell, bearbeitung::ProfileEditor editor) {
-  studio_fenster::HeldWindows& w = shell.project->held;
+void put_back(studio::Shell& shell, bearbeitung::ProfileEditor editor) {
+  studio::HeldWindows& w = shell.project->held;
   w.profile = std::move(editor);
   w.profile_open = true;
 }
 
 }  // namespace
 
-std::optional<std::string> prepare_profile_station(app::EditorState& s, studio_fenster::Shell& shell,
-                                                   int station) {
+std::optional<std::string> prepare_profile_station(app::EditorState& s, studio::Shell& shell, int station) {
   std::optional<bearbeitung::ProfileEditor> editor;
   if (auto failed = open_on_sample_house(s, shell, "Profilwerkzeug fehlt.", editor)) return failed;
   bearbeitung::load_example_into_draft(*editor);
@@ -180,7 +179,7 @@ std::optional<std::string> prepare_profile_station(app::EditorState& s, studio_f
   return std::nullopt;
 }
 
-std::optional<std::string> prepare_point_measure_station(app::EditorState& s, studio_fenster::Shell& shell,
+std::optional<std::string> prepare_point_measure_station(app::EditorState& s, studio::Shell& shell,
                                                          int station) {
   std::optional<bearbeitung::ProfileEditor> editor;
   if (auto failed = open_on_sample_house(s, shell, "Profilmodus fehlt.", editor)) return failed;
@@ -189,8 +188,7 @@ std::optional<std::string> prepare_point_measure_station(app::EditorState& s, st
   return std::nullopt;
 }
 
-std::optional<std::string> prepare_rounding_station(app::EditorState& s, studio_fenster::Shell& shell,
-                                                    int station) {
+std::optional<std::string> prepare_rounding_station(app::EditorState& s, studio::Shell& shell, int station) {
   if (station < 106 || station > 108) return "Unbekannte Ansicht.";
   std::optional<bearbeitung::ProfileEditor> unused;
   if (auto failed = open_on_sample_house(s, shell, "Profilwerkzeug fehlt.", unused)) return failed;

@@ -56,7 +56,7 @@ fang::SnapResult search(const skizze::ProfileDraft& draft, const fang::SnapIndex
 }  // namespace
 
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& s,
-                                                                     studio_fenster::HeldWindows& held,
+                                                                     studio::HeldWindows& held,
                                                                      const std::string& key) {
   return profilbau::start_body_order_from_profile(s, key, [&held](profilbau::ProfileBodyEditor page) {
     held.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
@@ -173,7 +173,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   // Both editors start as the program starts them.
   const std::unique_ptr<app::EditorState> started = studio::new_editor_state(nullptr);
   app::EditorState& s = *started;
-  studio_fenster::Shell shell;  // the windows of this editor
+  studio::Shell shell;  // the windows of this editor
   if (auto opened = profilbau::lauf::open_sample_house(s, false); !opened)
     return std::unexpected(opened.error());
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profil-uebung";
@@ -231,7 +231,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& reopened = *second;
-  studio_fenster::Shell reopened_shell;  // the windows of the reopened editor
+  studio::Shell reopened_shell;  // the windows of the reopened editor
   const auto entry = studio::carry_out_open_request(
       reopened, reopened_shell.parts(), {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.document.model.sketches.find(key);

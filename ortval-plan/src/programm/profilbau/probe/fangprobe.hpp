@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/profil/fang/fang.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct HeldWindows;
 }
 
@@ -22,7 +22,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
 
 // The values panel's body button as the window shell runs it: the page goes into the held windows given.
 grundlage::Result<geometriekern::Form> start_body_order_from_profile(app::EditorState& state,
-                                                                     studio_fenster::HeldWindows& held,
+                                                                     studio::HeldWindows& held,
                                                                      const std::string& key);
 
 // The snap search at (x + 0.0007, y − 0.0004), 150 px/m: the first candidate of `kind` closer than 1e-8 m

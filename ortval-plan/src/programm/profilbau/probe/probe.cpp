@@ -323,7 +323,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
 
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& fresh = *second;
-  studio_fenster::Shell fresh_shell;  // the windows of the second editor
+  studio::Shell fresh_shell;  // the windows of the second editor
   const auto opened = studio::carry_out_open_request(
       fresh, fresh_shell.parts(), {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.document.model, corrected_state.model) &&
@@ -352,7 +352,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
                                         run->filename().string());
 }
 
-std::optional<std::string> open_changed_profile(app::EditorState& s, studio_fenster::Shell& shell,
+std::optional<std::string> open_changed_profile(app::EditorState& s, studio::Shell& shell,
                                                 const std::string& key,
                                                 const profil::bearbeitung::ProfileChange& change) {
   auto editor = profil::bearbeitung::open_profile_editor(s, key);
@@ -365,19 +365,19 @@ std::optional<std::string> open_changed_profile(app::EditorState& s, studio_fens
   if (auto ok = profil::bearbeitung::prepare_profile_change(*editor, s, false); !ok) return ok.error().text;
   if (!editor->pending_change || editor->pending_change->consequences != change.consequences)
     return "Änderungsfolgen abweichend.";
-  studio_fenster::HeldWindows& w = shell.project->held;
+  studio::HeldWindows& w = shell.project->held;
   w.profile = std::move(*editor);
   w.profile_open = true;
   return std::nullopt;
 }
 
-std::optional<std::string> show_profile_body_window_view(app::EditorState& s, studio_fenster::Shell& shell,
+std::optional<std::string> show_profile_body_window_view(app::EditorState& s, studio::Shell& shell,
                                                          int station) {
   if (auto opened = lauf::open_sample_house(s, false); !opened) return opened.error().text;
   if (s.document.model.meta.uid.empty()) s.document.model.meta.uid = "profilbau-ansicht";
-  studio_fenster::HeldWindows& w = shell.project->held;
+  studio::HeldWindows& w = shell.project->held;
   if (station < 89) {
-    studio_fenster::start_profile_body_order(s, w);
+    studio::start_profile_body_order(s, w);
     if (!w.profile_body) return "Körperwerkzeug fehlt.";
     std::unique_ptr<ProfileBodyEditor> e = std::move(w.profile_body);
     load_example_body(*e, s.document, station == 84 || station == 86 ? 1 : station == 85 ? 2 : 0);

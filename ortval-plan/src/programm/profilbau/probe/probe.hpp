@@ -15,7 +15,7 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 struct Shell;
 }
 
@@ -71,14 +71,14 @@ grundlage::Result<BodyProjectCounts> project_body_summary(const projekt::Book& m
 
 // The profile editor opened on the change's drawing with the change's shape, reviewed there and left open
 // when it finds the same consequences ("Änderungsfolgen abweichend." otherwise).
-std::optional<std::string> open_changed_profile(app::EditorState& state, studio_fenster::Shell& shell,
+std::optional<std::string> open_changed_profile(app::EditorState& state, studio::Shell& shell,
                                                 const std::string& key,
                                                 const profil::bearbeitung::ProfileChange& change);
 
 // The window tour's stations 83 … 90 of the body tool, prepared on the sample house: the body window with
 // an example, its section, an order proposal or a prepared change (83 … 88); the three examples applied and
 // the profile editor showing a shared profile's consequences (89) or the 3D view (90). A sentence on failure.
-std::optional<std::string> show_profile_body_window_view(app::EditorState& state,
-                                                         studio_fenster::Shell& shell, int station);
+std::optional<std::string> show_profile_body_window_view(app::EditorState& state, studio::Shell& shell,
+                                                         int station);
 
 }  // namespace ortval::profilbau

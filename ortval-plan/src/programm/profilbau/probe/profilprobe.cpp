@@ -167,7 +167,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
   // The file opened again through the editor's own entry, bound to its revision.
   const std::unique_ptr<app::EditorState> second = studio::new_editor_state(nullptr);
   app::EditorState& reopened = *second;
-  studio_fenster::Shell reopened_shell;  // the windows of the reopened editor
+  studio::Shell reopened_shell;  // the windows of the reopened editor
   const auto entry = studio::carry_out_open_request(
       reopened, reopened_shell.parts(), {app::OpenSource::Kind::project_file, niche_file}, false);
   TRY(require(entry && reopened.document.current_file &&

@@ -77,7 +77,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
   std::uint64_t builds = 0, painted = 0, visible = 0;
   std::array<std::uint64_t, 13> record{};
   int current_since = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       renderer = plattform::gpu::read_adapter_info().name;
@@ -173,7 +173,7 @@ std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rec
 std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_path) {
   fensterprobe::set_process_arguments(std::move(args));
   std::optional<Shot> shot;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -221,7 +221,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
   std::uint64_t previews_before = 0, previews_after = 0;
   std::size_t timed = 0;
   int turning_from = -1, rested_at = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -310,7 +310,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
   std::vector<std::uint32_t> expected;  // window, wall, 0 for the ground
   std::vector<std::optional<std::uint32_t>> cpu_rays, selected;
   int pressed_at = -1;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Select);
@@ -370,8 +370,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
 
 // The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
 // 3D mode on the first frame; the window closes after 900 frames or once `done`.
-raumansicht::SceneWindow* current_pane(app::EditorState& s, studio_fenster::Shell& shell, int frame,
-                                       bool done) {
+raumansicht::SceneWindow* current_pane(app::EditorState& s, studio::Shell& shell, int frame, bool done) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
     studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -393,7 +392,7 @@ raumansicht::SceneWindow* current_pane(app::EditorState& s, studio_fenster::Shel
 TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     raumansicht::SceneWindow* current = current_pane(s, shell, frame, shots.size() == 3);
     if (!current) return;
     raumansicht::SceneWindow& pane = *current;
@@ -432,7 +431,7 @@ TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   std::uint32_t wall = 0;
   std::optional<raumansicht::PartTreatment> hidden;
   bool shown_again = false, reset = false;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     raumansicht::SceneWindow* current = current_pane(s, shell, frame, stage == 9);
     if (!current) return;
     if (++waited > 300) return plattform::fenster::request_close();
@@ -488,7 +487,7 @@ TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;  // untreated, seen through, hidden
   std::uint32_t wall = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     raumansicht::SceneWindow* current = current_pane(s, shell, frame, shots.size() == 3);
     if (!current) return;
     raumansicht::SceneWindow& pane = *current;
@@ -543,7 +542,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   std::uint64_t revision = 0;
   bool moved = false, in_place = false, undone_in_place = false;
   int phase = 0, moved_at = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       studio::switch_editor_tool(s, app::EditorTool::Pan);
@@ -623,7 +622,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
   bool started = false, taken = false;
   std::uint64_t revision = 0;
   int phase = 0;
-  auto ok = main::open_main_window([&](app::EditorState& s, studio_fenster::Shell& shell, int frame) {
+  auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame > 600) return plattform::fenster::request_close();
     if (phase == 0 && frame == 2) {

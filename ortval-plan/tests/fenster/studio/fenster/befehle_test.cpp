@@ -93,11 +93,11 @@ using einstieg::command_catalogue;
 // An editor on a house of two storeys of four 10 m walls (1 … 4 below, 101 … 104 above).
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
-  studio_fenster::Shell shell;  // the editor's windows, ended before the window's context
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // the editor's windows, ended before the window's context
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
-    studio_fenster::install();
+    studio::install();
     ImGuiIO& io = ImGui::GetIO();
     for (ImGuiKey_ k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Home, ImGuiKey_Delete, ImGuiKey_Backspace})
       io.KeyMap[k] = 400 + k;
@@ -114,8 +114,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare(
-          [&] { run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
+      headless.bare([&] { run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
     }
   }
   void key(int code, bool ctrl = false) {
@@ -166,7 +165,7 @@ std::string file_text(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-using Check = std::function<bool(app::EditorState&, studio_fenster::Shell&)>;
+using Check = std::function<bool(app::EditorState&, studio::Shell&)>;
 bool tool_is(app::EditorState& s, std::uint8_t t) {
   return s.view.tool == t && !s.view.three_d_mode;
 }
@@ -470,7 +469,7 @@ TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
        [](Editor& e) {
          e.search("Technik");
          e.step(2);
-         studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
+         studio::ServicesWorkspace& w = *e.shell.project->held.services;
          w.view.placing = true;
          ASSERT_EQ(technik::add_service_point(w.view, w.work, e.state->document.model, {4, 4}), std::nullopt);
          e.step(1);
@@ -533,7 +532,7 @@ TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
 TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
   Editor e;
   e.search("Quellen am Bauteil");
-  const studio_fenster::HeldWindows& w = e.shell.project->held;
+  const studio::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.survey.sources) << e.notice();
   e.step(2);
   EXPECT_TRUE(ImGui::FindWindowByName("Quellen am Bauteil##fenster"));
@@ -617,9 +616,9 @@ TEST(EditorCommands, ProfileWindowsWaitForAGroupSelectionAndAHeightEdit) {
       s.project_view.pending_storey_inputs.emplace();
     else
       s.project_view.plan_interaction.selected = {1};
-    studio_fenster::start_profile_body_order(s, e.shell.project->held, "");
+    studio::start_profile_body_order(s, e.shell.project->held, "");
     EXPECT_EQ(e.notice(), "Die laufende Änderung zuerst abschließen.") << height_edit;
-    studio_fenster::start_body_link_order(s, e.shell.project->held, "");
+    studio::start_body_link_order(s, e.shell.project->held, "");
     EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.") << height_edit;
     EXPECT_FALSE(e.shell.project->held.profile_body);
     EXPECT_FALSE(e.shell.project->held.link);
@@ -629,7 +628,7 @@ TEST(EditorCommands, ProfileWindowsWaitForAGroupSelectionAndAHeightEdit) {
 TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
   Editor e;
   e.search("Körper aus Profil");
-  const studio_fenster::HeldWindows& w = e.shell.project->held;
+  const studio::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.profile_body);
   EXPECT_EQ(w.profile_body->inputs.body.name, "Profilkörper");
   e.step(2);
@@ -731,14 +730,14 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
   e.state->document.model.meta.lang = 1;
   auswahl::select_plan_element(*e.state, 1);
   e.search("Sprachbefehle");
-  studio_fenster::HeldWindows& w = e.shell.project->held;
+  studio::HeldWindows& w = e.shell.project->held;
   ASSERT_TRUE(w.voice);
   EXPECT_TRUE(w.voice->had_selection);
   EXPECT_EQ(w.voice->selected_id, 1u);
   EXPECT_EQ(w.voice->dictation_language, 1);
   // A second opening keeps the window as it is.
   w.voice->order = "Fenster 3 breiter";
-  studio_fenster::open_spoken_commands(*e.state, e.shell.project->held);
+  studio::open_spoken_commands(*e.state, e.shell.project->held);
   EXPECT_EQ(w.voice->order, "Fenster 3 breiter");
 }
 
@@ -872,7 +871,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "L- und U-Treppe"));
   const auto& held = e.shell.project->held;
   ASSERT_TRUE(held.bodies && held.bodies->turn);
-  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));  // a new stair is a draft until stored
+  EXPECT_TRUE(studio::holds_work(e.shell.project->held));  // a new stair is a draft until stored
   // Chosen again, an edited stair draft refuses a fresh one and keeps its own.
   baukoerper::TurnWindow& turn = *e.shell.project->held.bodies->turn;
   turn.edited.form =
@@ -888,7 +887,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "Platten und Dächer"));
   baukoerper::add_body(
       *e.shell.project->held.bodies, baukoerper::BodyKind::slab, s.document.items, s.document);
-  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_TRUE(studio::holds_work(e.shell.project->held));
   EXPECT_TRUE(run_model_menu_entry(s, e.shell.parts(), "L- und U-Treppe"));
   EXPECT_FALSE(e.shell.project->held.bodies->turn);
   EXPECT_EQ(s.project_view.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
@@ -1145,7 +1144,7 @@ TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   EXPECT_EQ(s.view.last_field_rect.rect.min_x, central->Pos.x + 19);
   EXPECT_EQ(s.view.last_field_rect.rect.min_y, central->Pos.y + 14);
   EXPECT_EQ(s.view.last_field_rect.rect.max_x, central->Pos.x + central->Size.x - 19);
-  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
+  studio::OutputWorkspace& w = *e.shell.project->held.output;
   // A page button selects its page and clears the row filter.
   w.checks.row_filter = "Küche";
   const int mengen = 2;  // each tab stands in a scope of its index
@@ -1187,10 +1186,10 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   app::EditorState& s = *e.state;
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
+  studio::OutputWorkspace& w = *e.shell.project->held.output;
   EXPECT_EQ(w.assistant.text, stuecke::kOutputOrderExample);
   // Output data that fails its check stops the order before the text is looked at.
-  EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
+  EXPECT_EQ(studio::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
             "Projekt-ID hat keinen gültigen Eintrag.");
   s.document.model.meta = messung::new_project_meta("Hof");
   struct Refusal {
@@ -1201,11 +1200,11 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
       {[&] { s.session.jobs.stair_job_running = true; },
        [&] { s.session.jobs.stair_job_running = false; },
        w.assistant.text,
-       studio_fenster::local_model_busy_text},
+       studio::local_model_busy_text},
       {[&] { s.session.dictation = fixtures::listening_dictation(); },
        [&] { s.session.dictation.reset(); },
        w.assistant.text,
-       studio_fenster::local_model_busy_text},
+       studio::local_model_busy_text},
       {[&] { w.order.suggestion = s.document.model.meta; },
        [&] { w.order.suggestion.reset(); },
        w.assistant.text,
@@ -1214,13 +1213,13 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   };
   for (const Refusal& r : refusals) {
     r.set();
-    EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, r.text).value_or("started"), r.message);
+    EXPECT_EQ(studio::start_plan_output_order(s, w, r.text).value_or("started"), r.message);
     EXPECT_FALSE(w.output_run.running());
     r.reset();
   }
   // While an order runs the panel's file commands refuse as beside an open draft; its answer waits for
   // review.
-  ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
+  ASSERT_EQ(studio::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
   EXPECT_TRUE(w.order.running_order);
   ausgabe::ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
     ADD_FAILURE() << "no file is asked for";
@@ -1281,9 +1280,9 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
 
 // An answer that arrives after the plan or the output settings were edited keeps the user's work.
 TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
-  const std::function<void(app::EditorState&, studio_fenster::OutputWorkspace&)> edits[] = {
-      [](app::EditorState& s, studio_fenster::OutputWorkspace&) { s.document.items.front().b.x += 0.5; },
-      [](app::EditorState& s, studio_fenster::OutputWorkspace& w) {
+  const std::function<void(app::EditorState&, studio::OutputWorkspace&)> edits[] = {
+      [](app::EditorState& s, studio::OutputWorkspace&) { s.document.items.front().b.x += 0.5; },
+      [](app::EditorState& s, studio::OutputWorkspace& w) {
         w.order.draft = s.document.model.meta;
         w.order.draft->revision = "Z";
       },
@@ -1296,8 +1295,8 @@ TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
     s.document.model.meta = messung::new_project_meta("Hof");
     e.key('P');
     e.step();
-    studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
-    ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
+    studio::OutputWorkspace& w = *e.shell.project->held.output;
+    ASSERT_EQ(studio::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
     edit(s, w);
     const auto draft_before = w.order.draft;
     const app::Items items_before = s.document.items;
@@ -1333,7 +1332,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   };
   e.key('P');
   e.step();
-  studio_fenster::OutputWorkspace& w = *e.shell.project->held.output;
+  studio::OutputWorkspace& w = *e.shell.project->held.output;
   const auto choose_location = [&] {
     w.output_package_dialog_open = true;
     e.step(2);
@@ -1406,10 +1405,10 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
   auswahl::select_plan_element(s, 1);
-  studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
+  studio::save_detail_series_svg(s, studio::choose_detail_series_file(s));
   chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
   // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
-  querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
+  querschnitt::save_building_section(s, studio::choose_section_sheet_file(s));
   chosen_svg(s.document.project_title + " - Schnitt A-A.svg",
              "Gebäudeschnitt",
              "Schnitt.svg",
@@ -1422,7 +1421,7 @@ TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
   Editor e;
   app::EditorState& s = *e.state;
   const std::filesystem::path dir = ortval::test_files::make_temp_folder("ortval-folgen");
-  studio_fenster::open_consequences(s, e.shell.project->held);
+  studio::open_consequences(s, e.shell.project->held);
   e.step(2);
   ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
   ASSERT_TRUE(window && window->Active);
@@ -1479,7 +1478,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  studio::open_plan_book_dialog(s, e.shell.project->held);
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
@@ -1491,37 +1490,37 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   ASSERT_TRUE(ausgabe::add_sheet(ws, s.document.model.meta));
   EXPECT_TRUE(has_open_drafts(s, e.shell.parts()));
   // Closing with changed sheets asks first and keeps them.
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
   ASSERT_TRUE(e.shell.project->held.plan_book);
   EXPECT_TRUE(ws.close_question);
   // Closing on the issue page only leaves that page, and withdraws the question.
   ws.mode = 1;
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.close = true});
   ASSERT_TRUE(e.shell.project->held.plan_book);
   EXPECT_EQ(ws.mode, 2);
   EXPECT_FALSE(ws.close_question);
   // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_FALSE(e.shell.project->held.plan_book);
   EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
   // Adopting without an edit closes it too, without a step.
-  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
+  studio::open_plan_book_dialog(s, e.shell.project->held);
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
   EXPECT_FALSE(e.shell.project->held.plan_book);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
-  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  studio::open_plan_book_dialog(s, e.shell.project->held);
   ASSERT_TRUE(ausgabe::add_sheet(*e.shell.project->held.plan_book, s.document.model.meta));
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.keep_open = false});
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.keep_open = false});
   EXPECT_FALSE(e.shell.project->held.plan_book);
   EXPECT_EQ(s.document.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
-  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  studio::open_plan_book_dialog(s, e.shell.project->held);
   auto& again = *e.shell.project->held.plan_book;
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
   ASSERT_TRUE(ausgabe::add_sheet(again, s.document.model.meta));
@@ -1530,7 +1529,7 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   const planbuch::Sheets undone = s.document.model.sheets;
   ASSERT_NE(undone.pages.size(), sheets + 1);
   const std::size_t before = s.document.history.undo.size();
-  studio_fenster::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
+  studio::handle_plan_book_requests(s, e.shell.project->held, {.apply = true});
   EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
   EXPECT_TRUE(s.document.model.sheets == undone);
   EXPECT_EQ(s.document.history.undo.size(), before);
@@ -1546,7 +1545,7 @@ TEST(PlanBook, TheReleaseGoesIntoTheChosenFolder) {
   s.document.current_file.reset();
   const ortval::test_files::TempFolder folder("ortval-freigabe");
   const std::filesystem::path& dir = folder.path();
-  studio_fenster::open_plan_book_dialog(s, e.shell.project->held);
+  studio::open_plan_book_dialog(s, e.shell.project->held);
   e.step(2);
   auto& ws = *e.shell.project->held.plan_book;
   const auto click = [&](const char* button) {
@@ -1598,14 +1597,14 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   ASSERT_TRUE(win && win->Active);
   EXPECT_FALSE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window);
   // "Weiter" with nothing chosen keeps the window and says why.
-  studio_fenster::confirm_transform_pick(s, e.shell);
+  studio::confirm_transform_pick(s, e.shell);
   ASSERT_TRUE(e.shell.project->held.transform_pick);
   EXPECT_EQ(e.shell.project->held.transform_pick->message, "Mindestens ein Bauteil wählen.");
   // Two walls chosen: they become the selection and the transform window takes the order text.
   auto& pick = *e.shell.project->held.transform_pick;
   pick.chosen = {1, 2};
   pick.order_text = "um 90 Grad drehen";
-  studio_fenster::confirm_transform_pick(s, e.shell);
+  studio::confirm_transform_pick(s, e.shell);
   EXPECT_FALSE(e.shell.project->held.transform_pick);
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
   ASSERT_TRUE(e.shell.project->shell.transform_window && *e.shell.project->shell.transform_window)
@@ -1619,7 +1618,7 @@ TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
   };
   e.step();
   ASSERT_TRUE(shown("Umformen"));
-  studio_fenster::open_transform_pick(e.shell.project->held);
+  studio::open_transform_pick(e.shell.project->held);
   e.step();
   EXPECT_TRUE(shown("Umformen · Auswahl"));
   EXPECT_FALSE(shown("Umformen"));
@@ -1653,22 +1652,21 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.document.history.undo.size();
-  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s),
-            "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(studio::adopt_analysis_settings(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.document.history.undo.size(), steps);
   // The window's refusals stand in the editor's status line, and the window stays open.
   std::string& date = held.analysis->draft.date;
   date = date == "2027-06-21" ? "2027-06-22" : "2027-06-21";
-  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
+  studio::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
   ASSERT_TRUE(held.analysis);
   EXPECT_EQ(e.notice(), "Bitte die Vorschau übernehmen oder verwerfen.");
-  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::adopt);
+  studio::answer_analysis_request(s, held, analyse::AnalysisRequest::adopt);
   ASSERT_TRUE(held.analysis);
   EXPECT_EQ(e.notice(), "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
   held.analysis->project.reset();
-  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
-  studio_fenster::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
+  EXPECT_EQ(studio::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
+  studio::answer_analysis_request(s, held, analyse::AnalysisRequest::close);
   EXPECT_FALSE(held.analysis);
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
@@ -1836,26 +1834,26 @@ TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
   struct Case {
     const char* hook;
     const char* window;
-    void (*change)(studio_fenster::HeldWindows&, bool back);
-    bool (*open)(const studio_fenster::HeldWindows&);
+    void (*change)(studio::HeldWindows&, bool back);
+    bool (*open)(const studio::HeldWindows&);
   };
   const Case cases[] = {
       {"networks",
        "Leitungsnetze##fenster",
-       [](studio_fenster::HeldWindows& w, bool back) {
+       [](studio::HeldWindows& w, bool back) {
          auto& asked = w.networks->editor.network.inquiries;  // an opening request drawn, then taken back
          if (back)
            asked.pop_back();
          else
            asked.emplace_back();
        },
-       [](const studio_fenster::HeldWindows& w) { return bool(w.networks); }},
+       [](const studio::HeldWindows& w) { return bool(w.networks); }},
       {"references",
        "Referenzmodelle##fenster",
-       [](studio_fenster::HeldWindows& w, bool back) {
+       [](studio::HeldWindows& w, bool back) {
          w.references->references.tolerance_mm = back ? w.references->project_references.tolerance_mm : 4;
        },
-       [](const studio_fenster::HeldWindows& w) { return bool(w.references); }},
+       [](const studio::HeldWindows& w) { return bool(w.references); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hook);
@@ -1919,7 +1917,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     auto& held = e.shell.project->held;
     // The stand-in load never ends by itself: it must be gone before the editor waits for its loads.
     struct DropLoad {
-      studio_fenster::HeldWindows& held;
+      studio::HeldWindows& held;
       ~DropLoad() {
         if (held.references) held.references->reference_job.reset();
       }
@@ -1939,7 +1937,7 @@ TEST(StructureWindows, ReferenceWindowCloseKeepsARunningLoadAndTypedTexts) {
     ASSERT_NO_FATAL_FAILURE(close());
     ASSERT_TRUE(held.references) << "the window stays";
     EXPECT_TRUE(held.references->discard_pending) << "and asks whether to drop the work";
-    EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+    EXPECT_TRUE(studio::holds_work(e.shell.project->held));
     c.change(*held.references, true);
     ASSERT_NO_FATAL_FAILURE(close());
     EXPECT_FALSE(held.references) << "nothing left to lose: it closes";
@@ -2039,7 +2037,7 @@ TEST(EarthworksWindow, IsAModalThatStepsBackOnEscapeAndBackdrop) {
 TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
   struct VoiceCase {
     const char* order;
-    std::function<bool(app::EditorState&, const studio_fenster::HeldWindows&)> handed;
+    std::function<bool(app::EditorState&, const studio::HeldWindows&)> handed;
     std::optional<std::string> refusal;  // the window then stays with this message
   };
   const VoiceCase voice_cases[] = {
@@ -2087,7 +2085,7 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     buero::check_voice_order(*held.voice, s, false);
     ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
     const std::size_t steps = s.document.history.undo.size();
-    EXPECT_EQ(studio_fenster::hand_voice_proposal(s, e.shell, *held.voice->proposal, c.order), c.refusal);
+    EXPECT_EQ(studio::hand_voice_proposal(s, e.shell, *held.voice->proposal, c.order), c.refusal);
     EXPECT_TRUE(c.handed(s, e.shell.project->held));
     EXPECT_EQ(s.document.history.undo.size(), steps);  // handing over is no step of its own
     e.step(2);
@@ -2106,7 +2104,7 @@ TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
   auto& held = e.shell.project->held;
   ASSERT_TRUE(held.voice);
   // The order's job runs until the test drops it.
-  auto& run = studio_fenster::output_workspace(e.shell.project->held).output_run;
+  auto& run = studio::output_workspace(e.shell.project->held).output_run;
   const grundlage::testing::Release owed;
   run.result = grundlage::testing::held_job(owed, ausgabe_ki::OutputResult(grundlage::fail("-")));
   e.step();
@@ -2191,22 +2189,22 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_TRUE(held.services);
   const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
   ASSERT_TRUE(view && view->Active);
-  studio_fenster::ServicesWorkspace& w = *held.services;
+  studio::ServicesWorkspace& w = *held.services;
   EXPECT_EQ(w.work.items, s.document.items);
 
   // A placed light is work of the workspace only, until it is adopted as one undoable step.
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   const std::uint32_t light = w.work.items.back().id;
-  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_TRUE(studio::holds_work(e.shell.project->held));
   EXPECT_EQ(s.document.items.size(), w.work.adopted_items.size());
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  ASSERT_EQ(studio::adopt_services_work(w, s), std::nullopt);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(s.document.items.back().id, light);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
   EXPECT_EQ(s.document.model.tech.nodes[0].id, light);
-  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_FALSE(studio::holds_work(e.shell.project->held));
 
   // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
   ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
@@ -2221,15 +2219,14 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   const app::Items before = s.document.items;
-  EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
-            "Der Plan hat sich geändert. Technik bitte neu öffnen.");
+  EXPECT_EQ(studio::adopt_services_work(w, s), "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   EXPECT_EQ(s.document.items, before);
   EXPECT_TRUE(s.document.model.tech.nodes.empty());
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, true);
 
   // A light taken out of the work whose services point stays would leave a point without its light.
   w.work.items.pop_back();
-  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
+  EXPECT_EQ(studio::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
   EXPECT_EQ(s.document.model.tech.nodes.size(), 1u);
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
@@ -2238,8 +2235,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   const std::string slot = "item/" + std::to_string(s.document.items.front().id);
   s.document.model.identities[slot] = identitaet::new_identity_token();
-  EXPECT_EQ(studio_fenster::adopt_services_work(w, s),
-            "Der Plan hat sich geändert. Technik bitte neu öffnen.");
+  EXPECT_EQ(studio::adopt_services_work(w, s), "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   s.document.model.identities.erase(slot);
   w.work.items = w.work.adopted_items;
   w.work.nodes = w.work.adopted_nodes;
@@ -2250,7 +2246,7 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   s.document.model.meta.code = "HOF 1";
   s.document.model.meta.revision = "B";
   s.document.model.meta.lang = 0;
-  studio_fenster::save_services_list(s);
+  studio::save_services_list(s);
   ASSERT_TRUE(s.session.file_chooser.open);
   EXPECT_EQ(s.session.file_chooser.name, "Plan-HOF_1-B-DE-Technik.csv");
   ASSERT_EQ(s.session.file_chooser.filters.size(), 1u);
@@ -2270,7 +2266,7 @@ TEST(ServicesWorkspace, SidePanelScrollsApartPerNetwork) {
   Editor e;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
+  studio::ServicesWorkspace& w = *e.shell.project->held.services;
   const ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
   ASSERT_TRUE(side && side->Active);
   const auto list_area = [&] {
@@ -2305,7 +2301,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
+  studio::ServicesWorkspace& w = *e.shell.project->held.services;
   EXPECT_FALSE(s.project_view.services_preview_open);
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
@@ -2334,24 +2330,23 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   app::EditorState& s = *e.state;
   e.search("Technik");
   e.step(2);
-  studio_fenster::ServicesWorkspace& w = *e.shell.project->held.services;
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
+  studio::ServicesWorkspace& w = *e.shell.project->held.services;
+  EXPECT_FALSE(studio::services_preview_notice(w, s.document));
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document))
-      << "the preview stands on its own storey";
+  EXPECT_FALSE(studio::services_preview_notice(w, s.document)) << "the preview stands on its own storey";
   const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
   ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
   e.search("Technik");
   e.step(2);
-  const auto notice = studio_fenster::services_preview_notice(w, s.document);
+  const auto notice = studio::services_preview_notice(w, s.document);
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
   EXPECT_EQ(notice->text,
             "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
   const app::Items upper = s.document.items;
-  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
+  EXPECT_TRUE(studio::adopt_services_work(w, s));
   EXPECT_EQ(s.document.items, upper) << "nothing of the lower storey's work lands on this one";
 
   ImGuiWindow* side = ImGui::FindWindowByName("##technik_eigenschaften");
@@ -2360,19 +2355,19 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   e.step(2);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 0u);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
-  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  EXPECT_FALSE(studio::services_preview_notice(w, s.document));
+  EXPECT_EQ(studio::adopt_services_work(w, s), std::nullopt);
   ASSERT_EQ(s.document.model.tech.nodes.size(), 1u);
 
   // A preview made on a plan that changed since is dropped from the notice.
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   e.step(2);
-  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s.document));
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document)->elsewhere);
+  ASSERT_TRUE(studio::services_preview_notice(w, s.document));
+  EXPECT_FALSE(studio::services_preview_notice(w, s.document)->elsewhere);
   ImGui::ActivateItem(side->GetID("Vorschau verwerfen"));
   e.step(2);
-  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s.document));
+  EXPECT_FALSE(studio::services_preview_notice(w, s.document));
   EXPECT_FALSE(technik::services_work_changed(w.work));
 }
 
@@ -2408,7 +2403,7 @@ TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   auto copies = versatz::offset_copies(*held.offset, s);
   ASSERT_TRUE(copies) << copies.error().text;
   const std::size_t before = s.document.items.size(), steps = s.document.history.undo.size();
-  studio_fenster::apply_offset_copies(s, *copies, 4);
+  studio::apply_offset_copies(s, *copies, 4);
   EXPECT_EQ(s.document.items.size(), before + 4);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "4 Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.");
@@ -2428,15 +2423,15 @@ TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
   const ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
   ASSERT_TRUE(win && win->Active);
   const std::size_t steps = s.document.history.undo.size();
-  studio_fenster::HeldWindows& held = e.shell.project->held;
-  studio_fenster::take_site_reply(s, held, "/nicht/vorhanden/antwort.json");
-  studio_fenster::prepare_site_handover_from(s, held, "/nicht/vorhanden");
-  studio_fenster::write_site_package(s, held, std::filesystem::temp_directory_path().string());
+  studio::HeldWindows& held = e.shell.project->held;
+  studio::take_site_reply(s, held, "/nicht/vorhanden/antwort.json");
+  studio::prepare_site_handover_from(s, held, "/nicht/vorhanden");
+  studio::write_site_package(s, held, std::filesystem::temp_directory_path().string());
   const auto& d = *e.shell.project->held.site;
   EXPECT_FALSE(d.error.empty());
   EXPECT_FALSE(d.package || d.incoming);
   EXPECT_EQ(s.document.history.undo.size(), steps);
-  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_FALSE(studio::holds_work(e.shell.project->held));
 }
 
 // The bottom row: "Zum Planbuch" opens the plan book and closes the window, "Schließen" closes it, but asks
@@ -2571,13 +2566,13 @@ TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
   ASSERT_EQ(::mkfifo((dir / "Rohr.json").c_str(), 0600), 0);
   for (const char* name : {"Ordner.json", "Verweis.json", "Rohr.json"}) {
     SCOPED_TRACE(name);
-    studio_fenster::take_site_reply(s, e.shell.project->held, (dir / name).string());
+    studio::take_site_reply(s, e.shell.project->held, (dir / name).string());
     EXPECT_EQ(d.error, "Datei zu groß oder kein reguläres Dokument.");
     EXPECT_FALSE(d.incoming);
   }
-  studio_fenster::take_site_reply(s, e.shell.project->held, "Antwort.json");
+  studio::take_site_reply(s, e.shell.project->held, "Antwort.json");
   EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
-  studio_fenster::take_site_reply(s, e.shell.project->held, reply.string());
+  studio::take_site_reply(s, e.shell.project->held, reply.string());
   EXPECT_NE(d.error, "Datei zu groß oder kein reguläres Dokument.") << "a regular file is read and checked";
 
   fs::remove_all(dir);
@@ -3081,12 +3076,12 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   held.terrain->site = gelaende::build_courtyard_terrain_examples();
   ASSERT_TRUE(e.shell.parts().open_window(s, "terrain"));
   ASSERT_TRUE(held.terrain->site.land);
-  EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_TRUE(studio::holds_work(e.shell.project->held));
 
   // The chosen variant lies on the house: refused by the placement, nothing changes.
   const std::size_t steps = s.document.history.undo.size();
   held.terrain->adopt_variant = true;
-  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s),
+  EXPECT_EQ(studio::adopt_terrain_variants(*held.terrain, s),
             "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
   EXPECT_EQ(s.document.history.undo.size(), steps);
   EXPECT_EQ(s.document.model.site, before);
@@ -3094,7 +3089,7 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   // Without the variant the terrain is one undoable step.
   held.terrain->adopt_variant = false;
   const gelaende::Site studied = held.terrain->site;
-  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s), std::nullopt);
+  EXPECT_EQ(studio::adopt_terrain_variants(*held.terrain, s), std::nullopt);
   EXPECT_EQ(s.document.model.site, studied);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   e.key('Z', true);
@@ -3104,10 +3099,9 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
   late.site = studied;
   s.document.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
-  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s),
-            "Projekt wurde geändert. Die Studie neu öffnen.");
+  EXPECT_EQ(studio::adopt_terrain_variants(late, s), "Projekt wurde geändert. Die Studie neu öffnen.");
   late.start.reset();
-  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
+  EXPECT_EQ(studio::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
   EXPECT_EQ(s.document.model.site, before);
 }
 
@@ -3122,7 +3116,7 @@ TEST(TerrainStudy, AVariantPlacedOnAnEmptyPlanIsShownIn3d) {
   s.document.model.site = site;
   gelaende::TerrainDialogState d = gelaende::new_terrain_dialog_state(s.document.items, s.document.model);
   d.adopt_variant = true;
-  ASSERT_EQ(studio_fenster::adopt_terrain_variants(d, s), std::nullopt);
+  ASSERT_EQ(studio::adopt_terrain_variants(d, s), std::nullopt);
   ASSERT_TRUE(s.document.model.house);
   EXPECT_TRUE(s.view.three_d_mode);
   EXPECT_TRUE(s.view.fit_pending);
@@ -3268,13 +3262,13 @@ TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
     asked = std::string(filter) + "|" + std::string(extension) + "|" + std::string(name);
     return std::optional<std::string>((dir / "serie.svg").string());
   };
-  studio_fenster::save_detail_series_svg(s, save_to);
+  studio::save_detail_series_svg(s, save_to);
   EXPECT_EQ(e.notice(), "Aufbau und Geometrie vor der Ausgabe abgleichen.");
   EXPECT_TRUE(asked.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "serie.svg"));
 
   auswahl::select_plan_element(s, 1);
-  studio_fenster::save_detail_series_svg(s, save_to);
+  studio::save_detail_series_svg(s, save_to);
   EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert · " + (dir / "serie.svg").string());
   EXPECT_EQ(asked, "Detailserie|svg|Hof - W-01 - Anschlüsse.svg");
   std::ifstream in(dir / "serie.svg");
@@ -3303,13 +3297,13 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ASSERT_EQ(s.document.model.phases.size(), 2u);
   EXPECT_EQ(held.renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
 
-  EXPECT_TRUE(studio_fenster::renovation_comparison(s.document).rows.size() > 0);
+  EXPECT_TRUE(studio::renovation_comparison(s.document).rows.size() > 0);
 
   // Wall 1 demolished in the design: one Rückbau row for it.
   app::Items design = s.document.items;
   design.erase(design.begin());
   ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.document.model), false));
-  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s.document);
+  const phasen::PhaseComparison c = studio::renovation_comparison(s.document);
   EXPECT_EQ(std::count_if(c.rows.begin(),
                           c.rows.end(),
                           [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
@@ -3327,7 +3321,7 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
     if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
   ASSERT_TRUE(plan);
   const ImVec2 lo = plan->InnerRect.Min, hi = plan->InnerRect.Max;
-  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s.document);
+  const phasen::PhaseComparison now = studio::renovation_comparison(s.document);
   const auto segments = phasen::layout_phase_plan(now.rows, 0, 1, {lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
   const auto wall = std::find_if(segments.begin(), segments.end(), [&](const phasen::PlanEntry& p) {
     return now.rows[p.row].phase == 1 && now.rows[p.row].item.id == 1;
@@ -3563,8 +3557,8 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   ASSERT_TRUE(w && w->Active);
   auto& held = e.shell.project->held;
   ASSERT_TRUE(held.window_details);
-  studio_fenster::WindowDetailsWindow& d = *held.window_details;
-  EXPECT_EQ(studio_fenster::detail_series_windows(s.document), std::vector<std::uint32_t>{7});
+  studio::WindowDetailsWindow& d = *held.window_details;
+  EXPECT_EQ(studio::detail_series_windows(s.document), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order)
       << "a new series starts with the sill order";
 
@@ -3632,12 +3626,12 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
     with_window.push_back(fixtures::window(id, {2, 0}, {3.26, 0}, wall));
     ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
   }
-  EXPECT_EQ(studio_fenster::detail_series_windows(s.document), (std::vector<std::uint32_t>{7, 107}));
+  EXPECT_EQ(studio::detail_series_windows(s.document), (std::vector<std::uint32_t>{7, 107}));
   handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::window_details});
   e.step(2);
   ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
   ASSERT_TRUE(w && w->Active);
-  studio_fenster::WindowDetailsWindow& d = *e.shell.project->held.window_details;
+  studio::WindowDetailsWindow& d = *e.shell.project->held.window_details;
   const auto press = [&](const char* label) {
     ImGui::ActivateItem(w->GetID(label));
     e.step(2);
@@ -3654,7 +3648,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   press("Alle Fenster");
   press("An lokale KI senden");
   EXPECT_EQ(d.state.message, "");
-  studio_fenster::HeldWindows& held = e.shell.project->held;
+  studio::HeldWindows& held = e.shell.project->held;
   const app::DetailOrderState& q = s.project_view.detail_orders;
   for (int i = 0; i < 600 && !held.detail_run.running; ++i) {
     e.step();
@@ -3687,7 +3681,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
 struct DetailsOnScreen {
   Editor e;
   ImGuiWindow* w = nullptr;
-  studio_fenster::WindowDetailsWindow* d = nullptr;
+  studio::WindowDetailsWindow* d = nullptr;
   explicit DetailsOnScreen(ImVec2 display = {1440, 900}) {
     app::EditorState& s = *e.state;
     app::Items items = s.document.items;
@@ -3741,7 +3735,7 @@ struct DetailsOnScreen {
 TEST(WindowDetails, FitsTheScreenWithItsFooterInViewAndTheLongListScrolling) {
   DetailsOnScreen o;
   ASSERT_TRUE(o.w && o.w->Active && o.d);
-  studio_fenster::WindowDetailsWindow& d = *o.d;
+  studio::WindowDetailsWindow& d = *o.d;
   o.fits("opened");
 
   // The order tab's footer; nothing is marked, so its buttons answer with the refusal.
@@ -3808,7 +3802,7 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   ASSERT_TRUE(held.link) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << "an untouched link window holds no work";
+  EXPECT_FALSE(studio::holds_work(e.shell.project->held)) << "an untouched link window holds no work";
 }
 
 // An order text opens the window in its order stage: evaluated on the newest link, or, without a link,
@@ -3817,8 +3811,8 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   Editor e;
   app::EditorState& s = *e.state;
   const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
-  studio_fenster::start_body_link_order(s, e.shell.project->held, order);
-  studio_fenster::HeldWindows* held = &e.shell.project->held;
+  studio::start_body_link_order(s, e.shell.project->held, order);
+  studio::HeldWindows* held = &e.shell.project->held;
   ASSERT_TRUE(held->link) << e.notice();
   EXPECT_EQ(held->link->task, order);
   EXPECT_EQ(held->link->hint, "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.");
@@ -3835,7 +3829,7 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
     model.cuts[key] = link;
   }
   s.document.model = std::move(model);
-  studio_fenster::start_body_link_order(s, e.shell.project->held, order);
+  studio::start_body_link_order(s, e.shell.project->held, order);
   ASSERT_TRUE(held->link);
   EXPECT_EQ(held->link->key, "b-neu");
   EXPECT_TRUE(held->link->hint.empty());
@@ -3853,7 +3847,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   ASSERT_TRUE(held.survey.workspace) << e.notice();
   const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
   EXPECT_TRUE(w && w->Active);
-  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << "an unchanged working copy";
+  EXPECT_FALSE(studio::holds_work(e.shell.project->held)) << "an unchanged working copy";
 
   s.project_view.status_notice.reset();
   handle_editor_shortcut(s, e.shell.parts(), EditorCommand{Command::measure_control});
@@ -3866,7 +3860,7 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
 // Closing the photo series or the calibration window shows the survey workspace again, unless a drawing
 // proposal is open.
 TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
-  using Held = studio_fenster::HeldWindows;
+  using Held = studio::HeldWindows;
   struct Case {
     const char* window;
     std::function<bool(Held&)> is_open;
@@ -3899,7 +3893,7 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
 // The calibration and survey reference windows open on their hooks and are drawn each frame; both refuse
 // while a drawing proposal is open.
 TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
-  using Held = studio_fenster::HeldWindows;
+  using Held = studio::HeldWindows;
   struct Case {
     const char* window;
     const char* refusal;
@@ -3921,7 +3915,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     Editor e;
     ASSERT_TRUE(e.shell.parts().open_window(*e.state, "calibration"));
     e.shell.project->held.survey.calibration->changed = true;
-    EXPECT_TRUE(studio_fenster::holds_work(e.shell.project->held));
+    EXPECT_TRUE(studio::holds_work(e.shell.project->held));
   }
   for (const Case& c : cases) {
     Editor e;
@@ -3929,7 +3923,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     ASSERT_TRUE(e.shell.parts().open_window(s, c.window));
     e.step(2);
     EXPECT_TRUE(c.is_open(e.shell.project->held)) << c.window << ": " << e.notice();
-    EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held)) << c.window << " untouched";
+    EXPECT_FALSE(studio::holds_work(e.shell.project->held)) << c.window << " untouched";
 
     Editor refused;
     refused.state->project_view.open_proposal = app::PlanProposal{};
@@ -3946,19 +3940,19 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
 TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
-  studio_fenster::open_field_book_for_capture(s, w);
+  studio::SurveyWindows& w = e.shell.project->held.survey;
+  studio::open_field_book_for_capture(s, w);
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open && !w.workspace->existing);
 
   w.workspace->form.evidence = "Laser · Blatt 2";
-  studio_fenster::open_field_book_for_capture(s, w);
+  studio::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Zuerst Änderungen übernehmen oder verwerfen.");
   EXPECT_EQ(w.workspace->form.evidence, "Laser · Blatt 2");
 
   w.workspace.reset();
   s.project_view.open_proposal = app::PlanProposal{};
-  studio_fenster::open_field_book_for_capture(s, w);
+  studio::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
 }
@@ -3968,36 +3962,36 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
 TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
+  studio::SurveyWindows& w = e.shell.project->held.survey;
   s.project_view.open_proposal = app::PlanProposal{};
-  studio_fenster::open_measurement_dialog(s, w);
+  studio::open_measurement_dialog(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   ASSERT_FALSE(w.workspace);
   s.project_view.open_proposal.reset();
   s.document.model.survey.observations.clear();
-  studio_fenster::open_measurement_dialog(s, w);
+  studio::open_measurement_dialog(s, w);
   ASSERT_TRUE(w.workspace);
   EXPECT_TRUE(w.workspace->open) << "an empty field book starts on the new measurement";
 
   aufnahme::WorkspaceRequests to_calibration;
   to_calibration.survey_sources.camera_profiles = true;
   w.workspace->form.evidence = "Laser · Blatt 2";
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
+  studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
   EXPECT_FALSE(w.calibration) << "unadopted changes keep the field book";
   ASSERT_TRUE(w.workspace);
   w.workspace->form = w.workspace->form_at_open;
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
+  studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_calibration);
   EXPECT_TRUE(w.calibration);
   EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
 
   // A refused transitions window opens nothing, so the field book stays with the notice.
   w.calibration.reset();
-  studio_fenster::open_measurement_dialog(s, w);
+  studio::open_measurement_dialog(s, w);
   ASSERT_TRUE(w.workspace);
   s.project_view.open_proposal = app::PlanProposal{};
   aufnahme::WorkspaceRequests to_transitions;
   to_transitions.survey_sources.transitions = true;
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_transitions);
+  studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_transitions);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(e.shell.project->held.transitions);
   EXPECT_TRUE(w.workspace) << "nothing opened, so the field book stays";
@@ -4010,7 +4004,7 @@ TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
 TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
+  studio::SurveyWindows& w = e.shell.project->held.survey;
   std::vector<std::uint32_t> walls;
   for (const app::Item& item : s.document.items)
     if (item.kind == gebaeude::Kind::wall) walls.push_back(item.id);
@@ -4038,10 +4032,10 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
     w.workspace.reset();
     w.sources.reset();
     s.project_view.selection.item = walls[0];
-    studio_fenster::open_measurement_dialog(s, w);
+    studio::open_measurement_dialog(s, w);
     ASSERT_TRUE(w.workspace);
     w.workspace->selected = c.chosen;
-    studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_sources);
+    studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_sources);
     ASSERT_TRUE(w.sources) << e.notice();
     EXPECT_EQ(w.sources->part_id, c.part);
     EXPECT_TRUE(w.workspace);
@@ -4055,8 +4049,8 @@ TEST(SurveyWindows, FieldBookSourcesFollowTheChosenObservation) {
 TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::HeldWindows& held = e.shell.project->held;
-  studio_fenster::SurveyWindows& w = held.survey;
+  studio::HeldWindows& held = e.shell.project->held;
+  studio::SurveyWindows& w = held.survey;
   s.document.model.scans.resize(2);
   s.document.model.scans[0].reference.hash = std::string(64, 'a');
   s.document.model.scans[1].reference.hash = std::string(64, 'b');
@@ -4064,16 +4058,16 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
   to_scans.survey_sources.laser_scans = true;
   const std::string hof = (std::filesystem::temp_directory_path() / "Hof.oplan").string();
   s.session.last_project_path = hof;  // remembered from before, not this project's file
-  studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
+  studio::open_measurement_dialog(s, w);
+  studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
   ASSERT_TRUE(held.scan);
   EXPECT_FALSE(w.workspace) << "the field book hands over";
   EXPECT_FALSE(held.scan->job) << "without a project file the window opens empty";
   held.scan.reset();
 
   s.document.current_file = app::CurrentFile{hof, "Hof", {}};
-  studio_fenster::open_measurement_dialog(s, w);
-  studio_fenster::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
+  studio::open_measurement_dialog(s, w);
+  studio::carry_out_field_book_requests(s, e.shell.project->held, e.shell.parts(), to_scans);
   ASSERT_TRUE(held.scan);
   ASSERT_TRUE(held.scan->job);
   EXPECT_EQ(held.scan->job->label, laserscan::scan_job_label(laserscan::ScanJobKind::reopen_originals));
@@ -4086,7 +4080,7 @@ TEST(SurveyWindows, PointCloudOpensOnTheNewestStoredScan) {
 TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::SurveyWindows& w = e.shell.project->held.survey;
+  studio::SurveyWindows& w = e.shell.project->held.survey;
   aufmass::SurveyObservation line;
   line.id = "K-7";
   line.location = "EG · Flur";
@@ -4099,7 +4093,7 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
 
   w.workspace.reset();
   w.control = std::make_unique<aufnahme::ControlDialog>();
-  studio_fenster::measure_again_in_field_book(s, w, line.id);
+  studio::measure_again_in_field_book(s, w, line.id);
   ASSERT_TRUE(w.workspace);
   EXPECT_FALSE(w.control);
   const aufnahme::MeasureDialog& d = *w.workspace;
@@ -4113,14 +4107,14 @@ TEST(SurveyWindows, ControlHandsBackANewMeasurementOfItsLine) {
   EXPECT_FALSE(aufnahme::workspace_pending(d)) << "nothing typed yet";
 
   w.workspace.reset();
-  studio_fenster::measure_again_in_field_book(s, w, std::string("K-unbekannt"));
+  studio::measure_again_in_field_book(s, w, std::string("K-unbekannt"));
   ASSERT_TRUE(w.workspace);
   EXPECT_FALSE(w.workspace->open);
 
   w.workspace.reset();
   w.control = std::make_unique<aufnahme::ControlDialog>();
   s.project_view.open_proposal = app::PlanProposal{};
-  studio_fenster::measure_again_in_field_book(s, w, line.id);
+  studio::measure_again_in_field_book(s, w, line.id);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
   EXPECT_TRUE(w.control);
@@ -4140,8 +4134,8 @@ struct Opened {
   std::uint8_t tool;
   friend bool operator==(const Opened&, const Opened&) = default;
 };
-Opened opened(const app::EditorState& s, const studio_fenster::Shell& shell) {
-  const studio_fenster::HeldWindows& w = shell.project->held;
+Opened opened(const app::EditorState& s, const studio::Shell& shell) {
+  const studio::HeldWindows& w = shell.project->held;
   const studio::ProjectWindows* project = &shell.project->shell;
   return {s.view.views.section_view,
           s.view.views.plan_output_view,
@@ -4423,7 +4417,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
 TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(e.shell.project->held);
+  studio::OutputWorkspace& w = studio::output_workspace(e.shell.project->held);
   w.view = 3;
   w.checks.sheet_zoom = 2.0f;
   AccountAnswer a;

@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kWindow = "Bilder auf der Baustelle";
 
 // The window's record in the shell, none once it closed.
-const bildserie::SeriesWindow* series_of(const studio_fenster::Shell& shell) {
+const bildserie::SeriesWindow* series_of(const studio::Shell& shell) {
   return shell.project->held.series.get();
 }
 
@@ -71,7 +71,7 @@ class SeriesApp : public plattform::fenster::App {
       look::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state_, shell_.parts(), studio_fenster::ShellWindowCalls(shell_));
+    studio::run_editor_frame(*state_, shell_.parts(), studio::ShellWindowCalls(shell_));
     ++frame_;
     if (out_.timed_out.load()) return fail("no end in time");
     step();
@@ -85,7 +85,7 @@ class SeriesApp : public plattform::fenster::App {
     switch (stage_) {
       case Stage::open:
         if (frame_ < 3) return;
-        studio_fenster::open_series_window(*state_, shell_.project->held);
+        studio::open_series_window(*state_, shell_.project->held);
         stage_ = Stage::find;
         return;
       case Stage::find: {
@@ -180,8 +180,8 @@ class SeriesApp : public plattform::fenster::App {
 
   Outcome& out_;
   bool stop_;
-  studio_fenster::Shell shell_;  // the editor's windows, ended with the window
-  studio_fenster::ShellBinding bound_{shell_};
+  studio::Shell shell_;  // the editor's windows, ended with the window
+  studio::ShellBinding bound_{shell_};
   std::unique_ptr<app::EditorState> state_;
   Stage stage_ = Stage::open;
   int frame_ = 0, pressed_frame_ = 0, escape_frame_ = 0;
@@ -211,7 +211,7 @@ void run_series_window(Outcome& out, bool stop) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio_fenster::install();
+        studio::install();
         return std::make_unique<SeriesApp>(out, stop);
       });
   ended = true;

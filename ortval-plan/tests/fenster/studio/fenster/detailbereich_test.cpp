@@ -48,7 +48,7 @@
 #include "ortval-plan/tests/support/dictation.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 struct Editor {
@@ -64,8 +64,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare(
-          [&] { studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
+      gui.bare([&] { studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -273,7 +272,7 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
     w.window_details = std::make_unique<WindowDetailsWindow>();
     w.window_details->shown = false;
 
-    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio_fenster::ShellWindowCalls(e.shell)));
+    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio::ShellWindowCalls(e.shell)));
     ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
@@ -695,7 +694,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(*e.state, e.shell.parts(), studio_fenster::ShellWindowCalls(e.shell));
+        studio::run_editor_frame(*e.state, e.shell.parts(), studio::ShellWindowCalls(e.shell));
       });
       e.step(2);
     };
@@ -720,7 +719,7 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(f.s, f.e.shell.parts(), studio_fenster::ShellWindowCalls(f.e.shell));
+      studio::run_editor_frame(f.s, f.e.shell.parts(), studio::ShellWindowCalls(f.e.shell));
     });
     f.e.step(2);
   };
@@ -942,4 +941,4 @@ TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

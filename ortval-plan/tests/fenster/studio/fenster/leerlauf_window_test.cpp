@@ -48,7 +48,7 @@ class EditorWindow : public plattform::fenster::App {
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }
-    studio::run_editor_frame(*state_, shell_.parts(), studio_fenster::ShellWindowCalls(shell_));
+    studio::run_editor_frame(*state_, shell_.parts(), studio::ShellWindowCalls(shell_));
     after_frame(*state_, ++frame_);
   }
 
@@ -56,8 +56,8 @@ class EditorWindow : public plattform::fenster::App {
   virtual void prepare(app::EditorState& state) = 0;
   virtual void after_frame(app::EditorState& state, int frame) = 0;
 
-  studio_fenster::Shell shell_;  // the editor's windows, ended with the window
-  studio_fenster::ShellBinding bound_{shell_};
+  studio::Shell shell_;  // the editor's windows, ended with the window
+  studio::ShellBinding bound_{shell_};
 
  private:
   std::unique_ptr<app::EditorState> state_;
@@ -116,7 +116,7 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
         options,
         [&](const plattform::fenster::CreationContext&)
             -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-          studio_fenster::install();
+          studio::install();
           return std::make_unique<EditorApp>(c.prepare, watch, workspace);
         });
     ASSERT_TRUE(ok) << ok.error().text;
@@ -192,7 +192,7 @@ TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio_fenster::install();
+        studio::install();
         return std::make_unique<BackupApp>(folder, out);
       });
   ended = true;

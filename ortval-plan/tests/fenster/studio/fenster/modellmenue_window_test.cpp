@@ -94,8 +94,8 @@ class EditorApp : public plattform::fenster::App {
   enum class Stage { start, find_menu, menu_clicked, find_entry, entry_clicked, done, failed };
   explicit EditorApp(Outcome& out) : out_(out) {}
   Stage stage = Stage::start;
-  studio_fenster::Shell shell;  // the editor's windows, ended with the window
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // the editor's windows, ended with the window
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state;
 
   void update(ImGuiContext* gui) override {
@@ -105,7 +105,7 @@ class EditorApp : public plattform::fenster::App {
       look::apply_look(gui);
       state = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell));
+    studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell));
     ++frame_;
     if (frame_ > 900) return fail("no end after 900 frames");
     switch (stage) {
@@ -194,7 +194,7 @@ TEST(ModelMenuWindow, PointerOpensTheRoomBookFromTheMenu) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio_fenster::install();
+        studio::install();
         return std::make_unique<EditorApp>(out);
       });
   ASSERT_TRUE(ok) << ok.error().text;

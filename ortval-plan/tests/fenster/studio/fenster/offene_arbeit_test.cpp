@@ -38,11 +38,11 @@ namespace fs = std::filesystem;
 
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
-  studio_fenster::Shell shell;  // the editor's windows, ended before the window's context
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // the editor's windows, ended before the window's context
+  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
-    studio_fenster::install();
+    studio::install();
     auto h = fixtures::house_of(2);
     h.model.meta.uid = "ORTVAL-TEST-OFFEN";
     app::install_project(*state, h.working, std::move(h.model), "Hof");
@@ -65,10 +65,10 @@ struct Folder {
 TEST(UnappliedWork, AChangedTerrainStudyStaysOpenOnACloseRequest) {
   gelaende::TerrainDialogState d;
   d.notice = "Gelände gelesen.";
-  EXPECT_TRUE(studio_fenster::accept_terrain_close(d));
+  EXPECT_TRUE(studio::accept_terrain_close(d));
   EXPECT_EQ(d.error, "");
   d.site.datum = 412.5;
-  EXPECT_FALSE(studio_fenster::accept_terrain_close(d));
+  EXPECT_FALSE(studio::accept_terrain_close(d));
   EXPECT_EQ(d.error, "Bitte die Vorschau übernehmen oder verwerfen.");
   EXPECT_EQ(d.notice, "");
   EXPECT_EQ(d.site.datum, 412.5);
@@ -92,7 +92,7 @@ TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference
     auto& w = e.shell.project->held;
     gelaende::TerrainDialogState d;
     if (c.changed) d.site.datum = 412.5;
-    EXPECT_EQ(studio_fenster::hand_over_terrain_study(d, c.requests, *e.state, w), !c.changed);
+    EXPECT_EQ(studio::hand_over_terrain_study(d, c.requests, *e.state, w), !c.changed);
     EXPECT_EQ(w.earthworks.has_value(), c.requests.earthworks && !c.changed);
     EXPECT_EQ(w.survey.reference.has_value(), c.requests.survey && !c.changed);
     EXPECT_EQ(d.error, c.changed ? "Bitte die Vorschau übernehmen oder verwerfen." : "");
@@ -101,7 +101,7 @@ TEST(UnappliedWork, AChangedTerrainStudyOpensNeitherQuantitiesNorSurveyReference
 }
 
 TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
-  using Make = std::function<void(app::EditorState&, studio_fenster::Shell&)>;
+  using Make = std::function<void(app::EditorState&, studio::Shell&)>;
   const std::pair<const char*, Make> cases[] = {
       {"offset input",
        [](auto& s, auto&) { s.project_view.plan_interaction.offset.state = app::OffsetInput::State::open; }},
@@ -128,17 +128,17 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"phases", [](auto&, auto& shell) { shell.project->shell.phase_dialog.changed = true; }},
       {"cut and fill order",
        [](auto& s, auto& shell) {
-         studio_fenster::start_earthworks_order(s, shell.project->held);
+         studio::start_earthworks_order(s, shell.project->held);
          shell.project->held.earthworks->order_text = "Planum auf 128 m";
        }},
       {"scan dialog",
        [](auto&, auto& shell) {
-         studio_fenster::open_scan_dialog(shell.project->held);
+         studio::open_scan_dialog(shell.project->held);
          shell.project->held.scan->changed = true;
        }},
       {"photo series draft",
        [](auto& s, auto& shell) {
-         studio_fenster::open_series_window(s, shell.project->held);
+         studio::open_series_window(s, shell.project->held);
          shell.project->held.series->draft_changed = true;
        }},
       {"detail order", [](auto&, auto& shell) { shell.project->held.detail.emplace().orders[1] = {}; }},
@@ -189,10 +189,10 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   app::EditorState& s = *e.state;
   raeume::open_room_book(s);
   open_bindings(s, e.shell.parts());
-  studio_fenster::start_earthworks_order(s, e.shell.project->held);
-  studio_fenster::open_consequences(s, e.shell.project->held);
-  studio_fenster::open_series_window(s, e.shell.project->held);
-  studio_fenster::open_reference_window(s, e.shell.project->held);
+  studio::start_earthworks_order(s, e.shell.project->held);
+  studio::open_consequences(s, e.shell.project->held);
+  studio::open_series_window(s, e.shell.project->held);
+  studio::open_reference_window(s, e.shell.project->held);
   for (const char* window : {"analysis",
                              "networks",
                              "history",
@@ -207,7 +207,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   e.shell.project->held.earthworks->order_text = " \t ";
   e.shell.project->held.voice->order = "\u00A0\u3000 \n";
   EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));
-  EXPECT_FALSE(studio_fenster::holds_work(e.shell.project->held));
+  EXPECT_FALSE(studio::holds_work(e.shell.project->held));
 }
 
 TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
@@ -229,7 +229,7 @@ TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
 TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::start_earthworks_order(s, e.shell.project->held);
+  studio::start_earthworks_order(s, e.shell.project->held);
   e.shell.project->held.earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.document.items;
   request_project_open(s, e.shell.parts(), {app::OpenSource::Kind::blank, {}});
@@ -260,8 +260,8 @@ TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
 TEST(UnappliedWork, ServicesAdoptionWaitsForTheFloorPlanOrder) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::ServicesWorkspace w;
-  studio_fenster::sync_services_work(w, s.document);
+  studio::ServicesWorkspace w;
+  studio::sync_services_work(w, s.document);
   w.view.placing = true;
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.document.model, {4, 4}), std::nullopt);
   const app::Items before = s.document.items;
@@ -274,7 +274,7 @@ TEST(UnappliedWork, ServicesAdoptionWaitsForTheFloorPlanOrder) {
   for (const auto& [name, open] : blocking) {
     SCOPED_TRACE(name);
     open(s);
-    EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Bitte zuerst den Grundrissauftrag abschließen.");
+    EXPECT_EQ(studio::adopt_services_work(w, s), "Bitte zuerst den Grundrissauftrag abschließen.");
     EXPECT_EQ(s.document.items, before);
     EXPECT_TRUE(s.document.model.tech.nodes.empty());
     EXPECT_EQ(s.document.history.undo.size(), steps);
@@ -282,7 +282,7 @@ TEST(UnappliedWork, ServicesAdoptionWaitsForTheFloorPlanOrder) {
     s.project_view.open_proposal.reset();
     s.project_view.assistant_order.reset();
   }
-  ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  ASSERT_EQ(studio::adopt_services_work(w, s), std::nullopt);
   EXPECT_EQ(s.document.model.tech.nodes.size(), 1u);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Technik in den Plan übernommen.");

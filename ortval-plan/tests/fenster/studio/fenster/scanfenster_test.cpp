@@ -23,7 +23,7 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 namespace modell = laserscan::modell;
@@ -216,4 +216,4 @@ TEST(ScanWindows, TheSeriesWindowChecksTheLastStoredSeriesOfAProjectOnDisk) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

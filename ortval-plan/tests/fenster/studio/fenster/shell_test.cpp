@@ -17,7 +17,7 @@
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 using einstieg::Command;
@@ -37,7 +37,7 @@ struct Editor {
   void step(int n = 1) {
     for (int i = 0; i < n; ++i)
       headless.bare(
-          [&] { studio::run_editor_frame(*state, shell.parts(), studio_fenster::ShellWindowCalls(shell)); });
+          [&] { studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
   }
   // The first item of the active storey's working list of that kind.
   std::uint32_t first(gebaeude::Kind kind) const {
@@ -207,4 +207,4 @@ TEST(ShellRecord, TheAccountWindowStaysWithTheWindow) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

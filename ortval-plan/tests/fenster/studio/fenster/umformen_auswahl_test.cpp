@@ -5,7 +5,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 std::vector<std::uint32_t> ids_of(const app::Items& items) {
@@ -37,4 +37,4 @@ TEST(TransformPicker, CandidatesBySearch) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

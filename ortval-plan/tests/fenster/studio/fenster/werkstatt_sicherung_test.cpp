@@ -30,7 +30,7 @@
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,8 +43,8 @@ struct Folder {
 
 // An editor state whose shell windows go with it.
 struct Editor {
-  studio_fenster::Shell shell;
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   std::string_view label(std::uint32_t window) const {
     return kontrolle::job_state_label(
@@ -170,4 +170,4 @@ TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

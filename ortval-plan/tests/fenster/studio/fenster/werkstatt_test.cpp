@@ -25,7 +25,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
-namespace ortval::studio_fenster {
+namespace ortval::studio {
 namespace {
 
 // Windows 10, 11 (wall 1) and 12 (wall 2) of the junction series house, the workshop open on them.
@@ -214,4 +214,4 @@ TEST(WindowWorkshop, MarkedProposalsAreAdoptedTogetherOrNotAtAll) {
 }
 
 }  // namespace
-}  // namespace ortval::studio_fenster
+}  // namespace ortval::studio

@@ -66,8 +66,8 @@ TEST(ArchitectureScenario, SyntheticPricesGoToTheFirstPricedElementOnly) {
 }
 
 TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   app::Items walls;
   std::uint32_t id = 0;
@@ -89,8 +89,8 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
 }
 
 TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierReply) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   run_site_handover_exercise(s, shell);
@@ -112,8 +112,8 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
 }
 
 TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   open_example_plan_book(s, shell.parts());
   s.document.items.erase(

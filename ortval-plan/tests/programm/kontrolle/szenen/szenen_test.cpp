@@ -54,8 +54,8 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
     hooks.entry.junction_run = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
       ++junction;
     };
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks, shell);  // hooks already set stay
@@ -71,14 +71,14 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
 TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
   struct Case {
     const char* name;
-    void (*step)(app::EditorState&, studio_fenster::Shell&, CheckRunBlock&, const std::filesystem::path&);
+    void (*step)(app::EditorState&, studio::Shell&, CheckRunBlock&, const std::filesystem::path&);
     std::uint32_t settle;
   };
   for (const Case& c :
        {Case{"--europa-ki", run_sheet_scenario, 5}, Case{"--architektur", run_architecture_scenario, 17}}) {
     SCOPED_TRACE(c.name);
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     CheckRunBlock run;
     for (std::uint32_t frame = 1; frame <= 40; ++frame) {
@@ -93,8 +93,8 @@ TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
 }
 
 TEST(ArchitectureScenario, TheRunStartsOnTheResetExampleHouse) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   CheckRunBlock run;
   run_architecture_scenario(s, shell, run, "/nonexistent");
@@ -148,8 +148,8 @@ TEST(SheetScenario, TheProposalIsJudgedAgainstTheExampleOrder) {
 
 // The package stage selects the fourth entry of the example house's check list.
 TEST(SheetScenario, TheExampleHouseChecksItsOpeningsAgainstItsTargets) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
   EXPECT_GE(
@@ -182,8 +182,8 @@ TEST(SheetScenario, TheReportListsEveryCheckInItsLine) {
 }
 
 TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   ASSERT_EQ(s.document.items.size(), 7u);
@@ -205,8 +205,8 @@ TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
 }
 
 TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   auto draft = std::make_shared<typen::entwurf::TypeDraft>();
   struct Row {
@@ -242,8 +242,8 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
 
 // The three junction changes land in the model as the windows' stored values; nothing else of the plan moves.
 TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
   const app::Items before = s.document.items;
@@ -274,8 +274,8 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
 // The reset example house holds no bodies: it gets them measured from its storeys, passing both body
 // checks; bodies once there stay as they are, and a set the checks refuse is not stored.
 TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   ASSERT_TRUE(s.document.model.volumes.bodies.empty());
@@ -341,8 +341,8 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
       junction_hand_part(note),
       "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
 
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   EXPECT_EQ(notice_debug_text(s.project_view), "None");
   app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
@@ -352,13 +352,13 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
 // Action 7 hands the sill series to the window workshop: its windows stay marked, on whichever storey they
 // stand, and each gets its draft from the direct input with the scenario's reveal and lintel values.
 TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s));
   change_junction_values(s.document);
   start_sill_series(s, shell);
-  const studio_fenster::WindowDetailsWindow& w = *shell.project->held.window_details;
+  const studio::WindowDetailsWindow& w = *shell.project->held.window_details;
   EXPECT_TRUE(w.shown);
   EXPECT_EQ(w.state.message, "");
   EXPECT_TRUE(w.series.marked.contains(21));

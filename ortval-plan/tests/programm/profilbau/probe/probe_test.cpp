@@ -100,11 +100,11 @@ using namespace ortval;
 
 TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
   for (const int station : {82, 83, 84, 85, 86, 88, 89, 90}) {
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profilbau::show_profile_body_window_view(s, shell, station);
-    const studio_fenster::HeldWindows& w = shell.project->held;
+    const studio::HeldWindows& w = shell.project->held;
     if (station == 82) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.");
       EXPECT_FALSE(w.profile_body);
@@ -139,11 +139,11 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
 
 TEST(ProfileWindowViews, EachStationLeavesItsState) {
   for (const int station : {70, 71, 72, 73, 74, 75, 76, 77}) {
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_profile_station(s, shell, station);
-    const studio_fenster::HeldWindows& w = shell.project->held;
+    const studio::HeldWindows& w = shell.project->held;
     if (station == 70 || station == 77) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       EXPECT_FALSE(w.profile);
@@ -247,8 +247,8 @@ TEST(ProfileShaping, ThreeWaysRoundAlikeAndEachStageUndoes) {
 }
 
 TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   auto hand = profil::bearbeitung::open_profile_editor(s, std::nullopt);
   ASSERT_TRUE(hand);
@@ -290,11 +290,11 @@ TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
 
 TEST(PointMeasureViews, EachStationLeavesItsState) {
   for (const int station : {90, 91, 92, 93, 94, 95}) {
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_point_measure_station(s, shell, station);
-    const studio_fenster::HeldWindows& w = shell.project->held;
+    const studio::HeldWindows& w = shell.project->held;
     if (station == 90 || station == 95) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       continue;
@@ -325,11 +325,11 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
 
 TEST(RoundingViews, EachStationLeavesItsShapingState) {
   for (const int station : {105, 106, 107, 108, 109}) {
-    studio_fenster::Shell shell;  // this test's own record of windows
-    studio_fenster::ShellBinding bound{shell};
+    studio::Shell shell;  // this test's own record of windows
+    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_rounding_station(s, shell, station);
-    const studio_fenster::HeldWindows& w = shell.project->held;
+    const studio::HeldWindows& w = shell.project->held;
     if (station == 105 || station == 109) {
       EXPECT_EQ(failure, "Unbekannte Ansicht.") << station;
       EXPECT_FALSE(w.profile) << station;
@@ -378,8 +378,8 @@ TEST(ProfilePractice, SnapCasesFindTheirPointsAndAMissingOneIsTold) {
 }
 
 TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
-  studio_fenster::Shell shell;  // this test's own record of windows
-  studio_fenster::ShellBinding bound{shell};
+  studio::Shell shell;  // this test's own record of windows
+  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_FALSE(profil::probe::prepare_profile_station(s, shell, 76));  // the niche applied into the plan
   std::string key;

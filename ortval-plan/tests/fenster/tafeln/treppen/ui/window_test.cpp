@@ -50,8 +50,8 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   std::optional<plattform::bild::Image> shot;
   ortval::app::Rect field;
   bool open = false;
-  auto ok = ortval::main::open_main_window(
-      [&](ortval::app::EditorState& s, ortval::studio_fenster::Shell&, int frame) {
+  auto ok =
+      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
         if (frame == 2) ortval::treppen::open_stair_window(s);
         if (frame == 6) {
           open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
@@ -80,7 +80,7 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
   struct Case {
     const char* label;
     std::function<void(EditorState&)> prepare;
-    std::function<bool(EditorState&, const ortval::studio_fenster::HeldWindows&)> effect;
+    std::function<bool(EditorState&, const ortval::studio::HeldWindows&)> effect;
   };
   const auto stored_run = [](EditorState& s) { return s.document.model.house->stairs.front(); };
   const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
   std::vector<bool> before(count), after(count), pressed(count);
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
   auto ok =
-      ortval::main::open_main_window([&](EditorState& s, ortval::studio_fenster::Shell& shell, int frame) {
+      ortval::main::open_main_window([&](EditorState& s, ortval::studio::Shell& shell, int frame) {
         const int k = (frame - 2) / steps, step = (frame - 2) % steps;
         if (frame >= 2 && k < count) {
           const Case& c = cases[k];
