@@ -336,20 +336,19 @@ TEST(EditorShell, TheAccountWindowEndsItsReadingAndEveryCloseControlClosesIt) {
   const auto order_bar_button = click_control("##auftragsleiste", "Einstellungen · KI und Konto");
   bool loaded = false, closed_by_button = false;
   Script quiet;
-  quiet.steps =
-      new_sheet() +
-      std::vector<Step>{
-          order_bar_button,
-          until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
-          until([&](EditorState& s, ortval::studio::Shell& shell) { return !reading(s, shell); }),
-          frames(2),
-          act([&](EditorState& s, ortval::studio::Shell& shell) {
-            loaded = account_of(s, shell)->accounts_loaded && !account_of(s, shell)->notice &&
-                     shown_window(account_window);
-          }),
-          click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
-          until([&](EditorState&) { return closed_by_button = window_gone(account_window); }),
-      };
+  quiet.steps = new_sheet() +
+                std::vector<Step>{
+                    order_bar_button,
+                    until([&](EditorState&) { return shown_window(account_window) != nullptr; }),
+                    until([&](EditorState& s, ortval::studio::Shell& shell) { return !reading(s, shell); }),
+                    frames(2),
+                    act([&](EditorState& s, ortval::studio::Shell& shell) {
+                      loaded = account_of(s, shell)->accounts_loaded && !account_of(s, shell)->notice &&
+                               shown_window(account_window);
+                    }),
+                    click_control("##auftragsleiste", "Einstellungen · KI und Konto"),
+                    until([&](EditorState&) { return closed_by_button = window_gone(account_window); }),
+                };
   ASSERT_TRUE(quiet.run({"ortval-plan"}));
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(closed_by_button);

@@ -28,8 +28,8 @@ struct SurveyWindows {
   std::unique_ptr<aufnahme::ControlDialog> control;
   std::optional<aufnahme::SourcesWindow> sources;  // "Quellen am Bauteil"
   std::optional<gebaeude::Item> sources_last_part;
-  aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
-  std::optional<studio::PendingOutput> parked_output;    // an output waiting for that check
+  aufnahme::CaptureDialogState capture;                // "Lokale Aufnahmeprojekte" and its evidence check
+  std::optional<studio::PendingOutput> parked_output;  // an output waiting for that check
   // The capture viewer's picture on the GPU, with the digest of the original it shows.
   std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
   std::optional<kamera::CalibrationDialog> calibration;    // "Kameraprofil"

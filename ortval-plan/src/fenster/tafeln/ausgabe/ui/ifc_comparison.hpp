@@ -27,7 +27,7 @@ struct ComparisonCache {
 struct IfcReference {
   std::optional<std::string> reference_name;  // present while a reference is loaded
   ifc::IfcInventory inventory;
-  bool reference_3d_mode = false;  // the 3D reference instead of the ID comparison
+  bool reference_3d_mode = false;    // the 3D reference instead of the ID comparison
   ausgabe::ReferenceViewState view;  // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> comparison_cache;
   // "IFC4 speichern": the export on its worker, then its checked text until the chosen file takes it.

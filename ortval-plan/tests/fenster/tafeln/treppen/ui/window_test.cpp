@@ -103,34 +103,33 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
   const int count = int(std::size(cases));
   std::vector<bool> before(count), after(count), pressed(count);
   ortval::fensterprobe::set_process_arguments({"ortval-plan"});
-  auto ok =
-      ortval::main::open_main_window([&](EditorState& s, ortval::studio::Shell& shell, int frame) {
-        const int k = (frame - 2) / steps, step = (frame - 2) % steps;
-        if (frame >= 2 && k < count) {
-          const Case& c = cases[k];
-          if (step == 0) {
-            s.view.three_d_mode = false;
-            s.view.views.section_view = false;
-            shell.project->held.bodies.reset();
-            ASSERT_TRUE(ortval::treppen::load_example_stair(s));
-            s.view.views.stair_design_view = true;
-            c.prepare(s);
-          } else if (step == 4) {
-            before[k] = c.effect(s, shell.project->held);
-            for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-              if (const std::string_view name = w->Name;
-                  w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_")) {
-                ImGui::ActivateItem(
-                    plattform::testing::HeadlessWindow::id_under(w->ID, c.label, {"treppenwerkzeuge"}));
-                pressed[k] = true;
-              }
-          } else if (step == 8) {
-            after[k] = c.effect(s, shell.project->held);
+  auto ok = ortval::main::open_main_window([&](EditorState& s, ortval::studio::Shell& shell, int frame) {
+    const int k = (frame - 2) / steps, step = (frame - 2) % steps;
+    if (frame >= 2 && k < count) {
+      const Case& c = cases[k];
+      if (step == 0) {
+        s.view.three_d_mode = false;
+        s.view.views.section_view = false;
+        shell.project->held.bodies.reset();
+        ASSERT_TRUE(ortval::treppen::load_example_stair(s));
+        s.view.views.stair_design_view = true;
+        c.prepare(s);
+      } else if (step == 4) {
+        before[k] = c.effect(s, shell.project->held);
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+          if (const std::string_view name = w->Name;
+              w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_")) {
+            ImGui::ActivateItem(
+                plattform::testing::HeadlessWindow::id_under(w->ID, c.label, {"treppenwerkzeuge"}));
+            pressed[k] = true;
           }
-        }
-        if (frame >= 2 + count * steps) plattform::fenster::request_close();
-        plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-      });
+      } else if (step == 8) {
+        after[k] = c.effect(s, shell.project->held);
+      }
+    }
+    if (frame >= 2 + count * steps) plattform::fenster::request_close();
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
   ASSERT_TRUE(ok) << ok.error().text;
   for (int k = 0; k < count; ++k) {
     EXPECT_TRUE(pressed[k]) << cases[k].label << ": no side panel";
