@@ -215,7 +215,7 @@ class LayerCheck(unittest.TestCase):
                  "p/src/fenster/tafeln/raum/liste/liste.hpp": "#pragma once\nnamespace ortval::raum {\n}\n"
                  "namespace ortval::raum::liste {\nnamespace {\n}\n}\nnamespace grundlage::json {\n}\n",
                  "p/src/fenster/studio/rahmen.hpp": "#pragma once\nnamespace ortval::studio {\n}\n"}
-        self.assertEqual(run(clean, FLOOR_TABLE, "--namespaces"), (0, ""))
+        self.assertEqual(run(clean, FLOOR_TABLE), (0, ""))
         cases = [
             ("a folder left out", "p/src/fenster/tafeln/raum/liste/liste.hpp", "ortval::liste",
              "use ortval::raum or ortval::raum::liste"),
@@ -225,13 +225,9 @@ class LayerCheck(unittest.TestCase):
         ]
         for name, path, namespace, use in cases:
             with self.subTest(name):
-                code, errors = run({**clean, path: f"#pragma once\nnamespace {namespace} {{\n}}\n"}, FLOOR_TABLE,
-                                   "--namespaces")
+                code, errors = run({**clean, path: f"#pragma once\nnamespace {namespace} {{\n}}\n"}, FLOOR_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(f"{path}:2: namespace {namespace} does not follow the folder; {use}", errors)
-        # Without the flag the tree's namespaces are not looked at.
-        self.assertEqual(run({**clean, "p/src/fenster/studio/rahmen.hpp": "namespace ortval::raum {\n}\n"},
-                             FLOOR_TABLE)[0], 0)
 
     def test_concepts_names_one_include_per_edge(self):
         knot = {"p/src/unten/satz/neben/n.hpp": '#pragma once\n#include "p/src/unten/teil/t.hpp"\n'}
