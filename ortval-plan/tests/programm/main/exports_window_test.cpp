@@ -180,8 +180,8 @@ TEST(Exports, TheIfcButtonExportsOnItsWorkerAndWritesTheChosenFile) {
       frames(3),
       press_control("##ausgabe", "IFC4 speichern"),
       [&](EditorState& s, ortval::studio::Shell& shell) {
-        job_seen = job_seen ||
-                   ortval::studio::output_workspace(shell.project->held).reference.export_job.has_value();
+        job_seen =
+            job_seen || ortval::studio::output_workspace(shell.project->held).reference.export_job.active();
         if (!s.session.file_chooser.open) return false;
         name = s.session.file_chooser.name;
         // The path field takes a whole path: the file goes into the test's own folder.

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Grundlage/tests/support/temp_folder.hpp"
 #include "ifcpp/IFC4/include/IfcGloballyUniqueId.h"
 #include "ifcpp/IFC4/include/IfcWall.h"
@@ -275,17 +276,19 @@ TEST(IfcExport, FileNameAndTimeStamp) {
 TEST(IfcExport, WorkerJobReadsTheTextBack) {
   projekt::Book model;
   model.meta = ausgabe::Meta{};
-  auto handle = ifc::start_ifc_export_job(room(), model);
-  handle.thread.join();
+  auto handle = ifc::start_ifc_export_job(grundlage::job_runner(), room(), model);
+  ASSERT_TRUE(handle);
+  grundlage::testing::until_finished(*handle);
   std::optional<ifc::IfcExportOutcome> got;
-  ASSERT_EQ(handle.channel.poll(got), grundlage::OneShot<ifc::IfcExportOutcome>::Poll::received);
+  ASSERT_EQ(handle->poll(got), grundlage::JobPoll::done);
   ASSERT_TRUE(*got) << got->error().text;
   EXPECT_EQ((*got)->inventory.class_counts.at("IFCWALL"), 4u);
   EXPECT_TRUE((*got)->text.starts_with("ISO-10303-21;"));
 
-  auto refused = ifc::start_ifc_export_job({}, model);
-  refused.thread.join();
-  ASSERT_EQ(refused.channel.poll(got), grundlage::OneShot<ifc::IfcExportOutcome>::Poll::received);
+  auto refused = ifc::start_ifc_export_job(grundlage::job_runner(), {}, model);
+  ASSERT_TRUE(refused);
+  grundlage::testing::until_finished(*refused);
+  ASSERT_EQ(refused->poll(got), grundlage::JobPoll::done);
   EXPECT_EQ(got->error().text, "Für den IFC-Export fehlt ein Bauteil.");
 }
 

@@ -30,8 +30,8 @@ struct IfcReference {
   bool reference_3d_mode = false;    // the 3D reference instead of the ID comparison
   ausgabe::ReferenceViewState view;  // the 3D reference: its load, the read bodies, camera and picture
   std::optional<ComparisonCache> comparison_cache;
-  // "IFC4 speichern": the export on its worker, then its checked text until the chosen file takes it.
-  std::optional<ifc::IfcExportHandle> export_job;
+  // "IFC4 speichern": the export's job, then its checked text until the chosen file takes it.
+  ifc::IfcExportHandle export_job;
   std::optional<std::string> exported;
 };
 

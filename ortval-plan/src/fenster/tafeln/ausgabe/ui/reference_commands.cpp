@@ -56,14 +56,16 @@ void remove_reference_model(IfcReference& reference) {
 void start_ifc_save(app::EditorState& state, const OutputOrder& order, IfcReference& reference) {
   if (!check_output_file_command(state, order)) return;
   reference.exported.reset();
-  reference.export_job = ifc::start_ifc_export_job(state.document.items, state.document.model);
+  auto started =
+      ifc::start_ifc_export_job(grundlage::job_runner(), state.document.items, state.document.model);
+  if (!started) return app::show_status_notice(state, started.error().text, 1);
+  reference.export_job = std::move(*started);
 }
 
 void poll_ifc_save(app::EditorState& state, IfcReference& reference, const SaveFileDialog& save_dialog) {
   if (!reference.export_job) return;
   std::optional<ifc::IfcExportOutcome> outcome;
-  const auto poll = reference.export_job->channel.poll(outcome);
-  if (poll == grundlage::OneShot<ifc::IfcExportOutcome>::Poll::waiting) {
+  if (reference.export_job.poll(outcome) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     return;
   }
