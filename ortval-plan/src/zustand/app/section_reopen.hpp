@@ -1,7 +1,7 @@
 #pragma once
-// The section view opens again through its own command after a storey switch, an undo or a redo. The command
-// works on the section workspace that the window layer holds, above this layer: the program installs it once;
-// headless, where none is installed, the view only keeps its open flag.
+// The section view opens again through its own command after a storey switch. The command works on the
+// section workspace that the window layer holds, above this layer: the program installs it once; headless,
+// where none is installed, the view only keeps its open flag.
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 
 namespace ortval::app {

@@ -34,6 +34,9 @@ class WindowCalls {
   // restore into the windows when a work state is opened again.
   virtual detail::auftraege::Snapshot collect_detail_work(const EditorState&) const { return {}; }
   virtual void restore_detail_work(EditorState&, detail::auftraege::Snapshot) const {}
+  // After an undo or redo: the section view opens again through its own command, on the section workspace
+  // the windows hold; true when it did (without windows the view only keeps its open flag).
+  virtual bool reopen_section_view(EditorState&) const { return false; }
 };
 
 }  // namespace ortval::app

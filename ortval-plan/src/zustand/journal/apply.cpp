@@ -7,7 +7,6 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -255,7 +254,7 @@ void undo_redo_command(app::EditorState& s, const app::WindowCalls& calls, bool 
 
   // The section view opens again as its own command opens it, for the selection left now; with a proposal
   // or a floor-plan order open it says so instead.
-  if (section_open) app::reopen_section_view(s);
+  if (section_open) calls.reopen_section_view(s);
   // The figures view comes back for its own element, when that still has figures.
   const std::optional<std::uint32_t> focused = s.project_view.detail_focus.id;
   if (figures_open && focused) {

@@ -6,7 +6,6 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -290,23 +289,27 @@ TEST(UndoCommand, StairDraftAndStairDesign) {
 // An open section view opens again through its own command after the step, with the selection the step
 // leaves; a closed one stays closed.
 TEST(UndoCommand, SectionViewOpensAgainThroughItsCommand) {
-  static std::vector<std::optional<std::uint32_t>> reopened;
-  app::install_section_view_reopen(
-      [](app::EditorState& s) { reopened.push_back(s.project_view.selection.item); });
+  struct SectionReopens : app::WindowCalls {
+    mutable std::vector<std::optional<std::uint32_t>> reopened;
+    bool reopen_section_view(app::EditorState& s) const override {
+      reopened.push_back(s.project_view.selection.item);
+      return true;
+    }
+  };
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open);
-    reopened.clear();
+    const SectionReopens calls;
+    const std::vector<std::optional<std::uint32_t>>& reopened = calls.reopened;
     app::EditorState s = installed(1, 0);
     Items moved = s.document.items;
     moved.front().height += 0.1;
     app::install_model_change(s, moved, s.document.model, false, true);
     s.project_view.selection = {moved.front().id, moved.front()};
     s.view.views.section_view = open;
-    undo_redo_command(s, ortval::app::WindowCalls{}, false);
+    undo_redo_command(s, calls, false);
     EXPECT_EQ(reopened.size(), open ? 1u : 0u);
     if (open) EXPECT_EQ(reopened.front(), std::nullopt);  // the step left no selection
   }
-  app::install_section_view_reopen(nullptr);
 }
 
 }  // namespace

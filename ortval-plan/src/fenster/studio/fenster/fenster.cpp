@@ -1703,13 +1703,9 @@ void show_plan_detail_orders(app::EditorState& s, Shell& shell, bool own_scroll,
 }  // namespace
 
 void install() {
-  // A storey switch, undo and redo open the section view again through its own command, on the workspace
-  // held here.
-  app::install_section_view_reopen([](app::EditorState& s) {
-    HeldWindows& w = held_windows();
-    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-    schnitt_ui::open_section_view(s, w.section->view);
-  });
+  // A storey switch opens the section view again through its own command, on the workspace held here.
+  app::install_section_view_reopen(
+      [](app::EditorState& s) { (void)ShellWindowCalls(bound_shell()).reopen_section_view(s); });
   studio::install_section_picking_end([] {
     if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
   });

@@ -4,11 +4,13 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
@@ -55,6 +57,13 @@ detail::auftraege::Snapshot ShellWindowCalls::collect_detail_work(const app::Edi
 
 void ShellWindowCalls::restore_detail_work(app::EditorState& s, detail::auftraege::Snapshot tasks) const {
   restore_detail_orders(s, shell_, std::move(tasks));
+}
+
+bool ShellWindowCalls::reopen_section_view(app::EditorState& s) const {
+  HeldWindows& w = shell_.project->held;
+  if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+  schnitt_ui::open_section_view(s, w.section->view);
+  return true;
 }
 
 }  // namespace ortval::studio

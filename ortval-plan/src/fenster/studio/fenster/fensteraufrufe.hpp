@@ -18,6 +18,7 @@ class ShellWindowCalls final : public app::WindowCalls {
   void start_scene_build(app::EditorState& state) const override;
   detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state) const override;
   void restore_detail_work(app::EditorState& state, detail::auftraege::Snapshot tasks) const override;
+  bool reopen_section_view(app::EditorState& state) const override;
 
  private:
   Shell& shell_;
