@@ -51,16 +51,8 @@ void start_shell_over() {
   bound = {own.window.get(), own.project.get()};
 }
 
-ShellState& shell_state() {
-  return *parts().window;
-}
-
 ProjectWindows& project_windows() {
   return *parts().project;
-}
-
-ShellParts shell_parts() {
-  return parts();
 }
 
 const WindowHooks& ShellParts::hooks() const {
@@ -75,11 +67,6 @@ const app::WindowCalls& ShellParts::window_calls() const {
 
 bool ShellParts::open_window(app::EditorState& s, std::string_view name) const {
   return hooks().open(s, name);
-}
-
-raumansicht::SceneWindow* find_scene_window() {
-  const ShellState& sh = shell_state();
-  return sh.scene_window ? sh.scene_window->get() : nullptr;
 }
 
 bool WindowHooks::open(app::EditorState&, std::string_view) const {

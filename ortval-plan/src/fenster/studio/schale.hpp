@@ -150,13 +150,8 @@ void install_shell_record(const ShellRecordHooks& hooks);
 // A new editor starts on a fresh record: every window part and project part made anew.
 void start_shell_over();
 
-ShellState& shell_state();
-// The bound record's parts with the installed windows of the module above.
-ShellParts shell_parts();
 // A project opened, created or closed replaces this record: keep no reference to it across such a call.
 ProjectWindows& project_windows();
-// The editor's 3D view pane; none while it has none.
-raumansicht::SceneWindow* find_scene_window();
 
 // The windows of a module above the shell, implemented by the module that holds them on the record it is
 // made with. The base answers as a shell without such a module: no window opens, none holds work, nothing is

@@ -121,10 +121,9 @@ struct SessionWindows {
   bool account_shown = false;                    // "KI und Konto" was drawn in the last frame
 };
 
-// The bound shell record's windows (see shell.hpp). A project opened, created or closed replaces the
-// project's windows: keep no reference to them across such a call.
+// The bound shell record's project windows (see shell.hpp). A project opened, created or closed replaces
+// them: keep no reference to them across such a call.
 HeldWindows& held_windows();
-SessionWindows& session_windows();
 // The output workspace's state, made on first use.
 OutputWorkspace& output_workspace(HeldWindows& held);
 

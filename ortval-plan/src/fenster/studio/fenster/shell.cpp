@@ -62,10 +62,6 @@ HeldWindows& held_windows() {
   return bound_shell().project->held;
 }
 
-SessionWindows& session_windows() {
-  return bound_shell().window->held;
-}
-
 void start_project_part_over(Shell& shell, app::ProjectView& view) {
   if (!view.windows_start_over) return;
   view.windows_start_over = false;
