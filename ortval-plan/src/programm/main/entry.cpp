@@ -99,7 +99,6 @@ class PlanApp : public plattform::fenster::App {
       : state_(std::move(state)),
         shell_(std::move(shell)),
         bound_(std::move(bound)),
-        calls_(*shell_),
         hook_(std::move(hook)) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
@@ -109,7 +108,7 @@ class PlanApp : public plattform::fenster::App {
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
     stuecke::request_accessible_clicks(plattform::zugang::take_requested_clicks());
-    fensterprobe::update_app_frame(*state_, *shell_, calls_);
+    fensterprobe::update_app_frame(*state_, *shell_, shell_->calls);
     const auto entries = stuecke::accessible_entries();
     plattform::zugang::publish(entries);
   }
@@ -125,7 +124,6 @@ class PlanApp : public plattform::fenster::App {
   std::unique_ptr<app::EditorState> state_;
   std::unique_ptr<studio::Shell> shell_;
   std::unique_ptr<studio::ShellBinding> bound_;
-  studio::ShellWindowCalls calls_;
   FrameHook hook_;
   int frame_ = 0;
 };
