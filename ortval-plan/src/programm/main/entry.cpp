@@ -96,10 +96,7 @@ class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<studio::Shell> shell, std::unique_ptr<studio::ShellBinding> bound,
           std::unique_ptr<app::EditorState> state, FrameHook hook)
-      : state_(std::move(state)),
-        shell_(std::move(shell)),
-        bound_(std::move(bound)),
-        hook_(std::move(hook)) {
+      : state_(std::move(state)), shell_(std::move(shell)), bound_(std::move(bound)), hook_(std::move(hook)) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
   }
