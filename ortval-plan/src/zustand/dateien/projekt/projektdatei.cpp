@@ -436,7 +436,7 @@ Result<std::string> save_project_copy(app::EditorState& s, const app::WindowCall
   s.document.current_file.reset();
   s.document.loaded_store.reset();
   s.document.import_copy = make_import_source(target, std::move(bytes));
-  return after_save(s, target);
+  return after_save(s, calls, target);
 }
 
 grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const app::WindowCalls& calls,
