@@ -73,14 +73,14 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& state, st
 grundlage::Result<void> prepare_transform_tour_station(app::EditorState& state, studio::Shell& shell,
                                                        std::size_t station);
 
-// Stations 109-117 ("Schacht"): the link window on the sample's shaft link with the typed shaft order,
-// parsed only (113) or taken into the link with the offset entry 320 mm and the view of the station; the
-// offset 12400 mm at 117 shows the tool missing its targets.
 // Rounding stations 106-108: the house with the corner-rounding order of the profile sketch, under the
 // tour's view preset.
 grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& state, studio::Shell& shell,
                                                       std::size_t station);
 
+// Stations 109-117 ("Schacht"): the link window on the sample's shaft link with the typed shaft order,
+// parsed only (113) or taken into the link with the offset entry 320 mm and the view of the station; the
+// offset 12400 mm at 117 shows the tool missing its targets.
 grundlage::Result<void> prepare_shaft_tour_station(app::EditorState& state, studio::Shell& shell,
                                                    std::size_t station);
 
