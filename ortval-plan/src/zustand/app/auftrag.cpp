@@ -116,4 +116,9 @@ std::optional<DictationMessage> take_finished_dictation(Session& session) {
   return message;
 }
 
+std::optional<DictationMessage> take_asked_dictation(Session& session) {
+  if (!session.dictation) return grundlage::fail("Diktat unterbrochen.");
+  return take_finished_dictation(session);
+}
+
 }  // namespace ortval::app

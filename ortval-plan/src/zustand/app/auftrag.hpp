@@ -43,5 +43,8 @@ bool start_dictation(EditorState& state, bool italian);
 // The running dictation's text or failure once its job has ended, and the session's dictation is then gone;
 // nothing while none runs or it still listens. A dictation held without a job never ends.
 std::optional<DictationMessage> take_finished_dictation(Session& session);
+// The same for a window that asked for the dictation and waits for it: once the slot was emptied without its
+// text reaching this window (another took or dropped it), "Diktat unterbrochen.".
+std::optional<DictationMessage> take_asked_dictation(Session& session);
 
 }  // namespace ortval::app

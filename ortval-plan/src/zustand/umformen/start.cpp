@@ -99,9 +99,4 @@ grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s,
   return {};
 }
 
-std::optional<app::DictationMessage> take_editor_dictation(app::Session& editor) {
-  if (!editor.dictation) return grundlage::fail("Diktat unterbrochen.");
-  return app::take_finished_dictation(editor);
-}
-
 }  // namespace ortval::umformen

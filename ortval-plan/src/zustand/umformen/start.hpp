@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/vorgang.hpp"
 
@@ -26,9 +25,5 @@ std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::Document& edi
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor);
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& snapshot,
                                                     const app::EditorState& editor);
-
-// The editor's finished dictation, taken out of its one slot for the tool window that started it; none
-// while it runs. An emptied slot or a recording that ended without a result gives "Diktat unterbrochen.".
-std::optional<app::DictationMessage> take_editor_dictation(app::Session& editor);
 
 }  // namespace ortval::umformen

@@ -98,13 +98,8 @@ void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detai
 void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
   // Only a bar that asked takes the result: the slot is shared with the other dictating windows.
   if (!w.listening) return;
-  std::optional<app::DictationMessage> message;
-  if (!s.session.dictation) {
-    message = grundlage::fail("Diktat unterbrochen.");
-  } else {
-    message = app::take_finished_dictation(s.session);
-    if (!message) return;
-  }
+  std::optional<app::DictationMessage> message = app::take_asked_dictation(s.session);
+  if (!message) return;
   w.listening = false;
   if (*message)
     w.strip.order_text = std::move(**message);

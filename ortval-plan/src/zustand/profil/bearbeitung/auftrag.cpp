@@ -120,9 +120,8 @@ bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
 
 void take_profile_dictation(ProfileEditor& e, app::Session& s) {
   if (!e.dictation_running) return;
-  // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
-  if (!s.dictation) return take_dictation_result(e, fail("Diktat unterbrochen."));
-  if (auto message = app::take_finished_dictation(s)) take_dictation_result(e, *message);
+  // The slot may have gone elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
+  if (auto message = app::take_asked_dictation(s)) take_dictation_result(e, *message);
 }
 
 grundlage::Result<void> adopt_offer(ProfileEditor& e) {

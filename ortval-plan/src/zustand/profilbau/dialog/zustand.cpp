@@ -546,11 +546,7 @@ bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
 
 void take_body_dictation(ProfileBodyEditor& e, app::Session& s) {
   if (!e.dictating) return;
-  std::optional<app::DictationMessage> message;
-  if (!s.dictation)
-    message = grundlage::fail("Diktat unterbrochen.");
-  else
-    message = app::take_finished_dictation(s);
+  std::optional<app::DictationMessage> message = app::take_asked_dictation(s);
   if (!message) return;
   e.dictating = false;
   if (!*message) {

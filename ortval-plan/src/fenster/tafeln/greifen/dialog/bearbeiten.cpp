@@ -406,7 +406,7 @@ bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
 
 void take_opening_dictation(OpeningEdit& e, app::Session& editor) {
   if (!e.dictation) return;
-  auto message = umformen::take_editor_dictation(editor);
+  auto message = app::take_asked_dictation(editor);
   if (!message) return;
   e.dictation = false;
   clear_texts(e);

@@ -792,7 +792,7 @@ bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor
 
 void take_transform_dictation(TransformWindowState& w, app::Session& editor) {
   if (!w.listening) return;
-  auto message = take_editor_dictation(editor);
+  auto message = app::take_asked_dictation(editor);
   if (!message) return;
   w.listening = false;
   if (!*message) {

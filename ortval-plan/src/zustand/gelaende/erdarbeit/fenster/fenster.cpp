@@ -411,11 +411,7 @@ void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessa
 void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Session& state) {
   // Only a window that asked takes the result: the slot is shared with the assistant panel.
   if (!open || !open->listening) return;
-  if (!state.dictation) {
-    deliver_earthworks_dictation(*open, grundlage::fail("Diktat unterbrochen."));
-    return;
-  }
-  if (auto message = app::take_finished_dictation(state)) deliver_earthworks_dictation(*open, *message);
+  if (auto message = app::take_asked_dictation(state)) deliver_earthworks_dictation(*open, *message);
 }
 
 void step_back_earthworks_view(EarthworksWindow& w) {

@@ -325,8 +325,7 @@ bool poll_outside_check(LinkEditorState& e, app::EditorState& s, const konto::Ac
 
 void take_link_dictation(LinkEditorState& e, app::Session& s) {
   if (!e.dictation) return;
-  std::optional<app::DictationMessage> message =
-      s.dictation ? app::take_finished_dictation(s) : app::DictationMessage(fail("Diktat unterbrochen."));
+  std::optional<app::DictationMessage> message = app::take_asked_dictation(s);
   if (!message) return;
   e.dictation = false;
   if (!*message) {
