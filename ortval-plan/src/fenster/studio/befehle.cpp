@@ -31,7 +31,7 @@ void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
 }
 
 void to_plan_select(app::EditorState& s) {
-  switch_editor_tool(s, app::EditorTool::Select);
+  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.three_d_mode = false;
 }
 
@@ -49,13 +49,14 @@ void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t store
   if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
       s.project_view.dialogs.storey_removal || s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
-  if (storey != projekt::active_storey(s.document.model) && !app::set_active_storey(s, std::size_t(storey)))
+  if (storey != projekt::active_storey(s.document.model) &&
+      !app::set_active_storey(s, app::installed_window_calls(), std::size_t(storey)))
     return;
   const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return std::int64_t(i.id) == std::int64_t(id);
   });
   if (it == s.document.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
-  switch_editor_tool(s, app::EditorTool::Select);
+  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   auswahl::select_plan_element(s, it->id);
   s.view.last_field_rect.known = false;
   s.view.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
@@ -174,13 +175,13 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
     case Command::redo:
       return journal::undo_redo_command(s, shell.window_calls(), true);
     case Command::draw_tool:
-      switch_editor_tool(s, c.tool);
+      switch_editor_tool(s, app::installed_window_calls(), c.tool);
       s.view.three_d_mode = false;
       return;
     case Command::plan:
       return to_plan_select(s);
     case Command::building_model:
-      switch_editor_tool(s, app::EditorTool::Select);
+      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
       s.view.three_d_mode = true;
       return;
     case Command::fit_plan:
@@ -200,7 +201,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       return s.view.views.section_view ? auswahl::focus_section_selection(s) : auswahl::focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
-      switch_editor_tool(s, app::EditorTool::Select);
+      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
       s.view.views.services_view = true;
       return;
     case Command::output:

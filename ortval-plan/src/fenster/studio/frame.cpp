@@ -536,7 +536,7 @@ bool typed_input_keys(app::EditorState& s) {
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) {
     if (s.project_view.typed_length.empty())
-      return_to_default_tool(s);
+      return_to_default_tool(s, app::installed_window_calls());
     else
       studio::commit_typed_input(s);
     used = true;
@@ -629,13 +629,15 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   if (io.WantTextInput || io.KeyAlt) return;
   // P toggles the output workspace; Strg+P always opens it.
   if (pressed('P')) {
-    if (s.view.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
+    if (s.view.views.plan_output_view && !io.KeyCtrl)
+      return switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
     return run(s, shell, Command::output);
   }
   if (io.KeyCtrl) return route_undo_keys(s, shell.window_calls());
   // The output and services views answer only Escape: a plan key would act on a plan that is not shown.
   if (s.view.views.plan_output_view || s.view.views.services_view) {
-    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
+    if (pressed(ImGuiKey_Escape))
+      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
     return;
   }
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
@@ -653,7 +655,8 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   if (pressed('S')) return run(s, shell, Command::section);
   // The stair design answers only Escape: a tool key would leave it behind half-drawn.
   if (s.view.views.stair_design_view) {
-    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, app::EditorTool::Select);
+    if (pressed(ImGuiKey_Escape))
+      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
     return;
   }
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
@@ -691,7 +694,9 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
       {'H', app::EditorTool::Pan},
   };
   for (const auto& [key, tool] : tools)
-    if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins
+    if (pressed(key))
+      return switch_editor_tool(
+          s, app::installed_window_calls(), tool);  // the first tool key of the frame wins
 }
 
 // The selection keys of the plan field, then Escape for the plan's step back; true when a key was used.
@@ -720,7 +725,7 @@ bool select_tool_keys(app::EditorState& s, ShellParts shell) {
     s.project_view.detail_focus.open = false;
     return false;
   }
-  return_to_default_tool(s);
+  return_to_default_tool(s, app::installed_window_calls());
   return true;
 }
 

@@ -80,7 +80,7 @@ void warn(app::EditorState& s, std::string text) {
 }
 
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
-  switch_editor_tool(s, app::EditorTool::Select);
+  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   auswahl::select_plan_element(s, id);
   s.view.fit_pending = true;
 }
@@ -110,12 +110,6 @@ grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s
   select_and_fit(s, a.focus_id);
   return {};
 }
-
-// The dictation is refused while a sent order awaits its answer. Whatever can send one links this file.
-[[maybe_unused]] const bool account_order_query_installed =
-    (app::install_account_order_query(
-         [](const app::EditorState&) { return account_order_sent(project_windows()); }),
-     true);
 
 }  // namespace
 

@@ -14,45 +14,16 @@ ShellState::ShellState() : scene_window(raumansicht::new_view_3d_state()) {}
 
 namespace {
 
-ShellParts bound;
 ShellRecordHooks record;
 
-// Only where the record's module is not linked at all (tests of this floor alone).
-struct OwnParts {
-  std::unique_ptr<ShellState> window = std::make_unique<ShellState>();
-  std::unique_ptr<ProjectWindows> project = std::make_unique<ProjectWindows>();
-};
-OwnParts& own_parts() {
-  static OwnParts p;
-  return p;
-}
-
-ShellParts& parts() {
-  if (!bound.window && record.bind_default) record.bind_default();
-  if (!bound.window) bound = {own_parts().window.get(), own_parts().project.get()};
-  return bound;
-}
-
 }  // namespace
-
-void bind_shell_parts(ShellParts p) {
-  bound = p;
-}
 
 void install_shell_record(const ShellRecordHooks& hooks) {
   record = hooks;
 }
 
 void start_shell_over() {
-  if (record.start_over) return record.start_over();
-  OwnParts& own = own_parts();
-  own.window = std::make_unique<ShellState>();
-  own.project = std::make_unique<ProjectWindows>();
-  bound = {own.window.get(), own.project.get()};
-}
-
-ProjectWindows& project_windows() {
-  return *parts().project;
+  if (record.start_over) record.start_over();
 }
 
 const WindowHooks& ShellParts::hooks() const {

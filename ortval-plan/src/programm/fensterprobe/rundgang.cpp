@@ -307,7 +307,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio::Shell&
         return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
-      studio::switch_editor_tool(s, app::EditorTool::Select);
+      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());

@@ -138,15 +138,16 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
               s, shell.window_calls(), app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
           !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
-      studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
+      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::WallRectangle);
       apply_plan_click(s, 1, 1);
       apply_plan_click(s, 9, 6);
-      studio::switch_editor_tool(s, 0);
+      studio::switch_editor_tool(s, app::installed_window_calls(), 0);
       apply_plan_click(s, 6, 1);
       apply_plan_click(s, 6, 6);
       // The first return ends the wall chain that is still pending, the second leaves the wall tool.
-      studio::return_to_default_tool(s);
-      if (s.view.tool != app::EditorTool::Select) studio::return_to_default_tool(s);
+      studio::return_to_default_tool(s, app::installed_window_calls());
+      if (s.view.tool != app::EditorTool::Select)
+        studio::return_to_default_tool(s, app::installed_window_calls());
       s.view.fit_pending = true;
       if (s.document.items.size() != 5)
         fail_run(
@@ -157,7 +158,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
     case 2:
       if (!sequence) return close_run(run);
       new_project_from_items(s, beispiel::build_example_plan(), "Haus am Hof");
-      studio::return_to_default_tool(s);
+      studio::return_to_default_tool(s, app::installed_window_calls());
       auswahl::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
@@ -354,7 +355,7 @@ void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
   // The tool switch keeps the single selection, so the focus below stays on the element focused before.
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.views.section_view = true;
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
 }
@@ -380,11 +381,12 @@ void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view fl
 
 // The scenarios' drawn line from (9, 0.4) to (10.5, 0.4), clicked with the line tool as a user would.
 void draw_scenario_line(app::EditorState& s) {
-  studio::switch_editor_tool(s, static_cast<std::uint8_t>(gebaeude::Kind::line));
+  studio::switch_editor_tool(
+      s, app::installed_window_calls(), static_cast<std::uint8_t>(gebaeude::Kind::line));
   apply_plan_click(s, 9.0, 0.4);
   apply_plan_click(s, 10.5, 0.4);
-  studio::return_to_default_tool(s);
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::return_to_default_tool(s, app::installed_window_calls());
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
 }
 
 // The assistant variants end where their first order would go out when no local model can be used.
@@ -431,7 +433,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       draw_scenario_line(s);
       return;
     case 3:
-      (void)app::set_active_storey(s, 1);
+      (void)app::set_active_storey(s, app::installed_window_calls(), 1);
       s.view.three_d_mode = true;
       s.view.view3d.storey_spacing_m = 0;
       s.view.view3d.spacing_on = false;
@@ -661,7 +663,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::Shell
   write_run_file(run, flag, "Treppe.txt", text);
   write_run_file(run, flag, "Treppe-Ergebnis.json", *encoded);
   for (std::size_t storey : {std::size_t{0}, std::size_t{1}}) {
-    (void)app::set_active_storey(s, storey);
+    (void)app::set_active_storey(s, app::installed_window_calls(), storey);
     const std::string svg = "Treppe-Plan-" + std::to_string(storey) + ".svg";
     const std::string dxf = "Treppe-Plan-" + std::to_string(storey) + ".dxf";
     write_run_file(
@@ -669,7 +671,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::Shell
     write_run_file(
         run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model));
   }
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.three_d_mode = true;
   s.view.view3d.storey_spacing_m = 0;
   s.view.view3d.spacing_on = false;
@@ -695,7 +697,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       draw_scenario_line(s);
       return;
     case 1:
-      (void)app::set_active_storey(s, 1);
+      (void)app::set_active_storey(s, app::installed_window_calls(), 1);
       return;
     case 2: {
       treppen::start_stair_design(s, 0);
@@ -721,7 +723,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
     case 4:
       return after_stair_adoption(s, run, shell, flag, with_assistant, hooks);
     case 5:
-      (void)app::set_active_storey(s, 0);
+      (void)app::set_active_storey(s, app::installed_window_calls(), 0);
       show_section(s, hooks);
       write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;

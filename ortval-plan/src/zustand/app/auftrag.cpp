@@ -27,11 +27,6 @@ grundlage::Result<FloorPlanOrder> new_order(EditorState& s, std::string text) {
   return order;
 }
 
-AccountOrderQuery& installed_account_order_query() {
-  static AccountOrderQuery query = nullptr;
-  return query;
-}
-
 // The worker takes the editor's service and the order's cancel flag; the editor keeps the order with its
 // job. Nothing is kept when no thread starts.
 grundlage::Result<void> run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
@@ -83,19 +78,10 @@ void set_section_order_text(AssistantFields& panel, std::string text) {
   panel.section_detail_order = std::move(text);
 }
 
-void install_account_order_query(AccountOrderQuery query) {
-  installed_account_order_query() = query;
-}
-
-bool account_order_runs(const EditorState& s) {
-  const AccountOrderQuery account_order = installed_account_order_query();
-  return account_order && account_order(s);
-}
-
-bool start_dictation(EditorState& s, bool italian) {
+bool start_dictation(EditorState& s, const WindowCalls& calls, bool italian) {
   // The running order's answer takes the order text, the account's as the local one's; a dictation would
   // write over it or be lost.
-  if (s.session.dictation || s.project_view.assistant_order || account_order_runs(s)) return false;
+  if (s.session.dictation || s.project_view.assistant_order || calls.account_order_sent(s)) return false;
   // Records and transcribes; touches no editor state.
   auto started = grundlage::job_runner().start("Diktat", [italian] { return mikro::dictate_text(italian); });
   if (!started) {

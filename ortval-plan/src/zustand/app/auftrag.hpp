@@ -9,6 +9,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::app {
 
@@ -29,17 +30,11 @@ grundlage::Result<void> start_group_offset_order(EditorState& state, std::string
 // in the detail order queue, so there is nothing computed for the old text to drop.
 void set_section_order_text(AssistantFields& panel, std::string text);
 
-// Whether the editor's plan order with the outside account awaits its answer. The window layer keeps that
-// order and installs the query with it; none installed, no such order can run.
-using AccountOrderQuery = bool (*)(const EditorState&);
-void install_account_order_query(AccountOrderQuery query);
-// True while the editor's plan order with the outside account awaits its answer.
-bool account_order_runs(const EditorState& state);
-
 // Starts one dictation for the assistant's fields unless one, an assistant order or the editor's order with
-// the outside account runs; the editor takes its text each frame. False when refused, and nothing changed.
-// A dictation that cannot start shows the runner's reason and is refused.
-bool start_dictation(EditorState& state, bool italian);
+// the outside account runs (the window layer keeps that order; the calls answer for it); the editor takes
+// its text each frame. False when refused, and nothing changed. A dictation that cannot start shows the
+// runner's reason and is refused.
+bool start_dictation(EditorState& state, const WindowCalls& calls, bool italian);
 // The running dictation's text or failure once its job has ended, and the session's dictation is then gone;
 // nothing while none runs or it still listens. A dictation held without a job never ends.
 std::optional<DictationMessage> take_finished_dictation(Session& session);

@@ -12,7 +12,6 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -69,24 +68,12 @@ void show_new_project(EditorState& s) {
   s.view.default_wall_height =
       house && house->active < house->levels.size() ? house->levels[house->active].clear : 3.0;
   s.view.fit_pending = true;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  // The project's windows start over at the next frame, the section workspace and its picking with them:
+  // there is nothing above to end.
+  studio::switch_editor_tool(s, WindowCalls{}, app::EditorTool::Select);
 }
 
 }  // namespace
-
-namespace {
-SectionViewReopen section_view_reopen = nullptr;
-}  // namespace
-
-void install_section_view_reopen(SectionViewReopen reopen) {
-  section_view_reopen = reopen;
-}
-
-bool reopen_section_view(EditorState& state) {
-  if (!section_view_reopen) return false;
-  section_view_reopen(state);
-  return true;
-}
 
 void start_project_view(ProjectView& s) {
   const bool automatic_detailing = s.detail_orders.enabled;  // "KI parallel" is the user's
@@ -118,7 +105,7 @@ void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n) {
   gebaeude::swap_storey_items(house, working, n);
 }
 
-bool set_active_storey(EditorState& s, std::size_t n) {
+bool set_active_storey(EditorState& s, const WindowCalls& calls, std::size_t n) {
   std::size_t c = projekt::active_storey(s.document.model);
   bool editing = s.project_view.storeys_edit_open || s.project_view.pending_storey_inputs ||
                  s.project_view.placement || s.project_view.step_start ||
@@ -145,7 +132,7 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   bool three_d_was = s.view.three_d_mode;
   // The services workspace and the plan output stay open with their own tools: they work on the new storey.
   const bool services_was = s.view.views.services_view, output_was = s.view.views.plan_output_view;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.project_view.selection = {};
   s.project_view.inspected = {};
   s.view.views.alternate_side_panel = false;
@@ -155,10 +142,10 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   // The plan keeps its place and zoom: the storeys share one coordinate system, so the new storey shows
   // over the same spot.
   if (section_was_open) {
-    studio::switch_editor_tool(s, app::EditorTool::Select);
+    studio::switch_editor_tool(s, calls, app::EditorTool::Select);
     s.view.views.alternate_side_panel = false;
     // The view opens through its own command, for the selection the switch left.
-    if (!reopen_section_view(s)) s.view.views.section_view = true;
+    if (!calls.reopen_section_view(s)) s.view.views.section_view = true;
   } else {
     s.view.three_d_mode = three_d_was;
   }

@@ -28,8 +28,9 @@ void invalidate_3d_scene(View3d& view);
 void reset_3d_camera(View3d& view);
 
 // True when n is the active storey afterwards; a refusal posts its reason in the status line when there is
-// one. An index past the storeys is refused without a message.
-bool set_active_storey(EditorState& state, std::size_t n);
+// one. An index past the storeys is refused without a message. An open section view opens again through
+// the window calls.
+bool set_active_storey(EditorState& state, const WindowCalls& calls, std::size_t n);
 
 // Moves the working list into the active storey's plan and storey n's plan into the working list.
 void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n);

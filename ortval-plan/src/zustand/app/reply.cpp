@@ -143,7 +143,7 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
   if (focus) p.focus = focus->id;
   s.project_view.open_proposal = std::move(p);
   s.project_view.show_before = false;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   select_plan_element(s.project_view, focus);
   const Item* inspected = s.project_view.inspected.item ? &*s.project_view.inspected.item : nullptr;
   if (inspected && order.selection_kind == 1 && order.selection_id == inspected->id &&

@@ -34,9 +34,19 @@ class WindowCalls {
   // restore into the windows when a work state is opened again.
   virtual detail::auftraege::Snapshot collect_detail_work(const EditorState&) const { return {}; }
   virtual void restore_detail_work(EditorState&, detail::auftraege::Snapshot) const {}
-  // After an undo or redo: the section view opens again through its own command, on the section workspace
-  // the windows hold; true when it did (without windows the view only keeps its open flag).
+  // After an undo, a redo or a storey switch: the section view opens again through its own command, on the
+  // section workspace the windows hold; true when it did (without windows the view only keeps its open flag).
   virtual bool reopen_section_view(EditorState&) const { return false; }
+  // A tool switch: the section view's line tool ends its picking (the picked point and the pending line).
+  virtual void end_section_picking() const {}
+  // Whether the editor's plan order with the outside account awaits its answer (none without windows).
+  virtual bool account_order_sent(const EditorState&) const { return false; }
 };
+
+// Until every caller is handed the calls of the windows it works for: the calls the program installs with
+// its windows, the base where none are installed.
+using InstalledWindowCalls = const WindowCalls& (*)();
+void install_window_calls(InstalledWindowCalls calls);
+const WindowCalls& installed_window_calls();
 
 }  // namespace ortval::app

@@ -28,12 +28,21 @@ std::string repeated(std::string_view piece, std::size_t n) {
   return out;
 }
 
+// The windows' calls answer for the sent order of the project's windows, as the shell's do.
+struct AccountCalls final : app::WindowCalls {
+  explicit AccountCalls(const ProjectWindows& windows) : windows(windows) {}
+  bool account_order_sent(const app::EditorState&) const override {
+    return studio::account_order_sent(windows);
+  }
+  const ProjectWindows& windows;
+};
+
 struct Plan {
   app::EditorState s;
-  ProjectWindows& w = project_windows();  // the project's windows the orders are held in
+  ProjectWindows w;  // the project's windows the orders are held in
+  AccountCalls calls{w};
   konto::AccountState account;
   Plan() {
-    w = ProjectWindows{};  // no order of an earlier plan
     auto f = fixtures::house_of(1);
     f.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
     app::install_project(s, f.working, std::move(f.model), "Haus");
@@ -488,13 +497,13 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
     Plan p;
     type_order(p, "Fenster 125 mm nach rechts");
     ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
-    EXPECT_FALSE(app::start_dictation(p.s, false));
+    EXPECT_FALSE(app::start_dictation(p.s, p.calls, false));
     EXPECT_FALSE(p.s.session.dictation);
     take_account_order_result(p.s, p.w, p.account);  // nothing answered yet
-    EXPECT_FALSE(app::start_dictation(p.s, false));
+    EXPECT_FALSE(app::start_dictation(p.s, p.calls, false));
 
     c.end(p, service.jobs.back());
-    ASSERT_TRUE(app::start_dictation(p.s, false));
+    ASSERT_TRUE(app::start_dictation(p.s, p.calls, false));
     for (int i = 0; i < 250 && p.s.session.dictation; ++i) {
       std::this_thread::sleep_for(20ms);
       grundlage::job_runner().take_finished();

@@ -125,11 +125,11 @@ TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
   // Not while an assistant order runs.
   s.project_view.assistant_order.emplace();
-  EXPECT_FALSE(app::start_dictation(s, false));
+  EXPECT_FALSE(app::start_dictation(s, app::installed_window_calls(), false));
   EXPECT_FALSE(s.session.dictation);
   s.project_view.assistant_order.reset();
-  ASSERT_TRUE(app::start_dictation(s, false));
-  EXPECT_FALSE(app::start_dictation(s, false));
+  ASSERT_TRUE(app::start_dictation(s, app::installed_window_calls(), false));
+  EXPECT_FALSE(app::start_dictation(s, app::installed_window_calls(), false));
   for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();

@@ -743,27 +743,29 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
   for (std::size_t n = 0; n < cases.size(); ++n) {
     const WindowCase& c = cases[n];
     Seen& out = seen[n];
-    run.steps.insert(
-        run.steps.end(),
-        {act([](EditorState& s) { ortval::studio::switch_editor_tool(s, ortval::app::EditorTool::Select); }),
-         select_for(c),
-         frames(2),
-         act(c.open),
-         frames(8),
-         act([&out](EditorState&) {
-           out.front = front_window();
-           out.in_front = !fixed_panel(out.front);
-         }),
-         key(XK_w),
-         frames(3),
-         key(XK_Escape),
-         frames(8),
-         act([&out](EditorState& s) {
-           out.closed = out.in_front && shown_window(out.front) == nullptr;
-           out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
-           out.tool_kept = s.view.tool == ortval::app::EditorTool::Select;
-           out.tool = int(s.view.tool);
-         })});
+    run.steps.insert(run.steps.end(),
+                     {act([](EditorState& s) {
+                        ortval::studio::switch_editor_tool(
+                            s, ortval::app::installed_window_calls(), ortval::app::EditorTool::Select);
+                      }),
+                      select_for(c),
+                      frames(2),
+                      act(c.open),
+                      frames(8),
+                      act([&out](EditorState&) {
+                        out.front = front_window();
+                        out.in_front = !fixed_panel(out.front);
+                      }),
+                      key(XK_w),
+                      frames(3),
+                      key(XK_Escape),
+                      frames(8),
+                      act([&out](EditorState& s) {
+                        out.closed = out.in_front && shown_window(out.front) == nullptr;
+                        out.workspace_kept = !s.view.views.plan_output_view && !s.view.three_d_mode;
+                        out.tool_kept = s.view.tool == ortval::app::EditorTool::Select;
+                        out.tool = int(s.view.tool);
+                      })});
   }
   run.close_without_asking = true;
   ASSERT_TRUE(run.run({"ortval-plan", "--wohnhaus"}));
@@ -1291,7 +1293,9 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
         act(c.open),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(4),
-        act([](EditorState& s) { ortval::studio::switch_editor_tool(s, 0); }),
+        act([](EditorState& s) {
+          ortval::studio::switch_editor_tool(s, ortval::app::installed_window_calls(), 0);
+        }),
         until([](EditorState&) { return shown_window("##seitenleiste") != nullptr; }),
         frames(4),
         act([&](EditorState&) {
@@ -1312,7 +1316,6 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
 // "Mengen und Kosten" asks before a ticked "Preis ansetzen" is dropped by Escape; "Raumbuch" keeps
 // "Schließen" beside "Eingaben zurücksetzen" while there are inputs.
 TEST(EditorShell, WindowsLeftAloneHoldNoWorkAndClosingAsksWhereWorkWouldBeLost) {
-  using ortval::studio::project_windows;
   Home home;
   std::string menu_label;
   bool types_shown = false;

@@ -113,7 +113,7 @@ TEST(Window, DrawsAWallByPointerEvents) {
         const ortval::app::Rect& field = s.view.last_field_rect.rect;
         switch (frame) {
           case 3:
-            ortval::studio::switch_editor_tool(s, 0);  // the wall
+            ortval::studio::switch_editor_tool(s, ortval::app::installed_window_calls(), 0);  // the wall
             items_before = s.document.items.size();
             a = {field.min_x + 80, field.max_y - 60};
             b = {field.min_x + 380, field.max_y - 60};

@@ -1,7 +1,6 @@
 // Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,28 +54,28 @@ TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
 
 TEST(ActiveStorey, GuardsAndSwitch) {
   EditorState s = installed(4);
-  EXPECT_FALSE(set_active_storey(s, 5));
+  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 5));
   EXPECT_FALSE(s.project_view.status_notice);
   s.project_view.plan_interaction.selected = {1, 2};
-  EXPECT_FALSE(set_active_storey(s, 1));
+  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 1));
   EXPECT_EQ(s.project_view.status_notice->text,
             "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.");
   s.project_view.plan_interaction = {};
   s.project_view.placement = Placement{};  // an element drag under way
-  EXPECT_FALSE(set_active_storey(s, 1));
+  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 1));
   s.project_view.placement.reset();
   s.project_view.open_proposal = PlanProposal{};
-  EXPECT_FALSE(set_active_storey(s, 0));
+  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 0));
   EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
   s.project_view.open_proposal.reset();
-  EXPECT_TRUE(set_active_storey(s, 0));
+  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 0));
 
   Items storey0 = s.document.items;
-  EXPECT_TRUE(set_active_storey(s, 1));
+  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 1));
   EXPECT_EQ(s.document.items[0].id, 101u);
   EXPECT_TRUE(s.document.model.house->levels[1].plan->items.empty());
   EXPECT_EQ(s.document.model.house->levels[0].plan->items, storey0);
-  EXPECT_TRUE(set_active_storey(s, 0));
+  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 0));
   EXPECT_EQ(s.document.items, storey0);
   EXPECT_EQ(s.document.model.house->levels[1].plan->items[0].id, 101u);
 }
@@ -88,7 +87,7 @@ TEST(ActiveStorey, TheServicesAndOutputWorkspacesStayOpen) {
   s.view.views.services_view = s.view.views.plan_output_view = true;
   s.view.views.stair_design_view = true;
   s.view.tool = app::EditorTool::Pan;
-  ASSERT_TRUE(set_active_storey(s, 1));
+  ASSERT_TRUE(set_active_storey(s, app::installed_window_calls(), 1));
   EXPECT_TRUE(s.view.views.services_view);
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_FALSE(s.view.views.stair_design_view);
@@ -98,23 +97,30 @@ TEST(ActiveStorey, TheServicesAndOutputWorkspacesStayOpen) {
 // An open section view opens again on the new storey through its own command, for the selection the switch
 // cleared; a closed one stays closed, and without the window's command the view keeps its flag.
 TEST(ActiveStorey, TheSectionViewOpensAgainThroughItsCommand) {
-  static std::vector<std::optional<std::uint32_t>> reopened;
-  install_section_view_reopen([](EditorState& s) { reopened.push_back(s.project_view.selection.item); });
+  struct Reopens final : WindowCalls {
+    mutable std::vector<std::optional<std::uint32_t>> reopened;
+    mutable int picking_ended = 0;
+    bool reopen_section_view(EditorState& s) const override {
+      reopened.push_back(s.project_view.selection.item);
+      return true;
+    }
+    void end_section_picking() const override { ++picking_ended; }
+  };
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open);
-    reopened.clear();
+    const Reopens calls;
     EditorState s = installed(4);
     s.view.views.section_view = open;
-    ASSERT_TRUE(set_active_storey(s, 1));
-    EXPECT_EQ(reopened.size(), open ? 1u : 0u);
+    ASSERT_TRUE(set_active_storey(s, calls, 1));
+    EXPECT_EQ(calls.reopened.size(), open ? 1u : 0u);
+    EXPECT_GE(calls.picking_ended, 1);
     if (open) {
-      EXPECT_EQ(reopened.front(), std::nullopt);
+      EXPECT_EQ(calls.reopened.front(), std::nullopt);
     }
   }
-  install_section_view_reopen(nullptr);
   EditorState s = installed(4);
   s.view.views.section_view = true;
-  ASSERT_TRUE(set_active_storey(s, 1));
+  ASSERT_TRUE(set_active_storey(s, WindowCalls{}, 1));
   EXPECT_TRUE(s.view.views.section_view);
 }
 

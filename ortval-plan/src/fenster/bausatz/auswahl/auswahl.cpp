@@ -93,7 +93,7 @@ bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
         storey = n;
     // The selection about to be replaced would block the switch; an unfinished edit of it still does.
     if (!storey || (!s.project_view.selection.empty() && !end_item_edit(s)) ||
-        !app::set_active_storey(s, *storey))
+        !app::set_active_storey(s, app::installed_window_calls(), *storey))
       return false;
   }
   select_plan_element(s, id);
@@ -109,13 +109,13 @@ void focus_plan_element(app::EditorState& s, std::uint32_t id) {
       const app::Items* list = gebaeude::storey_items_of(house, s.document.items, n);
       if (!list || std::none_of(list->begin(), list->end(), [&](const Item& i) { return i.id == id; }))
         continue;
-      if (n != house.active && !app::set_active_storey(s, n)) return;
+      if (n != house.active && !app::set_active_storey(s, app::installed_window_calls(), n)) return;
       break;
     }
   }
   auto figures = gebaeude::wall_figures(s.document.items, id);
   if (!figures) return app::show_status_notice(s, "Wand oder Fenster im Grundriss wählen.", notice);
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   select_plan_element(s, id);
   open_detail_panel(s, id, figures->wall == id);
@@ -149,7 +149,7 @@ void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>&
     return app::show_status_notice(s, "Die Auswahl enthält unbekannte Bauteile.", error);
   }
   if (s.view.tool != app::EditorTool::Select || other_view_open(s))
-    studio::switch_editor_tool(s, app::EditorTool::Select);
+    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   s.project_view.selection = {};
   s.project_view.inspected = {};

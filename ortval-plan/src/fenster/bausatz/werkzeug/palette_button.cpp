@@ -28,7 +28,7 @@ void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", palette_hover_text(b.name, b.shortcut).c_str());
-  if (r.clicked && b.enabled) studio::switch_editor_tool(s, b.tool);
+  if (r.clicked && b.enabled) studio::switch_editor_tool(s, app::installed_window_calls(), b.tool);
 }
 
 }  // namespace ortval::werkzeug

@@ -38,7 +38,7 @@ bool open_plan_output_window(app::EditorState& s) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
     return false;
   }
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.project_view.detail_focus.hold = false;
   s.view.views.detail_orders_view = false;
   s.view.views.plan_output_view = true;

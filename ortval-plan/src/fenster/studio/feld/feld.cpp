@@ -190,7 +190,8 @@ void show_floor_plan_canvas(app::EditorState& s,
       field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
   bool handled = flaeche::run_selection_steps(s, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
-    if (!flaeche::selection_secondary_click(s.project_view)) studio::return_to_default_tool(s);
+    if (!flaeche::selection_secondary_click(s.project_view))
+      studio::return_to_default_tool(s, app::installed_window_calls());
   flaeche::run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 

@@ -272,7 +272,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
     const app::Inspector kept_inspector = s.project_view.inspected;
     s.project_view.selection = {};
     s.project_view.inspected = {};
-    if (!app::set_active_storey(s, hit->storey)) {
+    if (!app::set_active_storey(s, app::installed_window_calls(), hit->storey)) {
       s.project_view.selection = kept_selection;
       s.project_view.inspected = kept_inspector;
       return true;

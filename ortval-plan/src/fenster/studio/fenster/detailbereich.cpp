@@ -170,7 +170,8 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   rahmen::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
   if (asked.cancel_order) detail::cancel_detail_order(work, run, s);
-  if (asked.start_dictation && !s.session.dictation && app::start_dictation(s, false))
+  if (asked.start_dictation && !s.session.dictation &&
+      app::start_dictation(s, app::installed_window_calls(), false))
     w.listening = s.session.dictation != nullptr;
   if (asked.submit && !detail::queue_detail_order(work, run, s, target.id, *asked.submit))
     strip.order_text.clear();

@@ -77,7 +77,6 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/section_reopen.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -363,7 +362,7 @@ void confirm_transform_pick(app::EditorState& s, Shell& shell) {
     return;
   }
   if (pick.chosen.size() == 1) {
-    studio::switch_editor_tool(s, app::EditorTool::Select);
+    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
     auswahl::select_plan_element(s, *pick.chosen.begin());
   } else {
     auswahl::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
@@ -419,7 +418,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
                                                const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
-    studio::switch_editor_tool(s, app::EditorTool::Select);
+    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
     auswahl::select_plan_element(s, select->object);
     return std::nullopt;
   }
@@ -439,7 +438,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
     p.selected_id = id;
     s.project_view.open_proposal = std::move(p);
     s.project_view.show_before = false;
-    studio::return_to_default_tool(s);
+    studio::return_to_default_tool(s, app::installed_window_calls());
     auswahl::select_plan_element(s, id);
     return std::nullopt;
   }
@@ -459,7 +458,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
   const auto& group = std::get<buero::DetailGroup>(proposal.command);
   HeldWindows& w = shell.project->held;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
   w.window_details->shown = true;
   w.window_details->series.marked = group.windows;
@@ -1531,7 +1530,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
         adopted = referenzen::apply_reference_window(r, s, &wall_id);
         if (adopted && wall) {
           // The adopted group is shown selected, in a view fitted around the changed plan.
-          studio::switch_editor_tool(s, app::EditorTool::Select);
+          studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
           auswahl::select_plan_element(s, wall_id);
           s.view.fit_pending = true;
         }
@@ -1703,12 +1702,7 @@ void show_plan_detail_orders(app::EditorState& s, Shell& shell, bool own_scroll,
 }  // namespace
 
 void install() {
-  // A storey switch opens the section view again through its own command, on the workspace held here.
-  app::install_section_view_reopen(
-      [](app::EditorState& s) { (void)ShellWindowCalls(bound_shell()).reopen_section_view(s); });
-  studio::install_section_picking_end([] {
-    if (HeldWindows& w = held_windows(); w.section) schnitt_ui::end_line_editing(w.section->view);
-  });
+  install_section_calls();
 }
 
 ShellWindowHooks::ShellWindowHooks(Shell& shell)

@@ -121,9 +121,6 @@ struct SessionWindows {
   bool account_shown = false;                    // "KI und Konto" was drawn in the last frame
 };
 
-// The bound shell record's project windows (see shell.hpp). A project opened, created or closed replaces
-// them: keep no reference to them across such a call.
-HeldWindows& held_windows();
 // The output workspace's state, made on first use.
 OutputWorkspace& output_workspace(HeldWindows& held);
 

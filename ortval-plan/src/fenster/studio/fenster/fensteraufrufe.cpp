@@ -6,11 +6,13 @@
 #include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
+#include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/tafeln/treppen/ui/start.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::studio {
@@ -34,7 +36,7 @@ void ShellWindowCalls::prune_open_details(app::EditorState& s) const {
 void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
   const bool three_d = s.view.three_d_mode;
   const app::ViewFlags kept = s.view.views;
-  studio::switch_editor_tool(s, std::uint8_t(gebaeude::Kind::wall));
+  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(gebaeude::Kind::wall));
   s.view.three_d_mode = three_d;
   s.view.views.plan_output_view = kept.plan_output_view;
   s.view.views.services_view = kept.services_view;
@@ -64,6 +66,14 @@ bool ShellWindowCalls::reopen_section_view(app::EditorState& s) const {
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
   schnitt_ui::open_section_view(s, w.section->view);
   return true;
+}
+
+void ShellWindowCalls::end_section_picking() const {
+  if (HeldWindows& w = shell_.project->held; w.section) schnitt_ui::end_line_editing(w.section->view);
+}
+
+bool ShellWindowCalls::account_order_sent(const app::EditorState&) const {
+  return studio::account_order_sent(shell_.project->shell);
 }
 
 }  // namespace ortval::studio

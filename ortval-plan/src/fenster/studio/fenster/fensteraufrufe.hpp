@@ -19,6 +19,8 @@ class ShellWindowCalls final : public app::WindowCalls {
   detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state) const override;
   void restore_detail_work(app::EditorState& state, detail::auftraege::Snapshot tasks) const override;
   bool reopen_section_view(app::EditorState& state) const override;
+  void end_section_picking() const override;
+  bool account_order_sent(const app::EditorState& state) const override;
 
  private:
   Shell& shell_;

@@ -12,7 +12,6 @@ Shell* bound = nullptr;
 
 void bind(Shell* shell) {
   bound = shell;
-  studio::bind_shell_parts(shell ? shell->parts() : studio::ShellParts{});
 }
 
 // For tests and self-tests that draw without a window of the program; ended with the process.
@@ -35,6 +34,29 @@ void start_over() {
 // The floor below asks for the default record when nothing is bound.
 const bool record_installed = (studio::install_shell_record({bind_default, start_over, nullptr}), true);
 
+// Until every caller is handed its window's calls: the bound record's. The section workspace answers only
+// once the program installed its windows.
+bool section_calls = false;
+
+class BoundCalls final : public app::WindowCalls {
+ public:
+  bool reopen_section_view(app::EditorState& s) const override {
+    return section_calls && bound_shell().calls.reopen_section_view(s);
+  }
+  void end_section_picking() const override {
+    if (section_calls) bound_shell().calls.end_section_picking();
+  }
+  bool account_order_sent(const app::EditorState& s) const override {
+    return bound_shell().calls.account_order_sent(s);
+  }
+};
+
+const bool calls_installed = (app::install_window_calls([]() -> const app::WindowCalls& {
+                                static const BoundCalls calls;
+                                return calls;
+                              }),
+                              true);
+
 }  // namespace
 
 Shell::Shell() = default;
@@ -46,6 +68,7 @@ studio::ShellParts Shell::parts() {
 
 ShellBinding::ShellBinding(Shell& shell) : earlier_(bound) {
   (void)record_installed;
+  (void)calls_installed;
   bind(&shell);
 }
 
@@ -53,13 +76,14 @@ ShellBinding::~ShellBinding() {
   bind(earlier_);
 }
 
+void install_section_calls() {
+  (void)calls_installed;
+  section_calls = true;
+}
+
 Shell& bound_shell() {
   bind_default();
   return *bound;
-}
-
-HeldWindows& held_windows() {
-  return bound_shell().project->held;
 }
 
 void start_project_part_over(Shell& shell, app::ProjectView& view) {

@@ -57,6 +57,9 @@ class ShellBinding {
 
 // The bound record; while none is bound, the process's default record.
 Shell& bound_shell();
+// From the program's install on, the calls installed for callers not yet handed theirs reach the bound
+// record's section workspace.
+void install_section_calls();
 // At the frame's start, before anything is drawn: once a project was opened, created or closed since the
 // last frame (however often), the project part starts over and the windows of the project left end.
 void start_project_part_over(Shell& shell, app::ProjectView& view);

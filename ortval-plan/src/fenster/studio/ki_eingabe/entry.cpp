@@ -132,7 +132,7 @@ void submit_selection_order(app::EditorState& s,
   // same group is selected, and it becomes the copy or move of that group.
   std::set<std::uint32_t> group =
       scope ? s.project_view.plan_interaction.selected : std::set<std::uint32_t>{};
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.project_view.plan_interaction.selected = std::move(group);
 }
 

@@ -66,7 +66,7 @@ bool prepare_proposal_accept(app::EditorState& s) {
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
   if (s.project_view.selection.item != id && !prepare_proposal_accept(s)) return false;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   const gebaeude::Items& list = s.project_view.open_proposal && !s.project_view.show_before
                                     ? s.project_view.open_proposal->items

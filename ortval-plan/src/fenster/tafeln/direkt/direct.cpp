@@ -192,7 +192,7 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
   p.adjusted = false;
   s.project_view.open_proposal = std::move(p);
   s.project_view.show_before = false;
-  studio::return_to_default_tool(s);
+  studio::return_to_default_tool(s, app::installed_window_calls());
   auswahl::select_plan_element(s, id);
   s.project_view.status_notice.reset();
   return true;

@@ -210,7 +210,7 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
       hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
-  if (look::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, false);
+  if (look::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, app::installed_window_calls(), false);
   hover("Einmalig am Mikrofon diktieren. Whisper erkennt den Satz lokal und fügt ihn zur Prüfung ein.");
   ImGui::SameLine();
   std::string& order = s.project_view.assistant_fields.floor_plan_order;

@@ -52,7 +52,7 @@ planbuch::Sheet new_sample_sheet(std::string nr, std::string name, std::uint64_t
 // the nodes of its lights and air outlets and the default room book.
 grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.project_view.plan_interaction = {};
   const auto it = std::find_if(
       s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 21; });

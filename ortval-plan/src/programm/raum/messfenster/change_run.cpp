@@ -69,7 +69,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, studio::
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
+  if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
     return grundlage::fail("Oberstes Geschoss fehlt.");
   auto window = std::find_if(s.document.items.rbegin(),
                              s.document.items.rend(),

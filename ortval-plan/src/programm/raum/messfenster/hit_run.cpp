@@ -163,7 +163,8 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, st
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, storeys - 1)) return grundlage::fail("Geschoss fehlt.");
+  if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
+    return grundlage::fail("Geschoss fehlt.");
   auto window = std::find_if(s.document.items.rbegin(),
                              s.document.items.rend(),
                              [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });

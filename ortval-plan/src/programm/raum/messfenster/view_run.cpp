@@ -246,7 +246,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s,
     s.view.view3d.show_roof = !is_target_room_run(r.mode);
     if (is_target_room_run(r.mode)) {
       const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
-      if (storeys == 0 || !app::set_active_storey(s, storeys - 1))
+      if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
         return grundlage::fail("Das oberste Geschoss lässt sich nicht öffnen.");
     }
   } else if (p == 0) {

@@ -114,7 +114,8 @@ void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string
 
 bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
   if (!order_input_enabled(e) || s.session.dictation) return false;
-  e.dictation_running = app::start_dictation(s, false) && s.session.dictation != nullptr;
+  e.dictation_running =
+      app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
   return e.dictation_running;
 }
 

@@ -540,7 +540,8 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
 
 bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
   if (e.dictating || e.task || s.session.dictation) return false;
-  e.dictating = app::start_dictation(s, false) && s.session.dictation != nullptr;
+  e.dictating =
+      app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
   return e.dictating;
 }
 

@@ -2,26 +2,18 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
-namespace {
-void (*section_picking_end)() = nullptr;
-}  // namespace
-
-void install_section_picking_end(void (*end_picking)()) {
-  section_picking_end = end_picking;
-}
-
 void reset_plan_interaction(app::ProjectView& s) {
   s.plan_interaction = {};
 }
 
-void switch_editor_tool(app::EditorState& s, std::uint8_t tool) {
+void switch_editor_tool(app::EditorState& s, const app::WindowCalls& calls, std::uint8_t tool) {
   reset_plan_interaction(s.project_view);
   s.project_view.storeys_edit_open = false;
   s.project_view.pending_storey_inputs.reset();
   s.session.canvas_edit_running = false;
   app::ViewFlags& v = s.view.views;
   v.services_view = v.plan_output_view = v.stair_design_view = v.section_view = false;
-  if (section_picking_end) section_picking_end();
+  calls.end_section_picking();
   s.project_view.detail_focus.section_orientation = 0;
   s.project_view.detail_focus.pending_text.reset();
   s.project_view.detail_focus.open = false;
@@ -37,9 +29,9 @@ void switch_editor_tool(app::EditorState& s, std::uint8_t tool) {
   if (tool != app::EditorTool::Pan) s.view.three_d_mode = false;
 }
 
-void return_to_default_tool(app::EditorState& s) {
+void return_to_default_tool(app::EditorState& s, const app::WindowCalls& calls) {
   if (!s.project_view.placement && !s.project_view.step_start && s.project_view.typed_length.empty()) {
-    switch_editor_tool(s, app::EditorTool::Select);
+    switch_editor_tool(s, calls, app::EditorTool::Select);
     reset_plan_interaction(s.project_view);
     s.project_view.selection = {};
     return;

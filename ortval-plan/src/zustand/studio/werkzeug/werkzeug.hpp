@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -11,15 +12,12 @@ namespace ortval::studio {
 // multiple selection.
 void reset_plan_interaction(app::ProjectView& state);
 
-// Makes `tool` active after ending every pending step. Any tool but select clears the single selection;
-// any tool but pan leaves the 3D view.
-void switch_editor_tool(app::EditorState& state, std::uint8_t tool);
-
-// The section view's line tool is held with the section workspace, a layer above: it installs here how a
-// tool switch ends its picking (the picked point and the pending line).
-void install_section_picking_end(void (*end_picking)());
+// Makes `tool` active after ending every pending step, the section view's picking among them through the
+// window calls (its line tool is held with the section workspace, a layer above). Any tool but select
+// clears the single selection; any tool but pan leaves the 3D view.
+void switch_editor_tool(app::EditorState& state, const app::WindowCalls& calls, std::uint8_t tool);
 
 // Escape in the plan: the first press ends the pending step, the next returns to selecting.
-void return_to_default_tool(app::EditorState& state);
+void return_to_default_tool(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::studio

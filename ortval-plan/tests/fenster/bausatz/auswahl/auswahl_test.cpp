@@ -42,7 +42,7 @@ struct Editor {
     app::Items up = upper.plan->items;
     up.push_back(fixtures::window(109, {4, 0}, {5.5, 0}, 101));
     gebaeude::store_plan(upper, std::move(up));
-    if (active) app::set_active_storey(s, active);
+    if (active) app::set_active_storey(s, app::installed_window_calls(), active);
   }
 };
 

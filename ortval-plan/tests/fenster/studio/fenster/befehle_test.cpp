@@ -1033,7 +1033,9 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_EQ(held.detail->junction, s.project_view.detail_focus.junction);
   EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));  // opened, nothing edited
 
-  switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
+  switch_editor_tool(s,
+                     app::installed_window_calls(),
+                     app::EditorTool::Select);  // back to the plan closes the focus, the window follows
   e.step();
   EXPECT_FALSE(window_drawn());
   e.key('D');
@@ -1066,7 +1068,7 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   s.project_view.assistant_fields.stair_order = "Plane 17 Steigungen.";
   // Back in the plan the panel goes with the workspace; the design and the order text stay for the next
   // opening, and an answer arriving meanwhile is announced in the status line.
-  switch_editor_tool(s, app::EditorTool::Select);
+  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   e.step();
   EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_FALSE(strip_drawn());
@@ -2309,7 +2311,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   EXPECT_TRUE(s.project_view.services_preview_open);
   EXPECT_TRUE(open_previews_exist(s.project_view));
   EXPECT_FALSE(journal::require_idle_editor(s));
-  return_to_default_tool(s);
+  return_to_default_tool(s, app::installed_window_calls());
   e.step(2);
   ASSERT_FALSE(s.view.views.services_view);
   EXPECT_TRUE(s.project_view.services_preview_open) << "the work stays with the workspace";
@@ -2337,7 +2339,8 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   EXPECT_FALSE(studio::services_preview_notice(w, s.document)) << "the preview stands on its own storey";
   const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
-  ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
+  ASSERT_TRUE(
+      app::set_active_storey(s, app::installed_window_calls(), 1));  // leaves the workspace; its work stays
   e.search("Technik");
   e.step(2);
   const auto notice = studio::services_preview_notice(w, s.document);
@@ -3621,7 +3624,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   Editor e;
   app::EditorState& s = *e.state;
   for (const auto& [storey, id, wall] : {std::tuple{1, 107u, 101u}, std::tuple{0, 7u, 1u}}) {
-    ASSERT_TRUE(app::set_active_storey(s, std::size_t(storey)));
+    ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), std::size_t(storey)));
     app::Items with_window = s.document.items;
     with_window.push_back(fixtures::window(id, {2, 0}, {3.26, 0}, wall));
     ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
@@ -3640,7 +3643,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7, 107}));
   press("Aktives Geschoss");
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7}));
-  ASSERT_TRUE(app::set_active_storey(s, 1));
+  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 1));
   e.step();
   press("Aktives Geschoss");
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{107}));
@@ -4396,7 +4399,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
   EXPECT_EQ(e.shell.window->shell.right_panel_setting, 1);
-  return_to_default_tool(s);
+  return_to_default_tool(s, app::installed_window_calls());
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
 

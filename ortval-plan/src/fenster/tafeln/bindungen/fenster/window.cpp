@@ -454,7 +454,7 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
     return false;
   }
   w.status.clear();
-  studio::switch_editor_tool(state, app::EditorTool::Select);
+  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
   state.project_view.plan_interaction = {};
   auswahl::select_plan_element(state, pick);
   app::show_status_notice(state,

@@ -399,7 +399,7 @@ void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
 
 bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
   if (!e.order_mode || e.dictation || e.pending_local || editor.session.dictation) return false;
-  app::start_dictation(editor, false);
+  app::start_dictation(editor, app::installed_window_calls(), false);
   e.dictation = editor.session.dictation != nullptr;
   return e.dictation;
 }

@@ -77,7 +77,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   } else {
     s.project_view.stair_design.reset();
     s.view.views.stair_design_view = false;
-    studio::switch_editor_tool(s, app::EditorTool::Select);
+    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   }
   app::show_status_notice(s, stair_adopted_notice, 0);
   return std::nullopt;

@@ -214,8 +214,8 @@ bool plan_order_open(app::EditorState& s) {
 void place_section_on_run(app::EditorState& s) {
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
-  app::set_active_storey(s, stair->lower);
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  app::set_active_storey(s, app::installed_window_calls(), stair->lower);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.views.section_view = true;
   // The section line is part of the saved model: placing it is one undoable step.
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -226,7 +226,7 @@ void place_section_on_run(app::EditorState& s) {
 void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& view) {
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
-  app::set_active_storey(s, stair->lower);
+  app::set_active_storey(s, app::installed_window_calls(), stair->lower);
   if (!schnitt_ui::open_section_view(s, view)) return;
   (void)schnitt_ui::place_section_line(s, view, treppe::section_along_run(*stair));
 }

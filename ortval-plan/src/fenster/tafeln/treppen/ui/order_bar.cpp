@@ -90,12 +90,13 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SameLine();
     if (look::button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
-    if (look::button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
+    if (look::button("Weiterzeichnen"))
+      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   } else if (!bar.result_open && s.session.dictation) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     // A refused dictation (another order runs) keeps the order text.
-    if (look::button("Diktat") && app::start_dictation(s, false)) {
+    if (look::button("Diktat") && app::start_dictation(s, app::installed_window_calls(), false)) {
       s.project_view.assistant_fields.to_stair = true;
       s.project_view.assistant_fields.stair_order.clear();
     }

@@ -22,7 +22,7 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
     if (d.reference.storey != storey) {
       if (!unchanged) {
         app::show_status_notice(s, "Zuerst den offenen Treppenentwurf prüfen.", 1);
-        studio::switch_editor_tool(s, app::EditorTool::Select);
+        studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
         s.view.views.stair_design_view = true;
         return;
       }
@@ -33,7 +33,7 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
   }
   if (fresh) s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, storey);
   // The default tool ends every other tool's step, pick and preview; the stair view then takes the plan.
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.views.stair_design_view = true;
   if (s.project_view.assistant_fields.stair_order.empty())
     s.project_view.assistant_fields.stair_order = default_stair_order;

@@ -39,11 +39,11 @@ float stair_side_panel_width(float w) {
 
 void close_stair_design(app::EditorState& s) {
   s.project_view.stair_design.reset();
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
 }
 
 void show_stair_in_3d(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   s.view.three_d_mode = true;
   app::PlanOrbitView& camera = s.view.view3d.camera;
   camera.focus_target.reset();

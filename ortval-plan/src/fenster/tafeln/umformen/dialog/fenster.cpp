@@ -785,7 +785,7 @@ void poll_transform_order(TransformWindowState& w, app::Session& editor) {
 
 bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
   if (w.listening || editor.session.dictation) return false;
-  app::start_dictation(editor, false);
+  app::start_dictation(editor, app::installed_window_calls(), false);
   w.listening = editor.session.dictation != nullptr;
   return w.listening;
 }

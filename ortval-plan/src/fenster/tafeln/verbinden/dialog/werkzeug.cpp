@@ -44,7 +44,7 @@ bool order_pending(const app::ProjectView& s) {
 // selected, the tool closed.
 void after_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& tool, std::uint32_t first,
                 bool applied) {
-  studio::switch_editor_tool(s, app::EditorTool::Select);
+  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   if (find_item(s.document.items, first)) auswahl::select_plan_element(s, first);
   s.view.fit_pending = true;

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -323,7 +324,7 @@ Result<Site> build_checked_site(const EarthworksForm& form, const Site& site_at_
 Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state) {
   if (!(w.site_at_open == state.document.model.site) || w.project_key != state.document.model.meta.uid ||
       w.journal_position != state.document.stamp.state || state.project_view.open_proposal ||
-      state.project_view.assistant_order || app::account_order_runs(state))
+      state.project_view.assistant_order || app::installed_window_calls().account_order_sent(state))
     return fail(stale_text);
   return {};
 }
@@ -393,7 +394,9 @@ bool earthworks_unedited(const EarthworksWindow& w) {
 }
 
 bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state) {
-  if (w.listening || state.session.dictation || !app::start_dictation(state, false)) return false;
+  if (w.listening || state.session.dictation ||
+      !app::start_dictation(state, app::installed_window_calls(), false))
+    return false;
   w.listening = state.session.dictation != nullptr;
   return w.listening;
 }

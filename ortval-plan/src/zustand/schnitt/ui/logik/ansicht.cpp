@@ -50,7 +50,7 @@ bool open_section_view(app::EditorState& state, SectionViewState& view) {
     app::show_status_notice(state, "Zuerst den Grundrissauftrag abschließen.", 0);
     return false;
   }
-  studio::switch_editor_tool(state, app::EditorTool::Select);
+  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
   state.view.views.detail_orders_view = false;
   state.view.views.section_view = true;
   prepare_section_selection(state, view);
@@ -62,7 +62,7 @@ void section_view_escape(app::EditorState& state, SectionViewState& view) {
     end_line_editing(view);
     return;
   }
-  studio::switch_editor_tool(state, app::EditorTool::Select);
+  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
 }
 
 float picture_scale(float width, float height, float zoom) {

@@ -36,9 +36,9 @@ CorrectionDialog start_target_correction(const app::Document& state, const Targe
 }
 
 void show_target_in_plan(app::EditorState& state, const TargetRow& row) {
-  studio::return_to_default_tool(state);
+  studio::return_to_default_tool(state, app::installed_window_calls());
   if (state.document.model.house && state.document.model.house->active != row.storey_index)
-    (void)app::set_active_storey(state, row.storey_index);
+    (void)app::set_active_storey(state, app::installed_window_calls(), row.storey_index);
   state.project_view.plan_interaction.selected.clear();
   auswahl::select_plan_element(state, row.id);
   state.view.fit_pending = true;

@@ -72,7 +72,8 @@ std::string order_counts_line(const app::ProjectView& state) {
 }
 
 void show_detail_order_buttons(app::EditorState& state) {
-  if (look::button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
+  if (look::button("Weiterzeichnen", {151, 0}))
+    studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
   ImGui::SameLine();
   if (look::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
@@ -124,7 +125,7 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
   view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   // A refused dictation (another order runs) keeps the order text.
-  if (look::button("Diktat", {57, 32}) && app::start_dictation(state, false)) {
+  if (look::button("Diktat", {57, 32}) && app::start_dictation(state, app::installed_window_calls(), false)) {
     state.project_view.assistant_fields.to_section_detail = true;
     app::set_section_order_text(state.project_view.assistant_fields, {});
   }

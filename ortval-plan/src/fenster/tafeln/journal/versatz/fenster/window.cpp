@@ -307,7 +307,8 @@ void deliver_dictation_to_move_window(MoveWindow& w, const app::DictationMessage
 }
 
 bool start_move_dictation(MoveWindow& w, app::EditorState& state) {
-  if (state.session.dictation || !app::start_dictation(state, false)) return false;
+  if (state.session.dictation || !app::start_dictation(state, app::installed_window_calls(), false))
+    return false;
   w.listening = true;
   return true;
 }

@@ -282,7 +282,8 @@ void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
   ImGui::SameLine();
   const bool editor_listens = s.session.dictation != nullptr;
   if (button(e.dictation ? "Hört zu …" : "Diktieren", !editor_listens && !e.dictation))
-    e.dictation = app::start_dictation(s, false) && s.session.dictation != nullptr;
+    e.dictation =
+        app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
 }
 
 void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {

@@ -105,7 +105,7 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
   const auto place = aufmass::belege::find_part(editor.document.model, editor.document.items, part_id);
   if (place && editor.document.model.house &&
       place->storey != static_cast<std::size_t>(editor.document.model.house->active) &&
-      !app::set_active_storey(editor, place->storey))
+      !app::set_active_storey(editor, app::installed_window_calls(), place->storey))
     return;
   editor.project_view.step_start.reset();
   editor.project_view.chain_start.reset();
