@@ -223,7 +223,7 @@ void undo_redo_command(app::EditorState& s, const app::WindowCalls& calls, bool 
   s.project_view.storeys_edit_open = false;
   s.project_view.pending_storey_inputs.reset();
   app::Selection kept = s.project_view.selection;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.three_d_mode = three_d;
   s.view.views.plan_output_view = output_view;
   s.view.views.services_view = services_view;

@@ -152,7 +152,7 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
     if (!held.section) held.section = std::make_unique<SectionWorkspace>();
-    schnitt_ui::open_section_view(s, held.section->view);
+    schnitt_ui::open_section_view(s, app::installed_window_calls(), held.section->view);
     return true;
   }
   if (window == "voice") return open_spoken_commands(s, held), true;

@@ -64,7 +64,7 @@ void ShellWindowCalls::restore_detail_work(app::EditorState& s, detail::auftraeg
 bool ShellWindowCalls::reopen_section_view(app::EditorState& s) const {
   HeldWindows& w = shell_.project->held;
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
-  schnitt_ui::open_section_view(s, w.section->view);
+  schnitt_ui::open_section_view(s, *this, w.section->view);
   return true;
 }
 

@@ -28,7 +28,8 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyCtrl || io.KeyAlt || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) return;
   const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
-  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) return schnitt_ui::section_view_escape(s, w.view);
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+    return schnitt_ui::section_view_escape(s, app::installed_window_calls(), w.view);
   if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) {
     w.view.zoom = 1;
     w.view.pan_x = w.view.pan_y = 0;

@@ -257,7 +257,7 @@ Result<void> open_project_file(app::EditorState& s, const app::WindowCalls& call
       if (auto ok = app::load_example_house(s); !ok) return ok;
       if (auto ok = app::add_example_stair(s); !ok) return ok;
       // Opened from the file commands, the example shows in the plan with the default tool.
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      studio::switch_editor_tool(s, calls, app::EditorTool::Select);
       s.document.history = {};
       break;
     case Kind::office_park:

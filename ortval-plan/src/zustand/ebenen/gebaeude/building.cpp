@@ -103,7 +103,7 @@ grundlage::Result<void> extend_building(app::EditorState& s, const app::WindowCa
   if (auto ok = gebaeude::validate_house(h, s.document.items); !ok) return ok;
   if (auto ok = app::commit_model_change(s, s.document.items, std::move(model), false); !ok) return ok;
   std::size_t top = s.document.model.house->levels.size() - 1;
-  app::set_active_storey(s, app::installed_window_calls(), top);
+  app::set_active_storey(s, calls, top);
   s.view.default_wall_height = s.document.model.house->levels[s.document.model.house->active].clear;
   s.view.view3d.camera.zoom = 1.15f;
   s.view.view3d.camera.zoom_set = true;
@@ -122,9 +122,9 @@ void storey_picker_create_building(app::EditorState& s, const app::WindowCalls& 
     app::show_status_notice(s, ok.error().text, 1);
 }
 
-void storey_picker_choose(app::EditorState& s, std::size_t storey) {
+void storey_picker_choose(app::EditorState& s, const app::WindowCalls& calls, std::size_t storey) {
   if (s.document.model.house && storey != s.document.model.house->active)
-    app::set_active_storey(s, app::installed_window_calls(), storey);
+    app::set_active_storey(s, calls, storey);
 }
 
 namespace {
@@ -145,7 +145,7 @@ grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& 
 void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept,
                                const app::WindowCalls& calls) {
   calls.prune_open_details(s);
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   // The default tool leaves the model view; the changed stack is shown there.
   s.view.three_d_mode = true;
   s.project_view.selection = {};

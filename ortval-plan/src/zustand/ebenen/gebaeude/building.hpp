@@ -34,7 +34,7 @@ grundlage::Result<void> extend_building(app::EditorState& state, const app::Wind
 // it shows the active storey's label over the storey pick list and switches to the chosen storey.
 std::string storey_picker_caption(const app::Document& state);
 void storey_picker_create_building(app::EditorState& state, const app::WindowCalls& calls);
-void storey_picker_choose(app::EditorState& state, std::size_t storey);
+void storey_picker_choose(app::EditorState& state, const app::WindowCalls& calls, std::size_t storey);
 
 // The inspected item (and whether it was the selection) as it stood before a storey change, which clears
 // the inspector when it installs the new plan.

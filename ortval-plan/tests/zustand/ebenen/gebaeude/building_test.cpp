@@ -83,7 +83,7 @@ TEST(Building, StoreyPicker) {
   auto f = fixtures::house_of(2, 0);
   app::install_project(s, f.working, f.model, "Haus");
   EXPECT_EQ(storey_picker_caption(s.document), "EG");
-  storey_picker_choose(s, 1);
+  storey_picker_choose(s, app::WindowCalls{}, 1);
   EXPECT_EQ(storey_picker_caption(s.document), "1. OG");
 }
 

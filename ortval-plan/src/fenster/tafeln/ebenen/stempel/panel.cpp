@@ -449,7 +449,7 @@ void show_storey_picker(app::EditorState& state, const app::WindowCalls& calls) 
     }
     ImGui::EndCombo();
   }
-  if (chosen) storey_picker_choose(state, *chosen);
+  if (chosen) storey_picker_choose(state, calls, *chosen);
 }
 
 void show_storey_removal_window(app::EditorState& state, const app::WindowCalls& calls) {

@@ -227,7 +227,7 @@ void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& vie
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
   app::set_active_storey(s, app::installed_window_calls(), stair->lower);
-  if (!schnitt_ui::open_section_view(s, view)) return;
+  if (!schnitt_ui::open_section_view(s, app::installed_window_calls(), view)) return;
   (void)schnitt_ui::place_section_line(s, view, treppe::section_along_run(*stair));
 }
 

@@ -45,24 +45,24 @@ void prepare_section_selection(app::EditorState& state, SectionViewState& view) 
   if (chosen) select(state.project_view, *chosen);
 }
 
-bool open_section_view(app::EditorState& state, SectionViewState& view) {
+bool open_section_view(app::EditorState& state, const app::WindowCalls& calls, SectionViewState& view) {
   if (state.project_view.open_proposal || state.project_view.assistant_order) {
     app::show_status_notice(state, "Zuerst den Grundrissauftrag abschließen.", 0);
     return false;
   }
-  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(state, calls, app::EditorTool::Select);
   state.view.views.detail_orders_view = false;
   state.view.views.section_view = true;
   prepare_section_selection(state, view);
   return true;
 }
 
-void section_view_escape(app::EditorState& state, SectionViewState& view) {
+void section_view_escape(app::EditorState& state, const app::WindowCalls& calls, SectionViewState& view) {
   if (view.line_editing || view.new_line) {
     end_line_editing(view);
     return;
   }
-  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(state, calls, app::EditorTool::Select);
 }
 
 float picture_scale(float width, float height, float zoom) {

@@ -7,6 +7,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {
@@ -17,10 +18,10 @@ void prepare_section_selection(app::EditorState& state, SectionViewState& view);
 
 // Refused with "Zuerst den Grundrissauftrag abschließen." while a proposal is open or a floor-plan order
 // runs; else back to the default tool, the detail orders view closed and the section view open.
-bool open_section_view(app::EditorState& state, SectionViewState& view);
+bool open_section_view(app::EditorState& state, const app::WindowCalls& calls, SectionViewState& view);
 
 // Esc in the section view: ends line editing, else returns to the default tool.
-void section_view_escape(app::EditorState& state, SectionViewState& view);
+void section_view_escape(app::EditorState& state, const app::WindowCalls& calls, SectionViewState& view);
 
 // Screen pixels per picture unit of the 1000 × 520 picture in a canvas, at least 0.08 × zoom.
 float picture_scale(float width, float height, float zoom);

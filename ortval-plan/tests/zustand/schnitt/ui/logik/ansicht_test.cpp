@@ -28,7 +28,7 @@ TEST(SectionView, OpensForTheSelection) {
   app::EditorState state = room_state();
   SectionViewState view;
   state.project_view.selection.item = 2;  // not in the section: the section's first window is chosen
-  ASSERT_TRUE(open_section_view(state, view));
+  ASSERT_TRUE(open_section_view(state, app::WindowCalls{}, view));
   EXPECT_TRUE(state.view.views.section_view);
   EXPECT_EQ(state.project_view.selection.item, 5u);
   ASSERT_TRUE(state.project_view.selection.copy);
@@ -39,7 +39,7 @@ TEST(SectionView, OpensForTheSelection) {
 
   app::EditorState busy = room_state();
   busy.project_view.assistant_order = app::FloorPlanOrder{};
-  EXPECT_FALSE(open_section_view(busy, view));
+  EXPECT_FALSE(open_section_view(busy, app::WindowCalls{}, view));
   EXPECT_FALSE(busy.view.views.section_view);
   EXPECT_EQ(busy.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
 }
