@@ -16,7 +16,7 @@ bool palette_button_selected(const app::EditorView& s, std::uint8_t tool) {
   return s.tool == tool && !s.three_d_mode;
 }
 
-void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
+void show_tool_palette_button(app::EditorState& s, const app::WindowCalls& calls, const PaletteButton& b) {
   ImGui::BeginDisabled(!b.enabled);
   const look::ToolResponse r =
       look::tool_button(b.width,
@@ -28,7 +28,7 @@ void show_tool_palette_button(app::EditorState& s, const PaletteButton& b) {
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", palette_hover_text(b.name, b.shortcut).c_str());
-  if (r.clicked && b.enabled) studio::switch_editor_tool(s, app::installed_window_calls(), b.tool);
+  if (r.clicked && b.enabled) studio::switch_editor_tool(s, calls, b.tool);
 }
 
 }  // namespace ortval::werkzeug

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::werkzeug {
 
@@ -25,6 +26,7 @@ inline constexpr float palette_button_height = 47, compact_palette_button_height
 std::string palette_hover_text(std::string_view name, char shortcut);
 bool palette_button_selected(const app::EditorView& state, std::uint8_t tool);
 
-void show_tool_palette_button(app::EditorState& state, const PaletteButton& button);
+void show_tool_palette_button(app::EditorState& state, const app::WindowCalls& calls,
+                              const PaletteButton& button);
 
 }  // namespace ortval::werkzeug

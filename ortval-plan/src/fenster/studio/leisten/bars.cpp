@@ -125,6 +125,7 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
     }
     const BarTool& t = tools[i];
     werkzeug::show_tool_palette_button(s,
+                                       app::installed_window_calls(),
                                        {editing_enabled || t.tool == app::EditorTool::Select,
                                         layout.button_width,
                                         layout.narrow,

@@ -19,7 +19,7 @@ struct Frames {
   void operator()(app::EditorState& s, const werkzeug::PaletteButton& b, ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
     headless.frame([&] {
-      werkzeug::show_tool_palette_button(s, b);
+      werkzeug::show_tool_palette_button(s, app::WindowCalls{}, b);
       min = ImGui::GetItemRectMin();
       max = ImGui::GetItemRectMax();
     });
