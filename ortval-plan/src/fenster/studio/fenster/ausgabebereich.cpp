@@ -326,6 +326,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
       } else
         ausgabe::ui::show_output_checks_panel(
             s,
+            shell.calls,
             w.order,
             w.checks,
             w.view,

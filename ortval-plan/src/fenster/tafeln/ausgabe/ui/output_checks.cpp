@@ -235,8 +235,9 @@ void check_list_header(app::EditorState& state, OutputOrder& order, std::size_t 
 }
 
 // One framed card per deviation: white, 1-point border, corner radius 6, 13 points inside.
-void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
-                   const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations) {
+void finding_cards(app::EditorState& state, const app::WindowCalls& calls, OutputOrder& order,
+                   OutputChecksState& checks, const ausgabe::Meta& shown,
+                   const std::vector<ausgabe::Deviation>& deviations) {
   const bool output_proposal_open = plan_output_proposal_open(order);
   if (ImGui::BeginChild("befunde")) {
     // The card's header row and two lines of its note inside the margins.
@@ -249,7 +250,7 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
       ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));
       if (ImGui::BeginChild("karte", ImVec2(0, height), true, ImGuiWindowFlags_AlwaysUseWindowPadding))
-        ausgabe::show_target_row(state, deviations[i], shown, checks.correction, output_proposal_open);
+        ausgabe::show_target_row(state, calls, deviations[i], shown, checks.correction, output_proposal_open);
       ImGui::EndChild();
       ImGui::PopStyleVar(3);
       ImGui::PopStyleColor(2);
@@ -262,8 +263,8 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
 
 }  // namespace
 
-void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
-                              int view, const ausgabe::Meta& shown,
+void show_output_checks_panel(app::EditorState& state, const app::WindowCalls& calls, OutputOrder& order,
+                              OutputChecksState& checks, int view, const ausgabe::Meta& shown,
                               const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker) {
   const projekt::Book& model = state.document.model;
@@ -286,7 +287,7 @@ void show_output_checks_panel(app::EditorState& state, OutputOrder& order, Outpu
       heading(no_deviation_text(shown), 14);
       return;
     }
-    finding_cards(state, order, checks, shown, deviations);
+    finding_cards(state, calls, order, checks, shown, deviations);
     return;
   }
   if (view == 1 || view == 2 || view == 3 || view == 6) {

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ausgabe::ui {
 
@@ -57,8 +58,8 @@ using StoreyPicker = std::function<void(app::EditorState&)>;
 
 // view: 0 sheet, 1 rooms, 2 quantities, 3 openings, 4 check list, 6 layers. shown: the output data on show
 // (the draft while one exists).
-void show_output_checks_panel(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
-                              int view, const ausgabe::Meta& shown,
+void show_output_checks_panel(app::EditorState& state, const app::WindowCalls& calls, OutputOrder& order,
+                              OutputChecksState& checks, int view, const ausgabe::Meta& shown,
                               const std::vector<ausgabe::Deviation>& deviations,
                               const SaveFileDialog& save_dialog, const StoreyPicker& storey_picker = {});
 

@@ -85,7 +85,8 @@ TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
   plattform::testing::HeadlessWindow gui({1200, 900}, "Ausgabe", {1100, 850}, 0);
   for (const int view : {0, 1, 2, 3, 4, 6}) {
     gui.frame([&] {
-      show_output_checks_panel(state, order, checks, view, state.document.model.meta, deviations, {});
+      show_output_checks_panel(
+          state, app::WindowCalls{}, order, checks, view, state.document.model.meta, deviations, {});
     });
   }
   EXPECT_FALSE(order.draft);
@@ -115,7 +116,8 @@ TEST(OutputChecks, TheSheetHeaderHostsTheShellsStoreyPicker) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(1100, 850));
         ImGui::Begin("Ausgabe");
-        show_output_checks_panel(state, order, checks, 0, state.document.model.meta, {}, {}, picker);
+        show_output_checks_panel(
+            state, app::WindowCalls{}, order, checks, 0, state.document.model.meta, {}, {}, picker);
         ImGui::End();
       });
     EXPECT_EQ(drawn, house ? 2 : 0);
@@ -163,7 +165,8 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(1100, 850));
         ImGui::Begin("Ausgabe");
-        show_output_checks_panel(state, order, checks, 4, state.document.model.meta, deviations, {});
+        show_output_checks_panel(
+            state, app::WindowCalls{}, order, checks, 4, state.document.model.meta, deviations, {});
         ImGui::End();
         show_target_correction(state, checks);
       });

@@ -35,17 +35,18 @@ CorrectionDialog start_target_correction(const app::Document& state, const Targe
                           door ? meta.door_mm : meta.sill_mm};
 }
 
-void show_target_in_plan(app::EditorState& state, const TargetRow& row) {
-  studio::return_to_default_tool(state, app::installed_window_calls());
+void show_target_in_plan(app::EditorState& state, const app::WindowCalls& calls, const TargetRow& row) {
+  studio::return_to_default_tool(state, calls);
   if (state.document.model.house && state.document.model.house->active != row.storey_index)
-    (void)app::set_active_storey(state, app::installed_window_calls(), row.storey_index);
+    (void)app::set_active_storey(state, calls, row.storey_index);
   state.project_view.plan_interaction.selected.clear();
   auswahl::select_plan_element(state, row.id);
   state.view.fit_pending = true;
 }
 
-void show_target_row(app::EditorState& state, const TargetRow& row, const ausgabe::Meta& meta,
-                     std::optional<CorrectionDialog>& correction, bool output_proposal_open) {
+void show_target_row(app::EditorState& state, const app::WindowCalls& calls, const TargetRow& row,
+                     const ausgabe::Meta& meta, std::optional<CorrectionDialog>& correction,
+                     bool output_proposal_open) {
   ImGui::PushID(static_cast<int>(row.id));
   ImGui::PushID(static_cast<int>(row.storey_index));
   const bool enabled = target_row_correctable(state.project_view, output_proposal_open, meta);
@@ -61,7 +62,7 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
   ImGui::PopID();
   ImGui::PopID();
   if (adjust && enabled) correction = start_target_correction(state.document, row, meta);
-  if (show) show_target_in_plan(state, row);
+  if (show) show_target_in_plan(state, calls, row);
 }
 
 }  // namespace ortval::ausgabe

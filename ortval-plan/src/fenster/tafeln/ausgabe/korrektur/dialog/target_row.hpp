@@ -6,6 +6,7 @@
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/fenster/tafeln/ausgabe/korrektur/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ausgabe {
 
@@ -28,12 +29,13 @@ CorrectionDialog start_target_correction(const app::Document& state, const Targe
 // "Im Plan zeigen": back to the default tool, the row's storey made active (a refused switch leaves the
 // current one), the multiple selection emptied, the item selected when the shown list holds it, and the
 // plan fitted again.
-void show_target_in_plan(app::EditorState& state, const TargetRow& row);
+void show_target_in_plan(app::EditorState& state, const app::WindowCalls& calls, const TargetRow& row);
 
 // Draws the row as the finding's card: storey, title, "Ziel   {target}", "Anpassen …" and "Im Plan zeigen"
 // (not usable while an output proposal is open), the note under them. "Anpassen …" replaces `correction`
 // (the correction in progress, which opens its window).
-void show_target_row(app::EditorState& state, const TargetRow& row, const ausgabe::Meta& meta,
-                     std::optional<CorrectionDialog>& correction, bool output_proposal_open);
+void show_target_row(app::EditorState& state, const app::WindowCalls& calls, const TargetRow& row,
+                     const ausgabe::Meta& meta, std::optional<CorrectionDialog>& correction,
+                     bool output_proposal_open);
 
 }  // namespace ortval::ausgabe

@@ -78,7 +78,8 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
           ImGui::PopID();
           ImGui::PopID();
         }
-        ausgabe::show_target_row(s, row, s.document.model.meta, correction, proposal_open);
+        ausgabe::show_target_row(
+            s, app::WindowCalls{}, row, s.document.model.meta, correction, proposal_open);
       });
     }
   };
@@ -111,7 +112,7 @@ TEST(TargetRow, ShownInThePlanOnItsStorey) {
   app::EditorState s = house_with_narrow_door();
   s.project_view.plan_interaction.selected = {1, 2};
   s.view.fit_pending = false;
-  ausgabe::show_target_in_plan(s, row_of(1, 101));
+  ausgabe::show_target_in_plan(s, app::WindowCalls{}, row_of(1, 101));
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.project_view.selection.item, 101u);
   EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
@@ -119,7 +120,7 @@ TEST(TargetRow, ShownInThePlanOnItsStorey) {
 
   // A refused switch leaves the current storey, where the item is missing: nothing is selected.
   s.project_view.open_proposal.emplace();
-  ausgabe::show_target_in_plan(s, row_of(0, 10));
+  ausgabe::show_target_in_plan(s, app::WindowCalls{}, row_of(0, 10));
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_FALSE(s.project_view.selection.item);
 }
