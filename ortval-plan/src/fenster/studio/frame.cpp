@@ -492,7 +492,7 @@ void draw_bindings_window(app::EditorState& s, ShellParts shell) {
   if (rahmen::begin_window("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
     bindungen::show_bindings_window(w, s.document.items, s.document.model);
   ImGui::End();
-  if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
+  if (w.accept_requested && bindungen::accept_bindings_window(w, s, shell.window_calls())) open = false;
   if (!open || w.close_requested) slot.reset();
 }
 

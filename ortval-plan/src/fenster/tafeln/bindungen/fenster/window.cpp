@@ -423,7 +423,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
   if (!(w.pending == at_start)) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
 }
 
-bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
+bool accept_bindings_window(BindingsWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
   w.accept_requested = false;
   // A proposal or a running floor-plan order would be overtaken by the commit.
   const bool order_open = state.project_view.open_proposal || state.project_view.assistant_order;
@@ -454,7 +454,7 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
     return false;
   }
   w.status.clear();
-  studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(state, calls, app::EditorTool::Select);
   state.project_view.plan_interaction = {};
   auswahl::select_plan_element(state, pick);
   app::show_status_notice(state,

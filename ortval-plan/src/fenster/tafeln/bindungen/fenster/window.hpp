@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::bindungen {
 
@@ -62,6 +63,6 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const projekt
 
 // The editor's accept: the plan unchanged since opening, the preview built again, "Noch keine Änderung."
 // when it changes nothing, else committed as one journal step. A message goes to the window's status.
-bool accept_bindings_window(BindingsWindow& w, app::EditorState& state);
+bool accept_bindings_window(BindingsWindow& w, app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::bindungen

@@ -48,11 +48,11 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   EXPECT_EQ(change_summary(*w.cache.preview), "Geändert   W-02");
   // An open proposal would be overtaken by the commit: refused as a changed plan.
   s.project_view.open_proposal.emplace();
-  EXPECT_FALSE(accept_bindings_window(w, s));
+  EXPECT_FALSE(accept_bindings_window(w, s, app::WindowCalls{}));
   EXPECT_EQ(w.status, "Plan inzwischen geändert. Maßbindungen neu öffnen.");
   s.project_view.open_proposal.reset();
   s.view.tool = app::EditorTool(gebaeude::Kind::wall);
-  ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
+  ASSERT_TRUE(accept_bindings_window(w, s, app::WindowCalls{})) << w.status;
   EXPECT_EQ(s.document.model.constraints.size(), 1u);
   // The plan returns to selecting, with the binding's new dimension selected.
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
@@ -70,7 +70,7 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
             "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.");
 
   // The plan moved under the open window: refused.
-  EXPECT_FALSE(accept_bindings_window(w, s));
+  EXPECT_FALSE(accept_bindings_window(w, s, app::WindowCalls{}));
   EXPECT_EQ(w.status, "Plan inzwischen geändert. Maßbindungen neu öffnen.");
 
   // Chained from B to wall 3, then the first binding removed.
@@ -82,7 +82,7 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   w.next = NextPick::b;
   pick_item_for_binding(w.pending, w.next, s.document.items[2], s.document.items, s.document.model);
   frame(w, s);
-  ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
+  ASSERT_TRUE(accept_bindings_window(w, s, app::WindowCalls{})) << w.status;
   ASSERT_EQ(s.document.model.constraints.size(), 2u);
   EXPECT_EQ(s.document.model.constraints[1].after, std::optional<std::uint32_t>{1});
 
@@ -90,11 +90,11 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   w.pending = pending_from_link(s.document.model.constraints[1], s.document.items);
   w.pending.remove = true;
   frame(w, s);
-  ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
+  ASSERT_TRUE(accept_bindings_window(w, s, app::WindowCalls{})) << w.status;
   EXPECT_EQ(s.document.model.constraints.size(), 1u);
   EXPECT_EQ(s.project_view.status_notice->text, "Bindung und zugehöriges Maß entfernt.");
   w = open_bindings_window(s.document.items, s.document.model);
-  EXPECT_FALSE(accept_bindings_window(w, s));
+  EXPECT_FALSE(accept_bindings_window(w, s, app::WindowCalls{}));
   EXPECT_EQ(w.status, "Zwei Bezüge im Plan wählen.") << "an empty pending binding picks nothing";
 
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
@@ -159,7 +159,7 @@ TEST(BindingsWindow, EmptyPlanShortcutAndSummaries) {
   take_sample_shortcut(w, s.document.model);
   EXPECT_EQ(w.next, NextPick::b);
   EXPECT_EQ(w.pending.offset, -2000.0);
-  ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
+  ASSERT_TRUE(accept_bindings_window(w, s, app::WindowCalls{})) << w.status;
   take_sample_shortcut(w, s.document.model);
   EXPECT_TRUE(w.pending.editing) << "the stored sample binding is edited the second time";
 

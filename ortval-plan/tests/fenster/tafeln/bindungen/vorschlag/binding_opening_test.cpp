@@ -129,7 +129,7 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
       w.pending, w.next, s.document.items[1], s.document.items, s.document.model);
   w.pending.mode = bindungen::BindingMode::fixed;
   w.pending.target = 3200;
-  ASSERT_TRUE(bindungen::accept_bindings_window(w, s)) << w.status;
+  ASSERT_TRUE(bindungen::accept_bindings_window(w, s, app::WindowCalls{})) << w.status;
   ASSERT_EQ(s.document.model.constraints.size(), 1u);
   const bindungen::Link link = s.document.model.constraints[0];
 
