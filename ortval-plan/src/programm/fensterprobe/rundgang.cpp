@@ -307,7 +307,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio::Shell&
         return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());
@@ -570,14 +570,14 @@ fs::path tour_folder(const fs::path& base, const MeasuringWindow& window) {
   return base / "Test" / "Fenster" / std::string(version) / last;
 }
 
-grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path& base,
-                                             const MeasuringWindow& window,
+grundlage::Result<void> prepare_window_probe(app::EditorState& s, const app::WindowCalls& calls,
+                                             const fs::path& base, const MeasuringWindow& window,
                                              const std::vector<std::string>& args) {
   const fs::path folder = tour_folder(base, window);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail("Bildbeleg · " + grundlage::folder_error_text(ec));
-  prepare_default_start_plan(s);
+  prepare_default_start_plan(s, calls);
   s.session.start_dialog = {};
   s.session.start_dialog.open = true;
   s.project_view.status_notice.reset();

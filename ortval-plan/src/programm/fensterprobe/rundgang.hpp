@@ -18,6 +18,7 @@
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 struct Shell;
@@ -86,8 +87,8 @@ std::optional<TourEnd> step_window_tour(
 std::filesystem::path tour_folder(const std::filesystem::path& base, const MeasuringWindow& window);
 // Creates the folder, opens the start dialog without a notice and keeps a new tour state; the failure text
 // "Bildbeleg · <error>" when the folder cannot be made. The default start plan is the creator's.
-grundlage::Result<void> prepare_window_probe(app::EditorState& state, const std::filesystem::path& base,
-                                             const MeasuringWindow& window,
+grundlage::Result<void> prepare_window_probe(app::EditorState& state, const app::WindowCalls& calls,
+                                             const std::filesystem::path& base, const MeasuringWindow& window,
                                              const std::vector<std::string>& args);
 // The tour state kept for the process; none without a tour.
 std::shared_ptr<TourState> current_tour();

@@ -79,7 +79,9 @@ void step_tour(app::EditorState& state, studio::Shell& shell, const LaunchOption
   static bool prepared = false;
   if (o.window_probe && !prepared) {
     prepared = true;
-    if (auto ok = prepare_window_probe(state, ORTVAL_BASE_DIR, *o.window_probe, process_arguments()); !ok)
+    if (auto ok =
+            prepare_window_probe(state, shell.calls, ORTVAL_BASE_DIR, *o.window_probe, process_arguments());
+        !ok)
       end_run_process(1, ok.error().text);
   }
   std::shared_ptr<TourState> tour = current_tour();

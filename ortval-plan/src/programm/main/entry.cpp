@@ -215,7 +215,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio::Shell& shell)
       } else if (has_argument("--europa-ki")) {
         studio::start_output_order_scenario(s);
       } else {
-        fensterprobe::prepare_default_start_plan(s);
+        fensterprobe::prepare_default_start_plan(s, shell.calls);
         if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s.document);
         if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
           s.project_view.selection = {};

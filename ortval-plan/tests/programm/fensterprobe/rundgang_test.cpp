@@ -119,7 +119,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
-  ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, 150}, {"ortval"}));
+  ASSERT_TRUE(prepare_window_probe(*s, shell.calls, f.path(), {1440, 900, 150}, {"ortval"}));
   std::shared_ptr<TourState> tour = current_tour();
   ASSERT_TRUE(tour);
   EXPECT_TRUE(s->session.start_dialog.open);
@@ -523,7 +523,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
-  ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
+  ASSERT_TRUE(prepare_window_probe(*s, shell.calls, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
   ASSERT_TRUE(install_house_scene(*s, shell));
   const std::optional<kamera::CalibrationDialog>& d = shell.project->held.survey.calibration;
   auto field = prepare_tour_station(*s, shell, 17);
@@ -972,7 +972,8 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
-  ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
+  ASSERT_TRUE(prepare_window_probe(
+      *s, shell.calls, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=130"}));
   std::shared_ptr<TourState> tour = current_tour();
   FakeWindow win;  // unscaled: small captures keep the run short
   win.shot_width = 32;
@@ -1011,7 +1012,8 @@ TEST(WindowTour, ShaftStartRunsToTheEnd) {
   studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
-  ASSERT_TRUE(prepare_window_probe(*s, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=109"}));
+  ASSERT_TRUE(prepare_window_probe(
+      *s, shell.calls, f.path(), {1440, 900, std::nullopt}, {"ortval", "--pruefab=109"}));
   std::shared_ptr<TourState> tour = current_tour();
   FakeWindow win;
   win.shot_width = 32;
