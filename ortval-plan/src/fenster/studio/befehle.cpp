@@ -30,8 +30,8 @@ void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
   app::show_status_notice(s, std::move(text), kind);
 }
 
-void to_plan_select(app::EditorState& s) {
-  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+void to_plan_select(app::EditorState& s, const app::WindowCalls& calls) {
+  switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.three_d_mode = false;
 }
 
@@ -45,18 +45,19 @@ void missing(app::EditorState& s, Command c) {
   notice(s, missing_window_text(title_of(c)));
 }
 
-void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
+void jump_to_component(app::EditorState& s, const app::WindowCalls& calls, std::int32_t id,
+                       std::uint64_t storey) {
   if (s.project_view.open_proposal || s.project_view.plan_interaction.selected.size() > 1 ||
       s.project_view.dialogs.storey_removal || s.project_view.assistant_order)
     return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
   if (storey != projekt::active_storey(s.document.model) &&
-      !app::set_active_storey(s, app::installed_window_calls(), std::size_t(storey)))
+      !app::set_active_storey(s, calls, std::size_t(storey)))
     return;
   const auto it = std::find_if(s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) {
     return std::int64_t(i.id) == std::int64_t(id);
   });
   if (it == s.document.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
-  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  switch_editor_tool(s, calls, app::EditorTool::Select);
   auswahl::select_plan_element(s, it->id);
   s.view.last_field_rect.known = false;
   s.view.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
@@ -103,9 +104,10 @@ void open_type_editor(app::EditorState& s) {
       typen::entwurf::first_type_of_kind(s.document.model.types, gebaeude::Kind::window));
 }
 
-void open_output_panel(app::EditorState& s, ProjectWindows& w, std::size_t tab) {
+void open_output_panel(app::EditorState& s, const app::WindowCalls& calls, ProjectWindows& w,
+                       std::size_t tab) {
   // The workspace takes the page in its next frame.
-  if (studio::open_plan_output_window(s)) w.output_tab = std::min<std::size_t>(tab, 5);
+  if (studio::open_plan_output_window(s, calls)) w.output_tab = std::min<std::size_t>(tab, 5);
 }
 
 std::string missing_window_text(std::string_view title) {
@@ -132,7 +134,7 @@ void open_start_window(app::EditorState& s, ShellState& shell) {
 }
 
 void open_opening_series_for_selection(app::EditorState& s, ShellParts shell, const char* refusal) {
-  to_plan_select(s);
+  to_plan_select(s, shell.window_calls());
   const auto id = s.project_view.selection.item;
   const auto it = id ? std::find_if(s.document.items.begin(),
                                     s.document.items.end(),
@@ -175,23 +177,23 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
     case Command::redo:
       return journal::undo_redo_command(s, shell.window_calls(), true);
     case Command::draw_tool:
-      switch_editor_tool(s, app::installed_window_calls(), c.tool);
+      switch_editor_tool(s, shell.window_calls(), c.tool);
       s.view.three_d_mode = false;
       return;
     case Command::plan:
-      return to_plan_select(s);
+      return to_plan_select(s, shell.window_calls());
     case Command::building_model:
-      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
       s.view.three_d_mode = true;
       return;
     case Command::fit_plan:
-      to_plan_select(s);
+      to_plan_select(s, shell.window_calls());
       s.view.fit_pending = true;
       return;
     case Command::section:
       if (shell.open_window(s, "section")) return;
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
-      to_plan_select(s);
+      to_plan_select(s, shell.window_calls());
       s.view.views.section_view = true;
       return;
     case Command::stair:
@@ -201,11 +203,11 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       return s.view.views.section_view ? auswahl::focus_section_selection(s) : auswahl::focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
-      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
       s.view.views.services_view = true;
       return;
     case Command::output:
-      return open_output_panel(s, *shell.project, 0);
+      return open_output_panel(s, shell.window_calls(), *shell.project, 0);
     case Command::toggle_snap:
       s.view.snap_enabled = !s.view.snap_enabled;
       return notice(s, s.view.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
@@ -213,7 +215,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       s.view.ortho_enabled = !s.view.ortho_enabled;
       return notice(s, s.view.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
     case Command::join:
-      to_plan_select(s);
+      to_plan_select(s, shell.window_calls());
       return verbinden::open_wall_join_tool(s, shell.project->wall_join);
     case Command::room_book:
       return raeume::open_room_book(s);
@@ -271,17 +273,17 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
     case Command::phases:
       return open_phases(s, *shell.project);
     case Command::parallel_offset:
-      to_plan_select(s);
+      to_plan_select(s, shell.window_calls());
       if (!shell.open_window(s, "offset")) missing(s, c.tag);
       return;
     case Command::opening_series:
       return open_opening_series_for_selection(s, shell, "Zuerst eine Tür oder ein Fenster wählen.");
     case Command::window_details:
-      to_plan_select(s);
+      to_plan_select(s, shell.window_calls());
       if (!shell.open_window(s, "window_details")) missing(s, c.tag);
       return;
     case Command::component:
-      return jump_to_component(s, c.id, c.storey);
+      return jump_to_component(s, shell.window_calls(), c.id, c.storey);
     case Command::opening_shift:
       if (!shell.open_window(s, "opening_shift")) missing(s, c.tag);
       return;

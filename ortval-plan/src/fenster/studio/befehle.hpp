@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -31,7 +32,8 @@ void open_opening_series_for_selection(app::EditorState& state, ShellParts shell
 void open_type_editor(app::EditorState& state);
 // "Ausgabe" on page `tab` (at most 5, the last page asked for by number): refused while a floor-plan order
 // or proposal is open, and the page stays where it was.
-void open_output_panel(app::EditorState& state, ProjectWindows& windows, std::size_t tab);
+void open_output_panel(app::EditorState& state, const app::WindowCalls& calls, ProjectWindows& windows,
+                       std::size_t tab);
 
 // The floor-plan order or the proposal under review that keeps views and searches closed.
 bool floor_plan_order_open(const app::ProjectView& state);

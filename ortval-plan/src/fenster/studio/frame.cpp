@@ -370,7 +370,7 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
             std::string(studio::tool_name(static_cast<std::uint8_t>(s.view.tool))) + "/" +
             (s.project_view.selection.item ? std::to_string(*s.project_view.selection.item) : "-");
         if (ImGui::BeginChild(area.c_str(), ImVec2(0, 0)))
-          action = studio::show_drawing_tool_palette(s, inspector_windows(shell));
+          action = studio::show_drawing_tool_palette(s, calls, inspector_windows(shell));
         ImGui::EndChild();
       };
       shell.hooks().detail_orders_panel(s, true, palette);
@@ -464,9 +464,9 @@ void draw_storey_panel(app::EditorState& s, ShellParts shell, const app::WindowC
       asked = ebenen::stempel::show_storey_side_panel(
           s,
           calls,
-          [&] { action = studio::show_drawing_tool_palette(s, inspector_windows(shell)); },
+          [&] { action = studio::show_drawing_tool_palette(s, calls, inspector_windows(shell)); },
           [&](const app::Rect& r) {
-            studio::show_plan_3d_panel(s, shell.window->scene_window, side_view, r, false);
+            studio::show_plan_3d_panel(s, calls, shell.window->scene_window, side_view, r, false);
           });
     };
     shell.hooks().detail_orders_panel(s, false, body);
@@ -520,7 +520,7 @@ void draw_structure_window(app::EditorState& s, ShellParts shell) {
 // Typed lengths reach the plan field while a drawing tool is active and no text field takes the keyboard;
 // Enter commits them, and Enter on an empty input ends the step or returns to selecting. True when the
 // input used this frame's keys, so that they do not also act as commands.
-bool typed_input_keys(app::EditorState& s) {
+bool typed_input_keys(app::EditorState& s, const app::WindowCalls& calls) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || s.view.three_d_mode || !studio::takes_typed_lengths(s.view.tool)) return false;
   std::string text;
@@ -536,7 +536,7 @@ bool typed_input_keys(app::EditorState& s) {
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) {
     if (s.project_view.typed_length.empty())
-      return_to_default_tool(s, app::installed_window_calls());
+      return_to_default_tool(s, calls);
     else
       studio::commit_typed_input(s);
     used = true;
@@ -630,14 +630,13 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   // P toggles the output workspace; Strg+P always opens it.
   if (pressed('P')) {
     if (s.view.views.plan_output_view && !io.KeyCtrl)
-      return switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      return switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
     return run(s, shell, Command::output);
   }
   if (io.KeyCtrl) return route_undo_keys(s, shell.window_calls());
   // The output and services views answer only Escape: a plan key would act on a plan that is not shown.
   if (s.view.views.plan_output_view || s.view.views.services_view) {
-    if (pressed(ImGuiKey_Escape))
-      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
     return;
   }
   const bool plan_only = !s.project_view.detail_focus.open && !s.view.views.section_view &&
@@ -655,8 +654,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   if (pressed('S')) return run(s, shell, Command::section);
   // The stair design answers only Escape: a tool key would leave it behind half-drawn.
   if (s.view.views.stair_design_view) {
-    if (pressed(ImGuiKey_Escape))
-      switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    if (pressed(ImGuiKey_Escape)) switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
     return;
   }
   // D, Escape and Pos1 belong to the section view's own keys while it is shown; only the tools follow.
@@ -695,8 +693,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   };
   for (const auto& [key, tool] : tools)
     if (pressed(key))
-      return switch_editor_tool(
-          s, app::installed_window_calls(), tool);  // the first tool key of the frame wins
+      return switch_editor_tool(s, shell.window_calls(), tool);  // the first tool key of the frame wins
 }
 
 // The selection keys of the plan field, then Escape for the plan's step back; true when a key was used.
@@ -725,7 +722,7 @@ bool select_tool_keys(app::EditorState& s, ShellParts shell) {
     s.project_view.detail_focus.open = false;
     return false;
   }
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, shell.window_calls());
   return true;
 }
 
@@ -904,7 +901,8 @@ void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, flo
       if (!s.view.three_d_mode) show_drawing_tool_bar(s, shell);
       studio::Plan3dPanel view;
       view.room_areas_shown = shell.window->room_areas_shown;
-      studio::show_floor_plan_canvas(s, shell.window->scene_window, view, shell.project->plan_networks);
+      studio::show_floor_plan_canvas(
+          s, shell.window_calls(), shell.window->scene_window, view, shell.project->plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
       if (view.right_panel_visible) s.project_view.detail_focus.hold = true;
     }
@@ -986,7 +984,8 @@ void submit_plan_order(app::EditorState& s, ShellParts shell) {
         return prepared.error().text;
       return std::nullopt;
     };
-  studio::submit_selection_order(s, shell.project->opening_edit, shell.project->transform_window, options);
+  studio::submit_selection_order(
+      s, shell.window_calls(), shell.project->opening_edit, shell.project->transform_window, options);
 }
 
 // The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn
@@ -995,7 +994,7 @@ void run_account_step(app::EditorState& s, ShellParts shell) {
   konto::AccountState* account = shared_account(s, shell);
   if (!account) return;
   ProjectWindows& windows = *shell.project;
-  take_account_order_result(s, windows, *account);
+  take_account_order_result(s, shell.window_calls(), windows, *account);
   if (account_order_sent(windows)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
   const AccountOrder* order = prepared_account_order(windows);
   if (!order || account->window_open || s.session.account_window_open) return;
@@ -1114,7 +1113,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
     if (shell_escape() && !ImGui::GetIO().WantTextInput) finish_proposal_review(s, false);
   } else if (!modal && floating_window_has_keys()) {
     route_undo_keys(s, calls);
-  } else if (!modal && !select_tool_keys(s, shell) && !typed_input_keys(s)) {
+  } else if (!modal && !select_tool_keys(s, shell) && !typed_input_keys(s, calls)) {
     route_editor_keys(s, shell);
   }
   zeitmessung::end_frame_phase("Ereignisse");

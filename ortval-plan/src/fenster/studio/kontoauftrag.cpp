@@ -79,13 +79,14 @@ void warn(app::EditorState& s, std::string text) {
   app::show_status_notice(s, std::move(text), 1);
 }
 
-void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
-  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+void select_and_fit(app::EditorState& s, const app::WindowCalls& calls, std::optional<std::uint32_t> id) {
+  switch_editor_tool(s, calls, app::EditorTool::Select);
   auswahl::select_plan_element(s, id);
   s.view.fit_pending = true;
 }
 
-grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s) {
+grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s,
+                                     const app::WindowCalls& calls) {
   if (!a.expected_items || !a.changed_item) return fail("Entwurf fehlt.");
   auto applied = umformen::update_dependent_geometry(
       s.document.items,
@@ -107,7 +108,7 @@ grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s
   p.focus = a.focus_id;
   s.project_view.open_proposal = std::move(p);
   s.project_view.show_before = false;
-  select_and_fit(s, a.focus_id);
+  select_and_fit(s, calls, a.focus_id);
   return {};
 }
 
@@ -241,7 +242,8 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& s, Project
   return {};
 }
 
-void take_account_order_result(app::EditorState& s, ProjectWindows& w, konto::AccountState& account) {
+void take_account_order_result(app::EditorState& s, const app::WindowCalls& calls, ProjectWindows& w,
+                               konto::AccountState& account) {
   if (!account_order_sent(w)) return;
   std::shared_ptr<SentAccountOrder> sent = w.sent_account_order;
   std::optional<konto::AccountOrderResult> result;
@@ -261,7 +263,7 @@ void take_account_order_result(app::EditorState& s, ProjectWindows& w, konto::Ac
                                                     offset->copy});
   const auto& ops = std::get<std::vector<agent::Op>>(*result);
   if (auto taken = take_over_account_answer(
-          drawing_answer(sent->order, s, ops), s, w, shown_order_text(s.project_view));
+          drawing_answer(sent->order, s, ops), s, calls, w, shown_order_text(s.project_view));
       !taken)
     warn(s, taken.error().text);
 }
@@ -304,20 +306,21 @@ AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& 
 }
 
 grundlage::Result<void> take_over_account_answer(const AccountAnswer& a, app::EditorState& s,
-                                                 ProjectWindows& w, std::string_view shown_text) {
+                                                 const app::WindowCalls& calls, ProjectWindows& w,
+                                                 std::string_view shown_text) {
   if (!plan_unchanged(a, s, shown_text)) return fail(context_changed_text);
   if (const auto* select = std::get_if<SelectElementAnswer>(&a.answer)) {
-    select_and_fit(s, select->id);
+    select_and_fit(s, calls, select->id);
     return {};
   }
-  if (std::holds_alternative<DrawingAnswer>(a.answer)) return take_drawing(a, s);
+  if (std::holds_alternative<DrawingAnswer>(a.answer)) return take_drawing(a, s, calls);
   if (std::holds_alternative<JunctionAnswer>(a.answer))
     // The detail panel's junction selection lives with the detail window, which the shell does not hold.
     return fail(missing_window_text("Detailplanung"));
   const auto& settings = std::get<OutputSettingsAnswer>(a.answer);
   if (account_output_order(s, w) || s.session.jobs.plan_output_running)
     return fail("Ausgabe noch offen. / Anteprima già aperta.");
-  open_output_panel(s, w, 0);  // never refused here: no proposal and no floor-plan order are open
+  open_output_panel(s, calls, w, 0);  // never refused here: no proposal and no floor-plan order are open
   w.account_output_order =
       std::make_shared<AccountOutputOrder>(AccountOutputOrder{settings.record,
                                                               settings.record,

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/tafeln/konto/dialog/windows.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -102,8 +103,8 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& state, Pro
                                                     const AccountOrderSender& sender);
 // Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as
 // the held group's step); a refusal or a failure of the account is posted as a warning.
-void take_account_order_result(app::EditorState& state, ProjectWindows& windows,
-                               konto::AccountState& account);
+void take_account_order_result(app::EditorState& state, const app::WindowCalls& calls,
+                               ProjectWindows& windows, konto::AccountState& account);
 // True while a sent order waits for its answer.
 bool account_order_sent(const ProjectWindows& windows);
 // The project was left: the waiting order is dropped and a sent one told to stop, so neither answers into
@@ -155,6 +156,7 @@ AccountAnswer drawing_answer(const AccountOrder& order, const app::EditorState& 
 // Takes the answer over when the plan is still as it was at order time and `shown_text` is the order text
 // the panel shows now; every refusal leaves model, proposal and selection as they were.
 grundlage::Result<void> take_over_account_answer(const AccountAnswer& answer, app::EditorState& state,
-                                                 ProjectWindows& windows, std::string_view shown_text);
+                                                 const app::WindowCalls& calls, ProjectWindows& windows,
+                                                 std::string_view shown_text);
 
 }  // namespace ortval::studio

@@ -163,6 +163,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
       studio::submit_selection_order(s,
+                                     shell.window_calls(),
                                      shell.project->opening_edit,
                                      shell.project->transform_window,
                                      {.transform_pick = shell.hooks().transform_pick(),

@@ -213,7 +213,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio::Shell& shell)
       } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
         if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--europa-ki")) {
-        studio::start_output_order_scenario(s);
+        studio::start_output_order_scenario(s, shell.calls);
       } else {
         fensterprobe::prepare_default_start_plan(s, shell.calls);
         if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s.document);

@@ -176,7 +176,7 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
     c.after_order(p);
     p.s.view.fit_pending = false;
     const auto selected = p.s.project_view.selection.item;
-    auto r = take_over_account_answer(a, p.s, p.w, c.shown);
+    auto r = take_over_account_answer(a, p.s, p.calls, p.w, c.shown);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
     EXPECT_EQ(p.s.project_view.selection.item, selected);
@@ -186,7 +186,8 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
   // Unchanged, the same answer selects its element and fits the view once.
   Plan p;
   p.s.view.fit_pending = false;
-  ASSERT_TRUE(take_over_account_answer(p.answer(SelectElementAnswer{21}), p.s, p.w, "Fenster verschieben"));
+  ASSERT_TRUE(
+      take_over_account_answer(p.answer(SelectElementAnswer{21}), p.s, p.calls, p.w, "Fenster verschieben"));
   EXPECT_EQ(p.s.project_view.selection.item, 21u);
   EXPECT_TRUE(p.s.view.fit_pending);
 }
@@ -201,13 +202,14 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   expected.back() = moved;
 
   AccountAnswer missing = p.answer(DrawingAnswer{});
-  EXPECT_EQ(take_over_account_answer(missing, p.s, p.w, missing.order_text).error().text, "Entwurf fehlt.");
+  EXPECT_EQ(take_over_account_answer(missing, p.s, p.calls, p.w, missing.order_text).error().text,
+            "Entwurf fehlt.");
 
   AccountAnswer differs = p.answer(DrawingAnswer{});
   differs.changed_item = moved;
   differs.expected_items = expected;
   differs.expected_items->front().height = 9;
-  EXPECT_EQ(take_over_account_answer(differs, p.s, p.w, differs.order_text).error().text,
+  EXPECT_EQ(take_over_account_answer(differs, p.s, p.calls, p.w, differs.order_text).error().text,
             "Das Prüfergebnis hat sich geändert.");
   EXPECT_FALSE(p.s.project_view.open_proposal);
 
@@ -218,7 +220,7 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   a.focus_id = 21;
   p.s.view.fit_pending = false;
   p.s.project_view.show_before = true;
-  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.calls, p.w, a.order_text));
   ASSERT_TRUE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.open_proposal->items, expected);
   EXPECT_EQ(p.s.project_view.open_proposal->order_text, "Fenster verschieben");
@@ -242,15 +244,16 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
   moved.b.x += 0.125;
 
   const AccountAnswer two_steps = drawing_answer(order, p.s, {agent::Set{moved}, agent::Set{moved}});
-  EXPECT_EQ(take_over_account_answer(two_steps, p.s, p.w, order.order_text).error().text, "Entwurf fehlt.");
+  EXPECT_EQ(take_over_account_answer(two_steps, p.s, p.calls, p.w, order.order_text).error().text,
+            "Entwurf fehlt.");
 
   const AccountAnswer a = drawing_answer(order, p.s, {agent::Set{moved}});
   ASSERT_TRUE(a.expected_items);
   // A wall moved while the account worked: refused, and the same answer holds again once it is back.
   p.s.document.items[0].b.x += 1;
-  EXPECT_FALSE(take_over_account_answer(a, p.s, p.w, order.order_text));
+  EXPECT_FALSE(take_over_account_answer(a, p.s, p.calls, p.w, order.order_text));
   p.s.document.items[0].b.x -= 1;
-  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, order.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.calls, p.w, order.order_text));
   ASSERT_TRUE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.open_proposal->items.back(), moved);
   EXPECT_TRUE(p.s.project_view.open_proposal->had_selection);
@@ -260,18 +263,18 @@ TEST(AccountAnswer, AnsweredOrderBecomesTheProposalWhileThePlanStands) {
 TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   Plan p;
   AccountAnswer a = p.answer(OutputSettingsAnswer{"A2 1:50 it B"});
-  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.calls, p.w, a.order_text));
   EXPECT_TRUE(p.s.view.views.plan_output_view);
   ASSERT_NE(account_output_order(p.s, p.w), nullptr);
   EXPECT_EQ(account_output_order(p.s, p.w)->settings, "A2 1:50 it B");
   EXPECT_EQ(account_output_order(p.s, p.w)->compared_settings, "A2 1:50 it B");
-  EXPECT_EQ(take_over_account_answer(a, p.s, p.w, a.order_text).error().text,
+  EXPECT_EQ(take_over_account_answer(a, p.s, p.calls, p.w, a.order_text).error().text,
             "Ausgabe noch offen. / Anteprima già aperta.");
   // A model change makes the opened settings stale: they are dropped, and the next output answer opens.
   p.s.document.items[0].b.x += 1;
   EXPECT_EQ(account_output_order(p.s, p.w), nullptr);
   a = p.answer(OutputSettingsAnswer{"A3 1:100 de A"});
-  ASSERT_TRUE(take_over_account_answer(a, p.s, p.w, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, p.s, p.calls, p.w, a.order_text));
   ASSERT_NE(account_output_order(p.s, p.w), nullptr);
   EXPECT_EQ(account_output_order(p.s, p.w)->settings, "A3 1:100 de A");
 }
@@ -331,7 +334,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
             "Bitte zuerst den laufenden Auftrag beenden.");
   EXPECT_EQ(send_prepared_account_order(p.s, p.w, p.account, service.send).error().text,
             "Keine Freigabe offen.");
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   EXPECT_TRUE(account_order_sent(p.w));
 
   app::Item moved = job.items.back();
@@ -339,7 +342,7 @@ TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
   moved.b.x += 0.125;
   answer(service.jobs[0], std::vector<agent::Op>{agent::Set{moved}}, p.w);
   const app::Items before = p.s.document.items;
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   EXPECT_FALSE(account_order_sent(p.w));
   EXPECT_FALSE(p.account.order_running);
   ASSERT_TRUE(p.s.project_view.open_proposal);
@@ -396,7 +399,7 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
   answer(
       service.jobs.back(), grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."}, p.w);
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.status_notice);
   EXPECT_EQ(p.s.project_view.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
   EXPECT_FALSE(p.account.order_running);
@@ -408,7 +411,7 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   moved.b.x += 0.125;
   answer(service.jobs.back(), std::vector<agent::Op>{agent::Set{moved}}, p.w);
   p.s.document.items[0].b.x += 1;  // drawn by hand while the account worked
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   EXPECT_EQ(p.s.project_view.status_notice->text,
             "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
@@ -434,7 +437,7 @@ TEST(AccountService, AJobThatCannotStartOrBreaksOffFreesTheAccount) {
     return grundlage::testing::interrupted_job<konto::AccountOrderResult>();
   };
   ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, broken));
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   EXPECT_FALSE(account_order_sent(p.w));
   EXPECT_FALSE(p.account.order_running);
   ASSERT_TRUE(p.s.project_view.status_notice);
@@ -464,7 +467,7 @@ TEST(AccountService, LeavingTheProjectStopsTheOrders) {
   moved.a.x += 0.125;
   moved.b.x += 0.125;
   answer(service.jobs.back(), std::vector<agent::Op>{agent::Set{moved}}, p.w);
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   EXPECT_FALSE(p.s.project_view.open_proposal);
   type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
   EXPECT_TRUE(prepared_account_order(p.w));
@@ -482,12 +485,12 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
       {"answered",
        [](Plan& p, StandinSender::Sent& sent) {
          answer(sent, std::vector<agent::Op>{agent::Set{sent.job.items.back()}}, p.w);
-         take_account_order_result(p.s, p.w, p.account);
+         take_account_order_result(p.s, p.calls, p.w, p.account);
        }},
       {"failed",
        [](Plan& p, StandinSender::Sent& sent) {
          answer(sent, grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."}, p.w);
-         take_account_order_result(p.s, p.w, p.account);
+         take_account_order_result(p.s, p.calls, p.w, p.account);
        }},
       {"project left", [](Plan& p, StandinSender::Sent&) { drop_account_orders(p.w, &p.account); }},
   };
@@ -499,7 +502,7 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
     ASSERT_TRUE(send_prepared_account_order(p.s, p.w, p.account, service.send));
     EXPECT_FALSE(app::start_dictation(p.s, p.calls, false));
     EXPECT_FALSE(p.s.session.dictation);
-    take_account_order_result(p.s, p.w, p.account);  // nothing answered yet
+    take_account_order_result(p.s, p.calls, p.w, p.account);  // nothing answered yet
     EXPECT_FALSE(app::start_dictation(p.s, p.calls, false));
 
     c.end(p, service.jobs.back());
@@ -531,7 +534,7 @@ TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   ASSERT_EQ(service.jobs.size(), 1u);
   EXPECT_EQ(service.jobs[0].job.group_selection, group);
   answer(service.jobs[0], gruppenauftrag::GroupOffset{group, 2.0, 0.0, true}, p.w);
-  take_account_order_result(p.s, p.w, p.account);
+  take_account_order_result(p.s, p.calls, p.w, p.account);
   ASSERT_TRUE(p.s.project_view.group_move.pending);
   EXPECT_EQ(p.s.project_view.group_move.pending->dx, 2.0);
   EXPECT_TRUE(p.s.project_view.group_move.pending->copy);

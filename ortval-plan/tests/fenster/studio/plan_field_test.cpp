@@ -113,10 +113,10 @@ app::Rect preview_box(const app::EditorState& s) {
 TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::WallRectangle);
+  studio::switch_editor_tool(s, e.shell.window_calls(), app::EditorTool::WallRectangle);
   e.click({0, 0});
   e.click({5, 4});
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::door));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::door));
   e.move({2.5, 0});
   e.type("80 cmx");  // refused as a whole: a letter outside lengths
   EXPECT_TRUE(s.project_view.typed_length.empty());
@@ -128,7 +128,7 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   EXPECT_EQ(s.view.default_door_width, 0.8);
   EXPECT_TRUE(s.project_view.typed_length.empty());
   e.click({2.5, 0});
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::window));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::window));
   e.click({5, 2});
   ASSERT_EQ(s.document.items.size(), 6u);
   const app::Item& door = s.document.items[4];
@@ -183,7 +183,7 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
 TEST(PlanFieldInEditor, TypedPointsByKeys) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::wall));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::wall));
   e.move({4, 3});
   e.type("=0;0");
   e.key(enter_key);  // the first point, nothing committed
@@ -204,11 +204,11 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
   EXPECT_EQ(s.project_view.status_notice->kind, 1);
   EXPECT_EQ(s.document.items.size(), 1u);
   // Typing is ignored in the selection tool.
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, e.shell.window_calls(), app::EditorTool::Select);
   e.type("12");
   EXPECT_TRUE(s.project_view.typed_length.empty());
   // Backspace on an empty input leaves the frame's other keys to the editor.
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::wall));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::wall));
   ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = true;
   e.frame();
   ImGui::GetIO().KeysDown[backspace_key] = ImGui::GetIO().KeysDown['K'] = false;
@@ -219,7 +219,7 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
 TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::line));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::line));
   e.click({1, 1});
   e.type("2");
   e.key(escape_key);
@@ -228,7 +228,7 @@ TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
   EXPECT_EQ(s.view.tool, std::uint8_t(Kind::line));
   e.key(escape_key);
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::wall));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::wall));
   e.click({1, 1});
   e.key(enter_key);
   EXPECT_FALSE(s.project_view.step_start);
@@ -240,7 +240,7 @@ TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
 TEST(PlanFieldInEditor, AnOpenFileChooserKeepsThePlanKeys) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(Kind::wall));
+  studio::switch_editor_tool(s, e.shell.window_calls(), std::uint8_t(Kind::wall));
   e.click({1, 1});
   s.session.file_chooser.open = true;
   e.type("2");

@@ -79,7 +79,7 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   request_project_open(s, e.shell, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.frame();
   ASSERT_TRUE(s.document.model.house);
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 0));
+  ASSERT_TRUE(app::set_active_storey(s, e.shell.window_calls(), 0));
   e.frame();
   ASSERT_EQ(s.document.model.house->active, 0u);
   const stufen::Stair stored = s.document.model.house->stairs.at(0);  // (8.76, 3.1) → (8.76, 6.83)

@@ -104,7 +104,7 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   auswahl::select_plan_elements(s, {1, 2});
   s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
   ProjectWindows windows;
-  studio::submit_selection_order(s, windows.opening_edit, windows.transform_window);
+  studio::submit_selection_order(s, app::WindowCalls{}, windows.opening_edit, windows.transform_window);
   ASSERT_TRUE(s.project_view.assistant_order)
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
@@ -122,14 +122,15 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
 
 TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   app::EditorState s;
+  const app::WindowCalls no_windows;
   ::setenv("ORTVAL_WHISPER_PYTHON", "/nonexistent/python3", 1);
   // Not while an assistant order runs.
   s.project_view.assistant_order.emplace();
-  EXPECT_FALSE(app::start_dictation(s, app::installed_window_calls(), false));
+  EXPECT_FALSE(app::start_dictation(s, no_windows, false));
   EXPECT_FALSE(s.session.dictation);
   s.project_view.assistant_order.reset();
-  ASSERT_TRUE(app::start_dictation(s, app::installed_window_calls(), false));
-  EXPECT_FALSE(app::start_dictation(s, app::installed_window_calls(), false));
+  ASSERT_TRUE(app::start_dictation(s, no_windows, false));
+  EXPECT_FALSE(app::start_dictation(s, no_windows, false));
   for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();

@@ -33,21 +33,21 @@ bool command_busy(const app::ProjectView& s) {
   return s.open_proposal.has_value() || s.assistant_order.has_value();
 }
 
-bool open_plan_output_window(app::EditorState& s) {
+bool open_plan_output_window(app::EditorState& s, const app::WindowCalls& calls) {
   if (command_busy(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
     return false;
   }
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.project_view.detail_focus.hold = false;
   s.view.views.detail_orders_view = false;
   s.view.views.plan_output_view = true;
   return true;
 }
 
-void start_output_order_scenario(app::EditorState& s) {
+void start_output_order_scenario(app::EditorState& s, const app::WindowCalls& calls) {
   if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
-  open_plan_output_window(s);
+  open_plan_output_window(s, calls);
 }
 
 CommandRowContent command_row_content(const app::EditorState& s) {

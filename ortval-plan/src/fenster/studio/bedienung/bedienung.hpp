@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -13,11 +14,11 @@ bool command_busy(const app::ProjectView& state);
 
 // The plan-output window: refused while busy ("Bitte zuerst den Grundrissauftrag abschließen."); else back
 // to the default tool with the detail orders view closed and the output view open; false when refused.
-bool open_plan_output_window(app::EditorState& state);
+bool open_plan_output_window(app::EditorState& state, const app::WindowCalls& calls);
 
 // The start step of the plan-output scenario: the example stair scenario in every case, then the
 // plan-output window, refused while busy.
-void start_output_order_scenario(app::EditorState& state);
+void start_output_order_scenario(app::EditorState& state, const app::WindowCalls& calls);
 
 // What the command row offers for the selection.
 struct CommandRowContent {

@@ -124,7 +124,7 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
   place_plan_point(s, s.view.pointer_model);
 }
 
-void show_floor_plan_canvas(app::EditorState& s,
+void show_floor_plan_canvas(app::EditorState& s, const app::WindowCalls& calls,
                             std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                             Plan3dPanel& panel, plan::PlanNetworkDisplay networks) {
   s.view.snap_label.clear();
@@ -139,7 +139,7 @@ void show_floor_plan_canvas(app::EditorState& s,
 
   if (s.view.three_d_mode) {
     s.view.last_field_rect = {false, field, region.x, region.y};
-    show_plan_3d_panel(s, pane, panel, field, true);
+    show_plan_3d_panel(s, calls, pane, panel, field, true);
     return;
   }
 
@@ -190,8 +190,7 @@ void show_floor_plan_canvas(app::EditorState& s,
       field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
   bool handled = flaeche::run_selection_steps(s, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
-    if (!flaeche::selection_secondary_click(s.project_view))
-      studio::return_to_default_tool(s, app::installed_window_calls());
+    if (!flaeche::selection_secondary_click(s.project_view)) studio::return_to_default_tool(s, calls);
   flaeche::run_element_drag(s, in, handled);
   if (in.primary_clicked && !handled) primary_click(s, hover_hit);
 

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/studio/feld/raumtafel.hpp"
 #include "ortval-plan/src/zustand/app/klick/click.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -19,7 +20,7 @@ using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rect
 // Runs the field for one frame in the current GUI window, filling the space it has left; in the 3D view the
 // plan 3D panel fills it on the editor's `pane` and leaves its requests in `panel`. `networks` are drawn over
 // the plan.
-void show_floor_plan_canvas(app::EditorState& state,
+void show_floor_plan_canvas(app::EditorState& state, const app::WindowCalls& calls,
                             std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
                             Plan3dPanel& panel, plan::PlanNetworkDisplay networks = {});
 

@@ -250,8 +250,9 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
   return std::nullopt;
 }
 
-bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome, Plan3dPanel* panel,
-                        float screen_width, const fenster::ViewKey* in_effect) {
+bool apply_plan_3d_pick(app::EditorState& s, const app::WindowCalls& calls,
+                        const fenster::PickOutcome& outcome, Plan3dPanel* panel, float screen_width,
+                        const fenster::ViewKey* in_effect) {
   if (const auto* text = std::get_if<std::string>(&outcome)) {
     app::show_status_notice(s, *text, 0);
     return true;
@@ -272,7 +273,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
     const app::Inspector kept_inspector = s.project_view.inspected;
     s.project_view.selection = {};
     s.project_view.inspected = {};
-    if (!app::set_active_storey(s, app::installed_window_calls(), hit->storey)) {
+    if (!app::set_active_storey(s, calls, hit->storey)) {
       s.project_view.selection = kept_selection;
       s.project_view.inspected = kept_inspector;
       return true;
@@ -324,8 +325,9 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
   return cb;
 }
 
-void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenster::SceneWindow>>& slot,
-                        Plan3dPanel& panel, const app::Rect& r, bool interactive) {
+void show_plan_3d_panel(app::EditorState& s, const app::WindowCalls& calls,
+                        std::optional<std::shared_ptr<fenster::SceneWindow>>& slot, Plan3dPanel& panel,
+                        const app::Rect& r, bool interactive) {
   const float w = r.width(), h = r.height();
   if (r.empty() || !(w >= 1) || !(h >= 1)) return;
   if (!slot || !*slot) slot = fenster::new_view_3d_state();
@@ -460,7 +462,7 @@ void show_plan_3d_panel(app::EditorState& s, std::optional<std::shared_ptr<fenst
       outcome = fenster::pick_in_3d_window(pane, s, rect);
     }
   }
-  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x, &pane.requested)) {
+  if (apply_plan_3d_pick(s, calls, outcome, &panel, io.DisplaySize.x, &pane.requested)) {
     fenster::update_scene_uniform(pane, s, interactive);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }

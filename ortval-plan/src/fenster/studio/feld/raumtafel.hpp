@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/editor/rect.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/view3d.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 struct ImGuiContext;
 
@@ -87,8 +88,9 @@ std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& state);
 // from an interactive panel, the camera then takes its zoom and pan (a focus included), so the view does
 // not jump. False when nothing changed. A selecting hit on a screen narrower than `narrow_screen_width`
 // sets the panel's `right_panel_visible`.
-bool apply_plan_3d_pick(app::EditorState& state, const raumansicht::PickOutcome& outcome,
-                        Plan3dPanel* panel = nullptr, float screen_width = narrow_screen_width,
+bool apply_plan_3d_pick(app::EditorState& state, const app::WindowCalls& calls,
+                        const raumansicht::PickOutcome& outcome, Plan3dPanel* panel = nullptr,
+                        float screen_width = narrow_screen_width,
                         const raumansicht::ViewKey* in_effect = nullptr);
 
 // ---- Scene hand-over ----
@@ -105,7 +107,7 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const raumansicht::
 
 // One frame of the panel in the rectangle (points) on the editor's pane, made in `pane` when there is none.
 // Not interactive: the side panel's preview, whose click switches the plan field to the 3D view.
-void show_plan_3d_panel(app::EditorState& state,
+void show_plan_3d_panel(app::EditorState& state, const app::WindowCalls& calls,
                         std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, Plan3dPanel& panel,
                         const app::Rect& rect, bool interactive);
 

@@ -154,9 +154,9 @@ void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work,
   detail::show_detail_side_column(work, s, target, reference, false);
 }
 
-void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work,
-                                  detail::DetailOrderRun& run, DetailWorkspace& w,
-                                  const detail::Basis& target) {
+void detail_assistant_bar_content(app::EditorState& s, const app::WindowCalls& calls,
+                                  detail_ui::DetailWork& work, detail::DetailOrderRun& run,
+                                  DetailWorkspace& w, const detail::Basis& target) {
   rahmen::DetailStripState& strip = w.strip;
   strip.running.reset();
   if (run.running) strip.running = bar_running_order(*run.running);
@@ -170,8 +170,7 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   rahmen::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
   if (strip.result_for_junction) work.read_only = strip.show_unchanged;
   if (asked.cancel_order) detail::cancel_detail_order(work, run, s);
-  if (asked.start_dictation && !s.session.dictation &&
-      app::start_dictation(s, app::installed_window_calls(), false))
+  if (asked.start_dictation && !s.session.dictation && app::start_dictation(s, calls, false))
     w.listening = s.session.dictation != nullptr;
   if (asked.submit && !detail::queue_detail_order(work, run, s, target.id, *asked.submit))
     strip.order_text.clear();
@@ -228,7 +227,7 @@ bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailW
                       {usable, detail_assistant_bar_height},
                       kWhite,
                       {16, 16, 0, 0});
-  if (shown) detail_assistant_bar_content(s, work, run, w, *target);
+  if (shown) detail_assistant_bar_content(s, shell.calls, work, run, w, *target);
   end_panel(shown);
 
   shown = begin_panel("##detail-seite",

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -42,9 +43,9 @@ void detail_top_bar_content(app::EditorState& state, Shell& shell, detail_ui::De
                             const detail::Basis& target);
 void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& work,
                                const detail::Basis& target, const detail::Spec& reference);
-void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork& work,
-                                  detail::DetailOrderRun& run, DetailWorkspace& workspace,
-                                  const detail::Basis& target);
+void detail_assistant_bar_content(app::EditorState& state, const app::WindowCalls& calls,
+                                  detail_ui::DetailWork& work, detail::DetailOrderRun& run,
+                                  DetailWorkspace& workspace, const detail::Basis& target);
 
 // The finished-floor level in millimetres the detail drawing takes: the elevation of the storey whose list
 // holds the element (the active storey when none does). While a storey above the ground one is active, a

@@ -108,7 +108,8 @@ bool blank(const std::string& text) {
   return grundlage::text::trim_white_space(text).empty();
 }
 
-bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window) {
+bool open_named(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& held,
+                std::string_view window) {
   if (window == "earthworks") return start_earthworks_order(s, held), true;
   if (window == "terrain") return open_terrain_variants(s, held), true;
   if (window == "consequences") return open_consequences(s, held), true;
@@ -152,7 +153,7 @@ bool open_named(app::EditorState& s, HeldWindows& held, std::string_view window)
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
     if (!held.section) held.section = std::make_unique<SectionWorkspace>();
-    schnitt_ui::open_section_view(s, app::installed_window_calls(), held.section->view);
+    schnitt_ui::open_section_view(s, calls, held.section->view);
     return true;
   }
   if (window == "voice") return open_spoken_commands(s, held), true;
@@ -362,7 +363,7 @@ void confirm_transform_pick(app::EditorState& s, Shell& shell) {
     return;
   }
   if (pick.chosen.size() == 1) {
-    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
     auswahl::select_plan_element(s, *pick.chosen.begin());
   } else {
     auswahl::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
@@ -418,7 +419,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
                                                const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
-    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
     auswahl::select_plan_element(s, select->object);
     return std::nullopt;
   }
@@ -438,7 +439,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
     p.selected_id = id;
     s.project_view.open_proposal = std::move(p);
     s.project_view.show_before = false;
-    studio::return_to_default_tool(s, app::installed_window_calls());
+    studio::return_to_default_tool(s, shell.calls);
     auswahl::select_plan_element(s, id);
     return std::nullopt;
   }
@@ -446,7 +447,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
     HeldWindows& w = shell.project->held;
     if (w.output && ausgabe::ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
-    studio::open_output_panel(s, shell.project->shell, 0);
+    studio::open_output_panel(s, shell.calls, shell.project->shell, 0);
     if (!s.view.views.plan_output_view) return std::nullopt;  // refused with its own notice
     ausgabe::ui::OutputOrder& o = output_workspace(w).order;
     o.draft = output->meta;
@@ -458,7 +459,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, Shell& shell
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
   const auto& group = std::get<buero::DetailGroup>(proposal.command);
   HeldWindows& w = shell.project->held;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
   w.window_details->shown = true;
   w.window_details->series.marked = group.windows;
@@ -1530,7 +1531,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
         adopted = referenzen::apply_reference_window(r, s, &wall_id);
         if (adopted && wall) {
           // The adopted group is shown selected, in a view fitted around the changed plan.
-          studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+          studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
           auswahl::select_plan_element(s, wall_id);
           s.view.fit_pending = true;
         }
@@ -1720,7 +1721,7 @@ ShellWindowHooks::ShellWindowHooks(Shell& shell)
                           [&shell](app::EditorState& s) { open_consequences(s, shell.project->held); }} {}
 
 bool ShellWindowHooks::open(app::EditorState& s, std::string_view window) const {
-  return open_named(s, shell_.project->held, window);
+  return open_named(s, shell_.calls, shell_.project->held, window);
 }
 void ShellWindowHooks::show(app::EditorState& s) const {
   show_held_windows(s, shell_);

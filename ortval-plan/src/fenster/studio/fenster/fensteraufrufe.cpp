@@ -36,7 +36,7 @@ void ShellWindowCalls::prune_open_details(app::EditorState& s) const {
 void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
   const bool three_d = s.view.three_d_mode;
   const app::ViewFlags kept = s.view.views;
-  studio::switch_editor_tool(s, app::installed_window_calls(), std::uint8_t(gebaeude::Kind::wall));
+  studio::switch_editor_tool(s, *this, std::uint8_t(gebaeude::Kind::wall));
   s.view.three_d_mode = three_d;
   s.view.views.plan_output_view = kept.plan_output_view;
   s.view.views.services_view = kept.services_view;

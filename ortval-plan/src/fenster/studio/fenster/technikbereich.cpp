@@ -167,7 +167,7 @@ void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspac
       app::show_status_notice(s, *refused, 1);
   }
   ImGui::End();
-  if (bar.storey) app::set_active_storey(s, app::installed_window_calls(), *bar.storey);
+  if (bar.storey) app::set_active_storey(s, shell.calls, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
     journal::undo_redo_command(
         s, ShellWindowCalls(shell), bar.history == technik::NetworkToolBarRequests::History::redo);
@@ -188,8 +188,7 @@ void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspac
       bool back = false, drop = false;
       rahmen::preview_notice_actions(notice->elsewhere, back, drop);
       // The storey switch returns to the default tool, which leaves this workspace; the way back stays in it.
-      if (back && app::set_active_storey(s, app::installed_window_calls(), w.storey))
-        s.view.views.services_view = true;
+      if (back && app::set_active_storey(s, shell.calls, w.storey)) s.view.views.services_view = true;
       if (drop) discard_services_work(w, s.document);
       ImGui::Separator();
     }

@@ -70,7 +70,7 @@ app::ContextSnapshot snapshot_of(const kontrolle::PlanOrder& order) {
 
 }  // namespace
 
-void submit_selection_order(app::EditorState& s,
+void submit_selection_order(app::EditorState& s, const app::WindowCalls& calls,
                             std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit,
                             std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
                             const OrderEntryOptions& options) {
@@ -132,7 +132,7 @@ void submit_selection_order(app::EditorState& s,
   // same group is selected, and it becomes the copy or move of that group.
   std::set<std::uint32_t> group =
       scope ? s.project_view.plan_interaction.selected : std::set<std::uint32_t>{};
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.project_view.plan_interaction.selected = std::move(group);
 }
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/tafeln/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -34,7 +35,7 @@ struct OrderEntryOptions {
 
 // Reads the order field (which keeps its text) and answers through the status line when it takes nothing.
 // The opening and transform dialogs it opens go to the shell's slots for them.
-void submit_selection_order(app::EditorState& state,
+void submit_selection_order(app::EditorState& state, const app::WindowCalls& calls,
                             std::optional<std::shared_ptr<greifen::OpeningEdit>>& opening_edit,
                             std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
                             const OrderEntryOptions& options = {});

@@ -64,9 +64,9 @@ bool prepare_proposal_accept(app::EditorState& s) {
   return studio::apply_hand_correction(s);
 }
 
-bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
+bool select_proposal_item(app::EditorState& s, const app::WindowCalls& calls, std::uint32_t id) {
   if (s.project_view.selection.item != id && !prepare_proposal_accept(s)) return false;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   const gebaeude::Items& list = s.project_view.open_proposal && !s.project_view.show_before
                                     ? s.project_view.open_proposal->items
@@ -99,7 +99,7 @@ void show_item_change_row(std::string_view label, const gebaeude::Item& item, st
       static_cast<std::uint8_t>(item.kind), label, ink, item_change_description(item));
 }
 
-void show_proposal_comparison(app::EditorState& s) {
+void show_proposal_comparison(app::EditorState& s, const app::WindowCalls& calls) {
   const std::optional<ProposalComparison> view = proposal_comparison(s);
   if (!view) return;
   coloured(kInk, "Vorschlag");
@@ -125,7 +125,7 @@ void show_proposal_comparison(app::EditorState& s) {
           look::selectable(line.text.c_str(), line.selected, 0, {ImGui::GetContentRegionAvail().x, 0});
       ImGui::PopStyleColor(2);
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", "Im Vorschlag bearbeiten");
-      if (clicked && select_proposal_item(s, line.id)) ImGui::SetScrollHereY(0.0f);
+      if (clicked && select_proposal_item(s, calls, line.id)) ImGui::SetScrollHereY(0.0f);
     } else {
       coloured(colour, line.text);
     }

@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/modell/treppe/proposal_diff.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -38,7 +39,7 @@ bool prepare_proposal_accept(app::EditorState& editor);
 // A click on the line of `id`: after a pending edit was taken, the tool state is reset and the item is
 // selected from the proposal (from the storey while none is open or the state before is shown). False
 // when the pending edit could not be taken; the selection then stays.
-bool select_proposal_item(app::EditorState& editor, std::uint32_t id);
+bool select_proposal_item(app::EditorState& editor, const app::WindowCalls& calls, std::uint32_t id);
 
 // "A 1,00; 2,00   B 5,00; 2,00   ·   d 0,24 m   ·   h 2,50 m", with the sill for openings.
 std::string item_change_description(const gebaeude::Item& item);
@@ -47,6 +48,6 @@ std::string item_change_description(const gebaeude::Item& item);
 void show_item_change_row(std::string_view label, const gebaeude::Item& item, std::uint32_t colour);
 
 // The panel for one frame; nothing while no proposal is open.
-void show_proposal_comparison(app::EditorState& editor);
+void show_proposal_comparison(app::EditorState& editor, const app::WindowCalls& calls);
 
 }  // namespace ortval::studio

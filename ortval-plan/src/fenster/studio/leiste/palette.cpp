@@ -155,7 +155,8 @@ PaletteContent palette_content(const app::EditorState& s) {
   return c;
 }
 
-PaletteAction show_drawing_tool_palette(app::EditorState& s, const studio::InspectorWindows& windows) {
+PaletteAction show_drawing_tool_palette(app::EditorState& s, const app::WindowCalls& calls,
+                                        const studio::InspectorWindows& windows) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
   const PaletteContent c = palette_content(s);
   PaletteAction action = PaletteAction::none;
@@ -167,7 +168,7 @@ PaletteAction show_drawing_tool_palette(app::EditorState& s, const studio::Inspe
     if (action == PaletteAction::accept_proposal && !studio::prepare_proposal_accept(s))
       action = PaletteAction::none;
     // The comparison draws the inspector under its selected line itself.
-    if (!clicked) studio::show_proposal_comparison(s);
+    if (!clicked) studio::show_proposal_comparison(s, calls);
     ImGui::PopStyleVar();
     return action;
   }

@@ -38,7 +38,8 @@ enum class PaletteAction : std::uint8_t { none, discard_proposal, accept_proposa
 
 // Draws the palette into the current window and returns the choice of this frame; the inspector in its
 // place opens its windows in `windows`.
-PaletteAction show_drawing_tool_palette(app::EditorState& state, const studio::InspectorWindows& windows);
+PaletteAction show_drawing_tool_palette(app::EditorState& state, const app::WindowCalls& calls,
+                                        const studio::InspectorWindows& windows);
 
 // ---- Status line ----
 

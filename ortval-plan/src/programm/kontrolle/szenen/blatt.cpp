@@ -138,7 +138,7 @@ void after_sheet_picture(app::EditorState& s, studio::Shell& shell, CheckRunBloc
       (void)app::set_active_storey(s, app::installed_window_calls(), 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
       if (!s.view.views.plan_output_view)
-        studio::open_output_panel(s, shell.project->shell, std::size_t(w.view));
+        studio::open_output_panel(s, shell.calls, shell.project->shell, std::size_t(w.view));
       return;
     }
     case 7:
@@ -193,7 +193,7 @@ void run_sheet_scenario(app::EditorState& s, studio::Shell& shell, CheckRunBlock
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.view.views.plan_output_view)
-    studio::open_output_panel(s, shell.project->shell, 0);
+    studio::open_output_panel(s, shell.calls, shell.project->shell, 0);
   s.project_view.status_notice.reset();  // no notice in a picture
   step_picture_protocol(
       run, base, flag, "Europa", sheet_stage_names, sheet_settle_frames, 70ms, [&](std::size_t stage) {

@@ -101,6 +101,7 @@ void start_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& 
   if (m.assistant) {
     s.project_view.assistant_fields.floor_plan_order = design_order;
     studio::submit_selection_order(s,
+                                   shell.calls,
                                    shell.project->shell.opening_edit,
                                    shell.project->shell.transform_window,
                                    {.transform_pick = shell.parts().hooks().transform_pick(),
@@ -179,7 +180,7 @@ void show_identities(app::EditorState& s, studio::Shell& shell) {
   if (studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   } else {
-    studio::open_output_panel(s, shell.project->shell, 5);
+    studio::open_output_panel(s, shell.calls, shell.project->shell, 5);
   }
   // The identifiers open either way, so the picture shows them beside the notice.
   w.identifier_window_open = true;

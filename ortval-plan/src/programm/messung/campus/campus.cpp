@@ -216,6 +216,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
         i % 2 == 0 ? "Verschiebe dieses Fenster um 12,5 cm nach rechts."
                    : "Sposta questa finestra di 125 mm a destra.";
     studio::submit_selection_order(*state,
+                                   shell.window_calls(),
                                    shell_project.opening_edit,
                                    shell_project.transform_window,
                                    {.transform_pick = shell.hooks().transform_pick(),

@@ -37,7 +37,7 @@ struct Field {
       ImGui::SetNextWindowSize(ImVec2(1200, 800));
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
       ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      show_floor_plan_canvas(s, pane, panel);
+      show_floor_plan_canvas(s, app::WindowCalls{}, pane, panel);
       ImGui::End();
       ImGui::PopStyleVar();
     });

@@ -23,6 +23,8 @@ namespace {
 
 using gebaeude::Kind;
 namespace fenster = raumansicht;
+// The editor without windows above the plan field.
+const app::WindowCalls no_windows;
 
 app::EditorState house(std::size_t storeys) {
   app::EditorState s;
@@ -167,20 +169,20 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
 
   // A hit on the active storey selects; the background clears.
   s = house(2);
-  EXPECT_FALSE(apply_plan_3d_pick(s, fenster::PickOutcome{}));
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 50}));
+  EXPECT_FALSE(apply_plan_3d_pick(s, no_windows, fenster::PickOutcome{}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, no_windows, fenster::PaneHit{true, 0, 50}));
   EXPECT_EQ(s.project_view.selection.item, 50u);
   ASSERT_TRUE(s.project_view.inspected.item);
   EXPECT_EQ(s.project_view.inspected.item->kind, Kind::window);
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, no_windows, fenster::PaneHit{false, 0, 0}));
   EXPECT_FALSE(s.project_view.selection.item);
 
   // A hit keeps the right side panel shown on a narrow screen only; the background asks nothing of it.
   for (const auto& [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
     Plan3dPanel panel;
-    apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}, &panel, width);
+    apply_plan_3d_pick(s, no_windows, fenster::PaneHit{false, 0, 0}, &panel, width);
     EXPECT_FALSE(panel.right_panel_visible);
-    apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 50}, &panel, width);
+    apply_plan_3d_pick(s, no_windows, fenster::PaneHit{true, 0, 50}, &panel, width);
     EXPECT_EQ(panel.right_panel_visible, kept) << width;
   }
 
@@ -195,7 +197,8 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
     s.view.view3d.camera.pan_x = 0.1f;
     fenster::ViewKey shown;
     shown.mode = mode, shown.zoom = 3, shown.pan_x = 0.4f;
-    EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 1, 101}, nullptr, narrow_screen_width, &shown));
+    EXPECT_TRUE(apply_plan_3d_pick(
+        s, no_windows, fenster::PaneHit{true, 1, 101}, nullptr, narrow_screen_width, &shown));
     EXPECT_EQ(s.document.model.house->active, 1u);
     EXPECT_EQ(s.project_view.selection.item, 101u);
     EXPECT_FLOAT_EQ(s.view.view3d.camera.zoom, zoom) << int(mode);
@@ -204,12 +207,12 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
 
   // A storey change refused by a running edit leaves storey and selection as they were.
   s.project_view.storeys_edit_open = true;
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 1}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, no_windows, fenster::PaneHit{true, 0, 1}));
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_EQ(s.project_view.selection.item, 101u);
 
   app::EditorState m = house(1);
-  apply_plan_3d_pick(m, std::string(fenster::late_text));
+  apply_plan_3d_pick(m, no_windows, std::string(fenster::late_text));
   ASSERT_TRUE(m.project_view.status_notice);
   EXPECT_EQ(m.project_view.status_notice->text, fenster::late_text);
 }
@@ -245,7 +248,7 @@ struct Panel {
   app::Rect rect{100, 50, 900, 650};
   bool interactive = true;
   void frame() {
-    headless.frame([&] { show_plan_3d_panel(s, pane, panel, rect, interactive); });
+    headless.frame([&] { show_plan_3d_panel(s, no_windows, pane, panel, rect, interactive); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     ImGuiIO& io = ImGui::GetIO();
@@ -424,7 +427,7 @@ TEST(Plan3dPanelFrames, FieldInThreeDModeShowsThePanel) {
   s.view.three_d_mode = true;
   std::optional<std::shared_ptr<fenster::SceneWindow>> pane;  // the shell's slot
   Plan3dPanel panel;
-  const auto frame = [&] { gui.frame([&] { show_floor_plan_canvas(s, pane, panel); }); };
+  const auto frame = [&] { gui.frame([&] { show_floor_plan_canvas(s, no_windows, pane, panel); }); };
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_TRUE(pane);
   EXPECT_FALSE(s.view.last_field_rect.known);

@@ -1034,7 +1034,7 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_FALSE(has_open_drafts(s, e.shell.parts()));  // opened, nothing edited
 
   switch_editor_tool(s,
-                     app::installed_window_calls(),
+                     e.shell.calls,
                      app::EditorTool::Select);  // back to the plan closes the focus, the window follows
   e.step();
   EXPECT_FALSE(window_drawn());
@@ -1068,7 +1068,7 @@ TEST(StairOrderPanel, IsShownWithTheStairWorkspaceWhileTheDesignExists) {
   s.project_view.assistant_fields.stair_order = "Plane 17 Steigungen.";
   // Back in the plan the panel goes with the workspace; the design and the order text stay for the next
   // opening, and an answer arriving meanwhile is announced in the status line.
-  switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  switch_editor_tool(s, e.shell.calls, app::EditorTool::Select);
   e.step();
   EXPECT_FALSE(s.view.views.stair_design_view);
   EXPECT_FALSE(strip_drawn());
@@ -2311,7 +2311,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   EXPECT_TRUE(s.project_view.services_preview_open);
   EXPECT_TRUE(open_previews_exist(s.project_view));
   EXPECT_FALSE(journal::require_idle_editor(s));
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, e.shell.calls);
   e.step(2);
   ASSERT_FALSE(s.view.views.services_view);
   EXPECT_TRUE(s.project_view.services_preview_open) << "the work stays with the workspace";
@@ -2339,8 +2339,7 @@ TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
   EXPECT_FALSE(studio::services_preview_notice(w, s.document)) << "the preview stands on its own storey";
   const std::string below = gebaeude::storey_name(s.document.model, 0, 0, false);
 
-  ASSERT_TRUE(
-      app::set_active_storey(s, app::installed_window_calls(), 1));  // leaves the workspace; its work stays
+  ASSERT_TRUE(app::set_active_storey(s, e.shell.calls, 1));  // leaves the workspace; its work stays
   e.search("Technik");
   e.step(2);
   const auto notice = studio::services_preview_notice(w, s.document);
@@ -3624,7 +3623,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   Editor e;
   app::EditorState& s = *e.state;
   for (const auto& [storey, id, wall] : {std::tuple{1, 107u, 101u}, std::tuple{0, 7u, 1u}}) {
-    ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), std::size_t(storey)));
+    ASSERT_TRUE(app::set_active_storey(s, e.shell.calls, std::size_t(storey)));
     app::Items with_window = s.document.items;
     with_window.push_back(fixtures::window(id, {2, 0}, {3.26, 0}, wall));
     ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.document.model), false));
@@ -3643,7 +3642,7 @@ TEST(WindowDetails, ListsEveryStoreysWindowsAndRunsTheirOrdersThroughTheQueue) {
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7, 107}));
   press("Aktives Geschoss");
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{7}));
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 1));
+  ASSERT_TRUE(app::set_active_storey(s, e.shell.calls, 1));
   e.step();
   press("Aktives Geschoss");
   EXPECT_EQ(d.series.marked, (std::set<std::uint32_t>{107}));
@@ -4245,7 +4244,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
   s.project_view.open_proposal = app::PlanProposal{};
   ASSERT_TRUE(s.document.model.house);
   const auto stairs = s.document.model.house->stairs;
-  studio::start_output_order_scenario(s);
+  studio::start_output_order_scenario(s, e.shell.calls);
   // The open proposal keeps the plan as it is: the example stair, refused by this house, is not left in it.
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->stairs, stairs);
@@ -4255,7 +4254,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
 
   s.project_view.open_proposal.reset();
   s.view.views.detail_orders_view = true;
-  studio::start_output_order_scenario(s);
+  studio::start_output_order_scenario(s, e.shell.calls);
   EXPECT_EQ(s.document.project_title, "Haus am Hof");
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->stairs.size(), 1u);
@@ -4399,7 +4398,7 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   ImGui::ActivateItem(header->GetID("Eigenschaften"));
   e.step(2);
   EXPECT_EQ(e.shell.window->shell.right_panel_setting, 1);
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, e.shell.calls);
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
 
@@ -4429,7 +4428,7 @@ TEST(AccountAnswer, OutputSettingsOpenTheFirstPageAtFullSize) {
   a.model = gebaeude::clone_model(s.document.model);
   a.answer = OutputSettingsAnswer{"A2 1:50 it B"};
   ASSERT_FALSE(s.project_view.selection.item);
-  ASSERT_TRUE(take_over_account_answer(a, s, e.shell.project->shell, a.order_text));
+  ASSERT_TRUE(take_over_account_answer(a, s, e.shell.calls, e.shell.project->shell, a.order_text));
   e.step();
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_EQ(w.view, 0);

@@ -927,13 +927,13 @@ TEST(OutputWorkspacePage, OpensOnTheAskedPage) {
   OutputWorkspace& w = output_workspace(e.shell.project->held);
   for (const auto [tab, page] : {std::pair<std::size_t, int>{2, 2}, {0, 0}, {9, 5}}) {
     w.view = 1;
-    studio::open_output_panel(s, e.shell.project->shell, tab);
+    studio::open_output_panel(s, e.shell.calls, e.shell.project->shell, tab);
     e.step();
     EXPECT_TRUE(s.view.views.plan_output_view) << tab;
     EXPECT_EQ(w.view, page) << tab;
   }
   s.project_view.open_proposal = app::PlanProposal{};
-  studio::open_output_panel(s, e.shell.project->shell, 3);
+  studio::open_output_panel(s, e.shell.calls, e.shell.project->shell, 3);
   e.step();
   EXPECT_EQ(w.view, 5);
   ASSERT_TRUE(s.project_view.status_notice);

@@ -175,7 +175,7 @@ TEST(OrderEntry, GuardsAndTargetsInTheirOrder) {
     c.setup(s);
     s.project_view.assistant_fields.floor_plan_order = c.text;
     const app::Items before = s.document.items;
-    submit_selection_order(s, opening_edit, transform_window, with_opener);
+    submit_selection_order(s, app::WindowCalls{}, opening_edit, transform_window, with_opener);
     EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, c.text);
     EXPECT_EQ(s.document.items, before);
     EXPECT_EQ(s.project_view.status_notice.has_value(), c.goes == Goes::notice)
@@ -211,10 +211,10 @@ TEST(OrderEntry, ALongTextIsNoOpeningMove) {
   s.project_view.assistant_fields.floor_plan_order = text + std::string(8001 - text.size(), ' ') + ".";
   std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
-  submit_selection_order(s, opening_edit, transform_window, with_opener);
+  submit_selection_order(s, app::WindowCalls{}, opening_edit, transform_window, with_opener);
   EXPECT_TRUE(opened.empty());
   s.project_view.assistant_fields.floor_plan_order = text;
-  submit_selection_order(s, opening_edit, transform_window, with_opener);
+  submit_selection_order(s, app::WindowCalls{}, opening_edit, transform_window, with_opener);
   EXPECT_EQ(opened.size(), 1u);
 }
 
@@ -224,7 +224,7 @@ TEST(OrderEntry, TheOpeningOrderCarriesTheText) {
   s.project_view.assistant_fields.floor_plan_order = " Tür breite 90 cm ";
   std::optional<std::shared_ptr<greifen::OpeningEdit>> opening_edit;
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform_window;
-  submit_selection_order(s, opening_edit, transform_window);
+  submit_selection_order(s, app::WindowCalls{}, opening_edit, transform_window);
   ASSERT_TRUE(opening_edit && *opening_edit);
   EXPECT_EQ((*opening_edit)->order_text, "Tür breite 90 cm");
   EXPECT_TRUE((*opening_edit)->order_mode);
@@ -245,13 +245,13 @@ TEST(OrderEntry, TheAccountTakesOnlyPlanOrders) {
   app::EditorState s = small_plan();
   select(s, 5);
   s.project_view.assistant_fields.floor_plan_order = "Tür breite 90 cm";
-  submit_selection_order(s, opening_edit, transform_window, options);
+  submit_selection_order(s, app::WindowCalls{}, opening_edit, transform_window, options);
   EXPECT_TRUE(opening_edit && *opening_edit);
   EXPECT_TRUE(sent.empty());
 
   app::EditorState plain = small_plan();
   plain.project_view.assistant_fields.floor_plan_order = "  Ein Fenster in die Nordwand  ";
-  submit_selection_order(plain, opening_edit, transform_window, options);
+  submit_selection_order(plain, app::WindowCalls{}, opening_edit, transform_window, options);
   EXPECT_EQ(sent, std::vector<std::string>{"Ein Fenster in die Nordwand"});
   ASSERT_TRUE(plain.project_view.status_notice);
   EXPECT_EQ(plain.project_view.status_notice->text, "Bitte zuerst das Modell in „KI und Konto“ prüfen.");

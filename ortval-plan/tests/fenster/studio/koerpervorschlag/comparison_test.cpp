@@ -63,22 +63,22 @@ TEST(ProposalComparison, LinesInOrderWithTheirMarks) {
 
 TEST(ProposalComparison, PickTakesThePendingEditFirst) {
   app::EditorState s = with_proposal();
-  ASSERT_TRUE(select_proposal_item(s, 4));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 4));
   ASSERT_TRUE(s.project_view.selection.item == 4u && s.project_view.inspected.item);
   EXPECT_EQ(s.project_view.selection.copy->b.x, 6.0) << "the copy is the proposal's item";
   EXPECT_TRUE(proposal_comparison(s)->lines[1].selected);
 
   s.project_view.inspected.item->b.y = 4.5;  // an edit in the inspector, not yet taken
-  ASSERT_TRUE(select_proposal_item(s, 1));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 1));
   EXPECT_TRUE(s.project_view.open_proposal->adjusted) << "the pending edit went into the proposal";
   EXPECT_EQ(s.project_view.open_proposal->items[2].b.y, 4.5);
   EXPECT_EQ(s.project_view.selection.item, 1u);
   EXPECT_EQ(s.document.items[0].b.x, 6.0) << "the storey is untouched";
 
   s.project_view.show_before = true;
-  ASSERT_TRUE(select_proposal_item(s, 1));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 1));
   EXPECT_EQ(s.project_view.selection.copy->b.x, 6.0) << "the state before shows the storey's item";
-  ASSERT_TRUE(select_proposal_item(s, 99));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 99));
   EXPECT_FALSE(s.project_view.selection.item) << "an id in neither list selects nothing";
 }
 
@@ -86,9 +86,9 @@ TEST(ProposalComparison, PickTakesThePendingEditFirst) {
 // stays unadjusted instead of the selection sticking on that item.
 TEST(ProposalComparison, AnEditOfAnItemTheProposalKeepsDoesNotHoldThePick) {
   app::EditorState s = with_proposal();
-  ASSERT_TRUE(select_proposal_item(s, 3));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 3));
   s.project_view.inspected.item->height = 3.0;
-  ASSERT_TRUE(select_proposal_item(s, 4));
+  ASSERT_TRUE(select_proposal_item(s, app::WindowCalls{}, 4));
   EXPECT_EQ(s.project_view.selection.item, 4u);
   EXPECT_FALSE(s.project_view.open_proposal->adjusted);
   EXPECT_EQ(s.project_view.open_proposal->items[1], wall(3, 6, 0, 6, 4));
@@ -97,10 +97,10 @@ TEST(ProposalComparison, AnEditOfAnItemTheProposalKeepsDoesNotHoldThePick) {
 TEST(ProposalComparison, PanelDrawnHeadless) {
   plattform::testing::HeadlessWindow gui({900, 700}, "Vorschlag", {420, 680}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = with_proposal();
-  select_proposal_item(s, 1);
+  select_proposal_item(s, app::WindowCalls{}, 1);
   s.project_view.open_proposal->adjusted = true;
   for (int step = 0; step < 2; ++step) {
-    gui.frame([&] { show_proposal_comparison(s); });
+    gui.frame([&] { show_proposal_comparison(s, app::WindowCalls{}); });
   }
   EXPECT_EQ(item_change_description(s.document.items[1]),
             "A 1,00; 0,00   B 2,00; 0,00   ·   d 0,24 m   ·   h 2,10 m   ·   Brüstung 0,00 m");

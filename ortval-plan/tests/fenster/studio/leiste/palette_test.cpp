@@ -226,7 +226,7 @@ TEST(ToolPalette, AcceptTakesThePendingInspectorEdit) {
   s.project_view.open_proposal->items = s.document.items;
   s.project_view.open_proposal->items[0] = moved;
   s.project_view.open_proposal->original_commands = "[]";
-  ASSERT_TRUE(studio::select_proposal_item(s, moved.id));
+  ASSERT_TRUE(studio::select_proposal_item(s, app::WindowCalls{}, moved.id));
   s.project_view.inspected.item->height = 2.2;  // typed in the inspector, not yet taken
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
@@ -262,7 +262,7 @@ TEST(ToolPalette, ReviewStripIsThirtySixPointsHigh) {
   for (int i = 0; i < 2; ++i)
     gui.frame([&] {
       top = ImGui::GetCursorScreenPos().y;
-      show_drawing_tool_palette(s, windows);
+      show_drawing_tool_palette(s, app::WindowCalls{}, windows);
     });
   // The first glyph of the comparison's heading "Vorschlag", in its own ink.
   const ImGuiWindow* host = gui.named("Wirt");

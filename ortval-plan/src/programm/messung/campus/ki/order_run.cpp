@@ -119,6 +119,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
   const auto t0 = Clock::now();
   studio::submit_selection_order(
       s,
+      shell.window_calls(),
       shell.project->opening_edit,
       shell.project->transform_window,
       studio::OrderEntryOptions{.surroundings = c.surroundings,
