@@ -50,9 +50,9 @@ planbuch::Sheet new_sample_sheet(std::string nr, std::string name, std::uint64_t
 
 // The example house as a fresh start: the default tool with no step under way, item 21 in the inspector,
 // the nodes of its lights and air outlets and the default room book.
-grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
+grundlage::Result<void> reset_to_example_house(app::EditorState& s, const app::WindowCalls& calls) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.project_view.plan_interaction = {};
   const auto it = std::find_if(
       s.document.items.begin(), s.document.items.end(), [](const app::Item& i) { return i.id == 21; });
@@ -91,7 +91,7 @@ void open_example_plan_book(app::EditorState& s, studio::ShellParts shell) {
   // The reset keeps an open proposal's project: its plan book must not be replaced and marked saved.
   if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
-  if (auto reset = reset_to_example_house(s); !reset)
+  if (auto reset = reset_to_example_house(s, shell.window_calls()); !reset)
     return app::show_status_notice(s, reset.error().text, 1);
   s.document.model.section = gebaeude::Axis{{-1.0, 1.4}, {13.0, 1.4}};
   s.document.model.sheets = example_plan_book_sheets(s.document.model);

@@ -4,12 +4,13 @@
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/fenster/studio/schale_fwd.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::kontrolle {
 
 // The example house as a fresh start: the default tool with no step under way, item 21 in the inspector
 // and the default room book.
-grundlage::Result<void> reset_to_example_house(app::EditorState& state);
+grundlage::Result<void> reset_to_example_house(app::EditorState& state, const app::WindowCalls& calls);
 
 // "A-01" "Grundriss und Schnitt", "A-02" "Hof und Obergeschoss", "D-01" "Fenster am Hof" and "D-02"
 // "Sockel und Deckenrand", each at index "A"; their views carry the tokens `model` gives storeys 0 and 1

@@ -82,8 +82,9 @@ void save_json_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlo
     fail(run, std::string(name) + " nicht gespeichert: " + ok.error().text);
 }
 
-void reset(app::EditorState& s, const CheckRunBlock& run) {
-  if (auto ok = reset_scenario_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
+void reset(app::EditorState& s, const app::WindowCalls& calls, const CheckRunBlock& run) {
+  if (auto ok = reset_scenario_house(s, calls); !ok)
+    fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
 }
 
 // Action 0: the project survives its JSON form unchanged, its output package is published, the room book
@@ -152,7 +153,7 @@ void after_types(app::EditorState& s, studio::Shell& shell, const CheckRunBlock&
 void after_conversion(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->shell.phase_dialog = {};
   shell.project->held.renovation.reset();
-  reset(s, run);
+  reset(s, shell.calls, run);
   if (auto ok = store_derived_bodies(s.document); !ok)
     fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, shell, run, "Architektur-Dach.json");
@@ -195,7 +196,7 @@ void after_junctions(app::EditorState& s, studio::Shell& shell, const CheckRunBl
   studio::HeldWindows& held = shell.project->held;
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
-  reset(s, run);
+  reset(s, shell.calls, run);
   studio::open_network_dialog(s, shell.project->held);
   if (!held.networks) return;  // refused: its notice is in the next picture
   netze::load_dialog_example_network(held.networks->editor, s.document.model);
@@ -229,7 +230,7 @@ void after_network(app::EditorState& s, studio::Shell& shell, const CheckRunBloc
 // Action 10: quantities and costs of the example house, one element priced.
 void after_plan_book(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   shell.project->held.plan_book.reset();
-  reset(s, run);
+  reset(s, shell.calls, run);
   auto& view = shell.project->shell.cost_view;
   raeume::kosten::open_cost_view(s.document, view);
   if (view && *view) add_synthetic_prices((*view)->quantities, (*view)->working);
@@ -269,7 +270,7 @@ void after_free_form(app::EditorState& s, studio::Shell& shell, const CheckRunBl
 void after_routes(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   studio::HeldWindows& held = shell.project->held;
   held.networks.reset();
-  reset(s, run);
+  reset(s, shell.calls, run);
   shell.parts().open_window(s, "office_templates");
   if (!held.office) return;
   buero::apply_region_preset(held.office->meta, held.office->office, 1);
@@ -293,7 +294,7 @@ void show_analysis_view(app::EditorState& s, studio::Shell& shell, analyse::Anal
 void after_flow(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
   studio::HeldWindows& held = shell.project->held;
   held.analysis.reset();
-  reset(s, run);
+  reset(s, shell.calls, run);
   shell.parts().open_window(s, "voice");
   if (!held.voice) return;
   buero::set_voice_order(*held.voice, "Dieses Fenster auf 1,80 m Breite setzen");
@@ -375,7 +376,7 @@ void after_architecture_picture(app::EditorState& s, studio::Shell& shell, Check
     case 2:
       shell.project->shell.bindings_window.reset();
       s.project_view.dialogs.bindings_open = false;
-      reset(s, run);
+      reset(s, shell.calls, run);
       studio::open_type_editor(s);
       return fill_courtyard_window_type(s.project_view);
     case 3:
@@ -388,7 +389,7 @@ void after_architecture_picture(app::EditorState& s, studio::Shell& shell, Check
       return after_references(s, shell, run);
     case 7: {
       shell.project->held.bodies.reset();
-      reset(s, run);
+      reset(s, shell.calls, run);
       change_junction_values(s.document);
       s.document.baseline_model = gebaeude::clone_model(s.document.model);
       return start_sill_series(s, shell);
@@ -425,7 +426,7 @@ void after_architecture_picture(app::EditorState& s, studio::Shell& shell, Check
       return after_speech(s, shell, run);
     case 21:
       shell.project->held.analysis.reset();
-      reset(s, run);
+      reset(s, shell.calls, run);
       shell.window->shell.keyboard_help_open = true;
       return;
     case 22:
@@ -463,8 +464,8 @@ void fill_courtyard_window_type(app::ProjectView& s) {
   }
 }
 
-grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
-  if (auto ok = reset_to_example_house(s); !ok) return ok;
+grundlage::Result<void> reset_scenario_house(app::EditorState& s, const app::WindowCalls& calls) {
+  if (auto ok = reset_to_example_house(s, calls); !ok) return ok;
   s.document.model.section = gebaeude::Axis{{10.65, 9.1}, {10.65, 1.02}};
   s.view.three_d_mode = false;
   auswahl::select_plan_element(s, 21);
@@ -575,7 +576,7 @@ void run_architecture_scenario(app::EditorState& s, studio::Shell& shell, CheckR
                                const fs::path& base) {
   if (run.check_closing || run.check_stage >= architecture_stage_names.size()) return;
   // The first picture shows the reset example house with its room book, whatever the window opened.
-  if (run.check_stage == 0 && run.check_frames == 0) reset(s, run);
+  if (run.check_stage == 0 && run.check_frames == 0) reset(s, shell.calls, run);
   step_picture_protocol(run,
                         base,
                         flag,

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/programm/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 struct Shell;
@@ -33,7 +34,7 @@ app::Items conversion_items();
 void fill_courtyard_window_type(app::ProjectView& state);
 // The example house as the scenario starts its stages: reset, in the floor plan with its section line,
 // item 21 selected, counted as saved.
-grundlage::Result<void> reset_scenario_house(app::EditorState& state);
+grundlage::Result<void> reset_scenario_house(app::EditorState& state, const app::WindowCalls& calls);
 
 // A model without building bodies gets those derived from its storeys, checked alone and against the
 // model before they are stored; the landing stairs stay. A model with bodies keeps them. A refused check

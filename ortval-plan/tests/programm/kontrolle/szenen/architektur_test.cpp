@@ -92,7 +92,7 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
   studio::Shell shell;  // this test's own record of windows
   studio::ShellBinding bound{shell};
   app::EditorState s;
-  ASSERT_TRUE(reset_scenario_house(s));
+  ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   run_site_handover_exercise(s, shell);
   ASSERT_TRUE(shell.project->shell.site_dialog.open);
   const baustelle::SiteDialogState& d = *shell.project->held.site;

@@ -277,7 +277,7 @@ TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone
   studio::Shell shell;  // this test's own record of windows
   studio::ShellBinding bound{shell};
   app::EditorState s;
-  ASSERT_TRUE(reset_scenario_house(s));
+  ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   ASSERT_TRUE(s.document.model.volumes.bodies.empty());
   ASSERT_TRUE(store_derived_bodies(s.document));
   const baukoerper::Volumes derived = s.document.model.volumes;
@@ -355,7 +355,7 @@ TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   studio::Shell shell;  // this test's own record of windows
   studio::ShellBinding bound{shell};
   app::EditorState s;
-  ASSERT_TRUE(reset_scenario_house(s));
+  ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   change_junction_values(s.document);
   start_sill_series(s, shell);
   const studio::WindowDetailsWindow& w = *shell.project->held.window_details;
