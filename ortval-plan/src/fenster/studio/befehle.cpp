@@ -197,7 +197,7 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       s.view.views.section_view = true;
       return;
     case Command::stair:
-      return treppen::open_stair_window(s);
+      return treppen::open_stair_window(s, shell.window_calls());
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
       return s.view.views.section_view ? auswahl::focus_section_selection(s) : auswahl::focus_panel_wall(s);

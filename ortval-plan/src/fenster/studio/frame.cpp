@@ -650,7 +650,7 @@ void route_editor_keys(app::EditorState& s, ShellParts shell) {
   }
   // The mode keys, Entf, F8 and the drawing tools act in the 3D view as on the plan; Ende and Pos1 are the
   // 3D camera's there.
-  if (pressed('G')) return treppen::open_stair_window(s);
+  if (pressed('G')) return treppen::open_stair_window(s, shell.window_calls());
   if (pressed('S')) return run(s, shell, Command::section);
   // The stair design answers only Escape: a tool key would leave it behind half-drawn.
   if (s.view.views.stair_design_view) {
@@ -891,10 +891,11 @@ void draw_plan(app::EditorState& s, ShellParts shell, float left, float top, flo
     const bool stair = s.view.views.stair_design_view && [&] {
       if (const std::optional<bool> held = shell.hooks().stair_workspace(s, pos.x, pos.y, area.x, area.y))
         return *held;
-      return treppen::show_stair_workspace(s, shell.window->scene_window, pos, area, [&s, shell] {
-        if (!shell.open_window(s, "turn"))
-          app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
-      });
+      return treppen::show_stair_workspace(
+          s, shell.window_calls(), shell.window->scene_window, pos, area, [&s, shell] {
+            if (!shell.open_window(s, "turn"))
+              app::show_status_notice(s, missing_window_text("L- und U-Treppe"), 0);
+          });
     }();
     if (!stair) {
       s.view.views.stair_design_view = false;

@@ -13,7 +13,7 @@ namespace ortval::fensterprobe {
 
 void prepare_default_start_plan(app::EditorState& s, const app::WindowCalls& calls) {
   // The example house with its straight stair; the default tool then closes the stair view again.
-  if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = treppen::load_example_stair(s, calls); !ok) app::show_status_notice(s, ok.error().text, 1);
   studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.project_view.plan_interaction = {};
   const app::Items& shown = app::shown_items(s);

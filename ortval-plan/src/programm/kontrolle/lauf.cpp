@@ -623,8 +623,8 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::Shell
                           std::string_view flag, bool with_assistant, const CheckRunHooks& hooks) {
   // With the editor's orders, so that an order still running cannot land on the reopened review.
   treppen::StairOrders* orders = stair_orders(s, hooks);
-  const bool released =
-      !(orders ? treppen::adopt_stair_and_opening(s, *orders) : treppen::adopt_stair_and_opening(s));
+  const bool released = !(orders ? treppen::adopt_stair_and_opening(s, shell.window_calls(), *orders)
+                                 : treppen::adopt_stair_and_opening(s, shell.window_calls()));
   auto encoded = dateien::encode_project_file(s.document.items, s.document.model);
   if (!encoded)
     fail_run(run,
@@ -701,7 +701,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       (void)app::set_active_storey(s, app::installed_window_calls(), 1);
       return;
     case 2: {
-      treppen::start_stair_design(s, 0);
+      treppen::start_stair_design(s, shell.window_calls(), 0);
       if (with_assistant) return;
       treppe::StairDesign& design = stair_design(s.project_view, run, flag);
       auto recomputed = treppe::recompute_stair(design.current, stair_house(s.document, run, flag), 19, 2.1);
@@ -729,7 +729,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     case 6:
-      treppen::start_stair_design(s, 0);
+      treppen::start_stair_design(s, shell.window_calls(), 0);
       return;
     default:
       return close_run(run);

@@ -211,7 +211,8 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio::Shell& shell)
       if (has_argument("--haus") || has_argument("--haus-ki")) {
         if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
-        if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+        if (auto ok = treppen::load_example_stair(s, shell.calls); !ok)
+          app::show_status_notice(s, ok.error().text, 1);
       } else if (has_argument("--europa-ki")) {
         studio::start_output_order_scenario(s, shell.calls);
       } else {

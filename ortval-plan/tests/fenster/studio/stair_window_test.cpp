@@ -108,12 +108,13 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   s.project_view.stair_design->current.rises = 48;
   s.project_view.stair_design->current.covered = 46;
   const std::size_t steps = s.document.history.undo.size();
-  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}),
+            "Die Decke schneidet die Stufen. Öffnung verlängern.");
   EXPECT_EQ(s.document.model.house->stairs.at(0), stored);
   EXPECT_EQ(s.document.history.undo.size(), steps);
 
   s.project_view.stair_design->current = dragged;
-  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}), std::nullopt);
   EXPECT_EQ(s.document.model.house->stairs.at(0), dragged);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   e.frame();  // the fresh design of the adopted stair is shown

@@ -46,7 +46,7 @@ bool open_plan_output_window(app::EditorState& s, const app::WindowCalls& calls)
 }
 
 void start_output_order_scenario(app::EditorState& s, const app::WindowCalls& calls) {
-  if (auto ok = treppen::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = treppen::load_example_stair(s, calls); !ok) app::show_status_notice(s, ok.error().text, 1);
   open_plan_output_window(s, calls);
 }
 

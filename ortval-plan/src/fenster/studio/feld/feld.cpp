@@ -247,7 +247,7 @@ void show_floor_plan_canvas(app::EditorState& s, const app::WindowCalls& calls,
                       !s.project_view.open_proposal && !s.project_view.placement &&
                       !s.project_view.plan_interaction.offset.active() && !handled && !shift;
   if (double_click && stair) {
-    treppen::start_stair_design(s, *stair);
+    treppen::start_stair_design(s, calls, *stair);
     draw->PopClipRect();
     return;
   }

@@ -1312,6 +1312,7 @@ bool show_stair_area(app::EditorState& s, Shell& shell, float x, float y, float 
   if (!w.stair_orders) w.stair_orders.emplace();
   if (!w.section) w.section = std::make_unique<SectionWorkspace>();
   return treppen::show_stair_workspace(s,
+                                       shell.calls,
                                        shell.window->shell.scene_window,
                                        w.stair_orders->orders,
                                        w.section->view,
@@ -1341,7 +1342,8 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
   constexpr ImGuiWindowFlags flags =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   // The order's message stands in red under the stair side panel, not in the strip.
-  if (ImGui::Begin("##treppenauftrag", nullptr, flags)) treppen::show_stair_order_panel(s, p.orders, p.bar);
+  if (ImGui::Begin("##treppenauftrag", nullptr, flags))
+    treppen::show_stair_order_panel(s, app::installed_window_calls(), p.orders, p.bar);
   ImGui::End();
 }
 

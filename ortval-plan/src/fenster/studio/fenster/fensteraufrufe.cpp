@@ -43,7 +43,7 @@ void ShellWindowCalls::take_up_drawing_tool(app::EditorState& s) const {
 }
 
 void ShellWindowCalls::restart_stair_design(app::EditorState& s, std::size_t storey) const {
-  treppen::start_stair_design(s, storey);
+  treppen::start_stair_design(s, *this, storey);
 }
 
 // A restored view starts on a fresh pane: the scene of the view before is dropped.

@@ -37,7 +37,7 @@ void reopen_stair_review(app::EditorState& s, std::size_t storey) {
   s.project_view.stair_design = treppe::new_stair_design(*s.document.model.house, s.document.items, storey);
 }
 
-std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& s, const app::WindowCalls& calls) {
   if (!s.project_view.stair_design) return "Kein Entwurf.";
   const treppe::StairDesign& d = *s.project_view.stair_design;
   if (!s.document.model.house) return "Gebäude fehlt.";
@@ -77,7 +77,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   } else {
     s.project_view.stair_design.reset();
     s.view.views.stair_design_view = false;
-    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   }
   app::show_status_notice(s, stair_adopted_notice, 0);
   return std::nullopt;

@@ -8,6 +8,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::treppen {
 
@@ -20,7 +21,7 @@ std::optional<std::string> check_stair_change(const treppe::StairDesign& design,
                                               const gebaeude::Items& working);
 
 // None on success, with the notice shown; else the message, and model, log and design stay as they were.
-std::optional<std::string> adopt_stair_and_opening(app::EditorState& state);
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& state, const app::WindowCalls& calls);
 
 // A fresh, unchanged design of storey s from the current house, when s has a storey above it.
 void reopen_stair_review(app::EditorState& state, std::size_t s);

@@ -26,7 +26,7 @@ std::string stair_state_label(const treppe::StairDesign& d) {
   return "Vorschau";
 }
 
-bool show_stair_panel_header(app::EditorState& state) {
+bool show_stair_panel_header(app::EditorState& state, const app::WindowCalls& calls) {
   if (!state.project_view.stair_design || !state.document.model.house) return false;
   const treppe::StairDesign& d = *state.project_view.stair_design;
   const auto& fonts = plattform::gui::fonts();
@@ -60,7 +60,7 @@ bool show_stair_panel_header(app::EditorState& state) {
   bool model_3d = false;
   stuecke::show_stair_actions(model_3d, nullptr);
   // The design is replaced only after the row no longer reads it.
-  if (lower != before) start_stair_design(state, lower);
+  if (lower != before) start_stair_design(state, calls, lower);
   return model_3d;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::treppen {
 
@@ -19,6 +20,6 @@ std::string stair_state_label(const treppe::StairDesign& design);
 
 // Draws the row, the cube "3D-Modell" at its right end; choosing another pair starts the design of that
 // pair's lower storey. True when the cube asks for the adopted state in the 3D view.
-bool show_stair_panel_header(app::EditorState& state);
+bool show_stair_panel_header(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::treppen

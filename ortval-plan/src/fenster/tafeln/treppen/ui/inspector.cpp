@@ -211,11 +211,11 @@ bool plan_order_open(app::EditorState& s) {
 
 }  // namespace
 
-void place_section_on_run(app::EditorState& s) {
+void place_section_on_run(app::EditorState& s, const app::WindowCalls& calls) {
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
-  app::set_active_storey(s, app::installed_window_calls(), stair->lower);
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  app::set_active_storey(s, calls, stair->lower);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.views.section_view = true;
   // The section line is part of the saved model: placing it is one undoable step.
   projekt::Book model = gebaeude::clone_model(s.document.model);
@@ -223,11 +223,12 @@ void place_section_on_run(app::EditorState& s) {
   app::install_model_change(s, s.document.items, std::move(model), false, true);
 }
 
-void place_section_on_run(app::EditorState& s, schnitt_ui::SectionViewState& view) {
+void place_section_on_run(app::EditorState& s, const app::WindowCalls& calls,
+                          schnitt_ui::SectionViewState& view) {
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
-  app::set_active_storey(s, app::installed_window_calls(), stair->lower);
-  if (!schnitt_ui::open_section_view(s, app::installed_window_calls(), view)) return;
+  app::set_active_storey(s, calls, stair->lower);
+  if (!schnitt_ui::open_section_view(s, calls, view)) return;
   (void)schnitt_ui::place_section_line(s, view, treppe::section_along_run(*stair));
 }
 

@@ -59,7 +59,7 @@ void limit_stair_order(std::string& text) {
   }
 }
 
-void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
+void show_stair_order_bar(app::EditorState& s, const app::WindowCalls& calls, StairOrderBar& bar,
                           std::chrono::steady_clock::time_point now) {
   bar.variant_requested = bar.cancel_requested = false;
   ImGui::PushID("treppen_ki");
@@ -90,13 +90,12 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar,
     ImGui::SameLine();
     if (look::button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
-    if (look::button("Weiterzeichnen"))
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    if (look::button("Weiterzeichnen")) studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   } else if (!bar.result_open && s.session.dictation) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {
     // A refused dictation (another order runs) keeps the order text.
-    if (look::button("Diktat") && app::start_dictation(s, app::installed_window_calls(), false)) {
+    if (look::button("Diktat") && app::start_dictation(s, calls, false)) {
       s.project_view.assistant_fields.to_stair = true;
       s.project_view.assistant_fields.stair_order.clear();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::treppen {
 
@@ -30,7 +31,7 @@ inline constexpr std::size_t stair_order_limit = 800;  // characters (code point
 // The order text cut to at most `stair_order_limit` characters, never inside one.
 void limit_stair_order(std::string& text);
 
-void show_stair_order_bar(app::EditorState& state, StairOrderBar& bar,
+void show_stair_order_bar(app::EditorState& state, const app::WindowCalls& calls, StairOrderBar& bar,
                           std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 }  // namespace ortval::treppen

@@ -132,18 +132,20 @@ void abandon_stair_order(app::EditorState& s, StairOrders& orders) {
   if (orders.job) cancel_stair_order(s, orders);
 }
 
-std::optional<std::string> adopt_stair_and_opening(app::EditorState& s, StairOrders& orders) {
-  auto refused = adopt_stair_and_opening(s);
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& s, const app::WindowCalls& calls,
+                                                   StairOrders& orders) {
+  auto refused = adopt_stair_and_opening(s, calls);
   if (!refused) abandon_stair_order(s, orders);
   return refused;
 }
 
-void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrderBar& bar) {
+void show_stair_order_panel(app::EditorState& s, const app::WindowCalls& calls, StairOrders& orders,
+                            StairOrderBar& bar) {
   bar.running = orders.job.has_value();
   if (orders.job) bar.started = orders.job->started;
   bar.result_open = s.project_view.stair_design && s.project_view.stair_design->proposed;
   bar.result = bar.result_open ? s.project_view.stair_design->task : std::string();
-  show_stair_order_bar(s, bar);
+  show_stair_order_bar(s, calls, bar);
   if (bar.cancel_requested && orders.job) cancel_stair_order(s, orders);
   if (bar.variant_requested)
     if (auto refused = start_stair_review(s, orders)) orders.message = std::move(*refused);

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::treppen {
 
@@ -64,10 +65,12 @@ void abandon_stair_order(app::EditorState& state, StairOrders& orders);
 
 // The adoption of the open design; on success a running order is abandoned, since its answer belongs to
 // the design that was just adopted.
-std::optional<std::string> adopt_stair_and_opening(app::EditorState& state, StairOrders& orders);
+std::optional<std::string> adopt_stair_and_opening(app::EditorState& state, const app::WindowCalls& calls,
+                                                   StairOrders& orders);
 
 // The order bar for one frame, fed from the running job and the design's proposal; a start request
 // starts the order (its refusal becomes the panel's message), "Abbrechen" cancels it.
-void show_stair_order_panel(app::EditorState& state, StairOrders& orders, StairOrderBar& bar);
+void show_stair_order_panel(app::EditorState& state, const app::WindowCalls& calls, StairOrders& orders,
+                            StairOrderBar& bar);
 
 }  // namespace ortval::treppen

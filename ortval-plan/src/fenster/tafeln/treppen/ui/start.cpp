@@ -7,7 +7,7 @@
 
 namespace ortval::treppen {
 
-void start_stair_design(app::EditorState& s, std::size_t storey) {
+void start_stair_design(app::EditorState& s, const app::WindowCalls& calls, std::size_t storey) {
   // A floor-plan order of the assistant blocks the step while it runs as well as while its result waits.
   if (s.project_view.open_proposal || s.project_view.assistant_order) {
     app::show_status_notice(s, "Zuerst den Planauftrag abschließen.", 1);
@@ -22,7 +22,7 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
     if (d.reference.storey != storey) {
       if (!unchanged) {
         app::show_status_notice(s, "Zuerst den offenen Treppenentwurf prüfen.", 1);
-        studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+        studio::switch_editor_tool(s, calls, app::EditorTool::Select);
         s.view.views.stair_design_view = true;
         return;
       }
@@ -33,13 +33,13 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
   }
   if (fresh) s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, storey);
   // The default tool ends every other tool's step, pick and preview; the stair view then takes the plan.
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.views.stair_design_view = true;
   if (s.project_view.assistant_fields.stair_order.empty())
     s.project_view.assistant_fields.stair_order = default_stair_order;
 }
 
-void open_stair_window(app::EditorState& s) {
+void open_stair_window(app::EditorState& s, const app::WindowCalls& calls) {
   if (!s.document.model.house || s.document.model.house->levels.size() < 2) {
     app::show_status_notice(s, "Lege in 3D zuerst zwei Geschosse an.", 0);
     return;
@@ -54,19 +54,19 @@ void open_stair_window(app::EditorState& s) {
              ? d.current == *d.reference.stair
              : d.current == treppe::new_stair_design(house, s.document.items, d.reference.storey).current);
     if (!as_opened) {
-      start_stair_design(s, d.reference.storey);
+      start_stair_design(s, calls, d.reference.storey);
       return;
     }
   }
-  start_stair_design(s, std::min<std::size_t>(house.active, house.levels.size() - 2));
+  start_stair_design(s, calls, std::min<std::size_t>(house.active, house.levels.size() - 2));
 }
 
-grundlage::Result<void> load_example_stair(app::EditorState& s) {
+grundlage::Result<void> load_example_stair(app::EditorState& s, const app::WindowCalls& calls) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
   // The section line runs along the flight, 2 m beyond both ends.
   s.document.model.section = gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}};
   if (auto ok = app::add_example_stair(s); !ok) return ok;
-  start_stair_design(s, 0);
+  start_stair_design(s, calls, 0);
   return {};
 }
 

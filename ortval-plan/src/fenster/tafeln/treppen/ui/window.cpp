@@ -37,13 +37,14 @@ float stair_side_panel_width(float w) {
   return std::clamp(0.247f * w, 298.0f, 370.0f);
 }
 
-void close_stair_design(app::EditorState& s) {
+void close_stair_design(app::EditorState& s, const app::WindowCalls& calls) {
   s.project_view.stair_design.reset();
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
 }
 
-void show_stair_in_3d(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+void show_stair_in_3d(app::EditorState& s, const app::WindowCalls& calls,
+                      std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane) {
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.three_d_mode = true;
   app::PlanOrbitView& camera = s.view.view3d.camera;
   camera.focus_target.reset();
@@ -75,12 +76,13 @@ StairToolRequests show_stair_tool_row(const app::EditorState& s, const StairOrde
   return out;
 }
 
-bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
-                     StairOrders* orders, schnitt_ui::SectionViewState* view, ImVec2 pos, ImVec2 size,
+bool stair_workspace(app::EditorState& s, const app::WindowCalls& calls,
+                     std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, StairOrders* orders,
+                     schnitt_ui::SectionViewState* view, ImVec2 pos, ImVec2 size,
                      const std::function<void()>& open_multi_flight) {
   if (!s.project_view.stair_design || !s.document.model.house || s.document.model.house->levels.size() < 2 ||
       !(s.project_view.stair_design->reference.storey + 1 < s.document.model.house->levels.size())) {
-    close_stair_design(s);
+    close_stair_design(s, calls);
     return false;
   }
   const gebaeude::House& house = *s.document.model.house;
@@ -136,7 +138,7 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansi
   StairToolRequests tools;
   bool show_3d = false;
   if (panel) {
-    show_3d = show_stair_panel_header(s);
+    show_3d = show_stair_panel_header(s, calls);
     tools = show_stair_tool_row(s, orders);
     show_3d = show_3d || tools.model_3d;
     section = section || tools.section;
@@ -156,30 +158,30 @@ bool stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansi
 
   // Requests act after the panes have drawn, so no pane sees a design replaced in the middle of a frame.
   if (other_storey) {
-    start_stair_design(s, *other_storey);
+    start_stair_design(s, calls, *other_storey);
   } else if (reset || review.discard_requested) {
     const std::size_t storey = s.project_view.stair_design->reference.storey;
     s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, storey);
   }
   if ((adopt || review.adopt_requested) && s.project_view.stair_design) {
-    auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
+    auto message = orders ? adopt_stair_and_opening(s, calls, *orders) : adopt_stair_and_opening(s, calls);
     if (message && s.project_view.stair_design) s.project_view.stair_design->message = *message;
     // The designer's own line may lie scrolled out of view: the notice line tells it where the user looks.
     if (message) app::show_status_notice(s, *message, 1);
   }
   if (tools.multi_flight && open_multi_flight) open_multi_flight();
   if (show_3d) {
-    show_stair_in_3d(s, pane);
+    show_stair_in_3d(s, calls, pane);
     return true;
   }
   if (section) {
     if (view)
-      place_section_on_run(s, *view);
+      place_section_on_run(s, calls, *view);
     else
-      place_section_on_run(s);
+      place_section_on_run(s, calls);
   }
   if (close) {
-    close_stair_design(s);
+    close_stair_design(s, calls);
     return false;
   }
   return true;
@@ -193,15 +195,17 @@ PaneRect stair_central_rect(ImVec2 pos, ImVec2 size) {
           {pos.x + std::max(size.x - side, 1.0f) - 8, pos.y + std::max(size.y, bar_height + 1.0f) - 8}};
 }
 
-bool show_stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
-                          ImVec2 pos, ImVec2 size, const std::function<void()>& open_multi_flight) {
-  return stair_workspace(s, pane, nullptr, nullptr, pos, size, open_multi_flight);
+bool show_stair_workspace(app::EditorState& s, const app::WindowCalls& calls,
+                          std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, ImVec2 pos,
+                          ImVec2 size, const std::function<void()>& open_multi_flight) {
+  return stair_workspace(s, calls, pane, nullptr, nullptr, pos, size, open_multi_flight);
 }
 
-bool show_stair_workspace(app::EditorState& s, std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane,
-                          StairOrders& orders, schnitt_ui::SectionViewState& section, ImVec2 pos, ImVec2 size,
+bool show_stair_workspace(app::EditorState& s, const app::WindowCalls& calls,
+                          std::optional<std::shared_ptr<raumansicht::SceneWindow>>& pane, StairOrders& orders,
+                          schnitt_ui::SectionViewState& section, ImVec2 pos, ImVec2 size,
                           const std::function<void()>& open_multi_flight) {
-  return stair_workspace(s, pane, &orders, &section, pos, size, open_multi_flight);
+  return stair_workspace(s, calls, pane, &orders, &section, pos, size, open_multi_flight);
 }
 
 }  // namespace ortval::treppen

@@ -17,7 +17,7 @@ using namespace ortval;
 
 app::EditorState example() {
   app::EditorState s;
-  EXPECT_TRUE(treppen::load_example_stair(s));
+  EXPECT_TRUE(treppen::load_example_stair(s, app::WindowCalls{}));
   return s;
 }
 
@@ -28,7 +28,7 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   s.project_view.stair_design->current.width = 1.2;
   s.project_view.stair_design->task = "Breiter.";
   const std::size_t steps = s.document.history.undo.size();
-  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}), std::nullopt);
   EXPECT_EQ(s.project_view.status_notice->text, treppen::stair_adopted_notice);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);
   ASSERT_EQ(s.document.model.house->stairs.size(), 1u);
@@ -47,7 +47,7 @@ TEST(AdoptStair, OneStepWithItsLogEntry) {
   // The stair stays on the storey, so a fresh unchanged design of it is open.
   ASSERT_TRUE(s.project_view.stair_design);
   EXPECT_TRUE(treppe::stair_design_unchanged(*s.project_view.stair_design));
-  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Keine Änderung.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}), "Keine Änderung.");
 
   // One undo takes back the stair and its log entry together.
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
@@ -79,7 +79,7 @@ TEST(AdoptStair, AnOpeningTheExportCannotCutIsRefusedHere) {
     s.project_view.stair_design = treppe::new_stair_design(house, s.document.items, 0);
     s.project_view.stair_design->current = stufen::Stair{0, {c.end_x - 3, 5}, {c.end_x, 5}, 1.0, 16, 2, 0.05};
     const auto before = house.stairs;
-    const std::optional<std::string> answer = treppen::adopt_stair_and_opening(s);
+    const std::optional<std::string> answer = treppen::adopt_stair_and_opening(s, app::WindowCalls{});
     if (c.refusal) {
       EXPECT_EQ(answer, c.refusal);
       EXPECT_EQ(s.document.model.house->stairs, before);
@@ -92,7 +92,7 @@ TEST(AdoptStair, AnOpeningTheExportCannotCutIsRefusedHere) {
 
 TEST(AdoptStair, RefusalsChangeNothing) {
   app::EditorState none;
-  EXPECT_EQ(treppen::adopt_stair_and_opening(none), "Kein Entwurf.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(none, app::WindowCalls{}), "Kein Entwurf.");
 
   app::EditorState s = example();
   const gebaeude::House house = *s.document.model.house;
@@ -100,13 +100,14 @@ TEST(AdoptStair, RefusalsChangeNothing) {
   // Small risers, all but two under the slab above: it cuts into the steps.
   s.project_view.stair_design->current.rises = 48;
   s.project_view.stair_design->current.covered = 46;
-  EXPECT_EQ(treppen::adopt_stair_and_opening(s), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}),
+            "Die Decke schneidet die Stufen. Öffnung verlängern.");
   // A run pushed through the outer wall.
   s.project_view.stair_design->current.rises = 18;
   s.project_view.stair_design->current.covered = 4;
   s.project_view.stair_design->current.start.y += 5;
   s.project_view.stair_design->current.end.y += 5;
-  EXPECT_TRUE(treppen::adopt_stair_and_opening(s).has_value());
+  EXPECT_TRUE(treppen::adopt_stair_and_opening(s, app::WindowCalls{}).has_value());
   EXPECT_EQ(s.document.model.house->stairs, house.stairs);
   EXPECT_EQ(s.document.model.house->stair_log, house.stair_log);
   EXPECT_EQ(s.document.history.undo.size(), steps);
@@ -117,14 +118,14 @@ TEST(AdoptStair, RefusalsChangeNothing) {
   s.project_view.stair_design->current = *s.project_view.stair_design->reference.stair;
   s.project_view.stair_design->current.width = 1.1;
   s.document.model.house->levels[0].clear += 0.01;
-  EXPECT_EQ(treppen::adopt_stair_and_opening(s),
+  EXPECT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
 }
 
 TEST(AdoptStair, RemoveMarkClosesTheDesign) {
   app::EditorState s = example();
   s.project_view.stair_design->remove = true;
-  ASSERT_EQ(treppen::adopt_stair_and_opening(s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}), std::nullopt);
   EXPECT_TRUE(s.document.model.house->stairs.empty());
   ASSERT_EQ(s.document.model.house->stair_log.size(), 1u);
   EXPECT_FALSE(s.document.model.house->stair_log[0].applied);

@@ -55,7 +55,7 @@ struct Panel {
                                               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   const PaneRect rect{{10, 10}, {1210, 710}};
-  Panel() { EXPECT_TRUE(treppen::load_example_stair(s)); }
+  Panel() { EXPECT_TRUE(treppen::load_example_stair(s, app::WindowCalls{})); }
   bool frame(ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
     return headless.frame([&] {
@@ -86,24 +86,24 @@ TEST(StairCentralPanel, ToggleEnlargesThePlanPane) {
 
 TEST(StairSectionRequest, OpensTheSectionViewOrWaitsForThePlanOrder) {
   app::EditorState s;
-  ASSERT_TRUE(treppen::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s, app::WindowCalls{}));
   schnitt_ui::SectionViewState view;
   s.document.model.section.reset();
   s.document.baseline_model = s.document.model;
   s.project_view.open_proposal = app::PlanProposal{};
-  treppen::place_section_on_run(s, view);
+  treppen::place_section_on_run(s, app::WindowCalls{}, view);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
   EXPECT_FALSE(s.view.views.section_view);
   EXPECT_FALSE(s.document.model.section) << "nothing placed while the proposal is open";
-  treppen::place_section_on_run(s);
+  treppen::place_section_on_run(s, app::WindowCalls{});
   EXPECT_FALSE(s.document.model.section) << "the frame's own form waits too";
 
   s.project_view.open_proposal.reset();
   s.project_view.status_notice.reset();
   const std::size_t steps = s.document.history.undo.size();
   view.zoom = 3;
-  treppen::place_section_on_run(s, view);
+  treppen::place_section_on_run(s, app::WindowCalls{}, view);
   EXPECT_TRUE(s.view.views.section_view);
   ASSERT_TRUE(s.document.model.section);
   EXPECT_EQ(*s.document.model.section, treppe::section_along_run(s.document.model.house->stairs.at(0)));

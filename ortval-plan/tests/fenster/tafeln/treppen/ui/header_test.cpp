@@ -53,13 +53,13 @@ TEST(StairHeader, StateLabelsAndPairChoice) {
 
 TEST(StairHeader, DrawsOnTheExampleStair) {
   app::EditorState s;
-  ASSERT_TRUE(load_example_stair(s));
+  ASSERT_TRUE(load_example_stair(s, app::WindowCalls{}));
   ASSERT_TRUE(s.project_view.stair_design);
   plattform::testing::HeadlessWindow gui({700, 300});
   for (int k = 0; k < 2; ++k) {
     gui.bare([&] {
       ImGui::Begin("Treppe");
-      show_stair_panel_header(s);
+      show_stair_panel_header(s, app::WindowCalls{});
       ImGui::End();
     });
   }
@@ -71,7 +71,7 @@ TEST(StairHeader, DrawsOnTheExampleStair) {
 // default tool, no focus, zoom 0.98; the design itself is kept.
 TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   app::EditorState s;
-  ASSERT_TRUE(load_example_stair(s));
+  ASSERT_TRUE(load_example_stair(s, app::WindowCalls{}));
   s.view.views.stair_design_view = true;
   s.view.tool = app::EditorTool(3);
   s.view.view3d.camera.zoom = 2.5f;
@@ -88,7 +88,7 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
       ImGui::SetNextWindowPos({0, 0});
       ImGui::SetNextWindowSize({1400, 900});
       ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-      const bool shown = show_stair_workspace(s, pane, {0, 0}, {1400, 900});
+      const bool shown = show_stair_workspace(s, app::WindowCalls{}, pane, {0, 0}, {1400, 900});
       ImGui::End();
       for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
         if (const std::string_view name = w->Name;

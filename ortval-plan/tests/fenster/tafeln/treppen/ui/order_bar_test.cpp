@@ -31,7 +31,7 @@ TEST(StairOrderBar, DrawsEachState) {
   app::EditorState s;
   s.project_view.assistant_fields.stair_order = "Nur 16 Steigungen.";
   treppen::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_bar(s, bar); }); };
+  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_bar(s, app::WindowCalls{}, bar); }); };
   frame();
   EXPECT_EQ(s.project_view.assistant_fields.stair_order, "Nur 16 Steigungen.");
   EXPECT_FALSE(bar.variant_requested);
@@ -52,7 +52,7 @@ TEST(StairOrderBar, AFullFieldKeepsItsText) {
   const std::string full = std::string(799, 'a') + "\xC3\xA4";
   s.project_view.assistant_fields.stair_order = full;
   treppen::StairOrderBar bar;
-  auto body = [&] { treppen::show_stair_order_bar(s, bar); };
+  auto body = [&] { treppen::show_stair_order_bar(s, app::WindowCalls{}, bar); };
   gui.frame(body);
   ASSERT_TRUE(
       gui.type_into(gui.id("##auftrag", {"treppen_ki"}), ImGuiKey_Home, "x", [&] { gui.frame(body); }));

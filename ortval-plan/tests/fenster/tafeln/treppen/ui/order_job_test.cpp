@@ -40,7 +40,7 @@ struct StairOrderJobTest : ::testing::Test {
   void SetUp() override {
     ::setenv("STANDIN_MODELS", R"({"data":[{"id":"qwen"}]})", 1);
     standin.answer({R"({"steigungen":19,"luft_mm":2100,"frage":"Übergang zum Belag?"})"});
-    ASSERT_TRUE(treppen::load_example_stair(s));
+    ASSERT_TRUE(treppen::load_example_stair(s, app::WindowCalls{}));
     s.project_view.assistant_fields.stair_order = "  Plane 19 Steigungen.  ";
   }
   void TearDown() override { ::unsetenv("STANDIN_MODELS"); }
@@ -70,7 +70,7 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
   };
   for (const Case& c : cases) {
     app::EditorState state;
-    ASSERT_TRUE(treppen::load_example_stair(state));
+    ASSERT_TRUE(treppen::load_example_stair(state, app::WindowCalls{}));
     state.project_view.assistant_fields.stair_order = "Plane 19 Steigungen.";
     StairOrders o;
     o.message = "alt";
@@ -150,10 +150,10 @@ TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
   s.project_view.stair_design->current.width = 1.2;
   // A refused adoption keeps the order running.
   s.project_view.stair_design->current.rises = 2;
-  EXPECT_TRUE(treppen::adopt_stair_and_opening(s, orders));
+  EXPECT_TRUE(treppen::adopt_stair_and_opening(s, app::WindowCalls{}, orders));
   EXPECT_TRUE(orders.job);
   s.project_view.stair_design->current.rises = s.document.model.house->stairs.at(0).rises;
-  ASSERT_EQ(treppen::adopt_stair_and_opening(s, orders), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(s, app::WindowCalls{}, orders), std::nullopt);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(s.session.jobs.stair_job_running);
   treppen::poll_stair_order(s, orders);
@@ -201,7 +201,9 @@ TEST_F(StairOrderJobTest, PanelShowsTheRunningJobAndTheProposal) {
   plattform::testing::HeadlessWindow gui(
       {1200, 200}, "Treppen-KI", {1200, 65}, ImGuiWindowFlags_NoDecoration);
   treppen::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_panel(s, orders, bar); }); };
+  auto frame = [&] {
+    gui.frame([&] { treppen::show_stair_order_panel(s, app::WindowCalls{}, orders, bar); });
+  };
   ASSERT_EQ(treppen::start_stair_review(s, orders), std::nullopt);
   frame();
   EXPECT_TRUE(bar.running);
@@ -221,7 +223,9 @@ TEST_F(StairOrderJobTest, DictationRefusedWhileAnOrderRunsKeepsTheOrderText) {
   plattform::testing::HeadlessWindow gui(
       {1200, 200}, "Treppen-KI", {1200, 65}, ImGuiWindowFlags_NoDecoration);
   treppen::StairOrderBar bar;
-  auto frame = [&] { gui.frame([&] { treppen::show_stair_order_panel(s, orders, bar); }); };
+  auto frame = [&] {
+    gui.frame([&] { treppen::show_stair_order_panel(s, app::WindowCalls{}, orders, bar); });
+  };
   const auto click_dictation = [&] {
     frame();
     gui.activate(gui.id("Diktat", {"treppen_ki"}));
@@ -242,7 +246,7 @@ TEST_F(StairOrderJobTest, DictationRefusedWhileAnOrderRunsKeepsTheOrderText) {
   for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();
-    app::receive_assistant_reply(s);
+    app::receive_assistant_reply(s, app::WindowCalls{});
   }
   ::unsetenv("ORTVAL_WHISPER_PYTHON");
 }

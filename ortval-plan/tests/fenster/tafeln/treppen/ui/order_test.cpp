@@ -22,7 +22,7 @@ json::Value reply_with(std::string content) {
 
 TEST(StairOrder, RequestCarriesTheOrderAndTheCurrentState) {
   app::EditorState s;
-  ASSERT_TRUE(treppen::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s, app::WindowCalls{}));
   treppe::StairDesign d = *s.project_view.stair_design;
   d.task = "Plane 19 Steigungen.";
   const std::string text = json::write(treppen::stair_order_request("qwen", d));
@@ -65,7 +65,7 @@ TEST(StairOrder, OrderOnTheStandIn) {
   ::unsetenv("STANDIN_MODELS");
   ASSERT_TRUE(service) << service.error().text;
   app::EditorState s;
-  ASSERT_TRUE(treppen::load_example_stair(s));
+  ASSERT_TRUE(treppen::load_example_stair(s, app::WindowCalls{}));
   treppe::StairDesign snapshot = *s.project_view.stair_design;
   snapshot.task = "Plane 19 Steigungen.";
   auto answer = treppen::translate_stair_order(service->port, "", snapshot);

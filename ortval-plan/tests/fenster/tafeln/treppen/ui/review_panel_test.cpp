@@ -20,7 +20,7 @@ using namespace ortval::treppen;
 
 app::EditorState example() {
   app::EditorState s;
-  EXPECT_TRUE(load_example_stair(s));
+  EXPECT_TRUE(load_example_stair(s, app::WindowCalls{}));
   return s;
 }
 

@@ -50,9 +50,9 @@ TEST(StairWindow, PlanPaneAndSectionPainted) {
   std::optional<plattform::bild::Image> shot;
   ortval::app::Rect field;
   bool open = false;
-  auto ok =
-      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
-        if (frame == 2) ortval::treppen::open_stair_window(s);
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio::Shell& shell, int frame) {
+        if (frame == 2) ortval::treppen::open_stair_window(s, shell.calls);
         if (frame == 6) {
           open = s.view.views.stair_design_view && s.project_view.stair_design.has_value();
           shot = plattform::fenster::capture_framebuffer();
@@ -111,7 +111,7 @@ TEST(StairWindow, PanelActionsReachTheirEffects) {
         s.view.three_d_mode = false;
         s.view.views.section_view = false;
         shell.project->held.bodies.reset();
-        ASSERT_TRUE(ortval::treppen::load_example_stair(s));
+        ASSERT_TRUE(ortval::treppen::load_example_stair(s, shell.calls));
         s.view.views.stair_design_view = true;
         c.prepare(s);
       } else if (step == 4) {

@@ -27,7 +27,7 @@ const PaneRect strip_rect{{20, 540}, {1180, 620}};
 struct Workspace {
   plattform::testing::HeadlessWindow headless{ImVec2(1600, 900)};
   app::EditorState s;
-  Workspace() { EXPECT_TRUE(treppen::load_example_stair(s)); }
+  Workspace() { EXPECT_TRUE(treppen::load_example_stair(s, app::WindowCalls{})); }
 
   void frame(ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
@@ -118,7 +118,7 @@ TEST(StairWorkspace, EndHandleRedrawAndAdoption) {
   // Back to the stored run, widened: adopted as one step.
   st = *w.s.project_view.stair_design->reference.stair;
   st.width = 1.1;
-  ASSERT_EQ(treppen::adopt_stair_and_opening(w.s), std::nullopt);
+  ASSERT_EQ(treppen::adopt_stair_and_opening(w.s, app::WindowCalls{}), std::nullopt);
   EXPECT_EQ(w.s.document.model.house->stairs.at(0).width, 1.1);
   w.frame({0, 0}, false);  // the fresh design of the adopted stair paints
 }
@@ -137,7 +137,7 @@ TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   d = treppe::new_stair_design(*w.s.document.model.house, w.s.document.items, 0);
 
   const std::size_t steps = w.s.document.history.undo.size();
-  treppen::place_section_on_run(w.s);
+  treppen::place_section_on_run(w.s, app::WindowCalls{});
   ASSERT_TRUE(w.s.document.model.section);
   EXPECT_EQ(*w.s.document.model.section, (gebaeude::Axis{{10.65, 9.10}, {10.65, 1.02}}));
   EXPECT_TRUE(w.s.view.views.section_view);
@@ -145,7 +145,7 @@ TEST(StairWorkspace, SidePanelStatesAndSectionOnTheRun) {
   EXPECT_EQ(w.s.document.history.undo.size(), steps);  // the example's section already lies on the run
   w.s.document.model.section.reset();
   w.s.document.baseline_model = w.s.document.model;
-  treppen::place_section_on_run(w.s);
+  treppen::place_section_on_run(w.s, app::WindowCalls{});
   EXPECT_EQ(w.s.document.history.undo.size(), steps + 1);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(w.s, false)));
   EXPECT_FALSE(w.s.document.model.section);
