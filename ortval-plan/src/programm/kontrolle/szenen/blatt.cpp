@@ -135,7 +135,7 @@ void after_sheet_picture(app::EditorState& s, studio::Shell& shell, CheckRunBloc
               .size();
       report.package_folder = package.string();
       write_run_file(run, flag, "Europa.txt", sheet_report_text(report));
-      (void)app::set_active_storey(s, app::installed_window_calls(), 1);
+      (void)app::set_active_storey(s, shell.calls, 1);
       // The storey switch leaves the workspace for the plan; the next pictures show the output again.
       if (!s.view.views.plan_output_view)
         studio::open_output_panel(s, shell.calls, shell.project->shell, std::size_t(w.view));

@@ -168,7 +168,7 @@ void undo_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& r
              std::to_string(s.document.saved_items.size()) + " Bauteile).");
   if (app::has_unsaved_changes(s.document))
     fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
   s.view.three_d_mode = true;
   s.project_view.dialogs.storey_panel_open = true;
 }

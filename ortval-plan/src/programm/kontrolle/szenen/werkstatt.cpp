@@ -109,7 +109,7 @@ void export_ifc(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& 
   if (s.project_view.open_proposal || studio::floor_plan_order_open(s.project_view)) {
     app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 1);
   } else {
-    studio::return_to_default_tool(s, app::installed_window_calls());
+    studio::return_to_default_tool(s, shell.calls);
     s.view.views.detail_orders_view = false;
     s.view.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
     studio::output_workspace(shell.project->held).view = 5;
@@ -126,7 +126,7 @@ void export_ifc(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& 
 }
 
 void start_orders(app::EditorState& s, studio::Shell& shell) {
-  studio::return_to_default_tool(s, app::installed_window_calls());
+  studio::return_to_default_tool(s, shell.calls);
   auswahl::select_plan_element(s, workshop_run_window);
   studio::open_window_workshop(s, shell.project->held);
   workshop(s, shell).series.marked = {workshop_run_window, workshop_run_second_window};
@@ -195,7 +195,7 @@ void after_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run
       return begin_offset(s, shell, run);
     case 2:
       shell.project->held.offset.reset();
-      studio::return_to_default_tool(s, app::installed_window_calls());
+      studio::return_to_default_tool(s, shell.calls);
       networks.electric = true;
       return;
     case 3:
