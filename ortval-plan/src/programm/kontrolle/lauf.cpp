@@ -138,16 +138,15 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
               s, shell.window_calls(), app::OpenSource{app::OpenSource::Kind::blank, {}}, false);
           !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::WallRectangle);
+      studio::switch_editor_tool(s, shell.window_calls(), app::EditorTool::WallRectangle);
       apply_plan_click(s, 1, 1);
       apply_plan_click(s, 9, 6);
-      studio::switch_editor_tool(s, app::installed_window_calls(), 0);
+      studio::switch_editor_tool(s, shell.window_calls(), 0);
       apply_plan_click(s, 6, 1);
       apply_plan_click(s, 6, 6);
       // The first return ends the wall chain that is still pending, the second leaves the wall tool.
-      studio::return_to_default_tool(s, app::installed_window_calls());
-      if (s.view.tool != app::EditorTool::Select)
-        studio::return_to_default_tool(s, app::installed_window_calls());
+      studio::return_to_default_tool(s, shell.window_calls());
+      if (s.view.tool != app::EditorTool::Select) studio::return_to_default_tool(s, shell.window_calls());
       s.view.fit_pending = true;
       if (s.document.items.size() != 5)
         fail_run(
@@ -158,7 +157,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, studio::She
     case 2:
       if (!sequence) return close_run(run);
       new_project_from_items(s, beispiel::build_example_plan(), "Haus am Hof");
-      studio::return_to_default_tool(s, app::installed_window_calls());
+      studio::return_to_default_tool(s, shell.window_calls());
       auswahl::select_plan_element(s, 1);
       run.sample_items = s.document.items;
       s.project_view.assistant_fields.floor_plan_order = workflow_order;
@@ -352,11 +351,11 @@ namespace {
 
 // The building section in the editor's main area with its first cut element focused, unless a floor-plan
 // proposal or order is open.
-void show_section(app::EditorState& s, const CheckRunHooks& hooks) {
+void show_section(app::EditorState& s, const app::WindowCalls& calls, const CheckRunHooks& hooks) {
   if (s.project_view.open_proposal || s.project_view.assistant_order)
     return app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
   // The tool switch keeps the single selection, so the focus below stays on the element focused before.
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   s.view.views.section_view = true;
   if (hooks.focus_first_section_element) hooks.focus_first_section_element(s);
 }
@@ -381,13 +380,12 @@ void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view fl
 }
 
 // The scenarios' drawn line from (9, 0.4) to (10.5, 0.4), clicked with the line tool as a user would.
-void draw_scenario_line(app::EditorState& s) {
-  studio::switch_editor_tool(
-      s, app::installed_window_calls(), static_cast<std::uint8_t>(gebaeude::Kind::line));
+void draw_scenario_line(app::EditorState& s, const app::WindowCalls& calls) {
+  studio::switch_editor_tool(s, calls, static_cast<std::uint8_t>(gebaeude::Kind::line));
   apply_plan_click(s, 9.0, 0.4);
   apply_plan_click(s, 10.5, 0.4);
-  studio::return_to_default_tool(s, app::installed_window_calls());
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::return_to_default_tool(s, calls);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
 }
 
 // The assistant variants end where their first order would go out when no local model can be used.
@@ -426,15 +424,15 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       // With the assistant the adoption queues the slab-edge order of the changed storey.
       if (with_assistant) require_local_model(s.session, run, flag);
       ebenen::apply_storey_change(s, std::move(*change), with_assistant);
-      show_section(s, hooks);
+      show_section(s, shell.window_calls(), hooks);
       write_run_file(run, flag, "Haus-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     }
     case 2:
-      draw_scenario_line(s);
+      draw_scenario_line(s, shell.window_calls());
       return;
     case 3:
-      (void)app::set_active_storey(s, app::installed_window_calls(), 1);
+      (void)app::set_active_storey(s, shell.window_calls(), 1);
       s.view.three_d_mode = true;
       s.view.view3d.storey_spacing_m = 0;
       s.view.view3d.spacing_on = false;
@@ -447,7 +445,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
     case 5:
       return judge_house_slab_edge(s, run, hooks);
     case 6:
-      show_section(s, hooks);
+      show_section(s, shell.window_calls(), hooks);
       write_run_file(run, flag, "Haus-Ergebnis.svg", querschnitt::write_section_svg(s.document));
       return;
     default:
@@ -484,8 +482,8 @@ constexpr const char* section_order =
 
 }  // namespace
 
-void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
-                           bool with_assistant, const CheckRunHooks& hooks) {
+void after_section_picture(app::EditorState& s, const app::WindowCalls& calls, CheckRunBlock& run,
+                           std::uint8_t pictured, bool with_assistant, const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
   schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
   if (!view && (pictured < 3 || (with_assistant && pictured == 4)))
@@ -511,7 +509,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return;
     }
     case 3: {
-      show_section(s, hooks);
+      show_section(s, calls, hooks);
       if (!s.project_view.selection.copy)
         fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
       app::Item raised = *s.project_view.selection.copy;
@@ -537,8 +535,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
           s,
           querschnitt::OrderScope::section,
           querschnitt::distinct_cut_ids(schnitt_ui::section_view_of(s, *view)));
-      draw_scenario_line(s);
-      show_section(s, hooks);
+      draw_scenario_line(s, calls);
+      show_section(s, calls, hooks);
       write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");
       return;
     }
@@ -557,8 +555,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
 
 namespace {
 
-void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
-                          const CheckRunHooks& hooks) {
+void run_section_scenario(app::EditorState& s, const app::WindowCalls& calls, CheckRunBlock& run,
+                          const fs::path& base, bool with_assistant, const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The results' picture waits for every queued detail order without repaints.
   if (run.check_stage == 5) {
@@ -572,7 +570,7 @@ void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::pat
       "Schnitt",
       "EG",
       section_names,
-      [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
+      [&](std::uint8_t pictured) { after_section_picture(s, calls, run, pictured, with_assistant, hooks); });
 }
 
 // The stair scenario on the example stair: the run as prepared, a line in the plan, the upper storey, the
@@ -664,7 +662,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::Shell
   write_run_file(run, flag, "Treppe.txt", text);
   write_run_file(run, flag, "Treppe-Ergebnis.json", *encoded);
   for (std::size_t storey : {std::size_t{0}, std::size_t{1}}) {
-    (void)app::set_active_storey(s, app::installed_window_calls(), storey);
+    (void)app::set_active_storey(s, shell.window_calls(), storey);
     const std::string svg = "Treppe-Plan-" + std::to_string(storey) + ".svg";
     const std::string dxf = "Treppe-Plan-" + std::to_string(storey) + ".dxf";
     write_run_file(
@@ -672,7 +670,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, studio::Shell
     write_run_file(
         run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.document.items, s.document.model));
   }
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);
   s.view.three_d_mode = true;
   s.view.view3d.storey_spacing_m = 0;
   s.view.view3d.spacing_on = false;
@@ -695,10 +693,10 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
         if (auto refused = treppen::start_stair_review(s, *orders); refused && s.project_view.stair_design)
           s.project_view.stair_design->message = *refused;
       }
-      draw_scenario_line(s);
+      draw_scenario_line(s, shell.window_calls());
       return;
     case 1:
-      (void)app::set_active_storey(s, app::installed_window_calls(), 1);
+      (void)app::set_active_storey(s, shell.window_calls(), 1);
       return;
     case 2: {
       treppen::start_stair_design(s, shell.window_calls(), 0);
@@ -724,8 +722,8 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
     case 4:
       return after_stair_adoption(s, run, shell, flag, with_assistant, hooks);
     case 5:
-      (void)app::set_active_storey(s, app::installed_window_calls(), 0);
-      show_section(s, hooks);
+      (void)app::set_active_storey(s, shell.window_calls(), 0);
+      show_section(s, shell.window_calls(), hooks);
       write_run_file(run, flag, "Treppe-Schnitt.svg", querschnitt::write_section_svg(s.document));
       return;
     case 6:
@@ -914,8 +912,8 @@ void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const
   s.project_view.status_notice.reset();
 }
 
-void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured,
-                                 bool parallel, const CheckRunHooks& hooks) {
+void after_window_detail_picture(app::EditorState& s, const app::WindowCalls& calls, CheckRunBlock& run,
+                                 std::uint8_t pictured, bool parallel, const CheckRunHooks& hooks) {
   switch (pictured) {
     case 0:
     case 1:
@@ -933,7 +931,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
       auto [work, order_run] = detail_orders(s, run, hooks);
       // A refusal stands in the status line; the proposal then missing makes the checks read false.
       (void)detail::queue_detail_order(*work, *order_run, s, window_detail_component, window_detail_order);
-      draw_scenario_line(s);
+      draw_scenario_line(s, calls);
       auswahl::select_plan_element(s, window_detail_component);
       return;
     }
@@ -949,8 +947,9 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
   }
 }
 
-void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
-                                const fs::path& base, const CheckRunHooks& hooks) {
+void run_window_detail_scenario(app::EditorState& s, const app::WindowCalls& calls, CheckRunBlock& run,
+                                const std::vector<std::string>& args, const fs::path& base,
+                                const CheckRunHooks& hooks) {
   if (run.check_closing || run.check_stage > 7) return;
   const bool parallel = has(args, "--parallel");
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
@@ -965,7 +964,7 @@ void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const s
       "Vela",
       "Vela",
       window_detail_names,
-      [&](std::uint8_t pictured) { after_window_detail_picture(s, run, pictured, parallel, hooks); });
+      [&](std::uint8_t pictured) { after_window_detail_picture(s, calls, run, pictured, parallel, hooks); });
 }
 
 }  // namespace
@@ -1282,9 +1281,9 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, studio::ShellP
   if (*selected == DailyCheck::stair)
     return run_stair_scenario(state, run, shell, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section)
-    return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
+    return run_section_scenario(state, shell.window_calls(), run, base, has_section_ki_flag(args), hooks);
   if (*selected == DailyCheck::window_detail)
-    return run_window_detail_scenario(state, run, args, base, hooks);
+    return run_window_detail_scenario(state, shell.window_calls(), run, args, base, hooks);
   if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario)
     return hooks.entry.sheet_scenario(state, run, base);
   if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)

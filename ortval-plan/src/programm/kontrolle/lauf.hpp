@@ -19,6 +19,7 @@
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::treppen {
@@ -179,8 +180,8 @@ grundlage::Result<void> after_campus_picture(app::EditorState& state, studio::Sh
 // "--schnitt"/"--schnitt-ki": the action after picture `pictured` (0 "Schnitt" … 7 "Verlauf"); picture 3
 // shows the section for the element focused in picture 2, raises its sill to 1.05 m and writes the changed
 // sheet.
-void after_section_picture(app::EditorState& state, CheckRunBlock& run, std::uint8_t pictured,
-                           bool with_assistant, const CheckRunHooks& hooks);
+void after_section_picture(app::EditorState& state, const app::WindowCalls& calls, CheckRunBlock& run,
+                           std::uint8_t pictured, bool with_assistant, const CheckRunHooks& hooks);
 
 // "--drehbilder"'s "Fenster.json": the times (seconds into the orbit) at which the 3D view showed a new
 // frame, their rate over the orbit's `seconds`, the UI frames counted, and the fixed scene figures; keys

@@ -190,7 +190,7 @@ TEST(SectionPictures, TheAnschlussStageRaisesTheFocusedWindow) {
       e.project_view.selection.copy = e.document.items[1];
     }
   };
-  after_section_picture(s, run, 3, false, hooks);
+  after_section_picture(s, app::WindowCalls{}, run, 3, false, hooks);
   EXPECT_TRUE(s.view.views.section_view);
   EXPECT_EQ(s.document.items[2].sill, 1.05);
   EXPECT_NE(s.document.items[1].sill, 1.05);
