@@ -1045,7 +1045,7 @@ void show_assistant_bar(app::EditorState& s, ShellParts shell, float left) {
   if (shown) {
     ImGui::SetCursorPosY(8);
     direkt::show_order_bar(
-        s, [shell](app::EditorState& st) { submit_plan_order(st, shell); }, account);
+        s, shell.window_calls(), [shell](app::EditorState& st) { submit_plan_order(st, shell); }, account);
   }
   ImGui::End();
 }

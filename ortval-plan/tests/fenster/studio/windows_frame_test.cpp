@@ -109,7 +109,7 @@ TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
   f.step();
   EXPECT_EQ(direkt::send_button(s.project_view, true).label, "Direkte Vorschau");
-  direkt::submit_order(s);
+  direkt::submit_order(s, f.shell.window_calls());
   ASSERT_TRUE(s.project_view.open_proposal);
   f.step();
   const std::size_t steps = s.document.history.undo.size();

@@ -110,7 +110,7 @@ void submit_selection_order(app::EditorState& s, const app::WindowCalls& calls,
     if (kontrolle::is_opening_move_order_checked(text) &&
         open_order_window(options, s, "opening_shift", text))
       return;
-    if (direkt::run_direct_command(s, text)) return;
+    if (direkt::run_direct_command(s, calls, text)) return;
     auto built = kontrolle::build_plan_order(s.document, single, id, options.surroundings, text);
     if (!built) return app::show_status_notice(s, built.error().text, 1);
     plan_order = std::move(*built);

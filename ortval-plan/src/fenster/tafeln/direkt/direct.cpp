@@ -130,7 +130,7 @@ std::string format_signed_mm(double metres) {
   return grundlage::text::decimal_comma(metres * 1000, 3, grundlage::text::Zeros::trim, true);
 }
 
-bool run_direct_command(app::EditorState& s, const std::string& order_text) {
+bool run_direct_command(app::EditorState& s, const app::WindowCalls& calls, const std::string& order_text) {
   const ParseOutcome parsed = parse_direct_command(order_text);
   if (std::holds_alternative<NotDirect>(parsed)) return false;
   if (const auto* m = std::get_if<grundlage::Message>(&parsed)) {
@@ -192,7 +192,7 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
   p.adjusted = false;
   s.project_view.open_proposal = std::move(p);
   s.project_view.show_before = false;
-  studio::return_to_default_tool(s, app::installed_window_calls());
+  studio::return_to_default_tool(s, calls);
   auswahl::select_plan_element(s, id);
   s.project_view.status_notice.reset();
   return true;

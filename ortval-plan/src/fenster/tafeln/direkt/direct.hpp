@@ -7,6 +7,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::direkt {
 
@@ -34,7 +35,8 @@ bool is_direct_command(const app::ProjectView& state);
 
 // True when the text was a direct command and was dealt with: carried out as an open proposal or answered
 // with a warning notice. False: the order goes on to the model.
-bool run_direct_command(app::EditorState& state, const std::string& order_text);
+bool run_direct_command(app::EditorState& state, const app::WindowCalls& calls,
+                        const std::string& order_text);
 
 // Millimetres with a sign, at most three decimals, a decimal comma: +400, -12,5, +0.
 std::string format_signed_mm(double metres);

@@ -128,18 +128,19 @@ void cancel_running_order(app::EditorState& s, const AccountSide& account) {
   app::show_status_notice(s, "Auftrag verworfen.", 0);
 }
 
-void submit_order(app::EditorState& s) {
+void submit_order(app::EditorState& s, const app::WindowCalls& calls) {
   const std::string text = s.project_view.assistant_fields.floor_plan_order;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  if (!(multiple_selection(s.project_view) && !s.project_view.open_proposal) && run_direct_command(s, text))
+  if (!(multiple_selection(s.project_view) && !s.project_view.open_proposal) &&
+      run_direct_command(s, calls, text))
     return;
   auto started = multiple_selection(s.project_view) ? app::start_group_offset_order(s, text)
                                                     : app::start_floor_plan_order(s, text);
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 
-void show_order_bar(app::EditorState& s, const std::function<void(app::EditorState&)>& submit,
-                    const AccountSide& account) {
+void show_order_bar(app::EditorState& s, const app::WindowCalls& calls,
+                    const std::function<void(app::EditorState&)>& submit, const AccountSide& account) {
   const bool wide = ImGui::GetContentRegionAvail().x >= order_bar_wide_from;
   if (wide) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -210,7 +211,7 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
       hover("Die KI darf diese Gruppe kopieren oder verschieben. Esc löst die Auswahl.");
   }
   ImGui::SameLine();
-  if (look::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, app::installed_window_calls(), false);
+  if (look::button("Diktat", ImVec2(68, 34))) app::start_dictation(s, calls, false);
   hover("Einmalig am Mikrofon diktieren. Whisper erkennt den Satz lokal und fügt ihn zur Prüfung ein.");
   ImGui::SameLine();
   std::string& order = s.project_view.assistant_fields.floor_plan_order;
@@ -236,7 +237,7 @@ void show_order_bar(app::EditorState& s, const std::function<void(app::EditorSta
     if (submit)
       submit(s);
     else
-      submit_order(s);
+      submit_order(s, calls);
   }
 }
 

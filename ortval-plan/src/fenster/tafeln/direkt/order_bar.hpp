@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::direkt {
 
@@ -60,11 +61,12 @@ void cancel_running_order(app::EditorState& state, const AccountSide& account = 
 
 // The order field's text: a direct command is carried out or refused here; otherwise the held group's
 // offset order for a multiple selection, else the local drawing order. A refusal becomes a warning.
-void submit_order(app::EditorState& state);
+void submit_order(app::EditorState& state, const app::WindowCalls& calls);
 
 // `submit` takes the field's text when the user sends it: the editor hands in its order entry, which knows
 // the features' own orders; without one the bar's own `submit_order` does.
-void show_order_bar(app::EditorState& state, const std::function<void(app::EditorState&)>& submit = {},
+void show_order_bar(app::EditorState& state, const app::WindowCalls& calls,
+                    const std::function<void(app::EditorState&)>& submit = {},
                     const AccountSide& account = {});
 
 }  // namespace ortval::direkt

@@ -81,7 +81,8 @@ TEST(DirectCommands, AMoveOpensAProposalAndLeavesTheModel) {
   e.select(5);
   e.s.view.tool = app::EditorTool(1);
   const auto before = e.s.document.items;
-  ASSERT_TRUE(run_direct_command(e.s, "Verschiebe das ausgewählte Objekt 40 cm nach rechts."));
+  ASSERT_TRUE(
+      run_direct_command(e.s, app::WindowCalls{}, "Verschiebe das ausgewählte Objekt 40 cm nach rechts."));
   ASSERT_TRUE(e.s.project_view.open_proposal);
   const auto& p = *e.s.project_view.open_proposal;
   EXPECT_EQ(p.title, "Direktbefehl · ohne Modell · #5\nΔX +400 mm   ΔY +0 mm");
@@ -124,7 +125,7 @@ TEST(DirectCommands, RefusalsAreWarningsAndChangeNothing) {
     e.s.project_view.open_proposal.emplace();
     e.s.project_view.open_proposal->order_text = "alt";
     if (c.selected) e.s.project_view.selection.item = *c.selected;
-    EXPECT_TRUE(run_direct_command(e.s, c.order));
+    EXPECT_TRUE(run_direct_command(e.s, app::WindowCalls{}, c.order));
     ASSERT_TRUE(e.s.project_view.status_notice);
     EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
     if (c.notice) {
@@ -133,7 +134,7 @@ TEST(DirectCommands, RefusalsAreWarningsAndChangeNothing) {
     EXPECT_EQ(e.s.project_view.open_proposal->order_text, "alt");
   }
   Editor e;
-  EXPECT_FALSE(run_direct_command(e.s, "Zeichne ein Fenster"));
+  EXPECT_FALSE(run_direct_command(e.s, app::WindowCalls{}, "Zeichne ein Fenster"));
   EXPECT_FALSE(e.s.project_view.status_notice);
 }
 
@@ -157,7 +158,8 @@ TEST(DirectCommands, AnAdoptedMoveCarriesARenumberedLightsCircuitAndPoint) {
   s.project_view.selection.item = shared;
   s.project_view.selection.copy = s.document.items.back();
 
-  ASSERT_TRUE(run_direct_command(s, "Verschiebe das ausgewählte Objekt 50 cm nach rechts."));
+  ASSERT_TRUE(
+      run_direct_command(s, app::WindowCalls{}, "Verschiebe das ausgewählte Objekt 50 cm nach rechts."));
   ASSERT_TRUE(s.project_view.open_proposal) << s.project_view.status_notice->text;
   ASSERT_EQ(fixtures::message(app::apply_checked_change(s, s.project_view.open_proposal->items)), "ok");
   const app::Item& moved = s.document.items.back();

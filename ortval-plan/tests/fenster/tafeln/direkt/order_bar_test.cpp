@@ -85,19 +85,19 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   auto frame = [&] {
     gui.bare([&] {
       ImGui::Begin("Auftrag");
-      show_order_bar(s);
+      show_order_bar(s, app::WindowCalls{});
       ImGui::End();
     });
   };
   EXPECT_EQ(order_bar_face(s), OrderBarFace::input);
   frame();
-  submit_order(s);  // an empty field sends nothing
+  submit_order(s, app::WindowCalls{});  // an empty field sends nothing
   EXPECT_FALSE(s.project_view.assistant_order || s.project_view.open_proposal ||
                s.project_view.status_notice);
 
   select(s, 5);
   s.project_view.assistant_fields.floor_plan_order = "Verschiebe das ausgewählte Objekt 40 cm nach rechts.";
-  submit_order(s);
+  submit_order(s, app::WindowCalls{});
   ASSERT_TRUE(s.project_view.open_proposal);
   EXPECT_EQ(order_bar_face(s), OrderBarFace::proposal);
   frame();
@@ -128,7 +128,7 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   EXPECT_EQ(running_order_text(s, account), "Zeichne einen Flur.");
   gui.bare([&] {
     ImGui::Begin("Auftrag");
-    show_order_bar(s, nullptr, account);
+    show_order_bar(s, app::WindowCalls{}, nullptr, account);
     ImGui::End();
   });
   cancel_running_order(s, account);
@@ -155,7 +155,7 @@ TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
   for (int i = 0; i < 4; ++i) {
     gui.frame([&] {
       if (i == 1) ImGui::ActivateItem(ImGui::GetID("Vorschlag erstellen"));
-      show_order_bar(s, entry);
+      show_order_bar(s, app::WindowCalls{}, entry);
     });
   }
   EXPECT_EQ(entry_calls, 1);
@@ -171,7 +171,7 @@ TEST(OrderBar, ALongOrderStaysWholeAndGrows) {
   std::string longest;
   for (int i = 0; i < 4000; ++i) longest += "\xC3\xA4";  // 8000 bytes
   s.project_view.assistant_fields.floor_plan_order = longest;
-  auto body = [&] { show_order_bar(s); };
+  auto body = [&] { show_order_bar(s, app::WindowCalls{}); };
   gui.frame(body);
   EXPECT_EQ(s.project_view.assistant_fields.floor_plan_order, longest);
 
