@@ -767,6 +767,7 @@ void show_drawing_tool_bar(app::EditorState& s, ShellParts shell) {
   ImGui::SetCursorPos(ImVec2(8, 6));
   studio::show_tool_bar(
       s,
+      shell.window_calls(),
       editing,
       [&] { undo_redo_buttons(s, shell.window_calls(), editing); },
       [&] { show_tool_bar_end(s, shell, editing); });

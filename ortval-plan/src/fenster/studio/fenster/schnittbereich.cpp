@@ -24,12 +24,11 @@
 
 namespace ortval::studio {
 
-void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
+void section_view_keys(app::EditorState& s, const app::WindowCalls& calls, SectionWorkspace& w) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyCtrl || io.KeyAlt || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) return;
   const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
-  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-    return schnitt_ui::section_view_escape(s, app::installed_window_calls(), w.view);
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) return schnitt_ui::section_view_escape(s, calls, w.view);
   if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) {
     w.view.zoom = 1;
     w.view.pan_x = w.view.pan_y = 0;
@@ -40,7 +39,7 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
 
 void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace& w, float left, float top,
                             float bottom) {
-  section_view_keys(s, w);
+  section_view_keys(s, shell.calls, w);
   if (!s.view.views.section_view) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);

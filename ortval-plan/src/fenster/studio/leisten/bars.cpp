@@ -111,8 +111,8 @@ std::optional<std::string> object_count_text(const app::EditorState& s, float w)
   return std::to_string(app::shown_items(s).size()) + " Objekte";
 }
 
-void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::function<void()>& undo_redo,
-                   const std::function<void()>& shell_buttons) {
+void show_tool_bar(app::EditorState& s, const app::WindowCalls& calls, bool editing_enabled,
+                   const std::function<void()>& undo_redo, const std::function<void()>& shell_buttons) {
   const ToolBarLayout layout = tool_bar_layout(ImGui::GetContentRegionAvail().x);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, ImGui::GetStyle().ItemSpacing.y));
   ImGui::PushID("werkzeugleiste");
@@ -125,7 +125,7 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
     }
     const BarTool& t = tools[i];
     werkzeug::show_tool_palette_button(s,
-                                       app::installed_window_calls(),
+                                       calls,
                                        {editing_enabled || t.tool == app::EditorTool::Select,
                                         layout.button_width,
                                         layout.narrow,

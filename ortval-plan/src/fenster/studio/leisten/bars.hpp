@@ -12,6 +12,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -45,8 +46,8 @@ std::optional<std::string> object_count_text(const app::EditorState& state, floa
 
 // Tools are enabled while `editing_enabled`, "Auswahl" always; `undo_redo` draws the shell's two buttons
 // (greyed unless editing is enabled), `shell_buttons` the rest of the row.
-void show_tool_bar(app::EditorState& state, bool editing_enabled, const std::function<void()>& undo_redo,
-                   const std::function<void()>& shell_buttons);
+void show_tool_bar(app::EditorState& state, const app::WindowCalls& calls, bool editing_enabled,
+                   const std::function<void()>& undo_redo, const std::function<void()>& shell_buttons);
 // `shell_controls` draws the grid, "Orthogonal" and "Fang" at the end of the row.
 void show_hint_line(const app::EditorState& state, const std::function<void()>& shell_controls);
 

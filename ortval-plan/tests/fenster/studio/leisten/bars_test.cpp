@@ -93,7 +93,7 @@ TEST(PlanBars, ToolButtonFollowsEditingEnabled) {
     app::EditorState s;
     auto frame = [&](bool press) {
       if (press) w.activate(w.id("##toolwallWand", {"werkzeugleiste"}));
-      w.frame([&] { show_tool_bar(s, editing, {}, {}); });
+      w.frame([&] { show_tool_bar(s, app::WindowCalls{}, editing, {}, {}); });
     };
     frame(true);
     frame(false);
