@@ -295,8 +295,7 @@ grundlage::Result<void> run_journal_test(const std::filesystem::path& test_folde
   if (!stale) return fail("Konflikt übergangen.");
   refusals.push_back(*stale);
 
-  TRY(require_condition(app::set_active_storey(s, app::installed_window_calls(), 2),
-                        "Geschosswechsel gesperrt."));
+  TRY(require_condition(app::set_active_storey(s, app::WindowCalls{}, 2), "Geschosswechsel gesperrt."));
   auto window = std::find_if(
       s.document.items.begin(), s.document.items.end(), [](const app::Item& it) { return it.id == 57; });
   TRY(require_condition(window != s.document.items.end(), "Fenster 57 fehlt."));
