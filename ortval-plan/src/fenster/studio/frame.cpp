@@ -99,7 +99,7 @@ void take_background_results(app::EditorState& s, ShellParts shell) {
   // An open tool window that dictates takes the finished dictation before the assistant's order field does.
   if (auto& w = shell.project->transform_window; w && *w) umformen::take_transform_dictation(**w, s.session);
   if (auto& e = shell.project->opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
-  app::receive_assistant_reply(s);
+  app::receive_assistant_reply(s, shell.window_calls());
   auswahl::take_group_move_result(s);
 }
 

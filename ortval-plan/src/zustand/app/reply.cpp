@@ -108,8 +108,8 @@ void select_plan_element(ProjectView& s, const std::optional<Item>& focus) {
   s.inspected = Inspector{focus->id, *focus};
 }
 
-void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vector<agent::Op>& ops,
-                     bool plan_changed) {
+void take_operations(EditorState& s, const WindowCalls& calls, const FloorPlanOrder& order,
+                     const std::vector<agent::Op>& ops, bool plan_changed) {
   // Walls joined to a moved wall follow it when the order was sent with that choice.
   const std::vector<kern::Op> edit = agent::edit_ops(ops);
   auto applied = umformen::update_dependent_geometry(
@@ -143,7 +143,7 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
   if (focus) p.focus = focus->id;
   s.project_view.open_proposal = std::move(p);
   s.project_view.show_before = false;
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   select_plan_element(s.project_view, focus);
   const Item* inspected = s.project_view.inspected.item ? &*s.project_view.inspected.item : nullptr;
   if (inspected && order.selection_kind == 1 && order.selection_id == inspected->id &&
@@ -186,7 +186,7 @@ void take_started_service(Session& s, FloorPlanOrder& order) {
   if (poll != Poll::waiting) order.started_service.reset();
 }
 
-void take_floor_plan_order(EditorState& s) {
+void take_floor_plan_order(EditorState& s, const WindowCalls& calls) {
   if (!s.project_view.assistant_order) return;
   take_started_service(s.session, *s.project_view.assistant_order);
   plattform::fenster::request_repaint_after(150ms);
@@ -210,7 +210,7 @@ void take_floor_plan_order(EditorState& s) {
   if (auto* failure = std::get_if<grundlage::Message>(&*reply))
     return show_status_notice(s, failure->text, warning);
   if (auto* ops = std::get_if<std::vector<agent::Op>>(&*reply))
-    return take_operations(s, order, *ops, plan_changed);
+    return take_operations(s, calls, order, *ops, plan_changed);
   take_group_move(s, order.text, std::get<GroupMoveReply>(*reply));
 }
 
@@ -231,9 +231,9 @@ std::string format_ops_json(const std::vector<agent::Op>& ops) {
   return text ? std::move(*text) : std::string("[]");
 }
 
-void receive_assistant_reply(EditorState& s) {
+void receive_assistant_reply(EditorState& s, const WindowCalls& calls) {
   take_dictation(s);
-  take_floor_plan_order(s);
+  take_floor_plan_order(s, calls);
 }
 
 }  // namespace ortval::app

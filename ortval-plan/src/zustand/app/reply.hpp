@@ -3,10 +3,11 @@
 // field that asked for it, and a floor-plan order's reply becomes the open proposal or one notice.
 #include "ortval-plan/src/zustand/editor/assistant_order.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::app {
 
-void receive_assistant_reply(EditorState& state);
+void receive_assistant_reply(EditorState& state, const WindowCalls& calls);
 
 // A group move or copy answer becomes the held group's pending step while selection, group, previews and
 // project are as the order found them; otherwise one warning and nothing changes.

@@ -510,7 +510,7 @@ TEST(AccountService, DictationWaitsUntilTheSentOrderHasEnded) {
     for (int i = 0; i < 250 && p.s.session.dictation; ++i) {
       std::this_thread::sleep_for(20ms);
       grundlage::job_runner().take_finished();
-      app::receive_assistant_reply(p.s);
+      app::receive_assistant_reply(p.s, p.calls);
     }
     EXPECT_EQ(p.s.project_view.status_notice->text,
               "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");

@@ -28,7 +28,7 @@ bool wait_for_reply(app::EditorState& s) {
   for (int i = 0; i < 500 && s.project_view.assistant_order; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();
-    app::receive_assistant_reply(s);
+    app::receive_assistant_reply(s, app::WindowCalls{});
   }
   return !s.project_view.assistant_order;
 }
@@ -134,7 +134,7 @@ TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
   for (int i = 0; i < 250 && s.session.dictation; ++i) {
     std::this_thread::sleep_for(20ms);
     grundlage::job_runner().take_finished();
-    app::receive_assistant_reply(s);
+    app::receive_assistant_reply(s, app::WindowCalls{});
   }
   ::unsetenv("ORTVAL_WHISPER_PYTHON");
   ASSERT_TRUE(s.project_view.status_notice);

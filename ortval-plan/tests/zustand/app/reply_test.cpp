@@ -48,7 +48,7 @@ TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
   for (const char* before : {"", "Wand"}) {
     e.s.project_view.assistant_fields.floor_plan_order = before;
     e.s.session.dictation = fixtures::ended_dictation(std::string("verlängern"));
-    receive_assistant_reply(e.s);
+    receive_assistant_reply(e.s, app::WindowCalls{});
     EXPECT_FALSE(e.s.session.dictation);
     EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order,
               std::string(before) + (*before ? " " : "") + "verlängern");
@@ -58,12 +58,12 @@ TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
   e.s.project_view.assistant_fields.section_detail_order = "alter Auftrag";
   e.s.project_view.assistant_fields.to_section_detail = true;
   e.s.session.dictation = fixtures::ended_dictation(std::string("Fensterbänke mit 6° Gefälle"));
-  receive_assistant_reply(e.s);
+  receive_assistant_reply(e.s, app::WindowCalls{});
   EXPECT_EQ(e.s.project_view.assistant_fields.section_detail_order, "Fensterbänke mit 6° Gefälle");
   EXPECT_FALSE(e.s.project_view.assistant_fields.to_section_detail);
   EXPECT_EQ(e.s.project_view.assistant_fields.floor_plan_order, "Wand verlängern");
   e.s.session.dictation = fixtures::interrupted_dictation();
-  receive_assistant_reply(e.s);
+  receive_assistant_reply(e.s, app::WindowCalls{});
   EXPECT_EQ(notice(e.s), "Diktat unterbrochen.");
   EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
 }
@@ -75,11 +75,11 @@ TEST(Reply, OperationsOpenAProposalOnTheUnchangedPlan) {
   grundlage::testing::Release release;
   FloorPlanOrder& order =
       e.start_order(grundlage::testing::held_job(release, OrderReply{std::vector<agent::Op>{agent::Set{w}}}));
-  receive_assistant_reply(e.s);
+  receive_assistant_reply(e.s, app::WindowCalls{});
   EXPECT_TRUE(e.s.project_view.assistant_order);  // nothing yet, the worker is alive
   release();
   grundlage::testing::until_finished(*order.reply);
-  receive_assistant_reply(e.s);
+  receive_assistant_reply(e.s, app::WindowCalls{});
   EXPECT_FALSE(e.s.project_view.assistant_order);
   ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
   EXPECT_EQ(e.s.project_view.open_proposal->focus, 20u);
@@ -96,7 +96,7 @@ TEST(Reply, AMovedWallTakesItsJoinedWallsAlongWhenTheOrderSaysSo) {
     e.s.document.items = fixtures::four_walls(1, 4);
     e.start_order(finished_job(OrderReply{std::vector<agent::Op>{agent::Move{1, 0, 0.5}}}))
         .carry_wall_junctions = carry;
-    receive_assistant_reply(e.s);
+    receive_assistant_reply(e.s, app::WindowCalls{});
     ASSERT_TRUE(e.s.project_view.open_proposal) << notice(e.s);
     const Items& p = e.s.project_view.open_proposal->items;
     EXPECT_EQ(p[0].a.y, 0.5) << carry;
@@ -128,7 +128,7 @@ TEST(Reply, EachOtherOutcomeIsOneNotice) {
     Editor e;
     e.start_order(c.reply ? finished_job(*c.reply) : grundlage::testing::interrupted_job<OrderReply>());
     if (c.change_plan) e.s.document.items.pop_back();
-    receive_assistant_reply(e.s);
+    receive_assistant_reply(e.s, app::WindowCalls{});
     EXPECT_FALSE(e.s.project_view.open_proposal) << c.name;
     EXPECT_EQ(notice(e.s), c.text) << c.name;
   }
@@ -161,7 +161,7 @@ TEST(Reply, AParallelEditTakesOnlyTheSelectedWindow) {
     order.selection_id = 20;
     for (Item& i : e.s.document.items)
       if (i.id == 7) i.thick = 0.14;  // another wall, edited meanwhile
-    receive_assistant_reply(e.s);
+    receive_assistant_reply(e.s, app::WindowCalls{});
     if (!only_window) {
       EXPECT_FALSE(e.s.project_view.open_proposal);
       EXPECT_EQ(notice(e.s),

@@ -147,7 +147,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, studio::ShellParts 
   // Waits while no more than 439 whole seconds have passed.
   while (std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - t0) <= wait_limit) {
     grundlage::job_runner().take_finished();
-    app::receive_assistant_reply(s);
+    app::receive_assistant_reply(s, shell.window_calls());
     if (!s.project_view.assistant_order) break;
     if (frames.size() < 40) {
       const auto f0 = Clock::now();
