@@ -375,6 +375,7 @@ grundlage::Result<TransformProposal> transform_proposal_summary(const app::Edito
 
 grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const TransformProposal& stored,
                                                                      app::EditorState& editor,
+                                                                     const app::WindowCalls& calls,
                                                                      const TransformSnapshot& snapshot,
                                                                      const TransformOperation& op) {
   if (!same_op_numbers(op, stored.request)) return fail("Die Maße wurden geändert. Bitte nochmals prüfen.");
@@ -387,7 +388,7 @@ grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const Trans
   for (const auto& [old_id, new_id] : built->summary.preview.copies) created.push_back(new_id);
   app::install_model_change(editor, std::move(built->items), std::move(built->model), true, true);
   editor.project_view.inspected = {};
-  studio::switch_editor_tool(editor, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(editor, calls, app::EditorTool::Select);
   app::show_status_notice(editor,
                           describe_transform(op) + " · " + std::to_string(count) +
                               " Objekte. Strg+Z nimmt alles gemeinsam zurück.",

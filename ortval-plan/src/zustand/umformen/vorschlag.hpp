@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 
 namespace ortval::umformen {
@@ -43,6 +44,7 @@ grundlage::Result<TransformProposal> transform_proposal_summary(const app::Edito
 // window to select.
 grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const TransformProposal& stored,
                                                                      app::EditorState& editor,
+                                                                     const app::WindowCalls& calls,
                                                                      const TransformSnapshot& snapshot,
                                                                      const TransformOperation& op);
 

@@ -101,7 +101,7 @@ TEST(TransformProposal, RotateCheckAdoptUndoRedo) {
   EXPECT_EQ(first->before.size(), 5u);
   EXPECT_EQ(e.s.document.items, original);  // nothing reaches the plan before adoption
 
-  auto adopted = apply_transform_result(*first, e.s, *snap, op);
+  auto adopted = apply_transform_result(*first, e.s, app::WindowCalls{}, *snap, op);
   ASSERT_TRUE(adopted) << adopted.error().text;
   const Items after = e.s.document.items;
   EXPECT_NEAR(by_id(after, 3).b.x, -3, 1e-12);
@@ -132,14 +132,14 @@ TEST(TransformProposal, RefusesAChangedPlanOrChangedMeasures) {
 
   TransformOperation other = op;
   std::get<geometriekern::Rotate>(std::get<MapAct>(other.act).op).angle += 1e-9;
-  EXPECT_EQ(message(apply_transform_result(*proposal, e.s, *snap, other)),
+  EXPECT_EQ(message(apply_transform_result(*proposal, e.s, app::WindowCalls{}, *snap, other)),
             "Die Maße wurden geändert. Bitte nochmals prüfen.");
 
   Items changed = e.s.document.items;
   changed.push_back(Item{.a = {30, 0}, .b = {31, 0}, .id = 50, .kind = Kind::line});
   ASSERT_TRUE(app::apply_checked_change(e.s, changed));
   const Items before = e.s.document.items;
-  EXPECT_EQ(message(apply_transform_result(*proposal, e.s, *snap, op)), stale);
+  EXPECT_EQ(message(apply_transform_result(*proposal, e.s, app::WindowCalls{}, *snap, op)), stale);
   EXPECT_EQ(e.s.document.items, before);
 }
 

@@ -220,7 +220,7 @@ grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& edit
   if (!snapshot) return std::unexpected(snapshot.error());
   auto proposal = transform_proposal_summary(editor, *snapshot, op);
   if (!proposal) return std::unexpected(proposal.error());
-  TRY(apply_transform_result(*proposal, editor, *snapshot, op));
+  TRY(apply_transform_result(*proposal, editor, app::WindowCalls{}, *snapshot, op));
   return proposal;
 }
 
@@ -231,7 +231,7 @@ grundlage::Result<std::string> check_stale_proposal_refused(app::EditorState& ed
   auto stale = transform_proposal_summary(editor, *snapshot, split);
   if (!stale) return std::unexpected(stale.error());
   auswahl::select_plan_element(editor, 121);
-  auto taken = apply_transform_result(*stale, editor, *snapshot, split);
+  auto taken = apply_transform_result(*stale, editor, app::WindowCalls{}, *snapshot, split);
   TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
   auswahl::select_plan_element(editor, 122);
   return taken.error().text;

@@ -604,7 +604,7 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
   if (!w.proposal) return fail("Bitte zuerst die Änderung prüfen.");
   auto op = read_transform_form(w.form);
   if (!op) return std::unexpected(op.error());
-  auto created = apply_transform_result(*w.proposal, editor, w.selection, *op);
+  auto created = apply_transform_result(*w.proposal, editor, app::installed_window_calls(), w.selection, *op);
   if (!created) return std::unexpected(created.error());
   if (created->size() == 1)
     auswahl::select_plan_element(editor, created->front());
