@@ -112,10 +112,9 @@ void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string
   e.notice_text = "Diktat prüfen und Auswertung wählen.";
 }
 
-bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
+bool start_order_dictation(ProfileEditor& e, app::EditorState& s, const app::WindowCalls& calls) {
   if (!order_input_enabled(e) || s.session.dictation) return false;
-  e.dictation_running =
-      app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
+  e.dictation_running = app::start_dictation(s, calls, false) && s.session.dictation != nullptr;
   return e.dictation_running;
 }
 

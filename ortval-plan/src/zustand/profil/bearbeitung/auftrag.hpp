@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 
 namespace ortval::profil::bearbeitung {
@@ -44,7 +45,7 @@ void take_dictation_result(ProfileEditor& editor, const grundlage::Result<std::s
 
 // "Diktieren": starts the editor's one dictation for the order line unless one runs; `dictation_running`
 // tells whether it now listens for this editor.
-bool start_order_dictation(ProfileEditor& editor, app::EditorState& state);
+bool start_order_dictation(ProfileEditor& editor, app::EditorState& state, const app::WindowCalls& calls);
 // The frame's step for the open profile dialog: a dictation it started ends in its order line.
 void take_profile_dictation(ProfileEditor& editor, app::Session& state);
 

@@ -538,10 +538,9 @@ grundlage::Result<void> start_local_body_order(ProfileBodyEditor& e, const app::
   return {};
 }
 
-bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s) {
+bool start_body_dictation(ProfileBodyEditor& e, app::EditorState& s, const app::WindowCalls& calls) {
   if (e.dictating || e.task || s.session.dictation) return false;
-  e.dictating =
-      app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
+  e.dictating = app::start_dictation(s, calls, false) && s.session.dictation != nullptr;
   return e.dictating;
 }
 

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/ansicht.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 
 namespace ortval::profilbau {
@@ -196,7 +197,7 @@ grundlage::Result<void> adopt_body_proposal(ProfileBodyEditor& editor);
 // "Lokale KI beauftragen": the order on a worker of its own.
 grundlage::Result<void> start_local_body_order(ProfileBodyEditor& editor, const app::Session& state);
 // "Diktieren": the editor's one dictation for the order text, unless one runs or an order is out.
-bool start_body_dictation(ProfileBodyEditor& editor, app::EditorState& state);
+bool start_body_dictation(ProfileBodyEditor& editor, app::EditorState& state, const app::WindowCalls& calls);
 // The frame's step before the assistant panel takes a dictation: the one this page started replaces its
 // order text (at most 580 characters) with a note to check it, or, failed, ends in the error line.
 void take_body_dictation(ProfileBodyEditor& editor, app::Session& state);

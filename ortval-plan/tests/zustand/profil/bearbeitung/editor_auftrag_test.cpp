@@ -128,7 +128,7 @@ TEST(ProfileOrderPanel, TheEditorsDictationEndsInTheOrderLineOnlyWhenItListens) 
   // Another tool's dictation stays where it is.
   take_profile_dictation(e, state.session);
   EXPECT_TRUE(state.session.dictation);
-  EXPECT_FALSE(start_order_dictation(e, state)) << "one dictation at a time";
+  EXPECT_FALSE(start_order_dictation(e, state, app::WindowCalls{})) << "one dictation at a time";
   EXPECT_FALSE(e.dictation_running);
 
   e.dictation_running = true;

@@ -412,7 +412,7 @@ TEST(BodyDialog, TheDictationItStartedEndsInTheOrderText) {
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   e.order_text = "Extrusion";
   fixtures::TestDictation dictation{s.session};
-  EXPECT_FALSE(start_body_dictation(e, s)) << "another dictation runs";
+  EXPECT_FALSE(start_body_dictation(e, s, app::WindowCalls{})) << "another dictation runs";
   take_body_dictation(e, s.session);
   EXPECT_TRUE(s.session.dictation) << "not this page's";
 

@@ -130,7 +130,7 @@ void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled
     ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
   ImGui::SameLine();
   if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.session.dictation))
-    bearbeitung::start_order_dictation(e, state);
+    bearbeitung::start_order_dictation(e, state, app::installed_window_calls());
 }
 
 void show_running_order(ProfileEditor& e, std::chrono::steady_clock::time_point now) {

@@ -218,7 +218,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
   }
   ImGui::SameLine();
   if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation))
-    start_body_dictation(e, s);
+    start_body_dictation(e, s, app::installed_window_calls());
   show_section_heading("Direkt prüfen");
   show_muted_note(kBodySampleOrders[kind]);
   show_section_heading("Freier Auftrag");
