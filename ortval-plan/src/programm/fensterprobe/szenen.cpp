@@ -251,12 +251,12 @@ grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, studio
   }
   if (auto ok = gelaende::submit_earthworks_order(w, order); !ok) return ok;
   if (auto ok = gelaende::accept_order_proposal(w); !ok) return ok;
-  if (station == 81) return gelaende::start_balance_check(w, s, false);
+  if (station == 81) return gelaende::start_balance_check(w, s, shell.calls, false);
   w.form.show_land = true;
   w.form.design_3d = true;
   gelaende::refresh_earthworks(w);
-  if (auto ok = gelaende::start_balance_check(w, s, false); !ok) return ok;
-  if (auto ok = gelaende::adopt_earthworks(w, s); !ok) return ok;
+  if (auto ok = gelaende::start_balance_check(w, s, shell.calls, false); !ok) return ok;
+  if (auto ok = gelaende::adopt_earthworks(w, s, shell.calls); !ok) return ok;
   // The tour clears the status line after each preparation: the notice stands in the window opened anew
   // on the adopted site.
   slot = gelaende::open_earthworks_window(s.document);

@@ -49,8 +49,8 @@ bool same_model(const app::Document& s, const projekt::Book& m) {
 
 // Opened, checked and adopted in one go: what a user does with a form that is ready.
 Result<void> check_and_adopt(EarthworksWindow& w, app::EditorState& s, bool removal = false) {
-  TRY(start_balance_check(w, s, removal));
-  return adopt_earthworks(w, s);
+  TRY(start_balance_check(w, s, app::WindowCalls{}, removal));
+  return adopt_earthworks(w, s, app::WindowCalls{});
 }
 
 Result<void> write_stage(const fs::path& run, const char* name, const app::Document& s) {
@@ -92,15 +92,15 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   // Preview and adoption; a second window on the same project is refused afterwards.
   EarthworksWindow a = open_earthworks_window(s->document);
   TRY(load_wedge_sample(a));
-  TRY(start_balance_check(a, *s, false));
+  TRY(start_balance_check(a, *s, app::WindowCalls{}, false));
   auto preview = current_earthworks_result(a);
   TRY(check_condition(same_model(s->document, s0) && preview && (*preview)->earthwork.totals.cut == 36.0,
                       "Keil oder Vorschau fehlerhaft."));
   EarthworksWindow b = open_earthworks_window(s->document);
   TRY(load_wedge_sample(b));
-  TRY(start_balance_check(b, *s, false));
-  TRY(adopt_earthworks(a, *s));
-  TRY(check_condition(!adopt_earthworks(b, *s), "Geänderter Plan wurde überschrieben."));
+  TRY(start_balance_check(b, *s, app::WindowCalls{}, false));
+  TRY(adopt_earthworks(a, *s, app::WindowCalls{}));
+  TRY(check_condition(!adopt_earthworks(b, *s, app::WindowCalls{}), "Geänderter Plan wurde überschrieben."));
   TRY(write_stage(run, "Keil", s->document));
   TRY(save_and_reload_check(*s, plan, 1));
   const projekt::Book s1 = s->document.model;
@@ -127,13 +127,13 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   EarthworksWindow c = open_earthworks_window(s->document);
   TRY(write_new_file((run / "Soll.csv").string(), partial_target_text));
   TRY(read_terrain_file(c, true, (run / "Soll.csv").string()));
-  TRY(start_balance_check(c, *s, false));
-  auto refused = adopt_earthworks(c, *s);
+  TRY(start_balance_check(c, *s, app::WindowCalls{}, false));
+  auto refused = adopt_earthworks(c, *s, app::WindowCalls{});
   TRY(check_condition(!refused, "Ohne Bestätigung darf bei fehlender Abdeckung keine Übernahme erfolgen."));
   const std::string partial_message = refused.error().text;
   TRY(check_condition(same_model(s->document, s1), "Teilübernahme ohne Freigabe."));
   c.edges_confirmed = true;
-  TRY(adopt_earthworks(c, *s));
+  TRY(adopt_earthworks(c, *s, app::WindowCalls{}));
   TRY(save_and_reload_check(*s, plan, 2));
   TRY(write_stage(run, "Teilflaeche", s->document));
   journal::undo_redo_command(*s, app::WindowCalls{}, false);
@@ -166,9 +166,9 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   EarthworksWindow f = open_earthworks_window(s->document);
   f.form.value_texts[2] = "129,045";
   refresh_earthworks(f);
-  TRY(start_balance_check(f, *s, false));
+  TRY(start_balance_check(f, *s, app::WindowCalls{}, false));
   TRY(check_condition(same_model(s->document, s2), "Vorschau nicht getrennt."));
-  TRY(adopt_earthworks(f, *s));
+  TRY(adopt_earthworks(f, *s, app::WindowCalls{}));
   TRY(save_and_reload_check(*s, plan, 5));
   TRY(write_stage(run, "Korrektur", s->document));
   auto rf = current_earthworks_result(f);

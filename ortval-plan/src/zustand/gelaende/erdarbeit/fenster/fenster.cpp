@@ -321,16 +321,18 @@ Result<Site> build_checked_site(const EarthworksForm& form, const Site& site_at_
   return site;
 }
 
-Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state) {
+Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state,
+                                      const app::WindowCalls& calls) {
   if (!(w.site_at_open == state.document.model.site) || w.project_key != state.document.model.meta.uid ||
       w.journal_position != state.document.stamp.state || state.project_view.open_proposal ||
-      state.project_view.assistant_order || app::installed_window_calls().account_order_sent(state))
+      state.project_view.assistant_order || calls.account_order_sent(state))
     return fail(stale_text);
   return {};
 }
 
-Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state, bool removal) {
-  if (auto ok = check_earthworks_current(w, state); !ok) return ok;
+Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state,
+                                 const app::WindowCalls& calls, bool removal) {
+  if (auto ok = check_earthworks_current(w, state, calls); !ok) return ok;
   if (w.order_open || w.proposal || w.listening) return fail("Erst den Auftrag abschließen.");
   Site candidate;
   if (removal) {
@@ -361,9 +363,9 @@ bool check_needs_edge_confirmation(const EarthworksWindow& w) {
   return w.checked_site && w.checked_site->work && has_uncovered_edges(w.checked_site->work->totals);
 }
 
-Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state) {
+Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
   if (!w.checked_site) return fail("Zuerst die Geländeplanung prüfen.");
-  if (auto ok = check_earthworks_current(w, state); !ok) return ok;
+  if (auto ok = check_earthworks_current(w, state, calls); !ok) return ok;
   if (w.checked_site->work) {
     if (has_uncovered_edges(w.checked_site->work->totals) && !w.edges_confirmed)
       return fail("Zuerst die nicht erfassten Ränder prüfen.");
@@ -393,10 +395,8 @@ bool earthworks_unedited(const EarthworksWindow& w) {
   return w.form == w.form_at_open && !w.proposal && blank(w.order_text) && !w.listening;
 }
 
-bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state) {
-  if (w.listening || state.session.dictation ||
-      !app::start_dictation(state, app::installed_window_calls(), false))
-    return false;
+bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
+  if (w.listening || state.session.dictation || !app::start_dictation(state, calls, false)) return false;
   w.listening = state.session.dictation != nullptr;
   return w.listening;
 }

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/zustand/editor/dictation.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::gelaende {
 
@@ -100,15 +101,18 @@ grundlage::Result<Site> build_checked_site(const EarthworksForm& form, const Sit
                                            const EarthworksResult& result);
 // The window still belongs to the project as it is: same site, project, journal position, no open proposal,
 // and no floor-plan order, local or with the outside account, that would bring one.
-grundlage::Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state);
-grundlage::Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state, bool removal);
+grundlage::Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state,
+                                                 const app::WindowCalls& calls);
+grundlage::Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state,
+                                            const app::WindowCalls& calls, bool removal);
 // The larger uncovered area exceeds max(common, 1 m²) · 1e-8.
 bool has_uncovered_edges(const Totals& totals);
 bool check_needs_edge_confirmation(const EarthworksWindow& w);
-grundlage::Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state);
+grundlage::Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state,
+                                         const app::WindowCalls& calls);
 
 // "Diktieren": starts the editor's dictation for the order text; false while one runs.
-bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state);
+bool start_earthworks_dictation(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls);
 // A finished dictation replaces the order text (or its failure the error line) and ends the listening.
 void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessage& result);
 // Each frame, before the assistant panel: a listening window takes the editor's finished dictation.

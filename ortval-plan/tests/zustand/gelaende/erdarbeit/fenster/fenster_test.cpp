@@ -49,7 +49,7 @@ TEST(EarthworksWindow, OpensEmptyAndRefusesBadInputs) {
   EXPECT_TRUE(w.form.lines);
   EXPECT_FALSE(w.result);
   EXPECT_EQ(w.result_error, "");
-  EXPECT_EQ(message(start_balance_check(w, s, false)), "Zuerst ein Gelände einlesen.");
+  EXPECT_EQ(message(start_balance_check(w, s, app::WindowCalls{}, false)), "Zuerst ein Gelände einlesen.");
 
   ASSERT_EQ(message(load_wedge_sample(w)), "");
   struct Case {
@@ -118,7 +118,7 @@ TEST(EarthworksWindow, TypedOrderProposalAndAcceptance) {
   EXPECT_TRUE(w.proposal->balance);
   ASSERT_TRUE(w.proposal_result);
   EXPECT_NEAR(w.proposal_result->result.earthwork.totals.surplus, 0.0, 1e-9);
-  EXPECT_EQ(message(start_balance_check(w, s, false)), "Erst den Auftrag abschließen.");
+  EXPECT_EQ(message(start_balance_check(w, s, app::WindowCalls{}, false)), "Erst den Auftrag abschließen.");
 
   // A value edited after the evaluation refuses the acceptance.
   w.form.value_texts[3] = "1";
@@ -156,20 +156,21 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   const gebaeude::Items items = s.document.items;
 
   EarthworksWindow a = open_earthworks_window(s.document), b = open_earthworks_window(s.document);
-  EXPECT_EQ(message(adopt_earthworks(a, s)), "Zuerst die Geländeplanung prüfen.");
+  EXPECT_EQ(message(adopt_earthworks(a, s, app::WindowCalls{})), "Zuerst die Geländeplanung prüfen.");
   for (EarthworksWindow* w : {&a, &b}) {
     ASSERT_EQ(message(load_wedge_sample(*w)), "");
-    ASSERT_EQ(message(start_balance_check(*w, s, false)), "");
+    ASSERT_EQ(message(start_balance_check(*w, s, app::WindowCalls{}, false)), "");
     EXPECT_FALSE(check_needs_edge_confirmation(*w));
   }
   EXPECT_TRUE(grundlage::json::equal(s.document.model, before)) << "the check changes nothing";
-  ASSERT_EQ(message(adopt_earthworks(a, s)), "");
+  ASSERT_EQ(message(adopt_earthworks(a, s, app::WindowCalls{})), "");
   EXPECT_TRUE(a.close_requested);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Erdarbeiten übernommen. Strg+Z nimmt die Änderung zurück.");
   ASSERT_TRUE(s.document.model.site.work);
   EXPECT_DOUBLE_EQ(s.document.model.site.work->totals.cut, 36.0);
-  EXPECT_EQ(message(adopt_earthworks(b, s)), "Der Projektstand hat sich geändert. Erdarbeiten neu öffnen.");
+  EXPECT_EQ(message(adopt_earthworks(b, s, app::WindowCalls{})),
+            "Der Projektstand hat sich geändert. Erdarbeiten neu öffnen.");
   const projekt::Book adopted = s.document.model;
 
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
@@ -181,38 +182,39 @@ TEST(EarthworksWindow, CheckAdoptGuardUndoAndRemoval) {
   // The stored planning reproduced exactly is no change.
   EarthworksWindow c = open_earthworks_window(s.document);
   EXPECT_EQ(c.form.value_texts[2], "129");
-  EXPECT_EQ(message(start_balance_check(c, s, false)), "Die Geländeplanung ist unverändert.");
+  EXPECT_EQ(message(start_balance_check(c, s, app::WindowCalls{}, false)),
+            "Die Geländeplanung ist unverändert.");
 
   // A partial target needs the edge confirmation; a refresh after the check needs a new check.
   ASSERT_EQ(message(try_sample_subarea(c)), "");
   EXPECT_NEAR(c.result->earthwork.totals.common, 24.0, 1e-9);
-  ASSERT_EQ(message(start_balance_check(c, s, false)), "");
+  ASSERT_EQ(message(start_balance_check(c, s, app::WindowCalls{}, false)), "");
   EXPECT_TRUE(check_needs_edge_confirmation(c));
-  EXPECT_EQ(message(adopt_earthworks(c, s)), "Zuerst die nicht erfassten Ränder prüfen.");
+  EXPECT_EQ(message(adopt_earthworks(c, s, app::WindowCalls{})), "Zuerst die nicht erfassten Ränder prüfen.");
   EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
   c.edges_confirmed = true;
   c.form.datum_text = "130";
   refresh_earthworks(c);
-  EXPECT_EQ(message(adopt_earthworks(c, s)), "Zuerst die Geländeplanung prüfen.");
-  ASSERT_EQ(message(start_balance_check(c, s, false)), "");
+  EXPECT_EQ(message(adopt_earthworks(c, s, app::WindowCalls{})), "Zuerst die Geländeplanung prüfen.");
+  ASSERT_EQ(message(start_balance_check(c, s, app::WindowCalls{}, false)), "");
   c.edges_confirmed = true;
-  ASSERT_EQ(message(adopt_earthworks(c, s)), "");
+  ASSERT_EQ(message(adopt_earthworks(c, s, app::WindowCalls{})), "");
   EXPECT_TRUE(std::holds_alternative<Terrain>(s.document.model.site.work->design));
   journal::undo_redo_command(s, ortval::app::WindowCalls{}, false);
   EXPECT_TRUE(grundlage::json::equal(s.document.model.site, adopted.site));
 
   // Removal keeps the existing terrain.
   EarthworksWindow d = open_earthworks_window(s.document);
-  ASSERT_EQ(message(start_balance_check(d, s, true)), "");
+  ASSERT_EQ(message(start_balance_check(d, s, app::WindowCalls{}, true)), "");
   EXPECT_FALSE(check_needs_edge_confirmation(d));
   EXPECT_EQ(earthworks_status_line(d).text,
             "Nur den Entwurf und seine Bilanz entfernen. Der Bestand bleibt erhalten.");
-  ASSERT_EQ(message(adopt_earthworks(d, s)), "");
+  ASSERT_EQ(message(adopt_earthworks(d, s, app::WindowCalls{})), "");
   EXPECT_EQ(s.project_view.status_notice->text, "Geländeplanung entfernt. Bestand bleibt erhalten.");
   EXPECT_FALSE(s.document.model.site.work);
   EXPECT_TRUE(s.document.model.site.land);
   EarthworksWindow e = open_earthworks_window(s.document);
-  EXPECT_EQ(message(start_balance_check(e, s, true)), "Keine Übernahme vorhanden.");
+  EXPECT_EQ(message(start_balance_check(e, s, app::WindowCalls{}, true)), "Keine Übernahme vorhanden.");
 }
 
 TEST(EarthworksWindow, CancellingAndStatusLine) {
@@ -265,7 +267,7 @@ TEST(EarthworksWindow, DictationReachesTheListeningWindow) {
   std::optional<EarthworksWindow> open = open_earthworks_window(s.document);
   open->order_text = "getippt";
   s.session.dictation = fixtures::ended_dictation(std::string("Planum auf 129 m"));
-  EXPECT_FALSE(start_earthworks_dictation(*open, s)) << "the editor's slot is taken";
+  EXPECT_FALSE(start_earthworks_dictation(*open, s, app::WindowCalls{})) << "the editor's slot is taken";
   EXPECT_FALSE(open->listening);
   take_earthworks_dictation(open, s.session);
   EXPECT_TRUE(s.session.dictation) << "the window did not ask";

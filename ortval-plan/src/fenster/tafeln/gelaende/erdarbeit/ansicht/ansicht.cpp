@@ -313,7 +313,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
                !w.listening && !state.session.dictation))
-      start_earthworks_dictation(w, state);
+      start_earthworks_dictation(w, state, app::installed_window_calls());
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");
     hint_text(sample);
@@ -877,7 +877,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
             can_adopt, w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen", 182, true)
             .clicked &&
         can_adopt)
-      report(w, adopt_earthworks(w, state));
+      report(w, adopt_earthworks(w, state, app::installed_window_calls()));
   } else if (w.order_open) {
     if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
     ImGui::SameLine(right);
@@ -908,7 +908,8 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Mengen als CSV, Flächen mit Höhen als JSON oder Grafik als SVG");
   }
-  if (removal_check || new_check) report(w, start_balance_check(w, state, removal_check));
+  if (removal_check || new_check)
+    report(w, start_balance_check(w, state, app::installed_window_calls(), removal_check));
   if (output)
     run_earthworks_output(w, [&]() -> std::optional<std::string> {
       if (save_dialog) return save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv");
@@ -942,7 +943,7 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
                           const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state.session);
-  w.stale = !check_earthworks_current(w, state);
+  w.stale = !check_earthworks_current(w, state, app::installed_window_calls());
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
   show_area_header(w, state.session, layout);
