@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/modell/detail/belege/order.hpp"
 
@@ -32,6 +34,13 @@ struct DetailScheduleEntry {
   friend bool operator==(const DetailScheduleEntry&, const DetailScheduleEntry&) = default;
 };
 
+// The detail work of an opened work state, checked against the project at the open: its orders (the
+// waiting ones first, in queue order) and the selected junctions among them.
+struct RestoredDetailWork {
+  std::vector<detail::auftraege::Entry> orders;
+  std::set<std::uint32_t> selected;
+};
+
 // The automatic detail orders fed by the commit path, and the schedule of handed-over jobs.
 struct DetailOrderState {
   std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
@@ -53,6 +62,9 @@ struct DetailOrderState {
   // time the queue may start its next job.
   std::map<std::uint32_t, gebaeude::DetailOrder> orders;
   std::optional<std::chrono::steady_clock::time_point> next_start;
+  // The restored detail work, held from the open until the project's windows take it up as they start over
+  // at the next frame's start.
+  std::optional<RestoredDetailWork> restored;
 };
 
 }  // namespace ortval::app

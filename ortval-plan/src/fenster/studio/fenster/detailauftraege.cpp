@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "ortval-plan/src/fenster/bausatz/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/shell.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/queue_controls.hpp"
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/review.hpp"
@@ -150,11 +151,16 @@ void show_detail_orders_or_body(app::EditorState& s, HeldWindows& held, studio::
   handle_detail_panel_requests(s, shell, held_detail_work(held), held.detail_run, q, *requests);
 }
 
-detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const HeldWindows& held) {
+namespace {
+
+// The backup's detail work of the windows' drafts, the detail work and the running order, as
+// `collect_detail_work` describes it.
+detail::auftraege::Snapshot collect_work(const app::EditorState& s, const WindowDetailsWindow* window_details,
+                                         const detail_ui::DetailWork* work,
+                                         const detail::DetailOrderRun& run) {
   detail::auftraege::Snapshot out;
   out.project = s.document.model.meta.uid;
   out.paused = s.project_view.detail_focus.correction_pending;
-  const detail_ui::DetailWork* work = held.detail ? &*held.detail : nullptr;
   std::set<std::uint32_t> taken;
   const auto add = [&](std::uint32_t id, detail_ui::DetailOrder order, detail::OrderStatus status) {
     if (!taken.insert(id).second) return;
@@ -165,12 +171,12 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const
   };
   // A running order whose component was edited by hand meanwhile has its answer dropped: the hand edit is
   // the work to keep, not the order.
-  const bool running_elsewhere = held.detail_run.running.has_value() &&
-                                 !(work && work->stale && work->running == held.detail_run.running->id);
+  const bool running_elsewhere =
+      run.running.has_value() && !(work && work->stale && work->running == run.running->id);
   // The workshop's drafts prepared by hand come back as detail orders under review.
-  if (held.window_details)
-    for (const auto& [id, draft] : held.window_details->series.prepared) {
-      if (running_elsewhere && held.detail_run.running->id == id) continue;
+  if (window_details)
+    for (const auto& [id, draft] : window_details->series.prepared) {
+      if (running_elsewhere && run.running->id == id) continue;
       detail_ui::DetailOrder order = detail_ui::make_detail_order(s.document.model, draft.basis);
       order.spec = draft.current;
       order.suggested = draft.suggested;
@@ -184,11 +190,9 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const
     }
   if (work)
     for (const auto& [id, order] : work->orders)
-      if (order.status != detail::OrderStatus::waiting &&
-          !(running_elsewhere && held.detail_run.running->id == id))
+      if (order.status != detail::OrderStatus::waiting && !(running_elsewhere && run.running->id == id))
         add(id, order, order.status);
-  if (running_elsewhere)
-    add(held.detail_run.running->id, held.detail_run.running->order, detail::OrderStatus::running);
+  if (running_elsewhere) add(run.running->id, run.running->order, detail::OrderStatus::running);
   for (std::uint32_t id : s.project_view.detail_orders.queue) {
     if (taken.contains(id)) continue;
     if (work)
@@ -211,7 +215,30 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const
   return out;
 }
 
-void restore_detail_orders(app::EditorState& s, Shell& shell, detail::auftraege::Snapshot tasks) {
+// The restored drafts as the fresh detail work of the project's windows.
+void fill_restored_detail_work(app::RestoredDetailWork restored, detail_ui::DetailWork& work) {
+  for (detail_ui::DetailOrder& order : restored.orders) {
+    const std::uint32_t id = order.source.basis.id;
+    work.attempts[id] = order.attempts;
+    work.orders.insert_or_assign(id, std::move(order));
+  }
+  work.junctions.selected = std::move(restored.selected);
+}
+
+}  // namespace
+
+detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s, const HeldWindows& held) {
+  return collect_work(s, held.window_details.get(), held.detail ? &*held.detail : nullptr, held.detail_run);
+}
+
+detail::auftraege::Snapshot collect_starting_detail_work(const app::EditorState& s) {
+  detail_ui::DetailWork work;
+  if (const auto& restored = s.project_view.detail_orders.restored)
+    fill_restored_detail_work(*restored, work);
+  return collect_work(s, nullptr, &work, detail::DetailOrderRun{});
+}
+
+void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
   if (tasks.jobs.empty()) return;
   detail::RestoredOrders restored = detail::check_restored_detail_orders(
       tasks, s.document.model.meta.uid, s.document.model, s.document.items);
@@ -219,35 +246,28 @@ void restore_detail_orders(app::EditorState& s, Shell& shell, detail::auftraege:
     app::show_status_notice(s, std::string(detail::restore_mismatch_text), 1);
     return;
   }
-  // The restored orders belong to the project just opened: its windows start over now, not after them at
-  // the next frame's start, which would drop what is restored here.
-  start_project_part_over(shell, s.project_view);
-  detail_ui::DetailWork& work = held_detail_work(shell.project->held);
-  work.orders.clear();
-  work.running.reset();
-  work.stale = false;
-  s.project_view.detail_orders.queue.clear();
-  for (detail_ui::DetailOrder& order : restored.waiting) {
-    const std::uint32_t id = order.source.basis.id;
-    s.project_view.detail_orders.queue.push_back(id);
-    work.attempts[id] = order.attempts;
-    work.orders.insert_or_assign(id, std::move(order));
-  }
-  for (detail_ui::DetailOrder& order : restored.jobs) {
-    const std::uint32_t id = order.source.basis.id;
-    work.attempts[id] = order.attempts;
-    work.orders.insert_or_assign(id, std::move(order));
-  }
+  app::DetailOrderState& orders = s.project_view.detail_orders;
+  orders.queue.clear();
+  for (const detail_ui::DetailOrder& order : restored.waiting) orders.queue.push_back(order.source.basis.id);
   // A restored queue asks the local model only once the user starts it again.
-  s.project_view.detail_orders.paused = !s.project_view.detail_orders.queue.empty();
+  orders.paused = !orders.queue.empty();
   // Of the selection only the restored orders count; the first of them the queue holds is its pick again.
-  const auto& queue = s.project_view.detail_orders.queue;
-  const auto pick = std::find_if(
-      queue.begin(), queue.end(), [&](std::uint32_t id) { return restored.selected.contains(id); });
-  s.project_view.detail_orders.selected =
-      pick != queue.end() ? std::optional<std::uint32_t>(*pick) : std::nullopt;
-  work.junctions.selected = std::move(restored.selected);
+  const auto pick = std::find_if(orders.queue.begin(), orders.queue.end(), [&](std::uint32_t id) {
+    return restored.selected.contains(id);
+  });
+  orders.selected = pick != orders.queue.end() ? std::optional<std::uint32_t>(*pick) : std::nullopt;
+  // The windows of the project left stand until the next frame's start; the drafts wait there for the new
+  // ones.
+  app::RestoredDetailWork& held = orders.restored.emplace();
+  held.orders = std::move(restored.waiting);
+  std::move(restored.jobs.begin(), restored.jobs.end(), std::back_inserter(held.orders));
+  held.selected = std::move(restored.selected);
   if (restored.skipped > 0) app::show_status_notice(s, detail::skipped_orders_text(restored.skipped), 1);
+}
+
+void take_restored_detail_work(app::ProjectView& view, HeldWindows& held) {
+  std::optional<app::RestoredDetailWork> restored = std::exchange(view.detail_orders.restored, std::nullopt);
+  if (restored) fill_restored_detail_work(std::move(*restored), held_detail_work(held));
 }
 
 void store_detail_proposal(app::EditorState& s, HeldWindows& held, const detail::Basis& figures,

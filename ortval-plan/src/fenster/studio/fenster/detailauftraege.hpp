@@ -19,7 +19,6 @@
 namespace ortval::studio {
 
 struct HeldWindows;
-struct Shell;
 
 // Waiting drafts are the prepared orders, every other draft a result; the running order's own draft is
 // neither. A draft whose component is gone or whose wall group changed is a conflict.
@@ -62,7 +61,16 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state, c
 
 // Puts a restored project's detail work back: its drafts for review, its queue paused until the user starts
 // it, and the order that ran when the backup was written as an interrupted draft. Work recorded for another
-// project is dropped.
-void restore_detail_orders(app::EditorState& state, Shell& shell, detail::auftraege::Snapshot tasks);
+// project is dropped. Called by the open: the queue is set at once, the drafts are held beside it until the
+// project's windows start over (`take_restored_detail_work`).
+void restore_detail_orders(app::EditorState& state, detail::auftraege::Snapshot tasks);
+
+// As the project's windows start over: the restored detail work held since the open becomes their detail
+// work.
+void take_restored_detail_work(app::ProjectView& view, HeldWindows& held);
+
+// `collect_detail_work` of the project's windows as they start over, while the held ones are still the
+// project left's: none but the restored work held since the open.
+detail::auftraege::Snapshot collect_starting_detail_work(const app::EditorState& state);
 
 }  // namespace ortval::studio

@@ -53,12 +53,15 @@ void ShellWindowCalls::start_scene_build(app::EditorState& s) const {
   raumansicht::start_background_scene_build(s, pane);
 }
 
+// Restored detail work waits from the open to the next frame's start, while the held windows are still
+// the project left's: the backup takes it as the new windows will start with it.
 detail::auftraege::Snapshot ShellWindowCalls::collect_detail_work(const app::EditorState& s) const {
+  if (s.project_view.detail_orders.restored) return collect_starting_detail_work(s);
   return studio::collect_detail_work(s, shell_.project->held);
 }
 
 void ShellWindowCalls::restore_detail_work(app::EditorState& s, detail::auftraege::Snapshot tasks) const {
-  restore_detail_orders(s, shell_, std::move(tasks));
+  restore_detail_orders(s, std::move(tasks));
 }
 
 bool ShellWindowCalls::reopen_section_view(app::EditorState& s) const {

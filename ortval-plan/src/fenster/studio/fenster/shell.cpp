@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/zustand/editor/state.hpp"
 
 namespace ortval::studio {
@@ -93,6 +94,7 @@ void start_project_part_over(Shell& shell, app::ProjectView& view) {
   // project's windows. The old ones end here, together, before anything of this frame is drawn.
   Shell::ProjectPart left = std::move(*shell.project);
   *shell.project = Shell::ProjectPart{};
+  take_restored_detail_work(view, shell.project->held);
 }
 
 }  // namespace ortval::studio

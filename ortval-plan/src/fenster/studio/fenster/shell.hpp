@@ -61,7 +61,8 @@ Shell& bound_shell();
 // record's section workspace.
 void install_section_calls();
 // At the frame's start, before anything is drawn: once a project was opened, created or closed since the
-// last frame (however often), the project part starts over and the windows of the project left end.
+// last frame (however often), the project part starts over, the windows of the project left end, and the
+// detail work restored with the open project becomes the new windows' own.
 void start_project_part_over(Shell& shell, app::ProjectView& view);
 
 }  // namespace ortval::studio

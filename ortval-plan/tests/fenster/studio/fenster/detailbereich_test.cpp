@@ -841,9 +841,14 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
 
   Editor fresh;  // the project restored beside the orders
   app::EditorState& s = *fresh.state;
+  app::start_project_view(s.project_view);  // as the open leaves it
   s.document.items = f.s.document.items;
   s.document.model = f.s.document.model;
-  restore_detail_orders(s, fresh.shell, read->tasks);
+  restore_detail_orders(s, read->tasks);
+  // A backup before the next frame's start keeps the restored work, not that of the windows still standing.
+  const detail::auftraege::Snapshot before_start = fresh.shell.calls.collect_detail_work(s);
+  start_project_part_over(fresh.shell, s.project_view);
+  EXPECT_EQ(before_start, fresh.shell.calls.collect_detail_work(s));
   const detail_ui::DetailWork& work = *fresh.shell.project->held.detail;
   EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
   EXPECT_TRUE(s.project_view.detail_orders.paused);
@@ -857,7 +862,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
 
   Editor other;  // another project's work is not taken
   other.state->document.model.meta.uid = "anderes-projekt";
-  restore_detail_orders(*other.state, other.shell, read->tasks);
+  restore_detail_orders(*other.state, read->tasks);
   EXPECT_TRUE(other.state->project_view.detail_orders.queue.empty());
 }
 
@@ -898,6 +903,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     // Order 1 was prepared for the wall before it was thickened: it comes back aside, with the note.
     EXPECT_EQ(s.project_view.detail_orders.queue, (std::deque<std::uint32_t>{101}));
     EXPECT_TRUE(s.project_view.detail_orders.paused) << "restored work waits for the user";
+    start_project_part_over(next.shell, s.project_view);  // the next frame's start
     ASSERT_TRUE(next.shell.project->held.detail);
     const detail_ui::DetailWork& work = *next.shell.project->held.detail;
     using detail::OrderStatus;

@@ -115,6 +115,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
       false);
   ASSERT_TRUE(opened) << opened.error().text;
   ASSERT_TRUE(after.s.document.restored_work_state);
+  start_project_part_over(after.shell, after.s.project_view);  // the next frame's start
   EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";
   EXPECT_EQ(after.label(12), "Pausiert") << "not „Wartet“";
   EXPECT_EQ(after.label(11), "Manuell");
