@@ -366,7 +366,7 @@ void confirm_transform_pick(app::EditorState& s, Shell& shell) {
     studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
     auswahl::select_plan_element(s, *pick.chosen.begin());
   } else {
-    auswahl::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
+    auswahl::select_plan_elements(s, shell.calls, {pick.chosen.begin(), pick.chosen.end()});
   }
   const std::string order = pick.order_text;
   w.transform_pick.reset();
@@ -1321,7 +1321,7 @@ bool show_stair_area(app::EditorState& s, Shell& shell, float x, float y, float 
                                        [&s, &w] { open_turn_window(s, w); });
 }
 
-void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
+void show_stair_order_strip(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& w) {
   if (!w.stair_orders) {
     if (!s.view.views.stair_design_view) return;
     w.stair_orders.emplace();
@@ -1343,7 +1343,7 @@ void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   // The order's message stands in red under the stair side panel, not in the strip.
   if (ImGui::Begin("##treppenauftrag", nullptr, flags))
-    treppen::show_stair_order_panel(s, app::installed_window_calls(), p.orders, p.bar);
+    treppen::show_stair_order_panel(s, calls, p.orders, p.bar);
   ImGui::End();
 }
 
@@ -1416,7 +1416,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_transitions(s, w);
   show_survey_windows(s, w, shell.parts());
   if (w.detail) finish_detail_requests(s, *w.detail);
-  show_stair_order_strip(s, w);
+  show_stair_order_strip(s, shell.calls, w);
   if (w.earthworks) show_earthworks_window(*w.earthworks, s);
   if (w.earthworks && w.earthworks->close_requested) w.earthworks.reset();
   show_terrain_window(s, w);
