@@ -39,14 +39,15 @@ raum::messfenster::GpuRunFolders& run_folders(const app::EditorState&) {
 }
 
 // The GPU run of the mode: started once before the first editor frame, then stepped once per frame.
-void step_gpu_run(app::EditorState& state, studio::ShellState& shell, int mode) {
+void step_gpu_run(app::EditorState& state, const app::WindowCalls& calls, studio::ShellState& shell,
+                  int mode) {
   namespace mf = raum::messfenster;
   mf::GpuRunFolders& folders = run_folders(state);
   ImGuiContext* gui = ImGui::GetCurrentContext();
   static bool started = false;
   if (!started) {
     started = true;
-    mf::run_start_view_checks(state, shell, gui, folders);
+    mf::run_start_view_checks(state, calls, shell, gui, folders);
   }
   grundlage::Result<void> ok;
   if (mode <= 2)
@@ -56,7 +57,7 @@ void step_gpu_run(app::EditorState& state, studio::ShellState& shell, int mode) 
   else if (mode == 5 || mode == 6)
     ok = mf::run_gpu_zoom_levels_check(state, shell, gui, folders);
   else
-    ok = mf::step_view_run(state, shell, gui);
+    ok = mf::step_view_run(state, calls, shell, gui);
   if (!ok) mf::fail_gpu_run(folders, ok.error().text);
 }
 
@@ -143,7 +144,7 @@ void update_app_frame(app::EditorState& state, studio::Shell& shell, const app::
   const LaunchOptions& o = launch_options();
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state, shell);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
-  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, shell.window->shell, *o.gpu_run_mode);
+  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, calls, shell.window->shell, *o.gpu_run_mode);
   step_tour(state, shell, o);
   if (o.start_path_probe && !o.window_probe)
     start_saved_view_check(state, shell.parts(), *o.start_path_probe);

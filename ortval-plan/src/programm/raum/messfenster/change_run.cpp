@@ -62,14 +62,15 @@ std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) {
   return change_slots().load(gui);
 }
 
-grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, studio::ShellState& shell,
+grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const app::WindowCalls& calls,
+                                                   studio::ShellState& shell,
                                                    const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked, json::Value adapter) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
+  if (storeys == 0 || !app::set_active_storey(s, calls, storeys - 1))
     return grundlage::fail("Oberstes Geschoss fehlt.");
   auto window = std::find_if(s.document.items.rbegin(),
                              s.document.items.rend(),
@@ -112,10 +113,12 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, studio::
   return run;
 }
 
-grundlage::Result<void> start_change_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
-                                         std::uint8_t mode, bool marked, json::Value adapter) {
+grundlage::Result<void> start_change_run(app::EditorState& s, const app::WindowCalls& calls,
+                                         studio::ShellState& shell, ImGuiContext* gui, std::uint8_t mode,
+                                         bool marked, json::Value adapter) {
   const bool komplex = mode == 4;
   auto run = begin_change_run(s,
+                              calls,
                               shell,
                               komplex ? bueropark::komplex_park : bueropark::xxl_park,
                               komplex ? 500000 : 107904,

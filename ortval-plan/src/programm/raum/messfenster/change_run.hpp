@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 struct ImGuiContext;
 
@@ -58,14 +59,15 @@ struct ChangeRun {
 void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run);
 std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui);
 
-grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state, studio::ShellState& shell,
+grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state, const app::WindowCalls& calls,
+                                                   studio::ShellState& shell,
                                                    const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked,
                                                    grundlage::json::Value adapter);
 // Mode 3 the XXL park, mode 4 the complex one; marked with "--gpu-markiert".
-grundlage::Result<void> start_change_run(app::EditorState& state, studio::ShellState& shell,
-                                         ImGuiContext* gui, std::uint8_t mode, bool marked,
-                                         grundlage::json::Value adapter);
+grundlage::Result<void> start_change_run(app::EditorState& state, const app::WindowCalls& calls,
+                                         studio::ShellState& shell, ImGuiContext* gui, std::uint8_t mode,
+                                         bool marked, grundlage::json::Value adapter);
 
 grundlage::Result<void> run_gpu_change_check(app::EditorState& state, studio::ShellState& shell,
                                              ImGuiContext* gui, GpuRunFolders& folders);

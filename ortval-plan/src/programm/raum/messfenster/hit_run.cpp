@@ -157,13 +157,14 @@ grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, studio::ShellS
   return run;
 }
 
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, studio::ShellState& shell,
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, const app::WindowCalls& calls,
+                                                         studio::ShellState& shell,
                                                          const bueropark::OfficeParkSize& size) {
   auto park = bueropark::build_office_park_model(size);
   if (!park) return std::unexpected(park.error());
   const std::size_t storeys = park->model.house->levels.size();
   app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-  if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
+  if (storeys == 0 || !app::set_active_storey(s, calls, storeys - 1))
     return grundlage::fail("Geschoss fehlt.");
   auto window = std::find_if(s.document.items.rbegin(),
                              s.document.items.rend(),
@@ -183,8 +184,8 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, st
   return window->id;
 }
 
-void run_start_view_checks(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
-                           GpuRunFolders& folders) {
+void run_start_view_checks(app::EditorState& s, const app::WindowCalls& calls, studio::ShellState& shell,
+                           ImGuiContext* gui, GpuRunFolders& folders) {
   const auto started = Clock::now();
   const std::uint8_t mode = folders.mode();
   std::error_code ec;
@@ -199,19 +200,20 @@ void run_start_view_checks(app::EditorState& s, studio::ShellState& shell, ImGui
   json::Value adapter =
       adapter_record(plattform::gpu::read_adapter_info(), ortval::gpu::target_format_name(*format));
   if (mode == 5 || mode == 6) {
-    if (auto ok = start_zoom_level_run(s, shell, gui, mode, std::move(adapter)); !ok)
+    if (auto ok = start_zoom_level_run(s, calls, shell, gui, mode, std::move(adapter)); !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode == 3 || mode == 4) {
     if (auto ok = start_change_run(
-            s, shell, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter));
+            s, calls, shell, gui, mode, has_gpu_marked_flag(folders.arguments()), std::move(adapter));
         !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
   }
   if (mode > 6) {
-    if (auto ok = start_view_run(s, shell, gui, mode, std::move(adapter), folders.gpu_test_folder(), started);
+    if (auto ok = start_view_run(
+            s, calls, shell, gui, mode, std::move(adapter), folders.gpu_test_folder(), started);
         !ok)
       fail_gpu_run(folders, ok.error().text);
     return;
@@ -219,8 +221,8 @@ void run_start_view_checks(app::EditorState& s, studio::ShellState& shell, ImGui
   std::uint32_t w = 0;
   if (mode == 0) {
     if (auto ok = open_sample_house_view(s, shell); !ok) fail_gpu_run(folders, ok.error().text);
-  } else if (auto ok =
-                 open_office_park_window(s, shell, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park);
+  } else if (auto ok = open_office_park_window(
+                 s, calls, shell, mode == 1 ? bueropark::xxl_park : bueropark::komplex_park);
              !ok) {
     fail_gpu_run(folders, ok.error().text);
   } else {

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/programm/raum/messfenster/fitting_views.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 struct ImGuiContext;
 
@@ -68,8 +69,8 @@ std::shared_ptr<HitRun> load_hit_run_state(ImGuiContext* gui);
 
 // Once, before the first frame of a GPU run; every failure ends the process through fail_gpu_run. Starts
 // the run of the mode's family.
-void run_start_view_checks(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui,
-                           GpuRunFolders& folders);
+void run_start_view_checks(app::EditorState& state, const app::WindowCalls& calls, studio::ShellState& shell,
+                           ImGuiContext* gui, GpuRunFolders& folders);
 
 // One step of the hit run per frame, before the editor frame; the message on failure.
 grundlage::Result<void> step_hit_run(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui,
@@ -81,7 +82,9 @@ grundlage::Result<void> write_hit_measurement(HitRunState& run, app::EditorState
 
 // Installs the office park of that size as "Büropark" on its top storey and aims the 3D view at the last
 // window of that storey's list; the window's id.
-grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state, studio::ShellState& shell,
+grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& state,
+                                                         const app::WindowCalls& calls,
+                                                         studio::ShellState& shell,
                                                          const bueropark::OfficeParkSize& size);
 
 // The start record and the first target of a hit run on the model the editor holds; w the window under test

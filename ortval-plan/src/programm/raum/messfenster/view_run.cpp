@@ -233,7 +233,8 @@ std::shared_ptr<ViewRun> load_view_run_state(ImGuiContext* gui) {
   return view_slots().load(gui);
 }
 
-grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s, studio::ShellState& shell) {
+grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s,
+                                           const app::WindowCalls& calls, studio::ShellState& shell) {
   const std::uint64_t p = r.passes_done;
   const bool park_run = is_office_park_run(r.mode);
   r.pass_start = Clock::now();
@@ -246,7 +247,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s,
     s.view.view3d.show_roof = !is_target_room_run(r.mode);
     if (is_target_room_run(r.mode)) {
       const std::size_t storeys = s.document.model.house ? s.document.model.house->levels.size() : 0;
-      if (storeys == 0 || !app::set_active_storey(s, app::installed_window_calls(), storeys - 1))
+      if (storeys == 0 || !app::set_active_storey(s, calls, storeys - 1))
         return grundlage::fail("Das oberste Geschoss lässt sich nicht öffnen.");
     }
   } else if (p == 0) {
@@ -400,7 +401,8 @@ grundlage::Result<void> measure_window_image(ViewRunState& r, const app::EditorS
   return {};
 }
 
-grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s, studio::ShellState& shell) {
+grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s,
+                                           const app::WindowCalls& calls, studio::ShellState& shell) {
   raumansicht::SceneWindow& pane = pane_of(shell);
   const ViewRunPlan plan = view_run_plan(r.mode);
   const auto now = Clock::now();
@@ -523,14 +525,15 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s,
         return {};
       }
       if (auto ok = write_view_run_record(r.record, r.folder, "läuft", std::nullopt); !ok) return ok;
-      return load_gpu_run_model(r, s, shell);
+      return load_gpu_run_model(r, s, calls, shell);
     }
   }
   return {};
 }
 
-grundlage::Result<void> start_view_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui,
-                                       std::uint8_t mode, json::Value adapter, std::filesystem::path folder,
+grundlage::Result<void> start_view_run(app::EditorState& s, const app::WindowCalls& calls,
+                                       studio::ShellState& shell, ImGuiContext* gui, std::uint8_t mode,
+                                       json::Value adapter, std::filesystem::path folder,
                                        Clock::time_point ui_start, ViewRunModels models) {
   auto run = std::make_shared<ViewRun>();
   ViewRunState& r = run->state;
@@ -539,19 +542,20 @@ grundlage::Result<void> start_view_run(app::EditorState& s, studio::ShellState& 
   r.models = models;
   r.record.adapter = std::move(adapter);
   r.record.ui_start = ui_start;
-  if (auto ok = load_gpu_run_model(r, s, shell); !ok) return ok;
+  if (auto ok = load_gpu_run_model(r, s, calls, shell); !ok) return ok;
   if (auto ok = write_view_run_record(r.record, r.folder, "läuft", std::nullopt); !ok) return ok;
   store_view_run_state(gui, std::move(run));
   return {};
 }
 
-grundlage::Result<void> step_view_run(app::EditorState& s, studio::ShellState& shell, ImGuiContext* gui) {
+grundlage::Result<void> step_view_run(app::EditorState& s, const app::WindowCalls& calls,
+                                      studio::ShellState& shell, ImGuiContext* gui) {
   std::shared_ptr<ViewRun> run = load_view_run_state(gui);
   if (!run) return grundlage::fail("Prüflauf wurde nicht initialisiert.");
   std::lock_guard lock(run->mutex);
   ViewRunState& r = run->state;
   if (r.done) return {};
-  if (auto ok = run_gpu_view_check(r, s, shell); !ok) {
+  if (auto ok = run_gpu_view_check(r, s, calls, shell); !ok) {
     const std::string message = view_run_label(r.mode, r.passes_done) + " · " + ok.error().text;
     (void)write_view_run_record(r.record, r.folder, "Fehler", message);
     return grundlage::fail(message);

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 struct ImGuiContext;
 
@@ -83,11 +84,11 @@ std::shared_ptr<ViewRun> load_view_run_state(ImGuiContext* gui);
 
 // Puts the model of pass `passes_done` into the editor and opens its pass object; the failure text.
 grundlage::Result<void> load_gpu_run_model(ViewRunState& run, app::EditorState& state,
-                                           studio::ShellState& shell);
+                                           const app::WindowCalls& calls, studio::ShellState& shell);
 
 // One step of the pass; the failure text.
 grundlage::Result<void> run_gpu_view_check(ViewRunState& run, app::EditorState& state,
-                                           studio::ShellState& shell);
+                                           const app::WindowCalls& calls, studio::ShellState& shell);
 
 // Checks one capture ("Ruhe" or "Bewegung") of the window and stores its shot object in the pass.
 grundlage::Result<void> measure_window_image(ViewRunState& run, const app::EditorState& state,
@@ -96,15 +97,16 @@ grundlage::Result<void> measure_window_image(ViewRunState& run, const app::Edito
                                              float pixels_per_point);
 
 // The run start of modes 7 … 13: the first model, the first "Messung.json" ("läuft") and the stored state.
-grundlage::Result<void> start_view_run(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui,
-                                       std::uint8_t mode, grundlage::json::Value adapter,
-                                       std::filesystem::path folder,
+grundlage::Result<void> start_view_run(app::EditorState& state, const app::WindowCalls& calls,
+                                       studio::ShellState& shell, ImGuiContext* gui, std::uint8_t mode,
+                                       grundlage::json::Value adapter, std::filesystem::path folder,
                                        std::chrono::steady_clock::time_point ui_start,
                                        ViewRunModels models = {});
 
 // The per-frame step before the editor frame. A failure is written into "Messung.json" with the pass label
 // and returned as "<label> · <text>" for the fatal path.
-grundlage::Result<void> step_view_run(app::EditorState& state, studio::ShellState& shell, ImGuiContext* gui);
+grundlage::Result<void> step_view_run(app::EditorState& state, const app::WindowCalls& calls,
+                                      studio::ShellState& shell, ImGuiContext* gui);
 
 // The editor frame's duration, kept while the camera moves.
 void note_editor_frame(ImGuiContext* gui, double ms);

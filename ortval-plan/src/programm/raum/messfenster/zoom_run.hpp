@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/raum/messfenster/run_frame.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 struct ImGuiContext;
 
@@ -54,12 +55,13 @@ std::shared_ptr<ZoomRun> load_zoom_run_state(ImGuiContext* gui);
 
 // Builds the park (objects: the count it must have), installs it and aims the pane at the last window of its
 // top storey; the state for the first frame.
-grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& state, studio::ShellState& shell,
+grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& state, const app::WindowCalls& calls,
+                                                     studio::ShellState& shell,
                                                      const bueropark::OfficeParkSize& size,
                                                      std::uint64_t objects, grundlage::json::Value adapter);
 // Mode 5 the XXL park, mode 6 the complex one; stores the state in its slot.
-grundlage::Result<void> start_zoom_level_run(app::EditorState& state, studio::ShellState& shell,
-                                             ImGuiContext* gui, std::uint8_t mode,
+grundlage::Result<void> start_zoom_level_run(app::EditorState& state, const app::WindowCalls& calls,
+                                             studio::ShellState& shell, ImGuiContext* gui, std::uint8_t mode,
                                              grundlage::json::Value adapter);
 
 // One step per frame; the message on failure.

@@ -161,7 +161,7 @@ TEST_F(SampleHouseView, TourStations) {
 TEST(OfficeParkHitRun, AimsAtTheLastWindowOfTheTopStorey) {
   app::EditorState s;
   studio::ShellState shell;
-  auto w = open_office_park_window(s, shell, {3, 2, 2});
+  auto w = open_office_park_window(s, app::WindowCalls{}, shell, {3, 2, 2});
   ASSERT_TRUE(w) << w.error().text;
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -217,10 +217,10 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
 
   app::EditorState s;
   studio::ShellState shell;
-  auto wrong = begin_zoom_level_run(s, shell, {3, 2, 2}, 107904, json::Object{});
+  auto wrong = begin_zoom_level_run(s, app::WindowCalls{}, shell, {3, 2, 2}, 107904, json::Object{});
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Projektgröße stimmt nicht.");
-  auto run = begin_zoom_level_run(s, shell, {3, 2, 2}, 184, json::Object{});
+  auto run = begin_zoom_level_run(s, app::WindowCalls{}, shell, {3, 2, 2}, 184, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window.id, 178u);
   EXPECT_EQ(s.document.model.house->active, 1u);
@@ -236,10 +236,10 @@ TEST(ZoomLevelRun, LevelTableAndSetUp) {
 TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   app::EditorState s;
   studio::ShellState shell;
-  auto wrong = begin_change_run(s, shell, {3, 2, 2}, 500000, false, json::Object{});
+  auto wrong = begin_change_run(s, app::WindowCalls{}, shell, {3, 2, 2}, 500000, false, json::Object{});
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Prüfmodell hat eine andere Objektzahl.");
-  auto run = begin_change_run(s, shell, {3, 2, 2}, 184, true, json::Object{});
+  auto run = begin_change_run(s, app::WindowCalls{}, shell, {3, 2, 2}, 184, true, json::Object{});
   ASSERT_TRUE(run) << run.error().text;
   EXPECT_EQ(run->window_id, 178u);
   EXPECT_EQ(s.project_view.selection.item, 178u);  // the marked variant selects the window

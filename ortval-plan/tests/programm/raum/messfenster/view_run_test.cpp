@@ -126,7 +126,7 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
   for (const Pass& t : passes) {
     SCOPED_TRACE(t.p);
     r.passes_done = t.p;
-    auto ok = load_gpu_run_model(r, s, shell);
+    auto ok = load_gpu_run_model(r, s, app::WindowCalls{}, shell);
     ASSERT_TRUE(ok) << ok.error().text;
     EXPECT_EQ(key(r.pass, "fall"), t.fall);
     EXPECT_EQ(key(r.pass, "modell"), t.modell);
@@ -149,7 +149,7 @@ TEST(ViewRunModel, PassesOfTheComparisonRun) {
   // The park must have the size the run was made for.
   r.models.xxl_objects = 107904;
   r.passes_done = 4;
-  auto wrong = load_gpu_run_model(r, s, shell);
+  auto wrong = load_gpu_run_model(r, s, app::WindowCalls{}, shell);
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error().text, "Unerwartete Objektzahl 184");
 }
@@ -160,7 +160,7 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   ViewRunState r;
   r.mode = 7;
   r.models = small_models();
-  ASSERT_TRUE(load_gpu_run_model(r, s, shell));
+  ASSERT_TRUE(load_gpu_run_model(r, s, app::WindowCalls{}, shell));
   ASSERT_TRUE(s.document.model.house);
   EXPECT_EQ(s.document.model.house->active, 1u);
   EXPECT_FALSE(s.view.view3d.show_roof);
@@ -173,7 +173,7 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   ASSERT_NE(light, s.document.items.end());
   r.models.xxl_room = {light->a.x, light->a.y};
   r.passes_done = 1;
-  auto ok = load_gpu_run_model(r, s, shell);
+  auto ok = load_gpu_run_model(r, s, app::WindowCalls{}, shell);
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(key(r.pass, "fall"), "\"XXL-GPU-Zoom\"");
   EXPECT_EQ(key(r.pass, "pitch"), "0.5600000023841858");  // target-room passes keep the overall camera
@@ -187,7 +187,7 @@ TEST(ViewRunModel, TargetRoomOnTheTopStorey) {
   EXPECT_EQ(s.view.view3d.camera.focus_target->scale, 0.0f);
 
   r.models.xxl_room[0] += 1e-6;
-  auto missing = load_gpu_run_model(r, s, shell);
+  auto missing = load_gpu_run_model(r, s, app::WindowCalls{}, shell);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Zielraum fehlt");
 }
@@ -198,7 +198,7 @@ TEST(ViewRunModel, EnduranceKeepsTheRoomDetectionBusy) {
   ViewRunState r;
   r.mode = 13;
   r.models = small_models();
-  ASSERT_TRUE(load_gpu_run_model(r, s, shell));
+  ASSERT_TRUE(load_gpu_run_model(r, s, app::WindowCalls{}, shell));
   ASSERT_TRUE(r.rooms);
   EXPECT_TRUE(eventually([&] { return r.rooms->runs() > 0; }));
   EXPECT_TRUE(r.rooms->running());
@@ -311,7 +311,7 @@ TEST_F(ViewRunStep, FailuresOfOneStep) {
     r.passes_done = c.p;
     r.pass_start = Clock::now();
     c.set_up(r, shell);
-    auto ok = run_gpu_view_check(r, s, shell);
+    auto ok = run_gpu_view_check(r, s, app::WindowCalls{}, shell);
     if (*c.error) {
       ASSERT_FALSE(ok);
       EXPECT_EQ(ok.error().text, c.error);
@@ -329,7 +329,7 @@ TEST_F(ViewRunStep, EndOfAZoomMotion) {
   r.passes_done = 1;
   end_of_motion(r, shell, 3, 0);
   r.ui_frame_times = {9, 5, 7};
-  ASSERT_TRUE(run_gpu_view_check(r, s, shell));
+  ASSERT_TRUE(run_gpu_view_check(r, s, app::WindowCalls{}, shell));
   EXPECT_EQ(r.phase, Phase::motion_shot);
   EXPECT_FLOAT_EQ(s.view.view3d.camera.yaw, 8 * 0.235f - 0.65f);  // the motion stops after its 8 s
   EXPECT_EQ(s.view.view3d.camera.zoom, 10.0f);
@@ -350,7 +350,7 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   app::EditorState s;
   studio::ShellState shell;
   ImGuiContext* other = reinterpret_cast<ImGuiContext*>(&s);
-  auto missing = step_view_run(s, shell, other);
+  auto missing = step_view_run(s, app::WindowCalls{}, shell, other);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "Prüflauf wurde nicht initialisiert.");
 
@@ -362,7 +362,7 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   run->state.record.passes.push_back(json::Object{{"fall", "Komplex-GPU-Gesamt"}});
   store_view_run_state(gui, run);
   pane(shell).failed = true;
-  auto failed = step_view_run(s, shell, gui);
+  auto failed = step_view_run(s, app::WindowCalls{}, shell, gui);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text, "Komplex-GPU-Zoom · 3D-Aufbau fehlgeschlagen");
   auto file = json::read<json::Value>([&] {
@@ -378,7 +378,7 @@ TEST_F(ViewRunStep, FailureIsWrittenWithThePassLabel) {
   EXPECT_EQ(o.at("durchlaeufe").get<json::Array>()->size(), 1u);  // the finished passes stay
 
   run->state.done = true;  // a done run is no longer stepped
-  EXPECT_TRUE(step_view_run(s, shell, gui));
+  EXPECT_TRUE(step_view_run(s, app::WindowCalls{}, shell, gui));
 }
 
 TEST(ViewRunImage, CapturesOfTheWindow) {
