@@ -54,28 +54,28 @@ TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
 
 TEST(ActiveStorey, GuardsAndSwitch) {
   EditorState s = installed(4);
-  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 5));
+  EXPECT_FALSE(set_active_storey(s, app::WindowCalls{}, 5));
   EXPECT_FALSE(s.project_view.status_notice);
   s.project_view.plan_interaction.selected = {1, 2};
-  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 1));
+  EXPECT_FALSE(set_active_storey(s, app::WindowCalls{}, 1));
   EXPECT_EQ(s.project_view.status_notice->text,
             "Vor dem Geschosswechsel die Bearbeitung abschließen oder die Auswahl mit Esc lösen.");
   s.project_view.plan_interaction = {};
   s.project_view.placement = Placement{};  // an element drag under way
-  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 1));
+  EXPECT_FALSE(set_active_storey(s, app::WindowCalls{}, 1));
   s.project_view.placement.reset();
   s.project_view.open_proposal = PlanProposal{};
-  EXPECT_FALSE(set_active_storey(s, app::installed_window_calls(), 0));
+  EXPECT_FALSE(set_active_storey(s, app::WindowCalls{}, 0));
   EXPECT_EQ(s.project_view.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
   s.project_view.open_proposal.reset();
-  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 0));
+  EXPECT_TRUE(set_active_storey(s, app::WindowCalls{}, 0));
 
   Items storey0 = s.document.items;
-  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 1));
+  EXPECT_TRUE(set_active_storey(s, app::WindowCalls{}, 1));
   EXPECT_EQ(s.document.items[0].id, 101u);
   EXPECT_TRUE(s.document.model.house->levels[1].plan->items.empty());
   EXPECT_EQ(s.document.model.house->levels[0].plan->items, storey0);
-  EXPECT_TRUE(set_active_storey(s, app::installed_window_calls(), 0));
+  EXPECT_TRUE(set_active_storey(s, app::WindowCalls{}, 0));
   EXPECT_EQ(s.document.items, storey0);
   EXPECT_EQ(s.document.model.house->levels[1].plan->items[0].id, 101u);
 }
@@ -87,7 +87,7 @@ TEST(ActiveStorey, TheServicesAndOutputWorkspacesStayOpen) {
   s.view.views.services_view = s.view.views.plan_output_view = true;
   s.view.views.stair_design_view = true;
   s.view.tool = app::EditorTool::Pan;
-  ASSERT_TRUE(set_active_storey(s, app::installed_window_calls(), 1));
+  ASSERT_TRUE(set_active_storey(s, app::WindowCalls{}, 1));
   EXPECT_TRUE(s.view.views.services_view);
   EXPECT_TRUE(s.view.views.plan_output_view);
   EXPECT_FALSE(s.view.views.stair_design_view);

@@ -184,8 +184,8 @@ TEST(PlanClick, FieldClicksAndDirectClicksGiveEqualItems) {
   Field f;
   app::EditorState d;
   for (const Step& st : steps) {
-    if (f.s.view.tool != st.tool) studio::switch_editor_tool(f.s, app::installed_window_calls(), st.tool);
-    if (d.view.tool != st.tool) studio::switch_editor_tool(d, app::installed_window_calls(), st.tool);
+    if (f.s.view.tool != st.tool) studio::switch_editor_tool(f.s, app::WindowCalls{}, st.tool);
+    if (d.view.tool != st.tool) studio::switch_editor_tool(d, app::WindowCalls{}, st.tool);
     f.click(st.p);
     apply_plan_click(d, st.p.x, st.p.y);
     ASSERT_EQ(f.s.document.items, d.document.items);

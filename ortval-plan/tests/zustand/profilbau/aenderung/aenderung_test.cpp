@@ -135,7 +135,7 @@ TEST(ProfileBodyChange, CheckRefusals) {
             "Das Geschoss des Körpers öffnen.");
   auto change = check_profile_body_change(s, std::nullopt, terrace(0.24), {});
   ASSERT_TRUE(change);
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 1));
+  ASSERT_TRUE(app::set_active_storey(s, app::WindowCalls{}, 1));
   EXPECT_EQ(error_of(apply_profile_body_change(*change, s)),
             "Der Modellstand hat sich geändert. Den Körper neu prüfen.");
   EXPECT_TRUE(s.document.model.solids.empty());

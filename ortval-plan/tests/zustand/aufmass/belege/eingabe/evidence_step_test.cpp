@@ -180,7 +180,7 @@ TEST(EvidenceSteps, RefusalsChangeNothing) {
     if (!other || !first_of_kind(*other, Kind::wall)) continue;
     app::EditorState there = editor;
     const std::uint32_t far = first_of_kind(*other, Kind::wall)->id;
-    ASSERT_TRUE(app::set_active_storey(there, app::installed_window_calls(), n));
+    ASSERT_TRUE(app::set_active_storey(there, app::WindowCalls{}, n));
     ActionForm f = form_for(there, far, Property::length, FormAction::confirm);
     EXPECT_EQ(preview_evidence_step(f, editor).error().text, "Das Bauteil liegt nicht im aktiven Geschoss.");
     break;

@@ -254,9 +254,9 @@ TEST(LinkEditor, StoreySwitchStaysChanged) {
   LinkEditorState e = example_editor(s);
   EXPECT_FALSE(poll_link_dialog(e, s));
   EXPECT_FALSE(e.model_changed);
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 1));
+  ASSERT_TRUE(app::set_active_storey(s, app::WindowCalls{}, 1));
   poll_link_dialog(e, s);
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 0));
+  ASSERT_TRUE(app::set_active_storey(s, app::WindowCalls{}, 0));
   poll_link_dialog(e, s);
   EXPECT_TRUE(e.model_changed);
   EXPECT_FALSE(link_dialog_still_valid(e, s));
