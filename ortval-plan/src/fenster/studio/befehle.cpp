@@ -200,7 +200,8 @@ void handle_editor_shortcut(app::EditorState& s, ShellParts shell, const EditorC
       return treppen::open_stair_window(s, shell.window_calls());
     case Command::detail:
       // In the section only the element picked there counts; the plan's fallbacks would open another.
-      return s.view.views.section_view ? auswahl::focus_section_selection(s) : auswahl::focus_panel_wall(s);
+      return s.view.views.section_view ? auswahl::focus_section_selection(s, shell.window_calls())
+                                       : auswahl::focus_panel_wall(s, shell.window_calls());
     case Command::services:
       if (floor_plan_order_open(s.project_view)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       switch_editor_tool(s, shell.window_calls(), app::EditorTool::Select);

@@ -100,7 +100,7 @@ void take_background_results(app::EditorState& s, ShellParts shell) {
   if (auto& w = shell.project->transform_window; w && *w) umformen::take_transform_dictation(**w, s.session);
   if (auto& e = shell.project->opening_edit; e && *e) greifen::take_opening_dictation(**e, s.session);
   app::receive_assistant_reply(s, shell.window_calls());
-  auswahl::take_group_move_result(s);
+  auswahl::take_group_move_result(s, shell.window_calls());
 }
 
 // The top bar's choice through the editor's own commands, after the bar was drawn.
@@ -709,7 +709,7 @@ bool select_tool_keys(app::EditorState& s, ShellParts shell) {
   keys.enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
   keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
-  if (auswahl::handle_selection_keys(s, keys)) return true;
+  if (auswahl::handle_selection_keys(s, shell.window_calls(), keys)) return true;
   if (!keys.escape || io.WantTextInput) return false;
   // The building model's own views keep their Escape; in the model itself it is the plan's step back.
   const app::ViewFlags& v = s.view.views;

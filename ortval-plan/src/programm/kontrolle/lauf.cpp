@@ -440,7 +440,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, studio::ShellP
       return;
     case 4:
       if (!with_assistant) return close_run(run);
-      auswahl::focus_plan_element(s, house_slab_edge_wall);
+      auswahl::focus_plan_element(s, shell.window_calls(), house_slab_edge_wall);
       return;
     case 5:
       return judge_house_slab_edge(s, run, hooks);
@@ -505,7 +505,7 @@ void after_section_picture(app::EditorState& s, const app::WindowCalls& calls, C
       const bool found =
           std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
       auswahl::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
-      auswahl::focus_section_selection(s);
+      auswahl::focus_section_selection(s, calls);
       return;
     }
     case 3: {
@@ -541,7 +541,7 @@ void after_section_picture(app::EditorState& s, const app::WindowCalls& calls, C
       return;
     }
     case 5:
-      auswahl::focus_plan_element(s, 19);
+      auswahl::focus_plan_element(s, calls, 19);
       s.project_view.status_notice.reset();
       return;
     case 6:
@@ -937,7 +937,7 @@ void after_window_detail_picture(app::EditorState& s, const app::WindowCalls& ca
     }
     case 5:
       if (!parallel) return close_run(run);
-      auswahl::focus_plan_element(s, window_detail_component);
+      auswahl::focus_plan_element(s, calls, window_detail_component);
       s.project_view.status_notice.reset();
       return;
     case 6:

@@ -235,7 +235,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s, studio::Shell& shell)
   }
   if (!probe && !file && (has_argument("--parallel") || has_argument("--studio"))) {
     // The new editor's sample plan with window 18 focused and selected: the detail editor opens on its sill.
-    auswahl::focus_plan_element(s, 18);
+    auswahl::focus_plan_element(s, shell.calls, 18);
   }
   if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.

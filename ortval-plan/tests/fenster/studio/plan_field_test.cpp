@@ -350,7 +350,7 @@ TEST(PlanFieldInEditor, MoveDragPreviewsTheWallWithItsDoorUntilReleaseOrEscape) 
     s.document.items.push_back(fixtures::wall(5, {0, 6}, {4, 6}));
     s.document.items.push_back(fixtures::door(6, {1, 6}, {2, 6}, 5));
     const app::Items before = s.document.items;
-    auswahl::select_plan_elements(s, {5});
+    auswahl::select_plan_elements(s, app::WindowCalls{}, {5});
     e.move({3.5, 6});
     ImGui::GetIO().MouseDown[0] = true;
     e.frame();

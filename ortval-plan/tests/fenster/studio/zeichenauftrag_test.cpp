@@ -101,7 +101,7 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
   auto f = fixtures::house_of(1);
   app::install_project(s, f.working, f.model, "Haus");
   const std::size_t before = s.document.items.size();
-  auswahl::select_plan_elements(s, {1, 2});
+  auswahl::select_plan_elements(s, app::WindowCalls{}, {1, 2});
   s.project_view.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
   ProjectWindows windows;
   studio::submit_selection_order(s, app::WindowCalls{}, windows.opening_edit, windows.transform_window);
@@ -109,12 +109,12 @@ TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(s.project_view.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
   ASSERT_TRUE(wait_for_reply(s));
-  auswahl::take_group_move_result(s);
+  auswahl::take_group_move_result(s, app::WindowCalls{});
   const app::OffsetInput& in = s.project_view.plan_interaction.offset;
   ASSERT_TRUE(in.active()) << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_EQ(in.assistant,
             (app::OffsetInput::AssistantOrder{"Kopiere die Auswahl 12 m nach oben", 0, -12, true}));
-  auswahl::copy_or_move_selection(s);
+  auswahl::copy_or_move_selection(s, app::WindowCalls{});
   EXPECT_EQ(s.document.items.size(), before + 2)
       << (s.project_view.status_notice ? s.project_view.status_notice->text : "");
   EXPECT_TRUE(s.project_view.assistant_fields.floor_plan_order.empty());

@@ -79,7 +79,7 @@ void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
   s.project_view.inspected = app::Inspector{it->id, *it};
 }
 
-bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
+bool select_element_on_any_storey(app::EditorState& s, const app::WindowCalls& calls, std::uint32_t id) {
   const auto holds = [id](const app::Items& list) {
     return std::any_of(list.begin(), list.end(), [&](const Item& i) { return i.id == id; });
   };
@@ -93,14 +93,14 @@ bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
         storey = n;
     // The selection about to be replaced would block the switch; an unfinished edit of it still does.
     if (!storey || (!s.project_view.selection.empty() && !end_item_edit(s)) ||
-        !app::set_active_storey(s, app::installed_window_calls(), *storey))
+        !app::set_active_storey(s, calls, *storey))
       return false;
   }
   select_plan_element(s, id);
   return s.project_view.selection.item == id;
 }
 
-void focus_plan_element(app::EditorState& s, std::uint32_t id) {
+void focus_plan_element(app::EditorState& s, const app::WindowCalls& calls, std::uint32_t id) {
   if (s.project_view.open_proposal)
     return app::show_status_notice(s, "Bitte zuerst den Grundrissvorschlag abschließen.", notice);
   if (s.document.model.house) {
@@ -109,37 +109,38 @@ void focus_plan_element(app::EditorState& s, std::uint32_t id) {
       const app::Items* list = gebaeude::storey_items_of(house, s.document.items, n);
       if (!list || std::none_of(list->begin(), list->end(), [&](const Item& i) { return i.id == id; }))
         continue;
-      if (n != house.active && !app::set_active_storey(s, app::installed_window_calls(), n)) return;
+      if (n != house.active && !app::set_active_storey(s, calls, n)) return;
       break;
     }
   }
   auto figures = gebaeude::wall_figures(s.document.items, id);
   if (!figures) return app::show_status_notice(s, "Wand oder Fenster im Grundriss wählen.", notice);
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   select_plan_element(s, id);
   open_detail_panel(s, id, figures->wall == id);
 }
 
-void focus_panel_wall(app::EditorState& s) {
+void focus_panel_wall(app::EditorState& s, const app::WindowCalls& calls) {
   if (s.project_view.selection.item &&
       gebaeude::wall_figures(s.document.items, *s.project_view.selection.item))
-    return focus_plan_element(s, *s.project_view.selection.item);
+    return focus_plan_element(s, calls, *s.project_view.selection.item);
   if (s.project_view.detail_focus.id &&
       gebaeude::wall_figures(s.document.items, *s.project_view.detail_focus.id))
-    return focus_plan_element(s, *s.project_view.detail_focus.id);
+    return focus_plan_element(s, calls, *s.project_view.detail_focus.id);
   for (const Item& it : s.document.items)
-    if (it.kind == Kind::wall || it.kind == Kind::window) return focus_plan_element(s, it.id);
+    if (it.kind == Kind::wall || it.kind == Kind::window) return focus_plan_element(s, calls, it.id);
   app::show_status_notice(s, "Zeichne zuerst eine Wand oder einen Raum.", notice);
 }
 
-void focus_section_selection(app::EditorState& s) {
+void focus_section_selection(app::EditorState& s, const app::WindowCalls& calls) {
   const std::optional<std::uint32_t> id = s.project_view.selection.item;
-  if (id && gebaeude::wall_figures(s.document.items, *id)) return auswahl::focus_plan_element(s, *id);
+  if (id && gebaeude::wall_figures(s.document.items, *id)) return auswahl::focus_plan_element(s, calls, *id);
   app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
 }
 
-void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>& ids) {
+void select_plan_elements(app::EditorState& s, const app::WindowCalls& calls,
+                          const std::vector<std::uint32_t>& ids) {
   if (s.project_view.open_proposal) return;
   std::set<std::uint32_t> set(ids.begin(), ids.end());
   std::size_t found = std::count_if(
@@ -149,7 +150,7 @@ void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>&
     return app::show_status_notice(s, "Die Auswahl enthält unbekannte Bauteile.", error);
   }
   if (s.view.tool != app::EditorTool::Select || other_view_open(s))
-    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+    studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   s.project_view.selection = {};
   s.project_view.inspected = {};
@@ -169,7 +170,7 @@ std::set<std::uint32_t> selected_objects(const app::EditorState& s) {
   return gruppe::expand_group_selection(s.document.items, ids);
 }
 
-bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
+bool handle_selection_keys(app::EditorState& s, const app::WindowCalls& calls, const SelectionKeys& k) {
   if (s.view.tool != app::EditorTool::Select || s.project_view.open_proposal || other_view_open(s) ||
       k.text_field_focused || k.gui_wants_keyboard)
     return false;
@@ -180,12 +181,12 @@ bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
       std::vector<std::uint32_t> all;
       all.reserve(s.document.items.size());
       for (const Item& it : s.document.items) all.push_back(it.id);
-      select_plan_elements(s, all);
+      select_plan_elements(s, calls, all);
       return true;
     }
     if (k.d || k.m) {
       if (pi.selected.empty() && !s.project_view.selection.item) return false;
-      if (pi.selected.empty()) select_plan_elements(s, {*s.project_view.selection.item});
+      if (pi.selected.empty()) select_plan_elements(s, calls, {*s.project_view.selection.item});
       start_offset_input(s.project_view, k.d);
       return true;
     }
@@ -196,7 +197,7 @@ bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
     return true;
   }
   if (k.enter && pi.offset.active()) {
-    copy_or_move_selection(s);
+    copy_or_move_selection(s, calls);
     return true;
   }
   return false;
@@ -217,7 +218,7 @@ void start_offset_input(app::ProjectView& s, bool copy) {
   in.pick_in_plan = std::hypot(dx, dy) < 1e-8;
 }
 
-void copy_or_move_selection(app::EditorState& s) {
+void copy_or_move_selection(app::EditorState& s, const app::WindowCalls& calls) {
   auto group = gruppe::offset_group(s);
   if (!group) return app::show_status_notice(s, group.error().text, error);
   const app::OffsetInput& in = s.project_view.plan_interaction.offset;
@@ -241,7 +242,7 @@ void copy_or_move_selection(app::EditorState& s) {
       !ok)
     return app::show_status_notice(s, ok.error().text, error);
   if (order_done) s.project_view.assistant_fields.floor_plan_order.clear();
-  select_plan_elements(s, std::vector<std::uint32_t>(result.begin(), result.end()));
+  select_plan_elements(s, calls, std::vector<std::uint32_t>(result.begin(), result.end()));
   std::size_t n = result.size();
   app::show_status_notice(s,
                           std::to_string(n) + (n == 1 ? " Objekt " : " Objekte ") +
@@ -249,7 +250,7 @@ void copy_or_move_selection(app::EditorState& s) {
                           notice);
 }
 
-void take_group_move_result(app::EditorState& s) {
+void take_group_move_result(app::EditorState& s, const app::WindowCalls& calls) {
   app::GroupMoveOrder& g = s.project_view.group_move;
   if (!g.pending) return;
   const app::GroupMoveOrder::Pending result = *g.pending;
@@ -257,7 +258,7 @@ void take_group_move_result(app::EditorState& s) {
   g.group_held = false;
   if (s.project_view.plan_interaction.selected.empty() && s.project_view.selection.item &&
       !s.project_view.open_proposal)
-    select_plan_elements(s, {*s.project_view.selection.item});
+    select_plan_elements(s, calls, {*s.project_view.selection.item});
   if (s.project_view.plan_interaction.selected.empty() || s.project_view.open_proposal)
     return app::show_status_notice(
         s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", error);

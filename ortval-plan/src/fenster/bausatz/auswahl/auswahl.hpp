@@ -8,6 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::auswahl {
 
@@ -22,20 +23,21 @@ grundlage::Result<void> end_item_edit(app::EditorState& state);
 // Selects the element of that number: on the active storey, else on the first storey that holds it, which
 // becomes the active one; an unchanged single selection is ended first. False when no storey holds it or
 // the switch was refused (an edit in progress); the plan then stays as it is.
-bool select_element_on_any_storey(app::EditorState& state, std::uint32_t id);
+bool select_element_on_any_storey(app::EditorState& state, const app::WindowCalls& calls, std::uint32_t id);
 
 // Selects a wall or window for the element detail panel, switching to its storey first.
-void focus_plan_element(app::EditorState& state, std::uint32_t id);
+void focus_plan_element(app::EditorState& state, const app::WindowCalls& calls, std::uint32_t id);
 
 // The selected wall or window, else the last focused one, else the storey's first.
-void focus_panel_wall(app::EditorState& state);
+void focus_panel_wall(app::EditorState& state, const app::WindowCalls& calls);
 
 // The section's "D": the selected element opens when it is a wall or a window (which opens its wall), else
 // the notice "Im Schnitt eine Wand oder ein Fenster auswählen.".
-void focus_section_selection(app::EditorState& state);
+void focus_section_selection(app::EditorState& state, const app::WindowCalls& calls);
 
 // Makes the ids the multiple selection; an id not on the active storey refuses the whole request.
-void select_plan_elements(app::EditorState& state, const std::vector<std::uint32_t>& ids);
+void select_plan_elements(app::EditorState& state, const app::WindowCalls& calls,
+                          const std::vector<std::uint32_t>& ids);
 
 // The ids inside the selection window while one is dragged, else the multiple selection, each with the
 // doors and windows of selected walls.
@@ -50,18 +52,18 @@ struct SelectionKeys {
 };
 
 // True when a key was consumed.
-bool handle_selection_keys(app::EditorState& state, const SelectionKeys& keys);
+bool handle_selection_keys(app::EditorState& state, const app::WindowCalls& calls, const SelectionKeys& keys);
 
 // Opens the offset input for a copy or a move of the multiple selection, keeping an offset already given.
 void start_offset_input(app::ProjectView& state, bool copy);
 
 // Executes the open offset input as one undoable change; the copies or moved elements become the
 // multiple selection.
-void copy_or_move_selection(app::EditorState& state);
+void copy_or_move_selection(app::EditorState& state, const app::WindowCalls& calls);
 
 // The assistant's answer to a move or copy order of the held group, once taken: the offset input opens on
 // the group with the answer's offset and copy flag, marked with the order's values for review. Without the
 // group, or with a proposal open, the answer is dropped with a warning.
-void take_group_move_result(app::EditorState& state);
+void take_group_move_result(app::EditorState& state, const app::WindowCalls& calls);
 
 }  // namespace ortval::auswahl

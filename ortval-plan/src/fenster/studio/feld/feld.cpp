@@ -253,7 +253,7 @@ void show_floor_plan_canvas(app::EditorState& s, const app::WindowCalls& calls,
   }
   if (double_click)
     if (auto target = flaeche::double_click_target(hover_hit, app::shown_items(s))) {
-      auswahl::focus_plan_element(s, *target);
+      auswahl::focus_plan_element(s, calls, *target);
       draw->PopClipRect();
       return;
     }

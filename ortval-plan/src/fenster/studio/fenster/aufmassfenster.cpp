@@ -303,7 +303,7 @@ void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
       return;
     case ks::ControlResult::Kind::show_element:
       // The element may stand on another storey than the active one; once selected, the window has shown it.
-      if (!auswahl::select_element_on_any_storey(s, result.element))
+      if (!auswahl::select_element_on_any_storey(s, app::installed_window_calls(), result.element))
         return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
       if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
       w.control.reset();

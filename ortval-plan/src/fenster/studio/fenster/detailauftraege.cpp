@@ -91,7 +91,7 @@ void handle_detail_panel_requests(app::EditorState& s, studio::ShellParts shell,
   if (r.focus) {
     s.project_view.detail_orders.selected =
         *r.focus;  // a paused queue still starts the order picked in the list
-    auswahl::focus_plan_element(s, *r.focus);
+    auswahl::focus_plan_element(s, shell.window_calls(), *r.focus);
   }
   if (r.plan_series && !shell.open_window(s, "window_details"))
     app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);

@@ -263,7 +263,7 @@ bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailW
 void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
   // Another wall or window picked in the editor's element row: the plan and the editor follow it.
   if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.project_view.detail_focus.open)
-    auswahl::focus_plan_element(s, *pick);
+    auswahl::focus_plan_element(s, app::installed_window_calls(), *pick);
   if (work.status) {
     app::show_status_notice(s, *work.status, 0);
     work.status.reset();
@@ -291,7 +291,7 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& 
 bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   for (const auto& [id, order] : work.orders) {
     if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.document.items, id)) continue;
-    auswahl::focus_plan_element(s, id);
+    auswahl::focus_plan_element(s, app::installed_window_calls(), id);
     if (!s.project_view.detail_focus.open) return false;  // refused, with its notice
     work.tab = 1;
     return true;
@@ -313,7 +313,7 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWin
     return ok;
   if (wall) {
     detail::forget_detail_orders(*w.detail, s.project_view, *wall);
-    auswahl::focus_plan_element(s, *wall);
+    auswahl::focus_plan_element(s, app::installed_window_calls(), *wall);
   }
   return {};
 }

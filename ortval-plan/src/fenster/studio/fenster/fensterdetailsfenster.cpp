@@ -125,11 +125,11 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
       return;
     case SeriesRequest::open_in_detail:
       w.close = true;
-      auswahl::focus_plan_element(s, action->window);
+      auswahl::focus_plan_element(s, app::installed_window_calls(), action->window);
       return;
     case SeriesRequest::open_junction: {
       w.close = true;
-      auswahl::focus_plan_element(s, action->window);
+      auswahl::focus_plan_element(s, app::installed_window_calls(), action->window);
       app::DetailFocus& f = s.project_view.detail_focus;
       if (f.open && f.id == action->window) {
         f.junction = static_cast<std::uint8_t>(action->parameter);

@@ -34,7 +34,7 @@ void section_view_keys(app::EditorState& s, const app::WindowCalls& calls, Secti
     w.view.pan_x = w.view.pan_y = 0;
     return;
   }
-  if (pressed('D')) auswahl::focus_section_selection(s);
+  if (pressed('D')) auswahl::focus_section_selection(s, calls);
 }
 
 void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace& w, float left, float top,
@@ -84,7 +84,7 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
         [&] {
           const std::optional<std::uint32_t> junction = detail::show_section_properties(
               s, w.view, cut, current_detail_order_queue(s, held), held.detail_run);
-          if (junction) auswahl::focus_plan_element(s, *junction);
+          if (junction) auswahl::focus_plan_element(s, shell.calls, *junction);
         },
         false);
   }

@@ -153,7 +153,7 @@ void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
   // The adoption is the group's highlighted choice button, greyed while the preview is not acceptable.
   const bool adopt = knoepfe::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Enter");
-  if (adopt && acceptable) auswahl::copy_or_move_selection(s);
+  if (adopt && acceptable) auswahl::copy_or_move_selection(s, app::installed_window_calls());
 }
 
 bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {

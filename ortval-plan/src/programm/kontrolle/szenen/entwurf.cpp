@@ -132,7 +132,7 @@ void judge_proposal(const app::ProjectView& s, studio::Shell& shell, const Check
 // The copy, the project file written and read back, and the IFC4 export of the same state.
 void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
   const std::size_t before = s.document.items.size();
-  auswahl::copy_or_move_selection(s);
+  auswahl::copy_or_move_selection(s, app::installed_window_calls());
   if (s.document.items.size() != before + design_copied_items)
     fail(run,
          m,

@@ -177,7 +177,7 @@ void judge(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) 
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
   if (verdict.adoption) journal::undo_redo_command(s, studio::ShellWindowCalls(shell), true);
   w.shown = false;
-  auswahl::focus_plan_element(s, workshop_run_window);
+  auswahl::focus_plan_element(s, shell.calls, workshop_run_window);
 }
 
 void after_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run, std::uint8_t pictured) {

@@ -42,7 +42,7 @@ struct Editor {
     app::Items up = upper.plan->items;
     up.push_back(fixtures::window(109, {4, 0}, {5.5, 0}, 101));
     gebaeude::store_plan(upper, std::move(up));
-    if (active) app::set_active_storey(s, app::installed_window_calls(), active);
+    if (active) app::set_active_storey(s, app::WindowCalls{}, active);
   }
 };
 
@@ -70,21 +70,21 @@ TEST(SelectPlanElement, TakesTheShownItem) {
 // keeps the selection with its copy.
 TEST(SelectElementOnAnyStorey, SwitchesToTheStoreyThatHoldsIt) {
   Editor e;
-  ASSERT_TRUE(select_element_on_any_storey(e.s, 10));
+  ASSERT_TRUE(select_element_on_any_storey(e.s, app::WindowCalls{}, 10));
   EXPECT_EQ(e.s.document.model.house->active, 0u);
   EXPECT_EQ(e.s.project_view.selection.item, 10u);
 
-  ASSERT_TRUE(select_element_on_any_storey(e.s, 109));
+  ASSERT_TRUE(select_element_on_any_storey(e.s, app::WindowCalls{}, 109));
   EXPECT_EQ(e.s.document.model.house->active, 1u) << "the window on the upper storey";
   EXPECT_EQ(e.s.project_view.selection.item, 109u);
   EXPECT_EQ(e.s.project_view.inspected.id, 109u);
 
-  EXPECT_FALSE(select_element_on_any_storey(e.s, 777));
+  EXPECT_FALSE(select_element_on_any_storey(e.s, app::WindowCalls{}, 777));
   EXPECT_EQ(e.s.document.model.house->active, 1u);
   EXPECT_EQ(e.s.project_view.selection.item, 109u) << "an unknown number changes nothing";
 
   e.s.project_view.selection.copy->thick += 0.1;
-  EXPECT_FALSE(select_element_on_any_storey(e.s, 10));
+  EXPECT_FALSE(select_element_on_any_storey(e.s, app::WindowCalls{}, 10));
   EXPECT_EQ(e.s.document.model.house->active, 1u) << "an edited selection blocks the switch";
   EXPECT_EQ(e.s.project_view.selection.item, 109u);
 }
@@ -131,7 +131,7 @@ TEST(FocusPlanElement, JunctionByElementAndStorey) {
     SCOPED_TRACE(c.id);
     Editor e(c.active);
     e.s.view.tool = app::EditorTool(0);
-    focus_plan_element(e.s, c.id);
+    focus_plan_element(e.s, app::WindowCalls{}, c.id);
     EXPECT_EQ(e.s.document.model.house->active, c.storey_after);
     EXPECT_EQ(e.s.view.tool, app::EditorTool::Select);
     EXPECT_EQ(e.s.project_view.selection.item, c.id);
@@ -145,20 +145,20 @@ TEST(FocusPlanElement, JunctionByElementAndStorey) {
 TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
   Editor e;
   e.s.view.tool = app::EditorTool(0);
-  focus_plan_element(e.s, 10);  // a door has no wall figures
+  focus_plan_element(e.s, app::WindowCalls{}, 10);  // a door has no wall figures
   EXPECT_EQ(notice(e.s), "Wand oder Fenster im Grundriss wählen.");
   EXPECT_EQ(e.s.view.tool, 0);
   e.s.project_view.open_proposal = app::PlanProposal{};
-  focus_plan_element(e.s, 1);
+  focus_plan_element(e.s, app::WindowCalls{}, 1);
   EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissvorschlag abschließen.");
   EXPECT_FALSE(e.s.project_view.detail_focus.open);
 
   app::EditorState empty;
-  focus_panel_wall(empty);
+  focus_panel_wall(empty, app::WindowCalls{});
   EXPECT_EQ(notice(empty), "Zeichne zuerst eine Wand oder einen Raum.");
   Editor f;
   f.s.project_view.detail_focus.id = 3;
-  focus_panel_wall(f.s);
+  focus_panel_wall(f.s, app::WindowCalls{});
   EXPECT_EQ(f.s.project_view.detail_focus.id, 3u);
   EXPECT_EQ(f.s.project_view.selection.item, 3u);
 }
@@ -168,50 +168,52 @@ TEST(SelectPlanElements, CollapsesDuplicatesAndRefusesForeignIds) {
   e.s.view.tool = app::EditorTool(5);
   e.s.view.three_d_mode = true;
   e.s.project_view.selection.item = 1;
-  select_plan_elements(e.s, {2, 2, 4});
+  select_plan_elements(e.s, app::WindowCalls{}, {2, 2, 4});
   EXPECT_EQ(e.s.project_view.plan_interaction.selected, (Ids{2, 4}));
   EXPECT_EQ(e.s.view.tool, app::EditorTool::Select);
   EXPECT_FALSE(e.s.view.three_d_mode || e.s.project_view.selection.item);
 
-  select_plan_elements(e.s, {1, 101});
+  select_plan_elements(e.s, app::WindowCalls{}, {1, 101});
   EXPECT_EQ(notice(e.s), "Die Auswahl enthält unbekannte Bauteile.");
   EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
   EXPECT_TRUE(e.s.project_view.plan_interaction.selected.empty());
 
-  select_plan_elements(e.s, {1, 2});
+  select_plan_elements(e.s, app::WindowCalls{}, {1, 2});
   EXPECT_EQ(selected_objects(e.s), (Ids{1, 2, 9}));  // with the window hosted by wall 1
 }
 
 TEST(SelectionKeys, WorkOnlyWhileSelectingInThePlan) {
   SelectionKeys ctrl_a{.ctrl = true, .a = true};
   Editor e;
-  EXPECT_TRUE(handle_selection_keys(e.s, ctrl_a));
+  EXPECT_TRUE(handle_selection_keys(e.s, app::WindowCalls{}, ctrl_a));
   EXPECT_EQ(e.s.project_view.plan_interaction.selected.size(), e.s.document.items.size());
   SelectionKeys escape{.escape = true};
-  EXPECT_TRUE(handle_selection_keys(e.s, escape));
+  EXPECT_TRUE(handle_selection_keys(e.s, app::WindowCalls{}, escape));
   EXPECT_TRUE(e.s.project_view.plan_interaction.selected.empty());
-  EXPECT_FALSE(handle_selection_keys(e.s, escape));
+  EXPECT_FALSE(handle_selection_keys(e.s, app::WindowCalls{}, escape));
 
   app::EditorState empty;
-  EXPECT_FALSE(handle_selection_keys(empty, ctrl_a));
+  EXPECT_FALSE(handle_selection_keys(empty, app::WindowCalls{}, ctrl_a));
 
   for (auto block : {+[](app::EditorState& s) { s.view.three_d_mode = true; },
                      +[](app::EditorState& s) { s.view.views.plan_output_view = true; },
                      +[](app::EditorState& s) { s.view.tool = app::EditorTool(0); }}) {
     Editor b;
     block(b.s);
-    EXPECT_FALSE(handle_selection_keys(b.s, ctrl_a));
+    EXPECT_FALSE(handle_selection_keys(b.s, app::WindowCalls{}, ctrl_a));
     EXPECT_TRUE(b.s.project_view.plan_interaction.selected.empty());
   }
   Editor f;
-  EXPECT_FALSE(handle_selection_keys(f.s, {.ctrl = true, .a = true, .text_field_focused = true}));
+  EXPECT_FALSE(
+      handle_selection_keys(f.s, app::WindowCalls{}, {.ctrl = true, .a = true, .text_field_focused = true}));
 }
 
 TEST(SelectionKeys, CopyAndMoveKeysOpenTheOffsetInput) {
   Editor e;
-  EXPECT_FALSE(handle_selection_keys(e.s, {.ctrl = true, .m = true}));  // nothing selected
+  EXPECT_FALSE(
+      handle_selection_keys(e.s, app::WindowCalls{}, {.ctrl = true, .m = true}));  // nothing selected
   select_plan_element(e.s, 2);
-  EXPECT_TRUE(handle_selection_keys(e.s, {.ctrl = true, .m = true}));
+  EXPECT_TRUE(handle_selection_keys(e.s, app::WindowCalls{}, {.ctrl = true, .m = true}));
   const app::OffsetInput& in = e.s.project_view.plan_interaction.offset;
   EXPECT_EQ(e.s.project_view.plan_interaction.selected, (Ids{2}));
   EXPECT_EQ(in.state, app::OffsetInput::State::open);
@@ -219,18 +221,18 @@ TEST(SelectionKeys, CopyAndMoveKeysOpenTheOffsetInput) {
   EXPECT_TRUE(in.pick_in_plan);
 
   e.s.project_view.plan_interaction.offset.dx = 1.5;  // typed
-  EXPECT_TRUE(handle_selection_keys(e.s, {.ctrl = true, .d = true}));
+  EXPECT_TRUE(handle_selection_keys(e.s, app::WindowCalls{}, {.ctrl = true, .d = true}));
   EXPECT_TRUE(in.copy);
   EXPECT_EQ(in.dx, 1.5);
   EXPECT_FALSE(in.pick_in_plan);
 
-  EXPECT_TRUE(handle_selection_keys(e.s, {.enter = true}));
+  EXPECT_TRUE(handle_selection_keys(e.s, app::WindowCalls{}, {.enter = true}));
   EXPECT_EQ(notice(e.s), "1 Objekt kopiert. Strg+Z nimmt den Schritt zurück.");
 }
 
 struct CopyMove : Editor {
   void prepare(Ids selection, double dx, double dy, bool copy) {
-    select_plan_elements(s, {selection.begin(), selection.end()});
+    select_plan_elements(s, app::WindowCalls{}, {selection.begin(), selection.end()});
     start_offset_input(s.project_view, copy);
     s.project_view.plan_interaction.offset.dx = dx;
     s.project_view.plan_interaction.offset.dy = dy;
@@ -246,7 +248,7 @@ TEST(CopyOrMoveSelection, CopyIsOneUndoableStepWithItsOwnDetails) {
   e.s.document.model.types.links[1] = typen::Link{4, 0};
   const app::Items before = e.s.document.items;
   e.prepare({1}, 0, 1, true);
-  copy_or_move_selection(e.s);
+  copy_or_move_selection(e.s, app::WindowCalls{});
   EXPECT_EQ(notice(e.s), "1 Objekt kopiert. Strg+Z nimmt den Schritt zurück.");
   EXPECT_EQ(e.s.project_view.status_notice->kind, 0);
   ASSERT_EQ(e.s.document.items.size(), before.size() + 2);  // the wall and its window
@@ -267,7 +269,7 @@ TEST(CopyOrMoveSelection, CopyIsOneUndoableStepWithItsOwnDetails) {
 TEST(CopyOrMoveSelection, MoveReportsTheCountAndKeepsIds) {
   CopyMove e;
   e.prepare({2, 3, 4}, 0.5, 0, false);
-  copy_or_move_selection(e.s);
+  copy_or_move_selection(e.s, app::WindowCalls{});
   EXPECT_EQ(notice(e.s), "3 Objekte verschoben. Strg+Z nimmt den Schritt zurück.");
   EXPECT_EQ(by_id(e.s.document.items, 2)->a.x, 10.5);
   EXPECT_EQ(by_id(e.s.document.items, 10)->a.x, 5.5);  // the door follows its wall
@@ -291,7 +293,7 @@ TEST(CopyOrMoveSelection, RefusalsChangeNothing) {
     const app::Items before = e.s.document.items;
     e.prepare(c.selection, c.dx, c.dy, true);
     if (!c.open) e.s.project_view.plan_interaction.offset = {};
-    copy_or_move_selection(e.s);
+    copy_or_move_selection(e.s, app::WindowCalls{});
     EXPECT_EQ(notice(e.s), c.message);
     EXPECT_EQ(e.s.project_view.status_notice->kind, 1);
     EXPECT_EQ(e.s.document.items, before);
@@ -307,7 +309,7 @@ TEST(CopyOrMoveSelection, AnOrderThatGaveTheOffsetIsDoneAfterTheChange) {
   e.s.project_view.plan_interaction.offset.assistant =
       app::OffsetInput::AssistantOrder{"Wand 2 kopieren", -3, 0, true};
   e.s.project_view.assistant_fields.floor_plan_order = "Wand 2 kopieren";
-  copy_or_move_selection(e.s);
+  copy_or_move_selection(e.s, app::WindowCalls{});
   EXPECT_TRUE(e.s.project_view.assistant_fields.floor_plan_order.empty());
 
   CopyMove other;
@@ -315,7 +317,7 @@ TEST(CopyOrMoveSelection, AnOrderThatGaveTheOffsetIsDoneAfterTheChange) {
   other.s.project_view.plan_interaction.offset.assistant =
       app::OffsetInput::AssistantOrder{"Wand 2 kopieren", -3, 0, true};
   other.s.project_view.assistant_fields.floor_plan_order = "Wand 2 kopieren und drehen";
-  copy_or_move_selection(other.s);
+  copy_or_move_selection(other.s, app::WindowCalls{});
   EXPECT_EQ(other.s.project_view.assistant_fields.floor_plan_order, "Wand 2 kopieren und drehen");
 }
 
@@ -344,7 +346,7 @@ TEST(TakeGroupMoveResult, OpensTheOffsetInputOnTheHeldGroup) {
     e.s.project_view.group_move.group_held = true;
     e.s.project_view.group_move.pending = app::GroupMoveOrder::Pending{0.5, -2, true};
     e.s.project_view.group_move.last = app::GroupMoveOrder::Last{0.5, -2, true, "Kopiere 2 m nach oben"};
-    take_group_move_result(e.s);
+    take_group_move_result(e.s, app::WindowCalls{});
     EXPECT_FALSE(e.s.project_view.group_move.pending);
     EXPECT_FALSE(e.s.project_view.group_move.group_held);
     const app::OffsetInput& in = e.s.project_view.plan_interaction.offset;
@@ -363,7 +365,7 @@ TEST(TakeGroupMoveResult, OpensTheOffsetInputOnTheHeldGroup) {
     EXPECT_EQ(in.assistant, (app::OffsetInput::AssistantOrder{"Kopiere 2 m nach oben", 0.5, -2, true}));
   }
   Editor idle;  // nothing taken: nothing opens
-  take_group_move_result(idle.s);
+  take_group_move_result(idle.s, app::WindowCalls{});
   EXPECT_FALSE(idle.s.project_view.plan_interaction.offset.active());
   EXPECT_FALSE(idle.s.project_view.status_notice);
 }

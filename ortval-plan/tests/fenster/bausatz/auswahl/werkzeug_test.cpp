@@ -42,7 +42,7 @@ TEST(SwitchEditorTool, EndsEveryPendingStepAndKeepsWhatTheNewToolNeeds) {
                  Case{app::EditorTool::WallRectangle, false, false}}) {
     SCOPED_TRACE(int(c.to));
     app::EditorState s = busy_state(0);
-    switch_editor_tool(s, app::installed_window_calls(), c.to);
+    switch_editor_tool(s, app::WindowCalls{}, c.to);
     EXPECT_EQ(s.view.tool, c.to);
     EXPECT_FALSE(s.project_view.step_start || s.project_view.chain_start || s.project_view.placement);
     EXPECT_TRUE(s.project_view.typed_length.empty());
@@ -58,24 +58,24 @@ TEST(SwitchEditorTool, EndsEveryPendingStepAndKeepsWhatTheNewToolNeeds) {
 TEST(ReturnToDefaultTool, FirstEscapeEndsTheStepSecondReturnsToSelecting) {
   app::EditorState s;
   s.document.items = fixtures::four_walls(1);
-  switch_editor_tool(s, app::installed_window_calls(), 0);
+  switch_editor_tool(s, app::WindowCalls{}, 0);
   s.project_view.step_start = s.project_view.chain_start = gebaeude::Pt{0, 0};
   s.project_view.typed_length = "3,25";
   s.project_view.selection.item = 1;
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, app::WindowCalls{});
   EXPECT_EQ(s.view.tool, 0);
   EXPECT_FALSE(s.project_view.step_start || s.project_view.chain_start);
   EXPECT_TRUE(s.project_view.typed_length.empty());
 
   s.project_view.plan_interaction.selected = {2};
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, app::WindowCalls{});
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
   EXPECT_FALSE(s.project_view.selection.item);
   EXPECT_TRUE(s.project_view.plan_interaction.selected.empty());
 
   // A typed input alone counts as a pending step.
   s.project_view.typed_length = "1";
-  return_to_default_tool(s, app::installed_window_calls());
+  return_to_default_tool(s, app::WindowCalls{});
   EXPECT_TRUE(s.project_view.typed_length.empty());
   EXPECT_EQ(s.view.tool, app::EditorTool::Select);
 }

@@ -357,7 +357,7 @@ TEST(PlanFieldSelection, GesturesPaintTheirFeedback) {
   EXPECT_GT(vertices(), plain);
   f.button(0, false);
 
-  auswahl::select_plan_elements(f.s, {5});
+  auswahl::select_plan_elements(f.s, app::WindowCalls{}, {5});
   auswahl::start_offset_input(f.s.project_view, true);
   for (double dy : {1.0, 0.0}) {  // a copy into free space, then no offset (refused)
     f.s.project_view.plan_interaction.offset.dy = dy;

@@ -143,7 +143,7 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   for (const app::Item& it : s.document.items)
     if (it.kind == gebaeude::Kind::wall && walls.size() < 3) walls.push_back(it.id);
   ASSERT_EQ(walls.size(), 3u);
-  auswahl::select_plan_elements(s, walls);
+  auswahl::select_plan_elements(s, app::WindowCalls{}, walls);
   ASSERT_TRUE(selection_panel_shown(s));
   step();
   auswahl::start_offset_input(s.project_view, true);
@@ -152,7 +152,7 @@ TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
   step();
   ASSERT_TRUE(gruppe::offset_group(s)) << "the panel's accept is enabled";
   const std::size_t before = s.document.items.size(), steps = s.document.history.undo.size();
-  auswahl::copy_or_move_selection(s);  // what the panel's "Übernehmen" does
+  auswahl::copy_or_move_selection(s, app::WindowCalls{});  // what the panel's "Übernehmen" does
   step();
   EXPECT_GE(s.document.items.size(), before + 3);
   EXPECT_EQ(s.document.history.undo.size(), steps + 1);

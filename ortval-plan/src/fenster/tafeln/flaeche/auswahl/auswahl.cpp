@@ -149,7 +149,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
                                    0);
   auto ids = current_selection_ids(s);
   plan::toggle_selection(ids, item->id);
-  auswahl::select_plan_elements(s, as_list(ids));
+  auswahl::select_plan_elements(s, app::installed_window_calls(), as_list(ids));
 }
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
@@ -281,7 +281,8 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
     pi.window->current = in.pointer;
     handled = true;
     if (in.primary_released || in.drag_stopped)
-      auswahl::select_plan_elements(s, as_list(window_selection_ids(s, *pi.window)));
+      auswahl::select_plan_elements(
+          s, app::installed_window_calls(), as_list(window_selection_ids(s, *pi.window)));
   }
   if (drive_offset(pi.offset, pi.press, in)) handled = true;
 

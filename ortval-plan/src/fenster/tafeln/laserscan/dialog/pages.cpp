@@ -589,7 +589,8 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
   host.repaint = repaint_after;
   host.originals = open_scan_originals(d);
   const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
-  if (action.kind == 2 || action.kind == 3) auswahl::focus_plan_element(state, action.element);
+  if (action.kind == 2 || action.kind == 3)
+    auswahl::focus_plan_element(state, app::installed_window_calls(), action.element);
   if (action.kind == 1 || action.kind == 3) d.comparison.reset();
 }
 

@@ -633,7 +633,7 @@ void close_type_draft(app::EditorState& s) {
   if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
     wall = (*s.project_view.type_draft)->order->basis.wall;
   s.project_view.type_draft.reset();
-  if (wall) auswahl::focus_plan_element(s, *wall);
+  if (wall) auswahl::focus_plan_element(s, app::installed_window_calls(), *wall);
 }
 
 namespace {
@@ -710,7 +710,7 @@ void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
   } else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
     std::set<std::uint32_t> chosen = s.project_view.plan_interaction.selected;
     gebaeude::select_type_elements(chosen, s.document.items, s.document.model, *type);
-    auswahl::select_plan_elements(s, {chosen.begin(), chosen.end()});
+    auswahl::select_plan_elements(s, app::installed_window_calls(), {chosen.begin(), chosen.end()});
   }
   if (!open) close_type_draft(s);
 }

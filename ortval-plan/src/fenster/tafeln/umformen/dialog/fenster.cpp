@@ -609,7 +609,7 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
   if (created->size() == 1)
     auswahl::select_plan_element(editor, created->front());
   else if (!created->empty())
-    auswahl::select_plan_elements(editor, *created);
+    auswahl::select_plan_elements(editor, app::installed_window_calls(), *created);
   if (w.taken_order &&
       trimmed(w.taken_order->text) == trimmed(editor.project_view.assistant_fields.floor_plan_order))
     editor.project_view.assistant_fields.floor_plan_order.clear();

@@ -89,7 +89,8 @@ TEST(SelectionWindow, DirectionAndShiftDecideWhatIsSelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Field f;
-    if (!c.before.empty()) auswahl::select_plan_elements(f.s, {c.before.begin(), c.before.end()});
+    if (!c.before.empty())
+      auswahl::select_plan_elements(f.s, app::WindowCalls{}, {c.before.begin(), c.before.end()});
     f.drag(c.from, c.to, c.shift);
     EXPECT_EQ(f.s.project_view.plan_interaction.selected, c.after);
     EXPECT_FALSE(f.s.project_view.plan_interaction.window);
@@ -128,7 +129,7 @@ TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
   f.click({3, 2}, true);
   EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{2}));
 
-  auswahl::select_plan_elements(f.s, {1, 4});
+  auswahl::select_plan_elements(f.s, app::WindowCalls{}, {1, 4});
   f.click({4.5, 0}, true);
   EXPECT_EQ(f.s.project_view.status_notice->text, "Fenster 9 folgt der gewählten Wand 1.");
   EXPECT_EQ(f.s.project_view.plan_interaction.selected, (Ids{1, 4}));
@@ -136,7 +137,7 @@ TEST(ShiftClick, TogglesAndLeavesFollowingOpeningsAlone) {
 
 TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   Field f;
-  auswahl::select_plan_elements(f.s, {20});
+  auswahl::select_plan_elements(f.s, app::WindowCalls{}, {20});
   f.drag({3, 2}, {4, 5}, false, true);
   const app::OffsetInput& o = f.s.project_view.plan_interaction.offset;
   EXPECT_EQ(o.state, app::OffsetInput::State::open);
@@ -153,7 +154,7 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   // offset stays straight, a whole number of grid steps.
   Field g;
   g.s.document.items.back().a.y = g.s.document.items.back().b.y = 2.013;
-  auswahl::select_plan_elements(g.s, {20});
+  auswahl::select_plan_elements(g.s, app::WindowCalls{}, {20});
   auto frame = [&](gebaeude::Pt raw, gebaeude::Pt snapped, auto&& set) {
     FieldInput in = g.at(raw);
     in.snapped = snapped;
@@ -173,7 +174,7 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
 
   // Opened by a key with no offset: a click sets the base point, the offset follows, the next click fixes.
   Field k;
-  auswahl::select_plan_elements(k.s, {20});
+  auswahl::select_plan_elements(k.s, app::WindowCalls{}, {20});
   auswahl::start_offset_input(k.s.project_view, false);
   EXPECT_EQ(offset_pointer_label(k.s.project_view), "Bezugspunkt setzen");
   k.click({2, 2}, false);
