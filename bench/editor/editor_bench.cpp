@@ -205,7 +205,6 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   }
   // The pieces' own share of the frame, apart from the load on the machine.
   if (pieces) bench.counters["pieces_ms"] = frames ? pieces_time.count() / double(frames) : 0;
-  studio::start_shell_over();  // the next run starts on fresh windows
 }
 
 void BM_EditorFrameAlone(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/bausatz/look/look.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/tafeln/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -19,7 +18,6 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
     look::apply_look(gui);
   }
   auto s = std::make_unique<app::EditorState>();
-  start_shell_over();
   // The brand images are part of the program: one that does not load is a fault of the build, shown once.
   if (gui)
     if (auto fault = dateien::leiste::load_brand_images(gui)) app::show_status_notice(*s, fault->text, 1);

@@ -12,20 +12,6 @@ namespace ortval::studio {
 
 ShellState::ShellState() : scene_window(raumansicht::new_view_3d_state()) {}
 
-namespace {
-
-ShellRecordHooks record;
-
-}  // namespace
-
-void install_shell_record(const ShellRecordHooks& hooks) {
-  record = hooks;
-}
-
-void start_shell_over() {
-  if (record.start_over) record.start_over();
-}
-
 const WindowHooks& ShellParts::hooks() const {
   static const WindowHooks none;
   return above ? *above : none;

@@ -138,16 +138,6 @@ struct ShellParts {
   // Opens the named hooked window; false when no module above knows it.
   bool open_window(app::EditorState& state, std::string_view name) const;
 };
-// Installed by the record's own module: binds the process's default record when none is bound, starts the
-// bound record over, and starts its project part over.
-struct ShellRecordHooks {
-  void (*bind_default)() = nullptr;
-  void (*start_over)() = nullptr;
-  void (*start_project_over)() = nullptr;
-};
-void install_shell_record(const ShellRecordHooks& hooks);
-// A new editor starts on a fresh record: every window part and project part made anew.
-void start_shell_over();
 
 // The windows of a module above the shell, implemented by the module that holds them on the record it is
 // made with. The base answers as a shell without such a module: no window opens, none holds work, nothing is

@@ -744,9 +744,8 @@ TEST(EditorShell, EscapeStepsBackInTheWindowInFront) {
     const WindowCase& c = cases[n];
     Seen& out = seen[n];
     run.steps.insert(run.steps.end(),
-                     {act([](EditorState& s) {
-                        ortval::studio::switch_editor_tool(
-                            s, ortval::app::installed_window_calls(), ortval::app::EditorTool::Select);
+                     {act([](EditorState& s, ortval::studio::Shell& shell) {
+                        ortval::studio::switch_editor_tool(s, shell.calls, ortval::app::EditorTool::Select);
                       }),
                       select_for(c),
                       frames(2),
@@ -1293,8 +1292,8 @@ TEST(EditorShell, TheSidePanelStaysBelowTheWindows) {
         act(c.open),
         until([&](EditorState&) { return shown_window(c.window) != nullptr; }),
         frames(4),
-        act([](EditorState& s) {
-          ortval::studio::switch_editor_tool(s, ortval::app::installed_window_calls(), 0);
+        act([](EditorState& s, ortval::studio::Shell& shell) {
+          ortval::studio::switch_editor_tool(s, shell.calls, 0);
         }),
         until([](EditorState&) { return shown_window("##seitenleiste") != nullptr; }),
         frames(4),

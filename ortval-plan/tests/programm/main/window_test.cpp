@@ -108,12 +108,12 @@ TEST(Window, DrawsAWallByPointerEvents) {
   ScreenPt a, b;
   std::size_t items_before = 0, items_after = 0;
   std::optional<ortval::app::Item> drawn;
-  auto ok =
-      ortval::main::open_main_window([&](ortval::app::EditorState& s, ortval::studio::Shell&, int frame) {
+  auto ok = ortval::main::open_main_window(
+      [&](ortval::app::EditorState& s, ortval::studio::Shell& shell, int frame) {
         const ortval::app::Rect& field = s.view.last_field_rect.rect;
         switch (frame) {
           case 3:
-            ortval::studio::switch_editor_tool(s, ortval::app::installed_window_calls(), 0);  // the wall
+            ortval::studio::switch_editor_tool(s, shell.calls, 0);  // the wall
             items_before = s.document.items.size();
             a = {field.min_x + 80, field.max_y - 60};
             b = {field.min_x + 380, field.max_y - 60};

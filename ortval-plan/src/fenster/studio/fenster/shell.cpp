@@ -25,16 +25,6 @@ void bind_default() {
   if (!bound) bind(&default_shell());
 }
 
-void start_over() {
-  Shell& shell = bound_shell();
-  shell.project = std::make_unique<Shell::ProjectPart>();
-  shell.window = std::make_unique<Shell::WindowPart>();
-  bind(&shell);
-}
-
-// The floor below asks for the default record when nothing is bound.
-const bool record_installed = (studio::install_shell_record({bind_default, start_over, nullptr}), true);
-
 // Until every caller is handed its window's calls: the bound record's. The section workspace answers only
 // once the program installed its windows.
 bool section_calls = false;
@@ -68,7 +58,6 @@ studio::ShellParts Shell::parts() {
 }
 
 ShellBinding::ShellBinding(Shell& shell) : earlier_(bound) {
-  (void)record_installed;
   (void)calls_installed;
   bind(&shell);
 }
