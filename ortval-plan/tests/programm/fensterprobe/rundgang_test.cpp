@@ -116,7 +116,6 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, shell.calls, f.path(), {1440, 900, 150}, {"ortval"}));
@@ -176,7 +175,6 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {44, 45, 46}) {
     auto prepared = prepare_tour_station(*s, shell, n);
@@ -226,7 +224,6 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
 
@@ -279,7 +276,6 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, shell, 56);
   ASSERT_TRUE(room) << room.error().text;
@@ -369,7 +365,6 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   struct Case {
@@ -417,7 +412,6 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   using Shown = bool (*)(app::EditorState&, studio::Shell&);
   struct Case {
@@ -482,7 +476,6 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {13, 14}) {
     auto prepared = prepare_tour_station(*s, shell, n);
@@ -520,7 +513,6 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(*s, shell.calls, f.path(), {1440, 900, std::nullopt}, {"ortval"}));
@@ -575,7 +567,6 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
   studio::SurveyWindows& survey = shell.project->held.survey;
@@ -608,7 +599,6 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
   const std::unique_ptr<laserscan::ScanDialogState>& d = shell.project->held.scan;
@@ -669,7 +659,6 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
   auto steps = prepare_tour_station(*s, shell, 63);
@@ -712,7 +701,6 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
   auto early = prepare_tour_station(*s, shell, 49);
@@ -743,7 +731,6 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, shell, 48));
   studio::SurveyWindows& survey = shell.project->held.survey;
@@ -782,7 +769,6 @@ TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   std::optional<gelaende::EarthworksWindow>& w = shell.project->held.earthworks;
   for (std::size_t n = 77; n <= 82; ++n) {
@@ -848,7 +834,6 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
   ASSERT_TRUE(prepare_tour_station(*s, shell, 38));
@@ -903,7 +888,6 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
   for (std::size_t n = 109; n <= 117; ++n) {
@@ -969,7 +953,6 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(
@@ -1009,7 +992,6 @@ TEST(WindowTour, ShaftStartRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   studio::install();
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
   ASSERT_TRUE(prepare_window_probe(

@@ -181,7 +181,6 @@ class SeriesApp : public plattform::fenster::App {
   Outcome& out_;
   bool stop_;
   studio::Shell shell_;  // the editor's windows, ended with the window
-  studio::ShellBinding bound_{shell_};
   std::unique_ptr<app::EditorState> state_;
   Stage stage_ = Stage::open;
   int frame_ = 0, pressed_frame_ = 0, escape_frame_ = 0;

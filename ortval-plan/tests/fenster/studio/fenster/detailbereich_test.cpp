@@ -54,7 +54,6 @@ namespace {
 struct Editor {
   plattform::testing::HeadlessWindow gui;
   Shell shell;  // the editor's windows, ended before the window's context
-  ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
   explicit Editor(float width = 1440) : gui(ImVec2(int(width), 900)) {
     install();

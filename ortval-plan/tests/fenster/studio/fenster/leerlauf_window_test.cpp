@@ -57,7 +57,6 @@ class EditorWindow : public plattform::fenster::App {
   virtual void after_frame(app::EditorState& state, int frame) = 0;
 
   studio::Shell shell_;  // the editor's windows, ended with the window
-  studio::ShellBinding bound_{shell_};
 
  private:
   std::unique_ptr<app::EditorState> state_;

@@ -95,7 +95,6 @@ class EditorApp : public plattform::fenster::App {
   explicit EditorApp(Outcome& out) : out_(out) {}
   Stage stage = Stage::start;
   studio::Shell shell;  // the editor's windows, ended with the window
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state;
 
   void update(ImGuiContext* gui) override {

@@ -39,7 +39,6 @@ namespace fs = std::filesystem;
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   studio::Shell shell;  // the editor's windows, ended before the window's context
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio::install();

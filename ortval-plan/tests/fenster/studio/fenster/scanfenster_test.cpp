@@ -31,7 +31,6 @@ namespace modell = laserscan::modell;
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   Shell shell;  // the editor's windows, ended with the test
-  ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
     install();

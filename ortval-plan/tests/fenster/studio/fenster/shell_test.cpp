@@ -27,7 +27,6 @@ using Kind = app::OpenSource::Kind;
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   Shell shell;
-  ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
     install();

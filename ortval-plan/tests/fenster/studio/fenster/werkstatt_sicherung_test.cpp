@@ -44,7 +44,6 @@ struct Folder {
 // An editor state whose shell windows go with it.
 struct Editor {
   studio::Shell shell;
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   std::string_view label(std::uint32_t window) const {
     return kontrolle::job_state_label(

@@ -31,7 +31,6 @@ namespace {
 // Windows 10, 11 (wall 1) and 12 (wall 2) of the junction series house, the workshop open on them.
 struct Workshop {
   Shell shell;
-  ShellBinding bound{shell};
   app::EditorState s;
   Workshop() {
     auto f = fixtures::series_windows_house();

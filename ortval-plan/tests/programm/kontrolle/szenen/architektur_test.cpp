@@ -67,7 +67,6 @@ TEST(ArchitectureScenario, SyntheticPricesGoToTheFirstPricedElementOnly) {
 
 TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   app::Items walls;
   std::uint32_t id = 0;
@@ -90,7 +89,6 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
 
 TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierReply) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   run_site_handover_exercise(s, shell);
@@ -113,7 +111,6 @@ TEST(ArchitectureScenario, TheSecondHandoverCarriesTheMovedDoorAndTheEarlierRepl
 
 TEST(ArchitectureScenario, WithoutDoor13TheHandoverStopsAfterTheFirstIssue) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   open_example_plan_book(s, shell.parts());
   s.document.items.erase(

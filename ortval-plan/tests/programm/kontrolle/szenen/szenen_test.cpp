@@ -55,7 +55,6 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
       ++junction;
     };
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks, shell);  // hooks already set stay
@@ -78,7 +77,6 @@ TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
        {Case{"--europa-ki", run_sheet_scenario, 5}, Case{"--architektur", run_architecture_scenario, 17}}) {
     SCOPED_TRACE(c.name);
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     CheckRunBlock run;
     for (std::uint32_t frame = 1; frame <= 40; ++frame) {
@@ -94,7 +92,6 @@ TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
 
 TEST(ArchitectureScenario, TheRunStartsOnTheResetExampleHouse) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   CheckRunBlock run;
   run_architecture_scenario(s, shell, run, "/nonexistent");
@@ -149,7 +146,6 @@ TEST(SheetScenario, TheProposalIsJudgedAgainstTheExampleOrder) {
 // The package stage selects the fourth entry of the example house's check list.
 TEST(SheetScenario, TheExampleHouseChecksItsOpeningsAgainstItsTargets) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
   EXPECT_GE(
@@ -183,7 +179,6 @@ TEST(SheetScenario, TheReportListsEveryCheckInItsLine) {
 
 TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   ASSERT_EQ(s.document.items.size(), 7u);
@@ -206,7 +201,6 @@ TEST(ArchitectureScenario, TheConversionProjectTakesItsMoveAndDeletion) {
 
 TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   auto draft = std::make_shared<typen::entwurf::TypeDraft>();
   struct Row {
@@ -243,7 +237,6 @@ TEST(ArchitectureScenario, TheCourtyardTypeAssignsNarrowWindowsButItem49) {
 // The three junction changes land in the model as the windows' stored values; nothing else of the plan moves.
 TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(app::load_example_house(s));
   const app::Items before = s.document.items;
@@ -275,7 +268,6 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
 // checks; bodies once there stay as they are, and a set the checks refuse is not stored.
 TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   ASSERT_TRUE(s.document.model.volumes.bodies.empty());
@@ -342,7 +334,6 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
       "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
 
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   EXPECT_EQ(notice_debug_text(s.project_view), "None");
   app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
@@ -353,7 +344,6 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
 // stand, and each gets its draft from the direct input with the scenario's reveal and lintel values.
 TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_TRUE(reset_scenario_house(s, shell.calls));
   change_junction_values(s.document);

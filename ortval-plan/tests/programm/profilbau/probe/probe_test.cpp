@@ -101,7 +101,6 @@ using namespace ortval;
 TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
   for (const int station : {82, 83, 84, 85, 86, 88, 89, 90}) {
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profilbau::show_profile_body_window_view(s, shell, station);
     const studio::HeldWindows& w = shell.project->held;
@@ -140,7 +139,6 @@ TEST(ProfileBodyWindowViews, EachStationLeavesItsState) {
 TEST(ProfileWindowViews, EachStationLeavesItsState) {
   for (const int station : {70, 71, 72, 73, 74, 75, 76, 77}) {
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_profile_station(s, shell, station);
     const studio::HeldWindows& w = shell.project->held;
@@ -248,7 +246,6 @@ TEST(ProfileShaping, ThreeWaysRoundAlikeAndEachStageUndoes) {
 
 TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   auto hand = profil::bearbeitung::open_profile_editor(s, std::nullopt);
   ASSERT_TRUE(hand);
@@ -291,7 +288,6 @@ TEST(ProfilePractice, TheExtensionDrawnByHandIsTheTypedCommand) {
 TEST(PointMeasureViews, EachStationLeavesItsState) {
   for (const int station : {90, 91, 92, 93, 94, 95}) {
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_point_measure_station(s, shell, station);
     const studio::HeldWindows& w = shell.project->held;
@@ -326,7 +322,6 @@ TEST(PointMeasureViews, EachStationLeavesItsState) {
 TEST(RoundingViews, EachStationLeavesItsShapingState) {
   for (const int station : {105, 106, 107, 108, 109}) {
     studio::Shell shell;  // this test's own record of windows
-    studio::ShellBinding bound{shell};
     app::EditorState s;
     const auto failure = profil::probe::prepare_rounding_station(s, shell, station);
     const studio::HeldWindows& w = shell.project->held;
@@ -379,7 +374,6 @@ TEST(ProfilePractice, SnapCasesFindTheirPointsAndAMissingOneIsTold) {
 
 TEST(ProfilePractice, ABodyOrderOnTheProfileTakesItsReferenceHeight) {
   studio::Shell shell;  // this test's own record of windows
-  studio::ShellBinding bound{shell};
   app::EditorState s;
   ASSERT_FALSE(profil::probe::prepare_profile_station(s, shell, 76));  // the niche applied into the plan
   std::string key;
