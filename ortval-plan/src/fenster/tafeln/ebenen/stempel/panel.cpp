@@ -288,7 +288,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   pop_size(plattform::gui::fonts().semi);
 
   if (auto clicked = show_storey_rows(house); clicked && *clicked != active) {
-    app::set_active_storey(state, app::installed_window_calls(), *clicked);
+    app::set_active_storey(state, calls, *clicked);
     return out;
   }
   if (house.levels.size() > 1 && look::small_button("Oberstes Geschoss löschen …")) {

@@ -75,7 +75,7 @@ TEST(StoreyPanel, PendingInputsArePreviewedAndDroppedWhenEqual) {
             "Wand " + std::to_string(s.document.items[0].id) + " ist höher als die neue lichte Höhe.");
 
   // While inputs are pending the storey cannot be switched.
-  EXPECT_FALSE(app::set_active_storey(s, app::installed_window_calls(), 0));
+  EXPECT_FALSE(app::set_active_storey(s, app::WindowCalls{}, 0));
   EXPECT_EQ(s.document.model.house->active, 1u);
 }
 
@@ -167,7 +167,7 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_EQ(s.document.model.house->levels.size(), 2u);
   EXPECT_EQ(last_removed_storey_label(s), "Studio");
   // Any further change ends the offer.
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 0));
+  ASSERT_TRUE(app::set_active_storey(s, app::WindowCalls{}, 0));
   StoreyInputs higher = inputs_from_house(*s.document.model.house);
   higher.clear = 2.75;
   auto change = apply_storey_inputs(s.document.items, s.document.model, higher);
@@ -417,7 +417,7 @@ TEST(StoreyPanel, ElementEditingEnteredByAPickAndLeftOnItsRow) {
   EXPECT_TRUE(s.project_view.element_edit.on);
   EXPECT_EQ(s.project_view.element_edit.remembered->id, s.document.items[1].id);
   s.project_view.selection = {};
-  ASSERT_TRUE(app::set_active_storey(s, app::installed_window_calls(), 0));
+  ASSERT_TRUE(app::set_active_storey(s, app::WindowCalls{}, 0));
   EXPECT_FALSE(s.project_view.element_edit.on);
   EXPECT_FALSE(s.project_view.element_edit.remembered);
 }
