@@ -3,7 +3,6 @@
 // on the runner, whose value is the model or the refusal.
 #include <string>
 
-#include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/runner.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
@@ -13,9 +12,8 @@ namespace ortval::ifc {
 // The running reading: dropping it cancels it, and its result goes nowhere.
 using IfcReading = grundlage::Job<IfcModelOutcome>;
 
-// Reads the bytes on the runner's thread "IFC-Geometrie" under `cancel`; the reason when no thread could
-// be started.
-grundlage::Result<IfcReading> start_ifc_reading(grundlage::JobRunner& runner, std::string bytes,
-                                                grundlage::CancelFlag cancel);
+// Reads the bytes on the runner's thread "IFC-Geometrie" under the job's own flag; the reason when no thread
+// could be started.
+grundlage::Result<IfcReading> start_ifc_reading(grundlage::JobRunner& runner, std::string bytes);
 
 }  // namespace ortval::ifc

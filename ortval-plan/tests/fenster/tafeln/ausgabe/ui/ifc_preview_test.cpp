@@ -34,10 +34,12 @@ TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
   start_reference_load(reference, ifc->text);
   EXPECT_DOUBLE_EQ(reference.view.camera.zoom, 1.0);
   EXPECT_FALSE(reference.view.camera.selected);
-  const grundlage::CancelFlag first = reference.view.cancel;
+  const grundlage::CancelFlag first = reference.view.load.cancel_flag();
+  ASSERT_TRUE(first);
   start_reference_load(reference, ifc->text);
   EXPECT_TRUE(first->cancelled.load());
-  EXPECT_FALSE(reference.view.cancel->cancelled.load());
+  ASSERT_TRUE(reference.view.load);
+  EXPECT_FALSE(reference.view.load.cancel_flag()->cancelled.load());
   wait_for(reference);
   ASSERT_TRUE(reference.view.model) << reference.view.error;
   EXPECT_TRUE(reference.view.error.empty());

@@ -79,13 +79,13 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
     ImGui::End();
   });
 
-  const grundlage::CancelFlag running = reference.view.cancel;
+  const grundlage::CancelFlag running = reference.view.load.cancel_flag();
+  ASSERT_TRUE(running);  // the reading of the opened file
   remove_reference_model(reference);
   EXPECT_FALSE(reference.reference_name);
   EXPECT_FALSE(reference.reference_3d_mode);
   EXPECT_TRUE(reference.inventory.products.empty());
   EXPECT_TRUE(running->cancelled.load());
-  EXPECT_NE(reference.view.cancel, running);
   EXPECT_FALSE(reference.view.load);
   EXPECT_FALSE(reference.view.model);
 }

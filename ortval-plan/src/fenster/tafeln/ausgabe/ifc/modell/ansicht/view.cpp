@@ -45,9 +45,7 @@ void reset_reference_view(ReferenceViewState& s) {
 }
 
 void remove_reference_model(ReferenceViewState& s) {
-  if (s.cancel) s.cancel->cancel();
-  s.cancel = grundlage::new_cancel_flag();
-  s.load.reset();
+  s.load.reset();  // a running load is told to stop and runs out with the runner
   s.model.reset();
   s.error.clear();
   s.spare_child.reset();
@@ -58,7 +56,7 @@ void start_ifc_preview_load(grundlage::JobRunner& runner, ReferenceViewState& s,
   auto spare = plattform::ifc::hold_spare_child();  // taken first: the child waiting now stays
   remove_reference_model(s);
   s.spare_child = std::move(spare);
-  auto started = ifc::start_ifc_reading(runner, std::move(bytes), s.cancel);
+  auto started = ifc::start_ifc_reading(runner, std::move(bytes));
   if (!started) {
     s.error = "3D-Ladevorgang konnte nicht gestartet werden.";
     return;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "Grundlage/jobs/cancel_flag.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "Plattform/ifcprozess/child.hpp"
 #include "ortval-plan/src/daten/ifc/modell/view.hpp"
@@ -31,7 +30,6 @@ struct ReferenceViewState {
   ifc::IfcReading load;
   std::optional<ifc::IfcModel> model;
   std::string error;
-  grundlage::CancelFlag cancel;
   bool adoption_confirm{};
   // While a reference is shown a geometry child waits ahead for the next reading.
   std::shared_ptr<const void> spare_child;
@@ -41,7 +39,7 @@ struct ReferenceViewState {
 void reset_reference_view(ReferenceViewState& state);
 
 // A new file: a load still running is told to stop and left to run out, the view goes back to its first
-// values without model or error, and the reading of the bytes starts on `runner` under a new cancel flag.
+// values without model or error, and the reading of the bytes starts on `runner` as a job of its own.
 void start_ifc_preview_load(grundlage::JobRunner& runner, ReferenceViewState& state, std::string bytes);
 // Every frame while a load runs; returns at once while the job reads. A load that the frame's runner has
 // finished leaves its model (the filter on spaces when every body is a space) or its message as the error;

@@ -165,12 +165,13 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   start_ifc_preview_load(grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());
   EXPECT_EQ(s.camera, ReferenceCamera{});
   EXPECT_EQ(s.error, "");
-  const auto first = s.cancel;
+  const auto first = s.load.cancel_flag();
   ASSERT_TRUE(first);
   start_ifc_preview_load(
       grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
   EXPECT_TRUE(first->cancelled);
-  EXPECT_FALSE(s.cancel->cancelled);
+  ASSERT_TRUE(s.load);
+  EXPECT_FALSE(s.load.cancel_flag()->cancelled);
   finish(s);
   ASSERT_TRUE(s.model) << s.error;
   EXPECT_EQ(s.model->bodies.size(), 7u);  // four walls, slab, window and space
@@ -209,11 +210,15 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
   finish(s);
   ASSERT_TRUE(s.model);
   s.camera.zoom = 4;
-  const auto running = s.cancel;
   remove_reference_model(s);
-  EXPECT_TRUE(running->cancelled);
   EXPECT_FALSE(s.model);
   EXPECT_EQ(s.camera, ReferenceCamera{});
+  start_ifc_preview_load(grundlage::job_runner(), s, ortval::referenzen::geometry_fixture_a());
+  const auto running = s.load.cancel_flag();
+  ASSERT_TRUE(running);
+  remove_reference_model(s);  // while it reads
+  EXPECT_TRUE(running->cancelled);
+  EXPECT_FALSE(s.load);
   EXPECT_TRUE(grundlage::job_runner().stop(std::chrono::seconds(30)));  // the replaced loads have run out
 }
 
