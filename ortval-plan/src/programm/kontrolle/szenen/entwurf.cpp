@@ -130,9 +130,10 @@ void judge_proposal(const app::ProjectView& s, studio::Shell& shell, const Check
 }
 
 // The copy, the project file written and read back, and the IFC4 export of the same state.
-void copy_and_save(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
+void copy_and_save(app::EditorState& s, const app::WindowCalls& calls, const CheckRunBlock& run,
+                   const Mode& m) {
   const std::size_t before = s.document.items.size();
-  auswahl::copy_or_move_selection(s, app::installed_window_calls());
+  auswahl::copy_or_move_selection(s, calls);
   if (s.document.items.size() != before + design_copied_items)
     fail(run,
          m,
@@ -212,7 +213,7 @@ void after_picture(app::EditorState& s, studio::Shell& shell, CheckRunBlock& run
       return start_copy(s, shell, run, m);
     case 1:
       if (m.assistant) judge_proposal(s.project_view, shell, run, m);
-      return copy_and_save(s, run, m);
+      return copy_and_save(s, shell.calls, run, m);
     case 2:
       return undo_copy(s, shell, run, m);
     case 3:

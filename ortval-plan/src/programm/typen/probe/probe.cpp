@@ -189,7 +189,7 @@ grundlage::Result<WallTypeOrderCase> prepare_wall_type_order_case() {
   if (!figures) return fail("Wand 122 fehlt.");
   c.draft = detail::make_detail_draft(s.document.model, *figures);
   c.draft.request = wall_type_order_text;
-  auswahl::focus_plan_element(s, app::installed_window_calls(), order_wall);
+  auswahl::focus_plan_element(s, app::WindowCalls{}, order_wall);
   return c;
 }
 

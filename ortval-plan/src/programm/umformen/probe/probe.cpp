@@ -249,7 +249,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
   s.document.model.meta.scale = 100;
   const std::vector<std::uint32_t> annex{4, 121, 122, 123};
-  auswahl::select_plan_elements(s, app::installed_window_calls(), annex);
+  auswahl::select_plan_elements(s, app::WindowCalls{}, annex);
   const std::string path = (run / "Anbau.oplan").string();
   const Capture a = capture(s.document);
   TRY(save_and_verify_revision(s, path, 1));
@@ -336,7 +336,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   TRY(save_and_verify_revision(s, path, 4));
 
   auswahl::select_plan_elements(
-      s, app::installed_window_calls(), {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
+      s, app::WindowCalls{}, {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
   auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
   if (!turned) return std::unexpected(turned.error());
   TRY(save_and_verify_revision(s, path, 5));
@@ -373,7 +373,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
               "Anschluss oder Fenster hat die falsche Lage."));
   TRY(save_and_verify_revision(s, path, 7));
 
-  auswahl::select_plan_elements(s, app::installed_window_calls(), {4, 121, 122, 123, piece});
+  auswahl::select_plan_elements(s, app::WindowCalls{}, {4, 121, 122, 123, piece});
   auto stretched =
       run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
   if (!stretched) return std::unexpected(stretched.error());
