@@ -413,7 +413,7 @@ void draw_wall_join_window(app::EditorState& s, ShellParts shell) {
   }
   ImGui::End();
   if (adopt)
-    verbinden::apply_wall_join(s, shell.project->wall_join);
+    verbinden::apply_wall_join(s, shell.window_calls(), shell.project->wall_join);
   else if (close)
     verbinden::close_wall_join_tool(shell.project->wall_join);
 }

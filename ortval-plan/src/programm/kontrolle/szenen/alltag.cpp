@@ -171,8 +171,8 @@ void after_restart_picture(app::EditorState& s, studio::Shell& shell, CheckRunBl
     case 2:
       shell.window->shell.command_search.open = false;
       s.view.views.detail_orders_view = false;
-      if (auto joined =
-              verbinden::apply_junction_json(s, shell.project->shell.wall_join, everyday_junction_order);
+      if (auto joined = verbinden::apply_junction_json(
+              s, shell.calls, shell.project->shell.wall_join, everyday_junction_order);
           !joined)
         fail(run, restart_flag, "der Wandanschluss wurde abgelehnt: " + joined.error().text);
       return;

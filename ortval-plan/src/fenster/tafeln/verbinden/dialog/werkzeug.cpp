@@ -42,9 +42,9 @@ bool order_pending(const app::ProjectView& s) {
 
 // After a join was installed or refused at the last check: selecting again with the first component
 // selected, the tool closed.
-void after_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& tool, std::uint32_t first,
-                bool applied) {
-  studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+void after_join(app::EditorState& s, const app::WindowCalls& calls,
+                std::optional<std::shared_ptr<WallJoinState>>& tool, std::uint32_t first, bool applied) {
+  studio::switch_editor_tool(s, calls, app::EditorTool::Select);
   studio::reset_plan_interaction(s.project_view);
   if (find_item(s.document.items, first)) auswahl::select_plan_element(s, first);
   s.view.fit_pending = true;
@@ -202,7 +202,8 @@ grundlage::Result<void> apply_join_command_text(app::EditorState& s,
   return ok;
 }
 
-void apply_wall_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoinState>>& slot) {
+void apply_wall_join(app::EditorState& s, const app::WindowCalls& calls,
+                     std::optional<std::shared_ptr<WallJoinState>>& slot) {
   WallJoinState* tool = wall_join_tool(slot);
   if (!tool) return;
   if (auto ok = check_join_plan_unchanged(*tool, s); !ok) {
@@ -221,10 +222,10 @@ void apply_wall_join(app::EditorState& s, std::optional<std::shared_ptr<WallJoin
   const std::uint32_t first = tool->command.first;
   const auto applied = app::apply_checked_change(s, std::move(*list));
   if (!applied) app::show_status_notice(s, applied.error().text, 1);
-  after_join(s, slot, first, applied.has_value());
+  after_join(s, calls, slot, first, applied.has_value());
 }
 
-grundlage::Result<void> apply_junction_json(app::EditorState& s,
+grundlage::Result<void> apply_junction_json(app::EditorState& s, const app::WindowCalls& calls,
                                             std::optional<std::shared_ptr<WallJoinState>>& tool,
                                             std::string_view json) {
   const WallJoinState* open = wall_join_tool(tool);
@@ -238,7 +239,7 @@ grundlage::Result<void> apply_junction_json(app::EditorState& s,
   auto list = build_joined_item_list(*result, s, s.document.items);
   if (!list) return fail(list.error().text);
   if (auto applied = app::apply_checked_change(s, std::move(*list)); !applied) return applied;
-  after_join(s, tool, command->first, true);
+  after_join(s, calls, tool, command->first, true);
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::verbinden {
 
@@ -71,13 +72,14 @@ grundlage::Result<void> apply_join_command_text(app::EditorState& state,
 
 // The frame's adoption: checks once more, installs the list as one step, returns to selecting with the
 // first component selected and closes the tool; a refused check keeps it open with the message.
-void apply_wall_join(app::EditorState& state, std::optional<std::shared_ptr<WallJoinState>>& tool);
+void apply_wall_join(app::EditorState& state, const app::WindowCalls& calls,
+                     std::optional<std::shared_ptr<WallJoinState>>& tool);
 
 // A join order given as JSON (first, second, shape, keep_first, keep_second, face, run_mm) applied to the
 // two walls at once as one checked step, as the adoption does. Refused while a proposal, an order or the
 // tool's own model order is open ("Zuerst den offenen Vorschlag abschließen."); a text that is no such
 // order gives "Ungültiger Anschlussbefehl.". A refusal leaves the plan and an open tool as they were.
-grundlage::Result<void> apply_junction_json(app::EditorState& state,
+grundlage::Result<void> apply_junction_json(app::EditorState& state, const app::WindowCalls& calls,
                                             std::optional<std::shared_ptr<WallJoinState>>& tool,
                                             std::string_view json);
 

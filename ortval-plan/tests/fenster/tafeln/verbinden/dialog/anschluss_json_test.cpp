@@ -33,7 +33,7 @@ TEST(JunctionJson, CornerOfWallsNineAndEightIsOneUndoableStep) {
   const app::Items before = e.s.document.items;
   const std::size_t steps = e.s.document.history.undo.size();
   open_wall_join_tool(e.s, e.join);
-  auto joined = apply_junction_json(e.s, e.join, corner_9_8);
+  auto joined = apply_junction_json(e.s, app::WindowCalls{}, e.join, corner_9_8);
   ASSERT_TRUE(joined) << joined.error().text;
   EXPECT_FALSE(wall_join_tool(e.join)) << "the tool closes as after its own adoption";
   EXPECT_EQ(e.s.document.history.undo.size(), steps + 1);
@@ -81,7 +81,7 @@ TEST(JunctionJson, RefusalsChangeNothing) {
     const app::Items before = e.s.document.items;
     const projekt::Book model = gebaeude::clone_model(e.s.document.model);
     const std::size_t steps = e.s.document.history.undo.size();
-    auto joined = apply_junction_json(e.s, e.join, c.json);
+    auto joined = apply_junction_json(e.s, app::WindowCalls{}, e.join, c.json);
     ASSERT_FALSE(joined);
     EXPECT_EQ(joined.error().text, c.refusal);
     EXPECT_TRUE(gebaeude::same_items(e.s.document.items, before));

@@ -85,7 +85,7 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_TRUE(f.checked) << f.status;
   EXPECT_EQ(f.hint, "Erst bei Übernahme werden zwei Wände angelegt.");
   const std::size_t steps = e.s.document.history.undo.size();
-  apply_wall_join(e.s, e.join());
+  apply_wall_join(e.s, app::WindowCalls{}, e.join());
   EXPECT_FALSE(wall_join_tool(e.join()));
   ASSERT_EQ(e.s.document.items.size(), 2u);
   EXPECT_EQ(e.s.document.items[0].b, (Pt{4, 3}));
@@ -113,7 +113,7 @@ TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUsesAndTheStoreysHeight
   open_wall_join_tool(e.s, e.join());
   ASSERT_TRUE(wall_join_tool(e.join()));
   e.step(2);
-  apply_wall_join(e.s, e.join());
+  apply_wall_join(e.s, app::WindowCalls{}, e.join());
   ASSERT_EQ(e.s.document.items.size(), 2u)
       << (wall_join_tool(e.join()) ? wall_join_tool(e.join())->notice : "");
   EXPECT_EQ(e.s.document.items[0].id, 5u);
@@ -161,7 +161,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
     e.step();  // the window draws the checked join
     const app::Items before = e.s.document.items;
     const std::uint32_t first = wall_join_tool(e.join())->command.first;
-    apply_wall_join(e.s, e.join());
+    apply_wall_join(e.s, app::WindowCalls{}, e.join());
     EXPECT_FALSE(wall_join_tool(e.join()));
     EXPECT_NE(e.s.document.items, before);
     EXPECT_EQ(e.s.project_view.selection.item, first);
@@ -194,7 +194,7 @@ TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
   EXPECT_EQ(check_join_plan_unchanged(*wall_join_tool(e.join()), e.s).error().text,
             "Plan inzwischen geändert. Anschluss neu öffnen.");
   const app::Items changed = e.s.document.items;
-  apply_wall_join(e.s, e.join());
+  apply_wall_join(e.s, app::WindowCalls{}, e.join());
   ASSERT_TRUE(wall_join_tool(e.join()));
   EXPECT_EQ(wall_join_tool(e.join())->notice, "Plan inzwischen geändert. Anschluss neu öffnen.");
   EXPECT_EQ(e.s.document.items, changed);
