@@ -81,7 +81,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       renderer = plattform::gpu::read_adapter_info().name;
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
       s.view.three_d_mode = true;
       return;
     }
@@ -176,7 +176,7 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
   auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
       s.view.three_d_mode = true;
       return;
     }
@@ -224,7 +224,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
   auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
       s.view.three_d_mode = true;
       return;
     }
@@ -313,7 +313,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
   auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Select);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Select);
       s.view.three_d_mode = true;
       return;
     }
@@ -373,7 +373,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
 raumansicht::SceneWindow* current_pane(app::EditorState& s, studio::Shell& shell, int frame, bool done) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
-    studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+    studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
     s.view.three_d_mode = true;
     return nullptr;
   }
@@ -545,7 +545,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   auto ok = main::open_main_window([&](app::EditorState& s, studio::Shell& shell, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
       s.view.three_d_mode = true;
       return;
     }
@@ -635,7 +635,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
       return;
     }
     if (phase == 1 && frame == 30) {
-      studio::switch_editor_tool(s, app::installed_window_calls(), app::EditorTool::Pan);
+      studio::switch_editor_tool(s, shell.calls, app::EditorTool::Pan);
       s.view.three_d_mode = true;
       phase = 2;
       return;
