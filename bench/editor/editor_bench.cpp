@@ -171,9 +171,9 @@ void draw_side_pieces(app::EditorState& s, studio::ProjectWindows& w) {
   ImGui::SetNextWindowSize(ImVec2(380, 840));
   ImGui::Begin("Seitenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
   const studio::InspectorWindows windows{w.opening_edit, w.transform_window, w.structure_dialog};
-  studio::show_drawing_tool_palette(s, windows);
+  studio::show_drawing_tool_palette(s, app::WindowCalls{}, windows);
   studio::show_plan_status_bar(s, app::WindowCalls{});
-  studio::show_plan_selection_panel(s, w.transform_window, nullptr);
+  studio::show_plan_selection_panel(s, app::WindowCalls{}, w.transform_window, nullptr);
   studio::show_object_inspector(s, &windows, false);
   ImGui::End();
 }

@@ -351,7 +351,8 @@ void show_plan_side_panel(app::EditorState& s, const app::WindowCalls& calls, Sh
   if (panel) {
     show_backup_warning(s.session);
     if (studio::selection_panel_shown(s)) {
-      studio::show_plan_selection_panel(s, shell.project->transform_window, shell.hooks().transform_pick());
+      studio::show_plan_selection_panel(
+          s, calls, shell.project->transform_window, shell.hooks().transform_pick());
     } else {
       const auto palette = [&] {
         if (!s.project_view.open_proposal && !s.view.three_d_mode) row = studio::show_command_row(s);

@@ -271,7 +271,7 @@ void show_sources(app::EditorState& s, HeldWindows& held) {
   if (!open || leave) w.sources.reset();
 }
 
-void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
+void show_measurement_control_window(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& held) {
   namespace ks = aufnahme;
   SurveyWindows& w = held.survey;
   if (!w.control) return;
@@ -303,7 +303,7 @@ void show_measurement_control_window(app::EditorState& s, HeldWindows& held) {
       return;
     case ks::ControlResult::Kind::show_element:
       // The element may stand on another storey than the active one; once selected, the window has shown it.
-      if (!auswahl::select_element_on_any_storey(s, app::installed_window_calls(), result.element))
+      if (!auswahl::select_element_on_any_storey(s, calls, result.element))
         return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
       if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
       w.control.reset();
@@ -480,7 +480,7 @@ bool survey_windows_hold_work(const SurveyWindows& w) {
 
 void show_survey_windows(app::EditorState& s, HeldWindows& held, studio::ShellParts shell) {
   show_field_book_window(s, held, shell);
-  show_measurement_control_window(s, held);
+  show_measurement_control_window(s, shell.window_calls(), held);
   show_sources(s, held);
   show_camera_check_window(s, held.survey);
   show_survey_reference(s, held.survey);

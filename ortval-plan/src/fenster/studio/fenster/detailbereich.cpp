@@ -260,10 +260,10 @@ bool show_detail_workspace(app::EditorState& s, Shell& shell, detail_ui::DetailW
   return true;
 }
 
-void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
+void finish_detail_requests(app::EditorState& s, const app::WindowCalls& calls, detail_ui::DetailWork& work) {
   // Another wall or window picked in the editor's element row: the plan and the editor follow it.
   if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.project_view.detail_focus.open)
-    auswahl::focus_plan_element(s, app::installed_window_calls(), *pick);
+    auswahl::focus_plan_element(s, calls, *pick);
   if (work.status) {
     app::show_status_notice(s, *work.status, 0);
     work.status.reset();
@@ -288,10 +288,10 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& 
   return out;
 }
 
-bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
+bool open_detail_review(app::EditorState& s, const app::WindowCalls& calls, detail_ui::DetailWork& work) {
   for (const auto& [id, order] : work.orders) {
     if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.document.items, id)) continue;
-    auswahl::focus_plan_element(s, app::installed_window_calls(), id);
+    auswahl::focus_plan_element(s, calls, id);
     if (!s.project_view.detail_focus.open) return false;  // refused, with its notice
     work.tab = 1;
     return true;
@@ -299,8 +299,8 @@ bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   return false;
 }
 
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWindows& w,
-                                                    typen::entwurf::TypeApplication applied) {
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, const app::WindowCalls& calls,
+                                                    HeldWindows& w, typen::entwurf::TypeApplication applied) {
   if (!w.detail) w.detail.emplace();
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;
@@ -313,7 +313,7 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, HeldWin
     return ok;
   if (wall) {
     detail::forget_detail_orders(*w.detail, s.project_view, *wall);
-    auswahl::focus_plan_element(s, app::installed_window_calls(), *wall);
+    auswahl::focus_plan_element(s, calls, *wall);
   }
   return {};
 }

@@ -61,7 +61,8 @@ bool show_detail_workspace(app::EditorState& state, Shell& shell, detail_ui::Det
                            float bottom);
 
 // What the workspace asked for while it was drawn: another element's focus, the status text, the series.
-void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work);
+void finish_detail_requests(app::EditorState& state, const app::WindowCalls& calls,
+                            detail_ui::DetailWork& work);
 
 // What the workspace strip of the detail assistant shows: the running order with its element's storey, and
 // the drafts that wait for review.
@@ -70,11 +71,12 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::Document& 
                                                            const detail::DetailOrderRun& run);
 // "Änderungen prüfen" of that strip: the first waiting draft opens in the detail editor's "Prüfung" tab;
 // false when none waits.
-bool open_detail_review(app::EditorState& state, detail_ui::DetailWork& work);
+bool open_detail_review(app::EditorState& state, const app::WindowCalls& calls, detail_ui::DetailWork& work);
 
 // The type panel's save of a draft that reviews a wall-build-up order: checked against the detail editor's
 // reviewed drafts; on success the wall's orders are forgotten and the wall is focused in the plan.
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state, HeldWindows& held,
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state, const app::WindowCalls& calls,
+                                                    HeldWindows& held,
                                                     typen::entwurf::TypeApplication applied);
 
 }  // namespace ortval::studio

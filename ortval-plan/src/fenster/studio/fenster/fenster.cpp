@@ -122,7 +122,7 @@ bool open_named(app::EditorState& s, const app::WindowCalls& calls, HeldWindows&
   if (window == "transform_pick") return open_transform_pick(held), true;
   if (window == "detail_review") {
     if (!held.detail) held.detail.emplace();
-    return open_detail_review(s, *held.detail), true;
+    return open_detail_review(s, calls, *held.detail), true;
   }
   if (window == "analysis") {
     if (!held.analysis) held.analysis = analyse::open_analysis_window(s.document.items, s.document.model);
@@ -919,7 +919,7 @@ void show_asbuilt(app::EditorState& s, Shell& shell) {
   }
   ImGui::End();
   if (!open) action = modell::step_back_asbuilt_window(*w.asbuilt);
-  if (!carry_out_asbuilt_action(s, w, action)) return;
+  if (!carry_out_asbuilt_action(s, shell.calls, w, action)) return;
   w.asbuilt.reset();
   if (w.scan) laserscan::end_scan_room_request(*w.scan);
 }
@@ -1410,12 +1410,13 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(shell));
   }
   show_renovation_window(s, shell.project->shell, w.renovation);
-  if (w.window_details && !show_window_details(s, w, *w.window_details)) w.window_details.reset();
+  if (w.window_details && !show_window_details(s, shell.calls, w, *w.window_details))
+    w.window_details.reset();
   show_body_link(s, w, shell.window->held.account.get());
   show_profile_body(s, w);
   show_transitions(s, w);
   show_survey_windows(s, w, shell.parts());
-  if (w.detail) finish_detail_requests(s, *w.detail);
+  if (w.detail) finish_detail_requests(s, shell.calls, *w.detail);
   show_stair_order_strip(s, shell.calls, w);
   if (w.earthworks) show_earthworks_window(*w.earthworks, s);
   if (w.earthworks && w.earthworks->close_requested) w.earthworks.reset();
@@ -1766,7 +1767,7 @@ bool ShellWindowHooks::open_with_order(app::EditorState& s, std::string_view win
 std::function<grundlage::Result<void>(app::EditorState&, typen::entwurf::TypeApplication)>
 ShellWindowHooks::wall_type_order_save() const {
   return [&shell = shell_](app::EditorState& s, typen::entwurf::TypeApplication applied) {
-    return save_detail_wall_type_order(s, shell.project->held, std::move(applied));
+    return save_detail_wall_type_order(s, shell.calls, shell.project->held, std::move(applied));
   };
 }
 ebenen::stempel::DetailStripReadings ShellWindowHooks::detail_strip(const app::EditorState& s) const {

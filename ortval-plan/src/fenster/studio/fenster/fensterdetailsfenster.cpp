@@ -112,7 +112,7 @@ anschlussserie::WindowSeriesRow series_row(const app::Document& s, WindowDetails
   return row;
 }
 
-void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
+void carry_out(app::EditorState& s, const app::WindowCalls& calls, WindowDetailsWindow& w) {
   const std::optional<anschlussserie::SeriesAction> action = std::exchange(w.review.action, std::nullopt);
   if (!action) return;
   switch (action->request) {
@@ -125,11 +125,11 @@ void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
       return;
     case SeriesRequest::open_in_detail:
       w.close = true;
-      auswahl::focus_plan_element(s, app::installed_window_calls(), action->window);
+      auswahl::focus_plan_element(s, calls, action->window);
       return;
     case SeriesRequest::open_junction: {
       w.close = true;
-      auswahl::focus_plan_element(s, app::installed_window_calls(), action->window);
+      auswahl::focus_plan_element(s, calls, action->window);
       app::DetailFocus& f = s.project_view.detail_focus;
       if (f.open && f.id == action->window) {
         f.junction = static_cast<std::uint8_t>(action->parameter);
@@ -317,7 +317,8 @@ kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s, const HeldWindo
   return out;
 }
 
-bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWindow& w) {
+bool show_window_details(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& held,
+                         WindowDetailsWindow& w) {
   if (!w.shown) return true;
   const std::vector<app::WindowEntry> entries_by_storey = project_window_entries(s.document);
   std::vector<std::uint32_t> windows = detail_series_windows(s.document);
@@ -432,7 +433,7 @@ bool show_window_details(app::EditorState& s, HeldWindows& held, WindowDetailsWi
     detail::cancel_detail_order(*held.detail, held.detail_run, s);
   // The running order's seconds count on while the window is shown.
   if (held.detail_run.running) plattform::fenster::request_repaint_after(std::chrono::milliseconds(500));
-  carry_out(s, w);
+  carry_out(s, calls, w);
   return open && !w.close;
 }
 

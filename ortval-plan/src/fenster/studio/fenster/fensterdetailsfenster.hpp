@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/anschlussserie/vorpruefung/vorpruefung.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
 
@@ -66,6 +67,7 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& state, HeldWindow
 kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& state, const HeldWindows& held);
 
 // One frame of the window, its requests carried out after it; false once it closed.
-bool show_window_details(app::EditorState& state, HeldWindows& held, WindowDetailsWindow& window);
+bool show_window_details(app::EditorState& state, const app::WindowCalls& calls, HeldWindows& held,
+                         WindowDetailsWindow& window);
 
 }  // namespace ortval::studio

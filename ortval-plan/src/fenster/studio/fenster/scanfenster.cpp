@@ -29,8 +29,8 @@ namespace {
 
 // The element selected on whichever storey holds it, the plan centred on its middle at a zoom of 28 to 100;
 // a shown 3D view turns to it as the measurement control's selection does.
-void show_element_in_plan(app::EditorState& s, std::uint32_t id) {
-  if (!auswahl::select_element_on_any_storey(s, app::installed_window_calls(), id)) return;
+void show_element_in_plan(app::EditorState& s, const app::WindowCalls& calls, std::uint32_t id) {
+  if (!auswahl::select_element_on_any_storey(s, calls, id)) return;
   if (s.view.three_d_mode) studio::focus_3d_on_selection(s);
   const auto it = std::find_if(
       s.document.items.begin(), s.document.items.end(), [&](const app::Item& i) { return i.id == id; });
@@ -47,16 +47,17 @@ void close_cloud_window(HeldWindows& w) {
 
 }  // namespace
 
-bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell::AsBuiltAction& action) {
+bool carry_out_asbuilt_action(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& w,
+                              const modell::AsBuiltAction& action) {
   switch (action.kind) {
     case 1:
       return true;
     case 2:
-      show_element_in_plan(s, action.element);
+      show_element_in_plan(s, calls, action.element);
       close_cloud_window(w);
       return true;
     case 3:
-      auswahl::focus_plan_element(s, app::installed_window_calls(), action.element);
+      auswahl::focus_plan_element(s, calls, action.element);
       aufnahme::show_sources_for_selection(
           s, w.survey.sources, w.survey.sources_last_part, true, action.element);
       close_cloud_window(w);

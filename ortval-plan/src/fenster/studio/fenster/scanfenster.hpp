@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -20,7 +21,7 @@ void end_scan_dialog_after_adoption(app::EditorState& state, HeldWindows& window
 // The as-built window's action: 2 shows the element in the plan; 3 shows it and opens its evidence
 // ("Quellen am Bauteil"); 1, 2 and 3 end the window, 2 and 3 with the point-cloud window that hosted it.
 // True when the window ends.
-bool carry_out_asbuilt_action(app::EditorState& state, HeldWindows& windows,
+bool carry_out_asbuilt_action(app::EditorState& state, const app::WindowCalls& calls, HeldWindows& windows,
                               const laserscan::modell::AsBuiltAction& action);
 
 // The first receipt, in stored order, that recorded an item with this id under the element's current identity

@@ -147,13 +147,13 @@ void show_copy_move_buttons(app::EditorState& s, float half) {
   if (move.clicked) auswahl::start_offset_input(s.project_view, false);
 }
 
-void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
+void show_offset_actions(app::EditorState& s, const app::WindowCalls& calls, float half, bool acceptable) {
   if (half_button("Abbrechen", "Esc", half)) s.project_view.plan_interaction.offset = app::OffsetInput{};
   ImGui::SameLine();
   // The adoption is the group's highlighted choice button, greyed while the preview is not acceptable.
   const bool adopt = knoepfe::enabled_choice_button(acceptable, "Übernehmen", half, true).clicked;
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", "Enter");
-  if (adopt && acceptable) auswahl::copy_or_move_selection(s, app::installed_window_calls());
+  if (adopt && acceptable) auswahl::copy_or_move_selection(s, calls);
 }
 
 bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
@@ -167,7 +167,8 @@ bool show_offset_field(const char* label, double& value, app::OffsetInput& o) {
 }
 
 void show_plan_selection_panel(
-    app::EditorState& s, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
+    app::EditorState& s, const app::WindowCalls& calls,
+    std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
     const umformen::TransformPickCalls* pick) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
   const auto& fonts = plattform::gui::fonts();
@@ -214,7 +215,7 @@ void show_plan_selection_panel(
       o.state = app::OffsetInput::State::open;
     }
     const auto check = gruppe::offset_group(s);
-    show_offset_actions(s, half, check.has_value());
+    show_offset_actions(s, calls, half, check.has_value());
     if (check)
       sized_text(13, "Vorschau geprüft", teal_text, fonts.semi);
     else

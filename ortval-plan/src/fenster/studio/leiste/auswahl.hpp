@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/tafeln/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -46,7 +47,8 @@ bool show_offset_field(const char* label, double& value, app::OffsetInput& offse
 // no proposal is open and the plan is not in 3D. "Umformen" opens its window in `transform_window`, or the
 // pick window through `pick`.
 void show_plan_selection_panel(
-    app::EditorState& state, std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
+    app::EditorState& state, const app::WindowCalls& calls,
+    std::optional<std::shared_ptr<umformen::TransformWindowState>>& transform_window,
     const umformen::TransformPickCalls* pick);
 // The lines of "Bauteile der Auswahl": each selected element of the active storey with its number and kind.
 void show_selection_item_list(const app::Document& state, const SelectionSummary& summary);

@@ -346,7 +346,7 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   app::EditorState& s = *e.state;
   detail_ui::DetailWork work;
   detail::DetailOrderRun run;
-  EXPECT_FALSE(open_detail_review(s, work)) << "nothing waits";
+  EXPECT_FALSE(open_detail_review(s, e.shell.calls, work)) << "nothing waits";
   for (std::uint32_t id : {2u, 3u, 4u}) {
     work.orders[id] =
         detail_ui::make_detail_order(s.document.model, *gebaeude::wall_figures(s.document.items, id));
@@ -365,7 +365,7 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   EXPECT_EQ(ebenen::stempel::running_order_label(*readings.running, started + std::chrono::seconds(12)),
             gebaeude::storey_label(s.document.model, 0) + "    ·    Wand 04    ·    12 s");
 
-  ASSERT_TRUE(open_detail_review(s, work));
+  ASSERT_TRUE(open_detail_review(s, e.shell.calls, work));
   EXPECT_TRUE(s.project_view.detail_focus.open);
   EXPECT_EQ(s.project_view.detail_focus.id, 2u) << "the first waiting draft";
   EXPECT_EQ(work.tab, 1) << "its review";

@@ -114,7 +114,7 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     s.project_view.selection.item.reset();
     s.view.zoom = 12;
     s.view.three_d_mode = c.three_d;
-    EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
+    EXPECT_EQ(carry_out_asbuilt_action(s, e.shell.calls, held, {c.kind, id}), c.ends);
     EXPECT_EQ(s.project_view.selection.item == std::optional<std::uint32_t>(id), c.selects);
     EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
     // The shown 3D view turns to the selected element.

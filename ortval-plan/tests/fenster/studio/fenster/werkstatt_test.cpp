@@ -74,7 +74,7 @@ TEST(WindowWorkshop, HeaderTabsAndFooterCloseAct) {
   plattform::testing::HeadlessWindow gui({1600, 1000});
   bool shown = true;
   const auto frame = [&] {
-    gui.bare([&] { shown = show_window_details(w.s, w.shell.project->held, w.window()); });
+    gui.bare([&] { shown = show_window_details(w.s, w.shell.calls, w.shell.project->held, w.window()); });
   };
   const auto press = [&](const char* label) {
     frame();

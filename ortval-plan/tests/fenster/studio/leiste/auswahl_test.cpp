@@ -118,7 +118,7 @@ TEST(SelectionPanel, PartsListStandsClearOfTheSeparator) {
   app::EditorState s = wall_with_openings();
   s.project_view.plan_interaction.selected = {1};
   std::optional<std::shared_ptr<umformen::TransformWindowState>> transform;
-  gui.frame([&] { show_plan_selection_panel(s, transform, nullptr); });
+  gui.frame([&] { show_plan_selection_panel(s, app::WindowCalls{}, transform, nullptr); });
   const float list_top = gui.item_min.y;  // the collapsed "Bauteile der Auswahl" ends the panel
   float line = -1;
   // The nearest line of the separator colour above the list (the window's border shares the colour).
