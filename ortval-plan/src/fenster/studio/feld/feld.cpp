@@ -188,7 +188,7 @@ void show_floor_plan_canvas(app::EditorState& s, const app::WindowCalls& calls,
 
   flaeche::FieldInput in =
       field_input(s.view, field, io, hovered, dragged, deactivated, raw, snapped, hover_hit);
-  bool handled = flaeche::run_selection_steps(s, in);
+  bool handled = flaeche::run_selection_steps(s, calls, in);
   if (hovered && ImGui::IsMouseClicked(1) && !s.project_view.open_proposal && !handled)
     if (!flaeche::selection_secondary_click(s.project_view)) studio::return_to_default_tool(s, calls);
   flaeche::run_element_drag(s, in, handled);

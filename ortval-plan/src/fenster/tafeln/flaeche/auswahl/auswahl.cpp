@@ -137,7 +137,7 @@ bool drive_offset(app::OffsetInput& o, gebaeude::Pt press, const FieldInput& in)
   return used;
 }
 
-void shift_click(app::EditorState& s, const FieldInput& in) {
+void shift_click(app::EditorState& s, const app::WindowCalls& calls, const FieldInput& in) {
   if (!in.hover_hit) return;
   const Item* item = find_item(app::shown_items(s), *in.hover_hit);
   if (!item) return;
@@ -149,7 +149,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
                                    0);
   auto ids = current_selection_ids(s);
   plan::toggle_selection(ids, item->id);
-  auswahl::select_plan_elements(s, app::installed_window_calls(), as_list(ids));
+  auswahl::select_plan_elements(s, calls, as_list(ids));
 }
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
@@ -260,7 +260,7 @@ bool selection_secondary_click(app::ProjectView& s) {
   return true;
 }
 
-bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
+bool run_selection_steps(app::EditorState& s, const app::WindowCalls& calls, const FieldInput& in) {
   if (s.project_view.open_proposal || s.view.tool != app::EditorTool::Select || s.project_view.placement)
     return false;
   app::PlanInteraction& pi = s.project_view.plan_interaction;
@@ -281,14 +281,13 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
     pi.window->current = in.pointer;
     handled = true;
     if (in.primary_released || in.drag_stopped)
-      auswahl::select_plan_elements(
-          s, app::installed_window_calls(), as_list(window_selection_ids(s, *pi.window)));
+      auswahl::select_plan_elements(s, calls, as_list(window_selection_ids(s, *pi.window)));
   }
   if (drive_offset(pi.offset, pi.press, in)) handled = true;
 
   if (!handled && in.primary_clicked && in.shift && !drag_start) {
     handled = true;
-    shift_click(s, in);
+    shift_click(s, calls, in);
   }
   return handled;
 }

@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/zustand/editor/plan_interaction.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::flaeche {
 
@@ -51,7 +52,7 @@ bool selection_secondary_click(app::ProjectView& state);
 
 // Press and drag detection, the selection window, the offset input from the pointer and Shift-clicks.
 // True when this frame's input was used.
-bool run_selection_steps(app::EditorState& state, const FieldInput& in);
+bool run_selection_steps(app::EditorState& state, const app::WindowCalls& calls, const FieldInput& in);
 
 // The element drag: its start (unless the frame's input was used), its update while the button is held,
 // and its commit on release.

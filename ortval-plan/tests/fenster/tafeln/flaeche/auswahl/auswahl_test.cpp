@@ -45,7 +45,7 @@ struct Field {
       in.ctrl = ctrl;
       in.axis_lock = shift || ortho;
       in.press_origin = from;
-      bool handled = run_selection_steps(s, in);
+      bool handled = run_selection_steps(s, app::WindowCalls{}, in);
       run_element_drag(s, in, handled);
     };
     FieldInput press = at(from);
@@ -66,7 +66,7 @@ struct Field {
     in.primary_clicked = in.primary_released = true;
     in.shift = shift;
     in.hover_hit = kern::pick_item(s.document.items, p.x, p.y, 6 / in.zoom);
-    run_selection_steps(s, in);
+    run_selection_steps(s, app::WindowCalls{}, in);
   }
 };
 
@@ -102,14 +102,14 @@ TEST(SelectionWindow, OpensOnFourPointsOfMovementAndLabelsItsMode) {
   Field f;
   FieldInput press = f.at({6, 6});
   press.primary_pressed = press.primary_down = true;
-  EXPECT_FALSE(run_selection_steps(f.s, press));
+  EXPECT_FALSE(run_selection_steps(f.s, app::WindowCalls{}, press));
   FieldInput small = f.at({6.05, 6});  // 3.2 points
   small.primary_down = small.decidedly_dragging = true;
-  EXPECT_FALSE(run_selection_steps(f.s, small));
+  EXPECT_FALSE(run_selection_steps(f.s, app::WindowCalls{}, small));
   EXPECT_FALSE(f.s.project_view.plan_interaction.window);
   FieldInput far = f.at({1, 1});
   far.primary_down = far.decidedly_dragging = true;
-  EXPECT_TRUE(run_selection_steps(f.s, far));
+  EXPECT_TRUE(run_selection_steps(f.s, app::WindowCalls{}, far));
   ASSERT_TRUE(f.s.project_view.plan_interaction.window);
   EXPECT_EQ(selection_window_label(f.s), "Kreuzend   ·   1 Objekt");
   f.s.project_view.plan_interaction.window->current = {11, 11};
@@ -162,7 +162,7 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
     in.snap_label = "Raster";
     in.press_origin = gebaeude::Pt{2.03, 2.02};
     set(in);
-    run_selection_steps(g.s, in);
+    run_selection_steps(g.s, app::WindowCalls{}, in);
   };
   frame({2.03, 2.02}, {2, 2.013}, [](FieldInput& in) { in.primary_pressed = in.primary_down = true; });
   frame({2.53, 2.02}, {2.5, 2}, [](FieldInput& in) { in.primary_down = in.drag_started = true; });
@@ -180,7 +180,7 @@ TEST(OffsetByDrag, DragOnTheGroupSetsTheOffsetAndCopyWithCtrl) {
   k.click({2, 2}, false);
   FieldInput move = k.at({2.5, 4});
   move.axis_lock = true;
-  run_selection_steps(k.s, move);
+  run_selection_steps(k.s, app::WindowCalls{}, move);
   EXPECT_EQ(offset_pointer_label(k.s.project_view), "X +0,000    Y +2,000 m");
   k.click({2.5, 4}, false);
   EXPECT_EQ(k.s.project_view.plan_interaction.offset.state, app::OffsetInput::State::open);
@@ -219,7 +219,7 @@ TEST(ElementDrag, ARefusedPositionShowsWhileDraggingAndChangesNothing) {
   const app::Items before = f.s.document.items;
   auto frame = [&](FieldInput in) {
     in.press_origin = gebaeude::Pt{4, 2};
-    run_element_drag(f.s, in, run_selection_steps(f.s, in));
+    run_element_drag(f.s, in, run_selection_steps(f.s, app::WindowCalls{}, in));
   };
   FieldInput press = f.at({4, 2});
   press.primary_pressed = press.primary_down = true;
