@@ -211,7 +211,7 @@ void drive_output_release(app::EditorState& editor, aufnahme::CaptureDialogState
   if (!parked) return;
   auto polled = aufnahme::poll_capture_job(dialog, editor, host);
   if (dialog.job) {
-    if (cancel) dialog.job->cancel->cancel();
+    if (cancel) dialog.job->job.cancel();
     return;
   }
   PendingOutput snapshot = std::move(*parked);
@@ -279,8 +279,8 @@ bool show_release_window(const OutputOrder& order, const aufnahme::CaptureDialog
   if (ImGui::BeginPopupModal("Belege vor der Ausgabe",
                              nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize)) {
-    const std::uint64_t total = dialog.job ? dialog.job->cancel->total.load() : 0;
-    const std::uint64_t done = dialog.job ? dialog.job->cancel->done.load() : 0;
+    const std::uint64_t total = dialog.job ? dialog.job->job.cancel_flag()->total.load() : 0;
+    const std::uint64_t done = dialog.job ? dialog.job->job.cancel_flag()->done.load() : 0;
     if (baustelle::show_background_job_window(
             static_cast<int>(order.index()), control_report(order), done, total, screen))
       cancel = true;

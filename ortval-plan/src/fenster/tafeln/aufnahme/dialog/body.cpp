@@ -360,9 +360,10 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {
       stuecke::coloured_text(dialog.job->status, 16, look::text_navy);
-      const std::uint64_t total = dialog.job->cancel->total.load(std::memory_order_relaxed);
+      const grundlage::CancelState& progress = *dialog.job->job.cancel_flag();
+      const std::uint64_t total = progress.total.load(std::memory_order_relaxed);
       if (total > 0) {
-        const std::uint64_t done = std::min(dialog.job->cancel->done.load(std::memory_order_relaxed), total);
+        const std::uint64_t done = std::min(progress.done.load(std::memory_order_relaxed), total);
         const std::string text = format_byte_size(done) + " von " + format_byte_size(total);
         ImGui::ProgressBar(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)),
                            ImVec2(-1, 0),
@@ -370,7 +371,7 @@ CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorSt
       } else {
         stuecke::spinner(8);
       }
-      if (look::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->cancel->cancel();
+      if (look::semi_choice_button(0, "Abbrechen", false).clicked) dialog.job->job.cancel();
       break;
     }
     case CapturePanel::password:

@@ -108,10 +108,8 @@ void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::
   if (dialog.job) return;
   dialog.message.clear();
   dialog.message_is_error = false;
-  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   auto job = grundlage::job_runner().start(
       "ORTVAL Aufmaß",
-      cancel,
       [body = std::move(body), repaint_after = host.repaint_after](const grundlage::CancelFlag& flag) {
         CaptureJobResult result = body(flag);
         if (repaint_after) repaint_after(0);
@@ -121,27 +119,24 @@ void start_capture_job(CaptureDialogState& dialog, const DialogHost& host, std::
     set_dialog_message(dialog, "Prüfung konnte nicht starten. " + job.error().text, true);
     return;
   }
-  dialog.job = CaptureJob{std::move(*job), std::move(cancel), std::move(status)};
+  dialog.job = CaptureJob{std::move(*job), std::move(status)};
 }
 
 std::optional<std::string> poll_capture_job(CaptureDialogState& dialog, app::EditorState& editor,
                                             const DialogHost& host) {
   if (!dialog.job) return std::nullopt;
+  // Taken before the poll, which empties the handle: whether the user stopped the job.
+  const grundlage::CancelFlag flag = dialog.job->job.cancel_flag();
   std::optional<CaptureJobResult> result;
   if (dialog.job->job.poll(result) == grundlage::JobPoll::running) {
     if (host.repaint_after) host.repaint_after(capture_poll_repaint_ms);
     return std::nullopt;
   }
   if (!result) result = CaptureJobResult(grundlage::Message{"Der Lesevorgang wurde unterbrochen."});
-  CaptureJob ended = std::move(*dialog.job);
   dialog.job.reset();
-  std::optional<std::string> error;
-  if (ended.cancel->cancelled.load(std::memory_order_acquire))
-    error = grundlage::kCancelledText;  // a staged transfer is dropped with its work files
-  else
-    error = apply_result(dialog, editor, host, std::move(*result));
-  ended.cancel->cancel();
-  return error;
+  if (flag->cancelled.load(std::memory_order_acquire))
+    return grundlage::kCancelledText;  // a staged transfer is dropped with its work files
+  return apply_result(dialog, editor, host, std::move(*result));
 }
 
 const EvidenceCheckReport* stored_report_if_current(const CaptureDialogState& dialog,
@@ -218,7 +213,7 @@ void start_capture_transfer(CaptureDialogState& dialog, const app::Document& edi
 
 void request_capture_close(CaptureDialogState& dialog) {
   if (dialog.job) {
-    dialog.job->cancel->cancel();
+    dialog.job->job.cancel();
     return;
   }
   if (!dialog.preview && !dialog.pending_file)

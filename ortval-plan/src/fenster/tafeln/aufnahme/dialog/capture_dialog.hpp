@@ -32,10 +32,9 @@ struct CaptureViewer {
   std::string texture_name = "Beleg im Aufmaß";  // the name its texture carries for GPU debuggers
 };
 
-// The dialog's one running job; dropping it cancels the job.
+// The dialog's one running job, whose flag carries its progress; dropping it cancels the job.
 struct CaptureJob {
   grundlage::Job<CaptureJobResult> job;
-  grundlage::CancelFlag cancel;  // the job's flag
   std::string status;
 };
 

@@ -145,7 +145,7 @@ TEST_F(CaptureDialog, CancelledOrRetargetedTransfersLeaveNothing) {
   ASSERT_EQ(finish(), std::nullopt);
   start_capture_transfer(dialog, editor.document, host);
   request_capture_close(dialog);  // Escape while the transfer runs keeps the window
-  EXPECT_TRUE(dialog.job->cancel->cancelled);
+  EXPECT_TRUE(dialog.job->job.cancel_flag()->cancelled);
   EXPECT_EQ(finish(), "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_TRUE(editor.document.model.media.empty());
   EXPECT_TRUE(depot_empty());
@@ -189,7 +189,7 @@ TEST(CaptureDialogJob, EndAsksForAFrameAndDroppingCancels) {
     return CaptureJobResult(grundlage::Message{"abgebrochen"});
   });
   ASSERT_TRUE(dropped->job);
-  const grundlage::CancelFlag flag = dropped->job->cancel;
+  const grundlage::CancelFlag flag = dropped->job->job.cancel_flag();
   dropped.reset();
   EXPECT_TRUE(flag->cancelled.load());
 }
