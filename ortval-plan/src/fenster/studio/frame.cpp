@@ -947,7 +947,7 @@ void draw_detail_strip(app::EditorState& s, ShellParts shell, float left) {
   if (asked.back_to_plan) s.view.three_d_mode = false;
   if (asked.detail_review_requested && !shell.open_window(s, "detail_review"))
     app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
-  ebenen::stempel::carry_out_variant_requests(s, asked);
+  ebenen::stempel::carry_out_variant_requests(s, shell.window_calls(), asked);
 }
 
 konto::AccountState* shared_account(app::EditorState& s, ShellParts shell) {

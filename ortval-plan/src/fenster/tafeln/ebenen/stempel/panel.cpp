@@ -383,7 +383,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const app::Window
   } else {
     secondary_text("Eine Änderung am Bodenaufbau gilt für die ganze Platte.");
     if (look::semi_choice_button(0, "Aufbau von Hand bearbeiten", false).clicked)
-      edit_slab_edge_by_hand(state);
+      edit_slab_edge_by_hand(state, calls);
   }
   return out;
 }

@@ -135,10 +135,11 @@ bool show_height_reference_section(StoreyInputs& inputs, const House& house) {
   return changed;
 }
 
-void edit_slab_edge_by_hand(app::EditorState& state, std::optional<std::size_t> n) {
+void edit_slab_edge_by_hand(app::EditorState& state, const app::WindowCalls& calls,
+                            std::optional<std::size_t> n) {
   if (!state.document.model.house) return;
   if (auto wall = app::find_slab_edge_wall(state, n.value_or(state.document.model.house->active)))
-    auswahl::focus_plan_element(state, app::installed_window_calls(), *wall);
+    auswahl::focus_plan_element(state, calls, *wall);
   else
     app::show_status_notice(state, "Für den Anschluss fehlt eine passende Wand.", 1);
 }

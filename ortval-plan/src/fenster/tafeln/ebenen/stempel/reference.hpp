@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -23,6 +24,7 @@ bool show_height_reference_section(StoreyInputs& inputs, const House& house);
 
 // "Aufbau von Hand bearbeiten": selects the slab-edge wall of storey n (the active storey when none is
 // given) for the element detail panel, or says in the status line that none fits.
-void edit_slab_edge_by_hand(app::EditorState& state, std::optional<std::size_t> n = std::nullopt);
+void edit_slab_edge_by_hand(app::EditorState& state, const app::WindowCalls& calls,
+                            std::optional<std::size_t> n = std::nullopt);
 
 }  // namespace ortval::ebenen::stempel

@@ -99,13 +99,14 @@ DetailStripRequests show_detail_assistant_strip(const gebaeude::House& house,
   return out;
 }
 
-void carry_out_variant_requests(app::EditorState& state, const DetailStripRequests& requests) {
+void carry_out_variant_requests(app::EditorState& state, const app::WindowCalls& calls,
+                                const DetailStripRequests& requests) {
   if (!state.document.model.house) return;
   const std::size_t n = ebenen::stempel::variant_storey(*state.document.model.house);
   if (requests.parallel_requested)
     if (auto ordered = app::request_slab_edge_detail(state, n); !ordered)
       app::show_status_notice(state, ordered.error().text, 1);
-  if (requests.manual_requested) edit_slab_edge_by_hand(state, n);
+  if (requests.manual_requested) edit_slab_edge_by_hand(state, calls, n);
 }
 
 }  // namespace ortval::ebenen::stempel

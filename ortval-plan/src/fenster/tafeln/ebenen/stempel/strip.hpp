@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -57,6 +58,7 @@ namespace ortval::ebenen::stempel {
 
 // "Parallel ausarbeiten" orders the slab edge of the variant's storey on the adopted model, a refusal
 // going to the status line; "Manuell" selects that storey's slab-edge wall for editing by hand.
-void carry_out_variant_requests(app::EditorState& state, const DetailStripRequests& requests);
+void carry_out_variant_requests(app::EditorState& state, const app::WindowCalls& calls,
+                                const DetailStripRequests& requests);
 
 }  // namespace ortval::ebenen::stempel

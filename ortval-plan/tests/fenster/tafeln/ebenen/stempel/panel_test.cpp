@@ -244,13 +244,13 @@ TEST(StoreyPanel, HandEditingSelectsTheSlabEdgeWallOrSaysNoneFits) {
   app::EditorState s = installed(1);
   const auto wall = app::find_slab_edge_wall(s, 1);
   ASSERT_TRUE(wall);
-  edit_slab_edge_by_hand(s);
+  edit_slab_edge_by_hand(s, app::WindowCalls{});
   EXPECT_EQ(s.project_view.selection.item, wall);
   EXPECT_EQ(s.project_view.detail_focus.id, wall);
 
   for (gebaeude::Item& it : s.document.items) it.thick = 0.031;  // no build-up fits a 31 mm wall
   s.project_view.selection.item.reset();
-  edit_slab_edge_by_hand(s);
+  edit_slab_edge_by_hand(s, app::WindowCalls{});
   EXPECT_FALSE(s.project_view.selection.item);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text, "Für den Anschluss fehlt eine passende Wand.");

@@ -67,17 +67,17 @@ TEST(DetailStrip, VariantButtonsOrderOrSelectTheSlabEdgeWall) {
   ASSERT_TRUE(wall);
   ebenen::stempel::DetailStripRequests asked;
   asked.parallel_requested = true;
-  ebenen::stempel::carry_out_variant_requests(s, asked);
+  ebenen::stempel::carry_out_variant_requests(s, app::WindowCalls{}, asked);
   EXPECT_TRUE(s.project_view.detail_orders.jobs.contains(*wall));
   EXPECT_FALSE(s.project_view.status_notice);
-  ebenen::stempel::carry_out_variant_requests(s, asked);
+  ebenen::stempel::carry_out_variant_requests(s, app::WindowCalls{}, asked);
   ASSERT_TRUE(s.project_view.status_notice);
   EXPECT_EQ(s.project_view.status_notice->text,
             "Wand " + std::to_string(*wall) + " hat bereits einen Auftrag.");
 
   asked = {};
   asked.manual_requested = true;
-  ebenen::stempel::carry_out_variant_requests(s, asked);
+  ebenen::stempel::carry_out_variant_requests(s, app::WindowCalls{}, asked);
   EXPECT_EQ(s.project_view.selection.item, wall);
 }
 
