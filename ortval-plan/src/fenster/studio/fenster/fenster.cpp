@@ -1481,7 +1481,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   if (w.scan) {
     bool open = true;
     w.scan->save_project = save_as_plan_file(shell);
-    laserscan::show_scan_dialog(*w.scan, s, open);
+    laserscan::show_scan_dialog(*w.scan, s, shell.calls, open);
     if (auto req = laserscan::take_scan_room_request(*w.scan)) {
       if (w.asbuilt) {
         laserscan::end_scan_room_request(*w.scan);

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/tafeln/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/tafeln/laserscan/wolken/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 
@@ -64,10 +65,10 @@ struct ScanJobResult {
   std::variant<NewWorkspace, ScanAdoption, std::string> value;
 };
 
-// The worker: dropped with its record, it is cancelled and the runner joins it.
+// The worker, whose flag carries its progress: dropped with its record, it is cancelled and the runner
+// joins it.
 struct RunningScanJob {
   grundlage::Job<ScanJobResult> job;
-  grundlage::CancelFlag cancel;  // the job's flag, with its progress
   std::string label;
 };
 
@@ -205,7 +206,8 @@ void scan_comparison_button(const std::string& label, std::size_t position,
                             std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                             const app::EditorState& state);
 // The comparison view in the dialog's page area; its "Zurück" releases it, "Zeigen" selects the element.
-void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height);
+void show_scan_comparison(ScanDialogState& d, app::EditorState& state, const app::WindowCalls& calls,
+                          float width, float height);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 // The side pane of the wide station page: the station values scrolled inside the framed pane of the page's
@@ -229,7 +231,7 @@ void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser)
 // is none, or the bar closed it: the dialog's pages follow then.
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state);
 // The whole dialog in its own window "Laserscans"; `open` turns false when the user closes it.
-void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open);
+void show_scan_dialog(ScanDialogState& d, app::EditorState& state, const app::WindowCalls& calls, bool& open);
 
 // One point-cloud file kept in the project's depot, as the list of project scan files shows it.
 struct ProjectScanFile {

@@ -577,7 +577,8 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
   }
 }
 
-void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height) {
+void show_scan_comparison(ScanDialogState& d, app::EditorState& state, const app::WindowCalls& calls,
+                          float width, float height) {
   modell::AsBuiltHost host;
   host.save_project = [&d, &state] { return d.save_project && d.save_project(state); };
   // "Bericht …" publishes beside the project file, as the as-built window does.
@@ -589,8 +590,7 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
   host.repaint = repaint_after;
   host.originals = open_scan_originals(d);
   const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
-  if (action.kind == 2 || action.kind == 3)
-    auswahl::focus_plan_element(state, app::installed_window_calls(), action.element);
+  if (action.kind == 2 || action.kind == 3) auswahl::focus_plan_element(state, calls, action.element);
   if (action.kind == 1 || action.kind == 3) d.comparison.reset();
 }
 
@@ -762,7 +762,8 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   return true;
 }
 
-void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
+void show_scan_dialog(ScanDialogState& d, app::EditorState& state, const app::WindowCalls& calls,
+                      bool& open) {
   ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);  // the picture with its values column
   if (!rahmen::begin_window("Laserscans", &open, 0)) {
     ImGui::End();
@@ -788,7 +789,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
     // The page's own width: a scroll bar of the page takes its share of the window's width.
     const ImVec2 room = ImGui::GetContentRegionAvail();
     if (d.comparison)
-      show_scan_comparison(d, state, std::min(width, room.x), room.y);
+      show_scan_comparison(d, state, calls, std::min(width, room.x), room.y);
     else
       show_station_dialog_page(d, state, std::min(width, room.x), room.y);
   };
@@ -801,7 +802,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
                            page_height,
                            parts);
   ImGui::Separator();
-  const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->cancel); };
+  const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->job.cancel_flag()); };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
   stuecke::show_pointcloud_body(

@@ -577,7 +577,7 @@ struct ScanDialogWindow : ::testing::Test {
       grundlage::job_runner().take_finished();  // as the editor frame does before drawing
       poll_scan_job(d, editor);
       ImGui::SetNextWindowPos(ImVec2(0, 0));
-      show_scan_dialog(d, editor, open);
+      show_scan_dialog(d, editor, app::WindowCalls{}, open);
     });
   }
   void until_job_ends() {
@@ -618,17 +618,16 @@ TEST_F(ScanDialogWindow, RunningJobRowStopsTheJob) {
   grundlage::testing::Release release;
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
   RunningScanJob running{grundlage::testing::held_job(release, ScanJobResult{std::string("frei")}, flag),
-                         flag,
                          "Beispiel aufbauen"};
-  running.cancel->start(10);
-  running.cancel->advance(4);
+  flag->start(10);
+  flag->advance(4);
   d.job = std::move(running);
   frame();
   frame();
   ASSERT_TRUE(press("Laserscans", "Stoppen"));
   frame();
   ASSERT_TRUE(d.job);
-  EXPECT_TRUE(d.job->cancel->cancelled.load());
+  EXPECT_TRUE(d.job->job.cancel_flag()->cancelled.load());
 }
 
 TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
