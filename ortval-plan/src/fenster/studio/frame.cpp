@@ -1158,7 +1158,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   draw_wall_join_window(s, shell);
   handle_file_keys(s, shell);
   draw_file_dialogs(s, shell);
-  typen::fenster::show_type_window(s, shell.hooks().wall_type_order_save());
+  typen::fenster::show_type_window(s, calls, shell.hooks().wall_type_order_save());
   // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
   auto& cost_view = shell.project->cost_view;
   if (auto folder = dateiwahl::take_picked_file(s.session.file_chooser, cost_folder_tag);

@@ -126,7 +126,8 @@ void after_room_book(app::EditorState& s, studio::Shell& shell) {
 // Action 3: the conversion project with its types brought up to date, door 3 moved along its wall and
 // wall 2 removed, its phase view on the door and the phase comparison published.
 void after_types(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) {
-  if (s.project_view.type_draft && *s.project_view.type_draft) typen::fenster::close_type_draft(s);
+  if (s.project_view.type_draft && *s.project_view.type_draft)
+    typen::fenster::close_type_draft(s, shell.calls);
   new_project_from_items(s, conversion_items(), "Umbau · Atelier");
   if (auto ok = app::update_component_types(s); !ok)
     fail(run, "Bauteiltypen nicht aktualisiert: " + ok.error().text);

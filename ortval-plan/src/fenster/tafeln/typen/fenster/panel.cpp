@@ -628,12 +628,12 @@ void update_types_from_panel(app::EditorState& s) {
                   d.focus);
 }
 
-void close_type_draft(app::EditorState& s) {
+void close_type_draft(app::EditorState& s, const app::WindowCalls& calls) {
   std::optional<std::uint32_t> wall;
   if (s.project_view.type_draft && *s.project_view.type_draft && (*s.project_view.type_draft)->order)
     wall = (*s.project_view.type_draft)->order->basis.wall;
   s.project_view.type_draft.reset();
-  if (wall) auswahl::focus_plan_element(s, app::installed_window_calls(), *wall);
+  if (wall) auswahl::focus_plan_element(s, calls, *wall);
 }
 
 namespace {
@@ -653,7 +653,7 @@ bool clicked_on_editor_behind() {
 
 }  // namespace
 
-void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
+void show_type_window(app::EditorState& s, const app::WindowCalls& calls, const WallTypeOrderSave& save) {
   if (!s.project_view.type_draft || !*s.project_view.type_draft) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(
@@ -681,7 +681,7 @@ void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
   TypeDraft& d = **s.project_view.type_draft;
   switch (action) {
     case PanelAction::close:
-      close_type_draft(s);
+      close_type_draft(s, calls);
       return;
     case PanelAction::reload:
       open_type_panel(s,
@@ -710,9 +710,9 @@ void show_type_window(app::EditorState& s, const WallTypeOrderSave& save) {
   } else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
     std::set<std::uint32_t> chosen = s.project_view.plan_interaction.selected;
     gebaeude::select_type_elements(chosen, s.document.items, s.document.model, *type);
-    auswahl::select_plan_elements(s, app::installed_window_calls(), {chosen.begin(), chosen.end()});
+    auswahl::select_plan_elements(s, calls, {chosen.begin(), chosen.end()});
   }
-  if (!open) close_type_draft(s);
+  if (!open) close_type_draft(s, calls);
 }
 
 }  // namespace ortval::typen::fenster

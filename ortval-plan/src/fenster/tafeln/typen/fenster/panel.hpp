@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/editor/file_chooser.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::typen::fenster {
 
@@ -65,10 +66,10 @@ bool save_type_draft(app::EditorState& state, const WallTypeOrderSave& save);
 void update_types_from_panel(app::EditorState& state);
 
 // Ends the panel without a model change; a draft reviewing a wall-build-up order selects its wall again.
-void close_type_draft(app::EditorState& state);
+void close_type_draft(app::EditorState& state, const app::WindowCalls& calls);
 
 // Draws the panel's window while a draft is open, and carries out its requests; `save` as for
 // `save_type_draft`.
-void show_type_window(app::EditorState& state, const WallTypeOrderSave& save);
+void show_type_window(app::EditorState& state, const app::WindowCalls& calls, const WallTypeOrderSave& save);
 
 }  // namespace ortval::typen::fenster

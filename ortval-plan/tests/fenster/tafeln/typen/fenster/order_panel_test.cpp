@@ -80,21 +80,21 @@ TEST(TypeOrderPanel, ClosingSelectsTheOrdersWallAgain) {
   Editor e;
   e.s.project_view.selection.item = 3;
   e.open_order();
-  typen::fenster::close_type_draft(e.s);
+  typen::fenster::close_type_draft(e.s, app::WindowCalls{});
   EXPECT_FALSE(e.s.project_view.type_draft && *e.s.project_view.type_draft);
   EXPECT_EQ(e.s.project_view.selection.item, 1u);
 
   Editor plain;
   plain.s.project_view.selection.item = 3;
   typen::fenster::open_type_panel(plain.s, gebaeude::Kind::wall);
-  typen::fenster::close_type_draft(plain.s);
+  typen::fenster::close_type_draft(plain.s, app::WindowCalls{});
   EXPECT_FALSE(plain.s.project_view.type_draft && *plain.s.project_view.type_draft);
   EXPECT_EQ(plain.s.project_view.selection.item, 3u) << "a draft without an order selects nothing";
 }
 
 // Presses one of the panel window's buttons by its label, then draws two more frames.
 void press(plattform::testing::HeadlessWindow& gui, app::EditorState& s, const char* label) {
-  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s, {}); }); };
+  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s, app::WindowCalls{}, {}); }); };
   frame();
   for (ImGuiWindow* w : GImGui->Windows)
     if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") ImGui::ActivateItem(w->GetID(label));

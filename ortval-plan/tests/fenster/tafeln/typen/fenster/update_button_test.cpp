@@ -20,7 +20,7 @@ using namespace ortval;
 
 // Presses one of the panel's buttons in one frame and draws one more.
 void press(plattform::testing::HeadlessWindow& gui, app::EditorState& s, const char* label) {
-  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s, {}); }); };
+  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s, app::WindowCalls{}, {}); }); };
   frame();
   ImGuiID button{};
   for (ImGuiWindow* w : GImGui->Windows)
@@ -89,7 +89,7 @@ TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
   s.project_view.plan_interaction.selected = {50};
   ASSERT_TRUE(s.project_view.type_draft && *s.project_view.type_draft);
   (*s.project_view.type_draft)->select_request = s.document.model.types.links.at(1).source;
-  gui.bare([&] { typen::fenster::show_type_window(s, {}); });
+  gui.bare([&] { typen::fenster::show_type_window(s, app::WindowCalls{}, {}); });
   std::set<std::uint32_t> want{50};
   for (const auto& [id, link] : s.document.model.types.links)
     if (link.source == s.document.model.types.links.at(1).source) want.insert(id);
@@ -127,7 +127,7 @@ TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
   const auto frame = [&](ImGuiID activate) {
     gui.bare([&] {
-      typen::fenster::show_type_window(s, {});
+      typen::fenster::show_type_window(s, app::WindowCalls{}, {});
       if (activate) ImGui::ActivateItem(activate);
     });
   };
