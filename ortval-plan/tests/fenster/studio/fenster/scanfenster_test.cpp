@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Grundlage/tests/support/jobs.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
@@ -167,8 +168,10 @@ TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
   app::EditorState& s = *e.state;
   HeldWindows& held = e.shell.project->held;
   held.scan = std::make_unique<laserscan::ScanDialogState>();
+  grundlage::testing::Release release;
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
-  held.scan->job.emplace(laserscan::RunningScanJob{{}, flag, "Scan"});
+  held.scan->job.emplace(laserscan::RunningScanJob{
+      grundlage::testing::held_job(release, laserscan::ScanJobResult{std::string("frei")}, flag), "Scan"});
   held.asbuilt = std::make_unique<modell::AsBuiltWindow>();
   const modell::AsBuiltWindow* kept = held.asbuilt.get();
 

@@ -133,10 +133,9 @@ void request_scan_job(ScanDialogState& d, ScanJob job) {
 }
 
 void start_scan_job(ScanDialogState& d, ScanJob job) {
-  RunningScanJob running{{}, grundlage::new_cancel_flag(), scan_job_label(job.kind)};
+  RunningScanJob running{{}, scan_job_label(job.kind)};
   auto started = grundlage::job_runner().start(
       "Plan · Laserscan",
-      running.cancel,
       [job = std::move(job), copy = d.workspace](const grundlage::CancelFlag& cancel) mutable {
         return run_scan_job(job, std::move(copy), cancel);
       });
@@ -146,7 +145,7 @@ void start_scan_job(ScanDialogState& d, ScanJob job) {
     return;
   }
   running.job = std::move(*started);
-  if (d.job) d.job->cancel->cancel();
+  if (d.job) d.job->job.cancel();
   d.job = std::move(running);
   d.check_open = false;
   d.depot_list.reset();
@@ -288,6 +287,8 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
 
 bool poll_scan_job(ScanDialogState& d, app::EditorState& state) {
   if (!d.job) return false;
+  // Taken before the poll, which empties the handle: whether the user stopped the job.
+  const grundlage::CancelFlag flag = d.job->job.cancel_flag();
   std::optional<ScanJobResult> result;
   if (d.job->job.poll(result) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(64));
@@ -295,9 +296,8 @@ bool poll_scan_job(ScanDialogState& d, app::EditorState& state) {
   }
   if (!result)
     result = message("Der Scan konnte nicht verarbeitet werden.");
-  else if (d.job->cancel->cancelled.load())
+  else if (flag->cancelled.load())
     result = message(grundlage::kCancelledText);
-  d.job->cancel->cancel();
   d.job.reset();
   return install_scan_job_result(d, state, std::move(*result));
 }

@@ -65,10 +65,10 @@ struct ScanJobResult {
   std::variant<NewWorkspace, ScanAdoption, std::string> value;
 };
 
-// The worker: dropped with its record, it is cancelled and the runner joins it.
+// The worker, whose flag carries its progress: dropped with its record, it is cancelled and the runner
+// joins it.
 struct RunningScanJob {
   grundlage::Job<ScanJobResult> job;
-  grundlage::CancelFlag cancel;  // the job's flag, with its progress
   std::string label;
 };
 

@@ -802,7 +802,7 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, const app::Wi
                            page_height,
                            parts);
   ImGui::Separator();
-  const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->cancel); };
+  const auto job_panel = [&] { zeilen::cloud_job_progress(d.job->label, *d.job->job.cancel_flag()); };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
   stuecke::show_pointcloud_body(

@@ -618,17 +618,16 @@ TEST_F(ScanDialogWindow, RunningJobRowStopsTheJob) {
   grundlage::testing::Release release;
   const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
   RunningScanJob running{grundlage::testing::held_job(release, ScanJobResult{std::string("frei")}, flag),
-                         flag,
                          "Beispiel aufbauen"};
-  running.cancel->start(10);
-  running.cancel->advance(4);
+  flag->start(10);
+  flag->advance(4);
   d.job = std::move(running);
   frame();
   frame();
   ASSERT_TRUE(press("Laserscans", "Stoppen"));
   frame();
   ASSERT_TRUE(d.job);
-  EXPECT_TRUE(d.job->cancel->cancelled.load());
+  EXPECT_TRUE(d.job->job.cancel_flag()->cancelled.load());
 }
 
 TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
