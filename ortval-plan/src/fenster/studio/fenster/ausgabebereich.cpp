@@ -333,7 +333,7 @@ void show_output_workspace(app::EditorState& s, Shell& shell, OutputWorkspace& w
             shown,
             deviations,
             choose_output_file(s, w),
-            [&shell](app::EditorState& st) { studio::storey_picker_ui(st, ShellWindowCalls(shell)); });
+            [&shell](app::EditorState& st) { studio::storey_picker_ui(st, shell.calls); });
     };
     stuecke::output_tabs(
         w.view, deviations.size(), page, [&] { show_output_tabs_end(w, s.project_view, shown); });

@@ -133,10 +133,7 @@ void detail_top_bar_content(app::EditorState& s, Shell& shell, detail_ui::Detail
   ImGui::SameLine();
   const float after_chips = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
   const float group_left = studio::show_detail_header_tools(
-      s,
-      ShellWindowCalls(shell),
-      [&] { show_detail_orders_header_button(s, shell.project->held); },
-      zoom_bar_w);
+      s, shell.calls, [&] { show_detail_orders_header_button(s, shell.project->held); }, zoom_bar_w);
   ImGui::SameLine();
   ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
   zeilen::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};

@@ -1031,7 +1031,7 @@ void show_tool_windows(app::EditorState& s, Shell& shell) {
       // The step taken back lies at the head of the redo list now, and the other way round: the button
       // offers the same step again.
       const std::size_t applied = s.document.history.undo.size();
-      journal::undo_redo_command(s, ShellWindowCalls(shell), w.journal->from_redo);
+      journal::undo_redo_command(s, shell.calls, w.journal->from_redo);
       if (s.document.history.undo.size() != applied) w.journal->from_redo = !w.journal->from_redo;
     }
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -1407,7 +1407,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     stapel::open_storey_stack_dialog(s, w.storey_stack);
   if (w.storey_stack.order) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, ShellWindowCalls(shell));
+    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y, shell.calls);
   }
   show_renovation_window(s, shell.project->shell, w.renovation);
   if (w.window_details && !show_window_details(s, shell.calls, w, *w.window_details))

@@ -56,11 +56,11 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
         w.view,
         ImGui::GetContentRegionAvail().x,
         choose_section_sheet_file(s),
-        [&shell](app::EditorState& st) { studio::storey_picker_ui(st, ShellWindowCalls(shell)); },
+        [&shell](app::EditorState& st) { studio::storey_picker_ui(st, shell.calls); },
         studio::header_tools_width(true));
     ImGui::SameLine();
     studio::show_header_tools(
-        s, ShellWindowCalls(shell), [&] { show_detail_orders_header_button(s, shell.project->held); });
+        s, shell.calls, [&] { show_detail_orders_header_button(s, shell.project->held); });
     if (w.view.line_editing) {
       detail::show_line_editing_pane(s, w.view);
     } else if (w.view.enlarged) {

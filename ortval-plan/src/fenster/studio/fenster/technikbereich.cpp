@@ -169,8 +169,7 @@ void show_services_workspace(app::EditorState& s, Shell& shell, ServicesWorkspac
   ImGui::End();
   if (bar.storey) app::set_active_storey(s, shell.calls, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
-    journal::undo_redo_command(
-        s, ShellWindowCalls(shell), bar.history == technik::NetworkToolBarRequests::History::redo);
+    journal::undo_redo_command(s, shell.calls, bar.history == technik::NetworkToolBarRequests::History::redo);
   if (bar.open_networks) open_network_dialog(s, shell.project->held);
   if (bar.discard) discard_services_work(w, s.document);
   if (bar.adopt)

@@ -114,7 +114,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      headless.bare([&] { run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
+      headless.bare([&] { run_editor_frame(*state, shell.parts(), shell.calls); });
     }
   }
   void key(int code, bool ctrl = false) {

@@ -71,7 +71,7 @@ class SeriesApp : public plattform::fenster::App {
       look::apply_look(gui);
       state_ = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state_, shell_.parts(), studio::ShellWindowCalls(shell_));
+    studio::run_editor_frame(*state_, shell_.parts(), shell_.calls);
     ++frame_;
     if (out_.timed_out.load()) return fail("no end in time");
     step();

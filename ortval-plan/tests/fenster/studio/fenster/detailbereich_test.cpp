@@ -63,7 +63,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] { studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
+      gui.bare([&] { studio::run_editor_frame(*state, shell.parts(), shell.calls); });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -271,7 +271,7 @@ TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
     w.window_details = std::make_unique<WindowDetailsWindow>();
     w.window_details->shown = false;
 
-    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, studio::ShellWindowCalls(e.shell)));
+    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state, e.shell.calls));
     ASSERT_EQ(e.state->document.model.house->levels.size(), 1u);
     EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
     EXPECT_FALSE(w.detail->orders.contains(102));
@@ -693,7 +693,7 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiID id = button_in(host);
       e.gui.bare([&] {
         ImGui::ActivateItem(id);
-        studio::run_editor_frame(*e.state, e.shell.parts(), studio::ShellWindowCalls(e.shell));
+        studio::run_editor_frame(*e.state, e.shell.parts(), e.shell.calls);
       });
       e.step(2);
     };
@@ -718,7 +718,7 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
     ASSERT_TRUE(side);
     f.e.gui.bare([&] {
       ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-      studio::run_editor_frame(f.s, f.e.shell.parts(), studio::ShellWindowCalls(f.e.shell));
+      studio::run_editor_frame(f.s, f.e.shell.parts(), f.e.shell.calls);
     });
     f.e.step(2);
   };

@@ -48,7 +48,7 @@ class EditorWindow : public plattform::fenster::App {
       state_ = studio::new_editor_state(gui);
       prepare(*state_);
     }
-    studio::run_editor_frame(*state_, shell_.parts(), studio::ShellWindowCalls(shell_));
+    studio::run_editor_frame(*state_, shell_.parts(), shell_.calls);
     after_frame(*state_, ++frame_);
   }
 

@@ -104,7 +104,7 @@ class EditorApp : public plattform::fenster::App {
       look::apply_look(gui);
       state = studio::new_editor_state(gui);
     }
-    studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell));
+    studio::run_editor_frame(*state, shell.parts(), shell.calls);
     ++frame_;
     if (frame_ > 900) return fail("no end after 900 frames");
     switch (stage) {

@@ -35,8 +35,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i)
-      headless.bare(
-          [&] { studio::run_editor_frame(*state, shell.parts(), studio::ShellWindowCalls(shell)); });
+      headless.bare([&] { studio::run_editor_frame(*state, shell.parts(), shell.calls); });
   }
   // The first item of the active storey's working list of that kind.
   std::uint32_t first(gebaeude::Kind kind) const {
