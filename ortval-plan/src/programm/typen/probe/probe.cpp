@@ -259,7 +259,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
                   direct->total.changed_buildups == 5,
               "Ausführung weicht von der manuellen Änderung ab."));
 
-  fenster::close_type_draft(s, app::installed_window_calls());
+  fenster::close_type_draft(s, app::WindowCalls{});
   TRY(require(umformen::unchanged_against(s.document, before) &&
                   !(s.project_view.type_draft && *s.project_view.type_draft) &&
                   s.project_view.detail_focus.open && s.project_view.detail_focus.id == order_wall &&
