@@ -393,9 +393,12 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, studio::Shell&
     case 47: {
       studio::SurveyWindows& survey = shell.project->held.survey;
       return aufnahme::run_sources_tour_station(
-          s, survey.sources, survey.sources_last_part, int(station), [&shell](app::EditorState& e) {
-            tour_view_preset(e, shell);
-          });
+          s,
+          shell.calls,
+          survey.sources,
+          survey.sources_last_part,
+          int(station),
+          [&shell](app::EditorState& e) { tour_view_preset(e, shell); });
     }
     case 38:
     case 39:

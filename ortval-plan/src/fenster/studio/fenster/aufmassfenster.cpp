@@ -378,7 +378,8 @@ void carry_out_field_book_requests(app::EditorState& s, HeldWindows& held, studi
     } else if (r.open_sources) {
       // The chosen observation's element comes first; without one, the selection's sources.
       if (const auto element = observation_element(*w.workspace))
-        aufnahme::show_sources_for_selection(s, w.sources, w.sources_last_part, true, *element);
+        aufnahme::show_sources_for_selection(
+            s, shell.window_calls(), w.sources, w.sources_last_part, true, *element);
       else
         open_sources_window_for_selection(s, w);
     } else if (source.captures) {
@@ -439,6 +440,7 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
 
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
   aufnahme::show_sources_for_selection(s,
+                                       app::installed_window_calls(),
                                        w.sources,
                                        w.sources_last_part,
                                        s.project_view.selection.item.has_value(),

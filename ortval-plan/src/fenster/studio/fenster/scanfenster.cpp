@@ -59,7 +59,7 @@ bool carry_out_asbuilt_action(app::EditorState& s, const app::WindowCalls& calls
     case 3:
       auswahl::focus_plan_element(s, calls, action.element);
       aufnahme::show_sources_for_selection(
-          s, w.survey.sources, w.survey.sources_last_part, true, action.element);
+          s, calls, w.survey.sources, w.survey.sources_last_part, true, action.element);
       close_cloud_window(w);
       return true;
     default:

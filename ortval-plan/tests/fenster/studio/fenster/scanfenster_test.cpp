@@ -136,7 +136,8 @@ TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
   app::EditorState& s = *e.state;
   HeldWindows& held = e.shell.project->held;
   const std::uint32_t id = s.document.items.front().id;
-  aufnahme::show_sources_for_selection(s, held.survey.sources, held.survey.sources_last_part, true, id);
+  aufnahme::show_sources_for_selection(
+      s, e.shell.calls, held.survey.sources, held.survey.sources_last_part, true, id);
   ASSERT_TRUE(held.survey.sources);
   const ImGuiID button = plattform::testing::HeadlessWindow::id_under(
       ImHashStr("Quellen am Bauteil##fenster"), "Mit Scan prüfen");

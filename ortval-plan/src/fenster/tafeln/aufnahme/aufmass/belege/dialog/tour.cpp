@@ -25,7 +25,8 @@ grundlage::Result<void> prepare(SourcesWindow& w, const app::EditorState& editor
 
 }  // namespace
 
-grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::optional<SourcesWindow>& slot,
+grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, const app::WindowCalls& calls,
+                                                 std::optional<SourcesWindow>& slot,
                                                  std::optional<gebaeude::Item>& last_part, int station,
                                                  const std::function<void(app::EditorState&)>& fixed_view) {
   if (station == 44) {
@@ -33,7 +34,7 @@ grundlage::Result<void> run_sources_tour_station(app::EditorState& editor, std::
     if (!sample) return std::unexpected(sample.error());
     app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
     if (fixed_view) fixed_view(editor);
-    show_sources_for_selection(editor, slot, last_part, true, tour_part);
+    show_sources_for_selection(editor, calls, slot, last_part, true, tour_part);
     if (!slot || !slot->open) return grundlage::fail(inconsistent);
     return {};
   }

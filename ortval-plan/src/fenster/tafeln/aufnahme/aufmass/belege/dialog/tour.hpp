@@ -13,7 +13,8 @@ namespace ortval::aufnahme {
 // Stations 44 to 47; `slot` is the editor's sources window, `last_part` the part it remembers. Station 44
 // sets the tour's fixed view through `fixed_view` once the sample house is installed.
 grundlage::Result<void> run_sources_tour_station(
-    app::EditorState& editor, std::optional<SourcesWindow>& slot, std::optional<gebaeude::Item>& last_part,
-    int station, const std::function<void(app::EditorState&)>& fixed_view = {});
+    app::EditorState& editor, const app::WindowCalls& calls, std::optional<SourcesWindow>& slot,
+    std::optional<gebaeude::Item>& last_part, int station,
+    const std::function<void(app::EditorState&)>& fixed_view = {});
 
 }  // namespace ortval::aufnahme

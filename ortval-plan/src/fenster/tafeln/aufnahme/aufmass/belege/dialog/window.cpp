@@ -81,8 +81,9 @@ bool edit_pending(const app::EditorState& e) {
 
 }  // namespace
 
-void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesWindow>& slot,
-                                std::optional<Item>& last_part, bool given, std::uint32_t part_id) {
+void show_sources_for_selection(app::EditorState& editor, const app::WindowCalls& calls,
+                                std::optional<SourcesWindow>& slot, std::optional<Item>& last_part,
+                                bool given, std::uint32_t part_id) {
   if (edit_pending(editor)) {
     app::show_status_notice(editor, "Die laufende Bearbeitung zuerst abschließen.", 1);
     return;
@@ -105,7 +106,7 @@ void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesW
   const auto place = aufmass::belege::find_part(editor.document.model, editor.document.items, part_id);
   if (place && editor.document.model.house &&
       place->storey != static_cast<std::size_t>(editor.document.model.house->active) &&
-      !app::set_active_storey(editor, app::installed_window_calls(), place->storey))
+      !app::set_active_storey(editor, calls, place->storey))
     return;
   editor.project_view.step_start.reset();
   editor.project_view.chain_start.reset();

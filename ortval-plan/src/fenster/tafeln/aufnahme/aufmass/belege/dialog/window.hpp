@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::aufnahme {
 
@@ -49,8 +50,9 @@ void set_sources_error(SourcesWindow& window, std::string message);
 // The editor command behind the tool entry and the inspector button: the given part, or the first wall of
 // the active storey. A refusal goes to the editor's status line; on success the editor is on the part's
 // storey, `last_part` remembers the part and `slot` holds the new window.
-void show_sources_for_selection(app::EditorState& editor, std::optional<SourcesWindow>& slot,
-                                std::optional<gebaeude::Item>& last_part, bool given, std::uint32_t part_id);
+void show_sources_for_selection(app::EditorState& editor, const app::WindowCalls& calls,
+                                std::optional<SourcesWindow>& slot, std::optional<gebaeude::Item>& last_part,
+                                bool given, std::uint32_t part_id);
 
 // A table row clicked: ignored while a form is open.
 void select_value_row(SourcesWindow& window, std::size_t row);

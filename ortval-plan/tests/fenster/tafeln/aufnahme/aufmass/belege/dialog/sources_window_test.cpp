@@ -153,7 +153,7 @@ TEST(SourcesWindow, OpenedFromTheEditor) {
   app::EditorState editor = sample_editor();
   std::optional<SourcesWindow> slot;
   std::optional<Item> last;
-  show_sources_for_selection(editor, slot, last, false, 0);
+  show_sources_for_selection(editor, app::WindowCalls{}, slot, last, false, 0);
   ASSERT_TRUE(slot);
   ASSERT_TRUE(last);
   EXPECT_EQ(last->kind, Kind::wall);
@@ -162,7 +162,7 @@ TEST(SourcesWindow, OpenedFromTheEditor) {
   app::EditorState busy = editor;
   busy.project_view.step_start = gebaeude::Pt{1, 1};
   std::optional<SourcesWindow> none;
-  show_sources_for_selection(busy, none, last, true, 125);
+  show_sources_for_selection(busy, app::WindowCalls{}, none, last, true, 125);
   EXPECT_FALSE(none);
   ASSERT_TRUE(busy.project_view.status_notice);
   EXPECT_EQ(busy.project_view.status_notice->text, "Die laufende Bearbeitung zuerst abschließen.");
@@ -293,15 +293,16 @@ TEST(SourcesWindow, TourStationsOnWall122) {
   std::optional<SourcesWindow> slot;
   std::optional<gebaeude::Item> last;
   std::string viewed;  // the project the tour's fixed view was set on
-  ASSERT_TRUE(run_sources_tour_station(
-      editor, slot, last, 44, [&](app::EditorState& e) { viewed = e.document.project_title; }));
+  ASSERT_TRUE(run_sources_tour_station(editor, app::WindowCalls{}, slot, last, 44, [&](app::EditorState& e) {
+    viewed = e.document.project_title;
+  }));
   EXPECT_EQ(viewed, "Wohnhaus mit Anbau");
   ASSERT_TRUE(slot);
   EXPECT_EQ(slot->part_id, 122u);
-  ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 45));
+  ASSERT_TRUE(run_sources_tour_station(editor, app::WindowCalls{}, slot, last, 45));
   ASSERT_TRUE(slot && slot->preview);
   EXPECT_EQ(slot->rows[slot->selected].field, Property::core);
-  ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 46));
+  ASSERT_TRUE(run_sources_tour_station(editor, app::WindowCalls{}, slot, last, 46));
   ASSERT_TRUE(slot);
   EXPECT_TRUE(slot->history);
   const auto chain = evidence_chain(editor.document.model.sources, slot->rows[slot->selected]);
@@ -310,7 +311,7 @@ TEST(SourcesWindow, TourStationsOnWall122) {
   EXPECT_EQ(chain[1]->note, "Übung · Mauerwerk unter dem Putz vermutet. Aufbau an der Laibung prüfen.");
 
   // The take-over is previewed from the sample's field-book measure of the wall.
-  ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 47));
+  ASSERT_TRUE(run_sources_tour_station(editor, app::WindowCalls{}, slot, last, 47));
   ASSERT_TRUE(slot && slot->preview);
   EXPECT_EQ(slot->form->note, "WH-122 · Übung · M-02");
   EXPECT_FALSE(slot->preview->changes.empty());
