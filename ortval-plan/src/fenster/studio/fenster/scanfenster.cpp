@@ -19,7 +19,7 @@ void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
   laserscan::ScanDialogState& d = *w.scan;
   // Flags first, so no worker hands a result to a state that is being released.
   if (d.job) d.job->job.cancel();
-  if (d.cloud && d.cloud->job && d.cloud->job->cancel) d.cloud->job->cancel->cancel();
+  if (d.cloud && d.cloud->job) d.cloud->job->job.cancel();
   if (d.comparison) modell::stop_asbuilt_job(*d.comparison);
   w.scan.reset();
   open_measurement_dialog(s, w.survey);

@@ -322,11 +322,10 @@ std::array<ScanPoint, 2> target_points(std::uint64_t row_a, std::uint64_t row_b)
 
 void start_cloud_preparation(CloudWindowState& window, std::shared_ptr<CloudRunTiming> timing,
                              const fs::path& file, const duzurazoruz::kacheln::Source& source) {
-  if (window.job && window.job->cancel) window.job->cancel->cancel();
   window.job.reset();
-  CloudImportJob job{{}, grundlage::new_cancel_flag()};
+  CloudImportJob job;
   auto started = grundlage::job_runner().start(
-      "Punktwolke vorbereiten", job.cancel, [file, source, timing](const grundlage::CancelFlag& cancel) {
+      "Punktwolke vorbereiten", [file, source, timing](const grundlage::CancelFlag& cancel) {
         return run_test_cloud_preparation(file, source, cancel, *timing);
       });
   if (!started) {

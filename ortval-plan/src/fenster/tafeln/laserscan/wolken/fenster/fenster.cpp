@@ -65,9 +65,10 @@ void show_no_cloud_panel(const CloudWindowState& w, const ImVec2& min, const ImV
     stuecke::spinner(7);
     ImGui::SameLine();
     stuecke::coloured_text("Punkte einlesen und Kacheln prüfen", 16, look::text_navy);
-    const auto total = w.job->cancel->total.load(), done = w.job->cancel->done.load();
+    const grundlage::CancelState& progress = *w.job->job.cancel_flag();
+    const auto total = progress.total.load(), done = progress.done.load();
     if (total > 0) ImGui::ProgressBar(std::min(float(double(done) / double(total)), 1.0f), ImVec2(280, 0));
-    if (look::button("Stoppen")) w.job->cancel->cancel();
+    if (look::button("Stoppen")) w.job->job.cancel();
   }
   ImGui::EndChild();
 }
@@ -221,8 +222,9 @@ FieldOverlay measuring_field_overlay(const duzurazoruz::flaechen::MeasuringPlane
 }
 
 CloudWindowState::~CloudWindowState() {
-  if (job && job->cancel) job->cancel->cancel();  // a moved-from state holds no flag
-  if (planes.job && planes.job->cancel) planes.job->cancel->cancel();
+  // Both told to stop before either is dropped.
+  if (job) job->job.cancel();
+  if (planes.job) planes.job->job.cancel();
 }
 
 std::string format_thousands(std::uint64_t n) {
@@ -254,10 +256,9 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
   };
   if (!scan) return fail("Kein Scan ausgewählt.");
   if (!work_folder) return fail("Kein lokaler Arbeitsordner verfügbar.");
-  CloudImportJob job{{}, grundlage::new_cancel_flag()};
+  CloudImportJob job;
   auto started = grundlage::job_runner().start(
       "Punktwolke vorbereiten",
-      job.cancel,
       [request = *scan, folder = *work_folder, rebuild](const grundlage::CancelFlag& cancel) {
         return run_point_cloud_import(request, folder, rebuild, cancel);
       });
@@ -345,7 +346,7 @@ void show_plane_search_running(PlanePanelState& panel) {
   ImGui::SameLine();
   look::show_rich_text(look::semibold_ink_text("Ebenen und Schnittkanten prüfen", 14));
   ImGui::SameLine();
-  if (look::button("Stoppen") && panel.job) panel.job->cancel->cancel();
+  if (look::button("Stoppen") && panel.job) panel.job->job.cancel();
 }
 
 void show_plane_panel_head(CloudWindowState& w) {
@@ -618,14 +619,14 @@ bool scan_finding_room_button(bool enabled) {
 void finding_actions_row(CloudWindowState& w) {
   PlanePanelState& panel = w.planes;
   if (look::semi_choice_button(114, "Zur Messung", false).clicked) {
-    if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
+    panel.job.reset();
     panel.plane_mode = false;
     return;
   }
   if (panel.finding || panel.pending) {
     ImGui::SameLine();
     if (look::button("Zurücksetzen")) {
-      if (panel.job) panel.job->cancel->cancel(), panel.job.reset();
+      panel.job.reset();
       panel.finding.reset();
       panel.field.reset();
       panel.pending = false;
@@ -707,7 +708,7 @@ bool cloud_window_actions(CloudWindowState& w) {
   if (w.message && w.message_is_error && !w.job) {
     ImGui::SameLine();
     if (look::semi_choice_button(137, "Neu aufbauen", true).clicked) {
-      if (w.planes.job) w.planes.job->cancel->cancel();
+      if (w.planes.job) w.planes.job->job.cancel();
       w.view.reset();  // the old tile file closes before the rebuild replaces it
       std::unique_ptr<CloudWindowState> fresh = open_scan_cloud_window(w.origin, w.scan, w.work_folder, true);
       fresh->save_folder = w.save_folder;
@@ -923,6 +924,8 @@ void show_cloud_points(const CloudWindowState& w, float width) {
 
 bool take_cloud_import(CloudWindowState& w) {
   if (w.job) {
+    // Taken before the poll, which empties the handle: whether the user stopped the job.
+    const grundlage::CancelFlag flag = w.job->job.cancel_flag();
     std::optional<PointCloudResult> result;
     if (w.job->job.poll(result) == grundlage::JobPoll::running) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(95));
@@ -933,13 +936,12 @@ bool take_cloud_import(CloudWindowState& w) {
         failure = "Aufbau der Punktwolke unterbrochen.";
       else if (!*result)
         failure = result->error().text;
-      else if (w.job->cancel->cancelled.load())
+      else if (flag->cancelled.load())
         failure = grundlage::kCancelledText;
       else if (auto opened = open_cloud_view(**result); !opened)
         failure = opened.error().text;
       else
         view = std::move(*opened);
-      w.job->cancel->cancel();
       w.job.reset();
       if (view) {
         w.view = std::move(view);

@@ -30,10 +30,10 @@ struct CloudView {
   std::chrono::steady_clock::time_point opened_at;
 };
 
-// The import: dropped with the window, it is cancelled and the runner joins it.
+// The import, whose flag carries its progress: dropped with the window, it is cancelled and the runner
+// joins it.
 struct CloudImportJob {
   grundlage::Job<PointCloudResult> job;
-  grundlage::CancelFlag cancel;  // the job's flag, with its progress
 };
 
 // What a click asked a folder for; the host's chooser answers in a later frame.

@@ -70,12 +70,14 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
   if (panel.three_points && panel.marked.size() < 3)
     return refuse("Drei Messpunkte auf derselben Fläche wählen.");
   if (!panel.three_points) input.marked.clear();
-  input.cancel = grundlage::new_cancel_flag();
   panel.message.reset();
   panel.error = false;
-  PlaneSearchJob job{{}, input.cancel};
+  PlaneSearchJob job;
   auto started = grundlage::job_runner().start(
-      "Messflächen", job.cancel, [input = std::move(input)] { return run_plane_search(input); });
+      "Messflächen", [input = std::move(input)](const grundlage::CancelFlag& flag) mutable {
+        input.cancel = flag;  // the run stops on the job's own flag
+        return run_plane_search(input);
+      });
   if (!started) return refuse(started.error().text);
   job.job = std::move(*started);
   panel.job = std::move(job);
@@ -83,6 +85,8 @@ void start_plane_search(PlanePanelState& panel, PlaneSearchInput input, bool loa
 
 bool poll_plane_search(PlanePanelState& panel) {
   if (!panel.job) return false;
+  // Taken before the poll, which empties the handle: whether the user stopped the run.
+  const grundlage::CancelFlag flag = panel.job->job.cancel_flag();
   std::optional<std::variant<ScanFinding, std::string>> result;
   if (panel.job->job.poll(result) == grundlage::JobPoll::running) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
@@ -90,9 +94,8 @@ bool poll_plane_search(PlanePanelState& panel) {
   }
   if (!result)
     result = std::string("Flächenprüfung unterbrochen.");
-  else if (panel.job->cancel->cancelled.load())
+  else if (flag->cancelled.load())
     result = std::string(grundlage::kCancelledText);
-  panel.job->cancel->cancel();
   panel.job.reset();
   if (auto* text = std::get_if<std::string>(&*result)) {
     panel.message = std::move(*text);

@@ -22,7 +22,6 @@ inline constexpr std::uint64_t kPlaneSearchPoints = 98'304;
 // The run: dropped with the panel, it is cancelled and the runner joins it.
 struct PlaneSearchJob {
   grundlage::Job<std::variant<ScanFinding, std::string>> job;
-  grundlage::CancelFlag cancel;  // the run's flag
 };
 
 struct PlanePanelState {
