@@ -1422,7 +1422,8 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   if (w.earthworks && w.earthworks->close_requested) w.earthworks.reset();
   show_terrain_window(s, w);
   show_opening_series_window(s, w);
-  if (w.opening_move && !journal::show_opening_move_window(*w.opening_move, s, w.opening_move_view))
+  if (w.opening_move &&
+      !journal::show_opening_move_window(*w.opening_move, s, shell.calls, w.opening_move_view))
     w.opening_move.reset();
   if (w.profile) {
     profil::dialog::DialogHooks hooks;

@@ -92,9 +92,9 @@ void show_move_toolbar(MoveWindow& w, float component_width, float axis_width) {
   teile::show_offset_list_header(component_width, axis_width);
 }
 
-void show_move_editor(MoveWindow& w, app::EditorState& state) {
+void show_move_editor(MoveWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
   if (w.order_panel_open)
-    show_order_panel(w, state);
+    show_order_panel(w, state, calls);
   else if (w.input_line)
     show_hint_label("Eingabe    ·    " + *w.input_line, grey);
   show_hint_label("Plus zum Wandende, Minus zum Wandanfang. Die Lage ist das Achsmaß ab Wandanfang.", grey);
@@ -306,9 +306,8 @@ void deliver_dictation_to_move_window(MoveWindow& w, const app::DictationMessage
   w.order_panel_open = true;
 }
 
-bool start_move_dictation(MoveWindow& w, app::EditorState& state) {
-  if (state.session.dictation || !app::start_dictation(state, app::installed_window_calls(), false))
-    return false;
+bool start_move_dictation(MoveWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
+  if (state.session.dictation || !app::start_dictation(state, calls, false)) return false;
   w.listening = true;
   return true;
 }
@@ -366,7 +365,7 @@ void show_hint_label(const std::string& text, unsigned colour) {
   ImGui::PopStyleColor();
 }
 
-void show_order_panel(MoveWindow& w, app::EditorState& state) {
+void show_order_panel(MoveWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
   ImGui::BeginDisabled(w.listening);
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 244, 135.f));
   if (plattform::gui::text_field("##auftrag", w.order_text, "Fenster 125 um 125 mm zum Wandende")) {
@@ -377,7 +376,7 @@ void show_order_panel(MoveWindow& w, app::EditorState& state) {
   ImGui::SameLine();
   ImGui::BeginDisabled(state.session.dictation != nullptr);
   if (look::button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren"))
-    start_move_dictation(w, state);
+    start_move_dictation(w, state, calls);
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(w.listening);
@@ -408,7 +407,8 @@ void show_replace_prompt(MoveWindow& w) {
   if (look::button("Behalten")) keep_rows(w);
 }
 
-bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPanelState& view) {
+bool show_opening_move_window(MoveWindow& w, app::EditorState& state, const app::WindowCalls& calls,
+                              JournalPanelState& view) {
   take_move_window_dictation(w, state.session);
   poll_move_check(w, state);
 
@@ -444,7 +444,7 @@ bool show_opening_move_window(MoveWindow& w, app::EditorState& state, JournalPan
       ImGui::SameLine();
       coloured_text("Geometrie, Wandbezug und Abhängigkeiten prüfen …", grey, 12);
     } else {
-      show_move_editor(w, state);
+      show_move_editor(w, state, calls);
     }
     ImGui::EndChild();
     ImGui::Dummy(ImVec2(0, 6));

@@ -13,6 +13,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/bausatz/verlauf/panel.hpp"
 #include "ortval-plan/src/zustand/editor/dictation.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/moves.hpp"
 
 namespace ortval::journal {
@@ -79,7 +80,7 @@ void keep_rows(MoveWindow& window);
 // A finished dictation for the listening window: appended to the order text, not read yet.
 void deliver_dictation_to_move_window(MoveWindow& window, const app::DictationMessage& result);
 // "Diktieren": starts the editor's dictation for this window; false while one runs.
-bool start_move_dictation(MoveWindow& window, app::EditorState& state);
+bool start_move_dictation(MoveWindow& window, app::EditorState& state, const app::WindowCalls& calls);
 // While the window listens, takes the editor's finished dictation before the assistant panel can; the
 // frame calls it ahead of the editor's reply intake (the window's frame does too).
 void take_move_window_dictation(MoveWindow& window, app::Session& state);
@@ -97,11 +98,12 @@ std::string move_row_info(const MoveWindow& window);
 
 // A wrapped hint at 13.5 points, as wide as the room minus 5 but at least 40.
 void show_hint_label(const std::string& text, unsigned colour);
-void show_order_panel(MoveWindow& window, app::EditorState& state);
+void show_order_panel(MoveWindow& window, app::EditorState& state, const app::WindowCalls& calls);
 void show_order_example(MoveWindow& window);
 void show_replace_prompt(MoveWindow& window);
 
 // Every frame while the window exists; false when it closed (the caller drops it).
-bool show_opening_move_window(MoveWindow& window, app::EditorState& state, JournalPanelState& view);
+bool show_opening_move_window(MoveWindow& window, app::EditorState& state, const app::WindowCalls& calls,
+                              JournalPanelState& view);
 
 }  // namespace ortval::journal

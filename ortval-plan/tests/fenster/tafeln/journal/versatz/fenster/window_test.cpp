@@ -275,7 +275,7 @@ TEST(OpeningMoveWindow, CheckButtonStartsTheCheck) {
   const auto frame = [&](ImGuiID press = 0) {
     gui.bare([&] {
       if (press) ImGui::ActivateItem(press);
-      show_opening_move_window(*w, s, view);
+      show_opening_move_window(*w, s, app::WindowCalls{}, view);
     });
   };
   w->pending = OrderResult{"x", {}};
@@ -313,7 +313,7 @@ TEST(OpeningMoveWindow, FramesOfEachView) {
   const auto frame = [&](ImGuiID press = 0) {
     const bool open = gui.bare([&] {
       if (press) ImGui::ActivateItem(press);
-      const bool open = show_opening_move_window(*w, s, view);
+      const bool open = show_opening_move_window(*w, s, app::WindowCalls{}, view);
       return open;
     });
     return open;
