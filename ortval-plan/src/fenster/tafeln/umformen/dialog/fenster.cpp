@@ -258,7 +258,7 @@ void draw_values(TransformWindowState& w, const app::Document& editor) {
 }
 
 // "Beispieltext" and "Diktieren".
-void order_example_row(TransformWindowState& w, app::EditorState& editor) {
+void order_example_row(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls) {
   if (w.listening) ImGui::BeginDisabled();
   if (look::button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
@@ -269,7 +269,7 @@ void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   const bool dictation_free = !editor.session.dictation;
   if (!dictation_free) ImGui::BeginDisabled();
   if (look::button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
-    start_transform_dictation(w, editor);
+    start_transform_dictation(w, editor, calls);
   if (!dictation_free) ImGui::EndDisabled();
 }
 
@@ -277,7 +277,7 @@ void show_order_assignment(const TransformOrder& order) {
   draw_lines(order_assignment_lines(order));
 }
 
-void draw_order(TransformWindowState& w, app::EditorState& editor) {
+void draw_order(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls) {
   if (w.order_proposal) {
     rahmen::text("Vorgeschlagene Lage", 15, rahmen::kInk);
     rahmen::text(describe_transform(w.order_proposal->operation), 14, rahmen::kTeal);
@@ -303,7 +303,7 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
     hint_label("Die lokale KI ordnet die Maße zu · " + std::to_string(seconds.count()) + " s");
     return;
   }
-  order_example_row(w, editor);
+  order_example_row(w, editor, calls);
   // Only the buttons wait for a dictation; the hints keep their colours.
   hint_label(
       "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt "
@@ -449,12 +449,13 @@ void show_transform_header(TransformWindowState& w, const app::EditorState& edit
   show_operation_row(w, l);
 }
 
-void draw_transform_form(TransformWindowState& w, app::EditorState& editor, float width) {
+void draw_transform_form(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls,
+                         float width) {
   ImGui::PushItemWidth(std::max(width - 18, 230.f));
   if (w.proposal)
     draw_review(w, editor.document);
   else if (w.order_tab)
-    draw_order(w, editor);
+    draw_order(w, editor, calls);
   else
     draw_values(w, editor.document);
   ImGui::PopItemWidth();
@@ -466,18 +467,21 @@ std::uint64_t transform_form_page_key(const TransformWindowState& w) {
          std::uint64_t(w.order_proposal.has_value()) << 9 | std::uint64_t(w.proposal.has_value()) << 10;
 }
 
-void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, float width, float height) {
+void show_transform_dialog(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls,
+                           float width, float height) {
   ImGui::BeginChild("##formular", ImVec2(width, height));
-  draw_transform_form(w, editor, width);
+  draw_transform_form(w, editor, calls, width);
   ImGui::EndChild();
 }
 
-void show_transform_form_page(TransformWindowState& w, app::EditorState& editor, float width, float height) {
+void show_transform_form_page(TransformWindowState& w, app::EditorState& editor,
+                              const app::WindowCalls& calls, float width, float height) {
   rahmen::transform_panel_host(
-      transform_form_page_key(w), width, height, [&] { draw_transform_form(w, editor, width); });
+      transform_form_page_key(w), width, height, [&] { draw_transform_form(w, editor, calls, width); });
 }
 
-void primary_button(TransformWindowState& w, app::EditorState& editor, float right) {
+void primary_button(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls,
+                    float right) {
   // While the local model assigns the order's measures there is nothing to check yet.
   if (!w.proposal && !w.order_proposal && w.order_tab && w.pending_request) return;
   const bool enabled = !w.plan_changed && !w.listening;
@@ -493,7 +497,7 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
   if (!ready) ImGui::BeginDisabled();
   if (look::button(label, ImVec2(width, 0))) {
     if (w.proposal)
-      done = adopt_change(w, editor);
+      done = adopt_change(w, editor, calls);
     else if (w.order_proposal)
       done = take_order_into_form(w);
     else if (w.order_tab)
@@ -510,7 +514,8 @@ void discard_draft_button(bool& discard_requested) {
   if (look::semi_choice_button(190, "Entwurf verwerfen", false).clicked) discard_requested = true;
 }
 
-void show_transform_footer(TransformWindowState& w, app::EditorState& editor, float right) {
+void show_transform_footer(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls,
+                           float right) {
   stuecke::row_at_least(35);
   if (w.confirm_discard) {
     if (look::semi_choice_button(155, "Weiterarbeiten", false).clicked) w.confirm_discard = false;
@@ -523,10 +528,11 @@ void show_transform_footer(TransformWindowState& w, app::EditorState& editor, fl
     ImGui::SameLine();
     if (look::button("Zurücksetzen")) clear_transform_inputs(w);
   }
-  primary_button(w, editor, right);
+  primary_button(w, editor, calls, right);
 }
 
-void show_transform_status_line(TransformWindowState& w, app::EditorState& editor, float width) {
+void show_transform_status_line(TransformWindowState& w, app::EditorState& editor,
+                                const app::WindowCalls& calls, float width) {
   const StatusLine line = transform_status_line(w);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::PushClipRect(at, ImVec2(at.x + width - 5, at.y + 18), true);
@@ -538,7 +544,7 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(std::max(width - 5, 1.0f), 18));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
-  show_transform_footer(w, editor, width);
+  show_transform_footer(w, editor, calls, width);
 }
 
 }  // namespace
@@ -600,16 +606,17 @@ grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorS
   return {};
 }
 
-grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor) {
+grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor,
+                                     const app::WindowCalls& calls) {
   if (!w.proposal) return fail("Bitte zuerst die Änderung prüfen.");
   auto op = read_transform_form(w.form);
   if (!op) return std::unexpected(op.error());
-  auto created = apply_transform_result(*w.proposal, editor, app::installed_window_calls(), w.selection, *op);
+  auto created = apply_transform_result(*w.proposal, editor, calls, w.selection, *op);
   if (!created) return std::unexpected(created.error());
   if (created->size() == 1)
     auswahl::select_plan_element(editor, created->front());
   else if (!created->empty())
-    auswahl::select_plan_elements(editor, app::installed_window_calls(), *created);
+    auswahl::select_plan_elements(editor, calls, *created);
   if (w.taken_order &&
       trimmed(w.taken_order->text) == trimmed(editor.project_view.assistant_fields.floor_plan_order))
     editor.project_view.assistant_fields.floor_plan_order.clear();
@@ -712,7 +719,7 @@ void clear_transform_inputs(TransformWindowState& w) {
   refit(w);
 }
 
-void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
+void run_transform_window(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const TransformWindowLayout l = transform_window_layout(screen.x, screen.y);
   w.narrow = l.narrow;
@@ -722,11 +729,11 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
   if (!w.plan_changed) refresh_transform_preview(w, editor.document);
   if (l.narrow) {
     if (w.show_form_page)
-      show_transform_form_page(w, editor, l.width, l.body);
+      show_transform_form_page(w, editor, calls, l.width, l.body);
     else
       show_transform_preview_pane(w, editor, l.width, l.body);
   } else {
-    show_transform_dialog(w, editor, l.form_column, l.body);
+    show_transform_dialog(w, editor, calls, l.form_column, l.body);
     ImGui::SameLine(0, 25);
     show_transform_preview_pane(w, editor, l.drawing, l.body);
   }
@@ -735,7 +742,7 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   }
   ImGui::Separator();
-  show_transform_status_line(w, editor, l.width);
+  show_transform_status_line(w, editor, calls, l.width);
 }
 
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor) {
@@ -783,9 +790,10 @@ void poll_transform_order(TransformWindowState& w, app::Session& editor) {
   }
 }
 
-bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor) {
+bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor,
+                               const app::WindowCalls& calls) {
   if (w.listening || editor.session.dictation) return false;
-  app::start_dictation(editor, app::installed_window_calls(), false);
+  app::start_dictation(editor, calls, false);
   w.listening = editor.session.dictation != nullptr;
   return w.listening;
 }
@@ -876,7 +884,7 @@ void start_transform_order(app::EditorState& editor,
   editor.project_view.dialogs.transform_open = true;
 }
 
-void show_transform_window(app::EditorState& editor,
+void show_transform_window(app::EditorState& editor, const app::WindowCalls& calls,
                            std::optional<std::shared_ptr<TransformWindowState>>& slot,
                            const TransformPickCalls* pick) {
   if (!slot || !*slot) return;
@@ -893,7 +901,7 @@ void show_transform_window(app::EditorState& editor,
   rahmen::keep_next_window_inside("Umformen");
   bool open = true;
   if (ImGui::Begin("Umformen", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
-    run_transform_window(w, editor);
+    run_transform_window(w, editor, calls);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::GetIO().WantTextInput &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       step_back_transform_window(w);

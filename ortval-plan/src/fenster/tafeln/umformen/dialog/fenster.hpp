@@ -12,6 +12,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 #include "ortval-plan/src/zustand/umformen/modell.hpp"
@@ -69,7 +70,7 @@ void choose_transform_operation(TransformWindowState& w, OperationKind kind);
 // "Zurücksetzen": the form as the window opened, without a taken order.
 void clear_transform_inputs(TransformWindowState& w);
 // The whole window content for one frame.
-void run_transform_window(TransformWindowState& w, app::EditorState& editor);
+void run_transform_window(TransformWindowState& w, app::EditorState& editor, const app::WindowCalls& calls);
 
 TransformWindowState new_transform_window(const app::EditorView& editor, TransformSnapshot snapshot);
 // An evaluated order becomes the window's order proposal, shown on the order face with the drawing
@@ -78,7 +79,8 @@ grundlage::Result<void> apply_transform_order_measures(TransformWindowState& w, 
 grundlage::Result<void> evaluate_order(TransformWindowState& w);
 grundlage::Result<void> take_order_into_form(TransformWindowState& w);
 grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
-grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);
+grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor,
+                                     const app::WindowCalls& calls);
 // The preview of the form's current operation, recomputed when the operation changed.
 void refresh_transform_preview(TransformWindowState& w, const app::Document& editor);
 bool transform_window_has_changes(const TransformWindowState& w);
@@ -89,7 +91,8 @@ grundlage::Result<void> start_order_request(TransformWindowState& w, const app::
 void poll_transform_order(TransformWindowState& w, app::Session& editor);
 void drop_order_request(TransformWindowState& w);
 // "Diktieren": starts the editor's one dictation for the order text unless one runs anywhere.
-bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor);
+bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor,
+                               const app::WindowCalls& calls);
 // Every frame while listening: a recognised text is appended to the order text, a failure becomes the
 // message.
 void take_transform_dictation(TransformWindowState& w, app::Session& editor);
@@ -113,7 +116,7 @@ void start_transform_order(app::EditorState& editor,
                            const std::string& order_text, const TransformPickCalls* pick);
 // Every frame: the staleness check, then the window while it is open; closes it on request. Nothing while
 // the pick window is open, which stands in its place.
-void show_transform_window(app::EditorState& editor,
+void show_transform_window(app::EditorState& editor, const app::WindowCalls& calls,
                            std::optional<std::shared_ptr<TransformWindowState>>& window,
                            const TransformPickCalls* pick);
 

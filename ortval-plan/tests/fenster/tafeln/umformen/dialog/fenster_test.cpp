@@ -53,7 +53,7 @@ struct Frames {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.bare([&] { show_transform_window(s, transform_window, nullptr); });
+      gui.bare([&] { show_transform_window(s, app::WindowCalls{}, transform_window, nullptr); });
     }
   }
   TransformWindowState& window() { return **transform_window; }
@@ -72,11 +72,11 @@ TEST(TransformWindow, RotateCheckAdoptUndoRedo) {
   f.step();
   ASSERT_TRUE(f.window().preview) << f.window().preview.error().text;
   EXPECT_EQ(f.window().preview->following, (std::set<std::uint32_t>{4}));
-  EXPECT_EQ(message(adopt_change(f.window(), f.s)), "Bitte zuerst die Änderung prüfen.");
+  EXPECT_EQ(message(adopt_change(f.window(), f.s, app::WindowCalls{})), "Bitte zuerst die Änderung prüfen.");
   ASSERT_TRUE(check_change(f.window(), f.s));
   f.step();
   const Items before = f.s.document.items;
-  ASSERT_TRUE(adopt_change(f.window(), f.s));
+  ASSERT_TRUE(adopt_change(f.window(), f.s, app::WindowCalls{}));
   f.step();
   EXPECT_FALSE(f.open());
   const Items after = f.s.document.items;
@@ -101,7 +101,7 @@ TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
   ASSERT_TRUE(app::apply_checked_change(f.s, changed));
   f.step();
   EXPECT_TRUE(f.window().plan_changed);
-  EXPECT_EQ(message(adopt_change(f.window(), f.s)),
+  EXPECT_EQ(message(adopt_change(f.window(), f.s, app::WindowCalls{})),
             "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.");
   EXPECT_EQ(f.s.document.items, changed);
   // A changed value after the check is refused as well.
@@ -110,7 +110,8 @@ TEST(TransformWindow, PlanChangeRefusesTheAdoption) {
   g.step();
   ASSERT_TRUE(check_change(g.window(), g.s));
   write_form_value(g.window().form.texts, 0, 31);
-  EXPECT_EQ(message(adopt_change(g.window(), g.s)), "Die Maße wurden geändert. Bitte nochmals prüfen.");
+  EXPECT_EQ(message(adopt_change(g.window(), g.s, app::WindowCalls{})),
+            "Die Maße wurden geändert. Bitte nochmals prüfen.");
 }
 
 TEST(TransformWindow, OrderFaceTakesADirectOrder) {
@@ -140,7 +141,7 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   EXPECT_EQ(message(check_change(f.window(), f.s)), "Zuerst den Vorschlag prüfen oder verwerfen.");
   f.window().pending_request.reset();
   ASSERT_TRUE(check_change(f.window(), f.s));
-  ASSERT_TRUE(adopt_change(f.window(), f.s));
+  ASSERT_TRUE(adopt_change(f.window(), f.s, app::WindowCalls{}));
   EXPECT_EQ(f.s.project_view.status_notice->text,
             "Bei 2000 mm ab A teilen · 2 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
   f.step();
@@ -182,7 +183,8 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
     w.order_tab = true;
     w.order_text = "Drehe";
     fixtures::TestDictation dictation{f.s.session};
-    EXPECT_FALSE(start_transform_dictation(w, f.s));  // one dictation in the editor at a time
+    EXPECT_FALSE(
+        start_transform_dictation(w, f.s, app::WindowCalls{}));  // one dictation in the editor at a time
     w.listening = true;
     step_back_transform_window(w);
     EXPECT_EQ(w.message, "Bitte das Diktat abschließen.");
