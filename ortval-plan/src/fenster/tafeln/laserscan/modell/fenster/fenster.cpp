@@ -20,10 +20,8 @@ constexpr const char* kCancelled = grundlage::kCancelledText;
 // without a result.
 template <class Body>
 std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& repaint) {
-  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   auto started = grundlage::job_runner().start(
       kThreadName,
-      cancel,
       [body = std::move(body), repaint](const grundlage::CancelFlag& flag) mutable -> AsBuiltJobResult {
         AsBuiltJobResult result = body(flag);
         if (repaint) repaint(0);
@@ -32,7 +30,7 @@ std::expected<AsBuiltJob, std::string> spawn_job(Body body, const RepaintAfter& 
   // The status text, or the message of a thread that could not start, is shown without waiting for input.
   if (repaint) repaint(45);
   if (!started) return std::unexpected(started.error().text);
-  return AsBuiltJob(std::move(*started), std::move(cancel));
+  return AsBuiltJob(std::move(*started));
 }
 
 void apply_derived(AsBuiltWindow& w, const app::Document& state, DerivedScan derived) {
@@ -91,19 +89,6 @@ void apply_witnesses(AsBuiltWindow& w, const app::EditorState& state, WitnessMap
 }
 
 }  // namespace
-
-AsBuiltJob& AsBuiltJob::operator=(AsBuiltJob&& o) noexcept {
-  if (this != &o) {
-    if (cancel_) cancel_->cancel();
-    job_ = std::move(o.job_);
-    cancel_ = std::move(o.cancel_);
-  }
-  return *this;
-}
-
-AsBuiltJob::~AsBuiltJob() {
-  if (cancel_) cancel_->cancel();
-}
 
 AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::CancelFlag& cancel) {
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return ok.error();
@@ -235,11 +220,13 @@ void start_reload_job(AsBuiltWindow& w, const app::Document& state, std::vector<
 }
 
 void stop_asbuilt_job(AsBuiltWindow& w) {
-  if (w.job && w.job->cancel()) w.job->cancel()->cancel();
+  if (w.job) w.job->job().cancel();
 }
 
 AsBuiltAction poll_asbuilt_job(AsBuiltWindow& w, app::EditorState& state, const RepaintAfter& repaint) {
   if (!w.job) return {};
+  // Taken before the poll, which empties the handle: whether the user stopped the job.
+  const grundlage::CancelFlag flag = w.job->cancel();
   std::optional<AsBuiltJobResult> message;
   AsBuiltJobResult result = Message{};
   switch (w.job->job().poll(message)) {
@@ -250,13 +237,13 @@ AsBuiltAction poll_asbuilt_job(AsBuiltWindow& w, app::EditorState& state, const 
       result = Message{"Der Arbeitsschritt wurde unterbrochen."};
       break;
     case grundlage::JobPoll::done:
-      if (w.job->cancel() && w.job->cancel()->cancelled.load())
+      if (flag && flag->cancelled.load())
         result = Message{kCancelled};
       else
         result = std::move(*message);
       break;
   }
-  w.job.reset();  // sets the flag
+  w.job.reset();
   w.job_label = "";
   if (auto* m = std::get_if<Message>(&result)) {
     w.notice = m->text;

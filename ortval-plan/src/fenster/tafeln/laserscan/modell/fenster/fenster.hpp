@@ -35,23 +35,17 @@ struct DerivedScan {
 using AsBuiltJobResult =
     std::variant<DerivedScan, std::unique_ptr<Recording>, WitnessMap, grundlage::Message>;
 
-// The handle of a running job with its flag; dropping it cancels the job.
+// The handle of a running job; dropping it cancels the job.
 class AsBuiltJob {
  public:
-  AsBuiltJob(grundlage::Job<AsBuiltJobResult> job, grundlage::CancelFlag cancel)
-      : job_(std::move(job)), cancel_(std::move(cancel)) {}
-  AsBuiltJob(AsBuiltJob&&) noexcept = default;
-  AsBuiltJob& operator=(AsBuiltJob&& o) noexcept;
-  AsBuiltJob(const AsBuiltJob&) = delete;
-  AsBuiltJob& operator=(const AsBuiltJob&) = delete;
-  ~AsBuiltJob();
+  explicit AsBuiltJob(grundlage::Job<AsBuiltJobResult> job) : job_(std::move(job)) {}
 
   grundlage::Job<AsBuiltJobResult>& job() { return job_; }
-  const grundlage::CancelFlag& cancel() const { return cancel_; }
+  // The job's own flag, with the progress it reports; none once its result was taken.
+  const grundlage::CancelFlag& cancel() const { return job_.cancel_flag(); }
 
  private:
   grundlage::Job<AsBuiltJobResult> job_;  // the worker, joined by the runner
-  grundlage::CancelFlag cancel_;
 };
 
 // The check of an adopted as-built against the same scan points; the page holds the receipt, the

@@ -49,10 +49,9 @@ DerivationInput room_input() {
 // A window whose job runs the test's body.
 AsBuiltWindow with_job(Body body) {
   AsBuiltWindow w;
-  const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
-  auto started = grundlage::job_runner().start("Test · Bestand", flag, std::move(body));
+  auto started = grundlage::job_runner().start("Test · Bestand", std::move(body));
   EXPECT_TRUE(started);
-  if (started) w.job.emplace(std::move(*started), flag);
+  if (started) w.job.emplace(std::move(*started));
   return w;
 }
 
@@ -152,11 +151,9 @@ TEST_F(AsBuiltWindowJobs, FailedStoppedAndBrokenJobsLeaveTheirMessage) {
     // The worker ended without a result.
     AsBuiltWindow broken = with_job(
         [](const grundlage::CancelFlag&) -> AsBuiltJobResult { throw std::runtime_error("kaputt"); });
-    const grundlage::CancelFlag c = broken.job->cancel();
     run_frames(broken, state);
     EXPECT_EQ(broken.notice, "Der Arbeitsschritt wurde unterbrochen.");
     EXPECT_FALSE(broken.job);
-    EXPECT_TRUE(c->cancelled.load());
   }
   {
     // A result that arrives after "Stoppen" is dropped.

@@ -245,8 +245,7 @@ TEST_F(AsBuiltPages, EachPageDrawsAndItsButtonsAct) {
   grundlage::testing::Release release;
   const grundlage::CancelFlag busy_flag = grundlage::new_cancel_flag();
   AsBuiltWindow busy;
-  busy.job.emplace(grundlage::testing::held_job(release, AsBuiltJobResult(grundlage::Message{}), busy_flag),
-                   busy_flag);
+  busy.job.emplace(grundlage::testing::held_job(release, AsBuiltJobResult(grundlage::Message{}), busy_flag));
   busy.job->cancel()->start(100);
   busy.job->cancel()->advance(40);
   busy.job_label = kDeriveLabel;
