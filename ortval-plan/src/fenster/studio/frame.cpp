@@ -1154,7 +1154,7 @@ void run_editor_frame(app::EditorState& s, ShellParts shell, const app::WindowCa
   draw_bindings_window(s, shell);
   draw_structure_window(s, shell);
   umformen::show_transform_window(s, calls, shell.project->transform_window, shell.hooks().transform_pick());
-  greifen::show_opening_window_frame(s, shell.project->opening_edit, shared_account(s, shell));
+  greifen::show_opening_window_frame(s, calls, shell.project->opening_edit, shared_account(s, shell));
   draw_wall_join_window(s, shell);
   handle_file_keys(s, shell);
   draw_file_dialogs(s, shell);

@@ -397,9 +397,9 @@ void poll_opening_release(OpeningEdit& e, const app::EditorState& editor,
 
 }  // namespace
 
-bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor) {
+bool start_opening_dictation(OpeningEdit& e, app::EditorState& editor, const app::WindowCalls& calls) {
   if (!e.order_mode || e.dictation || e.pending_local || editor.session.dictation) return false;
-  app::start_dictation(editor, app::installed_window_calls(), false);
+  app::start_dictation(editor, calls, false);
   e.dictation = editor.session.dictation != nullptr;
   return e.dictation;
 }

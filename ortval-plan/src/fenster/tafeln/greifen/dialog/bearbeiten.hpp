@@ -16,6 +16,7 @@
 #include "ortval-plan/src/modell/greifen/modell.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::greifen {
 
@@ -94,7 +95,7 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.
 // "Diktieren" in order mode: starts the editor's one dictation unless one runs anywhere; the flag then
 // mirrors the editor's slot. A recognised text replaces the order text, with a note to check it.
-bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor);
+bool start_opening_dictation(OpeningEdit& edit, app::EditorState& editor, const app::WindowCalls& calls);
 void take_opening_dictation(OpeningEdit& edit, app::Session& editor);
 void poll_opening_orders(OpeningEdit& edit, app::EditorState& editor,
                          const konto::AccountState* account = nullptr);

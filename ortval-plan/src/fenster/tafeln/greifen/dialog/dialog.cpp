@@ -418,7 +418,8 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
   editor.project_view.dialogs.opening_open = true;
 }
 
-void show_opening_window_frame(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& slot,
+void show_opening_window_frame(app::EditorState& editor, const app::WindowCalls& calls,
+                               std::optional<std::shared_ptr<OpeningEdit>>& slot,
                                const konto::AccountState* account) {
   if (!slot || !*slot) return;
   OpeningEdit& e = **slot;
@@ -443,7 +444,7 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
     ImGui::Dummy(ImVec2(0, 6));
     if (l.compact) {
       if (e.panel_shown)
-        show_opening_side_panel(e, editor, l.width, l.height, account);
+        show_opening_side_panel(e, editor, calls, l.width, l.height, account);
       else
         grip_area(e, editor.document, l.width, l.height);
     } else {
@@ -453,7 +454,7 @@ void show_opening_window_frame(app::EditorState& editor, std::optional<std::shar
       ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y), ImVec2(at.x, at.y + l.height), separator_line);
       ImGui::Dummy(ImVec2(1, l.height));
       ImGui::SameLine();
-      show_opening_side_panel(e, editor, l.panel, l.height, account);
+      show_opening_side_panel(e, editor, calls, l.panel, l.height, account);
     }
     ImGui::Dummy(ImVec2(0, 6));
     const ToneText status = opening_status_line(e);

@@ -77,7 +77,8 @@ void start_opening_order(app::EditorState& editor, std::optional<std::shared_ptr
                          const std::string& order_text);
 // Every frame: staleness, the dialog, and dropping the edit once its close request is set. Without an
 // account state the outside route is not offered.
-void show_opening_window_frame(app::EditorState& editor, std::optional<std::shared_ptr<OpeningEdit>>& edit,
+void show_opening_window_frame(app::EditorState& editor, const app::WindowCalls& calls,
+                               std::optional<std::shared_ptr<OpeningEdit>>& edit,
                                const konto::AccountState* account = nullptr);
 
 }  // namespace ortval::greifen

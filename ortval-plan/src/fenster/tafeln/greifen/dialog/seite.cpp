@@ -103,8 +103,8 @@ void measures_face(OpeningEdit& e, const app::Document& editor, const bool door)
   if (!editable) ImGui::EndDisabled();
 }
 
-void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width,
-                const konto::AccountState* account) {
+void order_face(OpeningEdit& e, app::EditorState& editor, const app::WindowCalls& calls, bool door,
+                float width, const konto::AccountState* account) {
   if (e.proposal) {
     order_summary(*e.proposal);
     ImGui::Dummy(ImVec2(0, 6));
@@ -146,7 +146,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   const bool dictation_free = !editor.session.dictation;
   if (!dictation_free) ImGui::BeginDisabled();
   if (look::button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
-    start_opening_dictation(e, editor);
+    start_opening_dictation(e, editor, calls);
   if (!dictation_free) ImGui::EndDisabled();
   look::show_rich_text(
       {"Eindeutige Maßnamen kannst du direkt prüfen.", "", ImGui::GetFontSize(), look::muted});
@@ -345,8 +345,8 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
   return out;
 }
 
-void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float width, float height,
-                             const konto::AccountState* account) {
+void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, const app::WindowCalls& calls,
+                             float width, float height, const konto::AccountState* account) {
   const bool door = e.context.original.kind == gebaeude::Kind::door;
   const std::string id = "##seite-" + std::to_string(e.check.has_value()) +
                          std::to_string(e.proposal.has_value()) + std::to_string(release_open(e)) +
@@ -361,7 +361,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
   else if (e.order_mode && release_open(e) && !e.proposal)
     release_face(e, editor, account);
   else if (e.order_mode)
-    order_face(e, editor, door, width, account);
+    order_face(e, editor, calls, door, width, account);
   else
     measures_face(e, editor.document, door);
   if (!e.error.empty()) {

@@ -44,8 +44,8 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
 std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const app::Document& editor);
 
 // The panel of the current sub-state, `width` wide.
-void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,
-                             const konto::AccountState* account = nullptr);
+void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, const app::WindowCalls& calls,
+                             float width, float height, const konto::AccountState* account = nullptr);
 
 // The body of the section "Kennung des Bauteils": the component's identifier as a muted note (13.3 points,
 // grey-blue, wrapping).

@@ -229,7 +229,9 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
 TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
-  auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); }); };
+  auto step = [&] {
+    gui.bare([&] { show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit); });
+  };
   start_opening_order(ed.s, ed.opening_edit, 77);
   EXPECT_EQ(ed.s.project_view.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
   start_opening_order(ed.s, ed.opening_edit, 10);
@@ -267,7 +269,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
     io.MouseDown[0] = down;
-    gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); });
+    gui.bare([&] { show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit); });
   };
   start_opening_order(ed.s, ed.opening_edit, 10);
   OpeningEdit& e = **ed.opening_edit;
@@ -317,7 +319,7 @@ TEST(OpeningEdit, DictationFollowsTheEditorsSlot) {
   OpeningEdit e = ed.open();
   ed.s.session.dictation = fixtures::listening_dictation();
   enter_order_mode(e);
-  EXPECT_FALSE(start_opening_dictation(e, ed.s));  // another dictation holds the slot
+  EXPECT_FALSE(start_opening_dictation(e, ed.s, app::WindowCalls{}));  // another dictation holds the slot
   e.order_text = "Breite 1,26 m";
   for (const app::DictationMessage& reply :
        {app::DictationMessage("Mitte halten"),
@@ -481,7 +483,7 @@ TEST(OpeningDialog, ReleaseFaceFollowsTheAccount) {
   Editor ed;
   const konto::AccountState account = ready_account();
   auto step = [&](const konto::AccountState* a) {
-    gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit, a); });
+    gui.bare([&] { show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit, a); });
   };
   start_opening_order(ed.s, ed.opening_edit, 10);
   OpeningEdit& e = **ed.opening_edit;

@@ -206,7 +206,8 @@ TEST(OpeningDialog, EntryFieldTakesTheFocusWithTheCursorAtTheEnd) {
   OpeningEdit& e = **ed.opening_edit;
   start_measure_entry(e, MeasureKind::width, true);
   ASSERT_EQ(e.entry_text, "1200");
-  for (int k = 0; k < 3; ++k) gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); });
+  for (int k = 0; k < 3; ++k)
+    gui.bare([&] { show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit); });
   EXPECT_FALSE(e.entry_focus);
   const ImGuiInputTextState* field = ImGui::GetInputTextState(ImGui::GetActiveID());
   ASSERT_NE(field, nullptr);
@@ -219,7 +220,9 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
     plattform::testing::HeadlessWindow gui({screen, 900});
     Editor ed;
-    auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s, ed.opening_edit); }); };
+    auto step = [&] {
+      gui.bare([&] { show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit); });
+    };
     start_opening_order(ed.s, ed.opening_edit, 10);
     ASSERT_TRUE(ed.opening_edit && *ed.opening_edit);
     OpeningEdit& e = **ed.opening_edit;
@@ -274,7 +277,7 @@ TEST(OpeningDialog, BarsKeepTheirHeights) {
     float content = 0, spacing = 0;
     for (int k = 0; k < 3; ++k)
       gui.bare([&] {
-        show_opening_window_frame(ed.s, ed.opening_edit);
+        show_opening_window_frame(ed.s, app::WindowCalls{}, ed.opening_edit);
         spacing = ImGui::GetStyle().ItemSpacing.y;
         if (const ImGuiWindow* w = ImGui::FindWindowByName("Am Bauteil ändern")) content = w->ContentSize.y;
       });
