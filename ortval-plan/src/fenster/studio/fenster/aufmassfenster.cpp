@@ -381,7 +381,7 @@ void carry_out_field_book_requests(app::EditorState& s, HeldWindows& held, studi
         aufnahme::show_sources_for_selection(
             s, shell.window_calls(), w.sources, w.sources_last_part, true, *element);
       else
-        open_sources_window_for_selection(s, w);
+        open_sources_window_for_selection(s, shell.window_calls(), w);
     } else if (source.captures) {
       open_capture_window(s, w);
       close = close || w.capture.open;
@@ -438,9 +438,9 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
   w.control = std::make_unique<aufnahme::ControlDialog>(std::move(*opened));
 }
 
-void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
+void open_sources_window_for_selection(app::EditorState& s, const app::WindowCalls& calls, SurveyWindows& w) {
   aufnahme::show_sources_for_selection(s,
-                                       app::installed_window_calls(),
+                                       calls,
                                        w.sources,
                                        w.sources_last_part,
                                        s.project_view.selection.item.has_value(),

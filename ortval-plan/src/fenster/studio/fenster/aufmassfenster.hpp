@@ -18,6 +18,7 @@
 #include "ortval-plan/src/fenster/tafeln/kamera/dialog/state.hpp"
 #include "ortval-plan/src/fenster/tafeln/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 
@@ -73,7 +74,8 @@ void open_measurement_control_window(app::EditorState& state, SurveyWindows& win
                                      const std::optional<std::string>& observation = std::nullopt);
 // "Quellen am Bauteil" for the selected part, else the active storey's first wall; a refusal is a status
 // notice.
-void open_sources_window_for_selection(app::EditorState& state, SurveyWindows& windows);
+void open_sources_window_for_selection(app::EditorState& state, const app::WindowCalls& calls,
+                                       SurveyWindows& windows);
 // The working copy, the calibration window or the reference window holds changes that are not taken over.
 bool survey_windows_hold_work(const SurveyWindows& windows);
 

@@ -145,7 +145,7 @@ bool open_named(app::EditorState& s, const app::WindowCalls& calls, HeldWindows&
   if (window == "survey") return open_measurement_dialog(s, held.survey), true;
   if (window == "calibration") return open_calibration_window(s, held.survey), true;
   if (window == "survey_reference") return open_survey_system_dialog(s, held.survey), true;
-  if (window == "property_sources") return open_sources_window_for_selection(s, held.survey), true;
+  if (window == "property_sources") return open_sources_window_for_selection(s, calls, held.survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held.survey), true;
   if (window == "window_details") return open_window_workshop(s, held), true;
   if (window == "section_svg")
@@ -1720,7 +1720,7 @@ ShellWindowHooks::ShellWindowHooks(Shell& shell)
                       [&shell] { shell.project->held.transform_pick.reset(); }},
       // The inspector's element is the selection: the sources window opens for it.
       inspector_starters_{[&shell](app::EditorState& s, std::uint32_t) {
-                            open_sources_window_for_selection(s, shell.project->held.survey);
+                            open_sources_window_for_selection(s, shell.calls, shell.project->held.survey);
                           },
                           [&shell](app::EditorState& s) { open_consequences(s, shell.project->held); }} {}
 
