@@ -83,7 +83,7 @@ void show_section_workspace(app::EditorState& s, Shell& shell, SectionWorkspace&
         detail::auftrag::section_properties_scroll_id,
         [&] {
           const std::optional<std::uint32_t> junction = detail::show_section_properties(
-              s, w.view, cut, current_detail_order_queue(s, held), held.detail_run);
+              s, shell.calls, w.view, cut, current_detail_order_queue(s, held), held.detail_run);
           if (junction) auswahl::focus_plan_element(s, shell.calls, *junction);
         },
         false);

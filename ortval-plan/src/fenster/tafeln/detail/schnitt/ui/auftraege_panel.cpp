@@ -71,9 +71,9 @@ std::string order_counts_line(const app::ProjectView& state) {
   return std::to_string(d.queue.size()) + " warten   /   " + std::to_string(review) + " zur Prüfung";
 }
 
-void show_detail_order_buttons(app::EditorState& state) {
+void show_detail_order_buttons(app::EditorState& state, const app::WindowCalls& calls) {
   if (look::button("Weiterzeichnen", {151, 0}))
-    studio::switch_editor_tool(state, app::installed_window_calls(), app::EditorTool::Select);
+    studio::switch_editor_tool(state, calls, app::EditorTool::Select);
   ImGui::SameLine();
   if (look::button("Aufträge zeigen")) state.view.views.detail_orders_view = true;
 }
@@ -91,8 +91,8 @@ void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionVie
     querschnitt::start_detail_orders(state, scope_of(view), components);
 }
 
-void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewState& view,
-                             const std::vector<std::uint32_t>& components,
+void show_detail_order_panel(app::EditorState& state, const app::WindowCalls& calls,
+                             schnitt_ui::SectionViewState& view, const std::vector<std::uint32_t>& components,
                              const detail::DetailOrderRun& run) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
@@ -111,7 +111,7 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
       plattform::fenster::request_repaint_after(std::chrono::seconds(1) -
                                                 (now - run.running->started) % std::chrono::seconds(1));
     ImGui::TextColored(grey_blue, "%s", order_counts_line(state.project_view).c_str());
-    show_detail_order_buttons(state);
+    show_detail_order_buttons(state, calls);
     return;
   }
   if (state.session.dictation) {
@@ -125,7 +125,7 @@ void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewSta
   view.orders_for_selection = scope == 1;
   ImGui::SameLine();
   // A refused dictation (another order runs) keeps the order text.
-  if (look::button("Diktat", {57, 32}) && app::start_dictation(state, app::installed_window_calls(), false)) {
+  if (look::button("Diktat", {57, 32}) && app::start_dictation(state, calls, false)) {
     state.project_view.assistant_fields.to_section_detail = true;
     app::set_section_order_text(state.project_view.assistant_fields, {});
   }

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/fenster/tafeln/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::detail {
@@ -37,7 +38,7 @@ std::string running_order_line(const app::ProjectView& state, const detail::Deta
 std::string order_counts_line(const app::ProjectView& state);
 
 // "Weiterzeichnen" (back to the default tool) and "Aufträge zeigen" (the review list) while an order runs.
-void show_detail_order_buttons(app::EditorState& state);
+void show_detail_order_buttons(app::EditorState& state, const app::WindowCalls& calls);
 // The start button "{n} × ausarbeiten": disabled while the editor is busy; a click, or Enter in the order
 // field, queues the free junctions of the scope.
 void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionViewState& view,
@@ -45,7 +46,8 @@ void show_elaborate_button(app::EditorState& state, const schnitt_ui::SectionVie
                            bool enter);
 
 // `run`: the editor's detail orders to the local model, whose running one the panel shows.
-void show_detail_order_panel(app::EditorState& state, schnitt_ui::SectionViewState& view,
-                             const std::vector<std::uint32_t>& components, const detail::DetailOrderRun& run);
+void show_detail_order_panel(app::EditorState& state, const app::WindowCalls& calls,
+                             schnitt_ui::SectionViewState& view, const std::vector<std::uint32_t>& components,
+                             const detail::DetailOrderRun& run);
 
 }  // namespace ortval::detail

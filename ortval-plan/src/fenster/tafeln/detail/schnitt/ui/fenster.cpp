@@ -281,7 +281,7 @@ void select_cut_part(app::EditorState& state, schnitt_ui::SectionViewState& view
   state.project_view.selection.copy = *it;
 }
 
-std::optional<std::uint32_t> show_section_properties(app::EditorState& state,
+std::optional<std::uint32_t> show_section_properties(app::EditorState& state, const app::WindowCalls& calls,
                                                      schnitt_ui::SectionViewState& view,
                                                      const kontrolle::SectionCut& cut,
                                                      const detail::auftrag::DetailOrderQueue& queue,
@@ -376,7 +376,7 @@ std::optional<std::uint32_t> show_section_properties(app::EditorState& state,
     }
   }
   ImGui::Separator();
-  show_detail_order_panel(state, view, ids, run);
+  show_detail_order_panel(state, calls, view, ids, run);
   return open;
 }
 

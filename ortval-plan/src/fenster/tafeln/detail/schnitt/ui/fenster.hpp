@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
 namespace ortval::detail {
@@ -39,7 +40,7 @@ void select_cut_part(app::EditorState& state, schnitt_ui::SectionViewState& view
 // (only its hint while enlarged) and the line's coordinates, the parts the line cuts with their order state,
 // the selected part's rows, whose changed heights are tried and applied through the checked commit path,
 // its stored build-up, then the detail orders of the cut parts. The part whose junction the user opens.
-std::optional<std::uint32_t> show_section_properties(app::EditorState& state,
+std::optional<std::uint32_t> show_section_properties(app::EditorState& state, const app::WindowCalls& calls,
                                                      schnitt_ui::SectionViewState& view,
                                                      const kontrolle::SectionCut& cut,
                                                      const detail::auftrag::DetailOrderQueue& queue,

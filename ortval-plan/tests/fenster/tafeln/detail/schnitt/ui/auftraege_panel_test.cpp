@@ -37,14 +37,17 @@ TEST(DetailOrderPanel, TextsByState) {
   detail::DetailOrderRun run;
   const auto components = querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(
       state.document.items, state.document.model.section->a, state.document.model.section->b));
-  const auto draw = [&] { gui.frame([&] { show_detail_order_panel(state, view, components, run); }); };
+  const auto draw = [&] {
+    gui.frame([&] { show_detail_order_panel(state, app::WindowCalls{}, view, components, run); });
+  };
   draw();
   auto text = detail_order_panel_text(state, view, components);
   EXPECT_EQ(text.open, 2u);
   EXPECT_EQ(text.start, "2 × ausarbeiten");
   // The scope row: "Auswahl" orders the selected components' junctions, "Im Schnitt" all cut ones.
   const auto press = [&](const char* label) {
-    gui.press(gui.id(label), [&] { show_detail_order_panel(state, view, components, run); });
+    gui.press(gui.id(label),
+              [&] { show_detail_order_panel(state, app::WindowCalls{}, view, components, run); });
   };
   press("Auswahl");
   EXPECT_TRUE(view.orders_for_selection);
@@ -104,7 +107,7 @@ TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
     gui.bare([&] {
       ImGui::Begin("Detail-KI");
       show_elaborate_button(state, view, components, "2 × ausarbeiten", true);
-      show_detail_order_buttons(state);
+      show_detail_order_buttons(state, app::WindowCalls{});
       ImGui::End();
     });
   };

@@ -181,7 +181,8 @@ TEST(SectionProperties, EditorPartsHeightsAndOrders) {
       ImGui::SetNextWindowPos({0, 0});
       ImGui::SetNextWindowSize({1200, 800});
       ImGui::Begin("Seite");
-      if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail::DetailOrderRun{}))
+      if (auto asked = show_section_properties(
+              p.state, app::WindowCalls{}, p.view, p.cut(), queue, detail::DetailOrderRun{}))
         junction = asked;
       ImGui::End();
     });

@@ -154,15 +154,16 @@ TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
   const auto cut = kontrolle::compute_section_cut(
       s.document.items, s.document.model.section->a, s.document.model.section->b);
   schnitt_ui::SectionViewState view;
-  const auto panel = window_shot(360, [&] { (void)detail::show_section_properties(s, view, cut, {}, {}); });
+  const auto panel = window_shot(
+      360, [&] { (void)detail::show_section_properties(s, app::WindowCalls{}, view, cut, {}, {}); });
   ASSERT_TRUE(panel);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Schnitteigenschaften.png", *panel));
   // The dashed red line with its end marks across the editor's 222-point square.
   EXPECT_GT(pixels_of(*panel, 174, 54, 34, 12), 120u);
   view.enlarged = true;
-  const auto enlarged =
-      window_shot(360, [&] { (void)detail::show_section_properties(s, view, cut, {}, {}); });
+  const auto enlarged = window_shot(
+      360, [&] { (void)detail::show_section_properties(s, app::WindowCalls{}, view, cut, {}, {}); });
   ASSERT_TRUE(enlarged);
   EXPECT_LT(pixels_of(*enlarged, 174, 54, 34, 12), 20u) << "only the hint while the editor is enlarged";
 }
