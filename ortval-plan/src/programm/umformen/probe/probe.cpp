@@ -297,7 +297,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
   const TransformProposal mirrored = *w.proposal;
   const TransformOperation corrected = *w.proposal_operation;
   TRY(require(unchanged_against(s.document, a), "Prüfung verändert das Projekt."));
-  TRY(adopt_change(w, s, app::installed_window_calls()));
+  TRY(adopt_change(w, s, app::WindowCalls{}));
 
   const Change& adopted = std::get<MapAct>(corrected.act).op;
   double tip_error = 0;
