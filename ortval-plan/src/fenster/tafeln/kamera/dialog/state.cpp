@@ -215,7 +215,7 @@ JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::Cance
 
 void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job) {
   if (dialog.task) return;
-  CalibrationTask task{{}, grundlage::new_cancel_flag(), std::make_shared<std::atomic<std::uint64_t>>(0), 0};
+  CalibrationTask task{{}, std::make_shared<std::atomic<std::uint64_t>>(0), 0};
   if (std::holds_alternative<LoadExample>(job))
     task.total = 8;
   else if (const auto* files = std::get_if<ImportFiles>(&job))
@@ -226,7 +226,6 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
   dialog.message.clear();
   auto started = grundlage::job_runner().start(
       "Kameraprofil",
-      task.cancel,
       [job = std::move(job), progress = task.progress, repaint](const grundlage::CancelFlag& cancel) {
         JobOutcome outcome = run_calibration_job(job, cancel, *progress);
         if (repaint) repaint(0);
@@ -243,10 +242,12 @@ void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repain
 void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint) {
   if (!dialog.task) return;
   if (repaint) repaint(70);
+  // Taken before the poll, which empties the handle: whether the user stopped the job.
+  const grundlage::CancelFlag flag = dialog.task->job.cancel_flag();
   std::optional<JobOutcome> outcome;
   if (dialog.task->job.poll(outcome) == grundlage::JobPoll::running) return;
   if (!outcome) outcome = JobOutcome(grundlage::Message{"Die Bildprüfung wurde unterbrochen."});
-  const bool stopped = dialog.task->cancel->cancelled.load(std::memory_order_acquire);
+  const bool stopped = flag && flag->cancelled.load(std::memory_order_acquire);
   dialog.task.reset();
   if (stopped) {
     set_calibration_message(dialog, false, "Gestoppt. Bisherige Eingaben bleiben erhalten.");

@@ -53,7 +53,6 @@ using JobOutcome = std::variant<PhotoSet, ComputedProfile, grundlage::Message>;
 // The running job: dropped with the task, it cancels the worker, which the runner joins.
 struct CalibrationTask {
   grundlage::Job<JobOutcome> job;
-  grundlage::CancelFlag cancel;  // the job's flag
   // Photos read: the reads below report their bytes on the flag, so the count has its own counter.
   std::shared_ptr<std::atomic<std::uint64_t>> progress;
   std::uint64_t total{};

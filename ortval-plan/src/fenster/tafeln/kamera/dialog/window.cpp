@@ -294,7 +294,7 @@ void show_calibration_footer(CalibrationDialog& dialog, std::optional<Profile>& 
                                                 : "Optik und Bildlagen werden berechnet …";
     pieces::coloured_text(text, 14, pieces::kInk);
     right_aligned(110);
-    if (pieces::plain_choice_button("Stoppen", 110)) dialog.task->cancel->cancel();
+    if (pieces::plain_choice_button("Stoppen", 110)) dialog.task->job.cancel();
     return;
   }
   if (dialog.picker_open) return;
@@ -385,7 +385,7 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   }
   if (close_request && !close) close = request_calibration_close(dialog);
   if (close) {
-    if (dialog.task) dialog.task->cancel->cancel();
+    if (dialog.task) dialog.task->job.cancel();
     dialog.open = false;
     return CalibrationExit::closed;
   }

@@ -80,7 +80,7 @@ TEST(CalibrationDialogState, StoppedJobKeepsTheInputs) {
   ASSERT_TRUE(photos);
   install_photo_set(d, *photos, {}, ProfileOrigin::example);
   start_calibration_job(d, {}, ComputeProfile{photos_in_use(d), d.camera_label, 25, ProfileOrigin::example});
-  d.task->cancel->cancel();
+  d.task->job.cancel();
   settle(d);
   EXPECT_FALSE(d.computed);
   EXPECT_EQ(d.message, "Gestoppt. Bisherige Eingaben bleiben erhalten.");
