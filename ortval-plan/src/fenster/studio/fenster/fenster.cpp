@@ -700,7 +700,7 @@ void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) 
   ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
   bool open = true, close_request = false;
   if (ImGui::BeginPopupModal(earthworks_window_title, &open, ImGuiWindowFlags_NoCollapse)) {
-    gelaende::show_earthworks_frame(w, s);
+    gelaende::show_earthworks_frame(w, s, app::installed_window_calls());
     // A click on the backdrop or Escape asks to close, unless a pop-up of the window's own is open.
     if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
       const ImGuiIO& io = ImGui::GetIO();

@@ -292,7 +292,7 @@ void editing_face(EarthworksWindow& w, app::Session& state, bool narrow) {
   }
 }
 
-void order_face(EarthworksWindow& w, app::EditorState& state) {
+void order_face(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls) {
   static constexpr const char* sample = "Plane Gelände mit gleicher Erdmenge, X 2 Prozent, Y -1 Prozent";
   heading("Planum aus Vorgaben");
   if (!w.form.existing) {
@@ -313,7 +313,7 @@ void order_face(EarthworksWindow& w, app::EditorState& state) {
     ImGui::SameLine();
     if (button(w.listening ? "Hört zu …###diktieren" : "Diktieren###diktieren",
                !w.listening && !state.session.dictation))
-      start_earthworks_dictation(w, state, app::installed_window_calls());
+      start_earthworks_dictation(w, state, calls);
     ImGui::Dummy(ImVec2(0, 6));
     hint_text("Beispiele");
     hint_text(sample);
@@ -389,12 +389,13 @@ void check_face(EarthworksWindow& w) {
 }
 
 // The values panel in the face the window's step asks for.
-void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float width, bool narrow) {
+void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
+                            float width, bool narrow) {
   ImGui::PushItemWidth(std::max(width - 19.0f, 230.0f));
   if (w.checked_site)
     check_face(w);
   else if (w.order_open)
-    order_face(w, state);
+    order_face(w, state, calls);
   else if (!w.form.existing)
     start_face(w, state.session, narrow);
   else
@@ -403,14 +404,14 @@ void show_earthworks_values(EarthworksWindow& w, app::EditorState& state, float 
   ImGui::Dummy(ImVec2(0, 12));
 }
 
-void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, float width, float height,
-                             bool narrow) {
+void show_values_scroll_area(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
+                             float width, float height, bool narrow) {
   const char* key = w.checked_site ? "Massen bestätigen"
                     : w.proposal   ? "Planum bestätigen"
                     : w.order_open ? "Planum vorschlagen"
                                    : "Gelände bearbeiten";
   ImGui::BeginChild(key, ImVec2(width, std::max(height - 3.0f, 40.0f)));
-  show_earthworks_values(w, state, width, narrow);
+  show_earthworks_values(w, state, calls, width, narrow);
   ImGui::EndChild();
 }
 
@@ -764,9 +765,10 @@ void show_earthworks_map_pane(EarthworksWindow& w, float width, float height) {
 }
 
 // Narrow: the values when the check page is shown, else the map.
-void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout) {
+void show_narrow_earthworks_pane(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
+                                 const AreaLayout& layout) {
   if (w.check_shown)
-    show_values_scroll_area(w, state, layout.width, layout.height, true);
+    show_values_scroll_area(w, state, calls, layout.width, layout.height, true);
   else
     show_earthworks_map_pane(w, layout.width, layout.height);
 }
@@ -855,8 +857,8 @@ void show_area_header(EarthworksWindow& w, app::Session& state, const AreaLayout
   }
 }
 
-void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLayout& layout,
-                      const ausgabeknoepfe::SaveFileDialog& save_dialog) {
+void show_area_footer(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
+                      const AreaLayout& layout, const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   bool removal_check = false, new_check = false, output = false;
   const float right = std::max(layout.width - 300.0f, 0.0f);
   stuecke::row_at_least(38);
@@ -877,7 +879,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
             can_adopt, w.checked_site->work ? "Gelände übernehmen" : "Bilanz entfernen", 182, true)
             .clicked &&
         can_adopt)
-      report(w, adopt_earthworks(w, state, app::installed_window_calls()));
+      report(w, adopt_earthworks(w, state, calls));
   } else if (w.order_open) {
     if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
     ImGui::SameLine(right);
@@ -908,8 +910,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Mengen als CSV, Flächen mit Höhen als JSON oder Grafik als SVG");
   }
-  if (removal_check || new_check)
-    report(w, start_balance_check(w, state, app::installed_window_calls(), removal_check));
+  if (removal_check || new_check) report(w, start_balance_check(w, state, calls, removal_check));
   if (output)
     run_earthworks_output(w, [&]() -> std::optional<std::string> {
       if (save_dialog) return save_dialog("Erdarbeiten", "csv", "Erdarbeiten.csv");
@@ -940,17 +941,17 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
   return std::min(std::max(double(height) - 120.0, 50.0) / dy, std::max(double(width) - 110.0, 60.0) / dx);
 }
 
-void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
+void show_earthworks_area(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
                           const ausgabeknoepfe::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state.session);
-  w.stale = !check_earthworks_current(w, state, app::installed_window_calls());
+  w.stale = !check_earthworks_current(w, state, calls);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
   show_area_header(w, state.session, layout);
   ImGui::Dummy(ImVec2(0, 6));
   w.hover_point = {};
   if (layout.narrow) {
-    show_narrow_earthworks_pane(w, state, layout);
+    show_narrow_earthworks_pane(w, state, calls, layout);
   } else {
     show_earthworks_map_pane(w, layout.width - layout.side - 25, layout.height);
     ImGui::SameLine();
@@ -958,7 +959,7 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
     ImGui::GetWindowDrawList()->AddLine(p, ImVec2(p.x, p.y + layout.height), look::col32(look::border_grey));
     ImGui::Dummy(ImVec2(1, layout.height));
     ImGui::SameLine();
-    show_values_scroll_area(w, state, layout.side, layout.height, false);
+    show_values_scroll_area(w, state, calls, layout.side, layout.height, false);
   }
   ImGui::Dummy(ImVec2(0, 6));
   const StatusLine status = earthworks_status_line(w);
@@ -967,12 +968,12 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
                     : status.tone == 2 ? teal
                     : status.tone == 1 ? ink
                                        : quiet);
-  show_area_footer(w, state, layout, save_dialog);
+  show_area_footer(w, state, calls, layout, save_dialog);
 }
 
-void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state,
+void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
                            const ausgabeknoepfe::SaveFileDialog& save_dialog) {
-  show_earthworks_area(w, state, save_dialog);
+  show_earthworks_area(w, state, calls, save_dialog);
 }
 
 }  // namespace ortval::gelaende

@@ -3,6 +3,7 @@
 // legend, the values panel in its four faces, the status line and the footer with the balance check.
 #include "ortval-plan/src/fenster/bausatz/ausgabeknoepfe/output_buttons.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 
 namespace ortval::gelaende {
@@ -22,10 +23,10 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 
 // The window's contents for one frame. File choices go through the editor's chooser, "Ausgabe …" too
 // ("Massen und Flächen ausgeben") unless a save dialog is given; adoption through the commit path.
-void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state,
+void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
                            const ausgabeknoepfe::SaveFileDialog& save_dialog = {});
 // The area view the window consists of: header rows, main area, status line and footer.
-void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
+void show_earthworks_area(EarthworksWindow& w, app::EditorState& state, const app::WindowCalls& calls,
                           const ausgabeknoepfe::SaveFileDialog& save_dialog);
 
 }  // namespace ortval::gelaende

@@ -27,7 +27,7 @@ struct Frames {
   ausgabeknoepfe::SaveFileDialog dialog;
   void operator()(EarthworksWindow& w, app::EditorState& s) {
     headless.size = size;
-    headless.frame([&] { show_earthworks_frame(w, s, dialog); });
+    headless.frame([&] { show_earthworks_frame(w, s, app::WindowCalls{}, dialog); });
   }
   // Presses the labelled button or check box of the window (or of its child pane whose name holds
   // `pane`) as drawn in the last frame; it acts in the next frame, drawn twice to settle.
