@@ -877,7 +877,9 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
         proposed);
     return std::nullopt;
   };
-  if (profilbau::show_profile_body_window(*w.profile_body, s, !s.project_view.open_proposal, save)) return;
+  if (profilbau::show_profile_body_window(
+          *w.profile_body, s, app::installed_window_calls(), !s.project_view.open_proposal, save))
+    return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
   if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s, w);

@@ -156,7 +156,7 @@ std::optional<double> net_volume(const profil::Body& body, const Sketches& drawi
   return solid->checked.quantities.volume;
 }
 
-void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
+void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, const app::WindowCalls& calls, float width) {
   const std::size_t kind = body_kind(e.inputs.body.form);
   if (e.proposal) {
     const auto& r = *e.proposal;
@@ -218,7 +218,7 @@ void show_order_entry(ProfileBodyEditor& e, app::EditorState& s, float width) {
   }
   ImGui::SameLine();
   if (button(e.dictating ? "Hört zu …" : "Diktieren", !e.dictating && !s.session.dictation))
-    start_body_dictation(e, s, app::installed_window_calls());
+    start_body_dictation(e, s, calls);
   show_section_heading("Direkt prüfen");
   show_muted_note(kBodySampleOrders[kind]);
   show_section_heading("Freier Auftrag");
@@ -432,14 +432,15 @@ std::string drawing_title_or_missing(const Sketches& drawings, const std::string
   return it == drawings.end() ? std::string("Fehlt") : it->second.title;
 }
 
-void show_profile_body_page(ProfileBodyEditor& e, app::EditorState& s, bool interaction) {
+void show_profile_body_page(ProfileBodyEditor& e, app::EditorState& s, const app::WindowCalls& calls,
+                            bool interaction) {
   const float width = std::max(ImGui::GetContentRegionAvail().x - 18, 252.0f);
   ImGui::PushItemWidth(width);
   ImGui::BeginDisabled(!interaction);
   if (e.change)
     show_review(e);
   else if (e.order_mode)
-    show_order_entry(e, s, width);
+    show_order_entry(e, s, calls, width);
   else if (!has_closed_drawing(e.drawings))
     show_empty_start(e, s);
   else
@@ -625,8 +626,8 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   tooltip("3D als OBJ, Schnitt als SVG, Mengen als CSV oder Rechenweg als JSON");
 }
 
-void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool interaction,
-                              const BodySaveDialog& save) {
+void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, const app::WindowCalls& calls,
+                              bool interaction, const BodySaveDialog& save) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const BodyWindowLayout l = body_window_layout(display.x, display.y);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -646,7 +647,8 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
                                       (std::uint64_t(e.order_mode) << 1) ^
                                       std::uint64_t(e.change.has_value());
       if (e.page_shown)
-        rahmen::profile_body_panel_host(state_key, w, h, [&] { show_profile_body_page(e, s, interaction); });
+        rahmen::profile_body_panel_host(
+            state_key, w, h, [&] { show_profile_body_page(e, s, calls, interaction); });
       else
         show_body_view_box(e, w, h);
     }
@@ -660,7 +662,8 @@ void show_body_window_content(ProfileBodyEditor& e, app::EditorState& s, bool in
     ImGui::GetWindowDrawList()->AddLine(ImVec2(p.x + 4, p.y), ImVec2(p.x + 4, p.y + h), kDividerU);
     ImGui::Dummy(ImVec2(9, h));
     ImGui::SameLine();
-    if (ImGui::BeginChild("##koerper_seite", ImVec2(l.side, h))) show_profile_body_page(e, s, interaction);
+    if (ImGui::BeginChild("##koerper_seite", ImVec2(l.side, h)))
+      show_profile_body_page(e, s, calls, interaction);
     ImGui::EndChild();
   }
   ImGui::Separator();
@@ -679,8 +682,8 @@ void show_body_status_line(const ProfileBodyEditor& e, float width) {
   ImGui::PopTextWrapPos();
 }
 
-bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool interaction,
-                              const BodySaveDialog& save) {
+bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, const app::WindowCalls& calls,
+                              bool interaction, const BodySaveDialog& save) {
   // The window takes its content size from the editor's display: W and H of the layout plus its rows.
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const BodyWindowLayout l = body_window_layout(display.x, display.y);
@@ -688,7 +691,7 @@ bool show_profile_body_window(ProfileBodyEditor& e, app::EditorState& s, bool in
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   bool open = true;
   if (rahmen::begin_window(kBodyWindowTitle, &open, ImGuiWindowFlags_NoCollapse))
-    show_body_window_content(e, s, interaction, save);
+    show_body_window_content(e, s, calls, interaction, save);
   ImGui::End();
   // The close control asks first when input would be lost, like "Abbrechen".
   if (!open) request_page_action(e, s, {PendingSwitch::Kind::close, std::nullopt, 0});

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
 namespace ortval::profilbau {
@@ -36,7 +37,8 @@ void show_body_sources(const profil::Body& body, const Sketches& drawings);
 void show_body_figures(const geometriekern::Quantities& quantities);
 void show_body_provenance(const profil::koerper::Origin& origin, const geometriekern::Form& current);
 
-void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, bool interaction);
+void show_profile_body_page(ProfileBodyEditor& editor, app::EditorState& state, const app::WindowCalls& calls,
+                            bool interaction);
 void show_body_window_header(ProfileBodyEditor& editor, const app::EditorState& state, bool interaction,
                              float width);
 // The right of the header: page or view when narrow, else the order entry and the profile editor.
@@ -50,10 +52,10 @@ void show_body_window_bar(ProfileBodyEditor& editor, app::EditorState& state, bo
                           const BodySaveDialog& save);
 // The status (red, petrol or grey by its tone) and the order status, wrapped to `width`.
 void show_body_status_line(const ProfileBodyEditor& editor, float width);
-void show_body_window_content(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
-                              const BodySaveDialog& save);
+void show_body_window_content(ProfileBodyEditor& editor, app::EditorState& state,
+                              const app::WindowCalls& calls, bool interaction, const BodySaveDialog& save);
 // The window itself; false once it has left (see `editor.leave`).
-bool show_profile_body_window(ProfileBodyEditor& editor, app::EditorState& state, bool interaction,
-                              const BodySaveDialog& save);
+bool show_profile_body_window(ProfileBodyEditor& editor, app::EditorState& state,
+                              const app::WindowCalls& calls, bool interaction, const BodySaveDialog& save);
 
 }  // namespace ortval::profilbau

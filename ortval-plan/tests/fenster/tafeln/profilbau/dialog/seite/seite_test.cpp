@@ -43,7 +43,7 @@ struct Frames {
           ImGui::ActivateItem(target->GetID(press));
         }
       poll_body_dialog(e, s);
-      return show_profile_body_window(e, s, true, nullptr);
+      return show_profile_body_window(e, s, app::WindowCalls{}, true, nullptr);
     });
   }
   bool press(const char* label, const char* pane = nullptr) {
@@ -82,7 +82,7 @@ TEST(BodyWindowFrames, HeadingsInTheHeadingInk) {
   ASSERT_TRUE(f.frame());
   int heading_vertices = 0;
   f.gui.bare([&] {
-    show_profile_body_window(e, s, true, nullptr);
+    show_profile_body_window(e, s, app::WindowCalls{}, true, nullptr);
     if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle))
       for (ImGuiWindow* child : w->DC.ChildWindows)
         if (std::string_view(child->Name).find("seite") != std::string_view::npos)
@@ -217,7 +217,7 @@ TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
           if (std::string_view(child->Name).find("seite") != std::string_view::npos)
             ImGui::ActivateItem(ImHashStr("##Profilkörper · Quelle", 0, child->GetID("querschnitt")));
       poll_body_dialog(e, s);
-      return show_profile_body_window(e, s, true, nullptr);
+      return show_profile_body_window(e, s, app::WindowCalls{}, true, nullptr);
     });
     ASSERT_TRUE(f.frame());
   };
@@ -227,7 +227,7 @@ TEST(BodyWindowFrames, SectionListOffersClosedProfilesOnly) {
       if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00"))
         ImGui::ActivateItem(ImHashStr(title, 0, ImHashStr(key, 0, list->ID)));
       poll_body_dialog(e, s);
-      return show_profile_body_window(e, s, true, nullptr);
+      return show_profile_body_window(e, s, app::WindowCalls{}, true, nullptr);
     });
     f.frame();
   };

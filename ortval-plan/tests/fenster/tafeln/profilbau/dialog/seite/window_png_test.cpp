@@ -68,7 +68,7 @@ TEST(BodyWindowPng, ExamplesShadedAndTheRingsSection) {
           }
           if (frame == 21) return plattform::fenster::request_close();
           profilbau::poll_body_dialog(*e, s);
-          profilbau::show_profile_body_window(*e, s, true, nullptr);
+          profilbau::show_profile_body_window(*e, s, app::WindowCalls{}, true, nullptr);
         });
       });
   ASSERT_TRUE(ok) << ok.error().text;
