@@ -692,7 +692,8 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
   return !blank(w.order_text);
 }
 
-void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) {
+void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s,
+                            const app::WindowCalls& calls) {
   // Another modal opened over the frame (the file chooser of "Ausgabe …") takes the place of this one;
   // reopening it now would close that one again. The window comes back once the other has closed.
   rahmen::open_modal_in_turn(earthworks_window_title);
@@ -700,7 +701,7 @@ void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& s) 
   ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
   bool open = true, close_request = false;
   if (ImGui::BeginPopupModal(earthworks_window_title, &open, ImGuiWindowFlags_NoCollapse)) {
-    gelaende::show_earthworks_frame(w, s, app::installed_window_calls());
+    gelaende::show_earthworks_frame(w, s, calls);
     // A click on the backdrop or Escape asks to close, unless a pop-up of the window's own is open.
     if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
       const ImGuiIO& io = ImGui::GetIO();
@@ -805,7 +806,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* ac
                                 std::string(proposed));
     return std::nullopt;
   };
-  if (profilbau::show_body_link_frame(*w.link, s, save, account)) return;
+  if (profilbau::show_body_link_frame(*w.link, s, app::installed_window_calls(), save, account)) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s, w);
@@ -1420,7 +1421,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_survey_windows(s, w, shell.parts());
   if (w.detail) finish_detail_requests(s, shell.calls, *w.detail);
   show_stair_order_strip(s, shell.calls, w);
-  if (w.earthworks) show_earthworks_window(*w.earthworks, s);
+  if (w.earthworks) show_earthworks_window(*w.earthworks, s, shell.calls);
   if (w.earthworks && w.earthworks->close_requested) w.earthworks.reset();
   show_terrain_window(s, w);
   show_opening_series_window(s, w);

@@ -45,6 +45,7 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/ansicht.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
@@ -219,7 +220,8 @@ bool earthworks_holds_work(const gelaende::EarthworksWindow& w);
 // Cut and fill as the modal "Standort · Mengen" over the frame: its close control, a click on the backdrop
 // and Escape step back through the window as its own closing button does.
 inline constexpr const char* earthworks_window_title = "Standort · Mengen";
-void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& state);
+void show_earthworks_window(gelaende::EarthworksWindow& w, app::EditorState& state,
+                            const app::WindowCalls& calls);
 bool holds_work(const HeldWindows& held);
 // The reference window must not close: its references differ from the project's, a wall adoption is
 // marked, the load of a chosen file still runs or one of the topic texts holds typed text.
