@@ -807,16 +807,16 @@ void show_discard_draft_button(LinkEditorState& e, app::EditorState& s) {
   }
 }
 
-void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account,
-                           float width, float height) {
+void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const app::WindowCalls& calls,
+                           const konto::AccountState* account, float width, float height) {
   // Named by the open link, so that another link starts at the top of its page.
   const std::string id = "##Seite" + e.key;
-  if (ImGui::BeginChild(id.c_str(), ImVec2(width, height))) show_body_link_page(e, s, account);
+  if (ImGui::BeginChild(id.c_str(), ImVec2(width, height))) show_body_link_page(e, s, calls, account);
   ImGui::EndChild();
 }
 
-bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog,
-                          const konto::AccountState* account) {
+bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const app::WindowCalls& calls,
+                          const LinkSaveDialog& save_dialog, const konto::AccountState* account) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;
@@ -862,7 +862,7 @@ bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSav
     refresh_link_preview(e.preview, e.model, shown);
     const std::optional<std::string> problem = shown_link_problem(e.preview, shown);
 
-    auto page = [&](float width) { show_link_page_scroll(e, s, account, width, l.height); };
+    auto page = [&](float width) { show_link_page_scroll(e, s, calls, account, width, l.height); };
     auto view = [&](float width) {
       if (ImGui::BeginChild("##Ansicht", ImVec2(width, l.height), false, ImGuiWindowFlags_NoScrollbar))
         show_link_cut_view(e, width, l.height);

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/fenster/tafeln/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/ausgabe.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 
@@ -17,7 +18,7 @@ inline constexpr const char* kLinkWindowTitle = "Körper verschneiden###Verschne
 
 // The page: review, manual form, order form or order result, as the state stands. `account` is the editor's
 // account state (none: no outside check is offered).
-void show_body_link_page(LinkEditorState& editor, app::EditorState& state,
+void show_body_link_page(LinkEditorState& editor, app::EditorState& state, const app::WindowCalls& calls,
                          const konto::AccountState* account);
 // The target's storey label followed by " · ".
 std::string format_target_storey_prefix(const TargetResult& target);
@@ -37,13 +38,13 @@ std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const ge
 // the vertical section along the tool's axis; the placeholder without a link.
 void show_link_cut_view(LinkEditorState& editor, float width, float height);
 // The page in a vertical scroll area whose identity follows the open link.
-void show_link_page_scroll(LinkEditorState& editor, app::EditorState& state,
+void show_link_page_scroll(LinkEditorState& editor, app::EditorState& state, const app::WindowCalls& calls,
                            const konto::AccountState* account, float width, float height);
 // "Entwurf verwerfen": performs the pending action the confirmation asks about.
 void show_discard_draft_button(LinkEditorState& editor, app::EditorState& state);
 // False once the window is finished; the editor then drops the state after this frame. `save_dialog` is
 // the editor's file chooser for "Ausgeben …".
-bool show_body_link_frame(LinkEditorState& editor, app::EditorState& state, const LinkSaveDialog& save_dialog,
-                          const konto::AccountState* account);
+bool show_body_link_frame(LinkEditorState& editor, app::EditorState& state, const app::WindowCalls& calls,
+                          const LinkSaveDialog& save_dialog, const konto::AccountState* account);
 
 }  // namespace ortval::profilbau

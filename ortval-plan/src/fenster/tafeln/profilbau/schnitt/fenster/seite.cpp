@@ -274,7 +274,7 @@ void show_manual_form(LinkEditorState& e, app::EditorState& s) {
   }
 }
 
-void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
+void show_order_text_buttons(LinkEditorState& e, app::EditorState& s, const app::WindowCalls& calls) {
   if (button("Beispieltext", !e.dictation)) {
     e.task = kLinkSampleOrder;
     clear_messages(e);
@@ -282,8 +282,7 @@ void show_order_text_buttons(LinkEditorState& e, app::EditorState& s) {
   ImGui::SameLine();
   const bool editor_listens = s.session.dictation != nullptr;
   if (button(e.dictation ? "Hört zu …" : "Diktieren", !editor_listens && !e.dictation))
-    e.dictation =
-        app::start_dictation(s, app::installed_window_calls(), false) && s.session.dictation != nullptr;
+    e.dictation = app::start_dictation(s, calls, false) && s.session.dictation != nullptr;
 }
 
 void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
@@ -299,7 +298,8 @@ void show_order_request_buttons(LinkEditorState& e, app::EditorState& s, const k
     if (auto ok = start_outside_check(e, s, *account); !ok) e.status = ok.error().text;
 }
 
-void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
+void show_order_form(LinkEditorState& e, app::EditorState& s, const app::WindowCalls& calls,
+                     const konto::AccountState* account) {
   if (outside_check_open(e)) {
     std::optional<std::string> message =
         account ? stuecke::show_outside_model_check(e.outside,
@@ -348,7 +348,7 @@ void show_order_form(LinkEditorState& e, app::EditorState& s, const konto::Accou
     sized_text("Lokale Zuordnung · " + std::to_string(seconds.count()) + " s", 13.3f, kPetrolU);
     return;
   }
-  show_order_text_buttons(e, s);
+  show_order_text_buttons(e, s, calls);
   show_muted_note("Mit X, Y und Z vor dem Wert direkt prüfen. Fehlende Achsen bleiben unverändert.");
   space(6);
   show_section_heading("Freier Auftrag");
@@ -427,14 +427,15 @@ void show_review(LinkEditorState& e) {
 
 }  // namespace
 
-void show_body_link_page(LinkEditorState& e, app::EditorState& s, const konto::AccountState* account) {
+void show_body_link_page(LinkEditorState& e, app::EditorState& s, const app::WindowCalls& calls,
+                         const konto::AccountState* account) {
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 9, 122.0f));
   if (e.proposal)
     show_review(e);
   else if (!e.order_stage)
     show_manual_form(e, s);
   else if (!e.pending_order)
-    show_order_form(e, s, account);
+    show_order_form(e, s, calls, account);
   else
     show_order_result(e);
   ImGui::PopItemWidth();

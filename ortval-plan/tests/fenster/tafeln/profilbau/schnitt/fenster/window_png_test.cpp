@@ -64,7 +64,7 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
           }
           ImGui::SetNextWindowPos({0, 0});
           profilbau::poll_link_dialog(*e, s);
-          profilbau::show_body_link_frame(*e, s, nullptr, nullptr);
+          profilbau::show_body_link_frame(*e, s, app::WindowCalls{}, nullptr, nullptr);
         });
       });
   ASSERT_TRUE(ok) << ok.error().text;

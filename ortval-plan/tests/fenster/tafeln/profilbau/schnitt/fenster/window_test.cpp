@@ -41,7 +41,7 @@ struct Frames {
       if (press)
         if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
       poll_link_dialog(e, s, account);
-      return show_body_link_frame(e, s, nullptr, account);
+      return show_body_link_frame(e, s, app::WindowCalls{}, nullptr, account);
     });
   }
   // The petrol glyph corners drawn in the right half of the header's two rows: only the net volume.
