@@ -784,7 +784,8 @@ void ask_for_target_folder(app::EditorState& s, const char* tag, std::string tit
 
 // "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes where the chooser says, the
 // export running again with its answer.
-void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* account) {
+void show_body_link(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& w,
+                    konto::AccountState* account) {
   if (!w.link) return;
   if (profilbau::poll_link_dialog(*w.link, s, account))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
@@ -806,7 +807,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w, konto::AccountState* ac
                                 std::string(proposed));
     return std::nullopt;
   };
-  if (profilbau::show_body_link_frame(*w.link, s, app::installed_window_calls(), save, account)) return;
+  if (profilbau::show_body_link_frame(*w.link, s, calls, save, account)) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s, w);
@@ -863,7 +864,7 @@ void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view 
 
 // "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
 // it asked for opens. "Ausgabe …" writes where the chooser says.
-void show_profile_body(app::EditorState& s, HeldWindows& w) {
+void show_profile_body(app::EditorState& s, const app::WindowCalls& calls, HeldWindows& w) {
   if (!w.profile_body) return;
   if (profilbau::poll_body_dialog(*w.profile_body, s))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
@@ -878,8 +879,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
         proposed);
     return std::nullopt;
   };
-  if (profilbau::show_profile_body_window(
-          *w.profile_body, s, app::installed_window_calls(), !s.project_view.open_proposal, save))
+  if (profilbau::show_profile_body_window(*w.profile_body, s, calls, !s.project_view.open_proposal, save))
     return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
@@ -1415,8 +1415,8 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
   show_renovation_window(s, shell.project->shell, w.renovation);
   if (w.window_details && !show_window_details(s, shell.calls, w, *w.window_details))
     w.window_details.reset();
-  show_body_link(s, w, shell.window->held.account.get());
-  show_profile_body(s, w);
+  show_body_link(s, shell.calls, w, shell.window->held.account.get());
+  show_profile_body(s, shell.calls, w);
   show_transitions(s, w);
   show_survey_windows(s, w, shell.parts());
   if (w.detail) finish_detail_requests(s, shell.calls, *w.detail);
@@ -1451,7 +1451,7 @@ void show_held_windows(app::EditorState& s, Shell& shell) {
     };
     hooks.draw_over = [&s, &shell] { studio::draw_file_chooser_in_modal(s, shell.parts()); };
     hooks.covered = s.session.file_chooser.open;
-    profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
+    profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, shell.calls, hooks);
   }
   if (w.consequences) {
     // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
