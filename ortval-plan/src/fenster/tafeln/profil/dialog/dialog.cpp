@@ -122,7 +122,8 @@ float right_part_width(const ProfileEditor& e, const std::string& label) {
 
 }  // namespace
 
-void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled) {
+void show_order_examples(ProfileEditor& e, app::EditorState& state, const app::WindowCalls& calls,
+                         bool enabled) {
   if (button("Beispieltext", enabled)) e.order_text = std::string(bearbeitung::kExactExample);
   ImGui::SameLine();
   if (button("Anbau", enabled)) e.order_text = std::string(bearbeitung::kExtensionExample);
@@ -130,7 +131,7 @@ void show_order_examples(ProfileEditor& e, app::EditorState& state, bool enabled
     ImGui::SetTooltip("%s", std::string(bearbeitung::kExtensionExample).c_str());
   ImGui::SameLine();
   if (button(e.dictation_running ? "Hört zu …" : "Diktieren", enabled && !state.session.dictation))
-    bearbeitung::start_order_dictation(e, state, app::installed_window_calls());
+    bearbeitung::start_order_dictation(e, state, calls);
 }
 
 void show_running_order(ProfileEditor& e, std::chrono::steady_clock::time_point now) {
@@ -388,8 +389,9 @@ std::vector<StoredChoice> stored_profile_choices(const ProfileEditor& e, const a
   return out;
 }
 
-void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks,
-                                 float content_width, float content_height, bool close_asked) {
+void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, const app::WindowCalls& calls,
+                                 const DialogHooks& hooks, float content_width, float content_height,
+                                 bool close_asked) {
   ImGuiIO& io = ImGui::GetIO();
   // Keys before the content.
   if (e.measure_row || e.reference_pick.armed) {
@@ -525,7 +527,7 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   // Main area. The values column scrolls on its own, once per tab while no result is pending.
   const auto show_values_column = [&](float width) {
     rahmen::profile_order_column(e.pending_change.has_value(), e.order_mode, width, l.height, [&] {
-      show_values_panel_frame(rahmen::profile_values_min_width(width), e, state, hooks);
+      show_values_panel_frame(rahmen::profile_values_min_width(width), e, state, calls, hooks);
     });
   };
   if (l.narrow) {
@@ -625,7 +627,8 @@ void show_profile_dialog_content(ProfileEditor& e, app::EditorState& state, cons
   if (leave) request_leave(e, state, *leave);
 }
 
-void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const app::WindowCalls& calls,
+                                const DialogHooks& hooks) {
   constexpr const char* kName = "Profile zeichnen###profildialog";
   rahmen::open_modal_in_turn(kName);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -641,7 +644,7 @@ void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const
   const float width = ImGui::GetContentRegionAvail().x;
   const float around = e.measure_row ? 188.f : 224.f;
   rahmen::fitted_content("profil-inhalt", around, 180, [&](float drawing) {
-    show_profile_dialog_content(e, state, hooks, width + 60, drawing + around, !open || esc);
+    show_profile_dialog_content(e, state, calls, hooks, width + 60, drawing + around, !open || esc);
   });
   if (hooks.draw_over) hooks.draw_over();
   if (e.close_requested) ImGui::CloseCurrentPopup();
@@ -649,7 +652,8 @@ void show_profile_sketch_window(ProfileEditor& e, app::EditorState& state, const
 }
 
 void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,
-                              app::EditorState& state, const DialogHooks& hooks) {
+                              app::EditorState& state, const app::WindowCalls& calls,
+                              const DialogHooks& hooks) {
   if (!dialog_open) return;
   if (!editor) {
     dialog_open = false;
@@ -658,7 +662,7 @@ void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog
   // The worker wakes the window when it ends; the waiting ring still needs its frames.
   if (poll_profile_editor(*editor, state))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
-  show_profile_sketch_window(*editor, state, hooks);
+  show_profile_sketch_window(*editor, state, calls, hooks);
   if (editor->close_requested) {
     if (editor->running_order) bearbeitung::stop_model_order(*editor);
     // Nobody would take the answer of the editor's dictation, and its slot would stay taken.

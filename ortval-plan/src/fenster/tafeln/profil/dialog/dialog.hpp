@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
+#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
@@ -51,7 +52,8 @@ void export_draft_curves(ProfileEditor& editor, const CurveExport& export_curves
 
 // The order section's example row: "Beispieltext", "Anbau" and "Diktieren" (which starts the editor's
 // dictation when none runs).
-void show_order_examples(ProfileEditor& editor, app::EditorState& state, bool enabled);
+void show_order_examples(ProfileEditor& editor, app::EditorState& state, const app::WindowCalls& calls,
+                         bool enabled);
 // A running model order: spinner, "Lokale KI · n s" and "Auftrag stoppen".
 void show_running_order(ProfileEditor& editor, std::chrono::steady_clock::time_point now);
 
@@ -94,13 +96,16 @@ struct DialogHooks {
 
 // The dialog's content inside a window the caller opened, `close_asked` when the window's close control
 // or Esc asked to close in this frame.
-void show_profile_dialog_content(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks,
-                                 float content_width, float content_height, bool close_asked);
+void show_profile_dialog_content(ProfileEditor& editor, app::EditorState& state,
+                                 const app::WindowCalls& calls, const DialogHooks& hooks, float content_width,
+                                 float content_height, bool close_asked);
 // The modal window "Profile zeichnen" with its content, its keys and its close layer by layer.
-void show_profile_sketch_window(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks);
+void show_profile_sketch_window(ProfileEditor& editor, app::EditorState& state, const app::WindowCalls& calls,
+                                const DialogHooks& hooks);
 
 // The application's frame step for the optional editor: poll, show, then keep or drop it.
 void run_profile_dialog_frame(std::optional<ProfileEditor>& editor, bool& dialog_open,
-                              app::EditorState& state, const DialogHooks& hooks);
+                              app::EditorState& state, const app::WindowCalls& calls,
+                              const DialogHooks& hooks);
 
 }  // namespace ortval::profil::dialog

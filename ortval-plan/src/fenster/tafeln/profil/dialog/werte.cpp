@@ -210,7 +210,8 @@ void show_review(const ProfileEditor& e, const app::Document& state) {
 }
 
 // Command section (order mode).
-void show_command_section(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+void show_command_section(ProfileEditor& e, app::EditorState& state, const app::WindowCalls& calls,
+                          const DialogHooks& hooks) {
   const bool edge_order = e.draft.selection && e.draft.tool == SketchTool::Select && !e.proposal;
   const bool extension = !edge_order && is_extension_command(e.order_text);
   heading(edge_order  ? "Kante oder neue Kontur"
@@ -225,7 +226,7 @@ void show_command_section(ProfileEditor& e, app::EditorState& state, const Dialo
   if (!e.proposal) order_text_area(e.order_text, editable);
   if (e.running_order) return show_running_order(e, std::chrono::steady_clock::now());
   if (!e.proposal) {
-    show_order_examples(e, state, editable);
+    show_order_examples(e, state, calls, editable);
     if (e.draft.selection && e.draft.tool == SketchTool::Select) {
       if (button("Rundung", editable)) e.order_text = "Ecke runden Radius 350 mm";
       show_note("An der Auswahl z. B. „Kante teilen bei 80 cm“ oder „Profil drehen um 15°“.");
@@ -707,19 +708,20 @@ void show_origin_card(const skizze::Origin& origin, const geometriekern::Profile
   if (current && origin_edited(origin, *current)) sized_text("Geometrie danach von Hand geändert", 13, kTeal);
 }
 
-void show_profile_values_panel(ProfileEditor& e, app::EditorState& state, const DialogHooks& hooks) {
+void show_profile_values_panel(ProfileEditor& e, app::EditorState& state, const app::WindowCalls& calls,
+                               const DialogHooks& hooks) {
   if (e.measure_row) return show_point_entry_summary(e, state.document);
   if (e.pending_change) return show_review(e, state.document);
-  if (e.order_mode) return show_command_section(e, state, hooks);
+  if (e.order_mode) return show_command_section(e, state, calls, hooks);
   show_sketch_values(e, state, hooks);
 }
 
 void show_values_panel_frame(float side_width, ProfileEditor& e, app::EditorState& state,
-                             const DialogHooks& hooks) {
+                             const app::WindowCalls& calls, const DialogHooks& hooks) {
   ImGui::PushItemWidth(std::max(side_width - 19, 225.f));
   ImGui::BeginGroup();
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(side_width - 19, 225.f));
-  show_profile_values_panel(e, state, hooks);
+  show_profile_values_panel(e, state, calls, hooks);
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();
   ImGui::PopItemWidth();

@@ -93,8 +93,9 @@ void show_draft_summary(const skizze::DraftSummary& summary);
 void show_origin_card(const skizze::Origin& origin, const geometriekern::Profile* current);
 
 // The whole panel for this frame, and the panel in the side column of `side_width` points.
-void show_profile_values_panel(ProfileEditor& editor, app::EditorState& state, const DialogHooks& hooks);
+void show_profile_values_panel(ProfileEditor& editor, app::EditorState& state, const app::WindowCalls& calls,
+                               const DialogHooks& hooks);
 void show_values_panel_frame(float side_width, ProfileEditor& editor, app::EditorState& state,
-                             const DialogHooks& hooks);
+                             const app::WindowCalls& calls, const DialogHooks& hooks);
 
 }  // namespace ortval::profil::dialog

@@ -210,7 +210,7 @@ struct Frames {
     headless.frame([&] {
       window = ImGui::GetCurrentWindow()->ID;
       if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
-      show_profile_dialog_content(e, s, {}, 1360, 960, close);
+      show_profile_dialog_content(e, s, app::WindowCalls{}, {}, 1360, 960, close);
     });
   }
   void press(ProfileEditor& e, app::EditorState& s, const std::string& label) {
@@ -226,13 +226,13 @@ TEST(ProfileDialogWindow, FrameDropsAClosedEditorWithItsDictation) {
     std::optional<ProfileEditor> e = editor_on(s);
     bool open = true;
     Frames f;
-    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
+    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, app::WindowCalls{}, {}); });
     ASSERT_TRUE(e);
     EXPECT_TRUE(open);
     s.session.dictation = fixtures::listening_dictation();
     e->dictation_running = dictating;
     e->close_requested = true;
-    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, {}); });
+    f.headless.frame([&] { run_profile_dialog_frame(e, open, s, app::WindowCalls{}, {}); });
     EXPECT_FALSE(e);
     EXPECT_FALSE(open);
     EXPECT_EQ(s.session.dictation != nullptr, !dictating) << "another window's dictation stays";
@@ -292,7 +292,7 @@ TEST(ProfileDialogWindow, ActionButtonStandsAtTheRowsRightEnd) {
     f.headless.frame([&] {
       const ImGuiWindow* w = ImGui::GetCurrentWindow();
       width = ImGui::GetContentRegionAvail().x;
-      show_profile_dialog_content(e, s, {}, width + 60, 960, false);
+      show_profile_dialog_content(e, s, app::WindowCalls{}, {}, width + 60, 960, false);
       start = w->DC.CursorStartPos.x;
       last_right = w->DC.CursorPosPrevLine.x;
       content_right = w->DC.CursorMaxPos.x;

@@ -267,7 +267,7 @@ struct PanelFrames {
                   const std::string& click = {}) {
     headless.frame([&] {
       if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
-      show_values_panel_frame(400, e, s, hooks);
+      show_values_panel_frame(400, e, s, app::WindowCalls{}, hooks);
     });
   }
   void press(ProfileEditor& e, app::EditorState& s, const DialogHooks& hooks, const std::string& label) {

@@ -59,7 +59,7 @@ TEST(ProfileWindow, DrawnRectangleWithItsDimensions) {
           ImGui::Begin(
               "##profile", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           profil::dialog::poll_profile_editor(*e, s);
-          profil::dialog::show_profile_dialog_content(*e, s, {}, 1270, 850, false);
+          profil::dialog::show_profile_dialog_content(*e, s, app::WindowCalls{}, {}, 1270, 850, false);
           ImGui::End();
         });
       });
