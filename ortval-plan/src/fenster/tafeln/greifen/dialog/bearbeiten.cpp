@@ -338,9 +338,7 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
   // The account order's guard and text check serve the local order too; its result is not used.
   if (auto prepared = prepare_account_opening_order(e, editor); !prepared)
     return std::unexpected(prepared.error());
-  auto cancel = grundlage::new_cancel_flag();
   auto started = grundlage::job_runner().start("Öffnungsmaße · lokaler Auftrag",
-                                               cancel,
                                                [service = editor.session.local_model,
                                                 text = e.order_text,
                                                 size = e.values,
@@ -350,21 +348,14 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
                                                      std::move(service), text, size, anchor, hold, flag);
                                                });
   if (!started) return std::unexpected(started.error());
-  e.pending_local = PendingOpeningOrder{std::move(*started),
-                                        std::move(cancel),
-                                        std::chrono::steady_clock::now(),
-                                        e.order_text,
-                                        e.values,
-                                        e.anchor,
-                                        e.hold};
+  e.pending_local = PendingOpeningOrder{
+      std::move(*started), std::chrono::steady_clock::now(), e.order_text, e.values, e.anchor, e.hold};
   e.error.clear();
   return {};
 }
 
 void drop_local_opening_order(OpeningEdit& e) {
-  if (!e.pending_local) return;
-  if (e.pending_local->cancel) e.pending_local->cancel->cancel();
-  e.pending_local.reset();
+  e.pending_local.reset();  // dropping the handle cancels the worker
 }
 
 namespace {

@@ -27,7 +27,6 @@ enum class EditMode : std::uint8_t { normal, discard_question, switch_question }
 // which the runner joins.
 struct PendingOpeningOrder {
   grundlage::Job<OpeningModelResult> job;
-  grundlage::CancelFlag cancel;
   std::chrono::steady_clock::time_point started;
   std::string text;
   Size size;

@@ -372,8 +372,7 @@ TEST(OpeningEdit, LocalOrderRepliesFitTheDialogOrAreDropped) {
   auto pending = [&](std::optional<OpeningModelResult> answer) {
     auto job = answer ? grundlage::testing::finished_job(std::move(*answer))
                       : grundlage::testing::interrupted_job<OpeningModelResult>();
-    e.pending_local = PendingOpeningOrder{
-        std::move(job), grundlage::new_cancel_flag(), {}, e.order_text, e.values, e.anchor, e.hold};
+    e.pending_local = PendingOpeningOrder{std::move(job), {}, e.order_text, e.values, e.anchor, e.hold};
   };
 
   pending(OpeningModelOutcome{service, *order});
