@@ -29,8 +29,6 @@ using namespace ortval;
 void BM_EditorFrame_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
   studio::Shell shell;  // ended before the context it draws on
-  studio::ShellBinding bound{shell};
-  studio::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
@@ -43,8 +41,6 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
 void BM_ShellWork_20000Items(benchmark::State& bench) {
   plattform::gui::HeadlessGui gui(1440, 900);
   studio::Shell shell;  // ended before the context it draws on
-  studio::ShellBinding bound{shell};
-  studio::install();
   auto s = studio::new_editor_state(gui.context());
   s->document.items = ortval_bench::large_storey();
   studio::start_earthworks_order(*s, shell.project->held);

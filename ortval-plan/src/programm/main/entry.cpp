@@ -94,9 +94,8 @@ std::optional<std::filesystem::path> start_file() {
 
 class PlanApp : public plattform::fenster::App {
  public:
-  PlanApp(std::unique_ptr<studio::Shell> shell, std::unique_ptr<studio::ShellBinding> bound,
-          std::unique_ptr<app::EditorState> state, FrameHook hook)
-      : state_(std::move(state)), shell_(std::move(shell)), bound_(std::move(bound)), hook_(std::move(hook)) {
+  PlanApp(std::unique_ptr<studio::Shell> shell, std::unique_ptr<app::EditorState> state, FrameHook hook)
+      : state_(std::move(state)), shell_(std::move(shell)), hook_(std::move(hook)) {
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
   }
@@ -120,7 +119,6 @@ class PlanApp : public plattform::fenster::App {
   // The shell's record ends before the editor state its windows work on.
   std::unique_ptr<app::EditorState> state_;
   std::unique_ptr<studio::Shell> shell_;
-  std::unique_ptr<studio::ShellBinding> bound_;
   FrameHook hook_;
   int frame_ = 0;
 };
@@ -290,17 +288,15 @@ grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
     const plattform::fenster::CreationContext& c, const FrameHook& hook) {
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
-  studio::install();
   // The composition root: the editor state and, beside it, the shell's record of its windows.
   auto shell = std::make_unique<studio::Shell>();
   // The shell asks the window check run of this process whether it is ending the window.
   shell->run_closing = [] { return kontrolle::process_check_run().check_closing; };
-  auto bound = std::make_unique<studio::ShellBinding>(*shell);
   auto state = studio::new_editor_state(c.gui);
   if (auto ok = prepare_start(*state, *shell); !ok) return std::unexpected(ok.error());
   // The per-frame update runs the point-cloud probe only without a window probe.
   if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
-  return std::make_unique<PlanApp>(std::move(shell), std::move(bound), std::move(state), hook);
+  return std::make_unique<PlanApp>(std::move(shell), std::move(state), hook);
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {

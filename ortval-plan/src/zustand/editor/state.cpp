@@ -1,5 +1,4 @@
 #include "ortval-plan/src/zustand/editor/state.hpp"
-#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::app {
 
@@ -19,19 +18,6 @@ std::optional<std::string> project_file_path(const Document& document) {
   if (auto saved = saved_project_file(document)) return saved;
   if (document.import_source && !document.import_source->empty()) return document.import_source;
   return std::nullopt;
-}
-
-namespace {
-InstalledWindowCalls installed_calls = nullptr;
-}  // namespace
-
-void install_window_calls(InstalledWindowCalls calls) {
-  installed_calls = calls;
-}
-
-const WindowCalls& installed_window_calls() {
-  static const WindowCalls none;
-  return installed_calls ? installed_calls() : none;
 }
 
 }  // namespace ortval::app

@@ -43,10 +43,4 @@ class WindowCalls {
   virtual bool account_order_sent(const EditorState&) const { return false; }
 };
 
-// Until every caller is handed the calls of the windows it works for: the calls the program installs with
-// its windows, the base where none are installed.
-using InstalledWindowCalls = const WindowCalls& (*)();
-void install_window_calls(InstalledWindowCalls calls);
-const WindowCalls& installed_window_calls();
-
 }  // namespace ortval::app

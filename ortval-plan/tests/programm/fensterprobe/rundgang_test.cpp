@@ -114,7 +114,6 @@ struct FakeWindow {
 
 TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
@@ -173,7 +172,6 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
 // leaving its window open for the capture (the niche applied into the plan closes its dialog).
 TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {44, 45, 46}) {
@@ -222,7 +220,6 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
 // their windows on the sample house.
 TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
@@ -274,7 +271,6 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
 // workflow window's pages, 60 confirms the preview; the comparison pane needs the contour probe's check.
 TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, shell, 56);
@@ -363,7 +359,6 @@ void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, s
 // Each station that needs the one before it fails with its text when reached alone.
 TEST(WindowTour, WindowStationsReachedAloneFail) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
@@ -410,7 +405,6 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
 // behind its own window; 38 itself opens nothing.
 TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   using Shown = bool (*)(app::EditorState&, studio::Shell&);
@@ -474,7 +468,6 @@ TEST(WindowTour, WindowsOfEarlierStationsAreClosedForTheNext) {
 // 13 opens the storey window on the house with a new storey "Tiefkeller" below, 14 shows the stack it gives.
 TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {13, 14}) {
@@ -511,7 +504,6 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
 // lens, 20 adopts the profile and shows it among the project's.
 TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
@@ -565,7 +557,6 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
 // check of the reference; each station opens the window afresh and closes the camera window.
 TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
@@ -597,7 +588,6 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
 // with the planes the search found.
 TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s, shell));
@@ -657,7 +647,6 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 // changing the plan.
 TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
@@ -699,7 +688,6 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
 // the tool shows as a consequence, and each station opens the review on its own page.
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
@@ -729,7 +717,6 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
 // open proposal refuses them with the opener's text.
 TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, shell, 48));
@@ -767,7 +754,6 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
 // adopted formation shown in 3D; only the last one changes the project's site.
 TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   std::optional<gelaende::EarthworksWindow>& w = shell.project->held.earthworks;
@@ -832,7 +818,6 @@ TEST(WindowTour, FacadeWallScenes) {
 // checks it, and 105 asks for the walls instead.
 TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
@@ -886,7 +871,6 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
 // station's values, and the breakthrough is adopted into the house.
 TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio::HeldWindows& held = shell.project->held;
@@ -951,7 +935,6 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
 // station, every scene in the 3D pane.
 TEST(WindowTour, FacadeProbeRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");
@@ -990,7 +973,6 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
 // From start station 109 the tour walks shaft, grip, breakthrough and facade stations to the end.
 TEST(WindowTour, ShaftStartRunsToTheEnd) {
   plattform::testing::HeadlessWindow gui({1440, 900});
-  studio::install();
   studio::Shell shell;  // this test's own record of windows
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   const ortval::test_files::TempFolder f("ortval-rundgang");

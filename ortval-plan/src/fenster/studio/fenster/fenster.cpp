@@ -1709,10 +1709,6 @@ void show_plan_detail_orders(app::EditorState& s, Shell& shell, bool own_scroll,
 }
 }  // namespace
 
-void install() {
-  install_section_calls();
-}
-
 ShellWindowHooks::ShellWindowHooks(Shell& shell)
     : shell_(shell),
       // The pick window as the transform window's starts reach it.

@@ -270,7 +270,4 @@ class ShellWindowHooks final : public studio::WindowHooks {
   studio::InspectorStarters inspector_starters_;
 };
 
-// Installs the windows into the editor's slots; the program calls it before its first frame.
-void install();
-
 }  // namespace ortval::studio

@@ -42,24 +42,6 @@ struct Shell {
   ~Shell();
 };
 
-// Makes `shell` the record the window layer draws for as long as the binding lives, and the earlier one again
-// after it.
-class ShellBinding {
- public:
-  explicit ShellBinding(Shell& shell);
-  ShellBinding(const ShellBinding&) = delete;
-  ShellBinding& operator=(const ShellBinding&) = delete;
-  ~ShellBinding();
-
- private:
-  Shell* earlier_;
-};
-
-// The bound record; while none is bound, the process's default record.
-Shell& bound_shell();
-// From the program's install on, the calls installed for callers not yet handed theirs reach the bound
-// record's section workspace.
-void install_section_calls();
 // At the frame's start, before anything is drawn: once a project was opened, created or closed since the
 // last frame (however often), the project part starts over, the windows of the project left end, and the
 // detail work restored with the open project becomes the new windows' own.

@@ -94,10 +94,8 @@ using einstieg::command_catalogue;
 struct Editor {
   plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   studio::Shell shell;  // the editor's windows, ended before the window's context
-  studio::ShellBinding bound{shell};
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
-    studio::install();
     ImGuiIO& io = ImGui::GetIO();
     for (ImGuiKey_ k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Home, ImGuiKey_Delete, ImGuiKey_Backspace})
       io.KeyMap[k] = 400 + k;

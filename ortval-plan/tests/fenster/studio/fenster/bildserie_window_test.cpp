@@ -210,7 +210,6 @@ void run_series_window(Outcome& out, bool stop) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio::install();
         return std::make_unique<SeriesApp>(out, stop);
       });
   ended = true;

@@ -56,7 +56,6 @@ struct Editor {
   Shell shell;  // the editor's windows, ended before the window's context
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
   explicit Editor(float width = 1440) : gui(ImVec2(int(width), 900)) {
-    install();
     auto h = fixtures::house_of(2);
     app::install_project(*state, h.working, std::move(h.model), "Hof");
     step(2);

@@ -115,7 +115,6 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
         options,
         [&](const plattform::fenster::CreationContext&)
             -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-          studio::install();
           return std::make_unique<EditorApp>(c.prepare, watch, workspace);
         });
     ASSERT_TRUE(ok) << ok.error().text;
@@ -191,7 +190,6 @@ TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio::install();
         return std::make_unique<BackupApp>(folder, out);
       });
   ended = true;

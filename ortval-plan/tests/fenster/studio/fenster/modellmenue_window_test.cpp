@@ -193,7 +193,6 @@ TEST(ModelMenuWindow, PointerOpensTheRoomBookFromTheMenu) {
       options,
       [&](const plattform::fenster::CreationContext&)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        studio::install();
         return std::make_unique<EditorApp>(out);
       });
   ASSERT_TRUE(ok) << ok.error().text;

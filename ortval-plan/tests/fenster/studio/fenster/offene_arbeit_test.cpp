@@ -41,7 +41,6 @@ struct Editor {
   studio::Shell shell;  // the editor's windows, ended before the window's context
   std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
-    studio::install();
     auto h = fixtures::house_of(2);
     h.model.meta.uid = "ORTVAL-TEST-OFFEN";
     app::install_project(*state, h.working, std::move(h.model), "Hof");

@@ -34,7 +34,6 @@ struct Editor {
   Shell shell;  // the editor's windows, ended with the test
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
-    install();
     auto h = fixtures::house_of(1);
     app::install_project(*state, h.working, std::move(h.model), "Hof");
   }

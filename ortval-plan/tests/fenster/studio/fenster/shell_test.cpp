@@ -29,7 +29,6 @@ struct Editor {
   Shell shell;
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   Editor() {
-    install();
     studio::request_project_open(*state, shell.parts(), {Kind::sample_house, {}});
     step(2);
   }

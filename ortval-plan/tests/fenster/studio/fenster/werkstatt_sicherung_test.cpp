@@ -85,7 +85,6 @@ void start_workshop(Editor& e, const grundlage::testing::Release& worker) {
 }
 
 TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHandValue) {
-  install();
   Folder folder;
   grundlage::testing::Release worker;
   {
@@ -142,7 +141,6 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
 // A hand edit of the component the model works on drops the order's answer: the backup keeps the hand edit
 // and no running job.
 TEST(WorkshopBackup, AHandEditOfTheRunningComponentIsKeptInsteadOfTheOrder) {
-  install();
   grundlage::testing::Release worker;
   Editor e;
   auto house = fixtures::series_windows_house();
