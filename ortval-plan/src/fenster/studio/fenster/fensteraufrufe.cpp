@@ -53,10 +53,12 @@ void ShellWindowCalls::start_scene_build(app::EditorState& s) const {
   raumansicht::start_background_scene_build(s, pane);
 }
 
-// Restored detail work waits from the open to the next frame's start, while the held windows are still
-// the project left's: the backup takes it as the new windows will start with it.
+// From an open, a new project or a close to the next frame's start the held windows are still the project
+// left's: the backup takes what the new windows will start with (the restored detail work, else none), never
+// the left project's orders under the new project's name.
 detail::auftraege::Snapshot ShellWindowCalls::collect_detail_work(const app::EditorState& s) const {
-  if (s.project_view.detail_orders.restored) return collect_starting_detail_work(s);
+  if (s.project_view.windows_start_over || s.project_view.detail_orders.restored)
+    return collect_starting_detail_work(s);
   return studio::collect_detail_work(s, shell_.project->held);
 }
 

@@ -864,6 +864,18 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   EXPECT_TRUE(other.state->project_view.detail_orders.queue.empty());
 }
 
+// Another project opened: until the next frame's start the left project's windows still stand, and a backup
+// in between carries none of their orders under the new project's name.
+TEST(DetailOrdersPanelWiring, ABackupBeforeTheNextFrameTakesNoneOfTheLeftProjectsOrders) {
+  OrdersFixture f;
+  ASSERT_FALSE(f.e.shell.calls.collect_detail_work(f.s).jobs.empty());
+  auto next = fixtures::house_of(1);
+  app::install_project(f.s, next.working, std::move(next.model), "Anderes Haus");
+  EXPECT_TRUE(f.e.shell.calls.collect_detail_work(f.s).jobs.empty());
+  start_project_part_over(f.e.shell, f.s.project_view);
+  EXPECT_TRUE(f.e.shell.calls.collect_detail_work(f.s).jobs.empty());
+}
+
 // A child editor with open detail work: one backup tick, then killed outright.
 [[noreturn]] void back_up_detail_work_and_die(const std::filesystem::path& dir) {
   OrdersFixture f;
