@@ -138,13 +138,13 @@ void end_run_process(int exit_code, const std::string& text) {
   std::_Exit(exit_code);
 }
 
-void update_app_frame(app::EditorState& state, studio::Shell& shell, const app::WindowCalls& calls) {
+void update_app_frame(app::EditorState& state, studio::Shell& shell) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
   if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state, shell);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
-  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, calls, shell.window->shell, *o.gpu_run_mode);
+  if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, shell.calls, shell.window->shell, *o.gpu_run_mode);
   step_tour(state, shell, o);
   if (o.start_path_probe && !o.window_probe)
     start_saved_view_check(state, shell.parts(), *o.start_path_probe);
@@ -152,7 +152,7 @@ void update_app_frame(app::EditorState& state, studio::Shell& shell, const app::
   if (!current_tour() && kontrolle::has_picture_flag(process_arguments()))
     state.project_view.detail_focus.open = false;
   const auto frame_start = std::chrono::steady_clock::now();
-  studio::run_editor_frame(state, shell.parts(), calls);
+  studio::run_editor_frame(state, shell.parts(), shell.calls);
   const double frame_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
   if (o.gpu_run_mode) {

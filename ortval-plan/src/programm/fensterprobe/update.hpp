@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ortval-plan/src/zustand/editor/state_fwd.hpp"
-#include "ortval-plan/src/zustand/editor/window_calls.hpp"
 
 namespace ortval::studio {
 struct Shell;
@@ -12,7 +11,7 @@ struct Shell;
 namespace ortval::fensterprobe {
 
 // One frame of the program's window on the editor state and the shell's record the entry owns.
-void update_app_frame(app::EditorState& state, studio::Shell& shell, const app::WindowCalls& calls);
+void update_app_frame(app::EditorState& state, studio::Shell& shell);
 
 // Ends the process in the middle of a frame: the text on the error output, then the exit code, without the
 // exit handlers, so that window threads still running cannot meet objects static destruction tore down.

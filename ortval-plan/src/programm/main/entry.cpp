@@ -104,7 +104,7 @@ class PlanApp : public plattform::fenster::App {
   PlanApp& operator=(const PlanApp&) = delete;
   void update(ImGuiContext*) override {
     stuecke::request_accessible_clicks(plattform::zugang::take_requested_clicks());
-    fensterprobe::update_app_frame(*state_, *shell_, shell_->calls);
+    fensterprobe::update_app_frame(*state_, *shell_);
     const auto entries = stuecke::accessible_entries();
     plattform::zugang::publish(entries);
   }
