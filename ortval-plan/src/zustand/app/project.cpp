@@ -80,7 +80,6 @@ void start_project_view(ProjectView& s) {
   s = {};
   s.detail_orders.enabled = automatic_detailing;
   s.dialogs.detail_panel_stamp = std::chrono::system_clock::now();
-  s.dialogs.reference_cancel = grundlage::new_cancel_flag();
   s.windows_start_over = true;
 }
 

@@ -184,7 +184,6 @@ struct Dialogs {
   bool profile_bodies_open = false;
   bool references_open = false;
   std::chrono::system_clock::time_point detail_panel_stamp{};
-  grundlage::CancelFlag reference_cancel;
   std::string project_settings_title = "Projekt";
   std::optional<raeume::RoomDataState> room_data;  // the "Raumbuch" window while it is open
 };

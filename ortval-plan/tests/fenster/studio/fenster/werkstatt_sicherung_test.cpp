@@ -91,7 +91,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
     Editor before;
     auto house = fixtures::series_windows_house();
     app::install_project(before.s, std::move(house.working), std::move(house.model), "Werkstatt");
-    before.s.document.model.meta.uid = "ORTVAL-TEST-WERKSTATT";  // the backup belongs to one project
+    before.s.document.model.meta.uid = "ORTVAL-TEST-WERKSTATT";    // the backup belongs to one project
     start_project_part_over(before.shell, before.s.project_view);  // the next frame's start
     app::claim_work_state_folder(before.s, folder.dir);
     ASSERT_TRUE(before.s.session.work_state_store);
