@@ -33,7 +33,7 @@ void BM_EditorFrame_20000Items(benchmark::State& bench) {
   s->document.items = ortval_bench::large_storey();
   for (auto _ : bench) {
     gui.begin_frame();
-    studio::run_editor_frame(*s, shell.parts(), studio::ShellWindowCalls(shell));
+    studio::run_editor_frame(*s, shell.parts(), shell.calls);
     gui.end_frame();
   }
 }

@@ -311,7 +311,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, studio
     case 64: {
       // The newest step taken back: the history offers it again.
       if (!held.journal || s.document.history.undo.empty()) return fail("Verlauf fehlt.");
-      journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
+      journal::undo_redo_command(s, shell.calls, false);
       TRY(auswahl::end_item_edit(s));
       held.journal.emplace();
       held.journal->from_redo = true;

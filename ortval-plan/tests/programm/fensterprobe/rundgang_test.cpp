@@ -352,7 +352,7 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, studio::Shell& shell,
                  int frames = 3) {
   for (int i = 0; i < frames; ++i) {
-    gui.bare([&] { studio::run_editor_frame(s, shell.parts(), studio::ShellWindowCalls(shell)); });
+    gui.bare([&] { studio::run_editor_frame(s, shell.parts(), shell.calls); });
   }
 }
 

@@ -98,7 +98,7 @@ void judge_proposal(app::EditorState& s, studio::Shell& shell, CheckRunBlock& ru
              std::to_string(loaded->items.size()) + " statt " + std::to_string(s.document.items.size()) +
              " Bauteile, Verlauf " + std::to_string(loaded->model.history.size()) + " statt " +
              std::to_string(s.document.model.history.size()) + " Einträge).");
-  journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
+  journal::undo_redo_command(s, shell.calls, false);
   if (!gebaeude::models_equal(s.document.model, before))
     fail(run,
          "nach der Rücknahme weicht das Modell vom Stand vor der Übernahme ab (Verlauf " +

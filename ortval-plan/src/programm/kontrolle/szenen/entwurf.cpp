@@ -159,7 +159,7 @@ void copy_and_save(app::EditorState& s, const app::WindowCalls& calls, const Che
 }
 
 void undo_copy(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run, const Mode& m) {
-  journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
+  journal::undo_redo_command(s, shell.calls, false);
   if (!app::same_drawing(
           s.document.model, s.document.items, s.document.baseline_model, s.document.saved_items))
     fail(run,

@@ -171,11 +171,11 @@ void judge(app::EditorState& s, studio::Shell& shell, const CheckRunBlock& run) 
           back->items == s.document.items && gebaeude::models_equal(back->model, s.document.model);
   if (verdict.adoption) {
     write_run_file(run, flag, "Werkstatt-Ergebnis.json", encoded);
-    journal::undo_redo_command(s, studio::ShellWindowCalls(shell), false);
+    journal::undo_redo_command(s, shell.calls, false);
     verdict.undo_matches = gebaeude::models_equal(s.document.model, before);
   }
   write_run_file(run, flag, "Werkstatt.txt", report + workshop_summary_lines(verdict));
-  if (verdict.adoption) journal::undo_redo_command(s, studio::ShellWindowCalls(shell), true);
+  if (verdict.adoption) journal::undo_redo_command(s, shell.calls, true);
   w.shown = false;
   auswahl::focus_plan_element(s, shell.calls, workshop_run_window);
 }
